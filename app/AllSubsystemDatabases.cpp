@@ -8,6 +8,7 @@
 #include "payroll/database/PayrollDatabase.h"
 #include "reports/database/ReportsDatabase.h"
 #include "purchasing/database/PurchasingDatabase.h"
+#include "payments/database/PaymentsDatabase.h"
 #include "sales/database/SalesDatabase.h"
 #include "stock/database/StockDatabase.h"
 
@@ -23,6 +24,7 @@ void registerAllSubsystemDatabases()
     RegisterStockDatabase();
     RegisterPurchasingDatabase();
     RegisterSalesDatabase();
+    RegisterPaymentsDatabase();
     RegisterAssetsDatabase();
     RegisterReportsDatabase();
 }

@@ -21,6 +21,7 @@
 #include "shell/ExceptionHook.h"
 #include "stock/StockClasses.h"
 #include "purchasing/PurchasingClasses.h"
+#include "payments/PaymentsClasses.h"
 #include "sales/SalesClasses.h"
 #include "assets/AssetsClasses.h"
 #include "shell/admin/AdminClasses.h"
@@ -47,6 +48,7 @@ void RegisterStartupClasses()
     RegisterStockClasses();
     RegisterPurchasingClasses();
     RegisterSalesClasses();
+    RegisterPaymentsClasses();
     RegisterAssetsClasses();
     RegisterReportsClasses();
     RegisterShellToolsClasses();

@@ -204,10 +204,12 @@ void TFBODocFinanciar::PrepareSave()
     PostIfEditing(*m);
     if (Detail() && Detail()->isActive())
         PostIfEditing(*Detail());
-    if (flagOf(m, "IsConfirmat"))
-        CheckConfirmation();
+    // An allocated document's check includes the confirmation's: the rest
+    // question is asked once.
     if (flagOf(m, "IsAlocat"))
         CheckAllocation();
+    else if (flagOf(m, "IsConfirmat"))
+        CheckConfirmation();
 }
 
 // ------------------------------------------------------------------ in the save transaction

@@ -373,9 +373,13 @@ TEST_P(PrimaryTemplateEditorTest, TheObjectListsFollowTheTypesKindCode)
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdElemDic"), 880002));
     bo->GoToDetail();
     EXPECT_EQ(bo->ObjectListsKind(), QStringLiteral("DF"));
-    // The financial documents' own source and the test's.
-    EXPECT_EQ(items("cbObiectMacheta").join(QLatin1Char(',')).toLower(),
-              QStringLiteral("_vw_c_contare_df_documentfinanciar,_vw_c_contare_df_test"));
+    // The financial documents' sources (the ledger's, the test's and those
+    // of the subsystems that post financial documents), and none other.
+    const QStringList financial = items("cbObiectMacheta");
+    EXPECT_TRUE(financial.contains(QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"), Qt::CaseInsensitive));
+    EXPECT_TRUE(financial.contains(QStringLiteral("_vw_C_Contare_DF_Test"), Qt::CaseInsensitive));
+    for (const QString& view : financial)
+        EXPECT_TRUE(view.startsWith(QStringLiteral("_vw_C_Contare_DF_"), Qt::CaseInsensitive)) << view.toStdString();
     EXPECT_TRUE(items("cbObiectCentruCost").isEmpty());
     EXPECT_TRUE(items("cbProceduraValidare").isEmpty());
 }

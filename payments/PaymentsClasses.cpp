@@ -1,0 +1,22 @@
+#include "payments/PaymentsClasses.h"
+
+#include "framework/data/Resource.h"
+#include "framework/documents/FrameworkDocumentsClasses.h"
+#include "payments/database/PaymentsDatabase.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initPaymentsResources() { Q_INIT_RESOURCE(payments_bo); }
+
+namespace pv {
+
+void RegisterPaymentsClasses()
+{
+    RegisterFrameworkDocumentsClasses();
+    RegisterPaymentsDatabase();
+    initPaymentsResources();
+    RescanResources();
+    payments::RegisterDocumentsClasses();
+}
+
+} // namespace pv

@@ -1,0 +1,15 @@
+#pragma once
+// Registers the payments and collections' classes and kinds (their business objects,
+// screens and resources) and their database side. Registers the layers below
+// first; calling it again does nothing more.
+
+namespace pv {
+
+void RegisterPaymentsClasses();
+
+namespace payments {
+// One registration per folder of documents, called by RegisterPaymentsClasses().
+void RegisterDocumentsClasses();
+} // namespace payments
+
+} // namespace pv

@@ -1,0 +1,168 @@
+// The demo company's payments and collections: the posting templates of
+// the family's kinds, an own bank account when the firm has none, a bank
+// payment that settles a supplier invoice whole and a bank collection that
+// settles half of a client invoice, each confirmed, allocated and posted as
+// a confirming save does.
+#include "ledger/database/DocumentPosting.h"
+#include "ledger/database/NoteWriter.h"
+#include "payments/database/PaymentKinds.h"
+#include "payments/database/PaymentProcedures.h"
+#include "payments/database/PaymentsProcedureGroups.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::payments {
+
+using pv::db::Connection;
+using pv::db::params;
+
+namespace paymentdemo {
+
+QString quotedText(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
+
+void writeTemplates(Connection& con)
+{
+    const int noteType = ledger::DemoInvoiceNoteType(con);
+    const QString loss = ledger::DemoPostableAccount(con, QStringLiteral("665"));
+    const QString gain = ledger::DemoPostableAccount(con, QStringLiteral("765"));
+    for (const PaymentKind& k : PaymentKinds()) {
+        if (con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
+                       params({{QStringLiteral("t"), k.idTipTran}}))
+                .toInt()
+            > 0)
+            continue;
+        const PaymentSide& side = PaymentSideOf(k.sens);
+        const QString money = ledger::DemoPostableAccount(con, QString::fromLatin1(k.moneyAccount));
+        const QString partner = ledger::DemoPostableAccount(con, QString::fromLatin1(side.partnerAccount));
+        const QString name = QString::fromLatin1(k.name);
+        QList<ledger::DemoTemplateLine> lines;
+        if (k.sens == 'O')
+            // The supplier's debt goes at what it was booked for; paying
+            // dearer is a loss, cheaper a gain.
+            lines = {{QString(), partner, money, QStringLiteral("ValoareFaraDif"), quotedText(name)},
+                     {QStringLiteral("DifPozitiva <> 0"), loss, money, QStringLiteral("DifPozitiva"), quotedText(QStringLiteral("Diferente de curs"))},
+                     {QStringLiteral("DifNegativa <> 0"), partner, gain, QStringLiteral("DifNegativa"), quotedText(QStringLiteral("Diferente de curs"))}};
+        else
+            lines = {{QString(), money, partner, QStringLiteral("ValoareFaraDif"), quotedText(name)},
+                     {QStringLiteral("DifPozitiva <> 0"), money, gain, QStringLiteral("DifPozitiva"), quotedText(QStringLiteral("Diferente de curs"))},
+                     {QStringLiteral("DifNegativa <> 0"), loss, partner, QStringLiteral("DifNegativa"), quotedText(QStringLiteral("Diferente de curs"))}};
+        ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType, lines, QStringLiteral("_vw_C_Contare_DF_PlataIncasare"));
+    }
+}
+
+QVariant ownBankAccount(Connection& con)
+{
+    const QVariant existing = con.scalar(QStringLiteral("select min(IdContBanca) from _ContBanca where cast(IdFirma as varchar(20)) = "
+                                                        "(select trim(Valoare) from _Initializari where Nume = 'HostIdFirma')"));
+    if (!existing.isNull())
+        return existing;
+    const QVariant firm = con.scalar(QStringLiteral("select trim(Valoare) from _Initializari where Nume = 'HostIdFirma'"));
+    const QVariant bank = con.scalar(QStringLiteral("select min(IdBanca) from _Banca"));
+    const QVariant lei = con.scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'RON'"));
+    if (firm.isNull() || bank.isNull())
+        return {};
+    const QVariant id = con.scalar(QStringLiteral("select coalesce(max(IdContBanca), 0) + 1 from _ContBanca"));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont, IsImplicit) "
+                               "values (:id, :f, :b, :v, 'RO49BTRL0000000000000001', 1)"),
+                params({{QStringLiteral("id"), id}, {QStringLiteral("f"), firm.toInt()}, {QStringLiteral("b"), bank},
+                        {QStringLiteral("v"), lei}}));
+    return id;
+}
+
+void run(Connection& con, const QString& procedure, int document, const QList<QPair<QString, QVariant>>& extra = {})
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(procedure == QLatin1String("_C_ContareDocInTran") ? QStringLiteral("@IdDocument") : QStringLiteral("@IdDocumentFinanciar"),
+          document);
+    for (const auto& [name, value] : extra)
+        p.set(name, value);
+    con.callProcedure(procedure, p);
+}
+
+// One bank document of the kind, confirmed, allocated to the invoice for
+// `amount` and posted.
+void settle(Connection& con, const PaymentKind& kind, const QVariant& account, int invoice, double amount, const QString& number)
+{
+    const db::ResultSet inv = con.select(QStringLiteral("select IdPartener, IdPunctLucru, IdValuta, DataDocument from _Document "
+                                                        "where IdSpatiu = 1 and IdDocument = :d"),
+                                         params({{QStringLiteral("d"), invoice}}));
+    if (inv.isEmpty())
+        return;
+    const PaymentSide& side = PaymentSideOf(kind.sens);
+    const int id = int(ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar")));
+    const db::Params p = params({{QStringLiteral("f"), id},
+                                 {QStringLiteral("n"), number},
+                                 {QStringLiteral("t"), kind.idTipTran},
+                                 {QStringLiteral("sens"), QString(QLatin1Char(kind.sens))},
+                                 {QStringLiteral("v"), amount},
+                                 {QStringLiteral("p"), inv.rows[0][0]},
+                                 {QStringLiteral("pl"), inv.rows[0][1]},
+                                 {QStringLiteral("val"), inv.rows[0][2]},
+                                 {QStringLiteral("day"), inv.rows[0][3]},
+                                 {QStringLiteral("acc"), account},
+                                 {QStringLiteral("tb"), TipDocBancaOrdinPlata},
+                                 {QStringLiteral("d"), invoice},
+                                 {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
+                               "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans, "
+                               "IdValutaAlocare, CursValutarAlocare, ValoareValutaFacturi) values (1, :f, 0, :n, :day, :day, :v, 0, "
+                               "getdate(), 1, :t, 0, :val, 1, getdate(), 1, 1, :sens, 1, :p, :pl, 0, :val, 1, :v)"),
+                p);
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
+                               "IdTipDocBanca) values (1, :f, null, :acc, :tb)"),
+                p);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
+                p);
+    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) "
+                               "values (1, :f, :d, :v, null)")
+                    .arg(QLatin1String(side.allocationTable)),
+                p);
+    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) values (1, :f, :d, :day)")
+                    .arg(QLatin1String(side.momentTable)),
+                p);
+    run(con, QStringLiteral("_VerificaAlocareFacturi"), id);
+    run(con, QStringLiteral("_SaveCreditDocumentIesire"), id,
+        {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
+    run(con, QStringLiteral("_C_ContareDocInTran"), id,
+        {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+}
+
+// The first confirmed invoice of the side with a rest, and that rest.
+std::pair<int, double> openInvoice(Connection& con, const PaymentSide& side)
+{
+    const db::ResultSet rs = con.select(
+        QStringLiteral("select D.IdDocument, F.ValDePlata - coalesce(V.Alocate, 0) from _Document D inner join _Factura F "
+                       "on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument left join %1 V on V.IdSpatiu = D.IdSpatiu "
+                       "and V.IdDocument = D.IdDocument where D.IdSpatiu = 1 and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                       "and D.IdTipTran in (%2) and D.IdPartener is not null and F.ValDePlata - coalesce(V.Alocate, 0) > 1 "
+                       "order by D.DataDocument, D.IdDocument")
+            .arg(QLatin1String(side.allocatedView), QLatin1String(side.invoiceTypes)));
+    if (rs.isEmpty())
+        return {0, 0};
+    return {rs.rows[0][0].toInt(), db::convertValue(rs.rows[0][1], db::FieldType::Float).toDouble()};
+}
+
+} // namespace paymentdemo
+
+void LoadDocumentsDemo(Connection& con)
+{
+    using namespace paymentdemo;
+    writeTemplates(con);
+    // The templates' transactions get their primary document types, as the
+    // screens keep the two in step.
+    ledger::linkDemoPrimaryTypes(con);
+    const QVariant account = ownBankAccount(con);
+    if (account.isNull())
+        return;
+    const PaymentKind* payment = PaymentKindByType(TipPlataBanca);
+    const PaymentKind* collection = PaymentKindByType(TipIncasareBanca);
+    // A supplier invoice paid whole, a client invoice collected by half.
+    if (const auto [invoice, rest] = openInvoice(con, PaymentSideOf('O')); invoice != 0)
+        settle(con, *payment, account, invoice, Money::fromDouble(rest).rounded(2).toDouble(), QStringLiteral("OP1"));
+    if (const auto [invoice, rest] = openInvoice(con, PaymentSideOf('I')); invoice != 0)
+        settle(con, *collection, account, invoice, Money::fromDouble(rest / 2).rounded(2).toDouble(), QStringLiteral("IB1"));
+}
+
+} // namespace pv::payments

@@ -1,0 +1,237 @@
+// The database side of payments and collections: the rest of an invoice
+// and the guard that no two documents allocate the same rest, the partner
+// balance, what unconfirming and deleting a financial document undo, the
+// posting source and the demo templates.
+#include "payments/database/PaymentProcedures.h"
+
+#include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "ledger/database/DocumentPosting.h"
+#include "payments/database/PaymentKinds.h"
+#include "payments/database/PaymentsProcedureGroups.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::payments {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace {
+
+// A figure read back: money columns come as Money, others as numbers.
+double figure(const QVariant& v) { return v.isNull() ? 0.0 : db::convertValue(v, FieldType::Float).toDouble(); }
+
+db::Params financialKey(int spatiu, int document)
+{
+    return params({{QStringLiteral("s"), spatiu}, {QStringLiteral("f"), document}});
+}
+
+// The side of a stored financial document ('O' unless it says 'I').
+char sideOf(Connection& con, int spatiu, int document)
+{
+    const QString sens = con.scalar(QStringLiteral("select Sens from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :f"),
+                                    financialKey(spatiu, document))
+                             .toString()
+                             .trimmed();
+    return sens.compare(QStringLiteral("I"), Qt::CaseInsensitive) == 0 ? 'I' : 'O';
+}
+
+QList<int> allocatedInvoices(Connection& con, const PaymentSide& side, int spatiu, int document)
+{
+    QList<int> ids;
+    const db::ResultSet rs = con.select(
+        QStringLiteral("select IdDocument from %1 where IdSpatiu = :s and IdDocumentFinanciar = :f order by IdDocument")
+            .arg(QLatin1String(side.allocationTable)),
+        financialKey(spatiu, document));
+    for (const auto& row : rs.rows)
+        ids << row[0].toInt();
+    return ids;
+}
+
+// _VerificaAlocareFacturi: the rests of the invoices the document
+// allocates, written again under the invoices' row locks (all of them in
+// one statement, then their rests in a statement of its own, which sees
+// what another document committed while this one waited); an invoice whose
+// allocations now pass what it is owed was allocated meanwhile by another
+// document, and the save that met it is refused.
+void verificaAlocareFacturi(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int document = int(call.inInt(QStringLiteral("@IdDocumentFinanciar")));
+    const PaymentSide& side = PaymentSideOf(sideOf(con, spatiu, document));
+    const db::Params key = financialKey(spatiu, document);
+    // The document's invoices, as a condition on the rows of `alias`.
+    const auto mineOf = [&](const QString& alias) {
+        return QStringLiteral("%1.IdSpatiu = :s and %1.IdDocument in (select A.IdDocument from %2 A where A.IdSpatiu = :s "
+                              "and A.IdDocumentFinanciar = :f)")
+            .arg(alias, QLatin1String(side.allocationTable));
+    };
+    const QString mine = mineOf(QStringLiteral("_Factura"));
+    con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
+    con.execute(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - V.Alocate from %1 V "
+                               "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument and ")
+                        .arg(QLatin1String(side.allocatedView))
+                    + mine,
+                key);
+    const QVariant overdrawn = con.scalar(
+        QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu "
+                       "and D.IdDocument = F.IdDocument where F.RestDePlata < -%1 and ")
+                .arg(RestTolerance)
+            + mineOf(QStringLiteral("F")),
+        key);
+    if (!overdrawn.isNull())
+        throw DbError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! "
+                                     "Recititi facturile.")
+                          .arg(overdrawn.toString()));
+}
+
+// _SaveCreditDocumentIesire: the partner balance of the document's side.
+void saveCreditDocumentIesire(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int document = int(call.inInt(QStringLiteral("@IdDocumentFinanciar")));
+    const QVariant partner = con.scalar(QStringLiteral("select IdPartener from _DocumentFinanciar where IdSpatiu = :s "
+                                                       "and IdDocumentFinanciar = :f"),
+                                        financialKey(spatiu, document));
+    if (partner.isNull())
+        return;
+    const char sens = call.inString(QStringLiteral("@Tip")).trimmed().compare(QStringLiteral("C"), Qt::CaseInsensitive) == 0
+        ? 'I'
+        : 'O';
+    RecomputePartnerBalance(con, PaymentSideOf(sens), partner.toInt());
+}
+
+// _AfterDocumentFinanciarTran: an allocated document's invoices take
+// their rests (again: it runs at every save of an allocated document).
+void afterDocumentFinanciarTran(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int document = int(call.inInt(QStringLiteral("@IdDocumentFinanciar")));
+    const PaymentSide& side = PaymentSideOf(sideOf(con, spatiu, document));
+    for (int invoice : allocatedInvoices(con, side, spatiu, document))
+        RefreshInvoiceRest(con, side, spatiu, invoice);
+}
+
+// _ActualizeazaRestFactura: an invoice's rest written again (a line of a
+// payment or collection that allocated it was removed). The side is the
+// invoice's: a supplier invoice's rest counts payments, any other's
+// collections.
+void actualizeazaRestFactura(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int invoice = int(call.inInt(QStringLiteral("@IdDocument")));
+    const QVariant supplier = con.scalar(
+        QStringLiteral("select count(*) from _Document where IdSpatiu = :s and IdDocument = :d and IdTipTran in (%1)")
+            .arg(QLatin1String(PaymentSideOf('O').invoiceTypes)),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), invoice}}));
+    RefreshInvoiceRest(con, PaymentSideOf(supplier.toInt() > 0 ? 'O' : 'I'), spatiu, invoice);
+}
+
+// What unconfirming and deleting a financial document undo here. An
+// unconfirmed document keeps its allocations (they still hold the rests it
+// took) but leaves its partner's balance; a deleted one gives the rests
+// back. The document is still confirmed while the steps run, so the
+// balance is computed without it.
+void reverseFinancialDocument(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
+{
+    if (doc.kind.letter.compare(QStringLiteral("DF"), Qt::CaseInsensitive) != 0)
+        return;
+    const db::ResultSet head = con.select(QStringLiteral("select IdPartener, Sens from _DocumentFinanciar where IdSpatiu = :s "
+                                                         "and IdDocumentFinanciar = :f"),
+                                          financialKey(doc.idSpatiu, doc.idDocument));
+    if (head.isEmpty())
+        return;
+    const char sens = head.rows[0][1].toString().trimmed().compare(QStringLiteral("I"), Qt::CaseInsensitive) == 0 ? 'I' : 'O';
+    const PaymentSide& side = PaymentSideOf(sens);
+    if (what == documents::Reversal::Delete) {
+        const QList<int> invoices = allocatedInvoices(con, side, doc.idSpatiu, doc.idDocument);
+        const db::Params key = financialKey(doc.idSpatiu, doc.idDocument);
+        for (const char* table : {side.momentTable, side.allocationTable})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocumentFinanciar = :f").arg(QLatin1String(table)),
+                        key);
+        con.execute(QStringLiteral("delete from _DocFinCompensare where IdSpatiu = :s and (IdDocFinPlata = :f or IdDocFinIncasare = :f)"),
+                    key);
+        con.execute(QStringLiteral("delete from _DocumentBanca where IdSpatiu = :s and IdDocumentFinanciar = :f"), key);
+        for (int invoice : invoices)
+            RefreshInvoiceRest(con, side, doc.idSpatiu, invoice);
+    }
+    if (!head.rows[0][0].isNull())
+        RecomputePartnerBalance(con, side, head.rows[0][0].toInt(), doc.idSpatiu, doc.idDocument);
+}
+
+} // namespace
+
+Money RefreshInvoiceRest(Connection& con, const PaymentSide& side, int spatiu, int invoice)
+{
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), invoice}});
+    // The row lock first, in a statement of its own: a second allocator
+    // waits here and then reads what the first one committed.
+    con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where IdSpatiu = :s and IdDocument = :d"), key);
+    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select V.Alocate from %1 V "
+                               "where V.IdSpatiu = :s and V.IdDocument = :d), 0) where IdSpatiu = :s and IdDocument = :d")
+                    .arg(QLatin1String(side.allocatedView)),
+                key);
+    const QVariant rest = con.scalar(QStringLiteral("select RestDePlata from _Factura where IdSpatiu = :s and IdDocument = :d"), key);
+    return rest.isNull() ? Money() : Money::fromDouble(figure(rest)).rounded(4);
+}
+
+void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partner, int exceptSpatiu, int exceptDocument)
+{
+    db::Params p = params({{QStringLiteral("p"), partner},
+                           {QStringLiteral("sens"), QString(QLatin1Char(side.sens))},
+                           {QStringLiteral("xs"), exceptSpatiu},
+                           {QStringLiteral("xf"), exceptDocument}});
+    const QString types = QString::fromLatin1(side.invoiceTypes);
+    const QVariant invoicesDue =
+        con.scalar(QStringLiteral("select coalesce(sum(F.ValDePlata), 0) from _Document D inner join _Factura F "
+                                  "on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument where D.IdPartener = :p "
+                                  "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1)")
+                       .arg(types),
+                   p);
+    const double invoices = figure(invoicesDue);
+    double paid = figure(con.scalar(QStringLiteral("select coalesce(sum(ValDocument), 0) from _DocumentFinanciar where IdPartener = :p "
+                                            "and Sens = :sens and IsConfirmat = 1 and IsAnulat = 0 "
+                                            "and not (IdSpatiu = :xs and IdDocumentFinanciar = :xf)"),
+                             p));
+    // Collections typed on a client invoice are not financial documents of
+    // their own (a supplier invoice's typed payments are, and counted above).
+    if (side.sens == 'I')
+        paid += figure(con.scalar(QStringLiteral("select coalesce(sum(I.Valoare), 0) from _FacturaXIncasare I inner join _Document D "
+                                          "on D.IdSpatiu = I.IdSpatiu and D.IdDocument = I.IdDocument where D.IdPartener = :p "
+                                          "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1)")
+                               .arg(types),
+                           p));
+    const Money f = Money::fromDouble(invoices).rounded(4), pl = Money::fromDouble(paid).rounded(4);
+    db::Params w = params({{QStringLiteral("p"), partner},
+                           {QStringLiteral("t"), QString::fromLatin1(side.balanceTip)},
+                           {QStringLiteral("f"), QVariant::fromValue(f)},
+                           {QStringLiteral("pl"), QVariant::fromValue(pl)},
+                           {QStringLiteral("sold"), QVariant::fromValue(f - pl)}});
+    con.execute(QStringLiteral("insert into _SoldPartener (IdPartener, Tip, ValFacturi, ValPlati, Sold, DataCalcul) "
+                               "values (:p, :t, :f, :pl, :sold, getdate()) on conflict (IdPartener, Tip) do update set "
+                               "ValFacturi = excluded.ValFacturi, ValPlati = excluded.ValPlati, Sold = excluded.Sold, "
+                               "DataCalcul = excluded.DataCalcul"),
+                w);
+}
+
+void RegisterDocumentsProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    const QList<db::ProcParamDef> key{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)};
+    r.add(def("_VerificaAlocareFacturi", key, verificaAlocareFacturi));
+    r.add(def("_AfterDocumentFinanciarTran", key, afterDocumentFinanciarTran));
+    r.add(def("_ActualizeazaRestFactura", documentKeyParams(), actualizeazaRestFactura));
+    r.add(def("_SaveCreditDocumentIesire",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer),
+               in("@Sens", FieldType::SmallInt), in("@Tip", FieldType::String, 16)},
+              saveCreditDocumentIesire));
+    documents::registerReversalStep(QStringLiteral("payment allocations"), reverseFinancialDocument);
+}
+
+} // namespace pv::payments

@@ -1,0 +1,28 @@
+#pragma once
+// The rules of payments and collections that the procedures, the reversal
+// of a financial document and the demo share.
+
+#include "platform/db/Money.h"
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::payments {
+
+struct PaymentSide;
+
+// An invoice's rest, the one rule every reader shares: ValDePlata minus
+// what the side's view says has been allocated (allocations of financial
+// documents not cancelled, and the payments or collections typed on the
+// invoice). Written into _Factura.RestDePlata under the invoice's row lock
+// and returned.
+Money RefreshInvoiceRest(pv::db::Connection& con, const PaymentSide& side, int spatiu, int invoice);
+
+// The partner's row of _SoldPartener for the side: its confirmed invoices
+// minus its confirmed payments or collections (leaving out one document,
+// when given: one being unconfirmed or deleted).
+void RecomputePartnerBalance(pv::db::Connection& con, const PaymentSide& side, int partner, int exceptSpatiu = 0,
+                             int exceptDocument = 0);
+
+} // namespace pv::payments

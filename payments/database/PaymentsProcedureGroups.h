@@ -1,0 +1,15 @@
+#pragma once
+// The payments and collections' procedure groups, one per folder of documents; each
+// registers its procedures and writes its demo documents.
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::payments {
+
+// payment and collection documents, their allocation to invoices
+void RegisterDocumentsProcedures();
+void LoadDocumentsDemo(pv::db::Connection& con);
+
+} // namespace pv::payments

@@ -1,0 +1,973 @@
+#include "payments/documents/BODocFinanciarAlocare.h"
+
+#include <QDate>
+#include <cmath>
+#include <stdexcept>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/ProviderUpdateSQL.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/PickDate.h"
+#include "framework/data/UtilCounters.h"
+#include "payments/database/PaymentKinds.h"
+#include "payments/documents/FIntroducere.h"
+#include "payments/documents/NewDocumentContext.h"
+#include "platform/db/Connection.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+
+namespace pv {
+
+using payments::PaymentKind;
+using payments::PaymentSide;
+
+namespace allocationbo {
+
+bool isZero(const ds::Field* f) { return !f || f->isNull() || f->asMoney().isZero(); }
+Money moneyOf(const ds::Field* f) { return !f || f->isNull() ? Money() : f->asMoney(); }
+QString fill(QString text, const QHash<QString, QString>& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+    return text;
+}
+QStringList fillAll(const QStringList& lines, const QHash<QString, QString>& values)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        out << fill(l, values);
+    return out;
+}
+
+} // namespace allocationbo
+
+using allocationbo::isZero;
+using allocationbo::moneyOf;
+
+TFBODocFinanciarAlocare::TFBODocFinanciarAlocare(QObject* owner) : TFBODocFinanciar(owner) {}
+
+TFBODocFinanciarAlocare::~TFBODocFinanciarAlocare() = default;
+
+const PaymentKind& TFBODocFinanciarAlocare::Kind() const
+{
+    if (!m_kind)
+        throw std::logic_error(
+            QStringLiteral("%1 is not a kind of the payment family").arg(ClassOrKindName(this)).toStdString());
+    return *m_kind;
+}
+
+const PaymentSide& TFBODocFinanciarAlocare::Side() const { return payments::PaymentSideOf(Kind().sens); }
+bool TFBODocFinanciarAlocare::IsPayment() const { return Kind().sens == 'O'; }
+
+TQivClientDataSet* TFBODocFinanciarAlocare::FacturiDePlata() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FacturiDePlata"));
+}
+TQivClientDataSet* TFBODocFinanciarAlocare::PunctLucru() const { return Component<TQivClientDataSet>(QStringLiteral("PunctLucru")); }
+
+void TFBODocFinanciarAlocare::DataModuleCreate()
+{
+    m_kind = payments::PaymentKindByName(ClassOrKindName(this));
+    const PaymentKind& k = Kind();
+    const PaymentSide& side = Side();
+    TBODocument* doc = BODocument();
+    doc->SetIdTipTran(k.idTipTran);
+    doc->SetDescriere(QString::fromLatin1(k.name));
+    AskUnallocatedRest = k.askRest;
+    AllowNegativeValue = k.allowNegative;
+    // The side's tables in the texts of the lines and the open invoices.
+    const QHash<QString, QString> values{
+        {QStringLiteral("Alocare"), QString::fromLatin1(side.allocationTable)},
+        {QStringLiteral("MomentAlocare"), QString::fromLatin1(side.momentTable)},
+        {QStringLiteral("Alocate"), QString::fromLatin1(side.allocatedView)},
+        {QStringLiteral("TabelFactura"), side.sens == 'O' ? QStringLiteral("_FacturaIn") : QStringLiteral("_FacturaOut")},
+        {QStringLiteral("TipuriFacturi"), QString::fromLatin1(side.invoiceTypes)},
+        {QStringLiteral("RestMinim"), QString::number(side.restAbove, 'f', 3)},
+        {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("IsFurnizor = 1") : QStringLiteral("IsClient = 1")}};
+    qDetail()->SetSQL(allocationbo::fillAll(qDetail()->SQL(), values));
+    TProviderUpdateSQL* u = uDetail();
+    u->SetInsertSQL(allocationbo::fillAll(u->InsertSQL(), values));
+    u->SetModifySQL(allocationbo::fillAll(u->ModifySQL(), values));
+    u->SetDeleteSQL(allocationbo::fillAll(u->DeleteSQL(), values));
+    for (const char* name : {"FacturiDePlata", "qIstoricAlocari", "Parteneri"}) {
+        auto* set = Component<TQivClientDataSet>(QLatin1String(name));
+        set->Set_SQL(allocationbo::fillAll(set->_SQL(), values));
+    }
+    TFBODocFinanciar::DataModuleCreate();
+    // A bank document's kind of bank document is required.
+    if (k.bank)
+        if (ds::Field* f = Master()->findField(QStringLiteral("IdTipDocBanca")))
+            f->setProperty("ConstraintErrorMessage", QStringLiteral("Introduceti tipul documentului banca"));
+    for (const char* name : {"Parteneri", "ContProprie", "TipDocBanca", "Valute"})
+        if (ProgramConnection())
+            Component<ds::DataSet>(QLatin1String(name))->open();
+}
+
+QString TFBODocFinanciarAlocare::GetMasterSQL()
+{
+    QString text = qMaster()->SQL().join(QLatin1Char('\n'));
+    text.replace(QStringLiteral("where F.IdTipDocument = :IdTipDocument"),
+                 QStringLiteral("where F.IdSpatiu = %d and F.IdDocumentFinanciar = %d"));
+    return text;
+}
+
+// ------------------------------------------------------------------ a new document
+
+void TFBODocFinanciarAlocare::BOManager_M_OnPutMasterIdAlocare()
+{
+    BOManager_M_OnPutMasterId();
+    ds::DataSet* m = Master();
+    m->fieldByName(QStringLiteral("Sens"))->setAsString(QString(QLatin1Char(Kind().sens)));
+    if (m->fieldByName(QStringLiteral("IdValuta"))->isNull() && documents::RonCurrencyId() != 0)
+        m->fieldByName(QStringLiteral("IdValuta"))->setAsInteger(documents::RonCurrencyId());
+    m->fieldByName(QStringLiteral("IsAvans"))->setAsInteger(0);
+    m->fieldByName(QStringLiteral("ValDisponibila"))->setAsMoney(Money());
+    if (Kind().bank)
+        m->fieldByName(QStringLiteral("IdTipDocBanca"))->setAsInteger(payments::TipDocBancaOrdinPlata);
+    // A document made from another screen takes its account and date.
+    if (const payments::NewDocumentContext* ctx = payments::NewDocumentContext::Current()) {
+        if (ctx->values.bankAccount != 0)
+            m->fieldByName(QStringLiteral("IdContBancaProprie"))->setAsInteger(ctx->values.bankAccount);
+        if (ctx->values.date.isValid() && ctx->values.date > GetServerDate().addDays(-3650))
+            m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(ctx->values.date, QTime(0, 0)));
+        if (ctx->values.allocationPartner != 0)
+            m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(ctx->values.allocationPartner);
+    }
+    DataAlocare = QDate();
+    m_removedInvoices.clear();
+}
+
+void TFBODocFinanciarAlocare::BOManager_MD_OnPutDetailIdAlocare()
+{
+    BOManager_MD_OnPutDetailId();
+    Detail()->fieldByName(QStringLiteral("Ordine"))->setAsInteger(0);
+}
+
+void TFBODocFinanciarAlocare::BOManager_MD_OnSyncMasterDetailAlocare()
+{
+    BOManager_MD_OnSyncMasterDetail();
+    ReloadWorkPoints();
+    ReloadActions();
+}
+
+void TFBODocFinanciarAlocare::ReloadActions()
+{
+    if (!ProgramConnection())
+        return;
+    TQivClientDataSet* actions = DocumentXActiune();
+    const bool any = Master()->isActive() && !Master()->isEmpty();
+    actions->close();
+    actions->paramByName(QStringLiteral("IdSpatiu")).value = any ? Master()->fieldByName(QStringLiteral("IdSpatiu"))->value() : QVariant(0);
+    actions->paramByName(QStringLiteral("IdDocumentFinanciar")).value =
+        any ? Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value() : QVariant(0);
+    actions->open();
+}
+
+TQivClientDataSet* TFBODocFinanciarAlocare::DocumentXActiune() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
+}
+
+QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSets() const { return {DocumentXActiune()}; }
+QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSetsOfConfirmed() const { return {DocumentXActiune()}; }
+
+void TFBODocFinanciarAlocare::ReloadWorkPoints()
+{
+    if (!ProgramConnection())
+        return;
+    // The partner's bank accounts follow the partner too.
+    ds::DataSet* accounts = Component<ds::DataSet>(QStringLiteral("ContPartener"));
+    accounts->close();
+    accounts->paramByName(QStringLiteral("IdFirma")).value = Master()->isActive() && !Master()->isEmpty()
+        ? Master()->fieldByName(QStringLiteral("IdPartener"))->value()
+        : QVariant(0);
+    accounts->open();
+    ds::DataSet* points = PunctLucru();
+    points->close();
+    points->paramByName(QStringLiteral("IdFirma")).value = Master()->isActive() && !Master()->isEmpty()
+        ? Master()->fieldByName(QStringLiteral("IdPartener"))->value()
+        : QVariant(0);
+    points->open();
+}
+
+// ------------------------------------------------------------------ field rules
+
+bool TFBODocFinanciarAlocare::HasLines() const
+{
+    ds::DataSet* d = Detail();
+    return d && d->isActive() && !d->isEmpty();
+}
+
+void TFBODocFinanciarAlocare::MasterDataChangeAlocare(ds::Field* Sender)
+{
+    MasterDataChange(Sender);
+    UpdateExchangeRates();
+    FollowRates();
+    if (Sender->isNull() || !HasLines())
+        return;
+    // No allocated invoice may be later than the document.
+    ds::DataSet* d = Detail();
+    const QDate day = Sender->asDateTime().date();
+    const int position = d->recNo();
+    bool later = false;
+    for (d->first(); !d->eof(); d->next())
+        if (!d->fieldByName(QStringLiteral("DataDocument"))->isNull()
+            && d->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date() > day)
+            later = true;
+    d->setRecNo(position);
+    if (later)
+        RaiseError(IsPayment() ? QStringLiteral("Nu se poate modifica data, deoarece aveti facturi alocate platii create, cu data "
+                                                "mai mare decat cea setata!")
+                               : QStringLiteral("Nu se poate modifica data, deoarece aveti facturi alocate incasarii create, cu "
+                                                "data mai mare decat cea setata!"));
+}
+
+void TFBODocFinanciarAlocare::MasterIdPartenerChange(ds::Field* Sender)
+{
+    ds::DataSet* m = Master();
+    if (ds::DataSet* partners = Component<ds::DataSet>(QStringLiteral("Parteneri")); partners->isActive() && !Sender->isNull())
+        m->fieldByName(QStringLiteral("Partener"))
+            ->setValue(partners->lookup(QStringLiteral("IdFirma"), Sender->value(), QStringLiteral("Nume")));
+    ReloadWorkPoints();
+    ds::DataSet* points = PunctLucru();
+    if (points->isActive() && !points->isEmpty()) {
+        points->first();
+        m->fieldByName(QStringLiteral("IdPunctLucru"))->setValue(points->fieldByName(QStringLiteral("IdPunctLucru"))->value());
+    } else if (IsPayment()) {
+        m->fieldByName(QStringLiteral("IdPunctLucru"))->clear();
+    }
+}
+
+void TFBODocFinanciarAlocare::MasterIdPartenerValidate(ds::Field*)
+{
+    if (HasLines())
+        RaiseError(QStringLiteral("Nu puteti modifica clientul daca aveti alocari!"));
+}
+
+void TFBODocFinanciarAlocare::MasterIdPunctLucruValidate(ds::Field*)
+{
+    if (HasLines())
+        RaiseError(QStringLiteral("Nu puteti modifica punctul de lucru daca aveti alocari!"));
+}
+
+void TFBODocFinanciarAlocare::MasterValDocumentValidate(ds::Field* Sender)
+{
+    if (Sender->isNull() || Sender->asMoney().toDouble() > 0)
+        return;
+    if (TranslatedMessageDlg(Translate(QStringLiteral("Valoarea documentului este mai mica sau egala cu 0!")) + QStringLiteral("\n\r")
+                                 + Translate(QStringLiteral("Doriti sa continuati?")),
+                             MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        Abort();
+}
+
+void TFBODocFinanciarAlocare::MasterValDocumentChange(ds::Field*)
+{
+    if (m_writingTotals)
+        return;
+    if (IsPayment())
+        ConvertDocumentValue();
+    CalculValori();
+}
+
+void TFBODocFinanciarAlocare::ConvertDocumentValue()
+{
+    if (m_converting)
+        return;
+    ds::DataSet* m = Master();
+    const double allocationRate = m->fieldByName(QStringLiteral("CursValutarAlocare"))->asFloat();
+    const Money value = moneyOf(m->fieldByName(QStringLiteral("ValDocument")));
+    if (allocationRate == 0 || value.isZero())
+        return;
+    documents::GuardScope guard(m_converting);
+    EditIfBrowse(*m);
+    // What the document's money comes to in the invoices' currency.
+    const bool same = m->fieldByName(QStringLiteral("IdValuta"))->value() == m->fieldByName(QStringLiteral("IdValutaAlocare"))->value();
+    const Money rate = moneyOf(m->fieldByName(QStringLiteral("Curs")));
+    m->fieldByName(QStringLiteral("ValoareValutaFacturi"))
+        ->setAsMoney(same ? value : Money::fromDouble(value.toDouble() * rate.toDouble() / allocationRate).rounded(4));
+}
+
+void TFBODocFinanciarAlocare::MasterIdValutaChange(ds::Field* Sender)
+{
+    ds::DataSet* m = Master();
+    if (!m_converting)
+        m->fieldByName(QStringLiteral("IdValutaAlocare"))->setValue(Sender->value());
+    UpdateExchangeRates();
+    if (HasLines())
+        RaiseError(QStringLiteral("Nu puteti modifica valuta, deoarece aveti facturi atasate!"));
+    FollowRates();
+}
+
+void TFBODocFinanciarAlocare::FollowRates()
+{
+    if (m_converting || m_writingTotals)
+        return;
+    if (IsPayment())
+        ConvertDocumentValue();
+    CalculValori();
+}
+
+void TFBODocFinanciarAlocare::MasterIdValutaValidate(ds::Field* Sender)
+{
+    if (IsPayment() && HasLines() && Sender->value() != Sender->oldValue())
+        RaiseError(QStringLiteral("Nu puteti modifica valuta daca aveti alocari!"));
+}
+
+void TFBODocFinanciarAlocare::MasterIdValutaAlocareChange(ds::Field*)
+{
+    UpdateExchangeRates();
+    if (IsPayment() && HasLines())
+        RaiseError(QStringLiteral("Nu puteti modifica valuta, deoarece aveti facturi atasate!"));
+    FollowRates();
+}
+
+void TFBODocFinanciarAlocare::MasterCursValutarAlocareChange(ds::Field* Sender)
+{
+    if (!IsPayment() || m_converting || Sender->isNull() || Sender->asFloat() == 0)
+        return;
+    ds::DataSet* m = Master();
+    if (m->fieldByName(QStringLiteral("IdValuta"))->value() != m->fieldByName(QStringLiteral("IdValutaAlocare"))->value())
+        ConvertDocumentValue();
+    CalculValori();
+}
+
+void TFBODocFinanciarAlocare::MasterValoareValutaFacturiChange(ds::Field* Sender)
+{
+    if (!IsPayment() || m_converting || m_writingTotals || isZero(Sender))
+        return;
+    ds::DataSet* m = Master();
+    {
+        documents::GuardScope guard(m_converting);
+        EditIfBrowse(*m);
+        if (m->fieldByName(QStringLiteral("IdValuta"))->value() == m->fieldByName(QStringLiteral("IdValutaAlocare"))->value()) {
+            m->fieldByName(QStringLiteral("ValoareValutaFacturi"))->setValue(m->fieldByName(QStringLiteral("ValDocument"))->value());
+        } else {
+            // The invoices' amount typed: the allocation rate follows from it.
+            const double value = moneyOf(m->fieldByName(QStringLiteral("ValDocument"))).toDouble();
+            const double rate = moneyOf(m->fieldByName(QStringLiteral("Curs"))).toDouble();
+            m->fieldByName(QStringLiteral("CursValutarAlocare"))
+                ->setAsFloat(m->fieldByName(QStringLiteral("IdValutaAlocare"))->isNull()
+                                 ? 1.0
+                                 : value * rate / Sender->asMoney().toDouble());
+        }
+    }
+    CalculValori();
+}
+
+void TFBODocFinanciarAlocare::MasterIdContBancaProprieChange(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    const QVariant currency = OwnAccountCurrency();
+    if (!currency.isNull())
+        Master()->fieldByName(QStringLiteral("IdValuta"))->setValue(currency);
+}
+
+QVariant TFBODocFinanciarAlocare::OwnAccountCurrency() const
+{
+    const ds::Field* account = Master()->fieldByName(QStringLiteral("IdContBancaProprie"));
+    ds::DataSet* accounts = Component<ds::DataSet>(QStringLiteral("ContProprie"));
+    if (account->isNull() || !accounts->isActive())
+        return {};
+    return accounts->lookup(QStringLiteral("IdContBanca"), account->value(), QStringLiteral("IdValuta"));
+}
+
+QVariant TFBODocFinanciarAlocare::ComparedCurrency() const
+{
+    const ds::DataSet* m = Master();
+    return IsPayment() ? m->fieldByName(QStringLiteral("IdValutaAlocare"))->value() : m->fieldByName(QStringLiteral("IdValuta"))->value();
+}
+
+bool TFBODocFinanciarAlocare::AccountCurrencyDiffers() const
+{
+    const QVariant account = OwnAccountCurrency();
+    return !account.isNull() && account.toInt() != ComparedCurrency().toInt();
+}
+
+double TFBODocFinanciarAlocare::RateOf(const QVariant& currency) const
+{
+    if (currency.isNull() || currency.toInt() == documents::RonCurrencyId())
+        return 1.0;
+    TFBODictionary* dictionary = FBODictionary();
+    const ds::Field* date = Master()->fieldByName(QStringLiteral("Data"));
+    if (!dictionary || date->isNull())
+        return 1.0;
+    return dictionary->GetExchangeRate(currency.toInt(), date->asDateTime(), true);
+}
+
+void TFBODocFinanciarAlocare::UpdateExchangeRates()
+{
+    ds::DataSet* m = Master();
+    if (m_converting)
+        return;
+    documents::GuardScope guard(m_converting);
+    EditIfBrowse(*m);
+    // A bank document's money is in its account's currency.
+    const QVariant account = OwnAccountCurrency();
+    m->fieldByName(QStringLiteral("Curs"))
+        ->setAsMoney(Money::fromDouble(RateOf(account.isNull() ? m->fieldByName(QStringLiteral("IdValuta"))->value() : account))
+                         .rounded(4));
+    m->fieldByName(QStringLiteral("CursValutarAlocare"))
+        ->setAsFloat(RateOf(IsPayment() ? m->fieldByName(QStringLiteral("IdValutaAlocare"))->value()
+                                        : m->fieldByName(QStringLiteral("IdValuta"))->value()));
+}
+
+// ------------------------------------------------------------------ totals and checks
+
+void TFBODocFinanciarAlocare::ResetTotals() { m_sum = Money(); }
+
+void TFBODocFinanciarAlocare::AddRowToTotals()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* m = Master();
+    // A collection counts the equivalent of lines allocated in another
+    // currency than its own.
+    const bool sameCurrency = m->fieldByName(QStringLiteral("IdValuta"))->value().toInt()
+                              == m->fieldByName(QStringLiteral("IdValutaAlocare"))->value().toInt();
+    if (IsPayment() || sameCurrency || m->fieldByName(QStringLiteral("IdValutaAlocare"))->isNull())
+        m_sum = m_sum + moneyOf(d->fieldByName(QStringLiteral("Valoare")));
+    else
+        m_sum = m_sum + moneyOf(d->fieldByName(QStringLiteral("EchivalentValuta")));
+}
+
+void TFBODocFinanciarAlocare::WriteTotals()
+{
+    if (m_writingTotals)
+        return;
+    documents::GuardScope guard(m_writingTotals);
+    ds::DataSet* m = Master();
+    ds::Field* available = m->fieldByName(QStringLiteral("ValDisponibila"));
+    if (!IsPayment()) {
+        available->setAsMoney(moneyOf(m->fieldByName(QStringLiteral("ValDocument"))) - m_sum);
+        return;
+    }
+    ds::Field* allocationCurrency = m->fieldByName(QStringLiteral("IdValutaAlocare"));
+    if (allocationCurrency->isNull()) {
+        documents::GuardScope converting(m_converting);
+        allocationCurrency->setValue(m->fieldByName(QStringLiteral("IdValuta"))->value());
+        m->fieldByName(QStringLiteral("CursValutarAlocare"))->setAsFloat(moneyOf(m->fieldByName(QStringLiteral("Curs"))).toDouble());
+    }
+    ds::Field* forInvoices = m->fieldByName(QStringLiteral("ValoareValutaFacturi"));
+    if (m->fieldByName(QStringLiteral("IdValuta"))->value().toInt() == allocationCurrency->value().toInt()) {
+        // The invoices' amount of a document in their own currency is its value.
+        documents::GuardScope converting(m_converting);
+        forInvoices->setAsMoney(moneyOf(m->fieldByName(QStringLiteral("ValDocument"))));
+    }
+    available->setAsMoney(moneyOf(forInvoices) - m_sum);
+}
+
+void TFBODocFinanciarAlocare::ValidateHeader()
+{
+    TFBODocFinanciar::ValidateHeader();
+    ds::DataSet* m = Master();
+    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        RaiseError(IsPayment() ? QStringLiteral("Alegeti furnizorul!") : QStringLiteral("Alegeti clientul!"));
+    if (!Kind().bank)
+        return;
+    if (m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul de document banca!"));
+    // A payment dated after today is confirmed only when the user says so.
+    if (IsPayment() && !m->fieldByName(QStringLiteral("Data"))->isNull()
+        && m->fieldByName(QStringLiteral("Data"))->asDateTime().date() > GetServerDate()
+        && TranslatedMessageDlg(QStringLiteral("Data documentului trebuie sa fie mai mica decat data curenta! Doriti sa continuati?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        Abort();
+    // The partner's account, where the company requires it.
+    const QString setting = IsPayment() ? QStringLiteral("ContFurnizorObligatoriu") : QStringLiteral("ContClientObligatoriu");
+    if (DictionaryGetInitDef(setting, QStringLiteral("0")).trimmed() == QLatin1String("1")
+        && m->fieldByName(QStringLiteral("IdContBanca"))->isNull())
+        RaiseError(IsPayment() ? QStringLiteral("Introduceti contul bancii furnizorului!")
+                               : QStringLiteral("Introduceti contul bancii clientului!"));
+    if (m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull())
+        RaiseError(QStringLiteral("Introduceti contul bancii proprii!"));
+    // A payment in another currency than its invoices': nothing left for the
+    // invoices means nothing left in the account either.
+    if (IsPayment()
+        && m->fieldByName(QStringLiteral("IdValuta"))->value().toInt() != m->fieldByName(QStringLiteral("IdValutaAlocare"))->value().toInt()
+        && std::fabs(moneyOf(m->fieldByName(QStringLiteral("ValDisponibila"))).toDouble()) < payments::RestTolerance
+        && std::fabs(AccountRest().toDouble()) >= payments::RestTolerance)
+        RaiseError(QStringLiteral("Daca valoarea disponibila in valuta facturii este 0 atunci si valoarea disponibila in "
+                                  "valuta contului trebuie sa fie 0!"));
+}
+
+Money TFBODocFinanciarAlocare::AccountRest() const
+{
+    // The document's value less each line in the account's currency: its
+    // equivalent when one was typed, else the line's value.
+    Money rest = moneyOf(Master()->fieldByName(QStringLiteral("ValDocument")));
+    ds::DataSet* d = Detail();
+    if (!d || !d->isActive())
+        return rest;
+    ds::DataSet copy;
+    copy.cloneCursor(*d, true);
+    for (copy.first(); !copy.eof(); copy.next()) {
+        const Money equivalent = moneyOf(copy.fieldByName(QStringLiteral("EchivalentValuta")));
+        rest = rest - (equivalent.isZero() ? moneyOf(copy.fieldByName(QStringLiteral("Valoare"))) : equivalent);
+    }
+    return rest;
+}
+
+// ------------------------------------------------------------------ the allocation dialog
+
+void TFBODocFinanciarAlocare::CheckCanAllocate()
+{
+    CalculValori();
+    if (moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila"))).toDouble() <= 0)
+        RaiseError(QStringLiteral("Valoarea disponibila trebuie sa fie mai mare de 0!"));
+}
+
+void TFBODocFinanciarAlocare::BOManager_MD_OnAddDetailAlocare()
+{
+    ds::DataSet* m = Master();
+    if (Kind().bank && m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul documentului de banca"));
+    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        RaiseError(IsPayment() ? QStringLiteral("Alegeti furnizorul!") : QStringLiteral("Alegeti clientul!"));
+    if (!IsPayment())
+        CheckCanAllocate();
+    if (!m_dialog) {
+        m_dialog = new TFFIntroducere(this);
+        m_dialog->OnAllocateAmount = [this](double amount, double equivalent) { AllocateAmount(amount, equivalent); };
+        m_dialog->OnRefresh = [this] { RefreshOpenInvoices(); };
+        m_dialog->OnAllocateInvoice = [this](double equivalent) { AllocateInvoice(equivalent); };
+        m_dialog->OnAllocateFIFO = [this] { AllocateFIFO(); };
+        m_dialog->OnShowLines = [this] { ShowInvoiceLines(); };
+        m_dialog->OnAllocationDate = [this](const QDate& day) { DataAlocare = day; };
+        m_dialog->SetDataSets(FacturiDePlata(), Detail(), Master());
+        m_dialog->ShowAllocationDate(IsPayment());
+    }
+    RefreshOpenInvoices();
+    if (IsPayment() && !DataAlocare.isValid() && !m->fieldByName(QStringLiteral("Data"))->isNull())
+        DataAlocare = m->fieldByName(QStringLiteral("Data"))->asDateTime().date();
+    m_dialog->SetAllocationDate(DataAlocare);
+    RunModal(*m_dialog);
+}
+
+void TFBODocFinanciarAlocare::RefreshOpenInvoices()
+{
+    TQivClientDataSet* open = FacturiDePlata();
+    const int position = open->isActive() ? open->recNo() : 0;
+    open->close();
+    ds::DataSet* m = Master();
+    open->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    QVariant currency = m->fieldByName(QStringLiteral("IdValutaAlocare"))->value();
+    if (currency.isNull())
+        currency = m->fieldByName(QStringLiteral("IdValuta"))->value();
+    open->paramByName(QStringLiteral("IdValuta")).value = currency.isNull() ? QVariant(0) : currency;
+    open->paramByName(QStringLiteral("FiltruValuta")).value = IsPayment() ? 0 : 1;
+    QDateTime day = m->fieldByName(QStringLiteral("Data"))->isNull() ? QDateTime(GetServerDate(), QTime(0, 0))
+                                                                      : m->fieldByName(QStringLiteral("Data"))->asDateTime();
+    // With DOCPLATA-DATAFACT the invoices dated after the document are offered too.
+    if (ProgramConnection()
+        && ProgramConnection()->scalar(QStringLiteral("select coalesce(max(Valoare), '0') from _AppParam where upper(Cod) = 'DOCPLATA-DATAFACT'"))
+                   .toString()
+                   .trimmed()
+               != QLatin1String("0"))
+        day = day.addDays(36500);
+    open->paramByName(QStringLiteral("Data")).value = QDateTime(day.date(), QTime(23, 59, 59));
+    open->open();
+    const int count = open->recordCount();
+    if (count > 0) {
+        if (position > 0 && position <= count)
+            open->setRecNo(position);
+        else if (position > count)
+            open->last();
+    }
+}
+
+void TFBODocFinanciarAlocare::CheckNotAllocated()
+{
+    const QVariant invoice = FacturiDePlata()->fieldByName(QStringLiteral("IdDocument"))->value();
+    ds::DataSet* d = Detail();
+    const int position = d->recNo();
+    bool found = false;
+    for (d->first(); !d->eof(); d->next())
+        if (d->fieldByName(QStringLiteral("IdDocument"))->value().toInt() == invoice.toInt())
+            found = true;
+    if (position > 0)
+        d->setRecNo(position);
+    if (found)
+        RaiseError(QStringLiteral("Aceasta factura a mai fost alocata in acest document!"));
+}
+
+bool TFBODocFinanciarAlocare::AcceptInvoiceDate()
+{
+    const ds::Field* invoiceDate = FacturiDePlata()->fieldByName(QStringLiteral("DataDocument"));
+    const ds::Field* date = Master()->fieldByName(QStringLiteral("Data"));
+    if (invoiceDate->isNull() || date->isNull() || invoiceDate->asDateTime().date() <= date->asDateTime().date())
+        return true;
+    const QString question = Translate(IsPayment() ? QStringLiteral("Factura are o data mai mare decat plata!")
+                                                   : QStringLiteral("Factura are o data mai mare decat incasarea!"))
+                             + QStringLiteral("\n") + Translate(QStringLiteral("Doriti sa continuati?"));
+    return TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes;
+}
+
+void TFBODocFinanciarAlocare::AppendLine(const Money& amount, double equivalent, bool withEquivalent)
+{
+    ds::DataSet* open = FacturiDePlata();
+    ds::DataSet* d = Detail();
+    {
+        documents::GuardScope guard(LineEditGuard);
+        d->append();
+    }
+    BOManager_MD_OnPutDetailIdAlocare();
+    d->fieldByName(QStringLiteral("IdDocument"))->setValue(open->fieldByName(QStringLiteral("IdDocument"))->value());
+    d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(amount);
+    for (const char* f : {"Tip", "Ordine", "NumarDocument", "DataDocument", "ValDePlata", "DataScadenta"})
+        d->fieldByName(QLatin1String(f))->setValue(open->fieldByName(QLatin1String(f))->value());
+    if (withEquivalent)
+        d->fieldByName(QStringLiteral("EchivalentValuta"))->setAsMoney(Money::fromDouble(equivalent).rounded(4));
+    const QDate day = DataAlocare.isValid() ? DataAlocare : Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date();
+    d->fieldByName(QStringLiteral("MomentOperare"))->setValue(QDateTime(day, QTime(0, 0)));
+    d->post();
+}
+
+void TFBODocFinanciarAlocare::SaveAllocation(int linesBefore)
+{
+    ds::DataSet* d = Detail();
+    try {
+        EditIfBrowse(*Master());
+        Save();
+    } catch (...) {
+        // The lines made by this operation go; the document stays as it
+        // was before it.
+        {
+            documents::GuardScope guard(LineEditGuard);
+            while (d->recordCount() > linesBefore) {
+                d->last();
+                d->deleteRecord();
+            }
+        }
+        try {
+            CalculValori();
+            PostIfEditing(*Master());
+        } catch (...) {
+        }
+        throw;
+    }
+    ReloadLines();
+    RefreshOpenInvoices();
+}
+
+void TFBODocFinanciarAlocare::ReloadLines()
+{
+    ds::DataSet* d = Detail();
+    const int position = d->recNo();
+    d->close();
+    d->open();
+    // A collection keeps its current line.
+    if (!IsPayment() && position > 0 && position <= d->recordCount())
+        d->setRecNo(position);
+}
+
+void TFBODocFinanciarAlocare::AllocateInvoice(double Equivalent)
+{
+    if (AccountCurrencyDiffers() && Equivalent == 0)
+        RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
+    ds::DataSet* open = FacturiDePlata();
+    if (!open->isActive() || open->isEmpty())
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    CalculValori();
+    const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
+    const Money available = moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila")));
+    const Money amount = rest.toDouble() <= available.toDouble() ? rest : available;
+    if (amount.toDouble() <= 0)
+        return;
+    CheckNotAllocated();
+    if (!AcceptInvoiceDate())
+        return;
+    const int before = Detail()->recordCount();
+    AppendLine(amount, Equivalent, true);
+    SaveAllocation(before);
+}
+
+void TFBODocFinanciarAlocare::AllocateAmount(double Amount, double Equivalent)
+{
+    if (AccountCurrencyDiffers() && Equivalent == 0)
+        RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
+    ds::DataSet* open = FacturiDePlata();
+    if (!open->isActive() || open->isEmpty())
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    CalculValori();
+    const Money amount = Money::fromDouble(Amount).rounded(4);
+    const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
+    if (IsPayment() && amount.toDouble() > moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila"))).toDouble() + 0.00005)
+        RaiseError(QStringLiteral("Valoarea alocata depaseste valoarea documentului!"));
+    // A value equal to the rest is accepted.
+    if (amount.toDouble() > rest.toDouble() + 0.00005)
+        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
+    if (amount.toDouble() <= 0)
+        return;
+    CheckNotAllocated();
+    if (!AcceptInvoiceDate())
+        return;
+    const int before = Detail()->recordCount();
+    AppendLine(amount, Equivalent, true);
+    SaveAllocation(before);
+    CalculValori();
+}
+
+void TFBODocFinanciarAlocare::AllocateFIFO()
+{
+    if (AccountCurrencyDiffers())
+        RaiseError(QStringLiteral("Nu se poate introduce FIFO daca valuta contului difera de valuta facturilor!"));
+    ds::DataSet* open = FacturiDePlata();
+    if (!open->isActive() || open->isEmpty())
+        return;
+    CalculValori();
+    if (IsPayment()
+        || TranslatedMessageDlg(QStringLiteral("Doriti sa alocati de la primul document?"), MessageKind::Confirmation,
+                                MessageButtons::YesNo)
+               == MessageButton::Yes)
+        open->first();
+    ds::DataSet* d = Detail();
+    const int before = d->recordCount();
+    // The invoices the document allocates already (partly, say) are passed
+    // over; the walk goes on with the next one.
+    QSet<int> allocated;
+    {
+        const int position = d->recNo();
+        for (d->first(); !d->eof(); d->next())
+            allocated.insert(d->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+        if (position > 0)
+            d->setRecNo(position);
+    }
+    Money available = moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila")));
+    d->disableControls();
+    open->disableControls();
+    try {
+        while (!open->eof() && available.toDouble() > 0) {
+            const int invoice = open->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+            if (!allocated.contains(invoice)) {
+                if (!AcceptInvoiceDate())
+                    break;
+                const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
+                const Money amount = rest.toDouble() <= available.toDouble() ? rest : available;
+                AppendLine(amount, 0, false);
+                allocated.insert(invoice);
+                available = available - amount;
+            }
+            open->next();
+        }
+    } catch (...) {
+        d->enableControls();
+        open->enableControls();
+        throw;
+    }
+    d->enableControls();
+    open->enableControls();
+    CalculValori();
+    // What the walk appended is kept and saved, however it ended.
+    if (d->recordCount() > before)
+        SaveAllocation(before);
+}
+
+void TFBODocFinanciarAlocare::ShowInvoiceLines()
+{
+    ds::DataSet* open = FacturiDePlata();
+    if (!open->isActive() || open->isEmpty())
+        return;
+    auto* lines = Component<TQivClientDataSet>(QStringLiteral("qElementFactura"));
+    lines->close();
+    lines->paramByName(QStringLiteral("IdSpatiu")).value = Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    lines->paramByName(QStringLiteral("IdDocument")).value = open->fieldByName(QStringLiteral("IdDocument"))->value();
+    lines->open();
+    ShowDataSet(lines, nullptr, QStringLiteral("Elemente factura"));
+}
+
+void TFBODocFinanciarAlocare::ShowDetails()
+{
+    if (!HasLines())
+        return;
+    auto* history = Component<TQivClientDataSet>(QStringLiteral("qIstoricAlocari"));
+    history->close();
+    history->paramByName(QStringLiteral("IdSpatiu")).value = Detail()->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    history->paramByName(QStringLiteral("IdDocument")).value = Detail()->fieldByName(QStringLiteral("IdDocument"))->value();
+    history->open();
+    ShowDataSet(history, nullptr, QStringLiteral("Istoric alocari"));
+}
+
+void TFBODocFinanciarAlocare::BOManager_MD_OnDeleteDetailAlocare()
+{
+    if (!HasLines() || IsClosingLine())
+        return;
+    documents::GuardScope lines(LineEditGuard);
+    documents::GuardScope removing(RemovingLine);
+    const int invoice = Detail()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    Detail()->deleteRecord();
+    m_removedInvoices.insert(invoice);
+    EditIfBrowse(*Master());
+    Save();
+    if (FacturiDePlata()->isActive())
+        RefreshOpenInvoices();
+    CalculValori();
+}
+
+// ------------------------------------------------------------------ promissory notes
+
+bool TFBODocFinanciarAlocare::IsPromissoryNote() const
+{
+    const ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return false;
+    const ds::Field* type = m->findField(QStringLiteral("IdTipDocBanca"));
+    return type && !type->isNull() && type->asInteger() == payments::TipDocBancaBiletOrdin;
+}
+
+bool TFBODocFinanciarAlocare::HasAction(int action) const
+{
+    // Read from the stored rows and the pending ones alike, without moving
+    // the visible action.
+    ds::DataSet* actions = DocumentXActiune();
+    if (!actions->isActive())
+        return false;
+    ds::DataSet copy;
+    copy.cloneCursor(*actions, true);
+    for (copy.first(); !copy.eof(); copy.next())
+        if (copy.fieldByName(QStringLiteral("IdActiuneDocument"))->asInteger() == action)
+            return true;
+    return false;
+}
+
+bool TFBODocFinanciarAlocare::CanDepositPromissoryNote()
+{
+    if (!IsPromissoryNote() || !DocumentXActiune()->isActive())
+        return false;
+    return documents::FlagSet(Master(), "IsConfirmat") && !HasChanges() && !HasAction(payments::ActiuneDepunereBO);
+}
+
+bool TFBODocFinanciarAlocare::CanCollectPromissoryNote()
+{
+    if (!IsPromissoryNote() || !DocumentXActiune()->isActive())
+        return false;
+    return documents::FlagSet(Master(), "IsConfirmat") && !HasChanges() && HasAction(payments::ActiuneDepunereBO)
+           && !HasAction(payments::ActiuneIncasareBO);
+}
+
+void TFBODocFinanciarAlocare::AddAction(int action, const QString& question)
+{
+    if (TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+        return;
+    const QDate first = Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date();
+    // Only a date the user chose: a calendar closed without one ends here.
+    const QDate day = PickDate(first, QDate());
+    if (!day.isValid())
+        return;
+    TQivClientDataSet* actions = DocumentXActiune();
+    try {
+        actions->append();
+        actions->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+        actions->fieldByName(QStringLiteral("IdDocPrimar"))
+            ->setValue(Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value());
+        actions->fieldByName(QStringLiteral("TipDoc"))->setAsString(QStringLiteral("DF"));
+        actions->fieldByName(QStringLiteral("IdDocumentActiune"))->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
+        actions->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(action);
+        actions->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(day, QTime(0, 0)));
+        actions->post();
+        Save();
+    } catch (...) {
+        CancelChanges();
+        throw;
+    }
+}
+
+void TFBODocFinanciarAlocare::DepositPromissoryNote()
+{
+    AddAction(payments::ActiuneDepunereBO, QStringLiteral("Doriti sa depuneti la banca biletul la ordin?"));
+}
+
+void TFBODocFinanciarAlocare::CollectPromissoryNote()
+{
+    AddAction(payments::ActiuneIncasareBO, QStringLiteral("Doriti sa incasati/platiti la banca biletul la ordin?"));
+}
+
+void TFBODocFinanciarAlocare::DeleteAction()
+{
+    TQivClientDataSet* actions = DocumentXActiune();
+    if (!actions->isActive() || actions->isEmpty())
+        return;
+    if (actions->fieldByName(QStringLiteral("IdActiuneDocument"))->asInteger() == payments::ActiuneDepunereBO
+        && HasAction(payments::ActiuneIncasareBO))
+        RaiseError(QStringLiteral("Nu puteti sterge depunerea inaintea incasarii!"));
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa stergeti actiunea?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    try {
+        actions->deleteRecord();
+        Save();
+    } catch (...) {
+        CancelChanges();
+        throw;
+    }
+}
+
+void TFBODocFinanciarAlocare::ShowOtherAllocations()
+{
+    auto* other = Component<TQivClientDataSet>(QStringLiteral("qAlteAlocari"));
+    other->close();
+    other->paramByName(QStringLiteral("IdSpatiu")).value = Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    other->paramByName(QStringLiteral("IdDocumentFinanciar")).value = Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value();
+    other->open();
+    ShowDataSet(other, nullptr, QStringLiteral("Alocari ext"));
+}
+
+void TFBODocFinanciarAlocare::Print()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    // The report is named after the kind's component name.
+    QString name = ClassOrKindName(this);
+    if (name.startsWith(QLatin1Char('T')))
+        name = name.mid(1);
+    DataModulePrintReport(name + QStringLiteral(".rpt"), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciar")},
+                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(),
+                           m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asString()},
+                          false);
+}
+
+// ------------------------------------------------------------------ the save
+
+void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
+{
+    TFBODocFinanciar::WriteOwnRowsInTran();
+    db::Connection& con = RequireProgramConnection();
+    for (int invoice : std::as_const(m_removedInvoices)) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+        p.set(QStringLiteral("@IdDocument"), invoice);
+        con.callProcedure(QStringLiteral("_ActualizeazaRestFactura"), p);
+    }
+    m_removedInvoices.clear();
+    // Refused when another document took an invoice's rest meanwhile.
+    RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
+}
+
+void TFBODocFinanciarAlocare::BOManager__AfterUpdatesAlocare()
+{
+    BOManager__AfterUpdates();
+    // Published only once it is saved.
+    payments::NewDocumentContext::DocumentSaved(CurrentIdDocument());
+}
+
+void TFBODocFinanciarAlocare::Unconfirm()
+{
+    if (UnconfirmDocument())
+        ReloadLines();
+}
+
+void TFBODocFinanciarAlocare::DeleteDocument() { TFBODocLife::DeleteDocument(); }
+
+} // namespace pv

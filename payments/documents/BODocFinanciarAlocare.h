@@ -1,0 +1,160 @@
+#pragma once
+// The payment and collection documents: a financial document (the
+// framework's TFBODocFinanciar) of one partner whose lines allocate its
+// value to the partner's open invoices. One class carries both sides, a
+// payment "O" to a supplier and a collection "I" from a client; the side
+// and everything else a kind changes is its row of the family table
+// (payments/database/PaymentKinds.h), read when the object is made.
+//
+// Lines are made only by the allocation dialog's five operations
+// (TFFIntroducere: a typed amount, the current invoice whole, in list
+// order, the list refreshed, an invoice's lines shown); each allocation
+// saves the whole document, so a rest taken is stored at once, and the
+// database refuses a save whose allocations pass an invoice's rest
+// (another document took it meanwhile): the line just made is taken back.
+
+#include <QDate>
+#include <QSet>
+
+#include "framework/documents/BODocFinanciar.h"
+
+namespace pv {
+
+class TFFIntroducere;
+class TQivClientDataSet;
+
+namespace payments {
+struct PaymentKind;
+struct PaymentSide;
+} // namespace payments
+
+class TFBODocFinanciarAlocare : public TFBODocFinanciar {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFBODocFinanciarAlocare(QObject* owner = nullptr);
+    ~TFBODocFinanciarAlocare() override;
+
+    const payments::PaymentKind& Kind() const;
+    const payments::PaymentSide& Side() const;
+    bool IsPayment() const;
+
+    TQivClientDataSet* FacturiDePlata() const;
+    TQivClientDataSet* PunctLucru() const;
+    TFFIntroducere* InvoiceDialog() const { return m_dialog; }
+
+    // The allocation date of new payment lines (the dialog's "Data
+    // alocare"; the document's date when not set).
+    QDate DataAlocare;
+
+    // --- the allocation operations (the dialog's buttons)
+    // "Valoarea disponibila trebuie sa fie mai mare de 0!" for a
+    // collection with nothing left to allocate.
+    void CheckCanAllocate();
+    void AllocateAmount(double Amount, double Equivalent);
+    void AllocateInvoice(double Equivalent);
+    void AllocateFIFO();
+    void RefreshOpenInvoices();
+    void ShowInvoiceLines();
+    // The earlier allocations to the current line's invoice.
+    void ShowDetails();
+
+    // --- a promissory note's actions and the other allocations
+    TQivClientDataSet* DocumentXActiune() const;
+    bool IsPromissoryNote() const;
+    bool CanDepositPromissoryNote();
+    bool CanCollectPromissoryNote();
+    // The question, the date from the calendar (not before the document's;
+    // a calendar closed without a choice ends it), the action row, the save
+    // (the confirmed document posts again).
+    void DepositPromissoryNote();
+    void CollectPromissoryNote();
+    // The current action deleted and the document saved; a deposit followed
+    // by a collection stays.
+    void DeleteAction();
+    // The document's allocations to accounting notes.
+    void ShowOtherAllocations();
+    // The kind's report (its component name + ".rpt") for this document.
+    void Print() override;
+
+    // The unconfirm and delete roads of the form (question, procedure in a
+    // transaction, the list read again).
+    Q_INVOKABLE void Unconfirm() override;
+    Q_INVOKABLE void DeleteDocument() override;
+
+    // The list's text for one document (location, document).
+    QString GetMasterSQL() override;
+
+    // --- totals
+    void ResetTotals() override;
+    void AddRowToTotals() override;
+    void WriteTotals() override;
+    void ValidateHeader() override;
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager_M_OnPutMasterIdAlocare();
+    Q_INVOKABLE void BOManager_MD_OnAddDetailAlocare();
+    Q_INVOKABLE void BOManager_MD_OnDeleteDetailAlocare();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailIdAlocare();
+    Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailAlocare();
+    // The base's, then the document is the new-document context's saved one.
+    Q_INVOKABLE void BOManager__AfterUpdatesAlocare();
+    Q_INVOKABLE void MasterDataChangeAlocare(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPartenerValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPunctLucruValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterValDocumentChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterValDocumentValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdValutaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdValutaValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdValutaAlocareChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterCursValutarAlocareChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterValoareValutaFacturiChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdContBancaProprieChange(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+    QList<ds::DataSet*> SideDataSets() const override;
+    QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
+    void WriteOwnRowsInTran() override;
+
+private:
+    bool HasLines() const;
+    // What is left of the document in its account's currency.
+    Money AccountRest() const;
+    QVariant OwnAccountCurrency() const;
+    // The currency the own account is compared with: a payment's
+    // allocation currency, a collection's document currency.
+    QVariant ComparedCurrency() const;
+    bool AccountCurrencyDiffers() const;
+    double RateOf(const QVariant& currency) const;
+    void UpdateExchangeRates();
+    void ConvertDocumentValue();
+    // After a currency or rate changed: a payment's amount for the
+    // invoices follows, then the totals.
+    void FollowRates();
+    // Appends one allocation line for the current open invoice.
+    void AppendLine(const Money& amount, double equivalent, bool withEquivalent);
+    // The invoice-date question; false when answered No.
+    bool AcceptInvoiceDate();
+    void CheckNotAllocated();
+    // Saves the document after new lines; the lines taken since `before`
+    // go back when the save fails.
+    void SaveAllocation(int linesBefore);
+    void ReloadLines();
+    void ReloadWorkPoints();
+    void ReloadActions();
+    bool HasAction(int action) const;
+    void AddAction(int action, const QString& question);
+
+    const payments::PaymentKind* m_kind = nullptr;
+    TFFIntroducere* m_dialog = nullptr;
+    Money m_sum;
+    bool m_converting = false;
+    bool m_writingTotals = false;
+    // Invoices whose lines were removed since the last save: their rests
+    // are written again inside the save.
+    QSet<int> m_removedInvoices;
+};
+
+} // namespace pv

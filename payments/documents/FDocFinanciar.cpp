@@ -1,0 +1,127 @@
+#include "payments/documents/FDocFinanciar.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/NewDocumentContext.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+
+namespace pv {
+
+TFFDocFinanciar::TFFDocFinanciar(QObject* owner) : TFFDoc(owner)
+{
+    setObjectName(QStringLiteral("FFDocFinanciar"));
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acDetalii = makeAction(list, QStringLiteral("acDetalii"), QStringLiteral("Detalii"));
+    ToolBar3()->addSeparator();
+    ToolBar3()->addAction(m_acDetalii);
+    NameToolButton(ToolBar3(), m_acDetalii, "tbDetalii");
+    m_acDepunereBanca = makeAction(list, QStringLiteral("acDepunereBanca"), QStringLiteral("Depunere in banca"));
+    m_acIncasaraBO = makeAction(list, QStringLiteral("acIncasaraBO"), QStringLiteral("Incasare/Plata suma"));
+    m_acAlteAlocari = makeAction(list, QStringLiteral("acAlteAlocari"), QStringLiteral("Alocari ext"));
+    ToolBar2()->addSeparator();
+    for (QAction* a : {m_acDepunereBanca, m_acIncasaraBO, m_acAlteAlocari})
+        ToolBar2()->addAction(a);
+    NameToolButton(ToolBar2(), m_acDepunereBanca, "tbDepunereBanca");
+    NameToolButton(ToolBar2(), m_acIncasaraBO, "tbIncasaraBO");
+    NameToolButton(ToolBar2(), m_acAlteAlocari, "tbAlteAlocari");
+    // Financial documents have no product lines nor line cost centres.
+    for (QAction* a : {acCentruCost(), acCentruBugetat()})
+        a->setVisible(false);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBODocFinanciarAlocare* TFFDocFinanciar::BOFinanciar() const { return qobject_cast<TFBODocFinanciarAlocare*>(BO); }
+
+wdg::DBCheckBox* TFFDocFinanciar::chkAlocat() const { return pnlHead()->findChild<wdg::DBCheckBox*>(QStringLiteral("chkAlocat")); }
+
+void TFFDocFinanciar::HeadBuilt()
+{
+    TFFDoc::HeadBuilt();
+    if (wdg::DBCheckBox* box = chkAlocat()) {
+        const QString yes = Translate(QStringLiteral("DA")), no = Translate(QStringLiteral("nu"));
+        box->setValueChecked(yes + QStringLiteral(";1"));
+        box->setValueUnchecked(no + QStringLiteral(";0"));
+    }
+}
+
+bool TFFDocFinanciar::IsDocumentForm()
+{
+    TFBOMasterDetail* bo = BOMD();
+    if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return false;
+    return !bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->isNull();
+}
+
+void TFFDocFinanciar::ShowDetailView()
+{
+    TFFDoc::ShowDetailView();
+    TFBOMasterDetail* bo = BOMD();
+    wdg::DBCheckBox* box = chkAlocat();
+    if (!bo || !box || !HeadOpen())
+        return;
+    // The lines are declared final with the confirmation, in the same save:
+    // a confirmed document stores no further change of its head.
+    box->setEnabled(bo->IsEditable() && RightsMatch());
+}
+
+void TFFDocFinanciar::ActionList1Update()
+{
+    TFFDoc::ActionList1Update();
+    TFBODocFinanciarAlocare* bo = BOFinanciar();
+    const bool inDocument = bo && InDetailView;
+    m_acDepunereBanca->setVisible(inDocument && bo->CanDepositPromissoryNote());
+    m_acIncasaraBO->setVisible(inDocument && bo->CanCollectPromissoryNote());
+    m_acAlteAlocari->setEnabled(bo && bo->Master()->isActive() && !bo->Master()->isEmpty()
+                                && bo->Master()->updateStatus() != ds::UpdateStatus::Inserted);
+}
+
+void TFFDocFinanciar::acDepunereBancaExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->DepositPromissoryNote();
+}
+
+void TFFDocFinanciar::acIncasaraBOExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->CollectPromissoryNote();
+}
+
+void TFFDocFinanciar::acAlteAlocariExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowOtherAllocations();
+}
+
+void TFFDocFinanciar::acDetaliiExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowDetails();
+}
+
+bool TFFDocFinanciar::FormCloseQuery()
+{
+    if (!TFFDoc::FormCloseQuery())
+        return false;
+    const payments::NewDocumentContext* ctx = payments::NewDocumentContext::Current();
+    TFBOMasterDetail* bo = BOMD();
+    if (!ctx || ctx->values.onlinePaymentMode != 0 || !bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return true;
+    const ds::DataSet* m = bo->Master();
+    if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return true;
+    return TranslatedMessageDlg(QStringLiteral("Doriti sa lasati documentul neconfirmat?"), MessageKind::Confirmation,
+                                MessageButtons::YesNo)
+           == MessageButton::Yes;
+}
+
+} // namespace pv

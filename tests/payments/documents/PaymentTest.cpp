@@ -1,0 +1,746 @@
+// Payments and collections worked through their screens: a bank
+// collection or payment made on the form, its invoices allocated through
+// the "Facturi" dialog's own controls, confirmed with the "Confirmat" box
+// and unconfirmed with "Deconfirmare"; what the database then holds (the
+// invoices' rests, the allocation rows, the notes, the partner balance)
+// is checked against the test's own sums of the raw rows.
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/PickDate.h"
+#include "payments/PaymentsClasses.h"
+#include "payments/database/PaymentKinds.h"
+#include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/FDocFinanciar.h"
+#include "payments/documents/FIntroducere.h"
+#include "payments/documents/NewDocumentContext.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "ledger/database/DocumentPosting.h"
+#include "shell/FFEroare.h"
+#include "shell/MainForm.h"
+#include "tests/support/StockDocumentFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+constexpr int Client = 9401, ClientPoint = 9401, Supplier = 9402, SupplierPoint = 9402;
+
+struct Invoice {
+    int id;
+    const char* number;
+    int dayOffset; // days before today
+    double due;
+};
+// The client's invoices, oldest first, and the supplier's.
+const Invoice ClientInvoices[] = {{9411, "FC-1", 30, 100}, {9412, "FC-2", 20, 50}, {9413, "FC-3", 10, 80}};
+const Invoice SupplierInvoices[] = {{9421, "FF-1", 30, 120}, {9422, "FF-2", 20, 60}};
+
+class PaymentTest : public StockDocumentFixture {
+protected:
+    void SetUp() override
+    {
+        StockDocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterPaymentsClasses();
+        RescanResources();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
+                                   "(%1, 'Client Plati SRL', 1, 0, 1, 'RO9401'), (%2, 'Furnizor Plati SRL', 0, 1, 1, 'RO9402')")
+                        .arg(Client)
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values "
+                                   "(%1, %2, 'Sediu client', 1), (%3, %4, 'Sediu furnizor', 1)")
+                        .arg(ClientPoint)
+                        .arg(Client)
+                        .arg(SupplierPoint)
+                        .arg(Supplier));
+        for (const Invoice& i : ClientInvoices)
+            writeInvoice(i, -1005, Client, ClientPoint, QStringLiteral("_FacturaOut"));
+        for (const Invoice& i : SupplierInvoices)
+            writeInvoice(i, 819, Supplier, SupplierPoint, QStringLiteral("_FacturaIn"));
+        startProgram();
+        // The program shows an error in its error window: its text is kept.
+        m_previousRunner = SetModalRunner([this](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                errors << e->errorText();
+            modals << QString::fromLatin1(d->metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void TearDown() override
+    {
+        SetModalRunner(std::move(m_previousRunner));
+        StockDocumentFixture::TearDown();
+    }
+
+    ModalRunner m_previousRunner;
+
+    // A confirmed invoice as the invoice screens leave it: head, invoice
+    // row with its amount due and rest, its own row, its location row.
+    void writeInvoice(const Invoice& i, int type, int partner, int point, const QString& ownTable)
+    {
+        auto& con = programConnection();
+        const QDate day = today().date().addDays(-i.dayOffset);
+        const db::Params p = db::params({{QStringLiteral("d"), i.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
+                                         {QStringLiteral("t"), type},
+                                         {QStringLiteral("p"), partner},
+                                         {QStringLiteral("pl"), point},
+                                         {QStringLiteral("day"), QDateTime(day, QTime(0, 0))},
+                                         {QStringLiteral("v"), i.due},
+                                         {QStringLiteral("x"), 9400 + i.id}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, :t, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
+                                   ":pl, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)").arg(ownTable), p);
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
+                    p);
+    }
+
+    TFFDocFinanciar* openForm(const char* action)
+    {
+        auto* f = openScreen<TFFDocFinanciar>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    static TFBODocFinanciarAlocare* boOf(TFFDocFinanciar* f) { return f->BOFinanciar(); }
+
+    // "Adauga" on the list, the partner picked, the value and number typed.
+    void newDocument(TFFDocFinanciar* f, const QString& partner, const QString& value, const QString& number)
+    {
+        QPointer<TFFDocFinanciar> alive(f);
+        ScopedModalHook hook([&](QDialog& d) {
+            recordError(d, errors);
+            return int(QDialog::Rejected);
+        });
+        f->acNewMasterExecute();
+        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Pick(f, "lcbPartener", partner));
+        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Type(f, "edValDocument", value));
+        ASSERT_TRUE(Type(f, "edNumarDocument", number));
+    }
+
+    // "Adauga" on the lines opens "Facturi"; `work` acts on its controls.
+    void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work)
+    {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (recordError(d, errors))
+                return int(QDialog::Accepted);
+            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            shown = true;
+            work(*dialog);
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+        EXPECT_TRUE(shown) << "the allocation dialog opened";
+    }
+
+    // The invoice found by typing its number in "Cautare numar".
+    static void find(TFFIntroducere& d, const char* number)
+    {
+        QLineEdit* search = d.edCautare();
+        search->setFocus();
+        search->clear();
+        QTest::keyClicks(search, QString::fromLatin1(number));
+        ASSERT_EQ(d.gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
+                  QString::fromLatin1(number));
+    }
+
+    // A figure read back (money columns come as Money).
+    static double num(const QVariant& v) { return money(v).toDouble(); }
+    double number(const QString& sql) { return num(scalar(sql)); }
+
+    // The error window's text of an operation that failed (the program
+    // shows errors in it).
+    static bool recordError(QDialog& d, QStringList& errors)
+    {
+        auto* e = qobject_cast<TFFEroare*>(&d);
+        if (e)
+            errors << e->errorText();
+        return e != nullptr;
+    }
+
+    int currentDocument(TFFDocFinanciar* f) { return boOf(f)->CurrentIdDocument(); }
+
+    // The errors the screens showed.
+    QStringList errors;
+
+    // invoice -> allocated, from the raw allocation rows of the document.
+    QMap<int, double> allocations(const char* table, int document)
+    {
+        QMap<int, double> out;
+        const auto rs = programConnection().select(
+            QStringLiteral("select IdDocument, Valoare from %1 where IdDocumentFinanciar = :f").arg(QLatin1String(table)),
+            db::params({{QStringLiteral("f"), document}}));
+        for (const auto& r : rs.rows)
+            out[r[0].toInt()] = num(r[1]);
+        return out;
+    }
+
+    // The stored rest of each invoice against its amount due minus every
+    // raw allocation row of documents not cancelled.
+    void expectRestsFollowRawRows(const Invoice* invoices, int count, const char* table)
+    {
+        for (int k = 0; k < count; ++k) {
+            const Invoice& i = invoices[k];
+            const double allocated =
+                number(QStringLiteral("select coalesce(sum(A.Valoare), 0) from %1 A inner join _DocumentFinanciar F "
+                                      "on F.IdSpatiu = A.IdSpatiu and F.IdDocumentFinanciar = A.IdDocumentFinanciar "
+                                      "where A.IdDocument = %2 and F.IsAnulat = 0")
+                           .arg(QLatin1String(table))
+                           .arg(i.id))
+                    ;
+            EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)),
+                        i.due - allocated, 0.00005)
+                << i.number;
+        }
+    }
+};
+
+// --------------------------------------------------------------------------
+// The dialog's operations, each case on a new bank collection of 100 (or a
+// payment) through the dialog's controls; then the document is deleted with
+// "Stergere" and every rest is what it was.
+TEST_P(PaymentTest, TheAllocationDialogsOperationsAllocateWhatTheirButtonsSay)
+{
+    programConnection().execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) select 9401, 'EUR' "
+                                               "where not exists (select 1 from _Valuta where Nume = 'EUR')"));
+    programConnection().execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) select IdValuta, current_date, 5 "
+                                               "from _Valuta where Nume = 'EUR' and not exists (select 1 from _CursValutar C "
+                                               "where C.IdValuta = _Valuta.IdValuta)"));
+    // The day's euro rate as the dictionary gives it.
+    const double euro = FBODictionary()->GetExchangeRate(
+        scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'EUR'")).toInt(), today(), true);
+    const double forInvoices = Money::fromDouble(30 * euro).rounded(4).toDouble();
+    ASSERT_GT(forInvoices, 120.01) << "the day's euro rate pays the first invoice whole";
+    struct Case {
+        const char* name;
+        const char* action;
+        const char* partner;
+        const char* value;
+        std::function<void(TFFDocFinanciar*, TFFIntroducere&)> work;
+        QMap<int, double> lines;
+        double available;
+    };
+    QStringList messages;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    const QList<Case> cases{
+        {"a typed amount on the invoice found by its number", "acIncasariBanca", "Client Plati", "100",
+         [](TFFDocFinanciar*, TFFIntroducere& d) {
+             find(d, "FC-2");
+             // Enter in the amount box adds it.
+             Type(&d, "edValoare", "30");
+         },
+         {{9412, 30}}, 70},
+        {"the current invoice whole, then what is left on the next", "acIncasariBanca", "Client Plati", "100",
+         [](TFFDocFinanciar*, TFFIntroducere& d) {
+             find(d, "FC-3");
+             Click(&d, "btnAdaugaTot");
+             find(d, "FC-1");
+             Click(&d, "btnAdaugaTot");
+         },
+         {{9413, 80}, {9411, 20}}, 0},
+        {"in list order across an invoice the document already allocates in part", "acIncasariBanca", "Client Plati",
+         "150",
+         [](TFFDocFinanciar*, TFFIntroducere& d) {
+             find(d, "FC-2");
+             Type(&d, "edValoare", "10");
+             Click(&d, "btnAdaugaPeRand");
+         },
+         {{9411, 100}, {9412, 10}, {9413, 40}}, 0},
+        {"a payment in euro allocated to invoices in lei at the day's rates", "acPlataBanca", "Furnizor Plati", "30",
+         [](TFFDocFinanciar* f, TFFIntroducere& d) {
+             // The document's currency and the invoices' are chosen on the
+             // head before the dialog; here the first invoice is paid whole
+             // and the second gets what is left.
+             (void)f;
+             find(d, "FF-1");
+             Click(&d, "btnAdaugaTot");
+             Click(&d, "btnAdaugaPeRand");
+         },
+         {{9421, 120}, {9422, forInvoices - 120}}, 0},
+    };
+    QMap<QString, TFFDocFinanciar*> forms;
+    for (int n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        // One window per kind, as the main window keeps it.
+        TFFDocFinanciar*& f = forms[QString::fromLatin1(c.action)];
+        if (!f)
+            f = openForm(c.action);
+        ASSERT_NE(f, nullptr);
+        newDocument(f, QString::fromLatin1(c.partner), QString::fromLatin1(c.value),
+                    QStringLiteral("T-%1").arg(n + 1));
+        const bool payment = QLatin1String(c.action) == QLatin1String("acPlataBanca");
+        if (payment) {
+            ASSERT_TRUE(Pick(f, "lcbValuta", QStringLiteral("EUR")));
+            ASSERT_TRUE(Pick(f, "lcbValutaAlocare", QStringLiteral("RON")));
+            // 30 euro at the day's rate, in lei for the invoices.
+            EXPECT_NEAR(boOf(f)->Master()->fieldByName(QStringLiteral("ValoareValutaFacturi"))->asFloat(), forInvoices, 0.00005);
+        }
+        inDialog(f, [&](TFFIntroducere& d) { c.work(f, d); });
+        const int doc = currentDocument(f);
+        ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
+        const char* table = payment ? "_DocPlataXFactIn" : "_DocIncasareXFactOut";
+        const QMap<int, double> got = allocations(table, doc);
+        EXPECT_EQ(got.keys(), c.lines.keys()) << errors.join(QLatin1Char('|')).toStdString();
+        for (auto it = c.lines.begin(); it != c.lines.end(); ++it)
+            EXPECT_NEAR(got.value(it.key()), it.value(), 0.00005) << it.key();
+        EXPECT_NEAR(boOf(f)->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), c.available, 0.00005);
+        if (payment)
+            expectRestsFollowRawRows(SupplierInvoices, 2, table);
+        else
+            expectRestsFollowRawRows(ClientInvoices, 3, table);
+        // Deleted, it gives every rest back.
+        f->UnconfirmAllowed = f->DeleteAllowed = true;
+        f->acStergereExecute();
+        EXPECT_EQ(allocations(table, doc).size(), 0);
+        for (const Invoice& i : payment ? QList<Invoice>(std::begin(SupplierInvoices), std::end(SupplierInvoices))
+                                        : QList<Invoice>(std::begin(ClientInvoices), std::end(ClientInvoices)))
+            EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)), i.due,
+                        0.00005)
+                << i.number;
+    }
+}
+
+// The dialog's refusals: a typed amount above the invoice's rest (one equal
+// to it passes), a blank amount, nothing left to allocate.
+TEST_P(PaymentTest, TheDialogRefusesWhatCannotBeAllocated)
+{
+    QStringList messages;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("200"), QStringLiteral("T-R"));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-2");
+        Type(&d, "edValoare", "50.01");
+        EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!")))
+            << errors.join(QLatin1Char('|')).toStdString();
+        Type(&d, "edValoare", " ");
+        EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Completati valoarea alocata!")));
+        find(d, "FC-2");
+        Type(&d, "edValoare", "50");
+    });
+    EXPECT_EQ(allocations("_DocIncasareXFactOut", currentDocument(f)), (QMap<int, double>{{9412, 50}}));
+    // Everything allocated: the dialog does not open.
+    inDialog(f, [&](TFFIntroducere& d) { Click(&d, "btnAdaugaPeRand"); });
+    errors.clear();
+    bool shown = false;
+    ScopedModalHook hook([&](QDialog& d) {
+        if (!recordError(d, errors))
+            shown = true;
+        return int(QDialog::Rejected);
+    });
+    f->acAddDetail()->trigger();
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Valoarea disponibila trebuie sa fie mai mare de 0!")))
+        << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// Confirming posts the collection (money account against the client) and
+// moves the client's balance; unconfirming takes the note and the balance
+// move away and leaves the allocations, so the rests stay. Each figure is
+// the test's own sum of the raw rows. The unallocated rest is asked about
+// once, also when the document is confirmed and allocated in one save.
+TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
+{
+    // The company requires the client's account on a bank collection.
+    programConnection().execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) "
+                                               "select 9401, %1, min(IdBanca), 1, 'RO94CLIENTPLATI' from _Banca")
+                                    .arg(Client));
+    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ContClientObligatoriu', '1')"));
+    startProgram();
+    QStringList questions;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        questions << m.text;
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("140"), QStringLiteral("T-C"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-1");
+        Click(&d, "btnAdaugaTot");
+        find(d, "FC-2");
+        Type(&d, "edValoare", "25");
+    });
+    const int doc = currentDocument(f);
+    ASSERT_NE(doc, 0);
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti contul bancii clientului!")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 0);
+    ASSERT_TRUE(Pick(f, "lcbContPartener", QStringLiteral("")));
+    questions.clear();
+    ASSERT_TRUE(Click(f, "chkAlocat"));
+    f->acSalveazaExecute();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
+        << questions.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(questions.filter(QStringLiteral("mai are rest nealocat")).size(), 1) << questions.join(QLatin1Char('|')).toStdString();
+
+    auto invoicesDue = [&] {
+        return number(QStringLiteral("select coalesce(sum(F.ValDePlata), 0) from _Factura F inner join _Document D on "
+                                     "D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where D.IdPartener = %1 "
+                                     "and D.IsConfirmat = 1 and D.IsAnulat = 0")
+                          .arg(Client))
+            ;
+    };
+    auto confirmedCollections = [&] {
+        return number(QStringLiteral("select coalesce(sum(ValDocument), 0) from _DocumentFinanciar where IdPartener = %1 "
+                                     "and Sens = 'I' and IsConfirmat = 1 and IsAnulat = 0")
+                          .arg(Client))
+            ;
+    };
+    auto balance = [&] {
+        return number(QStringLiteral("select Sold from _SoldPartener where IdPartener = %1 and Tip = 'C'").arg(Client));
+    };
+    auto notedCredit = [&] {
+        // What the document's notes credit to the client's account.
+        return number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                     "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                     "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                     "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                                     "where X.IdDocumentFinanciar = %1 and C.Symbol like '411%'")
+                          .arg(doc))
+            ;
+    };
+    EXPECT_NEAR(confirmedCollections(), 140, 0.00005);
+    EXPECT_NEAR(balance(), invoicesDue() - confirmedCollections(), 0.00005);
+    EXPECT_NEAR(notedCredit(), 140, 0.00005);
+    expectRestsFollowRawRows(ClientInvoices, 3, "_DocIncasareXFactOut");
+
+    f->UnconfirmAllowed = true;
+    f->acDeconfirmareExecute();
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0);
+    EXPECT_NEAR(notedCredit(), 0, 0.00005);
+    EXPECT_NEAR(balance(), invoicesDue() - confirmedCollections(), 0.00005);
+    EXPECT_NEAR(balance(), invoicesDue(), 0.00005);
+    EXPECT_EQ(allocations("_DocIncasareXFactOut", doc), (QMap<int, double>{{9411, 100}, {9412, 25}}));
+    expectRestsFollowRawRows(ClientInvoices, 3, "_DocIncasareXFactOut");
+}
+
+// A promissory note: once confirmed it offers its deposit at the bank only;
+// a calendar closed without a date deposits nothing; deposited on the day
+// chosen, it offers its collection only, and collected, neither.
+TEST_P(PaymentTest, APromissoryNoteIsDepositedThenCollectedOnTheDaysChosen)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("50"), QStringLiteral("BO-1"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    ASSERT_TRUE(Pick(f, "lcbTipDocBanca", QStringLiteral("Bilet la ordin")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-2");
+        Click(&d, "btnAdaugaTot");
+    });
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->acSalveazaExecute();
+    const int doc = currentDocument(f);
+    ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    auto offered = [&] {
+        f->ActionList1Update();
+        return QStringLiteral("%1%2").arg(f->acDepunereBanca()->isVisible() ? "D" : "-", f->acIncasaraBO()->isVisible() ? "I" : "-");
+    };
+    auto actions = [&] {
+        return rows(QStringLiteral("select IdActiuneDocument, DataActiune from _DocumentXActiune where TipDoc = 'DF' "
+                                   "and IdDocPrimar = %1 order by IdDocumentActiune")
+                        .arg(doc));
+    };
+    EXPECT_EQ(offered(), QStringLiteral("D-"));
+    const QString confirmedAt =
+        scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toString();
+    const QDate deposit = today().date().addDays(2), collection = today().date().addDays(5);
+    auto pickOn = [&](const QDate& day) {
+        return [day](QDialog& d) {
+            auto* picker = qobject_cast<TFFPickDate*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            if (!day.isValid())
+                return int(QDialog::Rejected);
+            picker->Calendar->setSelectedDate(day);
+            return int(QDialog::Accepted);
+        };
+    };
+    {
+        ScopedModalHook closed(pickOn(QDate()));
+        f->acDepunereBanca()->trigger();
+    }
+    EXPECT_TRUE(actions().isEmpty()) << "nothing deposited without a date";
+    {
+        ScopedModalHook chosen(pickOn(deposit));
+        f->acDepunereBanca()->trigger();
+    }
+    ASSERT_EQ(actions().size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(actions().first().startsWith(QStringLiteral("-4|") + deposit.toString(Qt::ISODate))) << actions().first().toStdString();
+    EXPECT_EQ(offered(), QStringLiteral("-I"));
+    {
+        ScopedModalHook chosen(pickOn(collection));
+        f->acIncasaraBO()->trigger();
+    }
+    ASSERT_EQ(actions().size(), 2);
+    EXPECT_TRUE(actions().last().startsWith(QStringLiteral("-3|") + collection.toString(Qt::ISODate))) << actions().last().toStdString();
+    EXPECT_EQ(offered(), QStringLiteral("--"));
+    // Saved twice more, the document keeps the moment it was confirmed.
+    EXPECT_EQ(scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toString(),
+              confirmedAt);
+}
+
+// The "Avans" box edits the flag the posting reads: ticked in the save that
+// confirms and allocates the collection, the note is the one the template
+// gives an allocated advance (@Flag 111), not an allocated collection (101).
+TEST_P(PaymentTest, TheAdvanceBoxReachesThePostingOfTheSaveThatTicksIt)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _C_MachetaContareXTipTran where IdTipTran = %1").arg(payments::TipIncasareBanca));
+    const QString bank = ledger::DemoPostableAccount(con, QStringLiteral("5121"));
+    const QString client = ledger::DemoPostableAccount(con, QStringLiteral("411"));
+    ledger::WriteDemoTemplate(con, payments::TipIncasareBanca, QStringLiteral("Incasare avans test"), ledger::DemoInvoiceNoteType(con),
+                              {{QStringLiteral("Flag = 111"), bank, client, QStringLiteral("ValDocument"), QStringLiteral("'Avans'")},
+                               {QStringLiteral("Flag <> 111"), bank, client, QStringLiteral("1"), QStringLiteral("'Incasare'")}},
+                              QStringLiteral("_vw_C_Contare_DF_PlataIncasare"));
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("100"), QStringLiteral("AV-1"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    const int doc = currentDocument(f);
+    ASSERT_TRUE(Click(f, "chkAvans"));
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    ASSERT_TRUE(Click(f, "chkAlocat"));
+    f->acSalveazaExecute();
+    ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                      "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                      "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                      "where X.IdDocumentFinanciar = %1")
+                           .arg(doc)),
+                100, 0.00005);
+}
+
+// A bank payment from a euro account to invoices in lei: each line needs its
+// euro equivalent; with nothing left for the invoices but euro left in the
+// account, the confirmation is refused.
+TEST_P(PaymentTest, APaymentFromAForeignAccountMustLeaveNothingInEitherCurrency)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) select 9401, 'EUR' "
+                               "where not exists (select 1 from _Valuta where Nume = 'EUR')"));
+    con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) select IdValuta, current_date, 5 from _Valuta "
+                               "where Nume = 'EUR' and not exists (select 1 from _CursValutar C where C.IdValuta = _Valuta.IdValuta)"));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) select 9402, "
+                               "cast(trim(I.Valoare) as integer), (select min(IdBanca) from _Banca), V.IdValuta, 'RO94EURPROPRIU' "
+                               "from _Initializari I, _Valuta V where I.Nume = 'HostIdFirma' and V.Nume = 'EUR'"));
+    startProgram();
+    const double euro = FBODictionary()->GetExchangeRate(
+        scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'EUR'")).toInt(), today(), true);
+    const Money forInvoices = Money::fromDouble(30 * euro).rounded(4);
+    ASSERT_GT(forInvoices.toDouble(), 120.01);
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acPlataBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Furnizor Plati"), QStringLiteral("30"), QStringLiteral("OP-EUR"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO94EUR")));
+    ASSERT_TRUE(Pick(f, "lcbValutaAlocare", QStringLiteral("RON")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FF-1");
+        Click(&d, "btnAdaugaTot");
+        EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Alegeti echivalentul in valuta contului!")));
+        QTest::keyClicks(d.edEchivalent(), QStringLiteral("24"));
+        Click(&d, "btnAdaugaTot");
+        find(d, "FF-2");
+        QTest::keyClicks(d.edEchivalent(), QStringLiteral("5"));
+        Type(&d, "edValoare", (forInvoices - Money::fromInt(120)).toString(4));
+    });
+    const int doc = currentDocument(f);
+    ASSERT_EQ(allocations("_DocPlataXFactIn", doc).size(), 2) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(boOf(f)->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 0, 0.00005);
+    errors.clear();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(
+        QStringLiteral("Daca valoarea disponibila in valuta facturii este 0 atunci si valoarea disponibila in valuta contului "
+                       "trebuie sa fie 0!")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 0);
+}
+
+// Two sessions allocate the same rest: the other one takes the whole rest
+// of an invoice and commits while this screen's allocation waits for it;
+// this one is refused with the database's message, its line taken back,
+// and the invoice is allocated once.
+TEST_P(PaymentTest, TwoSessionsAllocatingOneRestLetOneWin)
+{
+    QStringList messages;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("100"), QStringLiteral("T-S"));
+    QString otherError, mineError;
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FC-2");
+        std::tie(otherError, mineError) = race(
+            [](db::Connection& con) {
+                // Another session's collection of the whole rest of FC-2.
+                con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                           "ValDocument, IdTipDocument, Sens, IsConfirmat, IsAlocat, IdPartener) values "
+                                           "(1, 9499, 0, 'ALT', current_date, 50, -250, 'I', 0, 0, %1)")
+                                .arg(Client));
+                con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where IdSpatiu = 1 and IdDocument = 9412"));
+                con.execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                           "values (1, 9499, 9412, 50)"));
+                db::Params p;
+                p.set(QStringLiteral("@IdSpatiu"), 1);
+                p.set(QStringLiteral("@IdDocumentFinanciar"), 9499);
+                con.callProcedure(QStringLiteral("_VerificaAlocareFacturi"), p);
+            },
+            [&] { Click(&d, "btnAdaugaTot"); });
+    });
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("a fost alocat intre timp de alt document")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocIncasareXFactOut where IdDocument = 9412")), 50);
+    EXPECT_EQ(boOf(f)->Detail()->recordCount(), 0);
+    expectRestsFollowRawRows(ClientInvoices, 3, "_DocIncasareXFactOut");
+}
+
+// A screen that makes a document through a collection's form: the
+// context's account, date and partner are the new document's, the form
+// opened from its action is modal, and what it saved is read back; the
+// context's end clears the request.
+TEST_P(PaymentTest, ADocumentMadeFromAnotherScreenTakesTheContextsValues)
+{
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
+    const int account = scalar(QStringLiteral("select min(IdContBanca) from _ContBanca where IdFirma = 1")).toInt();
+    ASSERT_NE(account, 0);
+    startProgram();
+    mainForm().show();
+    int saved = 0;
+    {
+        payments::NewDocumentContext ctx;
+        ctx.values.bankAccount = account;
+        ctx.values.date = today().date().addDays(-3);
+        ctx.values.allocationPartner = Client;
+        bool opened = false;
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            auto* f = qobject_cast<TFFDocFinanciar*>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            opened = true;
+            f->show();
+            ds::DataSet* m = f->BOFinanciar()->Master();
+            EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), account);
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), today().date().addDays(-3));
+            EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), Client);
+            Type(f, "edValDocument", QStringLiteral("10"));
+            Type(f, "edNumarDocument", QStringLiteral("CTX-1"));
+            f->acSalveazaExecute();
+            return int(QDialog::Accepted);
+        });
+        mainForm().CatalogueAction(QStringLiteral("acIncasariBanca"))->trigger();
+        SetModalRunner(std::move(previous));
+        EXPECT_TRUE(opened);
+        saved = ctx.LastSavedDocument();
+    }
+    EXPECT_FALSE(payments::NewDocumentContext::OpenAsNew());
+    ASSERT_NE(saved, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved)).toString(),
+              QStringLiteral("CTX-1"));
+}
+
+// The demo company's payment settles a supplier invoice whole and its
+// collection half a client invoice, each posted, and the rests follow the
+// raw rows.
+TEST_P(PaymentTest, TheDemoSettlesInvoicesWholeAndInPart)
+{
+    for (const auto& [type, table] : {std::pair{payments::TipPlataBanca, "_DocPlataXFactIn"},
+                                      std::pair{payments::TipIncasareBanca, "_DocIncasareXFactOut"}}) {
+        const QStringList docs = rows(QStringLiteral("select F.IdDocumentFinanciar, A.IdDocument, cast(A.Valoare as double precision), "
+                                                     "cast(FA.ValDePlata as double precision), cast(FA.RestDePlata as double precision) "
+                                                     "from _DocumentFinanciar F inner join %1 A on A.IdDocumentFinanciar = "
+                                                     "F.IdDocumentFinanciar inner join _Factura FA on FA.IdDocument = A.IdDocument "
+                                                     "where F.IdTipDocument = %2 and F.IsConfirmat = 1")
+                                          .arg(QLatin1String(table))
+                                          .arg(type));
+        ASSERT_EQ(docs.size(), 1) << table;
+        const QStringList v = docs.first().split(QLatin1Char('|'));
+        const double allocated = v[2].toDouble(), due = v[3].toDouble(), rest = v[4].toDouble();
+        if (type == payments::TipPlataBanca)
+            EXPECT_NEAR(rest, 0, 0.005);
+        else
+            EXPECT_GT(rest, 0.005);
+        EXPECT_LE(rest, due - allocated + 0.00005);
+        EXPECT_GT(scalar(QStringLiteral("select count(*) from _C_AccountingNote_All N inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                        "where X.IdDocumentFinanciar = %1")
+                             .arg(v[0]))
+                      .toInt(),
+                  0)
+            << "posted";
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(PaymentTest);
+
+} // namespace
