@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
+#include "framework/data/Resource.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
