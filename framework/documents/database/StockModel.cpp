@@ -1389,6 +1389,15 @@ void stockList(ProcCall& call, const StockRules& rules)
                                                    "where R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran and ")
                                         + heldWhere + QStringLiteral("), 0)")
                                   : QStringLiteral("coalesce(R.Rezervat, 0)");
+    // A narrowed list reaches each listed entry's quantity by its key too: a
+    // join lets PostgreSQL hash every entry's quantity (a hundred thousand
+    // rows) for the fifty of one product when its statistics are behind.
+    const QString stock = narrowed ? QStringLiteral("(select ES.CantUV from _ElemStoc ES where ES.IdSpatiu = ET.IdSpatiu "
+                                                    "and ES.IdElemTran = ET.IdElemTran)")
+                                   : QStringLiteral("ES.CantUV");
+    const QString stockJoin = narrowed ? QString()
+                                       : QStringLiteral("inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                                                        "and ES.IdElemTran = ET.IdElemTran ");
     const QString heldJoin = narrowed ? QString()
                                       : QStringLiteral("left join (select R.IDSPATIU, R.IdElemTran, sum(R.Cant) as Rezervat "
                                                        "from _ELEMSTOCREZERVAT R where ")
@@ -1400,16 +1409,16 @@ void stockList(ProcCall& call, const StockRules& rules)
                        "Celula, IdRaft, Stoc, Rezervat, Stoc - Rezervat as Disponibil, Stoc - Rezervat as CantUV, Cost, "
                        "DataDocument, PretVanzare, PretAmanunt, PretRidicata from ("
                        "select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
-                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
-                       "ES.CantUV as Stoc, ") +
+                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, ") +
+            stock + QStringLiteral(" as Stoc, ") +
             held +
             QStringLiteral(" as Rezervat, ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, "
-                           "P.PretRidicata from _ElemTranzactie ET "
-                           "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                           "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                           "P.PretRidicata from _ElemTranzactie ET ") +
+            stockJoin +
+            QStringLiteral("inner join _Produs P on P.IdProdus = ET.IdProdus "
                            "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
                            "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula ") +
-            heldJoin + QStringLiteral("where ES.CantUV > 0") + where +
+            heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + where +
             QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order,
         p);
 }

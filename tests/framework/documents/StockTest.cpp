@@ -294,4 +294,47 @@ TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)
 
 } // namespace
 
+TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
+{
+    // Two batches of one product, one of another; another document already
+    // holds 1 of batch A.
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)},
+             {10, 3, QStringLiteral("B"), QDate(2026, 6, 30)},
+             {11, 4, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    auto first = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*first, 10, QStringLiteral("A"), 1);
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    auto rows = [](TFBODocOut& bo) {
+        ds::DataSet* stock = bo.spStock();
+        QStringList shown;
+        shown << QString::number(stock->recNo());
+        for (stock->first(); !stock->eof(); stock->next()) {
+            QStringList row;
+            for (const char* name : {"IdElemTranOrig", "IdProdus", "Lot", "Stoc", "Rezervat", "Disponibil", "CantUV"})
+                row << stock->fieldByName(QLatin1String(name))->asString();
+            shown << row.join(QLatin1Char('|'));
+        }
+        stock->first();
+        return shown;
+    };
+    struct Pick {
+        const char* name;
+        int product;
+        const char* lot;
+        double quantity;
+    };
+    // Part of a batch (the row stays, less free), the rest of a batch held
+    // by two documents (the row goes), a whole batch (the row goes).
+    const Pick picks[] = {{"part of A", 10, "A", 2}, {"the rest of A", 10, "A", 2}, {"all of C", 11, "C", 4}};
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.name);
+        addFromStock(*out, pick.product, QString::fromLatin1(pick.lot), pick.quantity);
+        const QStringList shown = rows(*out);
+        out->RefreshStock();
+        EXPECT_EQ(shown, rows(*out));
+    }
+    EXPECT_EQ(out->spStock()->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("B")), 3);
+}
+
 PV_INSTANTIATE_DB_TEST(StockTest);
