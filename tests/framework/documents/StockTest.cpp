@@ -229,6 +229,37 @@ TEST_P(StockTest, AKilledSessionsReservationsAreGone)
     EXPECT_EQ(out->Detail()->recordCount(), 1);
 }
 
+TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionHeld)
+{
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    auto other = database().connect();
+    const QString otherSession = other->sessionId();
+    auto reserve = [](db::Connection& con, int line, double quantity) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdElemDocument"), line);
+        p.set(QStringLiteral("@IdDocument"), 900);
+        p.set(QStringLiteral("@IdGestiune"), 1);
+        p.set(QStringLiteral("@IdProdus"), 10);
+        p.set(QStringLiteral("@Lot"), QStringLiteral("A"));
+        p.set(QStringLiteral("@BBD"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
+        p.set(QStringLiteral("@Cant"), quantity);
+        con.callProcedure(QStringLiteral("ReserveStock"), p);
+    };
+    // This session has just looked (nothing of another session held), then
+    // the other session takes everything and ends.
+    EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 5);
+    reserve(*other, 901, 5);
+    other->close();
+    // PostgreSQL sees a backend gone only once it has ended.
+    for (int i = 0; i < 50 && programConnection().isSessionAlive(otherSession); ++i)
+        QThread::msleep(20);
+    reserve(programConnection(), 902, 5);
+    EXPECT_EQ(rows(QStringLiteral("select IDELEMDocument, cast(Cant as integer) from _ELEMSTOCREZERVAT")),
+              QStringList{QStringLiteral("902|5")});
+}
+
 TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
