@@ -153,11 +153,12 @@ bool TFBODocOut::TakePickedFromList()
             stock->deleteRecord();
         }
         stock->mergeChangeLog();
-    } catch (...) {
+    } catch (const std::exception&) {
+        // The line holds its stock already: the list is read again instead.
         if (stock->state() != ds::DataSetState::Browse)
             stock->cancel();
         stock->setReadOnly(readOnly);
-        throw;
+        return false;
     }
     stock->setReadOnly(readOnly);
     // Where a list read again would stand.
