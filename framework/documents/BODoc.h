@@ -71,6 +71,9 @@ public:
     int DeletedLineId = 0;
     bool DocumentChanged = false;
     bool CostCentreEditGuard = false;
+    // Set while code adds many lines' cost-centre rows at once: the totals
+    // of the current line are worked out once at the end, not after each row.
+    bool CostCentreTotalsDeferred = false;
 
     // --- virtual operations, inherited
     void AddDetail() override;

@@ -258,7 +258,11 @@ void TFBODoc::DetailXCentruCostAfterInsert(ds::DataSet* DataSet)
     DataSet->fieldByName(QStringLiteral("IdTipCheltuiala"))->setAsInteger(-120026);
 }
 
-void TFBODoc::DetailXCentruCostAfterChange(ds::DataSet*) { CalcCostCentreTotals(); }
+void TFBODoc::DetailXCentruCostAfterChange(ds::DataSet*)
+{
+    if (!CostCentreTotalsDeferred)
+        CalcCostCentreTotals();
+}
 
 void TFBODoc::DetailXCentruCostCantChange(ds::Field* Sender)
 {

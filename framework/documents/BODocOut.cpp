@@ -82,13 +82,17 @@ void TFBODocOut::AddLineFromStock(double Quantity)
         FillLineFromStock(Quantity);
         line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
         d->post();
+        m_pickedEntry.clear();
         {
             DataModuleTransactionScope tran;
             ReserveStock();
             tran.commit();
         }
         m_unsavedLines.insert(line);
-        RefreshStock();
+        // The list shows what is left; only the picked row changed by this
+        // line, so that row is updated instead of the list being read again.
+        if (!TakePickedFromList())
+            RefreshStock();
     } catch (...) {
         // No line stays without its reservation.
         if (d->state() != ds::DataSetState::Browse)
@@ -113,6 +117,53 @@ void TFBODocOut::RefreshStock()
     ds::DataSet* stock = spStock();
     stock->close();
     stock->open();
+}
+
+bool TFBODocOut::TakePickedFromList()
+{
+    const QVariant entry = m_pickedEntry;
+    m_pickedEntry.clear();
+    ds::DataSet* stock = spStock();
+    if (entry.isNull() || !stock->isActive() || stock->state() != ds::DataSetState::Browse)
+        return false;
+    ds::Field* id = stock->findField(QStringLiteral("IdElemTranOrig"));
+    ds::Field* onHand = stock->findField(QStringLiteral("Stoc"));
+    ds::Field* held = stock->findField(QStringLiteral("Rezervat"));
+    ds::Field* free = stock->findField(QStringLiteral("Disponibil"));
+    if (!id || !onHand || !held || !free)
+        return false;
+    if (stock->isEmpty() || id->value().toLongLong() != entry.toLongLong())
+        if (!stock->locate(QStringLiteral("IdElemTranOrig"), entry))
+            return false;
+    // The list's CantUV is its free quantity again.
+    ds::Field* freeAgain = stock->findField(QStringLiteral("CantUV"));
+    const Money left = onHand->asMoney() - (held->asMoney() + m_pickedQuantity);
+    const bool readOnly = stock->readOnly();
+    stock->setReadOnly(false);
+    try {
+        if (left > Money()) {
+            stock->edit();
+            held->setAsMoney(held->asMoney() + m_pickedQuantity);
+            free->setAsMoney(left);
+            if (freeAgain)
+                freeAgain->setAsMoney(left);
+            stock->post();
+        } else {
+            // The list shows only entries with something free.
+            stock->deleteRecord();
+        }
+        stock->mergeChangeLog();
+    } catch (const std::exception&) {
+        // The line holds its stock already: the list is read again instead.
+        if (stock->state() != ds::DataSetState::Browse)
+            stock->cancel();
+        stock->setReadOnly(readOnly);
+        return false;
+    }
+    stock->setReadOnly(readOnly);
+    // Where a list read again would stand.
+    stock->first();
+    return true;
 }
 
 void TFBODocOut::FillLineFromStock(double Quantity)
@@ -162,6 +213,10 @@ void TFBODocOut::ReserveStock()
     const QString procedure = HasProcedure(QStringLiteral("spStocOut")) ? QStringLiteral("spStocOut")
                                                                         : QStringLiteral("spReserveStock");
     RequireProgramConnection().callProcedure(Procedure(procedure)->procedureName(), p);
+    if (entry && !entry->isNull() && entry->value().toLongLong() != 0) {
+        m_pickedEntry = entry->value();
+        m_pickedQuantity = d->fieldByName(QStringLiteral("Cant"))->asMoney();
+    }
 }
 
 // ------------------------------------------------------------------ events

@@ -38,6 +38,12 @@ public:
     // Reserve the new line's stock; the base runs ReserveStock on the
     // server for the line.
     virtual void ReserveStock();
+    // After a line reserved the entry the user picked: the picked row of
+    // the list shows that hold (less free, gone when nothing is left), as
+    // reading the list again would, without reading it. False when the
+    // reservation did not name one entry of a list of entries (the list is
+    // then read again).
+    bool TakePickedFromList();
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
@@ -50,6 +56,10 @@ private:
     TFFStocOut* m_picker = nullptr;
     // Lines added since the last save (their delete is immediate).
     QSet<int> m_unsavedLines;
+    // The entry the last reservation named and the quantity it held of it
+    // (a stock-out given an entry holds the whole quantity of it or refuses).
+    QVariant m_pickedEntry;
+    Money m_pickedQuantity;
 };
 
 } // namespace pv

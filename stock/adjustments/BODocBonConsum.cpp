@@ -219,20 +219,72 @@ void TFBODocBonConsum::ShowCostCentres()
 void TFBODocBonConsum::CopyHeadCostCentresToLines()
 {
     ds::DataSet* d = Detail();
-    const bool headHasRows = MasterXCentruCost()->isActive() && !MasterXCentruCost()->isEmpty();
+    TQivClientDataSet* head = MasterXCentruCost();
+    ds::DataSet* rows = DetailXCentruCost();
+    const bool headHasRows = head->isActive() && !head->isEmpty();
+    // The lines that have rows of their own, in one pass over the
+    // document's rows (filtering the rows to each line in turn reads them
+    // all once per line).
+    QSet<int> covered;
+    {
+        ds::DataSet all;
+        all.cloneCursor(*rows, true);
+        const ds::Field* line = all.fieldByName(QStringLiteral("IdElemDocument"));
+        for (all.first(); !all.eof(); all.next())
+            covered.insert(line->asInteger());
+    }
+    // The head's rows, read once.
+    QList<QVariantList> centres;
+    if (headHasRows) {
+        ds::DataSet all;
+        all.cloneCursor(*head, false, false);
+        for (all.first(); !all.eof(); all.next()) {
+            QVariantList ids;
+            for (int level = 1; level <= 4; ++level)
+                ids << all.fieldByName(QStringLiteral("IdCentruCost%1").arg(level))->value();
+            centres << ids;
+        }
+    }
+    const ds::Field* lineId = d->fieldByName(QStringLiteral("IdElemDocument"));
+    const ds::Field* lineQuantity = d->fieldByName(QStringLiteral("CantDoc"));
+    const ds::Field* linePrice = d->fieldByName(QStringLiteral("PretDoc"));
     const int position = d->recNo();
+    bool copied = false;
+    // The rows of every line go in with the rows unfiltered; the current
+    // line's filter and totals are put back once at the end.
     d->disableControls();
+    rows->setFiltered(false);
     try {
+        documents::GuardScope guard(CostCentreEditGuard);
+        documents::GuardScope deferred(CostCentreTotalsDeferred);
+        ds::Field* quantityField = rows->fieldByName(QStringLiteral("Cant"));
+        ds::Field* valueField = rows->fieldByName(QStringLiteral("Valoare"));
+        QList<ds::Field*> levels;
+        for (int level = 1; level <= 4; ++level)
+            levels << rows->fieldByName(QStringLiteral("IdCentruCost%1").arg(level));
         for (d->first(); !d->eof(); d->next()) {
-            FollowCurrentLine();
-            ds::DataSet* rows = DetailXCentruCost();
-            if (!rows->isEmpty())
+            if (!lineId->isNull() && covered.contains(lineId->asInteger()))
                 continue;
             if (!headHasRows)
                 RaiseError(QStringLiteral("Nu ati introdus centre de cost!"));
-            CopyHeadCostCentresToLine();
+            const Money quantity = lineQuantity->isNull() ? Money() : lineQuantity->asMoney();
+            const Money price = linePrice->isNull() ? Money() : linePrice->asMoney();
+            for (const QVariantList& ids : centres) {
+                rows->append();
+                for (int level = 0; level < 4; ++level)
+                    if (!ids[level].isNull())
+                        levels[level]->setValue(ids[level]);
+                quantityField->setAsMoney(quantity);
+                valueField->setAsMoney((quantity * price).rounded(4));
+                rows->post();
+            }
+            copied = true;
         }
     } catch (...) {
+        if (rows->state() != ds::DataSetState::Browse)
+            rows->cancel();
+        if (d->recordCount() > 0)
+            d->setRecNo(position >= 1 && position <= d->recordCount() ? position : d->recordCount());
         d->enableControls();
         FollowCurrentLine();
         throw;
@@ -241,6 +293,8 @@ void TFBODocBonConsum::CopyHeadCostCentresToLines()
         d->setRecNo(position >= 1 && position <= d->recordCount() ? position : d->recordCount());
     d->enableControls();
     FollowCurrentLine();
+    if (copied)
+        CalcCostCentreTotals();
 }
 
 void TFBODocBonConsum::PrepareSave()

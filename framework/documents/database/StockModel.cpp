@@ -22,6 +22,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <chrono>
+#include <mutex>
+
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Money.h"
@@ -1252,7 +1255,7 @@ void checkDocToTran(ProcCall& call)
 void reserve(ProcCall& call, const StockRules& rules)
 {
     Connection& con = call.connection();
-    purgeDeadReservations(con);
+    bool swept = purgeDeadReservationsNowAndThen(con);
     const Money q = amount(call.in(QStringLiteral("@Cant")));
     if (q <= Money())
         throw DbError(QStringLiteral("Introduceti o cantitate mai mare decat 0!"));
@@ -1270,17 +1273,29 @@ void reserve(ProcCall& call, const StockRules& rules)
                call.in(QStringLiteral("@BBD")), call.in(QStringLiteral("@IdCelula")), documentDay(con, spatiu, document)};
         entries = candidates(con, w, rules);
     }
-    Money remaining = q;
+    Money remaining;
     QList<QPair<qint64, Money>> parts;
-    for (const qint64 entry : entries) {
-        if (remaining <= Money())
-            break;
-        const Money free = lockEntry(con, spatiu, entry) - reservedForPick(con, spatiu, entry, document);
-        const Money part = std::min(free, remaining);
-        if (part > Money()) {
-            parts.append({entry, part});
-            remaining -= part;
+    auto share = [&] {
+        remaining = q;
+        parts.clear();
+        for (const qint64 entry : entries) {
+            if (remaining <= Money())
+                break;
+            const Money free = lockEntry(con, spatiu, entry) - reservedForPick(con, spatiu, entry, document);
+            const Money part = std::min(free, remaining);
+            if (part > Money()) {
+                parts.append({entry, part});
+                remaining -= part;
+            }
         }
+    };
+    share();
+    // Short, with the sweep skipped: what a session gone since holds must
+    // not refuse the line.
+    if (remaining > Money() && !swept) {
+        purgeDeadReservations(con);
+        swept = true;
+        share();
     }
     if (remaining > Money())
         throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1: disponibil %2, cerut %3!")
@@ -1340,7 +1355,7 @@ void eliberareRezervare(ProcCall& call)
 void stockList(ProcCall& call, const StockRules& rules)
 {
     Connection& con = call.connection();
-    purgeDeadReservations(con);
+    purgeDeadReservationsNowAndThen(con);
     QString name = call.inString(QStringLiteral("@Nume")).trimmed();
     if (name == QLatin1String("%"))
         name.clear();
@@ -1389,6 +1404,21 @@ void stockList(ProcCall& call, const StockRules& rules)
                                                    "where R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran and ")
                                         + heldWhere + QStringLiteral("), 0)")
                                   : QStringLiteral("coalesce(R.Rezervat, 0)");
+    // A narrowed list reaches each listed entry's quantity by its key too: a
+    // join lets PostgreSQL hash every entry's quantity (a hundred thousand
+    // rows) for the fifty of one product when its statistics are behind.
+    const QString stock = narrowed ? QStringLiteral("(select ES.CantUV from _ElemStoc ES where ES.IdSpatiu = ET.IdSpatiu "
+                                                    "and ES.IdElemTran = ET.IdElemTran)")
+                                   : QStringLiteral("ES.CantUV");
+    const QString stockJoin = narrowed ? QString()
+                                       : QStringLiteral("inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                                                        "and ES.IdElemTran = ET.IdElemTran ");
+    // The narrowed list's quantities are worked out once per entry: without
+    // the fence the engines fold the inner select into the outer one and
+    // evaluate each quantity's subquery once per use (four times a row).
+    const QString fence = !narrowed                              ? QString()
+                          : con.engine() == db::Engine::SQLite ? QStringLiteral(" limit -1")
+                                                                 : QStringLiteral(" offset 0");
     const QString heldJoin = narrowed ? QString()
                                       : QStringLiteral("left join (select R.IDSPATIU, R.IdElemTran, sum(R.Cant) as Rezervat "
                                                        "from _ELEMSTOCREZERVAT R where ")
@@ -1400,16 +1430,16 @@ void stockList(ProcCall& call, const StockRules& rules)
                        "Celula, IdRaft, Stoc, Rezervat, Stoc - Rezervat as Disponibil, Stoc - Rezervat as CantUV, Cost, "
                        "DataDocument, PretVanzare, PretAmanunt, PretRidicata from ("
                        "select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
-                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
-                       "ES.CantUV as Stoc, ") +
+                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, ") +
+            stock + QStringLiteral(" as Stoc, ") +
             held +
             QStringLiteral(" as Rezervat, ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, "
-                           "P.PretRidicata from _ElemTranzactie ET "
-                           "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                           "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                           "P.PretRidicata from _ElemTranzactie ET ") +
+            stockJoin +
+            QStringLiteral("inner join _Produs P on P.IdProdus = ET.IdProdus "
                            "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
                            "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula ") +
-            heldJoin + QStringLiteral("where ES.CantUV > 0") + where +
+            heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + where + fence +
             QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order,
         p);
 }
@@ -1491,6 +1521,38 @@ void addLineEntry(Connection& con, qint64 spatiu, qint64 document, qint64 line, 
     writeElement(con, spatiu, in);
 }
 
+namespace {
+
+// When each session last swept and whether it found then reservations of
+// other sessions (whose end the next sweep must not miss).
+struct LastSweep {
+    std::chrono::steady_clock::time_point at;
+    bool othersHeld = true;
+};
+std::mutex lastSweepsMutex;
+QHash<QString, LastSweep> lastSweeps;
+
+void rememberSweep(const QString& session, bool othersHeld)
+{
+    std::lock_guard<std::mutex> lock(lastSweepsMutex);
+    lastSweeps.insert(session, {std::chrono::steady_clock::now(), othersHeld});
+}
+
+} // namespace
+
+bool purgeDeadReservationsNowAndThen(Connection& con)
+{
+    {
+        std::lock_guard<std::mutex> lock(lastSweepsMutex);
+        const auto last = lastSweeps.constFind(con.sessionId());
+        if (last != lastSweeps.constEnd() && !last->othersHeld
+            && std::chrono::steady_clock::now() - last->at < std::chrono::milliseconds(100))
+            return false;
+    }
+    purgeDeadReservations(con);
+    return true;
+}
+
 void purgeDeadReservations(Connection& con)
 {
     // The distinct sessions by a walk of the session index, one step per
@@ -1502,12 +1564,18 @@ void purgeDeadReservations(Connection& con)
                                   "union all select (select min(R.SessionId) from _ELEMSTOCREZERVAT R "
                                   "where R.SessionId > S.SessionId) from S where S.SessionId is not null) "
                                   "select SessionId from S where SessionId is not null"));
+    bool othersHeld = false;
     for (const auto& row : sessions.rows) {
         const QString session = row[0].toString();
-        if (session != con.sessionId() && !con.isSessionAlive(session))
+        if (session == con.sessionId())
+            continue;
+        if (con.isSessionAlive(session))
+            othersHeld = true;
+        else
             con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where SessionId = :s"),
                         params({{QStringLiteral("s"), session}}));
     }
+    rememberSweep(con.sessionId(), othersHeld);
 }
 
 namespace {

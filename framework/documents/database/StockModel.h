@@ -76,5 +76,10 @@ void addLineEntry(db::Connection& con, qint64 idSpatiu, qint64 idDocument, qint6
 // Removes the reservations of sessions that are gone (a document's own
 // reservations stay).
 void purgeDeadReservations(db::Connection& con);
+// The same for the steps a user repeats line after line (the stock list, a
+// line's reservation): skipped when this session swept less than a tenth of
+// a second ago and found then no reservation of another session. True when
+// it swept.
+bool purgeDeadReservationsNowAndThen(db::Connection& con);
 
 } // namespace pv::documents::stock

@@ -229,6 +229,37 @@ TEST_P(StockTest, AKilledSessionsReservationsAreGone)
     EXPECT_EQ(out->Detail()->recordCount(), 1);
 }
 
+TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionHeld)
+{
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    auto other = database().connect();
+    const QString otherSession = other->sessionId();
+    auto reserve = [](db::Connection& con, int line, double quantity) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdElemDocument"), line);
+        p.set(QStringLiteral("@IdDocument"), 900);
+        p.set(QStringLiteral("@IdGestiune"), 1);
+        p.set(QStringLiteral("@IdProdus"), 10);
+        p.set(QStringLiteral("@Lot"), QStringLiteral("A"));
+        p.set(QStringLiteral("@BBD"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
+        p.set(QStringLiteral("@Cant"), quantity);
+        con.callProcedure(QStringLiteral("ReserveStock"), p);
+    };
+    // This session has just looked (nothing of another session held), then
+    // the other session takes everything and ends.
+    EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 5);
+    reserve(*other, 901, 5);
+    other->close();
+    // PostgreSQL sees a backend gone only once it has ended.
+    for (int i = 0; i < 50 && programConnection().isSessionAlive(otherSession); ++i)
+        QThread::msleep(20);
+    reserve(programConnection(), 902, 5);
+    EXPECT_EQ(rows(QStringLiteral("select IDELEMDocument, cast(Cant as integer) from _ELEMSTOCREZERVAT")),
+              QStringList{QStringLiteral("902|5")});
+}
+
 TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 {
     receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
@@ -293,5 +324,48 @@ TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)
 }
 
 } // namespace
+
+TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
+{
+    // Two batches of one product, one of another; another document already
+    // holds 1 of batch A.
+    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)},
+             {10, 3, QStringLiteral("B"), QDate(2026, 6, 30)},
+             {11, 4, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    auto first = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*first, 10, QStringLiteral("A"), 1);
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    auto rows = [](TFBODocOut& bo) {
+        ds::DataSet* stock = bo.spStock();
+        QStringList shown;
+        shown << QString::number(stock->recNo());
+        for (stock->first(); !stock->eof(); stock->next()) {
+            QStringList row;
+            for (const char* name : {"IdElemTranOrig", "IdProdus", "Lot", "Stoc", "Rezervat", "Disponibil", "CantUV"})
+                row << stock->fieldByName(QLatin1String(name))->asString();
+            shown << row.join(QLatin1Char('|'));
+        }
+        stock->first();
+        return shown;
+    };
+    struct Pick {
+        const char* name;
+        int product;
+        const char* lot;
+        double quantity;
+    };
+    // Part of a batch (the row stays, less free), the rest of a batch held
+    // by two documents (the row goes), a whole batch (the row goes).
+    const Pick picks[] = {{"part of A", 10, "A", 2}, {"the rest of A", 10, "A", 2}, {"all of C", 11, "C", 4}};
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.name);
+        addFromStock(*out, pick.product, QString::fromLatin1(pick.lot), pick.quantity);
+        const QStringList shown = rows(*out);
+        out->RefreshStock();
+        EXPECT_EQ(shown, rows(*out));
+    }
+    EXPECT_EQ(out->spStock()->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("B")), 3);
+}
 
 PV_INSTANTIATE_DB_TEST(StockTest);

@@ -68,6 +68,11 @@ TEST_P(VoucherTest, AConfirmedVoucherNeedsCostCentresAndCopiesTheHeadsOntoItsLin
                                   "inner join _ElemDocument ED on ED.IdSpatiu = X.IdSpatiu "
                                   "and ED.IdElemDocument = X.IdElemDocument order by ED.IdProdus")),
               (QStringList{QStringLiteral("710|7911|2.00|5.00"), QStringLiteral("712|7911|3.00|75.00")}));
+    // The screen's cost-centre rows follow the current line again.
+    ds::DataSet* rows = voucher->DetailXCentruCost();
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->fieldByName(QStringLiteral("IdElemDocument"))->asInteger(),
+              bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
     EXPECT_EQ(numberOf(QStringLiteral("select ValCost from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
               80.0);
 }
