@@ -16,6 +16,7 @@
 #include "ledger/database/LedgerReferences.h"
 #include "ledger/database/PeriodProcedures.h"
 #include "ledger/database/PostingRuns.h"
+#include "ledger/database/TaxReturnProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -83,6 +84,7 @@ void registerLedgerProcedures()
     pv::ledger::RegisterAllocationProcedures();
     pv::ledger::registerPostingRunProcedures();
     pv::ledger::RegisterCostCentreProcedures();
+    pv::ledger::RegisterTaxReturnProcedures();
 }
 
 } // namespace
@@ -103,7 +105,12 @@ void RegisterLedgerDatabase()
     side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;
     // The allocation demo's notes are of the master data's demo partners.
-    side.loadLinkedDemo = pv::ledger::LoadAllocationDemo;
+    // The month's tax returns are made of the purchasing and sales demo
+    // invoices, whatever the order of the sides.
+    side.loadLinkedDemo = [](Connection& con) {
+        pv::ledger::LoadAllocationDemo(con);
+        pv::ledger::LoadTaxReturnsDemo(con);
+    };
     side.references = pv::ledger::LedgerMasterReferences();
     side.beforeMerge = pv::ledger::MarkMergedPartnerMonthsStale;
     pv::database::registerSubsystemDatabase(side);
