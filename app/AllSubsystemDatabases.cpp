@@ -4,6 +4,7 @@
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "masterdata/database/MasterDataDatabase.h"
 #include "payroll/database/PayrollDatabase.h"
 #include "reports/database/ReportsDatabase.h"
@@ -25,6 +26,8 @@ void registerAllSubsystemDatabases()
     RegisterSalesDatabase();
     RegisterAssetsDatabase();
     RegisterReportsDatabase();
+    // Last: the demo returns are made of the purchasing and sales invoices.
+    pv::ledger::RegisterTaxReturnsDemo();
 }
 
 } // namespace pv::database

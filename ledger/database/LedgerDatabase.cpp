@@ -105,12 +105,7 @@ void RegisterLedgerDatabase()
     side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;
     // The allocation demo's notes are of the master data's demo partners.
-    // The month's tax returns are made of the purchasing and sales demo
-    // invoices, whatever the order of the sides.
-    side.loadLinkedDemo = [](Connection& con) {
-        pv::ledger::LoadAllocationDemo(con);
-        pv::ledger::LoadTaxReturnsDemo(con);
-    };
+    side.loadLinkedDemo = pv::ledger::LoadAllocationDemo;
     side.references = pv::ledger::LedgerMasterReferences();
     side.beforeMerge = pv::ledger::MarkMergedPartnerMonthsStale;
     pv::database::registerSubsystemDatabase(side);

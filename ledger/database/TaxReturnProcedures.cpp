@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "database/SubsystemDatabase.h"
 #include "database/procedures/Procedures.h"
 #include "ledger/database/TaxReturnForms.h"
 #include "platform/db/Connection.h"
@@ -52,6 +53,9 @@ qint64 lei(Money m)
 }
 
 QString num(qint64 v) { return QString::number(v); }
+
+// An amount as insertRows stores it (its text, read by both engines as a number).
+QVariant dbMoney(Money m) { return m.toString(4); }
 
 struct Header {
     QHash<QString, QVariant> v;
@@ -239,9 +243,9 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
                              documentKind(l.type),
                              l.partnerName.left(200),
                              l.partnerCode.left(100),
-                             QVariant::fromValue(g.base + g.vat),
-                             QVariant::fromValue(g.base),
-                             QVariant::fromValue(g.vat),
+                             dbMoney(g.base + g.vat),
+                             dbMoney(g.base),
+                             dbMoney(g.vat),
                              l.note,
                              l.rate,
                              kind,
@@ -728,8 +732,8 @@ void getAMEF(ProcCall& call)
     for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
         heads << QVariantList{id, it.key(), 1, int(it->size())};
     for (auto it = rates.cbegin(); it != rates.cend(); ++it)
-        details << QVariantList{id, it.key().first, QVariant::fromValue(Money::fromRaw(it.key().second)),
-                                QVariant::fromValue(it->first), QVariant::fromValue(it->second)};
+        details << QVariantList{id, it.key().first, dbMoney(Money::fromRaw(it.key().second)), dbMoney(it->first),
+                                dbMoney(it->second)};
     con.insertRows(QStringLiteral("_C_Declaratia394VanzariAMEF"),
                    {QStringLiteral("IdDeclaratie"), QStringLiteral("SeriaAMEF"), QStringLiteral("NrAmefuri"), QStringLiteral("NrBonuri")},
                    heads);
@@ -778,7 +782,7 @@ void vatOnSettlements(Connection& con, const QVariant& id, const Header& h, bool
     }
     QList<QVariantList> rows;
     for (auto it = byRate.cbegin(); it != byRate.cend(); ++it)
-        rows << QVariantList{id, QVariant::fromValue(Money::fromRaw(it.key())), QVariant::fromValue(*it)};
+        rows << QVariantList{id, dbMoney(Money::fromRaw(it.key())), dbMoney(*it)};
     con.insertRows(table, {QStringLiteral("IdDeclaratie"), QStringLiteral("CotaTVA"), QStringLiteral("ValTVA")}, rows);
 }
 
@@ -831,7 +835,7 @@ void getValoriCoteTVA(ProcCall& call)
                 params({{QStringLiteral("id"), id}}));
     QList<QVariantList> rows;
     for (auto it = byRate.cbegin(); it != byRate.cend(); ++it)
-        rows << QVariantList{id, QStringLiteral("L_PF"), QVariant::fromValue(Money::fromInt(it.key())), lei(it->first),
+        rows << QVariantList{id, QStringLiteral("L_PF"), dbMoney(Money::fromInt(it.key())), lei(it->first),
                              lei(it->second)};
     con.insertRows(QStringLiteral("_C_Declaratia394ValoriCoteTVA"),
                    {QStringLiteral("IdDeclaratie"), QStringLiteral("Tip"), QStringLiteral("CotaTVA"),
@@ -1286,6 +1290,15 @@ void LoadTaxReturnsDemo(Connection& con)
             con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), run);
         }
     }
+}
+
+void RegisterTaxReturnsDemo()
+{
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("taxreturns");
+    side.dependsOn = {QStringLiteral("ledger"), QStringLiteral("purchasing"), QStringLiteral("sales")};
+    side.loadLinkedDemo = LoadTaxReturnsDemo;
+    pv::database::registerSubsystemDatabase(side);
 }
 
 void RegisterTaxReturnProcedures()

@@ -167,6 +167,32 @@ void TFBODeclaratie::BOManager_MD_OnPutDetailId()
         f->setValue(F(Master(), "IdDeclaratie")->value());
 }
 
+bool TFBODeclaratie::CanInsertDetail()
+{
+    ds::DataSet* m = Master();
+    return m->isActive() && m->recordCount() > 0 && RightsLevel() >= 1;
+}
+
+bool TFBODeclaratie::CanDeleteDetail()
+{
+    return CanInsertDetail() && Detail()->isActive() && Detail()->recordCount() > 0;
+}
+
+bool TFBODeclaratie::CanModifyDetail() { return CanInsertDetail(); }
+
+void TFBODeclaratie::AddDetail()
+{
+    if (!CanInsertDetail())
+        return;
+    ds::DataSet* m = Master();
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+    if (!Detail()->isActive())
+        SyncMasterDetail();
+    Detail()->append();
+    BOManager_MD_OnPutDetailId();
+}
+
 void TFBODeclaratie::ComputePeriodDates()
 {
     ds::DataSet* m = Master();

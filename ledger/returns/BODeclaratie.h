@@ -53,6 +53,12 @@ public:
     virtual QStringList CopiedColumns() const;
     // Sets the type's defaults after the copy.
     virtual void NewReturnDefaults();
+    // The lines of a return are the user's to correct at any time, while
+    // the header is there and the rights allow changes.
+    bool CanInsertDetail() override;
+    bool CanDeleteDetail() override;
+    bool CanModifyDetail() override;
+    void AddDetail() override;
     // StartDate and EndDate from Perioada, Anul and Luna (when all three
     // are set).
     void ComputePeriodDates();

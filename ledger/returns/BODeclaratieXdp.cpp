@@ -42,6 +42,13 @@ void TFBODeclaratieXdp::NewReturnDefaults()
     }
 }
 
+bool TFBODeclaratieXdp::CanInsertDetail()
+{
+    if (ReturnType == QLatin1String("300"))
+        return false;
+    return TFBODeclaratie::CanInsertDetail();
+}
+
 XdpExport TFBODeclaratieXdp::Generate(bool ExportXML)
 {
     if (HasChanges())

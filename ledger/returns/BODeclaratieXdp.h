@@ -32,6 +32,8 @@ public:
     // the authority's form from <program>/xml beside it (an existing copy
     // is kept).
     XdpExport Generate(bool ExportXML);
+    // The VAT return keeps one row of cells: none is added by hand.
+    bool CanInsertDetail() override;
 
     Q_INVOKABLE void DetailAfterPost(pv::ds::DataSet* DataSet);
 

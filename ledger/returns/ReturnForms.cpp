@@ -53,7 +53,7 @@ QPushButton* buttonFor(QAction* a, QWidget* parent)
 
 using namespace returnforms;
 
-D394Verdict RunD394Validator(const QString& programDir, bool createPdf)
+D394Verdict RunD394Validator(const QString& programDir, bool createPdf, const d112::ValidatorSettings& settings)
 {
     const QString folder = TFBODeclaratia394::ValidatorFolder(programDir);
     const QString file = QDir(folder).filePath(QStringLiteral("D394.xml"));
@@ -61,7 +61,6 @@ D394Verdict RunD394Validator(const QString& programDir, bool createPdf)
     // An answer left by an earlier run never passes for this run's.
     if (QFileInfo::exists(errorFile) && !QFile::remove(errorFile))
         RaiseError(QStringLiteral("Fisierul de erori al validarii anterioare nu poate fi sters: %1").arg(errorFile));
-    const d112::ValidatorSettings settings = d112::validatorSettings(programDir);
     // A validator that cannot be started raises here, as such.
     d112::runValidator(settings, {createPdf ? QStringLiteral("-p") : QStringLiteral("-v"), QStringLiteral("D394"), file});
     QFile f(errorFile);
@@ -91,6 +90,22 @@ TFFDeclaratia394::TFFDeclaratia394(QObject* owner) : TFFMasterDetail(owner)
         if (auto* bo = Declaratie())
             bo->ShowPartnerTotals();
     });
+    // The reload buttons of the side tables' tabs.
+    const QList<QPair<const char*, std::function<void(TFBODeclaratia394*)>>> reloads = {
+        {"acReciteSeriiUtilizate", [](TFBODeclaratia394* b) { b->ReloadUsedSeries(); }},
+        {"acReciteSeriiAnulate", [](TFBODeclaratia394* b) { b->ReloadCancelledSeries(); }},
+        {"acReciteAMEF", [](TFBODeclaratia394* b) { b->ReloadCashRegisterSales(); }},
+        {"acReaduceAlteValori", [](TFBODeclaratia394* b) { b->ReloadOtherValues(); }},
+        {"acReaduceTVA", [](TFBODeclaratia394* b) { b->ReloadVATValues(); }},
+        {"acReaduceCoteTVA", [](TFBODeclaratia394* b) { b->ReloadVATRateValues(); }},
+    };
+    for (const auto& r : reloads) {
+        const auto run = r.second;
+        returnAction(this, r.first, QStringLiteral("Readuce valori"), [this, run] {
+            if (auto* bo = Declaratie())
+                run(bo);
+        });
+    }
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -145,14 +160,6 @@ QWidget* TFFDeclaratia394::HeadPlaceholder(const QString& name, QWidget* parent)
          {{"acReaduceTVA", QStringLiteral("Readuce valori")}}},
         {"Valori pe cote TVA", {QStringLiteral("ValoriCoteTVA")}, {{"acReaduceCoteTVA", QStringLiteral("Readuce valori")}}},
     };
-    const QHash<QString, std::function<void(TFBODeclaratia394*)>> reloads = {
-        {QStringLiteral("acReciteSeriiUtilizate"), [](TFBODeclaratia394* b) { b->ReloadUsedSeries(); }},
-        {QStringLiteral("acReciteSeriiAnulate"), [](TFBODeclaratia394* b) { b->ReloadCancelledSeries(); }},
-        {QStringLiteral("acReciteAMEF"), [](TFBODeclaratia394* b) { b->ReloadCashRegisterSales(); }},
-        {QStringLiteral("acReaduceAlteValori"), [](TFBODeclaratia394* b) { b->ReloadOtherValues(); }},
-        {QStringLiteral("acReaduceTVA"), [](TFBODeclaratia394* b) { b->ReloadVATValues(); }},
-        {QStringLiteral("acReaduceCoteTVA"), [](TFBODeclaratia394* b) { b->ReloadVATRateValues(); }},
-    };
     for (const Tab& t : pages) {
         auto* page = new QWidget(tabs);
         auto* l = new QVBoxLayout(page);
@@ -165,11 +172,8 @@ QWidget* TFFDeclaratia394::HeadPlaceholder(const QString& name, QWidget* parent)
             l->addWidget(HeadPlaceholder(QStringLiteral("pnlOptiuni"), page));
         }
         for (const auto& b : t.buttons) {
-            const QString name = QLatin1String(b.first);
-            auto* a = returnAction(this, b.first, b.second, [this, name, reloads] {
-                if (auto* bo = Declaratie())
-                    reloads.value(name)(bo);
-            });
+            QAction* a = FindAction(QLatin1String(b.first));
+            a->setText(b.second);
             l->addWidget(buttonFor(a, page));
         }
         for (const QString& d : t.dataSets) {
@@ -231,7 +235,7 @@ void TFFDeclaratia394::SalveazaXML()
 void TFFDeclaratia394::RunDUKIntegrator()
 {
     const bool pdf = chkCrearePDF && chkCrearePDF->isChecked();
-    const D394Verdict v = RunD394Validator(programDir(), pdf);
+    const D394Verdict v = RunD394Validator(programDir(), pdf, d112::validatorSettings(programDir()));
     if (!v.valid) {
         TranslatedMessageDlg(QStringLiteral("Fisierul a fost validat si contine erorile.\n\r") + v.errors, MessageKind::Error,
                              MessageButtons::Ok);

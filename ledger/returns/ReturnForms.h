@@ -3,6 +3,7 @@
 // XDP returns "Declaratia 300", "390", "100" (kinds of TFFDeclaratieXdp),
 // and the run of the authority's validator on the D394 file.
 
+#include "d112/file/D112Programs.h"
 #include "framework/forms/FMasterDetail.h"
 
 class QCheckBox;
@@ -23,7 +24,7 @@ struct D394Verdict {
     QString errors; // the error file's text when not valid
     QString pdf;    // the PDF made, with createPdf
 };
-D394Verdict RunD394Validator(const QString& programDir, bool createPdf);
+D394Verdict RunD394Validator(const QString& programDir, bool createPdf, const d112::ValidatorSettings& settings);
 
 class TFFDeclaratia394 : public TFFMasterDetail {
     Q_OBJECT
