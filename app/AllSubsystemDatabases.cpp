@@ -26,8 +26,8 @@ void registerAllSubsystemDatabases()
     RegisterSalesDatabase();
     RegisterAssetsDatabase();
     RegisterReportsDatabase();
-    // Last: the demo returns are made of the purchasing and sales invoices.
-    pv::ledger::RegisterTaxReturnsDemo();
+    // After purchasing and sales: the demo returns are made of their invoices.
+    pv::ledger::RegisterTaxReturnsDatabase();
 }
 
 } // namespace pv::database

@@ -100,7 +100,12 @@ void RegisterLedgerDatabase()
     side.dependsOn = {QStringLiteral("documents")};
     side.scripts = [] {
         initLedgerDatabaseResources();
-        return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
+        // The tax returns' scripts (200-249) are the "taxreturns" side's.
+        QList<pv::database::SchemaScript> scripts;
+        for (const auto& script : pv::database::scriptsFromResources(QStringLiteral(":/database/ledger")))
+            if (!pv::ledger::IsTaxReturnScript(script.version))
+                scripts << script;
+        return scripts;
     };
     side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;

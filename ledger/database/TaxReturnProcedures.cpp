@@ -13,6 +13,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope. The scripts are compiled in with the ledger's.
+static void initTaxReturnResources() { Q_INIT_RESOURCE(ledger_database); }
+
 namespace pv::ledger {
 
 using namespace pv::database::procedures;
@@ -1292,11 +1296,21 @@ void LoadTaxReturnsDemo(Connection& con)
     }
 }
 
-void RegisterTaxReturnsDemo()
+bool IsTaxReturnScript(int version) { return version >= 200 && version <= 249; }
+
+void RegisterTaxReturnsDatabase()
 {
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("taxreturns");
     side.dependsOn = {QStringLiteral("ledger"), QStringLiteral("purchasing"), QStringLiteral("sales")};
+    side.scripts = [] {
+        initTaxReturnResources();
+        QList<pv::database::SchemaScript> scripts;
+        for (const auto& script : pv::database::scriptsFromResources(QStringLiteral(":/database/ledger")))
+            if (IsTaxReturnScript(script.version))
+                scripts << script;
+        return scripts;
+    };
     side.loadLinkedDemo = LoadTaxReturnsDemo;
     pv::database::registerSubsystemDatabase(side);
 }

@@ -50,11 +50,13 @@ int ReducedVatRate(const QDate& day);
 // The month's returns of the demo company: a D394 and a D300 of the
 // current month, computed from its invoices.
 void LoadTaxReturnsDemo(pv::db::Connection& con);
-// The demo returns stand on the purchasing and sales demo invoices, which
-// those sides write among their linked demo rows: a side of their own
-// ("taxreturns", no tables) comes after both. The program registers it
-// with every side (it needs the purchasing and sales sides there).
-void RegisterTaxReturnsDemo();
+// The tax returns' database side, "taxreturns": the ledger's scripts
+// numbered 200 to 249 (the returns' tables) and the demo returns. The demo
+// returns stand on the purchasing and sales demo invoices, which those
+// sides write among their linked demo rows, so the side comes after both;
+// the program registers it with every side.
+bool IsTaxReturnScript(int version);
+void RegisterTaxReturnsDatabase();
 
 void RegisterTaxReturnProcedures();
 

@@ -1,7 +1,9 @@
 #include "ledger/returns/BODeclaratia394.h"
 
+#include <QDialog>
 #include <QDir>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
@@ -279,6 +281,25 @@ void TFBODeclaratia394::ShowPartnerTotals()
 {
     reopen(QStringLiteral("TotalParteneri"));
     ShowDataSetCX(Side("TotalParteneri"), nullptr, QStringLiteral("Facturi"));
+}
+
+void TFBODeclaratia394::ShowLineNote()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->recordCount() == 0 || F(d, "IdAccountingNote")->isNull())
+        return;
+    if (!m_noteViewer) {
+        m_noteViewer = qobject_cast<QDialog*>(CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), this,
+                                                                QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!")));
+        if (!m_noteViewer)
+            RaiseError(QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!"));
+        // The line's note leads back to its document, whose number and date
+        // may be corrected there.
+        QMetaObject::invokeMethod(m_noteViewer, "EnablePrimaryDocument", Qt::DirectConnection);
+    }
+    QMetaObject::invokeMethod(m_noteViewer, "LoadNoteAt", Qt::DirectConnection, Q_ARG(int, F(d, "IdSpatiu")->asInteger()),
+                              Q_ARG(int, F(d, "IdAccountingNote")->asInteger()));
+    m_noteViewer->show();
 }
 
 void TFBODeclaratia394::DeleteLine()

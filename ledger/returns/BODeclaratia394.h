@@ -8,6 +8,8 @@
 
 #include "ledger/returns/BODeclaratie.h"
 
+class QDialog;
+
 namespace pv {
 
 class TQivClientDataSet;
@@ -38,6 +40,10 @@ public:
     void ReloadVATRateValues();
     void ShowPartnerTotals();
     void DeleteLine();
+    // Opens the accounting note of the current line beside the screen
+    // (nothing when the line has none); the viewer is made on first use.
+    void ShowLineNote();
+    QDialog* NoteViewer() const { return m_noteViewer; }
     // The validator's folder under the program's.
     static QString ValidatorFolder(const QString& programDir);
 
@@ -53,6 +59,7 @@ public:
     Q_INVOKABLE void VanzariAMEFDetailBeforeEdit(pv::ds::DataSet* DataSet);
 
 private:
+    QDialog* m_noteViewer = nullptr;
     void reload(const QString& question, const char* procedure, const QStringList& dataSets);
     void reopen(const QString& name);
 };

@@ -90,6 +90,14 @@ TFFDeclaratia394::TFFDeclaratia394(QObject* owner) : TFFMasterDetail(owner)
         if (auto* bo = Declaratie())
             bo->ShowPartnerTotals();
     });
+    returnAction(this, "acVeziNota", QStringLiteral("Nota"), [this] {
+        if (auto* bo = Declaratie())
+            bo->ShowLineNote();
+    });
+    returnAction(this, "acStergeLinie", QStringLiteral("Sterge"), [this] {
+        if (auto* bo = Declaratie())
+            bo->DeleteLine();
+    });
     // The reload buttons of the side tables' tabs.
     const QList<QPair<const char*, std::function<void(TFBODeclaratia394*)>>> reloads = {
         {"acReciteSeriiUtilizate", [](TFBODeclaratia394* b) { b->ReloadUsedSeries(); }},
@@ -166,7 +174,7 @@ QWidget* TFFDeclaratia394::HeadPlaceholder(const QString& name, QWidget* parent)
         if (t.dataSets.isEmpty()) {
             auto* row = new QWidget(page);
             auto* rl = new QHBoxLayout(row);
-            for (const char* a : {"acReaduceFacturi", "acSalveazaXML", "acTotalParteneri"})
+            for (const char* a : {"acReaduceFacturi", "acSalveazaXML", "acTotalParteneri", "acVeziNota", "acStergeLinie"})
                 rl->addWidget(buttonFor(FindAction(QLatin1String(a)), row));
             l->addWidget(row);
             l->addWidget(HeadPlaceholder(QStringLiteral("pnlOptiuni"), page));
