@@ -1220,6 +1220,36 @@ void doDeclaratie100(ProcCall& call)
     resultLines(call, inXdpPackage(out));
 }
 
+// --- D392
+
+void doDeclaratie392(ProcCall& call)
+{
+    // The year's invoices: the turnover (sales bases), supplies to partners
+    // with and without a fiscal code, acquisitions from either.
+    const int year = int(call.inInt(QStringLiteral("@AnRaportare")));
+    const QDate start(year, 1, 1), end(year, 12, 31);
+    Money turnover, supply1, supply1Vat, supply2, supply2Vat, bought1, bought1Vat, bought2;
+    for (const InvoiceLine& l : periodLines(call.connection(), start, end)) {
+        const bool registered = !l.partnerCode.isEmpty() && !l.foreign;
+        if (l.sale) {
+            turnover += l.base;
+            (registered ? supply1 : supply2) += l.base;
+            (registered ? supply1Vat : supply2Vat) += l.vat;
+        } else {
+            (registered ? bought1 : bought2) += l.base;
+            if (registered)
+                bought1Vat += l.vat;
+        }
+    }
+    ResultSet rs;
+    for (const char* c : {"CifraAfaceri", "Livrari1Val", "Livrari1TVA", "Livrari2Val", "Livrari2TVA", "Achizitii1Val",
+                          "Achizitii1TVA", "Achizitii2Val"})
+        rs.columns << pv::db::ResultColumn{QLatin1String(c), pv::db::FieldType::LargeInt, 0};
+    rs.rows << QVector<QVariant>{lei(turnover), lei(supply1), lei(supply1Vat), lei(supply2),
+                                 lei(supply2Vat), lei(bought1), lei(bought1Vat), lei(bought2)};
+    call.setResult(std::move(rs));
+}
+
 } // namespace taxreturns
 
 int StandardVatRate(const QDate& day) { return taxreturns::StandardRateOn(day); }
@@ -1333,6 +1363,8 @@ void RegisterTaxReturnProcedures()
     r.add(def("_C_DoDeclaratie300_Calcul", {id()}, doDeclaratie300Calcul));
     r.add(def("_C_DoDeclaratie390", {id(), in("@ExportXML", FieldType::Boolean)}, doDeclaratie390));
     r.add(def("_C_DoDeclaratie100", {id(), in("@ExportXML", FieldType::Boolean)}, doDeclaratie100));
+    r.add(def("_C_DoDeclaratie392", {in("@AnRaportare", FieldType::Integer), in("@IsTipA", FieldType::Boolean)},
+              doDeclaratie392));
 }
 
 } // namespace pv::ledger

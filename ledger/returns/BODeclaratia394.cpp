@@ -18,19 +18,19 @@ namespace pv {
 
 namespace d394bo {
 
-ds::Field* F(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+ds::Field* f394(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 
 bool blank(ds::DataSet* d, const char* name)
 {
-    ds::Field* f = F(d, name);
+    ds::Field* f = f394(d, name);
     return f->isNull() || f->asString().trimmed().isEmpty();
 }
 
-qint64 number(ds::DataSet* d, const char* name) { return F(d, name)->isNull() ? 0 : F(d, name)->asMoney().raw(); }
+qint64 number(ds::DataSet* d, const char* name) { return f394(d, name)->isNull() ? 0 : f394(d, name)->asMoney().raw(); }
 
 } // namespace d394bo
 
-using d394bo::F;
+using d394bo::f394;
 
 QStringList TFBODeclaratia394::CopiedColumns() const
 {
@@ -46,8 +46,8 @@ QStringList TFBODeclaratia394::CopiedColumns() const
 
 void TFBODeclaratia394::NewReturnDefaults()
 {
-    F(Master(), "Tip")->setValue(ReturnType);
-    F(Master(), "Anul")->setValue(GetServerDate().year());
+    f394(Master(), "Tip")->setValue(ReturnType);
+    f394(Master(), "Anul")->setValue(GetServerDate().year());
 }
 
 QStringList TFBODeclaratia394::SideNames()
@@ -68,14 +68,14 @@ void TFBODeclaratia394::reopen(const QString& name)
     d->close();
     if (d->params().isEmpty())
         d->fetchParams();
-    d->paramByName(QStringLiteral("IdDeclaratie")).value = F(Master(), "IdDeclaratie")->value();
+    d->paramByName(QStringLiteral("IdDeclaratie")).value = f394(Master(), "IdDeclaratie")->value();
     d->open();
 }
 
 void TFBODeclaratia394::BOManager_MD_OnSyncMasterDetail()
 {
     TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
-    const QVariant id = F(Master(), "IdDeclaratie")->value();
+    const QVariant id = f394(Master(), "IdDeclaratie")->value();
     for (const QString& name : SideNames()) {
         auto* d = Component<TQivClientDataSet>(name);
         if (!d->isActive() || d->params().isEmpty() || d->paramByName(QStringLiteral("IdDeclaratie")).value != id)
@@ -92,22 +92,22 @@ void TFBODeclaratia394::BOManager__AfterUpdates()
 
 void TFBODeclaratia394::SideAfterInsert(ds::DataSet* DataSet)
 {
-    F(DataSet, "IdDeclaratie")->setValue(F(Master(), "IdDeclaratie")->value());
+    f394(DataSet, "IdDeclaratie")->setValue(f394(Master(), "IdDeclaratie")->value());
     if (DataSet == Side("VanzariAMEF"))
-        F(DataSet, "SeriaAMEF")->setValue(QStringLiteral("BULK;"));
+        f394(DataSet, "SeriaAMEF")->setValue(QStringLiteral("BULK;"));
     if (DataSet == Side("VanzariAMEFDetail"))
-        F(DataSet, "SeriaAMEF")->setValue(F(Side("VanzariAMEF"), "SeriaAMEF")->value());
+        f394(DataSet, "SeriaAMEF")->setValue(f394(Side("VanzariAMEF"), "SeriaAMEF")->value());
 }
 
 void TFBODeclaratia394::SeriiBeforePost(ds::DataSet* d)
 {
     if (d394bo::blank(d, "Seria"))
         RaiseError(QStringLiteral("Alegeti seria alocata!"));
-    if (F(d, "Dela")->asInteger() <= 0)
+    if (f394(d, "Dela")->asInteger() <= 0)
         RaiseError(QStringLiteral("Alegeti numarul de inceput!"));
-    if (F(d, "Panala")->asInteger() <= 0)
+    if (f394(d, "Panala")->asInteger() <= 0)
         RaiseError(QStringLiteral("Alegeti numarul de sfarsit!"));
-    if (F(d, "Panala")->asInteger() < F(d, "Dela")->asInteger())
+    if (f394(d, "Panala")->asInteger() < f394(d, "Dela")->asInteger())
         RaiseError(QStringLiteral("Numarul de sfarsit trebuie sa fie mai mare sau egal cu numarul de inceput"));
 }
 
@@ -115,9 +115,9 @@ void TFBODeclaratia394::SeriiAnulateBeforePost(ds::DataSet* d)
 {
     if (d394bo::blank(d, "Seria"))
         RaiseError(QStringLiteral("Alegeti seria alocata!"));
-    if (F(d, "Numar")->asInteger() < 1)
+    if (f394(d, "Numar")->asInteger() < 1)
         RaiseError(QStringLiteral("Alegeti numarul anulat/stornat!"));
-    const QString tip = F(d, "Tip")->asString();
+    const QString tip = f394(d, "Tip")->asString();
     if (tip != QLatin1String("A") && tip != QLatin1String("S"))
         RaiseError(QStringLiteral("Alegeti tipul anularii (A sau S)!"));
 }
@@ -126,7 +126,7 @@ void TFBODeclaratia394::VanzariAMEFBeforePost(ds::DataSet* d)
 {
     if (d394bo::blank(d, "SeriaAMEF"))
         RaiseError(QStringLiteral("Introduceti seria casei de marcat! Daca sunt vanzari fara casa de marcat introduceti -"));
-    if (F(d, "NrBonuri")->asInteger() <= 0)
+    if (f394(d, "NrBonuri")->asInteger() <= 0)
         RaiseError(QStringLiteral("Introduceti un numar de bonuri pozitiv!"));
 }
 
@@ -146,9 +146,9 @@ void TFBODeclaratia394::ValoriCoteTVABeforePost(ds::DataSet* d)
         RaiseError(QStringLiteral("Introduceti tipul valorii!"));
     if (d394bo::number(d, "CotaTVA") < 0)
         RaiseError(QStringLiteral("Introduceti un TVA pozitiv!"));
-    if (F(d, "BazaImpozitare")->isNull())
+    if (f394(d, "BazaImpozitare")->isNull())
         RaiseError(QStringLiteral("Introduceti baza de impozitare!"));
-    if (F(d, "ValTVA")->isNull())
+    if (f394(d, "ValTVA")->isNull())
         RaiseError(QStringLiteral("Introduceti valoarea TVA!"));
 }
 
@@ -157,7 +157,7 @@ void TFBODeclaratia394::VanzariAMEFAfterScroll(ds::DataSet* d)
     TQivClientDataSet* rates = Side("VanzariAMEFDetail");
     if (!rates->isActive())
         return;
-    const QString serial = d->isActive() && d->recordCount() > 0 ? F(d, "SeriaAMEF")->asString() : QString();
+    const QString serial = d->isActive() && d->recordCount() > 0 ? f394(d, "SeriaAMEF")->asString() : QString();
     rates->setFilter(serial.isEmpty() ? QStringLiteral("1 = 0")
                                       : QStringLiteral("SeriaAMEF = '%1'").arg(QString(serial).replace(QLatin1Char('\''), QStringLiteral("''"))));
     rates->setFiltered(true);
@@ -286,7 +286,7 @@ void TFBODeclaratia394::ShowPartnerTotals()
 void TFBODeclaratia394::ShowLineNote()
 {
     ds::DataSet* d = Detail();
-    if (!d->isActive() || d->recordCount() == 0 || F(d, "IdAccountingNote")->isNull())
+    if (!d->isActive() || d->recordCount() == 0 || f394(d, "IdAccountingNote")->isNull())
         return;
     if (!m_noteViewer) {
         m_noteViewer = qobject_cast<QDialog*>(CreateByClassName(QStringLiteral("TFFNotaContabilaModal"), this,
@@ -297,8 +297,8 @@ void TFBODeclaratia394::ShowLineNote()
         // may be corrected there.
         QMetaObject::invokeMethod(m_noteViewer, "EnablePrimaryDocument", Qt::DirectConnection);
     }
-    QMetaObject::invokeMethod(m_noteViewer, "LoadNoteAt", Qt::DirectConnection, Q_ARG(int, F(d, "IdSpatiu")->asInteger()),
-                              Q_ARG(int, F(d, "IdAccountingNote")->asInteger()));
+    QMetaObject::invokeMethod(m_noteViewer, "LoadNoteAt", Qt::DirectConnection, Q_ARG(int, f394(d, "IdSpatiu")->asInteger()),
+                              Q_ARG(int, f394(d, "IdAccountingNote")->asInteger()));
     m_noteViewer->show();
 }
 

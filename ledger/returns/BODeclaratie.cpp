@@ -20,11 +20,11 @@ ReturnFileQuestion& question()
     return q;
 }
 
-ds::Field* F(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+ds::Field* hf(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 
 } // namespace returnheader
 
-using returnheader::F;
+using returnheader::hf;
 
 QString AskReturnFileName(const QString& filter, const QString& proposed)
 {
@@ -100,16 +100,16 @@ QStringList TFBODeclaratie::CopiedColumns() const
 void TFBODeclaratie::NewReturnDefaults()
 {
     ds::DataSet* m = Master();
-    F(m, "Tip")->setValue(ReturnType);
-    F(m, "BifaRectificativa")->setValue(0);
+    hf(m, "Tip")->setValue(ReturnType);
+    hf(m, "BifaRectificativa")->setValue(0);
 }
 
 void TFBODeclaratie::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();
-    F(m, "IdDeclaratie")->setValue(GetNextId(QStringLiteral("DeclaratieFiscala")));
+    hf(m, "IdDeclaratie")->setValue(GetNextId(QStringLiteral("DeclaratieFiscala")));
     for (const char* flag : {"BifaCereale", "BifaRambursTVA", "BifaOpInterne", "BifaRectificativa"})
-        F(m, flag)->setValue(0);
+        hf(m, flag)->setValue(0);
     // The identification of the latest return of the type, never its dates.
     const db::ResultSet latest = RequireProgramConnection().select(
         QStringLiteral("select * from _C_Declaratie where Tip = :TipDeclaratie order by StartDate desc, IdDeclaratie desc limit 1"),
@@ -138,12 +138,12 @@ void TFBODeclaratie::BOManager_M_OnCheckMaster()
     ds::DataSet* m = Master();
     const bool d300 = ReturnType == QLatin1String("300"), d100 = ReturnType == QLatin1String("100");
     if (d100) {
-        if (F(m, "Anul")->isNull() || F(m, "Luna")->isNull())
+        if (hf(m, "Anul")->isNull() || hf(m, "Luna")->isNull())
             RaiseError(QStringLiteral("Completati anul si luna pentru realizarea declaratiei!"));
-    } else if ((ReturnType == QLatin1String("394") || d300) && F(m, "Perioada")->asString().trimmed().isEmpty()) {
+    } else if ((ReturnType == QLatin1String("394") || d300) && hf(m, "Perioada")->asString().trimmed().isEmpty()) {
         RaiseError(QStringLiteral("Selectati perioada declaratiei!"));
     }
-    if (F(m, "StartDate")->isNull() || F(m, "EndDate")->isNull())
+    if (hf(m, "StartDate")->isNull() || hf(m, "EndDate")->isNull())
         RaiseError(QStringLiteral("Completati data de inceput si sfarsit pentru realizarea declaratiei!"));
     requireText("CodFiscal", QStringLiteral("Completati codul fiscal al societatii!"));
     requireText("Societate", QStringLiteral("Completati denumirea societatii!"));
@@ -151,7 +151,7 @@ void TFBODeclaratie::BOManager_M_OnCheckMaster()
     if (d300) {
         requireText("Banca", QStringLiteral("Completati banca!"));
         requireText("ContBanca", QStringLiteral("Completati contul bancar!"));
-        if (F(m, "ProRataDeducere")->isNull())
+        if (hf(m, "ProRataDeducere")->isNull())
             RaiseError(QStringLiteral("Completati pro-rata de deducere!"));
         requireText("CodCAEN", QStringLiteral("Completati codul CAEN!"));
     }
@@ -164,7 +164,7 @@ void TFBODeclaratie::BOManager_MD_OnPutDetailId()
 {
     // A line added by hand belongs to the return it is typed in.
     if (ds::Field* f = Detail()->findField(QStringLiteral("IdDeclaratie")))
-        f->setValue(F(Master(), "IdDeclaratie")->value());
+        f->setValue(hf(Master(), "IdDeclaratie")->value());
 }
 
 bool TFBODeclaratie::CanInsertDetail()
@@ -197,17 +197,17 @@ void TFBODeclaratie::ComputePeriodDates()
 {
     ds::DataSet* m = Master();
     ds::Field* kind = m->findField(QStringLiteral("Perioada"));
-    if (!kind || kind->isNull() || F(m, "Anul")->isNull() || F(m, "Luna")->isNull())
+    if (!kind || kind->isNull() || hf(m, "Anul")->isNull() || hf(m, "Luna")->isNull())
         return;
-    const auto period = ReturnPeriod(kind->asString().trimmed(), F(m, "Anul")->asInteger(), F(m, "Luna")->asInteger());
+    const auto period = ReturnPeriod(kind->asString().trimmed(), hf(m, "Anul")->asInteger(), hf(m, "Luna")->asInteger());
     if (!period.second.isValid())
         return;
     if (m->state() == ds::DataSetState::Browse)
         m->edit();
     m_settingDates = true;
-    F(m, "EndDate")->setValue(period.second.startOfDay());
+    hf(m, "EndDate")->setValue(period.second.startOfDay());
     if (period.first.isValid())
-        F(m, "StartDate")->setValue(period.first.startOfDay());
+        hf(m, "StartDate")->setValue(period.first.startOfDay());
     m_settingDates = false;
 }
 
@@ -218,14 +218,14 @@ void TFBODeclaratie::MasterPeriodChange(ds::Field*)
     if (ReturnType == QLatin1String("100")) {
         // The month alone: both set give its first and last day.
         ds::DataSet* m = Master();
-        if (F(m, "Anul")->isNull() || F(m, "Luna")->isNull())
+        if (hf(m, "Anul")->isNull() || hf(m, "Luna")->isNull())
             return;
-        const auto period = ReturnPeriod(QStringLiteral("L"), F(m, "Anul")->asInteger(), F(m, "Luna")->asInteger());
+        const auto period = ReturnPeriod(QStringLiteral("L"), hf(m, "Anul")->asInteger(), hf(m, "Luna")->asInteger());
         if (!period.second.isValid())
             return;
         m_settingDates = true;
-        F(m, "StartDate")->setValue(period.first.startOfDay());
-        F(m, "EndDate")->setValue(period.second.startOfDay());
+        hf(m, "StartDate")->setValue(period.first.startOfDay());
+        hf(m, "EndDate")->setValue(period.second.startOfDay());
         m_settingDates = false;
         return;
     }
@@ -239,8 +239,8 @@ void TFBODeclaratie::MasterEndDateChange(ds::Field* Sender)
     if (m_settingDates || ReturnType != QLatin1String("390") || Sender->isNull())
         return;
     m_settingDates = true;
-    F(Master(), "Anul")->setValue(Sender->asDateTime().date().year());
-    F(Master(), "Luna")->setValue(Sender->asDateTime().date().month());
+    hf(Master(), "Anul")->setValue(Sender->asDateTime().date().year());
+    hf(Master(), "Luna")->setValue(Sender->asDateTime().date().month());
     m_settingDates = false;
 }
 
@@ -259,7 +259,7 @@ db::ResultSet TFBODeclaratie::RunReturnProcedure(const QString& procedure, const
                                                  int* returnValue)
 {
     db::Params p;
-    p.set(QStringLiteral("@IdDeclaratie"), F(Master(), "IdDeclaratie")->value());
+    p.set(QStringLiteral("@IdDeclaratie"), hf(Master(), "IdDeclaratie")->value());
     for (const auto& e : extra)
         p.set(e.first, e.second);
     db::ResultSet rs = RequireProgramConnection().callProcedure(procedure, p);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/forms/FrameworkFormsClasses.h"
+#include "ledger/returns/BODeclaratia392.h"
 #include "ledger/returns/BODeclaratia394.h"
 #include "ledger/returns/BODeclaratieXdp.h"
 #include "platform/dataset/DataSet.h"
@@ -299,8 +301,81 @@ void TFFDeclaratieXdp::SalveazaXML()
     d112::openDeclarationFile(out.file);
 }
 
+// --- D392
+
+TFFDeclaratia392::TFFDeclaratia392(QObject* owner) : TFFMasterDetail(owner)
+{
+    returnAction(this, "acRefreshDate", QStringLiteral("Refresh date"), [this] {
+        if (auto* bo = Declaratie())
+            bo->RefreshValues();
+    });
+    returnAction(this, "acSalveazaFisier", QStringLiteral("Salveaza fisier"), [this] { SalveazaFisier(); });
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBODeclaratia392* TFFDeclaratia392::Declaratie() const { return qobject_cast<TFBODeclaratia392*>(BO); }
+
+void TFFDeclaratia392::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    // The values are edited on the header page; there is no lines grid.
+    DBGrid2()->setVisible(false);
+    acAddDetail()->setVisible(false);
+    acDeleteDetail()->setVisible(false);
+    TFBODeclaratia392* bo = Declaratie();
+    if (!bo)
+        return;
+    if (!bo->Master()->isActive())
+        bo->Master()->open();
+    // The object goes before the form: the sources speak while it does.
+    QPointer<TFBODeclaratia392> alive(bo);
+    auto follow = [this, alive] {
+        if (!alive)
+            return;
+        ds::DataSet* d = alive->Detail();
+        ds::Field* a = d->isActive() && d->recordCount() > 0 ? d->fieldByName(QStringLiteral("IsTipA")) : nullptr;
+        ShowVariantControls(!a || a->isNull() || a->asInteger() != 0);
+    };
+    for (auto* s : findChildren<wdg::DataSource*>())
+        if (s->dataSet() == bo->Detail())
+            for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
+                connect(s, signal, this, follow);
+}
+
+void TFFDeclaratia392::HeadBuilt() { TFFMasterDetail::HeadBuilt(); }
+
+void TFFDeclaratia392::ShowVariantControls(bool variantA)
+{
+    if (auto* g = findChild<QWidget*>(QStringLiteral("gbAchizitii")))
+        g->setVisible(!variantA);
+    for (const char* name : {"edLivrari1TVA", "edLivrari2TVA"})
+        if (auto* w = findChild<QWidget*>(QLatin1String(name))) {
+            w->setVisible(variantA);
+            if (auto* label = findChild<QWidget*>(QStringLiteral("lb") + QLatin1String(name)))
+                label->setVisible(variantA);
+        }
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lbedCodFiscal")))
+        label->setText(variantA ? QStringLiteral("Cod Fiscal     RO") : QStringLiteral("Cod Fiscal"));
+}
+
+void TFFDeclaratia392::SalveazaFisier()
+{
+    TFBODeclaratia392* bo = Declaratie();
+    if (!bo)
+        return;
+    const QString file = bo->ExportText();
+    if (file.isEmpty())
+        return;
+    // The authority's D392 program is a Windows program: not started here.
+    TranslatedMessageDlg(QStringLiteral("Fisierul a fost salvat in %1. Deschideti-l cu programul D392 al ANAF.")
+                             .arg(QDir::toNativeSeparators(file)),
+                         MessageKind::Information, MessageButtons::Ok);
+}
+
 void RegisterReturnClasses()
 {
+    RegisterClass<TFBODeclaratia392>();
+    RegisterClass<TFFDeclaratia392>();
     RegisterClass<TFBODeclaratie>();
     RegisterClass<TFBODeclaratia394>();
     RegisterClass<TFBODeclaratieXdp>();

@@ -59,6 +59,21 @@ public:
     void SalveazaXML();
 };
 
+class TFBODeclaratia392;
+
+class TFFDeclaratia392 : public TFFMasterDetail {
+    Q_OBJECT
+
+public:
+    explicit TFFDeclaratia392(QObject* owner = nullptr);
+    TFBODeclaratia392* Declaratie() const;
+    void FormCreate() override;
+    void HeadBuilt() override;
+    // Variant A shows the supplies' VAT, B the acquisitions instead.
+    void ShowVariantControls(bool variantA);
+    void SalveazaFisier();
+};
+
 void RegisterReturnClasses();
 
 } // namespace pv

@@ -354,6 +354,21 @@ TEST_P(ReturnContentTest, ReturnsOfTodayAreWrittenInTheFormsNowInForce)
     EXPECT_FALSE(xdp.contains("R24_1="));
 }
 
+TEST_P(ReturnContentTest, D392OfTheYear)
+{
+    marchBooks();
+    const auto rs = run(QStringLiteral("_C_DoDeclaratie392"), {{QStringLiteral("@AnRaportare"), 2024}, {QStringLiteral("@IsTipA"), true}});
+    ASSERT_EQ(rs.rowCount(), 1);
+    // The year's sales (the April invoice too): 5050.60; to partners with a
+    // fiscal code 4500.60 (VAT 821.11), to the person and abroad 550 (VAT
+    // 9.50, 10 lei); bought from partners with a code 1550 (VAT 279.50).
+    const QMap<QString, qint64> expected = {{"CifraAfaceri", 5051}, {"Livrari1Val", 4501}, {"Livrari1TVA", 821},
+                                            {"Livrari2Val", 550},   {"Livrari2TVA", 10},   {"Achizitii1Val", 1550},
+                                            {"Achizitii1TVA", 280}, {"Achizitii2Val", 0}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(rs.value(0, it.key()).toLongLong(), it.value()) << it.key().toStdString();
+}
+
 PV_INSTANTIATE_DB_TEST(ReturnContentTest);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/database/TaxReturnForms.h"
+#include "ledger/returns/BODeclaratia392.h"
 #include "ledger/returns/BODeclaratie.h"
 #include "platform/db/DbTypes.h"
 
@@ -54,4 +55,39 @@ TEST(ReturnPeriod, EachPeriodIsWrittenInTheFormInForceForIt)
     EXPECT_STREQ(D300FormFor(QDate(2025, 12, 1)).ns, "mfp:anaf:dgti:d300:declaratie:v6");
     EXPECT_THROW(D300FormFor(QDate(2019, 7, 1)), pv::db::DbError);
     EXPECT_STREQ(D390FormFor(QDate(2021, 1, 1)).ns, "mfp:anaf:dgti:d390:declaratie:v3");
+}
+
+TEST(D392File, TwoLinesPerVariantWhoseNamesCannotMoveTheFields)
+{
+    QHash<QString, QString> h{{"Anul", "2024"}, {"CodFiscal", "14399840"}, {"CodCAEN", "4690"},
+                              {"Societate", "Alfa, Beta #1 SRL"}, {"DomiciliuFiscal", "Str. Mare 2, Cluj"},
+                              {"Telefon", "0264"}, {"Fax", ""}, {"Email", "a@b.ro"}, {"Nume", "Pop"},
+                              {"Prenume", "Ana"}, {"Functie", "Administrator"}};
+    D392Values a;
+    for (const char* f : {"CifraAfaceri", "Livrari1Val", "Livrari1TVA", "Livrari2Val", "Livrari2TVA"})
+        a.amounts.insert(QLatin1String(f), 0);
+    a.amounts.insert(QStringLiteral("Achizitii1Val"), 99); // not written in A
+    QStringList lines = D392Lines(h, a);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("392,2024,14399840,4690,#X#,##,0,0,0,0,0,,,"));
+    // "#" and "," of the texts are replaced: the fields stay where the
+    // authority's program looks for them.
+    EXPECT_EQ(lines[1], QStringLiteral("#RO#,#Alfa; Beta  1 SRL#,#Str. Mare 2; Cluj#,#0264#,##,#a@b.ro#,#Pop Ana#,#Administrator#"));
+    EXPECT_EQ(lines[1].count(QStringLiteral("#,#")), 7);
+
+    D392Values b;
+    b.variantA = false;
+    b.amounts = {{"CifraAfaceri", 100}, {"Livrari1Val", 7}, {"Livrari1TVA", 3}, {"Livrari2Val", 8},
+                 {"Achizitii1Val", 10}, {"Achizitii1TVA", 2}, {"Achizitii2Val", 5}};
+    lines = D392Lines(h, b);
+    EXPECT_EQ(lines[0], QStringLiteral("392,2024,14399840,4690,##,#X#,100,7,,8,,10,2,5"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("##,#Alfa")));
+}
+
+TEST(D392File, TheExtensionIsAddedOnlyWhenMissing)
+{
+    EXPECT_EQ(D392FileName(QStringLiteral("/tmp/D392")), QStringLiteral("/tmp/D392.txt"));
+    EXPECT_EQ(D392FileName(QStringLiteral("/tmp/D392.txt")), QStringLiteral("/tmp/D392.txt"));
+    EXPECT_EQ(D392FileName(QStringLiteral("/tmp/raport.TXT")), QStringLiteral("/tmp/raport.TXT"));
+    EXPECT_EQ(D392FileName(QStringLiteral("/tmp/a.txt.bak")), QStringLiteral("/tmp/a.txt.bak.txt"));
 }

@@ -18,6 +18,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FBaseForm.h"
 #include "ledger/database/TaxReturnProcedures.h"
+#include "ledger/returns/BODeclaratia392.h"
 #include "ledger/returns/BODeclaratia394.h"
 #include "ledger/returns/BODeclaratieXdp.h"
 #include "ledger/returns/ReturnForms.h"
@@ -25,6 +26,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBGrid.h"
+#include "shell/ExceptionHook.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -66,6 +68,11 @@ protected:
         messages << r.text;
         return answer(r);
     }};
+    // Errors a command shows go to the program's exception hook: kept with the messages.
+    struct ErrorsToMessages {
+        ApplicationExceptionHandler previous;
+        ~ErrorsToMessages() { SetApplicationExceptionHandler(std::move(previous)); }
+    } errors{SetApplicationExceptionHandler([this](const ApplicationError& e) { messages << e.message; })};
 };
 
 TEST_P(ReturnScreensTest, EveryReturnOpensFromItsCommandOnTheDemoMonth)
@@ -290,6 +297,59 @@ TEST_P(ReturnScreensTest, TheXdpFileGoesBesideTheAuthorityFormAndItsAbsenceIsSai
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-form"));
     d112::setDeclarationOpener(std::move(opener));
+}
+
+TEST_P(ReturnScreensTest, AD392OfLastYearItsVariantsAndItsFile)
+{
+    QTemporaryDir out;
+    const QString chosen = out.filePath(QStringLiteral("D392"));
+    ReturnFileQuestion previous = SetReturnFileQuestion([&](const QString& filter, const QString&) {
+        EXPECT_EQ(filter, QStringLiteral("Text file|*.txt"));
+        return chosen;
+    });
+    struct Restore {
+        ReturnFileQuestion q;
+        ~Restore() { SetReturnFileQuestion(std::move(q)); }
+    } restore{std::move(previous)};
+    auto* f = open<TFFDeclaratia392>("acDeclaratia392");
+    ASSERT_NE(f, nullptr);
+    TFBODeclaratia392* bo = f->Declaratie();
+    ASSERT_NE(bo, nullptr);
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acNewMaster()->isVisible() && f->acNewMaster()->isEnabled())
+        << f->acNewMaster()->isVisible() << f->acNewMaster()->isEnabled() << messages.join(QLatin1Char('|')).toStdString();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    const int year = scalar(QStringLiteral("select getdate()")).toDate().year() - 1;
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), year);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("StartDate"))->asDateTime().date(), QDate(year, 1, 1));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("EndDate"))->asDateTime().date(), QDate(year, 12, 31));
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IsTipA"))->asInteger(), 1);
+    for (const auto& [editor, text] : {std::pair{"edCodFiscal", "14399840"}, std::pair{"edSocietate", "Demo, SRL"},
+                                       std::pair{"edDomiciliu", "Brasov"}, std::pair{"edNume", "Pop"},
+                                       std::pair{"edPrenume", "Ana"}, std::pair{"edFunctie", "Administrator"},
+                                       std::pair{"edCifraAfaceri", "100"}, std::pair{"edLivrari1Val", "7"},
+                                       std::pair{"edLivrari1TVA", "2"}})
+        ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text))) << editor << messages.join(QLatin1Char('|')).toStdString();
+    m->fieldByName(QStringLiteral("CodCAEN"))->setValue(QStringLiteral("4690"));
+    // Variant B: the supplies' VAT goes, the acquisitions show.
+    EXPECT_FALSE(f->findChild<QWidget*>(QStringLiteral("gbAchizitii"))->isVisible());
+    d->fieldByName(QStringLiteral("IsTipA"))->setValue(0);
+    EXPECT_TRUE(d->fieldByName(QStringLiteral("Livrari1TVA"))->isNull());
+    EXPECT_TRUE(f->findChild<QWidget*>(QStringLiteral("gbAchizitii"))->isVisible());
+    messages.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveazaFisier"));
+    QFile file(out.filePath(QStringLiteral("D392.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << messages.join(QLatin1Char('|')).toStdString();
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("392,%1,14399840,4690,##,#X#,100,7,,0,,0,0,0\r\n").arg(year).toLatin1()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("##,#Demo; SRL#,#Brasov#"));
+    // Where the file is, said to the user.
+    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(out.filePath(QStringLiteral("D392.txt"))))
+        << messages.join(QLatin1Char('|')).toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(ReturnScreensTest);
