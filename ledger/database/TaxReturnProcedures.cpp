@@ -35,6 +35,15 @@ Money moneyOf(const QVariant& v)
 {
     if (v.isNull())
         return Money();
+    switch (v.userType()) {
+    case QMetaType::Double:
+        return Money::fromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return Money::fromInt(v.toLongLong());
+    default:
+        break;
+    }
     if (v.userType() == qMetaTypeId<Money>())
         return v.value<Money>();
     if (const auto m = Money::parse(v.toString()))
@@ -124,14 +133,13 @@ QString typeList()
     return t.join(QLatin1Char(','));
 }
 
-QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate& end)
+QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate& end, bool withNotes = false)
 {
     const ResultSet rs = con.select(
         QStringLiteral(
             "select D.IdSpatiu, D.IdDocument, D.IdTipTran, coalesce(D.NumarDocument, D.Numar), D.IdPartener, F.Nume, "
             "F.CodFiscal, coalesce(F.IsExtern, 0), T.Cod, ED.ProcTVA, EV.Valoare, EV.ValTVA, EF.CodTVA, ED.CantDoc, "
-            "ED.PretCuDisc, (select min(N.IdAccountingNote) from _C_DocXDocument X inner join _C_AccountingNote_All N "
-            "on N.IdDoc = X.IdDocXDoc where X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument) "
+            "ED.PretCuDisc "
             "from _Document D "
             "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
             "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
@@ -144,6 +152,20 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
             "order by D.IdSpatiu, D.IdDocument")
             .arg(typeList()),
         params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
+    // The documents' notes, in one read.
+    QHash<QPair<qint64, qint64>, QVariant> notes;
+    if (withNotes) {
+        const ResultSet n = con.select(
+            QStringLiteral("select X.IdSpatiu, X.IdDocument, min(N.IdAccountingNote) from _C_DocXDocument X "
+                           "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
+                           "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                           "where D.IdTipTran in (%1) and D.DataDocument >= :s and D.DataDocument < :e "
+                           "group by X.IdSpatiu, X.IdDocument")
+                .arg(typeList()),
+            params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
+        for (const auto& r : n.rows)
+            notes.insert({r[0].toLongLong(), r[1].toLongLong()}, r[2]);
+    }
     QList<InvoiceLine> out;
     out.reserve(rs.rowCount());
     for (const auto& r : rs.rows) {
@@ -168,7 +190,8 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
         }
         l.reverse = r[12].toString().trimmed().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
         l.sale = l.type == ClientInvoice;
-        l.note = r[15];
+        if (withNotes)
+            l.note = notes.value({l.spatiu, l.document});
         out << l;
     }
     return out;
@@ -199,7 +222,7 @@ QString documentKind(int type)
 void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
 {
     Connection& con = call.connection();
-    const QList<InvoiceLine> lines = periodLines(con, h.start(), h.end());
+    const QList<InvoiceLine> lines = periodLines(con, h.start(), h.end(), true);
     struct Group {
         InvoiceLine first;
         Money base, vat;
