@@ -4,6 +4,7 @@
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "masterdata/database/MasterDataDatabase.h"
 #include "payroll/database/PayrollDatabase.h"
 #include "reports/database/ReportsDatabase.h"
@@ -27,6 +28,8 @@ void registerAllSubsystemDatabases()
     RegisterPaymentsDatabase();
     RegisterAssetsDatabase();
     RegisterReportsDatabase();
+    // After purchasing and sales: the demo returns are made of their invoices.
+    pv::ledger::RegisterTaxReturnsDatabase();
 }
 
 } // namespace pv::database

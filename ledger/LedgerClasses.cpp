@@ -30,6 +30,7 @@
 #include "ledger/postingruns/BOContareDocumentePrimare.h"
 #include "ledger/postingruns/FAlegereDocContare.h"
 #include "ledger/postingruns/FContareDocumentePrimare.h"
+#include "ledger/returns/ReturnForms.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -75,6 +76,7 @@ void RegisterLedgerClasses()
     RegisterPeriodClasses();
     RegisterJournalsClasses();
     RegisterAllocationClasses();
+    RegisterReturnClasses();
 }
 
 } // namespace pv

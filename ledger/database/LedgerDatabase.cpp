@@ -16,6 +16,7 @@
 #include "ledger/database/LedgerReferences.h"
 #include "ledger/database/PeriodProcedures.h"
 #include "ledger/database/PostingRuns.h"
+#include "ledger/database/TaxReturnProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -83,6 +84,7 @@ void registerLedgerProcedures()
     pv::ledger::RegisterAllocationProcedures();
     pv::ledger::registerPostingRunProcedures();
     pv::ledger::RegisterCostCentreProcedures();
+    pv::ledger::RegisterTaxReturnProcedures();
 }
 
 } // namespace
@@ -98,7 +100,12 @@ void RegisterLedgerDatabase()
     side.dependsOn = {QStringLiteral("documents")};
     side.scripts = [] {
         initLedgerDatabaseResources();
-        return pv::database::scriptsFromResources(QStringLiteral(":/database/ledger"));
+        // The tax returns' scripts (200-249) are the "taxreturns" side's.
+        QList<pv::database::SchemaScript> scripts;
+        for (const auto& script : pv::database::scriptsFromResources(QStringLiteral(":/database/ledger")))
+            if (!pv::ledger::IsTaxReturnScript(script.version))
+                scripts << script;
+        return scripts;
     };
     side.registerProcedures = registerLedgerProcedures;
     side.loadDemo = loadLedgerDemo;

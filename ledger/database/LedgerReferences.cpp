@@ -29,6 +29,7 @@ QList<pv::database::MasterReference> LedgerMasterReferences()
         partnerColumn(QStringLiteral("_XTransferDoc"), QStringLiteral("IdPartener")),
         partnerColumn(QStringLiteral("_DocumentFinanciar"), QStringLiteral("IdPartener")),
         partnerColumn(QStringLiteral("_C_Compensare"), QStringLiteral("IdPartener")),
+        partnerColumn(QStringLiteral("_C_Declaratia394_Facturi"), QStringLiteral("IdFirma")),
     };
 }
 

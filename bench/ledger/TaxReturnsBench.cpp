@@ -1,0 +1,171 @@
+// The month's D394 and D300 of 100,000 invoices (two lines each, at 19 and
+// 9 %, a tenth of the purchases under reverse charge) of 2,000 partners, on
+// both engines, against a raw aggregate of the same lines in the same run:
+//   - D394: the lines rebuilt from the invoices (_C_DoDeclariatie394
+//     @GetFacturi = 1) and the file written from them (@GetFacturi = 0);
+//   - D300: the cells computed (_C_DoDeclaratie300 @ExportXML = false) and
+//     the XDP file (true);
+//   - the raw aggregate: base and VAT per partner, type and rate of the
+//     month's lines, read to the client.
+// PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchDatabases.h"
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "app/AllSubsystemDatabases.h"
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Query.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Partners = 2000;
+constexpr int Invoices = 100000;
+const QDate Start(2024, 3, 1), End(2024, 3, 31);
+constexpr int D394Id = 1, D300Id = 2;
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    TransactionScope tran(con);
+    QList<QVariantList> firms, docs, lines, values, codes;
+    for (int p = 1; p <= Partners; ++p)
+        firms << QVariantList{1000 + p, QStringLiteral("Partener %1").arg(p),
+                              p % 10 == 0 ? QVariant() : QVariant(QStringLiteral("RO%1").arg(10000000 + p))};
+    int line = 0;
+    for (int i = 1; i <= Invoices; ++i) {
+        const bool sale = i % 3 != 0;
+        const QDateTime day(Start.addDays(i % 31), QTime(0, 0));
+        docs << QVariantList{1, i, day, 0, 1, sale ? -1005 : 819, 1000 + (i % Partners) + 1, QString::number(i)};
+        for (int rate : {19, 9}) {
+            ++line;
+            const qint64 cents = 10000 + (i * 37 + rate) % 90000;
+            lines << QVariantList{1, line, i, 1, 1, rate};
+            values << QVariantList{1, line, QString::number(cents / 100.0, 'f', 2),
+                                   QString::number(double(cents * rate / 100) / 100.0, 'f', 2)};
+            codes << QVariantList{1, line, (!sale && i % 10 == 0) ? QStringLiteral("TI%1").arg(rate) : QStringLiteral("TVA%1").arg(rate)};
+        }
+    }
+    con.insertRows(QStringLiteral("_Firma"), {QStringLiteral("IdFirma"), QStringLiteral("Nume"), QStringLiteral("CodFiscal")}, firms);
+    con.insertRows(QStringLiteral("_Document"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocument"), QStringLiteral("DataDocument"), QStringLiteral("IsAnulat"),
+                    QStringLiteral("IsConfirmat"), QStringLiteral("IdTipTran"), QStringLiteral("IdPartener"), QStringLiteral("NumarDocument")},
+                   docs);
+    con.insertRows(QStringLiteral("_ElemDocument"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("IdDocument"), QStringLiteral("CantDoc"),
+                    QStringLiteral("Cant"), QStringLiteral("ProcTVA")},
+                   lines);
+    con.insertRows(QStringLiteral("_ElemDocumentValoare"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("Valoare"), QStringLiteral("ValTVA")}, values);
+    con.insertRows(QStringLiteral("_ElemDocumentFactura"), {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("CodTVA")},
+                   codes);
+    for (const auto& [id, tip] : {std::pair{D394Id, "394"}, std::pair{D300Id, "300"}})
+        con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
+                                   "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN) "
+                                   "values (:i, :t, 'L', :s, :e, 'RO14399840', 'Bench SRL', 'Brasov', '0268', 'Pop', 'Ana', "
+                                   "'Administrator', 'Banca', 'RO49', 100, '4690')"),
+                    params({{QStringLiteral("i"), id},
+                            {QStringLiteral("t"), QString::fromLatin1(tip)},
+                            {QStringLiteral("s"), Start.startOfDay()},
+                            {QStringLiteral("e"), End.startOfDay()}}));
+    tran.commit();
+}
+
+int runReturn(Connection& con, const QString& procedure, const QList<QPair<QString, QVariant>>& args)
+{
+    Params p;
+    for (const auto& a : args)
+        p.set(a.first, a.second);
+    return con.callProcedure(procedure, p).rowCount();
+}
+
+void d394(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
+                  {{QStringLiteral("@IdDeclaratie"), D394Id}, {QStringLiteral("@GetFacturi"), 1}, {QStringLiteral("@Tip"), 0}});
+        const int rows = runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
+                                   {{QStringLiteral("@IdDeclaratie"), D394Id}, {QStringLiteral("@GetFacturi"), 0}, {QStringLiteral("@Tip"), 0}});
+        if (rows < Partners)
+            state.SkipWithError("the file lacks its operations");
+    }
+}
+
+void d300(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        runReturn(con, QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), D300Id}, {QStringLiteral("@ExportXML"), false}});
+        if (runReturn(con, QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), D300Id}, {QStringLiteral("@ExportXML"), true}}) == 0)
+            state.SkipWithError("no file");
+    }
+}
+
+void rawAggregate(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        Query q(&con);
+        q.setSql(QStringLiteral("select D.IdPartener, D.IdTipTran, ED.ProcTVA, sum(EV.Valoare), sum(EV.ValTVA), count(*) "
+                                "from _Document D inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                                "inner join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+                                "where D.DataDocument >= :Day and D.DataDocument < :NextDay and D.IsConfirmat = 1 "
+                                "group by D.IdPartener, D.IdTipTran, ED.ProcTVA"));
+        q.params().set(QStringLiteral("Day"), Start.startOfDay());
+        q.params().set(QStringLiteral("NextDay"), End.addDays(1).startOfDay());
+        int rows = 0;
+        for (q.open(); !q.eof(); q.next()) {
+            benchmark::DoNotOptimize(q.value(3));
+            ++rows;
+        }
+        if (rows == 0)
+            state.SkipWithError("no rows");
+    }
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    fill(*raw);
+    const std::string n = name.toStdString();
+    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+    };
+    reg("Month100k/D394", d394);
+    reg("Month100k/D300", d300);
+    reg("Month100k/RawAggregate", rawAggregate);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    pv::database::install();
+    pv::database::registerAllSubsystemDatabases();
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_returns"), "bench_ledger_returns",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] { targets.clear(); });
+}

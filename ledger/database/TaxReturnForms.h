@@ -1,0 +1,72 @@
+#pragma once
+// The structures of the tax authority's return files (root element,
+// namespace, each element's attributes in order, required or not, number
+// or text), one per form, and the form in force for a period: a return is
+// written in the form of its period, attribute by attribute.
+//
+// FormXmlWriter writes elements of a form from attribute values by name:
+// an attribute the form does not have is left out (a newer form's rate
+// that an older one lacks), a required one with no value is written as 0
+// (numbers) or empty (texts), the rest in the form's order. Each element
+// is one line of text, as the returns' procedures hand their files over.
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace pv::ledger {
+
+struct FormAttribute {
+    const char* name;
+    bool required;
+    bool number;
+};
+
+struct FormElement {
+    const char* name;
+    const FormAttribute* attributes;
+    int count;
+};
+
+struct TaxReturnForm {
+    const char* root;
+    const char* ns;
+    const FormElement* elements;
+    int count;
+    // nullptr when the form has no element of that name.
+    const FormElement* element(const char* name) const;
+};
+
+// The form of a return whose period starts on `start`; throws
+// pv::db::DbError when no form of the return covers that period.
+const TaxReturnForm& D394FormFor(const QDate& start);
+const TaxReturnForm& D300FormFor(const QDate& start);
+const TaxReturnForm& D390FormFor(const QDate& start);
+
+using FormValues = QMap<QString, QString>;
+
+class FormXmlWriter {
+public:
+    explicit FormXmlWriter(const TaxReturnForm& form);
+    // The XML declaration and the root element with its namespace.
+    void open(const FormValues& values);
+    // An element with no children (nothing when the form lacks it).
+    void element(const char* name, const FormValues& values);
+    // An element whose children follow, up to close(name).
+    void begin(const char* name, const FormValues& values);
+    void end(const char* name);
+    // Closes the root; the lines of the file.
+    QStringList finish();
+
+private:
+    QString attributes(const FormElement& e, const FormValues& values) const;
+
+    const TaxReturnForm& m_form;
+    QStringList m_lines;
+};
+
+// XML text escaping of an attribute value.
+QString XmlAttributeText(const QString& value);
+
+} // namespace pv::ledger

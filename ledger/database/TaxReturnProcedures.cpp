@@ -1,0 +1,1393 @@
+#include "ledger/database/TaxReturnProcedures.h"
+
+#include <QHash>
+#include <QMap>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+#include "database/SubsystemDatabase.h"
+#include "database/procedures/Procedures.h"
+#include "ledger/database/TaxReturnForms.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope. The scripts are compiled in with the ledger's.
+static void initTaxReturnResources() { Q_INIT_RESOURCE(ledger_database); }
+
+namespace pv::ledger {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::Params;
+using pv::db::ResultSet;
+
+namespace taxreturns {
+
+// The invoice kinds a return counts.
+constexpr int ClientInvoice = -1005;
+const QList<int> SupplierInvoices = {819, -120001, -300004};
+
+Money moneyOf(const QVariant& v)
+{
+    if (v.isNull())
+        return Money();
+    switch (v.userType()) {
+    case QMetaType::Double:
+        return Money::fromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return Money::fromInt(v.toLongLong());
+    default:
+        break;
+    }
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    if (const auto m = Money::parse(v.toString()))
+        return *m;
+    return Money::fromDouble(v.toDouble());
+}
+
+// Whole lei, a half to the even leu.
+qint64 lei(Money m)
+{
+    const qint64 raw = m.raw();
+    const qint64 whole = raw / Money::Scale;
+    const qint64 rest = raw % Money::Scale;
+    const qint64 half = Money::Scale / 2;
+    if (rest > half || (rest == half && (whole % 2 != 0)))
+        return whole + 1;
+    if (rest < -half || (rest == -half && (whole % 2 != 0)))
+        return whole - 1;
+    return whole;
+}
+
+QString num(qint64 v) { return QString::number(v); }
+
+// An amount as insertRows stores it (its text, read by both engines as a number).
+QVariant dbMoney(Money m) { return m.toString(4); }
+
+struct Header {
+    QHash<QString, QVariant> v;
+    QVariant operator[](const char* name) const { return v.value(QString::fromLatin1(name).toLower()); }
+    QString text(const char* name) const { return (*this)[name].toString().trimmed(); }
+    QDate start() const { return (*this)["StartDate"].toDate(); }
+    QDate end() const { return (*this)["EndDate"].toDate(); }
+    int flag(const char* name) const { return (*this)[name].toInt() != 0 ? 1 : 0; }
+};
+
+Header readHeader(Connection& con, const QVariant& id)
+{
+    const ResultSet rs = con.select(QStringLiteral("select * from _C_Declaratie where IdDeclaratie = :id"),
+                                    params({{QStringLiteral("id"), id}}));
+    if (rs.rows.isEmpty())
+        throw DbError(QStringLiteral("Declaratia %1 nu exista").arg(id.toString()));
+    Header h;
+    for (int c = 0; c < rs.columnCount(); ++c)
+        h.v.insert(rs.columns[c].name.toLower(), rs.rows[0][c]);
+    if (!h.start().isValid() || !h.end().isValid())
+        throw DbError(QStringLiteral("Completati data de inceput si sfarsit pentru realizarea declaratiei!"));
+    return h;
+}
+
+// A fiscal code as the files want it: the digits without "RO" and blanks.
+QString cuiDigits(const QString& code)
+{
+    QString out;
+    for (const QChar c : code)
+        if (c.isDigit())
+            out += c;
+    return out;
+}
+
+bool validCui(const QString& digits)
+{
+    static const QRegularExpression re(QStringLiteral("^[1-9]\\d{1,9}$"));
+    return re.match(digits).hasMatch();
+}
+
+// One invoice line of the period, its values at four decimals.
+struct InvoiceLine {
+    qint64 spatiu = 0, document = 0;
+    int type = 0;
+    QString number;
+    QVariant partner;
+    QString partnerName, partnerCode;
+    bool foreign = false;
+    QString country;
+    int rate = 0;
+    Money base, vat;
+    bool reverse = false;
+    bool sale = false;
+    QVariant note;
+};
+
+QString typeList()
+{
+    QStringList t{QString::number(ClientInvoice)};
+    for (int s : SupplierInvoices)
+        t << QString::number(s);
+    return t.join(QLatin1Char(','));
+}
+
+QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate& end, bool withNotes = false)
+{
+    const ResultSet rs = con.select(
+        QStringLiteral(
+            "select D.IdSpatiu, D.IdDocument, D.IdTipTran, coalesce(D.NumarDocument, D.Numar), D.IdPartener, F.Nume, "
+            "F.CodFiscal, coalesce(F.IsExtern, 0), T.Cod, ED.ProcTVA, EV.Valoare, EV.ValTVA, EF.CodTVA, ED.CantDoc, "
+            "ED.PretCuDisc "
+            "from _Document D "
+            "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+            "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+            "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+            "left join _Firma F on F.IdFirma = D.IdPartener "
+            "left join _Adresa A on A.IdAdresa = F.IdAdresa "
+            "left join _Tara T on T.IdTara = A.IdTara "
+            "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+            "and D.DataDocument >= :s and D.DataDocument < :e "
+            "order by D.IdSpatiu, D.IdDocument")
+            .arg(typeList()),
+        params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
+    // The documents' notes, in one read.
+    QHash<QPair<qint64, qint64>, QVariant> notes;
+    if (withNotes) {
+        const ResultSet n = con.select(
+            QStringLiteral("select X.IdSpatiu, X.IdDocument, min(N.IdAccountingNote) from _C_DocXDocument X "
+                           "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
+                           "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                           "where D.IdTipTran in (%1) and D.DataDocument >= :s and D.DataDocument < :e "
+                           "group by X.IdSpatiu, X.IdDocument")
+                .arg(typeList()),
+            params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
+        for (const auto& r : n.rows)
+            notes.insert({r[0].toLongLong(), r[1].toLongLong()}, r[2]);
+    }
+    QList<InvoiceLine> out;
+    out.reserve(rs.rowCount());
+    for (const auto& r : rs.rows) {
+        InvoiceLine l;
+        l.spatiu = r[0].toLongLong();
+        l.document = r[1].toLongLong();
+        l.type = r[2].toInt();
+        l.number = r[3].toString().trimmed();
+        l.partner = r[4];
+        l.partnerName = r[5].toString();
+        l.partnerCode = r[6].toString().trimmed();
+        l.foreign = r[7].toInt() != 0;
+        l.country = r[8].toString().trimmed().toUpper();
+        l.rate = int(lei(moneyOf(r[9])));
+        if (!r[10].isNull()) {
+            l.base = moneyOf(r[10]);
+            l.vat = moneyOf(r[11]);
+        } else {
+            // A line without its kept values: quantity x price to the cent.
+            l.base = (moneyOf(r[13]) * moneyOf(r[14])).rounded(2);
+            l.vat = (l.base * Money::fromInt(l.rate) / Money::fromInt(100)).rounded(2);
+        }
+        l.reverse = r[12].toString().trimmed().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
+        l.sale = l.type == ClientInvoice;
+        if (withNotes)
+            l.note = notes.value({l.spatiu, l.document});
+        out << l;
+    }
+    return out;
+}
+
+// Partner kinds of the files: 1 registered in Romania (a fiscal code),
+// 2 without a fiscal code (persons), 3 foreign.
+int partnerKind(const InvoiceLine& l)
+{
+    if (l.foreign)
+        return 3;
+    return l.partnerCode.isEmpty() ? 2 : 1;
+}
+
+QString documentKind(int type)
+{
+    switch (type) {
+    case ClientInvoice: return QStringLiteral("Factura client");
+    case 819: return QStringLiteral("Factura furnizor");
+    case -120001: return QStringLiteral("Factura servicii furnizor");
+    case -300004: return QStringLiteral("Factura achizitie marfa");
+    default: return QStringLiteral("Factura");
+    }
+}
+
+// --- D394: the lines
+
+void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
+{
+    Connection& con = call.connection();
+    const QList<InvoiceLine> lines = periodLines(con, h.start(), h.end(), true);
+    struct Group {
+        InvoiceLine first;
+        Money base, vat;
+        bool reverse = false;
+        QString code;
+    };
+    QMap<std::tuple<qint64, qint64, int>, Group> groups;
+    for (const InvoiceLine& l : lines) {
+        Group& g = groups[{l.spatiu, l.document, l.rate}];
+        if (g.code.isNull()) {
+            g.first = l;
+            g.code = QStringLiteral("TVA%1").arg(l.rate);
+        }
+        g.base += l.base;
+        g.vat += l.vat;
+        if (l.reverse) {
+            g.reverse = true;
+            g.code = QStringLiteral("TI%1").arg(l.rate);
+        }
+    }
+    con.execute(QStringLiteral("delete from _C_Declaratia394_Facturi where IdDeclaratie = :id"),
+                params({{QStringLiteral("id"), id}}));
+    QList<QVariantList> rows;
+    rows.reserve(groups.size());
+    bool warnings = false;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const Group& g = *it;
+        const InvoiceLine& l = g.first;
+        const int kind = partnerKind(l);
+        QString tran = l.sale ? (g.reverse ? QStringLiteral("V") : QStringLiteral("L"))
+                              : (g.reverse ? QStringLiteral("C") : QStringLiteral("A"));
+        QString comment;
+        if (l.partner.isNull())
+            comment = QStringLiteral("Documentul nu are partener");
+        else if (kind == 1 && !validCui(cuiDigits(l.partnerCode)))
+            comment = QStringLiteral("Codul fiscal al partenerului nu este valid");
+        else if (g.reverse && kind != 1)
+            comment = QStringLiteral("Taxare inversa cu un partener fara cod fiscal");
+        warnings = warnings || !comment.isEmpty();
+        rows << QVariantList{id,
+                             tran,
+                             l.spatiu,
+                             l.document,
+                             l.type,
+                             documentKind(l.type),
+                             l.partnerName.left(200),
+                             l.partnerCode.left(100),
+                             dbMoney(g.base + g.vat),
+                             dbMoney(g.base),
+                             dbMoney(g.vat),
+                             l.note,
+                             l.rate,
+                             kind,
+                             l.partner,
+                             g.code,
+                             comment.isEmpty() ? QVariant() : QVariant(comment),
+                             l.number.left(100)};
+    }
+    con.insertRows(QStringLiteral("_C_Declaratia394_Facturi"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("TipTranzactie"), QStringLiteral("IdSpatiu"),
+                    QStringLiteral("IdDocument"), QStringLiteral("IdTipTran"), QStringLiteral("TipDoc"),
+                    QStringLiteral("Partener"), QStringLiteral("RO"), QStringLiteral("ValTot"), QStringLiteral("BazaImp"),
+                    QStringLiteral("ValTVA"), QStringLiteral("IdAccountingNote"), QStringLiteral("ProcTVA"),
+                    QStringLiteral("TipPartener"), QStringLiteral("IdFirma"), QStringLiteral("CodTVA"),
+                    QStringLiteral("Comment"), QStringLiteral("Nr")},
+                   rows);
+    call.setReturnValue(warnings ? -1 : 0);
+}
+
+// --- D394: the file
+
+// The XDP package the authority's PDF forms read their data from.
+QStringList inXdpPackage(const QStringList& xml)
+{
+    QStringList out{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+                    QStringLiteral("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">"),
+                    QStringLiteral("<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">"),
+                    QStringLiteral("<xfa:data>")};
+    out << xml.mid(1); // without the XML declaration
+    out << QStringLiteral("</xfa:data>") << QStringLiteral("</xfa:datasets>") << QStringLiteral("</xdp:xdp>");
+    return out;
+}
+
+void resultLines(ProcCall& call, const QStringList& lines)
+{
+    ResultSet rs;
+    rs.columns << pv::db::ResultColumn{QStringLiteral("COLUMN1"), pv::db::FieldType::String, 8000};
+    rs.rows.reserve(lines.size());
+    for (const QString& l : lines)
+        rs.rows << QVector<QVariant>{l};
+    call.setResult(std::move(rs));
+}
+
+QString rateText(const QVariant& v) { return num(lei(moneyOf(v))); }
+
+// Identification attributes every return's root shares.
+void identification(FormValues& v, const Header& h)
+{
+    v[QStringLiteral("luna")] = num(h.end().month());
+    v[QStringLiteral("an")] = num(h.end().year());
+    v[QStringLiteral("cui")] = cuiDigits(h.text("CodFiscal"));
+    v[QStringLiteral("den")] = h.text("Societate");
+    v[QStringLiteral("adresa")] = h.text("DomiciliuFiscal");
+    v[QStringLiteral("telefon")] = h.text("Telefon");
+    if (!h.text("Fax").isEmpty())
+        v[QStringLiteral("fax")] = h.text("Fax");
+    if (!h.text("Email").isEmpty())
+        v[QStringLiteral("mail")] = h.text("Email");
+    v[QStringLiteral("nume_declar")] = h.text("Nume");
+    v[QStringLiteral("prenume_declar")] = h.text("Prenume");
+    v[QStringLiteral("functie_declar")] = h.text("Functie");
+}
+
+QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool pdf)
+{
+    const TaxReturnForm& form = D394FormFor(h.start());
+    const auto p = params({{QStringLiteral("id"), id}});
+    const ResultSet lines = con.select(
+        QStringLiteral("select TipTranzactie, TipPartener, ProcTVA, RO, Partener, IdSpatiu, IdDocument, BazaImp, ValTVA, "
+                       "IdFirma from _C_Declaratia394_Facturi where IdDeclaratie = :id "
+                       "order by TipTranzactie, TipPartener, ProcTVA, Partener, IdSpatiu, IdDocument"),
+        p);
+    struct Op {
+        QString tip, cui, den;
+        int kind = 0, rate = 0;
+        QSet<QPair<qint64, qint64>> docs;
+        Money base, vat;
+    };
+    QMap<QString, Op> ops;
+    struct Summary {
+        QHash<QString, QSet<QPair<qint64, qint64>>> docs;
+        QHash<QString, Money> base, vat;
+    };
+    QMap<QPair<int, int>, Summary> summaries;
+    QMap<int, Summary> byRate;
+    QHash<int, QSet<QString>> partnersByKind;
+    QSet<QPair<qint64, qint64>> salesDocs;
+    for (const auto& r : lines.rows) {
+        const QString tip = r[0].toString().trimmed();
+        const int kind = r[1].toInt();
+        const int rate = r[2].toInt();
+        const QString cui = cuiDigits(r[3].toString());
+        const QString den = r[4].toString().trimmed();
+        const QPair<qint64, qint64> doc{r[5].toLongLong(), r[6].toLongLong()};
+        const Money base = moneyOf(r[7]), vat = moneyOf(r[8]);
+        const QString partnerKey = cui.isEmpty() ? den : cui;
+        Op& op = ops[QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(partnerKey)];
+        op.tip = tip;
+        op.kind = kind;
+        op.rate = rate;
+        op.cui = cui;
+        op.den = den;
+        op.docs.insert(doc);
+        op.base += base;
+        op.vat += vat;
+        for (Summary* s : {&summaries[{kind, rate}], &byRate[rate]}) {
+            s->docs[tip].insert(doc);
+            s->base[tip] += base;
+            s->vat[tip] += vat;
+        }
+        partnersByKind[kind].insert(partnerKey);
+        if (tip == QLatin1String("L") || tip == QLatin1String("V"))
+            salesDocs.insert(doc);
+    }
+
+    // Side tables.
+    const ResultSet other = con.select(
+        QStringLiteral("select NrFacturiL_PF, NrFacturiL_LS_PF, NrFacturi_Terti, NrFacturi_Benef, Val_LS_PF "
+                       "from _C_Declaratia394AlteValori where IdDeclaratie = :id"),
+        p);
+    const ResultSet registers = con.select(
+        QStringLiteral("select SeriaAMEF, NrAmefuri, NrBonuri from _C_Declaratia394VanzariAMEF where IdDeclaratie = :id "
+                       "order by SeriaAMEF"),
+        p);
+    const ResultSet registerRates = con.select(
+        QStringLiteral("select SeriaAMEF, CotaTVA, Baza, ValTVA from _C_Declaratia394VanzariAMEFDetail "
+                       "where IdDeclaratie = :id order by SeriaAMEF, CotaTVA"),
+        p);
+    const ResultSet collected = con.select(
+        QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVAColectata where IdDeclaratie = :id"), p);
+    const ResultSet deducted = con.select(
+        QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVADeductibila where IdDeclaratie = :id"), p);
+    const ResultSet rateValues = con.select(
+        QStringLiteral("select Tip, CotaTVA, BazaImpozitare, ValTVA from _C_Declaratia394ValoriCoteTVA "
+                       "where IdDeclaratie = :id order by CotaTVA, Tip"),
+        p);
+
+    FormXmlWriter w(form);
+    FormValues root;
+    identification(root, h);
+    root[QStringLiteral("tip_D394")] = h.text("Perioada").isEmpty() ? QStringLiteral("L") : h.text("Perioada");
+    root[QStringLiteral("sistemTVA")] = QStringLiteral("0");
+    root[QStringLiteral("op_efectuate")] = lines.rows.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+    root[QStringLiteral("caen")] = h.text("CodCAEN");
+    const QString cifR = h.text("CifR");
+    static const QRegularExpression cifPattern(QStringLiteral("^[1-9]\\d{12}/[1-9]\\d{1,9}$"));
+    if (cifPattern.match(cifR).hasMatch())
+        root[QStringLiteral("cifR")] = cifR;
+    root[QStringLiteral("denR")] = QString(h.text("Nume") + QLatin1Char(' ') + h.text("Prenume")).trimmed();
+    root[QStringLiteral("functie_reprez")] = h.text("Functie");
+    root[QStringLiteral("adresaR")] = h.text("AdresaR").isEmpty() ? h.text("DomiciliuFiscal") : h.text("AdresaR");
+    root[QStringLiteral("tip_intocmit")] = h.text("TipIntocmit") == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    root[QStringLiteral("den_intocmit")] = (h.text("DenIntocmit").isEmpty() ? h.text("Societate") : h.text("DenIntocmit")).left(75);
+    const QString cifIntocmit = cuiDigits(h.text("CifIntocmit"));
+    root[QStringLiteral("cif_intocmit")] = cifIntocmit.isEmpty() ? cuiDigits(h.text("CodFiscal")) : cifIntocmit;
+    if (!h.text("CalitateIntocmit").isEmpty())
+        root[QStringLiteral("calitate_intocmit")] = h.text("CalitateIntocmit").left(75);
+    if (!h.text("FunctieIntocmit").isEmpty())
+        root[QStringLiteral("functie_intocmit")] = h.text("FunctieIntocmit").left(75);
+    root[QStringLiteral("optiune")] = num(h.flag("Optiune"));
+    if (h.flag("SchimbOptiune"))
+        root[QStringLiteral("schimb_optiune")] = QStringLiteral("1");
+    root[QStringLiteral("prsAfiliat")] = QStringLiteral("0");
+    // The control sum: the invoices, bases and VAT of every operation.
+    qint64 control = 0;
+    for (const Op& op : ops)
+        control += op.docs.size() + lei(op.base) + lei(op.vat);
+    root[QStringLiteral("totalPlata_A")] = num(control);
+    w.open(root);
+
+    FormValues info;
+    for (int k = 1; k <= 4; ++k)
+        info[QStringLiteral("nrCui%1").arg(k)] = num(partnersByKind.value(k).size());
+    qint64 receipts = 0;
+    for (const auto& r : registers.rows)
+        receipts += r[2].toLongLong();
+    Money cash;
+    for (const auto& r : registerRates.rows)
+        cash += moneyOf(r[2]) + moneyOf(r[3]);
+    info[QStringLiteral("nr_BF_i1")] = num(receipts);
+    info[QStringLiteral("incasari_i1")] = num(lei(cash));
+    info[QStringLiteral("incasari_i2")] = QStringLiteral("0");
+    const auto otherValue = [&](int c) { return other.rows.isEmpty() ? QVariant() : other.rows[0][c]; };
+    info[QStringLiteral("nrFacturiL_PF")] = num(otherValue(0).toLongLong());
+    info[QStringLiteral("nrFacturiLS_PF")] = num(otherValue(1).toLongLong());
+    info[QStringLiteral("nrFacturi_terti")] = num(otherValue(2).toLongLong());
+    info[QStringLiteral("nrFacturi_benef")] = num(otherValue(3).toLongLong());
+    info[QStringLiteral("val_LS_PF")] = num(lei(moneyOf(otherValue(4))));
+    info[QStringLiteral("nrFacturi")] = num(salesDocs.size());
+    for (const auto& r : collected.rows)
+        info[QStringLiteral("tvaCol") + rateText(r[0])] = num(lei(moneyOf(r[1])));
+    for (const auto& r : deducted.rows)
+        info[QStringLiteral("tvaDed") + rateText(r[0])] = num(lei(moneyOf(r[1])));
+    info[QStringLiteral("solicit")] = QStringLiteral("0");
+    w.element("informatii", info);
+
+    for (auto it = summaries.cbegin(); it != summaries.cend(); ++it) {
+        FormValues s;
+        s[QStringLiteral("tip_partener")] = num(it.key().first);
+        s[QStringLiteral("cota")] = num(it.key().second);
+        for (const QString& tip : it->docs.keys()) {
+            s[QStringLiteral("facturi") + tip] = num(it->docs[tip].size());
+            s[QStringLiteral("baza") + tip] = num(lei(it->base[tip]));
+            if (tip != QLatin1String("V"))
+                s[QStringLiteral("tva") + tip] = num(lei(it->vat[tip]));
+        }
+        w.element("rezumat1", s);
+    }
+
+    // By rate (at most five): the invoices and the values typed per rate.
+    QMap<int, FormValues> rates;
+    for (auto it = byRate.cbegin(); it != byRate.cend(); ++it) {
+        if (it.key() == 0)
+            continue;
+        FormValues& s = rates[it.key()];
+        for (const char* tip : {"L", "A", "AI"}) {
+            const QString t = QLatin1String(tip);
+            s[QStringLiteral("nrFacturi") + t] = num(it->docs.value(t).size());
+            s[QStringLiteral("baza") + t] = num(lei(it->base.value(t)));
+            s[QStringLiteral("tva") + t] = num(lei(it->vat.value(t)));
+        }
+    }
+    for (const auto& r : rateValues.rows) {
+        const int rate = int(lei(moneyOf(r[1])));
+        if (rate == 0)
+            continue;
+        FormValues& s = rates[rate];
+        const QString tip = r[0].toString().trimmed();
+        if (tip == QLatin1String("L_PF")) {
+            s[QStringLiteral("bazaL_PF")] = num(r[2].toLongLong());
+            s[QStringLiteral("tvaL_PF")] = num(r[3].toLongLong());
+        } else {
+            s[QStringLiteral("baza") + tip] = num(r[2].toLongLong());
+            s[QStringLiteral("TVA") + tip] = num(r[3].toLongLong());
+        }
+    }
+    for (const auto& r : registerRates.rows) {
+        const int rate = int(lei(moneyOf(r[1])));
+        if (rate == 0 || !rates.contains(rate))
+            continue;
+        FormValues& s = rates[rate];
+        s[QStringLiteral("baza_incasari_i1")] =
+            num(s.value(QStringLiteral("baza_incasari_i1")).toLongLong() + lei(moneyOf(r[2])));
+        s[QStringLiteral("tva_incasari_i1")] =
+            num(s.value(QStringLiteral("tva_incasari_i1")).toLongLong() + lei(moneyOf(r[3])));
+    }
+    int written = 0;
+    for (auto it = rates.begin(); it != rates.end() && written < 5; ++it, ++written) {
+        it.value()[QStringLiteral("cota")] = num(it.key());
+        w.element("rezumat2", it.value());
+    }
+
+    const auto series = [&](const char* table, int tip) {
+        const ResultSet rs = con.select(
+            QStringLiteral("select Seria, Dela, Panala from %1 where IdDeclaratie = :id order by Seria, Dela").arg(QLatin1String(table)), p);
+        for (const auto& r : rs.rows) {
+            FormValues s;
+            s[QStringLiteral("tip")] = num(tip);
+            s[QStringLiteral("serieI")] = r[0].toString().trimmed().left(20);
+            s[QStringLiteral("nrI")] = r[1].toString();
+            if (!r[2].isNull())
+                s[QStringLiteral("nrF")] = r[2].toString();
+            w.element("serieFacturi", s);
+        }
+    };
+    series("_C_Declaratia394PlajaSeriiFacturi", 1);
+    series("_C_Declaratia394AlocariSeriiFacturi", 2);
+
+    const ResultSet cancelled = con.select(
+        QStringLiteral("select Seria, Numar, Tip from _C_Declaratia394ASeriiFacturiAnulate where IdDeclaratie = :id "
+                       "order by Seria, Numar"),
+        p);
+    for (const auto& r : cancelled.rows) {
+        FormValues f;
+        // 1 reversed, 2 cancelled.
+        f[QStringLiteral("tip_factura")] = r[2].toString() == QLatin1String("S") ? QStringLiteral("1") : QStringLiteral("2");
+        f[QStringLiteral("serie")] = r[0].toString().trimmed().left(20);
+        f[QStringLiteral("nr")] = r[1].toString();
+        w.element("facturi", f);
+    }
+
+    for (const Op& op : ops) {
+        FormValues o;
+        o[QStringLiteral("tip")] = op.tip;
+        o[QStringLiteral("tip_partener")] = num(op.kind);
+        o[QStringLiteral("cota")] = num(op.rate);
+        if (!op.cui.isEmpty())
+            o[QStringLiteral("cuiP")] = op.cui;
+        o[QStringLiteral("denP")] = op.den.left(200);
+        o[QStringLiteral("nrFact")] = num(op.docs.size());
+        o[QStringLiteral("baza")] = num(lei(op.base));
+        if (op.tip != QLatin1String("V"))
+            o[QStringLiteral("tva")] = num(lei(op.vat));
+        w.element("op1", o);
+    }
+
+    for (const auto& r : registers.rows) {
+        FormValues o;
+        const QString serial = r[0].toString();
+        o[QStringLiteral("tip_op2")] = QStringLiteral("I1");
+        o[QStringLiteral("luna")] = num(h.end().month());
+        o[QStringLiteral("nrAMEF")] = num(r[1].toLongLong());
+        o[QStringLiteral("nrBF")] = num(r[2].toLongLong());
+        Money total;
+        QHash<int, Money> base, vat;
+        for (const auto& d : registerRates.rows) {
+            if (d[0].toString() != serial)
+                continue;
+            const int rate = int(lei(moneyOf(d[1])));
+            base[rate] += moneyOf(d[2]);
+            vat[rate] += moneyOf(d[3]);
+            total += moneyOf(d[2]) + moneyOf(d[3]);
+        }
+        for (int rate : {5, 9, 11, 19, 20, 21}) {
+            o[QStringLiteral("baza%1").arg(rate)] = num(lei(base.value(rate)));
+            o[QStringLiteral("TVA%1").arg(rate)] = num(lei(vat.value(rate)));
+        }
+        o[QStringLiteral("total")] = num(lei(total));
+        w.element("op2", o);
+    }
+    const QStringList xml = w.finish();
+    return pdf ? inXdpPackage(xml) : xml;
+}
+
+void doDeclaratie394(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    if (call.inInt(QStringLiteral("@GetFacturi")) == 1) {
+        rebuildD394Lines(call, h, id);
+        return;
+    }
+    // The file is written from the lines as they stand; warnings are those
+    // of the lines kept.
+    const bool warnings =
+        con.scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :id "
+                                  "and Comment is not null and Comment <> ''"),
+                   params({{QStringLiteral("id"), id}}))
+            .toLongLong() > 0;
+    resultLines(call, d394File(con, h, id, call.inInt(QStringLiteral("@Tip")) == 1));
+    call.setReturnValue(warnings ? -1 : 0);
+}
+
+void declaratie394Export(ProcCall& call)
+{
+    call.resultFromQuery(
+        QStringLiteral("select TipTranzactie as Tip, Partener, RO as CUI, ProcTVA, sum(BazaImp) as Baza, sum(ValTVA) as TVA, "
+                       "count(*) as NrFacturi from _C_Declaratia394_Facturi where IdDeclaratie = :id "
+                       "group by TipTranzactie, Partener, RO, ProcTVA order by TipTranzactie, Partener, ProcTVA"),
+        params({{QStringLiteral("id"), call.in(QStringLiteral("@IdDeclaratie"))}}));
+}
+
+// --- D394: the side tables
+
+Params headerParams(const QVariant& id, const Header& h)
+{
+    return params({{QStringLiteral("id"), id},
+                   {QStringLiteral("s"), h.start().startOfDay()},
+                   {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+}
+
+// The digits at the end of a document number (0 when none).
+qint64 trailingNumber(const QString& number)
+{
+    int i = number.size();
+    while (i > 0 && number.at(i - 1).isDigit())
+        --i;
+    return number.mid(i).left(9).toLongLong();
+}
+
+void getSeriiFolosite(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    const Params p = headerParams(id, h);
+    con.execute(QStringLiteral("delete from _C_Declaratia394AlocariSeriiFacturi where IdDeclaratie = :id"), p);
+    con.execute(QStringLiteral("delete from _C_Declaratia394PlajaSeriiFacturi where IdDeclaratie = :id"), p);
+    // Used: per series, the lowest and highest number of the period's
+    // client invoices.
+    const ResultSet used = con.select(
+        QStringLiteral("select S.Seria, coalesce(D.NumarDocument, D.Numar) from _Document D "
+                       "inner join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
+                       "inner join _SerieDocument S on S.IdSerieDocument = FO.IdSerieFactura "
+                       "where D.IdTipTran = %1 and D.IsConfirmat = 1 and D.DataDocument >= :s and D.DataDocument < :e")
+            .arg(ClientInvoice),
+        p);
+    QMap<QString, QPair<qint64, qint64>> ranges;
+    for (const auto& r : used.rows) {
+        const QString serie = r[0].toString().trimmed();
+        const qint64 n = trailingNumber(r[1].toString().trimmed());
+        if (serie.isEmpty() || n <= 0)
+            continue;
+        auto it = ranges.find(serie);
+        if (it == ranges.end())
+            ranges.insert(serie, {n, n});
+        else
+            *it = {std::min(it->first, n), std::max(it->second, n)};
+    }
+    QList<QVariantList> rows;
+    for (auto it = ranges.cbegin(); it != ranges.cend(); ++it)
+        rows << QVariantList{id, it.key(), it->first, it->second};
+    con.insertRows(QStringLiteral("_C_Declaratia394AlocariSeriiFacturi"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("Seria"), QStringLiteral("Dela"), QStringLiteral("Panala")}, rows);
+    // Allocated: the ranges of the series valid in the period.
+    con.execute(QStringLiteral("insert into _C_Declaratia394PlajaSeriiFacturi (IdDeclaratie, Seria, Dela, Panala) "
+                               "select :id, Seria, min(NumarMinim), max(NumarMaxim) from _SerieDocument "
+                               "where Seria is not null and Seria <> '' and NumarMinim > 0 and NumarMaxim >= NumarMinim "
+                               "and (DataInceput is null or DataInceput < :e) and (DataSfarsit is null or DataSfarsit >= :s) "
+                               "group by Seria"),
+                p);
+}
+
+void getSeriiAnulate(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    const Params p = headerParams(id, h);
+    con.execute(QStringLiteral("delete from _C_Declaratia394ASeriiFacturiAnulate where IdDeclaratie = :id"), p);
+    // Cancelled invoices ("A") and reversals, invoices of a negative value ("S").
+    const ResultSet rs = con.select(
+        QStringLiteral("select S.Seria, coalesce(D.NumarDocument, D.Numar), D.IsAnulat, D.ValDocument from _Document D "
+                       "inner join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
+                       "inner join _SerieDocument S on S.IdSerieDocument = FO.IdSerieFactura "
+                       "where D.IdTipTran = %1 and D.DataDocument >= :s and D.DataDocument < :e "
+                       "and (D.IsAnulat = 1 or (D.IsConfirmat = 1 and D.ValDocument < 0))")
+            .arg(ClientInvoice),
+        p);
+    QMap<QPair<QString, qint64>, QString> rows;
+    for (const auto& r : rs.rows) {
+        const qint64 n = trailingNumber(r[1].toString().trimmed());
+        const QString serie = r[0].toString().trimmed();
+        if (n > 0 && !serie.isEmpty())
+            rows.insert({serie, n}, r[2].toInt() == 1 ? QStringLiteral("A") : QStringLiteral("S"));
+    }
+    QList<QVariantList> out;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        out << QVariantList{id, it.key().first, it.key().second, *it};
+    con.insertRows(QStringLiteral("_C_Declaratia394ASeriiFacturiAnulate"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("Seria"), QStringLiteral("Numar"), QStringLiteral("Tip")}, out);
+}
+
+QMutex sourcesMutex;
+QList<QPair<QString, QString>>& cashSources()
+{
+    static QList<QPair<QString, QString>> sources;
+    return sources;
+}
+
+void getAMEF(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    const auto p = params({{QStringLiteral("StartDate"), h.start().startOfDay()},
+                           {QStringLiteral("NextDay"), h.end().addDays(1).startOfDay()}});
+    con.execute(QStringLiteral("delete from _C_Declaratia394VanzariAMEFDetail where IdDeclaratie = :id"),
+                params({{QStringLiteral("id"), id}}));
+    con.execute(QStringLiteral("delete from _C_Declaratia394VanzariAMEF where IdDeclaratie = :id"),
+                params({{QStringLiteral("id"), id}}));
+    QList<QPair<QString, QString>> sources;
+    {
+        QMutexLocker lock(&sourcesMutex);
+        sources = cashSources();
+    }
+    QMap<QString, QSet<QString>> receipts;
+    QMap<QPair<QString, qint64>, QPair<Money, Money>> rates;
+    for (const auto& s : sources) {
+        const ResultSet rs = con.select(s.second, p);
+        const int cSerial = rs.columnIndex(QStringLiteral("SeriaAMEF")), cBon = rs.columnIndex(QStringLiteral("IdBon")),
+                  cRate = rs.columnIndex(QStringLiteral("CotaTVA")), cBase = rs.columnIndex(QStringLiteral("Baza")),
+                  cVat = rs.columnIndex(QStringLiteral("ValTVA"));
+        for (const auto& r : rs.rows) {
+            const QString serial = r[cSerial].toString().trimmed().isEmpty() ? QStringLiteral("fara") : r[cSerial].toString().trimmed();
+            receipts[serial].insert(s.first + QLatin1Char('/') + r[cBon].toString());
+            auto& v = rates[{serial, moneyOf(r[cRate]).raw()}];
+            v.first += moneyOf(r[cBase]);
+            v.second += moneyOf(r[cVat]);
+        }
+    }
+    QList<QVariantList> heads, details;
+    for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
+        heads << QVariantList{id, it.key(), 1, int(it->size())};
+    for (auto it = rates.cbegin(); it != rates.cend(); ++it)
+        details << QVariantList{id, it.key().first, dbMoney(Money::fromRaw(it.key().second)), dbMoney(it->first),
+                                dbMoney(it->second)};
+    con.insertRows(QStringLiteral("_C_Declaratia394VanzariAMEF"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("SeriaAMEF"), QStringLiteral("NrAmefuri"), QStringLiteral("NrBonuri")},
+                   heads);
+    con.insertRows(QStringLiteral("_C_Declaratia394VanzariAMEFDetail"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("SeriaAMEF"), QStringLiteral("CotaTVA"), QStringLiteral("Baza"),
+                    QStringLiteral("ValTVA")},
+                   details);
+}
+
+// VAT per rate of the invoices' lines, in proportion to what was collected
+// or paid on them within the period (the VAT on collections and payments).
+void vatOnSettlements(Connection& con, const QVariant& id, const Header& h, bool sales)
+{
+    const Params p = headerParams(id, h);
+    const QString table = sales ? QStringLiteral("_C_Declaratia394TVAColectata") : QStringLiteral("_C_Declaratia394TVADeductibila");
+    con.execute(QStringLiteral("delete from %1 where IdDeclaratie = :id").arg(table), p);
+    const QString settled = sales ? QStringLiteral("_FacturaXIncasare") : QStringLiteral("_FacturaXPlata");
+    const ResultSet paid = con.select(
+        QStringLiteral("select X.IdSpatiu, X.IdDocument, X.Valoare, F.ValDePlata from %1 X "
+                       "inner join _Factura F on F.IdSpatiu = X.IdSpatiu and F.IdDocument = X.IdDocument "
+                       "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                       "where D.IsConfirmat = 1 and D.IsAnulat = 0 and X.DataDocument >= :s and X.DataDocument < :e")
+            .arg(settled),
+        p);
+    QHash<QPair<qint64, qint64>, QPair<Money, Money>> share;
+    for (const auto& r : paid.rows) {
+        auto& s = share[{r[0].toLongLong(), r[1].toLongLong()}];
+        s.first += moneyOf(r[2]);
+        s.second = moneyOf(r[3]);
+    }
+    if (share.isEmpty())
+        return;
+    const ResultSet vat = con.select(
+        QStringLiteral("select ED.IdSpatiu, ED.IdDocument, ED.ProcTVA, EV.ValTVA from _ElemDocument ED "
+                       "inner join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+                       "inner join _Document D on D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument "
+                       "where D.IdTipTran in (%1)")
+            .arg(sales ? QString::number(ClientInvoice) : typeList()),
+        Params());
+    QMap<qint64, Money> byRate;
+    for (const auto& r : vat.rows) {
+        const auto it = share.constFind({r[0].toLongLong(), r[1].toLongLong()});
+        if (it == share.constEnd() || it->second.isZero())
+            continue;
+        byRate[moneyOf(r[2]).raw()] += (moneyOf(r[3]) * it->first / it->second).rounded(2);
+    }
+    QList<QVariantList> rows;
+    for (auto it = byRate.cbegin(); it != byRate.cend(); ++it)
+        rows << QVariantList{id, dbMoney(Money::fromRaw(it.key())), dbMoney(*it)};
+    con.insertRows(table, {QStringLiteral("IdDeclaratie"), QStringLiteral("CotaTVA"), QStringLiteral("ValTVA")}, rows);
+}
+
+void getTVA(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    vatOnSettlements(con, id, h, true);
+    vatOnSettlements(con, id, h, false);
+}
+
+// Invoices to persons without a fiscal code up to this value are counted
+// apart.
+const Money SmallInvoiceLimit = Money::fromInt(10000);
+
+void getAlteValori(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    QHash<QPair<qint64, qint64>, Money> small;
+    for (const InvoiceLine& l : periodLines(con, h.start(), h.end()))
+        if (l.sale && partnerKind(l) == 2)
+            small[{l.spatiu, l.document}] += l.base + l.vat;
+    qint64 count = 0;
+    for (const Money& m : small)
+        if (m <= SmallInvoiceLimit)
+            ++count;
+    con.execute(QStringLiteral("delete from _C_Declaratia394AlteValori where IdDeclaratie = :id"),
+                params({{QStringLiteral("id"), id}}));
+    con.execute(QStringLiteral("insert into _C_Declaratia394AlteValori (IdDeclaratie, NrFacturiL_PF, NrFacturiL_LS_PF, "
+                               "NrFacturi_Terti, NrFacturi_Benef, Val_LS_PF) values (:id, :n, 0, 0, 0, 0)"),
+                params({{QStringLiteral("id"), id}, {QStringLiteral("n"), count}}));
+}
+
+void getValoriCoteTVA(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    // Supplies to persons without a fiscal code, per rate.
+    QMap<int, QPair<Money, Money>> byRate;
+    for (const InvoiceLine& l : periodLines(con, h.start(), h.end()))
+        if (l.sale && partnerKind(l) == 2 && l.rate > 0) {
+            byRate[l.rate].first += l.base;
+            byRate[l.rate].second += l.vat;
+        }
+    con.execute(QStringLiteral("delete from _C_Declaratia394ValoriCoteTVA where IdDeclaratie = :id"),
+                params({{QStringLiteral("id"), id}}));
+    QList<QVariantList> rows;
+    for (auto it = byRate.cbegin(); it != byRate.cend(); ++it)
+        rows << QVariantList{id, QStringLiteral("L_PF"), dbMoney(Money::fromInt(it.key())), lei(it->first),
+                             lei(it->second)};
+    con.insertRows(QStringLiteral("_C_Declaratia394ValoriCoteTVA"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("Tip"), QStringLiteral("CotaTVA"),
+                    QStringLiteral("BazaImpozitare"), QStringLiteral("ValTVA")},
+                   rows);
+}
+
+// --- D300
+
+// The cells the invoices give (the rest are typed or derived).
+const QStringList ComputedCells = {
+    QStringLiteral("R9_1"),     QStringLiteral("R10_1"),    QStringLiteral("R11_1"),    QStringLiteral("R12_1"),
+    QStringLiteral("R12_2"),    QStringLiteral("R12_1_1"),  QStringLiteral("R12_1_2"),  QStringLiteral("R12_2_1"),
+    QStringLiteral("R12_2_2"),  QStringLiteral("R12_3_1"),  QStringLiteral("R12_3_2"),  QStringLiteral("R13_1"),
+    QStringLiteral("R15_1"),    QStringLiteral("R22_1"),    QStringLiteral("R23_1"),    QStringLiteral("R24_1"),
+    QStringLiteral("R26_1"),    QStringLiteral("nr_facturi"), QStringLiteral("baza"),   QStringLiteral("tva"),
+    QStringLiteral("nr_facturi_primite"), QStringLiteral("baza_primite"), QStringLiteral("tva_primite")};
+
+// Which band of rates a rate falls in: 0 standard, 1 reduced, 2 the 5 %
+// rate, -1 none (0 %).
+int rateBand(int rate)
+{
+    if (rate >= 19)
+        return 0;
+    if (rate == 9 || rate == 11)
+        return 1;
+    if (rate == 5)
+        return 2;
+    return -1;
+}
+
+void ensureD300Row(Connection& con, const QVariant& id)
+{
+    if (con.scalar(QStringLiteral("select count(*) from _C_Declaratia300_Detail where IdDeclaratie = :id"),
+                   params({{QStringLiteral("id"), id}}))
+            .toLongLong() == 0)
+        con.execute(QStringLiteral("insert into _C_Declaratia300_Detail (IdDeclaratie) values (:id)"),
+                    params({{QStringLiteral("id"), id}}));
+}
+
+void calculD300(Connection& con, const QVariant& id);
+
+void computeD300(Connection& con, const QVariant& id, const Header& h)
+{
+    ensureD300Row(con, id);
+    QHash<QString, Money> c;
+    QSet<QPair<qint64, qint64>> sold, bought;
+    static const char* standard[] = {"R12_1_1", "R12_2_1", "R12_3_1"};
+    static const char* standardVat[] = {"R12_1_2", "R12_2_2", "R12_3_2"};
+    for (const InvoiceLine& l : periodLines(con, h.start(), h.end())) {
+        if (l.foreign)
+            continue; // intra-community and foreign operations are the D390's
+        const int band = rateBand(l.rate);
+        if (l.sale) {
+            sold.insert({l.spatiu, l.document});
+            c[QStringLiteral("baza")] += l.base;
+            c[QStringLiteral("tva")] += l.vat;
+            if (l.reverse)
+                c[QStringLiteral("R15_1")] += l.base;
+            else if (band < 0)
+                c[QStringLiteral("R13_1")] += l.base;
+            else
+                c[QStringList{QStringLiteral("R9_1"), QStringLiteral("R10_1"), QStringLiteral("R11_1")}[band]] += l.base;
+        } else {
+            bought.insert({l.spatiu, l.document});
+            c[QStringLiteral("baza_primite")] += l.base;
+            c[QStringLiteral("tva_primite")] += l.vat;
+            if (l.reverse) {
+                c[QStringLiteral("R12_1")] += l.base;
+                c[QStringLiteral("R12_2")] += l.vat;
+                if (band >= 0) {
+                    c[QLatin1String(standard[band])] += l.base;
+                    c[QLatin1String(standardVat[band])] += l.vat;
+                }
+            } else if (band < 0) {
+                c[QStringLiteral("R26_1")] += l.base;
+            } else {
+                c[QStringList{QStringLiteral("R22_1"), QStringLiteral("R23_1"), QStringLiteral("R24_1")}[band]] += l.base;
+            }
+        }
+    }
+    QStringList sets;
+    Params p = params({{QStringLiteral("id"), id}});
+    for (const QString& cell : ComputedCells) {
+        sets << QStringLiteral("%1 = :%1").arg(cell);
+        if (cell == QLatin1String("nr_facturi"))
+            p.set(cell, qint64(sold.size()));
+        else if (cell == QLatin1String("nr_facturi_primite"))
+            p.set(cell, qint64(bought.size()));
+        else
+            p.set(cell, lei(c.value(cell)));
+    }
+    con.execute(QStringLiteral("update _C_Declaratia300_Detail set %1 where IdDeclaratie = :id").arg(sets.join(QStringLiteral(", "))), p);
+    calculD300(con, id);
+}
+
+int StandardRateOn(const QDate& d) { return d >= QDate(2025, 8, 1) ? 21 : 19; }
+int ReducedRateOn(const QDate& d) { return d >= QDate(2025, 8, 1) ? 11 : 9; }
+
+void calculD300(Connection& con, const QVariant& id)
+{
+    const Header h = readHeader(con, id);
+    ensureD300Row(con, id);
+    const ResultSet rs = con.select(QStringLiteral("select * from _C_Declaratia300_Detail where IdDeclaratie = :id"),
+                                    params({{QStringLiteral("id"), id}}));
+    QHash<QString, qint64> v;
+    for (int i = 0; i < rs.columnCount(); ++i)
+        v.insert(rs.columns[i].name.toLower(), rs.rows[0][i].toLongLong());
+    const auto g = [&v](const char* name) { return v.value(QString::fromLatin1(name).toLower()); };
+    const auto sum = [&g](std::initializer_list<const char*> names) {
+        qint64 s = 0;
+        for (const char* n : names)
+            s += g(n);
+        return s;
+    };
+    const auto vatOf = [](qint64 base, int rate) { return lei(Money::fromInt(base) * Money::fromInt(rate) / Money::fromInt(100)); };
+    const int standard = StandardRateOn(h.start()), reduced = ReducedRateOn(h.start());
+    QHash<QString, qint64> d;
+    const auto set = [&](const char* name, qint64 value) {
+        d.insert(QString::fromLatin1(name), value);
+        v.insert(QString::fromLatin1(name).toLower(), value);
+    };
+    set("R9_2", vatOf(g("R9_1"), standard));
+    set("R10_2", vatOf(g("R10_1"), reduced));
+    set("R11_2", vatOf(g("R11_1"), 5));
+    set("R17_1", sum({"R1_1", "R2_1", "R3_1", "R4_1", "R5_1", "R6_1", "R7_1", "R8_1", "R9_1", "R10_1", "R11_1", "R12_1",
+                      "R13_1", "R14_1", "R15_1", "R16_1"}));
+    set("R17_2", sum({"R5_2", "R6_2", "R7_2", "R8_2", "R9_2", "R10_2", "R11_2", "R12_2", "R16_2"}));
+    set("R18_1", g("R5_1"));
+    set("R18_2", g("R5_2"));
+    set("R18_1_1", g("R5_1_1"));
+    set("R18_1_2", g("R5_1_2"));
+    set("R19_1", g("R6_1"));
+    set("R19_2", g("R6_2"));
+    set("R20_1", g("R7_1"));
+    set("R20_2", g("R7_2"));
+    set("R20_1_1", g("R7_1_1"));
+    set("R20_1_2", g("R7_1_2"));
+    set("R21_1", g("R8_1") + g("R12_1"));
+    set("R21_2", g("R8_2") + g("R12_2"));
+    set("R22_2", vatOf(g("R22_1"), standard));
+    set("R23_2", vatOf(g("R23_1"), reduced));
+    set("R24_2", vatOf(g("R24_1"), 5));
+    set("R25_1", sum({"R18_1", "R19_1", "R20_1", "R21_1", "R22_1", "R23_1", "R24_1"}));
+    set("R25_2", sum({"R18_2", "R19_2", "R20_2", "R21_2", "R22_2", "R23_2", "R24_2"}));
+    set("R25_1_1", g("R12_1_1"));
+    set("R25_1_2", g("R12_1_2"));
+    set("R25_2_1", g("R12_2_1"));
+    set("R25_2_2", g("R12_2_2"));
+    set("R25_3_1", g("R12_3_1"));
+    set("R25_3_2", g("R12_3_2"));
+    set("R27_1", g("R25_1") + g("R26_1"));
+    set("R27_2", sum({"R25_2", "R43_2", "R44_2"}));
+    set("R32_2", sum({"R27_2", "R28_2", "R29_2", "R30_2", "R31_2"}));
+    set("R33_2", std::max<qint64>(g("R32_2") - g("R17_2"), 0));
+    set("R34_2", std::max<qint64>(g("R17_2") - g("R32_2"), 0));
+    set("R37_2", sum({"R34_2", "R35_2", "R36_2"}));
+    set("R40_2", sum({"R33_2", "R38_2", "R39_2"}));
+    set("R41_2", std::max<qint64>(g("R37_2") - g("R40_2"), 0));
+    set("R42_2", std::max<qint64>(g("R40_2") - g("R37_2"), 0));
+    QStringList sets;
+    Params p = params({{QStringLiteral("id"), id}});
+    for (auto it = d.cbegin(); it != d.cend(); ++it) {
+        sets << QStringLiteral("%1 = :%1").arg(it.key());
+        p.set(it.key(), it.value());
+    }
+    con.execute(QStringLiteral("update _C_Declaratia300_Detail set %1 where IdDeclaratie = :id").arg(sets.join(QStringLiteral(", "))), p);
+}
+
+QString daNu(int flag) { return flag ? QStringLiteral("D") : QStringLiteral("N"); }
+
+QStringList d300File(Connection& con, const Header& h, const QVariant& id)
+{
+    const TaxReturnForm& form = D300FormFor(h.start());
+    const ResultSet rs = con.select(QStringLiteral("select * from _C_Declaratia300_Detail where IdDeclaratie = :id"),
+                                    params({{QStringLiteral("id"), id}}));
+    FormValues root;
+    identification(root, h);
+    root[QStringLiteral("depusReprezentant")] = QStringLiteral("0");
+    root[QStringLiteral("bifa_interne")] = num(h.flag("BifaOpInterne"));
+    root[QStringLiteral("temei")] = h.flag("BifaRectificativa") ? QStringLiteral("2") : QStringLiteral("0");
+    root[QStringLiteral("banca")] = h.text("Banca").left(50);
+    root[QStringLiteral("cont")] = h.text("ContBanca").left(50);
+    root[QStringLiteral("caen")] = h.text("CodCAEN");
+    root[QStringLiteral("tip_decont")] = h.text("Perioada").isEmpty() ? QStringLiteral("L") : h.text("Perioada");
+    root[QStringLiteral("pro_rata")] = moneyOf(h["ProRataDeducere"]).toString(2);
+    root[QStringLiteral("bifa_cereale")] = daNu(h.flag("BifaCereale"));
+    root[QStringLiteral("bifa_mob")] = daNu(0);
+    root[QStringLiteral("bifa_disp")] = daNu(0);
+    root[QStringLiteral("bifa_cons")] = daNu(0);
+    root[QStringLiteral("solicit_ramb")] = daNu(h.flag("BifaRambursTVA"));
+    // The registration number: form, period and due day (the 25th of the
+    // month after the period).
+    const QDate due(h.end().addMonths(1).year(), h.end().addMonths(1).month(), 25);
+    root[QStringLiteral("nr_evid")] = QStringLiteral("10301") + h.end().toString(QStringLiteral("MMyy")) +
+                                      due.toString(QStringLiteral("ddMMyy"));
+    qint64 control = 0;
+    if (!rs.rows.isEmpty())
+        for (int i = 0; i < rs.columnCount(); ++i) {
+            const QString name = rs.columns[i].name;
+            if (name.compare(QLatin1String("IdDeclaratie"), Qt::CaseInsensitive) == 0 || rs.rows[0][i].isNull())
+                continue;
+            // The form's own spelling of the cell's name.
+            const FormElement* e = form.element(form.root);
+            for (int a = 0; a < e->count; ++a)
+                if (name.compare(QLatin1String(e->attributes[a].name), Qt::CaseInsensitive) == 0) {
+                    root[QLatin1String(e->attributes[a].name)] = num(rs.rows[0][i].toLongLong());
+                    control += rs.rows[0][i].toLongLong();
+                }
+        }
+    root[QStringLiteral("totalPlata_A")] = num(control);
+    FormXmlWriter w(form);
+    w.open(root);
+    return inXdpPackage(w.finish());
+}
+
+void doDeclaratie300(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    if (!call.in(QStringLiteral("@ExportXML")).toBool()) {
+        computeD300(con, id, h);
+        return;
+    }
+    resultLines(call, d300File(con, h, id));
+}
+
+void doDeclaratie300Calcul(ProcCall& call) { calculD300(call.connection(), call.in(QStringLiteral("@IdDeclaratie"))); }
+
+// --- D390
+
+void computeD390(Connection& con, const QVariant& id, const Header& h)
+{
+    // Supplies to and acquisitions from partners of the other member
+    // states, per operation and partner; lines typed by hand for another
+    // operation kind stay.
+    static const QSet<QString> members = {
+        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CZ"), QStringLiteral("CY"),
+        QStringLiteral("DK"), QStringLiteral("EE"), QStringLiteral("DE"), QStringLiteral("EL"), QStringLiteral("GR"),
+        QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("IE"), QStringLiteral("IT"), QStringLiteral("LV"),
+        QStringLiteral("LU"), QStringLiteral("LT"), QStringLiteral("MT"), QStringLiteral("XI"), QStringLiteral("NL"),
+        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("SI"), QStringLiteral("SK"), QStringLiteral("ES"),
+        QStringLiteral("SE"), QStringLiteral("HU"), QStringLiteral("HR")};
+    struct Op {
+        QVariant country;
+        QString code, name;
+        Money base;
+    };
+    QMap<QPair<QString, QString>, Op> ops;
+    const ResultSet countries = con.select(QStringLiteral("select IdTara, Cod from _Tara where Cod is not null"));
+    QHash<QString, QVariant> countryId;
+    for (const auto& r : countries.rows)
+        countryId.insert(r[1].toString().trimmed().toUpper(), r[0]);
+    for (const InvoiceLine& l : periodLines(con, h.start(), h.end())) {
+        if (!l.foreign || !members.contains(l.country))
+            continue;
+        const QString tip = l.sale ? QStringLiteral("L") : QStringLiteral("A");
+        Op& op = ops[{tip, l.partner.toString()}];
+        op.country = countryId.value(l.country);
+        op.code = l.partnerCode.left(20);
+        op.name = l.partnerName.left(200);
+        op.base += l.base;
+    }
+    con.execute(QStringLiteral("delete from _C_Declaratia390_Detail where IdDeclaratie = :id and TipOperatiune in ('L', 'A')"),
+                params({{QStringLiteral("id"), id}}));
+    for (auto it = ops.cbegin(); it != ops.cend(); ++it)
+        con.execute(QStringLiteral("insert into _C_Declaratia390_Detail (IdDetaliu, IdDeclaratie, TipOperatiune, IdTara, "
+                                   "CodOperator, DenumireOperator, BazaImpozitare) select coalesce(max(IdDetaliu), 0) + 1, "
+                                   ":id, :t, :c, :o, :n, :b from _C_Declaratia390_Detail"),
+                    params({{QStringLiteral("id"), id},
+                            {QStringLiteral("t"), it.key().first},
+                            {QStringLiteral("c"), it->country},
+                            {QStringLiteral("o"), it->code},
+                            {QStringLiteral("n"), it->name},
+                            {QStringLiteral("b"), lei(it->base)}}));
+}
+
+QStringList d390File(Connection& con, const Header& h, const QVariant& id)
+{
+    const TaxReturnForm& form = D390FormFor(h.start());
+    const ResultSet rs = con.select(
+        QStringLiteral("select L.TipOperatiune, T.Cod, L.CodOperator, L.DenumireOperator, L.BazaImpozitare "
+                       "from _C_Declaratia390_Detail L left join _Tara T on T.IdTara = L.IdTara "
+                       "where L.IdDeclaratie = :id order by L.TipOperatiune, L.DenumireOperator, L.IdDetaliu"),
+        params({{QStringLiteral("id"), id}}));
+    QHash<QString, qint64> byKind;
+    qint64 total = 0;
+    for (const auto& r : rs.rows) {
+        byKind[r[0].toString().trimmed()] += r[4].toLongLong();
+        total += r[4].toLongLong();
+    }
+    FormValues root;
+    identification(root, h);
+    root[QStringLiteral("d_rec")] = num(h.flag("BifaRectificativa"));
+    root[QStringLiteral("totalPlata_A")] = num(total);
+    FormXmlWriter w(form);
+    w.open(root);
+    FormValues sum;
+    sum[QStringLiteral("nr_pag")] = QStringLiteral("1");
+    sum[QStringLiteral("nrOPI")] = num(rs.rowCount());
+    for (const char* k : {"L", "T", "A", "P", "S", "R"})
+        sum[QStringLiteral("baza") + QLatin1String(k)] = num(byKind.value(QLatin1String(k)));
+    sum[QStringLiteral("total_baza")] = num(total);
+    w.element("rezumat", sum);
+    for (const auto& r : rs.rows) {
+        FormValues o;
+        o[QStringLiteral("tip")] = r[0].toString().trimmed();
+        o[QStringLiteral("tara")] = r[1].toString().trimmed().toUpper() == QLatin1String("GR") ? QStringLiteral("EL")
+                                                                                             : r[1].toString().trimmed().toUpper();
+        if (!r[2].toString().trimmed().isEmpty())
+            o[QStringLiteral("codO")] = r[2].toString().trimmed().left(12);
+        o[QStringLiteral("denO")] = r[3].toString().trimmed();
+        o[QStringLiteral("baza")] = num(r[4].toLongLong());
+        w.element("operatie", o);
+    }
+    return inXdpPackage(w.finish());
+}
+
+void doDeclaratie390(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    if (!call.in(QStringLiteral("@ExportXML")).toBool()) {
+        computeD390(con, id, h);
+        return;
+    }
+    resultLines(call, d390File(con, h, id));
+}
+
+// --- D100
+
+void doDeclaratie100(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    const auto p = params({{QStringLiteral("id"), id}});
+    if (!call.in(QStringLiteral("@ExportXML")).toBool()) {
+        // What is owed less what is deducted: to pay when positive, to be
+        // refunded when negative; due on the 25th of the next month.
+        const QDate due(h.end().addMonths(1).year(), h.end().addMonths(1).month(), 25);
+        const ResultSet rs = con.select(
+            QStringLiteral("select Tip_oblig, Suma_dat, Suma_ded, Scadenta from _C_Declaratia100_Detail where IdDeclaratie = :id"), p);
+        for (const auto& r : rs.rows) {
+            const Money rest = moneyOf(r[1]) - moneyOf(r[2]);
+            con.execute(QStringLiteral("update _C_Declaratia100_Detail set Suma_plata = :p, Suma_rest = :r, "
+                                       "Scadenta = coalesce(Scadenta, :d) where IdDeclaratie = :id and Tip_oblig = :t"),
+                        params({{QStringLiteral("p"), QVariant::fromValue(rest > Money() ? rest : Money())},
+                                {QStringLiteral("r"), QVariant::fromValue(rest < Money() ? -rest : Money())},
+                                {QStringLiteral("d"), due.startOfDay()},
+                                {QStringLiteral("id"), id},
+                                {QStringLiteral("t"), r[0]}}));
+        }
+        return;
+    }
+    const ResultSet rs = con.select(
+        QStringLiteral("select Tip_oblig, Cod_oblig, Cod_bugetar, Scadenta, Nr_evid, Suma_dat, Suma_ded, Suma_plata, Suma_rest "
+                       "from _C_Declaratia100_Detail where IdDeclaratie = :id order by Tip_oblig"),
+        p);
+    QStringList out{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
+    qint64 total = 0;
+    for (const auto& r : rs.rows)
+        total += lei(moneyOf(r[7]));
+    out << QStringLiteral("<declaratie100 luna=\"%1\" an=\"%2\" cui=\"%3\" den=\"%4\" adresa=\"%5\" nume_declar=\"%6\" "
+                          "prenume_declar=\"%7\" functie_declar=\"%8\" totalPlata_A=\"%9\">")
+               .arg(num(h.end().month()), num(h.end().year()), cuiDigits(h.text("CodFiscal")), XmlAttributeText(h.text("Societate")),
+                    XmlAttributeText(h.text("DomiciliuFiscal")), XmlAttributeText(h.text("Nume")), XmlAttributeText(h.text("Prenume")),
+                    XmlAttributeText(h.text("Functie")), num(total));
+    for (const auto& r : rs.rows)
+        out << QStringLiteral("<obligatie tip_oblig=\"%1\" cod_oblig=\"%2\" cod_bugetar=\"%3\" scadenta=\"%4\" nr_evid=\"%5\" "
+                              "suma_dat=\"%6\" suma_ded=\"%7\" suma_plata=\"%8\" suma_rest=\"%9\"/>")
+                   .arg(r[0].toString(), XmlAttributeText(r[1].toString()), XmlAttributeText(r[2].toString()),
+                        r[3].toDate().toString(QStringLiteral("dd.MM.yyyy")), XmlAttributeText(r[4].toString()),
+                        num(lei(moneyOf(r[5]))), num(lei(moneyOf(r[6]))), num(lei(moneyOf(r[7]))), num(lei(moneyOf(r[8]))));
+    out << QStringLiteral("</declaratie100>");
+    resultLines(call, inXdpPackage(out));
+}
+
+// --- D392
+
+void doDeclaratie392(ProcCall& call)
+{
+    // The year's invoices: the turnover (sales bases), supplies to partners
+    // with and without a fiscal code, acquisitions from either.
+    const int year = int(call.inInt(QStringLiteral("@AnRaportare")));
+    const QDate start(year, 1, 1), end(year, 12, 31);
+    Money turnover, supply1, supply1Vat, supply2, supply2Vat, bought1, bought1Vat, bought2;
+    for (const InvoiceLine& l : periodLines(call.connection(), start, end)) {
+        const bool registered = !l.partnerCode.isEmpty() && !l.foreign;
+        if (l.sale) {
+            turnover += l.base;
+            (registered ? supply1 : supply2) += l.base;
+            (registered ? supply1Vat : supply2Vat) += l.vat;
+        } else {
+            (registered ? bought1 : bought2) += l.base;
+            if (registered)
+                bought1Vat += l.vat;
+        }
+    }
+    ResultSet rs;
+    for (const char* c : {"CifraAfaceri", "Livrari1Val", "Livrari1TVA", "Livrari2Val", "Livrari2TVA", "Achizitii1Val",
+                          "Achizitii1TVA", "Achizitii2Val"})
+        rs.columns << pv::db::ResultColumn{QLatin1String(c), pv::db::FieldType::LargeInt, 0};
+    rs.rows << QVector<QVariant>{lei(turnover), lei(supply1), lei(supply1Vat), lei(supply2),
+                                 lei(supply2Vat), lei(bought1), lei(bought1Vat), lei(bought2)};
+    call.setResult(std::move(rs));
+}
+
+} // namespace taxreturns
+
+int StandardVatRate(const QDate& day) { return taxreturns::StandardRateOn(day); }
+int ReducedVatRate(const QDate& day) { return taxreturns::ReducedRateOn(day); }
+
+void RegisterCashRegisterSalesSource(const QString& Name, const QString& Select)
+{
+    QMutexLocker lock(&taxreturns::sourcesMutex);
+    auto& s = taxreturns::cashSources();
+    for (auto& e : s)
+        if (e.first == Name) {
+            e.second = Select;
+            return;
+        }
+    s.append({Name, Select});
+}
+
+void UnregisterCashRegisterSalesSource(const QString& Name)
+{
+    QMutexLocker lock(&taxreturns::sourcesMutex);
+    auto& s = taxreturns::cashSources();
+    s.erase(std::remove_if(s.begin(), s.end(), [&](const auto& e) { return e.first == Name; }), s.end());
+}
+
+void LoadTaxReturnsDemo(Connection& con)
+{
+    // The company as the returns identify it.
+    const ResultSet firm = con.select(QStringLiteral(
+        "select F.Nume, F.CodFiscal, A.Adresa, A.Telefon, A.Fax, A.Email from _Firma F "
+        "left join _Adresa A on A.IdAdresa = F.IdAdresa where F.IdFirma = 1"));
+    if (firm.rows.isEmpty())
+        return;
+    const QDate today = con.serverTime().date();
+    const QDate start(today.year(), today.month(), 1);
+    const QDate end = start.addMonths(1).addDays(-1);
+    const auto& f = firm.rows[0];
+    for (const char* tip : {"394", "300"}) {
+        Params n;
+        n.set(QStringLiteral("@Nume"), QStringLiteral("DeclaratieFiscala"));
+        con.callProcedure(QStringLiteral("_GetNextId"), n);
+        const QVariant id = n.value(QStringLiteral("@NextId"));
+        con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, "
+                                   "Societate, DomiciliuFiscal, Telefon, Fax, Email, Nume, Prenume, Functie, Banca, ContBanca, "
+                                   "ProRataDeducere, CodCAEN, TipIntocmit, Optiune) values (:id, :t, 'L', :s, :e, :cf, :so, "
+                                   ":ad, :te, :fx, :em, 'Popescu', 'Ana', 'Administrator', 'Banca Transilvania', "
+                                   "'RO49AAAA1B31007593840000', 100, '4690', '0', 0)"),
+                    params({{QStringLiteral("id"), id},
+                            {QStringLiteral("t"), QString::fromLatin1(tip)},
+                            {QStringLiteral("s"), start.startOfDay()},
+                            {QStringLiteral("e"), end.startOfDay()},
+                            {QStringLiteral("cf"), f[1].toString().isEmpty() ? QStringLiteral("RO14399840") : f[1].toString()},
+                            {QStringLiteral("so"), f[0].toString().left(100)},
+                            {QStringLiteral("ad"), f[2].toString().isEmpty() ? QStringLiteral("Str. Principala 1, Cluj-Napoca")
+                                                                             : f[2].toString().left(100)},
+                            {QStringLiteral("te"), f[3].toString().isEmpty() ? QStringLiteral("0264000000") : f[3].toString().left(15)},
+                            {QStringLiteral("fx"), f[4]},
+                            {QStringLiteral("em"), f[5]}}));
+        Params run;
+        run.set(QStringLiteral("@IdDeclaratie"), id);
+        if (QLatin1String(tip) == QLatin1String("394")) {
+            run.set(QStringLiteral("@GetFacturi"), 1);
+            run.set(QStringLiteral("@Tip"), 0);
+            con.callProcedure(QStringLiteral("_C_DoDeclariatie394"), run);
+            for (const char* reload : {"_D394_GetSeriiFolosite", "_D394_GetSeriiAnulate", "_D394_GetAlteValori",
+                                       "_D394_GetTVA", "_D394_GetValoriCoteTVA"}) {
+                Params r;
+                r.set(QStringLiteral("@IdDeclaratie"), id);
+                con.callProcedure(QString::fromLatin1(reload), r);
+            }
+        } else {
+            run.set(QStringLiteral("@ExportXML"), false);
+            con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), run);
+        }
+    }
+}
+
+bool IsTaxReturnScript(int version) { return version >= 200 && version <= 249; }
+
+void RegisterTaxReturnsDatabase()
+{
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("taxreturns");
+    side.dependsOn = {QStringLiteral("ledger"), QStringLiteral("purchasing"), QStringLiteral("sales")};
+    side.scripts = [] {
+        initTaxReturnResources();
+        QList<pv::database::SchemaScript> scripts;
+        for (const auto& script : pv::database::scriptsFromResources(QStringLiteral(":/database/ledger")))
+            if (IsTaxReturnScript(script.version))
+                scripts << script;
+        return scripts;
+    };
+    side.loadLinkedDemo = LoadTaxReturnsDemo;
+    pv::database::registerSubsystemDatabase(side);
+}
+
+void RegisterTaxReturnProcedures()
+{
+    using namespace taxreturns;
+    auto& r = ProcedureRegistry::instance();
+    const auto id = [] { return in("@IdDeclaratie", FieldType::Integer); };
+    r.add(def("_C_DoDeclariatie394", {id(), in("@GetFacturi", FieldType::Integer), in("@Tip", FieldType::Integer)},
+              doDeclaratie394));
+    r.add(def("_C_Declariatie394Export", {id()}, declaratie394Export));
+    r.add(def("_D394_GetSeriiFolosite", {id()}, getSeriiFolosite));
+    r.add(def("_D394_GetSeriiAnulate", {id()}, getSeriiAnulate));
+    r.add(def("_D394_GetAMEF", {id()}, getAMEF));
+    r.add(def("_D394_GetTVA", {id()}, getTVA));
+    r.add(def("_D394_GetAlteValori", {id()}, getAlteValori));
+    r.add(def("_D394_GetValoriCoteTVA", {id()}, getValoriCoteTVA));
+    r.add(def("_C_DoDeclaratie300", {id(), in("@ExportXML", FieldType::Boolean)}, doDeclaratie300));
+    r.add(def("_C_DoDeclaratie300_Calcul", {id()}, doDeclaratie300Calcul));
+    r.add(def("_C_DoDeclaratie390", {id(), in("@ExportXML", FieldType::Boolean)}, doDeclaratie390));
+    r.add(def("_C_DoDeclaratie100", {id(), in("@ExportXML", FieldType::Boolean)}, doDeclaratie100));
+    r.add(def("_C_DoDeclaratie392", {in("@AnRaportare", FieldType::Integer), in("@IsTipA", FieldType::Boolean)},
+              doDeclaratie392));
+}
+
+} // namespace pv::ledger

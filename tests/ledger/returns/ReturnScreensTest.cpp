@@ -1,0 +1,357 @@
+// The return screens as the user works them on the demo company: each
+// opens from its main-window command on the month the demo keeps, a new
+// return copies the identification of the latest one but never its dates,
+// the D394 lines come back from the invoices, a reload asks before it
+// throws away unsaved edits, a D300 cell moves the derived ones until the
+// screen's cancel undoes it, a D390 line typed by hand belongs to its
+// return, and the XDP file is written beside the authority's form (whose
+// absence is said).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "framework/forms/FBaseForm.h"
+#include "ledger/database/TaxReturnProcedures.h"
+#include "ledger/returns/BODeclaratia392.h"
+#include "ledger/returns/BODeclaratia394.h"
+#include "ledger/returns/BODeclaratieXdp.h"
+#include "ledger/returns/ReturnForms.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/ExceptionHook.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+
+namespace {
+
+class ReturnScreensTest : public pv::test::ScreenTest {
+protected:
+    QVariant scalar(const QString& sql, const db::Params& p = db::Params())
+    {
+        return programConnection().scalar(sql, p);
+    }
+
+    template <class T>
+    T* open(const char* action)
+    {
+        mainForm().show();
+        auto* f = openScreen<T>(QLatin1String(action));
+        if (f)
+            f->show();
+        return f;
+    }
+
+    // The return of the type for the current month that the demo keeps.
+    void goToDemoReturn(TFFMasterDetail* f, const QString& type)
+    {
+        ds::DataSet* m = f->BOMD()->Master();
+        ASSERT_GE(m->recordCount(), 1) << type.toStdString();
+        m->first();
+        f->acMasterDetail()->trigger();
+    }
+
+    QStringList messages;
+    std::function<MessageButton(const MessageRequest&)> answer = [](const MessageRequest& r) {
+        return r.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
+    };
+    ScopedMessageHook hook{[this](const MessageRequest& r) {
+        messages << r.text;
+        return answer(r);
+    }};
+    // Errors a command shows go to the program's exception hook: kept with the messages.
+    struct ErrorsToMessages {
+        ApplicationExceptionHandler previous;
+        ~ErrorsToMessages() { SetApplicationExceptionHandler(std::move(previous)); }
+    } errors{SetApplicationExceptionHandler([this](const ApplicationError& e) { messages << e.message; })};
+};
+
+TEST_P(ReturnScreensTest, EveryReturnOpensFromItsCommandOnTheDemoMonth)
+{
+    for (const char* action : {"acDeclaratia394", "acDeclaratia300", "acDeclaratia390", "acDeclaratia100"}) {
+        SCOPED_TRACE(action);
+        auto* f = open<TFFMasterDetail>(action);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->BOMD()->Master()->isActive());
+    }
+    // The demo keeps this month's D394 (with lines of the demo's invoices) and D300.
+    EXPECT_GE(scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi F inner join _C_Declaratie D "
+                                    "on D.IdDeclaratie = F.IdDeclaratie where D.Tip = '394'")).toInt(),
+              2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia300_Detail F inner join _C_Declaratie D "
+                                    "on D.IdDeclaratie = F.IdDeclaratie where D.Tip = '300'")).toInt(),
+              1);
+}
+
+TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsItsLines)
+{
+    auto* f = open<TFFDeclaratia394>("acDeclaratia394");
+    ASSERT_NE(f, nullptr);
+    TFBODeclaratia394* bo = f->Declaratie();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Societate"))->asString(),
+              scalar(QStringLiteral("select min(Societate) from _C_Declaratie where Tip = '394'")).toString());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Popescu"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("StartDate"))->isNull());
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("EndDate"))->isNull());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), scalar(QStringLiteral("select getdate()")).toDate().year());
+
+    // Saving without a period is refused with the header's first check.
+    m->fieldByName(QStringLiteral("Perioada"))->clear();
+    messages.clear();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("Selectati perioada declaratiei!")))
+        << messages.join(QLatin1Char('|')).toStdString();
+
+    // A quarter ending with this month.
+    ASSERT_TRUE(pv::test::Pick(f, "cbPerioada", QStringLiteral("T - Trimestrial")));
+    ASSERT_TRUE(pv::test::Pick(f, "cbLuna", QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'))));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("EndDate"))->asDateTime().date(),
+              QDate(m->fieldByName(QStringLiteral("Anul"))->asInteger(), today.month(), 1).addMonths(1).addDays(-1));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("StartDate"))->asDateTime().date(),
+              QDate(m->fieldByName(QStringLiteral("Anul"))->asInteger(), today.month(), 1).addMonths(-2));
+    messages.clear();
+    f->acSalveaza()->trigger();
+    const QVariant id = m->fieldByName(QStringLiteral("IdDeclaratie"))->value();
+    ASSERT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratie where IdDeclaratie = :i"),
+                     db::params({{QStringLiteral("i"), id}})).toInt(),
+              1)
+        << messages.join(QLatin1Char('|')).toStdString();
+
+    // "Readuce facturi": the demo's invoices of the quarter.
+    ASSERT_TRUE(pv::test::Click(f, "btnReaduceFacturi"));
+    const int lines = scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :i"),
+                             db::params({{QStringLiteral("i"), id}})).toInt();
+    EXPECT_GE(lines, 2);
+    EXPECT_EQ(bo->Detail()->recordCount(), lines);
+}
+
+TEST_P(ReturnScreensTest, AReloadAsksAndKeepsOrSavesTheUnsavedEdits)
+{
+    auto* f = open<TFFDeclaratia394>("acDeclaratia394");
+    ASSERT_NE(f, nullptr);
+    goToDemoReturn(f, QStringLiteral("394"));
+    TFBODeclaratia394* bo = f->Declaratie();
+    const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdDeclaratie"))->value();
+    auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdAlteValori"));
+    ASSERT_NE(grid, nullptr);
+    const auto saved = [&] {
+        return scalar(QStringLiteral("select NrFacturi_Terti from _C_Declaratia394AlteValori where IdDeclaratie = :i"),
+                      db::params({{QStringLiteral("i"), id}}));
+    };
+    ASSERT_EQ(bo->Side("AlteValori")->recordCount(), 1);
+    auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("pcTabs"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(3); // "Valori globale"
+
+    // No to the question: nothing happens, the edit stays unsaved.
+    ASSERT_TRUE(pv::test::TypeInCell(grid, 0, "NrFacturi_Terti", QStringLiteral("7")));
+    answer = [](const MessageRequest&) { return MessageButton::No; };
+    ASSERT_TRUE(pv::test::Click(f, "btnReaduceAlteValori"));
+    EXPECT_EQ(bo->Side("AlteValori")->fieldByName(QStringLiteral("NrFacturi_Terti"))->asInteger(), 7);
+    EXPECT_EQ(saved().toInt(), 0);
+
+    // Yes to the reload, Cancel to the pending edits: still kept.
+    answer = [](const MessageRequest& r) {
+        return r.buttons == MessageButtons::YesNoCancel ? MessageButton::Cancel : MessageButton::Yes;
+    };
+    ASSERT_TRUE(pv::test::Click(f, "btnReaduceAlteValori"));
+    EXPECT_EQ(bo->Side("AlteValori")->fieldByName(QStringLiteral("NrFacturi_Terti"))->asInteger(), 7);
+
+    // Yes and Yes: the edit is saved, then the reload rewrites the row.
+    answer = [](const MessageRequest&) { return MessageButton::Yes; };
+    messages.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnReaduceAlteValori"));
+    EXPECT_EQ(messages.size(), 2) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(saved().toInt(), 0); // the database's own count again
+
+    // A row check on a side table.
+    ds::DataSet* cancelled = bo->Side("SeriiAnulate");
+    cancelled->append();
+    cancelled->fieldByName(QStringLiteral("Seria"))->setValue(QStringLiteral("FX"));
+    cancelled->fieldByName(QStringLiteral("Numar"))->setValue(12);
+    cancelled->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("a"));
+    EXPECT_THROW(cancelled->post(), std::exception);
+    cancelled->cancel();
+}
+
+TEST_P(ReturnScreensTest, AD300CellMovesTheDerivedOnesUntilTheScreenCancels)
+{
+    auto* f = open<TFFDeclaratieXdp>("acDeclaratia300");
+    ASSERT_NE(f, nullptr);
+    goToDemoReturn(f, QStringLiteral("300"));
+    TFBODeclaratieXdp* bo = f->Declaratie();
+    const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdDeclaratie"))->value();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    const qint64 before = d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong();
+    const qint64 base = d->fieldByName(QStringLiteral("R22_1"))->value().toLongLong();
+    const int rate = pv::ledger::StandardVatRate(bo->Master()->fieldByName(QStringLiteral("StartDate"))->asDateTime().date());
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "R22_1", QString::number(base + 1000)));
+    f->DBGrid2()->setCurrentIndex(f->DBGrid2()->model()->index(0, 0)); // leave the cell: the row is posted
+    d->checkBrowseMode();
+    // 1000 more at the standard rate.
+    EXPECT_EQ(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(),
+              (Money::fromInt(base + 1000) * Money::fromInt(rate) / Money::fromInt(100)).rounded(0).raw() / Money::Scale);
+    EXPECT_NE(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(), before);
+    // Nothing is in the database yet, and the screen's cancel undoes it all.
+    EXPECT_EQ(scalar(QStringLiteral("select R22_1 from _C_Declaratia300_Detail where IdDeclaratie = :i"),
+                     db::params({{QStringLiteral("i"), id}})).toLongLong(),
+              base);
+    f->ActionList1Update();
+    f->acAnuleaza()->trigger();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("R22_1"))->value().toLongLong(), base);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(), before);
+}
+
+TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
+{
+    auto* f = open<TFFDeclaratieXdp>("acDeclaratia390");
+    ASSERT_NE(f, nullptr);
+    TFBODeclaratieXdp* bo = f->Declaratie();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    // No period until both dates are typed; the end gives year and month.
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("Anul"))->isNull());
+    m->fieldByName(QStringLiteral("StartDate"))->setValue(QDate(2024, 3, 1).startOfDay());
+    m->fieldByName(QStringLiteral("EndDate"))->setValue(QDate(2024, 3, 31).startOfDay());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), 2024);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Luna"))->asInteger(), 3);
+    // The first D390: nothing to copy the identification from.
+    for (const auto& [editor, text] : {std::pair{"edCodFiscal", "RO14399840"}, std::pair{"edSocietate", "Demo SRL"},
+                                       std::pair{"edDomiciliu", "Brasov"}, std::pair{"edNume", "Pop"},
+                                       std::pair{"edPrenume", "Ana"}, std::pair{"edFunctie", "Administrator"}})
+        ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text)));
+    f->acSalveaza()->trigger();
+    const QVariant id = m->fieldByName(QStringLiteral("IdDeclaratie"))->value();
+    ASSERT_FALSE(id.isNull());
+    f->acAddDetail()->trigger();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1) << messages.join(QLatin1Char('|')).toStdString();
+    d->fieldByName(QStringLiteral("TipOperatiune"))->setValue(QStringLiteral("P"));
+    d->fieldByName(QStringLiteral("DenumireOperator"))->setValue(QStringLiteral("Servicii Wien GmbH"));
+    d->fieldByName(QStringLiteral("BazaImpozitare"))->setValue(1200);
+    d->post();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Detail where IdDeclaratie = :i "
+                                    "and DenumireOperator = 'Servicii Wien GmbH'"),
+                     db::params({{QStringLiteral("i"), id}})).toInt(),
+              1)
+        << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(ReturnScreensTest, TheXdpFileGoesBesideTheAuthorityFormAndItsAbsenceIsSaid)
+{
+    QTemporaryDir program, out;
+    QString chosen;
+    ReturnFileQuestion previous = SetReturnFileQuestion([&](const QString& filter, const QString&) {
+        EXPECT_EQ(filter, QStringLiteral("xdp file|*.xdp"));
+        return chosen;
+    });
+    struct Restore {
+        ReturnFileQuestion q;
+        ~Restore() { SetReturnFileQuestion(std::move(q)); }
+    } restore{std::move(previous)};
+    QStringList opened;
+    d112::DeclarationOpener opener = d112::setDeclarationOpener([&](const QString& file) { opened << file; });
+
+    auto* f = open<TFFDeclaratieXdp>("acDeclaratia300");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(FBODictionary(), nullptr);
+    FBODictionary()->setProgramDir(program.path());
+    goToDemoReturn(f, QStringLiteral("300"));
+
+    // No form in <program>/xml: the file is written and the user told.
+    chosen = out.filePath(QStringLiteral("iulie"));
+    messages.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveazaXML"));
+    EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("iulie.xdp"))));
+    EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("D300.pdf"))));
+    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("D300.pdf"))) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(opened.value(0), out.filePath(QStringLiteral("iulie.xdp")));
+
+    // With the form: a copy beside the file, named after it; an existing copy is kept.
+    QDir(program.path()).mkpath(QStringLiteral("xml"));
+    {
+        QFile form(program.filePath(QStringLiteral("xml/D300.pdf")));
+        ASSERT_TRUE(form.open(QIODevice::WriteOnly));
+        form.write("%PDF-form");
+    }
+    chosen = out.filePath(QStringLiteral("august.xdp"));
+    messages.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveazaXML"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    QFile copy(out.filePath(QStringLiteral("august.pdf")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("%PDF-form"));
+    d112::setDeclarationOpener(std::move(opener));
+}
+
+TEST_P(ReturnScreensTest, AD392OfLastYearItsVariantsAndItsFile)
+{
+    QTemporaryDir out;
+    const QString chosen = out.filePath(QStringLiteral("D392"));
+    ReturnFileQuestion previous = SetReturnFileQuestion([&](const QString& filter, const QString&) {
+        EXPECT_EQ(filter, QStringLiteral("Text file|*.txt"));
+        return chosen;
+    });
+    struct Restore {
+        ReturnFileQuestion q;
+        ~Restore() { SetReturnFileQuestion(std::move(q)); }
+    } restore{std::move(previous)};
+    auto* f = open<TFFDeclaratia392>("acDeclaratia392");
+    ASSERT_NE(f, nullptr);
+    TFBODeclaratia392* bo = f->Declaratie();
+    ASSERT_NE(bo, nullptr);
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acNewMaster()->isVisible() && f->acNewMaster()->isEnabled())
+        << f->acNewMaster()->isVisible() << f->acNewMaster()->isEnabled() << messages.join(QLatin1Char('|')).toStdString();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    const int year = scalar(QStringLiteral("select getdate()")).toDate().year() - 1;
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), year);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("StartDate"))->asDateTime().date(), QDate(year, 1, 1));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("EndDate"))->asDateTime().date(), QDate(year, 12, 31));
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IsTipA"))->asInteger(), 1);
+    for (const auto& [editor, text] : {std::pair{"edCodFiscal", "14399840"}, std::pair{"edSocietate", "Demo, SRL"},
+                                       std::pair{"edDomiciliu", "Brasov"}, std::pair{"edNume", "Pop"},
+                                       std::pair{"edPrenume", "Ana"}, std::pair{"edFunctie", "Administrator"},
+                                       std::pair{"edCifraAfaceri", "100"}, std::pair{"edLivrari1Val", "7"},
+                                       std::pair{"edLivrari1TVA", "2"}})
+        ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text))) << editor << messages.join(QLatin1Char('|')).toStdString();
+    m->fieldByName(QStringLiteral("CodCAEN"))->setValue(QStringLiteral("4690"));
+    // Variant B: the supplies' VAT goes, the acquisitions show.
+    EXPECT_FALSE(f->findChild<QWidget*>(QStringLiteral("gbAchizitii"))->isVisible());
+    d->fieldByName(QStringLiteral("IsTipA"))->setValue(0);
+    EXPECT_TRUE(d->fieldByName(QStringLiteral("Livrari1TVA"))->isNull());
+    EXPECT_TRUE(f->findChild<QWidget*>(QStringLiteral("gbAchizitii"))->isVisible());
+    messages.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveazaFisier"));
+    QFile file(out.filePath(QStringLiteral("D392.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << messages.join(QLatin1Char('|')).toStdString();
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("392,%1,14399840,4690,##,#X#,100,7,,0,,0,0,0\r\n").arg(year).toLatin1()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("##,#Demo; SRL#,#Brasov#"));
+    // Where the file is, said to the user.
+    EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(out.filePath(QStringLiteral("D392.txt"))))
+        << messages.join(QLatin1Char('|')).toStdString();
+}
+
+PV_INSTANTIATE_DB_TEST(ReturnScreensTest);
+
+} // namespace
