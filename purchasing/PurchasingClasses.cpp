@@ -20,6 +20,8 @@ void RegisterPurchasingClasses()
     RegisterPurchasingDatabase();
     initPurchasingResources();
     RescanResources();
+    // The service invoice's classes first: the family registers its kinds.
+    purchasing::RegisterServiceInvoiceClasses();
     purchasing::RegisterPurchaseInvoiceClasses();
     purchasing::RegisterReceiptClasses();
     purchasing::RegisterPurchaseReturnClasses();

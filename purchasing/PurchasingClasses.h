@@ -13,6 +13,9 @@ void RegisterPurchaseInvoiceClasses();
 void RegisterReceiptClasses();
 void RegisterPurchaseReturnClasses();
 void RegisterSupplierOrderClasses();
+void RegisterServiceInvoiceClasses();
+void RegisterLeasingClasses();
+void RegisterRequestClasses();
 } // namespace purchasing
 
 } // namespace pv

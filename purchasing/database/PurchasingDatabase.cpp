@@ -21,6 +21,7 @@ void registerPurchasingProcedures()
     pv::purchasing::RegisterReceiptProcedures();
     pv::purchasing::RegisterPurchaseReturnProcedures();
     pv::purchasing::RegisterSupplierOrderProcedures();
+    pv::purchasing::RegisterServiceInvoiceProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -31,6 +32,7 @@ void loadPurchasingDemo(pv::db::Connection& con)
     pv::purchasing::LoadReceiptDemo(con);
     pv::purchasing::LoadPurchaseReturnDemo(con);
     pv::purchasing::LoadSupplierOrderDemo(con);
+    pv::purchasing::LoadServiceInvoiceDemo(con);
 }
 
 } // namespace
@@ -58,7 +60,8 @@ void RegisterPurchasingDatabase()
     side.references = {partnerColumn(QStringLiteral("_ComandaFurnizor"), QStringLiteral("IdFurnizor")),
                        partnerColumn(QStringLiteral("_OfertaFurnizor"), QStringLiteral("IdFurnizor")),
                        productColumn(QStringLiteral("_ElemComandaFurnizor"), QStringLiteral("IdProdus")),
-                       productColumn(QStringLiteral("_ElemOfertaFurnizor"), QStringLiteral("IdProdus"))};
+                       productColumn(QStringLiteral("_ElemOfertaFurnizor"), QStringLiteral("IdProdus")),
+                       partnerColumn(QStringLiteral("_C_ContractLeasing"), QStringLiteral("IdPartener"))};
     pv::database::registerSubsystemDatabase(side);
 }
 
