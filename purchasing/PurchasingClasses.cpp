@@ -26,6 +26,7 @@ void RegisterPurchasingClasses()
     purchasing::RegisterReceiptClasses();
     purchasing::RegisterPurchaseReturnClasses();
     purchasing::RegisterSupplierOrderClasses();
+    purchasing::RegisterLeasingClasses();
 }
 
 } // namespace pv

@@ -22,6 +22,7 @@ void registerPurchasingProcedures()
     pv::purchasing::RegisterPurchaseReturnProcedures();
     pv::purchasing::RegisterSupplierOrderProcedures();
     pv::purchasing::RegisterServiceInvoiceProcedures();
+    pv::purchasing::RegisterLeasingProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

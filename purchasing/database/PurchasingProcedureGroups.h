@@ -31,6 +31,7 @@ int DemoPurchaseInvoice(pv::db::Connection& con, const PurchaseInvoiceKind& kind
 void RegisterServiceInvoiceProcedures();
 void LoadServiceInvoiceTemplates(pv::db::Connection& con, int noteType);
 void LoadServiceInvoiceDemo(pv::db::Connection& con);
+void RegisterLeasingProcedures();
 // Purchase requests, supplier contracts and the cession take-over.
 void RegisterRequestProcedures();
 void LoadRequestDemo(pv::db::Connection& con);
