@@ -1,6 +1,7 @@
 #include "purchasing/PurchasingClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "purchasing/services/BOMachetaArticole.h"
 #include "purchasing/services/BODocServFurn.h"
 #include "purchasing/services/FFacturaIntrareServ.h"
 
@@ -12,6 +13,8 @@ void RegisterServiceInvoiceClasses()
     // invoice family, registered with the family.
     RegisterClass<TFBODocServFurn>();
     RegisterClass<TFFFacturaIntrareServ>();
+    RegisterClass<TFBOMachetaArticole>();
+    RegisterKind(QStringLiteral("TFFMachetaArticole"), QStringLiteral("TFFMasterDetail"));
 }
 
 } // namespace pv::purchasing

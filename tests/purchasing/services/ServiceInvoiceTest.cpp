@@ -18,6 +18,8 @@
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "framework/forms/FMasterDetail.h"
+#include "purchasing/services/BOMachetaArticole.h"
 #include "purchasing/services/BODocServFurn.h"
 #include "purchasing/services/FFacturaIntrareServ.h"
 #include "tests/support/ScreenTest.h"
@@ -431,3 +433,40 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
 }
 
 PV_INSTANTIATE_DB_TEST(ServiceInvoiceTest);
+
+TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
+{
+    ASSERT_GT(service, 0);
+    auto* f = openScreen<TFFMasterDetail>(QStringLiteral("acMachetaArticole"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFMachetaArticole"));
+    auto* bo = qobject_cast<TFBOMachetaArticole*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Ok; });
+    f->acNewMasterExecute();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("Denumire"))->setAsString(QStringLiteral("Abonament lunar"));
+    EXPECT_THROW(m->post(), std::exception) << "no document type";
+    m->fieldByName(QStringLiteral("IdTipDocument"))->setAsInteger(-120001);
+    m->post();
+    // A line whose service picker is left disappears; a picked one stays.
+    {
+        ScopedModalHook leave([](QDialog&) { return int(QDialog::Rejected); });
+        f->acAddDetailExecute();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            bo->Servici()->locate(QStringLiteral("IdProdus"), service);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        f->acAddDetailExecute();
+    }
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), service);
+    bo->Save();
+    const int id = m->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
+    EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
+              QStringList{QStringLiteral("%1|1").arg(service)});
+}
