@@ -27,6 +27,7 @@ void RegisterPurchasingClasses()
     purchasing::RegisterPurchaseReturnClasses();
     purchasing::RegisterSupplierOrderClasses();
     purchasing::RegisterLeasingClasses();
+    purchasing::RegisterRequestClasses();
 }
 
 } // namespace pv

@@ -23,6 +23,7 @@ void registerPurchasingProcedures()
     pv::purchasing::RegisterSupplierOrderProcedures();
     pv::purchasing::RegisterServiceInvoiceProcedures();
     pv::purchasing::RegisterLeasingProcedures();
+    pv::purchasing::RegisterRequestProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
