@@ -28,6 +28,7 @@ void RegisterPurchasingClasses()
     purchasing::RegisterSupplierOrderClasses();
     purchasing::RegisterLeasingClasses();
     purchasing::RegisterRequestClasses();
+    purchasing::RegisterContractClasses();
 }
 
 } // namespace pv

@@ -16,6 +16,7 @@ void RegisterSupplierOrderClasses();
 void RegisterServiceInvoiceClasses();
 void RegisterLeasingClasses();
 void RegisterRequestClasses();
+void RegisterContractClasses();
 } // namespace purchasing
 
 } // namespace pv

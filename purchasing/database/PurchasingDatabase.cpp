@@ -24,6 +24,7 @@ void registerPurchasingProcedures()
     pv::purchasing::RegisterServiceInvoiceProcedures();
     pv::purchasing::RegisterLeasingProcedures();
     pv::purchasing::RegisterRequestProcedures();
+    pv::purchasing::RegisterContractProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -63,7 +64,9 @@ void RegisterPurchasingDatabase()
                        partnerColumn(QStringLiteral("_OfertaFurnizor"), QStringLiteral("IdFurnizor")),
                        productColumn(QStringLiteral("_ElemComandaFurnizor"), QStringLiteral("IdProdus")),
                        productColumn(QStringLiteral("_ElemOfertaFurnizor"), QStringLiteral("IdProdus")),
-                       partnerColumn(QStringLiteral("_C_ContractLeasing"), QStringLiteral("IdPartener"))};
+                       partnerColumn(QStringLiteral("_C_ContractLeasing"), QStringLiteral("IdPartener")),
+                       partnerColumn(QStringLiteral("_ContractPartener"), QStringLiteral("IdPartener")),
+                       productColumn(QStringLiteral("_ElemContractPartener"), QStringLiteral("IdProdus"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

@@ -32,6 +32,7 @@ void RegisterServiceInvoiceProcedures();
 void LoadServiceInvoiceTemplates(pv::db::Connection& con, int noteType);
 void LoadServiceInvoiceDemo(pv::db::Connection& con);
 void RegisterLeasingProcedures();
+void RegisterContractProcedures();
 // Purchase requests, supplier contracts and the cession take-over.
 void RegisterRequestProcedures();
 void LoadRequestDemo(pv::db::Connection& con);

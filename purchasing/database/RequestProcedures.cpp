@@ -6,6 +6,7 @@
 #include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
+#include "platform/db/Money.h"
 
 namespace pv::purchasing {
 
@@ -13,6 +14,13 @@ using namespace pv::database::procedures;
 using pv::db::DbError;
 
 namespace request_db {
+
+QString amount(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>().toPlainString();
+    return v.isNull() ? QString() : Money::fromDouble(v.toDouble()).toPlainString();
+}
 
 QString stateName(int state)
 {
@@ -60,8 +68,8 @@ void cerereAchizitieEmail(ProcCall& call)
                        .arg(number, h[1].toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")), h[4].toString(),
                             stateName(h[2].toInt()));
     for (const auto& l : lines.rows)
-        text += QStringLiteral("%1: %2 x %3<BR>").arg(l[0].toString(), l[1].toString(), l[2].toString());
-    text += QStringLiteral("Valoare estimata: %1").arg(h[3].toString());
+        text += QStringLiteral("%1: %2 x %3<BR>").arg(l[0].toString(), amount(l[1]), amount(l[2]));
+    text += QStringLiteral("Valoare estimata: %1").arg(amount(h[3]));
     if (!h[5].toString().trimmed().isEmpty())
         text += QStringLiteral("<BR>Observatii aprobare: %1").arg(h[5].toString());
     for (const auto& p : people.rows)

@@ -126,8 +126,9 @@ TEST_P(PurchaseRequestTest, ARequestIsValuedApprovedInTurnAndMailsEveryoneOnlyWh
     expected << QStringLiteral("initiator@firma.ro") << QStringLiteral("sef@firma.ro");
     expected.sort();
     EXPECT_EQ(rows(mails), expected);
-    EXPECT_NE(scalar(QStringLiteral("select min(Text) from _Alert_Mail where email = 'sef@firma.ro'")).toString().indexOf(QStringLiteral("Spre aprobare")),
-              -1);
+    const QString text = scalar(QStringLiteral("select min(Text) from _Alert_Mail where email = 'sef@firma.ro'")).toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Spre aprobare")) && text.contains(QStringLiteral("Valoare estimata: 35")))
+        << text.toStdString();
 
     // Approved as a request; then the purchase only after the user's own
     // approver row is approved.
