@@ -26,6 +26,11 @@ const QList<PurchaseInvoiceKind>& PurchaseInvoiceKinds()
         {"TFBODocServFurn", "TFFFacturaIntrareServ", "Factura furnizor servicii", "acFacturaFurnServ", -9913,
          ServiceInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
          false, false, true, false, false, "628", true, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},
+        // The cession take-over: a service invoice of the assignor with the
+        // debtor's document beside it.
+        {"TFBODocPreluareCesiune", "TFFDocPreluareCesiune", "Preluare cesiune", "acPreluareCesiune", -10067,
+         ServiceInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
+         false, false, false, false, false, "628", false, true, "TFBODocPreluareCesiune", "TFFFacturaIntrareServ"},
         {"TFBODocServFurnNesosite", "TFFFacturaIntrareServNesosite", "Facturi nesosite", "acFactFurnServNesosit", -10016,
          NotReceivedInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici nesosite", "NrPVReceptie",
          ServiceInvoiceType, false, false, false, false, false, "628", false, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},

@@ -76,6 +76,44 @@ void facturaFurnizorServiciiSalvare(ProcCall& call)
     }
 }
 
+// _C_PreluareCesiuneAfterUpdates: a confirmed cession take-over confirms
+// its debtor document (a client service invoice owed by the client for
+// the sum on it) and records what the client owes; run at every save of
+// the confirmed take-over, it leaves one such record.
+void preluareCesiuneAfterUpdates(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = params({{QStringLiteral("s1"), call.in(QStringLiteral("@IdSpatiu1"))},
+                                   {QStringLiteral("d1"), call.in(QStringLiteral("@IdDocument1"))},
+                                   {QStringLiteral("s2"), call.in(QStringLiteral("@IdSpatiu2"))},
+                                   {QStringLiteral("d2"), call.in(QStringLiteral("@IdDocument2"))}});
+    if (con.scalar(QStringLiteral("select count(*) from _DocumentXDocument X inner join _Document C on C.IdSpatiu = X.IdSpatiuChild "
+                                  "and C.IdDocument = X.IdDocumentChild where X.IdSpatiu = :s1 and X.IdDocument = :d1 "
+                                  "and X.IdSpatiuChild = :s2 and X.IdDocumentChild = :d2 and C.IdTipTran = -120002"),
+                   key)
+            .toInt()
+        != 1)
+        throw DbError(QStringLiteral("Documentul debitorului nu este legat de preluarea cesiunii!"));
+    if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s1 and IdDocument = :d1"), key).toInt() != 1)
+        throw DbError(QStringLiteral("Preluarea cesiunii nu este confirmata!"));
+    con.execute(QStringLiteral("update _Document set IsConfirmat = 1, DataConfirmare = getdate(), DataDocument = "
+                               "(select DataDocument from _Document where IdSpatiu = :s1 and IdDocument = :d1) "
+                               "where IdSpatiu = :s2 and IdDocument = :d2"),
+                key);
+    con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata, BazaImpozitare, ValTVA, "
+                               "HasCreditNote) select IdSpatiu, IdDocument, coalesce(ValDocument, 0), coalesce(ValDocument, 0), "
+                               "coalesce(ValDocument, 0), 0, 0 from _Document where IdSpatiu = :s2 and IdDocument = :d2 "
+                               "on conflict (IdSpatiu, IdDocument) do update set ValDePlata = excluded.ValDePlata, "
+                               "RestDePlata = excluded.RestDePlata, BazaImpozitare = excluded.BazaImpozitare"),
+                key);
+    db::Params credit;
+    credit.set(QStringLiteral("@IdSpatiu"), call.in(QStringLiteral("@IdSpatiu2")));
+    credit.set(QStringLiteral("@IdDocument"), call.in(QStringLiteral("@IdDocument2")));
+    credit.set(QStringLiteral("@Sens"), 1);
+    credit.set(QStringLiteral("@Tip"), QStringLiteral("C"));
+    con.callProcedure(QStringLiteral("_SaveCreditDocumentIntrare"), credit);
+}
+
 } // namespace service_db
 
 void RegisterServiceInvoiceProcedures()
@@ -93,12 +131,35 @@ void RegisterServiceInvoiceProcedures()
                 return;
             for (int parent : service_db::notReceivedParents(con, doc.idSpatiu, doc.idDocument))
                 service_db::setCredit(con, doc.idSpatiu, parent, 1);
+            // A cession take-over takes its debtor document back with it.
+            const db::ResultSet debtors = con.select(
+                QStringLiteral("select X.IdSpatiuChild, X.IdDocumentChild from _DocumentXDocument X inner join _Document C "
+                               "on C.IdSpatiu = X.IdSpatiuChild and C.IdDocument = X.IdDocumentChild and C.IdTipTran = -120002 "
+                               "where X.IdSpatiu = :s and X.IdDocument = :d"),
+                key);
+            for (const auto& debtor : debtors.rows) {
+                const db::Params child = params({{QStringLiteral("s"), debtor[0]}, {QStringLiteral("d"), debtor[1]}});
+                con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :d and Tip = 'C'"),
+                            child);
+                con.execute(QStringLiteral("update _Document set IsConfirmat = 0, DataConfirmare = null where IdSpatiu = :s "
+                                           "and IdDocument = :d"),
+                            child);
+                if (what == pv::documents::Reversal::Delete) {
+                    con.execute(QStringLiteral("delete from _DocumentXDocument where IdSpatiuChild = :s and IdDocumentChild = :d"), child);
+                    con.execute(QStringLiteral("delete from _Factura where IdSpatiu = :s and IdDocument = :d"), child);
+                    con.execute(QStringLiteral("delete from _Document where IdSpatiu = :s and IdDocument = :d"), child);
+                }
+            }
             if (what == pv::documents::Reversal::Delete)
                 con.execute(QStringLiteral("delete from _C_ContractLeasingScadentarXFactura where IdSpatiu = :s and IdDocument = :d"),
                             key);
         });
     auto& r = ProcedureRegistry::instance();
     r.add(def("_FacturaFurnizorServiciiSalvare", documentKeyParams(), service_db::facturaFurnizorServiciiSalvare));
+    r.add(def("_C_PreluareCesiuneAfterUpdates",
+              {in("@IdSpatiu1", FieldType::Integer), in("@IdDocument1", FieldType::Integer), in("@IdSpatiu2", FieldType::Integer),
+               in("@IdDocument2", FieldType::Integer)},
+              service_db::preluareCesiuneAfterUpdates));
 }
 
 void LoadServiceInvoiceTemplates(Connection& con, int noteType)

@@ -8,6 +8,7 @@
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
+#include "framework/data/Resource.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
@@ -48,8 +49,39 @@ TQivClientDataSet* TFBODocServFurn::ScadentaLeasing() const
 
 ds::DataSet* TFBODocServFurn::qScadentar() const { return Component<ds::DataSet>(QStringLiteral("qScadentar")); }
 
+QString TFBODocServFurn::ListCondition() const
+{
+    // A cession take-over is a service invoice too: each list shows its own.
+    // Asked before the kind's row is taken: read it by name.
+    const purchasing::PurchaseInvoiceKind* kind = purchasing::PurchaseInvoiceKindByName(ClassOrKindName(this));
+    if (!kind || kind->idTipTran != purchasing::ServiceInvoiceType)
+        return QString();
+    return QStringLiteral("and not exists (select 1 from _DocumentXDocument CX inner join _Document CD on CD.IdSpatiu = "
+                          "CX.IdSpatiuChild and CD.IdDocument = CX.IdDocumentChild and CD.IdTipTran = -120002 "
+                          "where CX.IdSpatiu = D.IdSpatiu and CX.IdDocument = D.IdDocument)");
+}
+
+QString TFBODocServFurn::ListColumns() const { return QString(); }
+
 void TFBODocServFurn::DataModuleCreate()
 {
+    // The list's own documents (before the list filter takes its text).
+    if (TQivQuery* list = qMaster()) {
+        QStringList sql = list->SQL();
+        const QString condition = ListCondition();
+        const QString columns = ListColumns();
+        for (QString& line : sql)
+            if (!columns.isEmpty() && line.contains(QLatin1String("select D.*,"))) {
+                line.replace(QLatin1String("select D.*,"), QStringLiteral("select D.*, ") + columns + QLatin1Char(','));
+                break;
+            }
+        for (QString& line : sql)
+            if (!condition.isEmpty() && line.trimmed().compare(QLatin1String("--FILTRU--"), Qt::CaseInsensitive) == 0) {
+                line = QStringLiteral("      ") + condition + QLatin1Char('\n') + line;
+                break;
+            }
+        list->SetSQL(sql);
+    }
     TFBOFacturaIntrareAlte::DataModuleCreate();
     // Posted as the documents are, by the kind's template (letter D).
     Procedure(QStringLiteral("spAfterUpdatesTran"))->setProcedureName(QStringLiteral("_C_ContareDocInTran"));

@@ -61,6 +61,10 @@ public:
     static QString FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate);
 
 protected:
+    // The condition that keeps the list to the kind's own documents.
+    virtual QString ListCondition() const;
+    // Columns a kind adds to the list's head.
+    virtual QString ListColumns() const;
     void DataModuleCreate() override;
     void AfterSourceLineCopied(const QVariant& SourceSpatiu, const QVariant& SourceLine) override;
     void FillLineFromTemplate(const TemplateLine& Line) override;

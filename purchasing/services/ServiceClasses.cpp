@@ -2,6 +2,7 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "purchasing/services/BOMachetaArticole.h"
+#include "purchasing/services/BODocPreluareCesiune.h"
 #include "purchasing/services/BODocServFurn.h"
 #include "purchasing/services/FFacturaIntrareServ.h"
 
@@ -13,6 +14,7 @@ void RegisterServiceInvoiceClasses()
     // invoice family, registered with the family.
     RegisterClass<TFBODocServFurn>();
     RegisterClass<TFFFacturaIntrareServ>();
+    RegisterClass<TFBODocPreluareCesiune>();
     RegisterClass<TFBOMachetaArticole>();
     RegisterKind(QStringLiteral("TFFMachetaArticole"), QStringLiteral("TFFMasterDetail"));
 }

@@ -10,6 +10,7 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/forms/DataSetViewers.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "framework/data/QivError.h"
@@ -432,7 +433,6 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     EXPECT_NEAR(balance("401"), 0.0, 0.001);
 }
 
-PV_INSTANTIATE_DB_TEST(ServiceInvoiceTest);
 
 TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
 {
@@ -470,3 +470,56 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
     EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
               QStringList{QStringLiteral("%1|1").arg(service)});
 }
+
+TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTakeOvers)
+{
+    ASSERT_GT(service, 0);
+    newSupplier(QStringLiteral("Cedent SRL"), QStringLiteral("RO9004"));
+    const int client = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1 and IsActiv = 1")).toInt();
+    ASSERT_GT(client, 0);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acPreluareCesiune"), QStringLiteral("Cedent SRL"), QStringLiteral("PC-1"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFDocPreluareCesiune"));
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    addLine(f, service);
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("1000")));
+    bo->Detail()->post();
+    ds::DataSet* m = bo->Master();
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPartenerD2"))->setAsInteger(client);
+    m->fieldByName(QStringLiteral("ValDocumentD2"))->setAsFloat(1190);
+    m->post();
+    confirm(f);
+    const int takeOver = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 1);
+    const QString debtor = QStringLiteral("select C.IdTipTran, C.IdPartener, C.IsConfirmat, cast(round(F.RestDePlata) as integer) "
+                                          "from _DocumentXDocument X inner join _Document C on C.IdSpatiu = X.IdSpatiuChild "
+                                          "and C.IdDocument = X.IdDocumentChild left join _Factura F on F.IdSpatiu = C.IdSpatiu "
+                                          "and F.IdDocument = C.IdDocument where X.IdDocument = %1");
+    EXPECT_EQ(rows(debtor.arg(takeOver)), QStringList{QStringLiteral("-120002|%1|1|1190").arg(client)});
+    // Unconfirmed, the debtor's document is unconfirmed with it.
+    bo->Unconfirm();
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 0);
+    EXPECT_EQ(rows(debtor.arg(takeOver)), QStringList{QStringLiteral("-120002|%1|0|1190").arg(client)});
+    // Listed with the take-overs, not with the service invoices: each list
+    // as a freshly opened screen shows it.
+    auto listed = [&](const char* action) {
+        for (QWidget* w : mainForm().ChildWindows())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* screen = openScreen<TFFFacturaIntrareServ>(QString::fromLatin1(action));
+        EXPECT_NE(screen, nullptr);
+        if (!screen)
+            return false;
+        auto* list = qobject_cast<TFBODocServFurn*>(screen->BO);
+        list->Filter()->SetWarnIfNotFiltered(false);
+        if (!list->Master()->isActive())
+            list->Master()->open();
+        return list->Master()->locate(QStringLiteral("IdDocument"), takeOver);
+    };
+    EXPECT_TRUE(listed("acPreluareCesiune"));
+    EXPECT_FALSE(listed("acFacturaFurnServ"));
+}
+
+PV_INSTANTIATE_DB_TEST(ServiceInvoiceTest);
