@@ -1,8 +1,8 @@
 -- Contracts with partners (supplier contracts have IsClient 0), their
--- service lines and their attached files. The tables are shared with the
--- client contracts, whichever side creates them first.
+-- service lines, and the invoices generated from them. The client
+-- contracts may keep theirs in the same tables (IsClient 1).
 
-create table if not exists _ContractPartener (
+create table _ContractPartener (
     IdSpatiu integer not null,
     IdContract integer not null,
     Numar varchar(100),
@@ -29,7 +29,7 @@ create table if not exists _ContractPartener (
     constraint CK_ContractPartener_Curs check (Curs is null or Curs > 0)
 );
 
-create table if not exists _ElemContractPartener (
+create table _ElemContractPartener (
     IdSpatiu integer not null,
     IdElemContract integer not null,
     IdContract integer not null,
@@ -49,7 +49,7 @@ create table if not exists _ElemContractPartener (
     IdValuta integer,
     primary key (IdSpatiu, IdElemContract)
 );
-create index if not exists IX_ElemContractPartener_Contract on _ElemContractPartener (IdSpatiu, IdContract);
+create index IX_ElemContractPartener_Contract on _ElemContractPartener (IdSpatiu, IdContract);
 
 -- The invoices generated from a contract, each once per contract and date.
 create table _ContractPartenerXFactura (
