@@ -229,6 +229,51 @@ void TFBODocServFurn::FillLineCostCentres()
     }
 }
 
+void TFBODocServFurn::ResetTotals()
+{
+    TFBOFacturaIntrareAlte::ResetTotals();
+    m_lineCentresRead = false;
+}
+
+void TFBODocServFurn::CheckLineCostCentres()
+{
+    TQivClientDataSet* rows = DetailXCentruCost();
+    ds::DataSet* d = Detail();
+    if (!rows || !rows->isActive() || d->isEmpty())
+        return;
+    const QHash<int, QPair<QString, bool>> types = ActiveCostCentreTypes();
+    if (!m_lineCentresRead) {
+        m_lineCentres.clear();
+        ds::DataSet all;
+        all.cloneCursor(*rows, true, false);
+        for (all.first(); !all.eof(); all.next()) {
+            LineCentres& c = m_lineCentres[all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger()];
+            ++c.count;
+            for (int order = 1; order <= 4; ++order) {
+                const auto type = types.find(order);
+                if (type != types.end() && type->second && all.fieldByName(QStringLiteral("IdCentruCost%1").arg(order))->isNull()
+                    && !c.missingLevels.contains(order))
+                    c.missingLevels << order;
+            }
+            if (all.fieldByName(QStringLiteral("Valoare"))->isNull())
+                c.missingValue = true;
+            else
+                c.sum += all.fieldByName(QStringLiteral("Valoare"))->asMoney();
+        }
+        m_lineCentresRead = true;
+    }
+    const auto it = m_lineCentres.constFind(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
+    if (it == m_lineCentres.constEnd() || it->count == 0)
+        return;
+    if (!it->missingLevels.isEmpty())
+        RaiseError(QStringLiteral("Introduceti ") + types.value(it->missingLevels.first()).first + QStringLiteral("!"));
+    if (it->missingValue)
+        RaiseError(QStringLiteral("Introduceti valoare pe centrul de cost!"));
+    const Money diff = it->sum - LineValue();
+    if (diff > Money::fromRaw(100) || diff < Money::fromRaw(-100))
+        RaiseError(QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!"));
+}
+
 // ------------------------------------------------------------------ sources, save road
 
 void TFBODocServFurn::AfterSourceLineCopied(const QVariant& SourceSpatiu, const QVariant& SourceLine)

@@ -13,6 +13,8 @@
 // (which takes the supplier's credit off a linked not-received invoice, so
 // that the supplier is owed once).
 
+#include <QHash>
+
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 
 namespace pv {
@@ -56,6 +58,12 @@ public:
     Q_INVOKABLE void ScadentaLeasingTipChange(pv::ds::Field* Sender);
     Q_INVOKABLE void ScadentaLeasingValoareValidate(pv::ds::Field* Sender);
 
+    // The cost centres of every line are read once per totals walk (a line
+    // posted re-totals the invoice; checking each line against every row
+    // made a 500-line invoice quadratic in its rows).
+    void ResetTotals() override;
+    void CheckLineCostCentres() override;
+
     // A description template filled with the contract and rate numbers
     // (each "%s" in turn; a third "%s" has nothing and is refused).
     static QString FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate);
@@ -83,6 +91,14 @@ private:
     // The supplier whose defaults are cached, its codes and template rows.
     QVariant m_centresPartner;
     QList<QVariantList> m_partnerCodes, m_partnerTemplate;
+    struct LineCentres {
+        int count = 0;
+        Money sum;
+        bool missingValue = false;
+        QList<int> missingLevels;
+    };
+    QHash<int, LineCentres> m_lineCentres;
+    bool m_lineCentresRead = false;
     // While a template's lines are added under a leasing link.
     struct TemplateLink {
         bool on = false;

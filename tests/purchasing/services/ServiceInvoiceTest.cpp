@@ -226,6 +226,34 @@ TEST_P(ServiceInvoiceTest, APostedLineTakesTheSuppliersCostCentresFromItsCodesOr
         EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
         EXPECT_GT(numberOf(QStringLiteral("select ValTVA from _Factura where IdDocument = %1").arg(document)), 0.0);
     }
+    // A line whose cost centres no longer add up to its value is refused,
+    // whichever line is current.
+    {
+        TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Macheta centre SRL"),
+                                              QStringLiteral("CC-X"));
+        ASSERT_NE(f, nullptr);
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        for (int k = 0; k < 2; ++k) {
+            addLine(f, service);
+            ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), k, "PretDoc", QStringLiteral("50")));
+            bo->Detail()->post();
+        }
+        bo->Detail()->first();
+        TQivClientDataSet* rows = bo->DetailXCentruCost();
+        ASSERT_GE(rows->recordCount(), 1);
+        rows->first();
+        rows->edit();
+        rows->fieldByName(QStringLiteral("Valoare"))->setAsFloat(1);
+        rows->post();
+        bo->Detail()->last();
+        try {
+            confirm(f);
+            ADD_FAILURE() << "saved with a line's cost centres off its value";
+        } catch (const std::exception& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("difera")), -1) << e.what();
+        }
+        bo->CancelChangesWithoutQuestion();
+    }
     // A line worth nothing gets no cost centre.
     TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Coduri centre SRL"), QStringLiteral("CC-0"));
     ASSERT_NE(f, nullptr);
