@@ -342,6 +342,27 @@ bool TFBODocServFurn::OpenFinalInvoice()
     return true;
 }
 
+bool TFBODocServFurn::OpenNotReceivedInvoice()
+{
+    ds::DataSet* m = Master();
+    if (IsNotReceived() || !m->isActive() || m->isEmpty() || m->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull()
+        || !ProgramConnection())
+        return false;
+    const QVariant spatiu = m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->value();
+    const QVariant document = m->fieldByName(QStringLiteral("IdDocumentNesosit"))->value();
+    if (RequireProgramConnection()
+            .scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"),
+                    db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}))
+            .toInt()
+        != purchasing::NotReceivedInvoiceType)
+        return false;
+    DictionaryHost* host = dictionaryHost();
+    if (!host)
+        return false;
+    host->openModalByClass(QStringLiteral("TFFFacturaIntrareServNesosite2"), this, spatiu.toInt(), document.toInt());
+    return true;
+}
+
 // ------------------------------------------------------------------ leasing rates and templates
 
 bool TFBODocServFurn::CanEditLeasingRates() const { return !documents::FlagSet(Master(), "IsConfirmat"); }

@@ -31,6 +31,9 @@ public:
     QPair<int, int> FinalInvoice() const;
     // Opens the final invoice on its screen, modally; false when there is none.
     bool OpenFinalInvoice();
+    // A final invoice opens the not-yet-received invoice it settles, on
+    // that invoice's second screen, modally; false when it settles none.
+    bool OpenNotReceivedInvoice();
 
     // --- leasing rates billed by the invoice
     TQivClientDataSet* ScadentaLeasing() const;

@@ -49,6 +49,10 @@ TFFFacturaIntrareServ::TFFFacturaIntrareServ(QObject* owner) : TFFFacturaIntrare
         if (TFBODocServFurn* bo = invoice())
             bo->OpenFinalInvoice();
     });
+    m_acNotReceivedDoc = serviceAction(this, QStringLiteral("acFacturaNesosita"), QStringLiteral("Factura nesosita"), [this] {
+        if (TFBODocServFurn* bo = invoice())
+            bo->OpenNotReceivedInvoice();
+    });
 }
 
 TFBODocServFurn* TFFFacturaIntrareServ::invoice() const { return qobject_cast<TFBODocServFurn*>(BO); }
@@ -68,8 +72,10 @@ void TFFFacturaIntrareServ::FormCreate()
     });
     for (QAction* a : {m_acLeasing, m_acPickRate})
         DBGrid2()->addAction(a);
-    addAction(m_acFinal);
-    ToolBar3()->addAction(m_acFinal);
+    for (QAction* a : {m_acFinal, m_acNotReceivedDoc}) {
+        addAction(a);
+        ToolBar3()->addAction(a);
+    }
 }
 
 void TFFFacturaIntrareServ::ActionList1Update()
@@ -93,6 +99,9 @@ void TFFFacturaIntrareServ::ActionList1Update()
         acStergeNesosit()->setVisible(false);
     }
     m_acFinal->setVisible(notReceived);
+    m_acNotReceivedDoc->setVisible(bo && !notReceived);
+    m_acNotReceivedDoc->setEnabled(bo && bo->Master()->isActive() && !bo->Master()->isEmpty()
+                                   && !bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull());
     m_acFinal->setEnabled(stored);
     m_acLeasing->setVisible(!notReceived);
     m_acLeasing->setEnabled(stored || open);

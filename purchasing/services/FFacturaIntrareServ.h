@@ -23,12 +23,15 @@ public:
     QAction* acAlegeContract() const { return m_acPickRate; }
     // "Factura": a not-received invoice's final invoice.
     QAction* acFactura() const { return m_acFinal; }
+    // "Factura nesosita": the not-received invoice a final invoice settles.
+    QAction* acFacturaNesosita() const { return m_acNotReceivedDoc; }
 
 private:
     TFBODocServFurn* invoice() const;
     QAction* m_acLeasing = nullptr;
     QAction* m_acPickRate = nullptr;
     QAction* m_acFinal = nullptr;
+    QAction* m_acNotReceivedDoc = nullptr;
 };
 
 } // namespace pv

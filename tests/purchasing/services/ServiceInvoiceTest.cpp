@@ -9,12 +9,14 @@
 #include <QTest>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/forms/DataSetViewers.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "framework/data/QivError.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "shell/MainForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
@@ -444,17 +446,47 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 0.0) << "the accrual's credit is taken back";
     EXPECT_EQ(numberOf(queuedCredit.arg(finalId)), 1.0);
     Q_UNUSED(supplier);
-    // The accrual now opens its final invoice.
-    int opened = 0;
+    // The accrual opens its final invoice, and the final invoice opens the
+    // accrual on the not-received invoice's second screen.
+    // (The window the main window would open, as it is asked for.)
+    struct OpeningHost : DictionaryHost {
+        QStringList opened;
+        int openModalByClass(const QString& className, QObject*, int, int idDocument) override
+        {
+            opened << QStringLiteral("%1 %2").arg(className).arg(idDocument);
+            return 0;
+        }
+    } host;
+    DictionaryHost* main = dictionaryHost();
+    setDictionaryHost(&host);
+    struct Restore {
+        DictionaryHost* main;
+        ~Restore() { setDictionaryHost(main); }
+    } restore{main};
+    accrualForm->ActionList1Update();
+    f->ActionList1Update();
+    accrualForm->acFactura()->trigger();
+    f->acFacturaNesosita()->trigger();
+    EXPECT_EQ(host.opened, (QStringList{QStringLiteral("TFFFacturaIntrareServ %1").arg(finalId),
+                                        QStringLiteral("TFFFacturaIntrareServNesosite2 %1").arg(accrualId)}));
+    // That second screen opens on the accrual.
     {
-        ScopedModalHook seen([&](QDialog&) {
-            ++opened;
+        QString shown;
+        int document = 0;
+        const ModalRunner previous = SetModalRunner([&](QDialog* dialog) {
+            shown = ClassOrKindName(dialog);
+            if (auto* form = qobject_cast<TFFFacturaIntrareServ*>(dialog))
+                document = qobject_cast<TFBODocServFurn*>(form->BO)->CurrentIdDocument();
             return int(QDialog::Rejected);
         });
-        accrualForm->acFactura()->trigger();
+        struct Back {
+            ModalRunner runner;
+            ~Back() { SetModalRunner(std::move(runner)); }
+        } back{previous};
+        mainForm().OpenModalByClass(QStringLiteral("TFFFacturaIntrareServNesosite2"), f, accrual->CurrentIdSpatiu(), accrualId);
+        EXPECT_EQ(shown, QStringLiteral("TFFFacturaIntrareServNesosite2"));
+        EXPECT_EQ(document, accrualId);
     }
-    Q_UNUSED(opened);
-    EXPECT_EQ(accrual->FinalInvoice().second, finalId);
     // Unconfirmed, the final invoice gives the accrual its credit back.
     bo->Unconfirm();
     EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 1.0);
