@@ -115,6 +115,26 @@ protected:
 
 } // namespace
 
+TEST_P(ServiceInvoiceTest, TheDemoHasAServiceInvoiceSplitOverCostCentresPostedToItsSupplier)
+{
+    const int document = scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = -120001 and NumarDocument = 'FS-3001'"))
+                             .toInt();
+    ASSERT_GT(document, 0);
+    // 3 x 250 split 300 / 300 / 150, and owed to the supplier with its VAT.
+    EXPECT_EQ(rows(QStringLiteral("select cast(round(C.Valoare) as integer) from _ElemDocumentXCentruCost C inner join _ElemDocument E "
+                                  "on E.IdSpatiu = C.IdSpatiu and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1 "
+                                  "order by C.IdElemDocumentXCentruCost")
+                       .arg(document)),
+              (QStringList{QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("150")}));
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(L.CreditValue) * 100) as integer) from _C_DocXDocument X "
+                                    "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc inner join _C_AccountingNoteDetail L "
+                                    "on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote inner join _C_Account A "
+                                    "on A.IdAccount = L.IdCreditAccount where X.IdDocument = %1 and A.Symbol like '401%'")
+                         .arg(document))
+                  .toLongLong(),
+              89250);
+}
+
 TEST_P(ServiceInvoiceTest, ALinePricedInACurrencyConvertsEitherWayAtItsOwnRate)
 {
     ASSERT_GT(service, 0);
