@@ -20,10 +20,15 @@ void RegisterPurchasingClasses()
     RegisterPurchasingDatabase();
     initPurchasingResources();
     RescanResources();
+    // The service invoice's classes first: the family registers its kinds.
+    purchasing::RegisterServiceInvoiceClasses();
     purchasing::RegisterPurchaseInvoiceClasses();
     purchasing::RegisterReceiptClasses();
     purchasing::RegisterPurchaseReturnClasses();
     purchasing::RegisterSupplierOrderClasses();
+    purchasing::RegisterLeasingClasses();
+    purchasing::RegisterRequestClasses();
+    purchasing::RegisterContractClasses();
 }
 
 } // namespace pv

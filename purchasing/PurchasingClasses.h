@@ -13,6 +13,10 @@ void RegisterPurchaseInvoiceClasses();
 void RegisterReceiptClasses();
 void RegisterPurchaseReturnClasses();
 void RegisterSupplierOrderClasses();
+void RegisterServiceInvoiceClasses();
+void RegisterLeasingClasses();
+void RegisterRequestClasses();
+void RegisterContractClasses();
 } // namespace purchasing
 
 } // namespace pv

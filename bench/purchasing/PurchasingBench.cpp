@@ -4,6 +4,9 @@
 // supplier's credit) and unconfirmed (all of it played back); against the
 // same head, lines, incoming elements, entries and queue rows written and
 // deleted as plain statements.
+// A supplier service invoice of 500 lines, each given three cost centres by
+// the supplier's cost-centre template, saved and confirmed, against the raw
+// writes of the same rows.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,8 @@
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "purchasing/PurchasingClasses.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "framework/forms/DataSetViewers.h"
+#include <QDialog>
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -38,6 +43,9 @@ namespace {
 constexpr int Lines = 1000;
 constexpr int ImportLines = 10000;
 constexpr int Supplier = 1, SupplierPoint = 1;
+// The service invoice's supplier (with a three-centre template) and service.
+constexpr int ServiceLines = 500;
+constexpr int ServiceSupplier = 2, ServicePoint = 2, Service = 90001;
 
 struct Target {
     QString name;
@@ -73,6 +81,26 @@ void fill(Target& t)
         params({{QStringLiteral("f"), Supplier}}));
     con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (:p, :f, 'Sediu', 1)"),
         params({{QStringLiteral("p"), SupplierPoint}, {QStringLiteral("f"), Supplier}}));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsActiv) values (:f, 'Furnizor servicii', 1, 1)"),
+        params({{QStringLiteral("f"), ServiceSupplier}}));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (:p, :f, 'Sediu', 1)"),
+        params({{QStringLiteral("p"), ServicePoint}, {QStringLiteral("f"), ServiceSupplier}}));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici) "
+                               "select :p, 'Serviciu bench', min(IdTVA), 1, 1 from _TVA"),
+        params({{QStringLiteral("p"), Service}}));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (:p, 1, 1)"),
+        params({{QStringLiteral("p"), Service}}));
+    // The tolerance between the typed and the computed total, as a company has it.
+    con.execute(QStringLiteral("insert into _ConfigurationParams (Name, Valoare) select 'InvoicePermitedError', '0.05' "
+                               "where not exists (select 1 from _ConfigurationParams where Name = 'InvoicePermitedError')"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IsActiv) values (91001, 'Centru A', 1), "
+                               "(91002, 'Centru B', 1), (91003, 'Centru C', 1)"));
+    con.execute(QStringLiteral("insert into _C_MachetaCentruCost (IdMachetaCentruCost, IdTipDocument, Denumire, IsActiv) "
+                               "values (91000, -120001, 'Trei centre', 1)"));
+    con.execute(QStringLiteral("insert into _C_ElemMachetaCentruCost (IdElemMachetaCentruCost, IdMachetaCentruCost, IdCentruCost1, "
+                               "Procent) values (91001, 91000, 91001, 30), (91002, 91000, 91002, 30), (91003, 91000, 91003, 40)"));
+    con.execute(QStringLiteral("insert into _Furnizor (IdFirma, TermenPlata, ProcDisc, IdMachetaCentruCost) values (:f, 0, 0, 91000)"),
+        params({{QStringLiteral("f"), ServiceSupplier}}));
     tran.commit();
 }
 
@@ -242,6 +270,160 @@ void invoiceRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
+// The service invoice typed line by line (each line picked, priced and
+// given its three cost centres; not timed), then saved and confirmed in one
+// save (timed); unconfirmed and deleted afterwards (not timed).
+void serviceInvoice(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    for (auto _ : state) {
+        // Typed (not timed): the timed part is the save and confirmation.
+        state.PauseTiming();
+        std::unique_ptr<TFBOFacturaIntrareAlte> bo(
+            CreateByClassName<TFBOFacturaIntrareAlte>(QStringLiteral("TFBODocServFurn"), nullptr, QString()));
+        bo->SetRightsLevel(2);
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today);
+        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("FS-BENCH"));
+        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(ServiceSupplier);
+        m->post();
+        ds::DataSet* d = bo->Detail();
+        ScopedModalHook pick([&](QDialog& dialog) {
+            bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), Service);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        for (int p = 1; p <= ServiceLines; ++p) {
+            bo->AddDetail();
+            d->edit();
+            d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(2);
+            d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(10.01);
+            d->fieldByName(QStringLiteral("CodTVA"))->setAsString(QStringLiteral("TVA0"));
+            d->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(0);
+            d->post();
+        }
+        m->edit();
+        m->fieldByName(QStringLiteral("ValDocument"))->setValue(m->fieldByName(QStringLiteral("ValDePlata"))->value());
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+        state.ResumeTiming();
+        try {
+            bo->Save();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+        const int id = bo->CurrentIdDocument();
+        if (t->con->scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost C inner join _ElemDocument E "
+                                          "on E.IdSpatiu = C.IdSpatiu and E.IdElemDocument = C.IdElemDocument where E.IdDocument = :d"),
+                           params({{QStringLiteral("d"), id}}))
+                .toInt()
+            != 3 * ServiceLines)
+            state.SkipWithError("cost centres not written");
+        state.PauseTiming();
+        bo->UnconfirmDocument();
+        Params key;
+        key.set(QStringLiteral("@IdSpatiu"), 1);
+        key.set(QStringLiteral("@IdDocument"), id);
+        {
+            TransactionScope tran(*t->con);
+            t->con->callProcedure(QStringLiteral("_DeleteDocument"), key);
+            tran.commit();
+        }
+        bo.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ServiceLines);
+}
+
+// The same rows as plain statements: head and invoice rows, 500 lines with
+// their side rows and three cost-centre rows each, then confirmed (queued
+// for posting, the supplier's credit); deleted afterwards (not timed).
+void serviceInvoiceRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    Command line(&con), ex(&con), vat(&con), value(&con), asset(&con), centre(&con);
+    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
+                               "PretFaraDisc, PretCuDisc, ProcDisc, ProcTVA, IdGestiune, IsNotStock) values (1, :l, :d, :p, 2, 2, "
+                               "10.01, 10.01, 10.01, 0, 0, 1, 0)"));
+    ex.setSql(QStringLiteral("insert into _ElemDocumentEx (IdSpatiu, IdElemDocument, IdTipDeductibilitate) values (1, :l, null)"));
+    vat.setSql(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (1, :l, 'TVA0')"));
+    value.setSql(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                "values (1, :l, 20.02, 0, 20.02)"));
+    asset.setSql(QStringLiteral("insert into _ElemDocumentMijlocFix (IdSpatiu, IdElemDocument, IsObiectInventar, IsFunctiune) "
+                                "values (1, :l, 0, 0)"));
+    centre.setSql(QStringLiteral("insert into _ElemDocumentXCentruCost (IdSpatiu, IdElemDocumentXCentruCost, IdElemDocument, "
+                                 "Valoare, IdTipCheltuiala, IdCentruCost1) values (1, :x, :l, :v, -120026, :c)"));
+    const int base = 710000000;
+    for (auto _ : state) {
+        const int id = base;
+        const Params key = params({{QStringLiteral("d"), id}, {QStringLiteral("dt"), today}});
+        {
+            TransactionScope tran(con);
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, ValDocument, NumarDocument) values (1, :d, "
+                                       ":dt, 0, 0, -350, -120001, 2, 2, 10010, 'FS-RAW')"),
+                key);
+            con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValTVA, BazaImpozitare, ValDePlata, RestDePlata) "
+                                       "values (1, :d, 0, 10010, 10010, 10010)"),
+                key);
+            con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata, DataNIR) values (1, :d, 0, :dt)"), key);
+            con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (1, :d, :dt)"), key);
+            for (int p = 1; p <= ServiceLines; ++p) {
+                const int l = base + p;
+                line.paramByName(QStringLiteral("l")).value = l;
+                line.paramByName(QStringLiteral("d")).value = id;
+                line.paramByName(QStringLiteral("p")).value = Service;
+                line.execute();
+                for (Command* c : {&ex, &vat, &value, &asset}) {
+                    c->paramByName(QStringLiteral("l")).value = l;
+                    c->execute();
+                }
+                const double parts[] = {6.01, 6.01, 8.0};
+                for (int k = 0; k < 3; ++k) {
+                    centre.paramByName(QStringLiteral("x")).value = base + 3 * p + k;
+                    centre.paramByName(QStringLiteral("l")).value = l;
+                    centre.paramByName(QStringLiteral("v")).value = parts[k];
+                    centre.paramByName(QStringLiteral("c")).value = 91001 + k;
+                    centre.execute();
+                }
+            }
+            tran.commit();
+        }
+        {
+            TransactionScope tran(con);
+            con.execute(QStringLiteral("update _Document set IsConfirmat = 1, NumarDocument = 'FS-RAW' where IdSpatiu = 1 "
+                                       "and IdDocument = :d"),
+                key);
+            con.execute(QStringLiteral("insert into _C_ContareInAsteptare (IdSpatiu, IdDocument, Tip, External, DataCerere) "
+                                       "values (1, :d, 'D', 0, :dt)"),
+                key);
+            con.execute(QStringLiteral("insert into _C_ContareInAsteptare (IdSpatiu, IdDocument, Tip, External, DataCerere) "
+                                       "values (1, :d, 'F', 0, :dt)"),
+                key);
+            tran.commit();
+        }
+        state.PauseTiming();
+        {
+            TransactionScope tran(con);
+            const QString lines = QStringLiteral("(select IdElemDocument from _ElemDocument where IdDocument = :d)");
+            for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentEx", "_ElemDocumentFactura", "_ElemDocumentValoare",
+                                      "_ElemDocumentMijlocFix"})
+                con.execute(QStringLiteral("delete from %1 where IdElemDocument in %2").arg(QString::fromLatin1(table), lines), key);
+            con.execute(QStringLiteral("delete from _ElemDocument where IdDocument = :d"), key);
+            for (const char* table : {"_C_ContareInAsteptare", "_Factura", "_FacturaIn", "_DocumentEx", "_Document"})
+                con.execute(QStringLiteral("delete from %1 where IdDocument = :d").arg(QString::fromLatin1(table)), key);
+            tran.commit();
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * ServiceLines);
+}
+
 // The file of one invoice of 10,000 lines, one per product, as another
 // program writes it.
 QString importFile()
@@ -332,6 +514,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("Invoice1000/TypedAndSaved", invoiceSaved);
     reg("Import10000/InvoiceCsv", importInvoice);
     reg("Import10000/RawInsert", importRaw);
+    reg("ServiceInvoice500x3/SaveConfirm", serviceInvoice);
+    reg("ServiceInvoice500x3/RawWrites", serviceInvoiceRaw);
 }
 
 } // namespace

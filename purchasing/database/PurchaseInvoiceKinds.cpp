@@ -19,6 +19,24 @@ const QList<PurchaseInvoiceKind>& PurchaseInvoiceKinds()
         {"TFBOFacturaIntrareExtern", "TFFFacturaIntrareExtern", "Factura intrare externa", "acFacturaFurnizorExtern",
          -9957, ForeignInvoiceType, 702, "NumarFactFurnExt", "Factura furnizor extern", "NrPVReceptieExtern",
          ServiceInvoiceType, true, false, true, true, false, "371"},
+        // The supplier service invoice and its not-yet-received forms stand on
+        // a class of their own (leasing rates, default cost centres, the link
+        // between a not-received invoice and its final one). The second
+        // not-received form has no command: its final invoice opens it.
+        {"TFBODocServFurn", "TFFFacturaIntrareServ", "Factura furnizor servicii", "acFacturaFurnServ", -9913,
+         ServiceInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
+         false, false, true, false, false, "628", true, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},
+        // The cession take-over: a service invoice of the assignor with the
+        // debtor's document beside it.
+        {"TFBODocPreluareCesiune", "TFFDocPreluareCesiune", "Preluare cesiune", "acPreluareCesiune", -10067,
+         ServiceInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
+         false, false, false, false, false, "628", false, true, "TFBODocPreluareCesiune", "TFFFacturaIntrareServ"},
+        {"TFBODocServFurnNesosite", "TFFFacturaIntrareServNesosite", "Facturi nesosite", "acFactFurnServNesosit", -10016,
+         NotReceivedInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici nesosite", "NrPVReceptie",
+         ServiceInvoiceType, false, false, false, false, false, "628", false, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},
+        {"TFBODocServFurnNesosite2", "TFFFacturaIntrareServNesosite2", "Factura furnizor nesosita", "", -10016,
+         NotReceivedInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici nesosite", "NrPVReceptie",
+         ServiceInvoiceType, false, false, true, false, false, "628", false, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},
     };
     return kinds;
 }

@@ -36,6 +36,14 @@ struct PurchaseInvoiceKind {
     // A supplier chosen on a new document offers, in turn, its
     // not-yet-received invoices, proformas and delivery-note lines.
     bool partnerSources = false;
+    // A service invoice: its lines are classed by article (consumable,
+    // inventory object, fixed asset, other) instead of being put on a stock
+    // location, nothing enters stock on its confirmation, and a line may be
+    // priced in a currency at a rate of its own.
+    bool serviceLines = false;
+    // The classes the kind is a kind of (nullptr: the family's own classes).
+    const char* boClass = nullptr;
+    const char* formClass = nullptr;
 };
 
 // The family, in the order of the main window's menu.

@@ -5,6 +5,7 @@
 #include "purchasing/database/PurchasingProcedureGroups.h"
 
 #include <QDate>
+#include <functional>
 #include <tuple>
 
 #include "database/procedures/Procedures.h"
@@ -334,10 +335,13 @@ int purchaseNotesType(Connection& con)
     return next;
 }
 
+} // namespace
+
 // One confirmed demo invoice of a kind: head and invoice rows, one line,
 // then what its save runs inside the transaction (stock, posting, credit).
-int demoInvoice(Connection& con, const PurchaseInvoiceKind& kind, const QDate& day, int partner, int product, double quantity,
-                double price, double vatRate, const QString& number)
+int DemoPurchaseInvoice(Connection& con, const PurchaseInvoiceKind& kind, const QDate& day, int partner, int product,
+                        double quantity, double price, double vatRate, const QString& number,
+                        const std::function<void(qint64 line)>& beforePosting)
 {
     const int spatiu = 1;
     const int id = int(ledger::NextCounterId(con, QStringLiteral("Document")));
@@ -378,11 +382,14 @@ int demoInvoice(Connection& con, const PurchaseInvoiceKind& kind, const QDate& d
                                "values (:s, :l, :v, :vat, :v)"),
                 l);
     con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (:s, :l, :code)"), l);
+    if (beforePosting)
+        beforePosting(line);
     db::Params k;
     k.set(QStringLiteral("@IdSpatiu"), spatiu);
     k.set(QStringLiteral("@IdDocument"), id);
     con.callProcedure(QStringLiteral("_DoTranDoc"), k);
-    con.callProcedure(QStringLiteral("_DoStocTranIn"), k);
+    // A service invoice moves no stock.
+    con.callProcedure(kind.serviceLines ? QStringLiteral("_DoDocFinFurnMinus") : QStringLiteral("_DoStocTranIn"), k);
     db::Params post = k;
     post.set(QStringLiteral("@Tip"), QStringLiteral("D"));
     con.callProcedure(QStringLiteral("_C_ContareDocInTranFacturaIntrare"), post);
@@ -393,11 +400,12 @@ int demoInvoice(Connection& con, const PurchaseInvoiceKind& kind, const QDate& d
     return id;
 }
 
-} // namespace
-
 void LoadPurchaseInvoiceTemplates(Connection& con)
 {
     const int noteType = purchaseNotesType(con);
+    // The service invoices post by a rule of their own (the final invoice
+    // of a not-received one settles the invoices to receive).
+    LoadServiceInvoiceTemplates(con, noteType);
     // The payments typed on an invoice: the supplier paid from the cash
     // desk or from the bank.
     for (const auto& [type, name, account] : {std::tuple{CashPaymentKind, "Plata numerar factura furnizor", "5311"},
@@ -443,9 +451,9 @@ void LoadPurchaseInvoiceDemo(Connection& con)
         || con.scalar(QStringLiteral("select count(*) from _Gestiune where IdGestiune = 1")).toInt() == 0)
         return;
     const QDate day(QDate::currentDate().year(), QDate::currentDate().month(), 1);
-    demoInvoice(con, *PurchaseInvoiceKindByType(SupplierInvoiceType), day, partner.toInt(),
+    DemoPurchaseInvoice(con, *PurchaseInvoiceKindByType(SupplierInvoiceType), day, partner.toInt(),
                 service.isNull() ? product.toInt() : service.toInt(), 1, 450, 19, QStringLiteral("FF-1001"));
-    demoInvoice(con, *PurchaseInvoiceKindByType(-12001), day, partner.toInt(), product.toInt(), 50, 18, 19,
+    DemoPurchaseInvoice(con, *PurchaseInvoiceKindByType(-12001), day, partner.toInt(), product.toInt(), 50, 18, 19,
                 QStringLiteral("AV-2001"));
 }
 

@@ -21,6 +21,10 @@ void registerPurchasingProcedures()
     pv::purchasing::RegisterReceiptProcedures();
     pv::purchasing::RegisterPurchaseReturnProcedures();
     pv::purchasing::RegisterSupplierOrderProcedures();
+    pv::purchasing::RegisterServiceInvoiceProcedures();
+    pv::purchasing::RegisterLeasingProcedures();
+    pv::purchasing::RegisterRequestProcedures();
+    pv::purchasing::RegisterContractProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -31,6 +35,7 @@ void loadPurchasingDemo(pv::db::Connection& con)
     pv::purchasing::LoadReceiptDemo(con);
     pv::purchasing::LoadPurchaseReturnDemo(con);
     pv::purchasing::LoadSupplierOrderDemo(con);
+    pv::purchasing::LoadServiceInvoiceDemo(con);
 }
 
 } // namespace
@@ -58,7 +63,10 @@ void RegisterPurchasingDatabase()
     side.references = {partnerColumn(QStringLiteral("_ComandaFurnizor"), QStringLiteral("IdFurnizor")),
                        partnerColumn(QStringLiteral("_OfertaFurnizor"), QStringLiteral("IdFurnizor")),
                        productColumn(QStringLiteral("_ElemComandaFurnizor"), QStringLiteral("IdProdus")),
-                       productColumn(QStringLiteral("_ElemOfertaFurnizor"), QStringLiteral("IdProdus"))};
+                       productColumn(QStringLiteral("_ElemOfertaFurnizor"), QStringLiteral("IdProdus")),
+                       partnerColumn(QStringLiteral("_C_ContractLeasing"), QStringLiteral("IdPartener")),
+                       partnerColumn(QStringLiteral("_ContractPartener"), QStringLiteral("IdPartener")),
+                       productColumn(QStringLiteral("_ElemContractPartener"), QStringLiteral("IdProdus"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

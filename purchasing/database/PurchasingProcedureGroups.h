@@ -2,6 +2,12 @@
 // The purchasing documents' procedure groups, one per folder of documents; each
 // registers its procedures and writes its demo documents.
 
+#include <QtGlobal>
+#include <functional>
+
+class QDate;
+class QString;
+
 namespace pv::db {
 class Connection;
 }
@@ -13,6 +19,23 @@ void RegisterPurchaseInvoiceProcedures();
 void LoadPurchaseInvoiceDemo(pv::db::Connection& con);
 // The posting templates of the family's kinds (value and VAT to the supplier).
 void LoadPurchaseInvoiceTemplates(pv::db::Connection& con);
+struct PurchaseInvoiceKind;
+// One confirmed, posted demo invoice of a kind with one line; `beforePosting`
+// adds rows of the line (its id given) before the posting runs.
+int DemoPurchaseInvoice(pv::db::Connection& con, const PurchaseInvoiceKind& kind, const QDate& day, int partner, int product,
+                        double quantity, double price, double vatRate, const QString& number,
+                        const std::function<void(qint64 line)>& beforePosting = {});
+
+// The supplier service invoices and their not-yet-received forms, the
+// leasing contracts: procedures, posting templates, demo rows.
+void RegisterServiceInvoiceProcedures();
+void LoadServiceInvoiceTemplates(pv::db::Connection& con, int noteType);
+void LoadServiceInvoiceDemo(pv::db::Connection& con);
+void RegisterLeasingProcedures();
+void RegisterContractProcedures();
+// Purchase requests, supplier contracts and the cession take-over.
+void RegisterRequestProcedures();
+void LoadRequestDemo(pv::db::Connection& con);
 
 // The goods purchase invoice, the own-location incoming note, the NIR and the customs declaration.
 void RegisterReceiptProcedures();

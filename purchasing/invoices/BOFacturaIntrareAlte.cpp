@@ -103,6 +103,9 @@ void TFBOFacturaIntrareAlte::DataModuleCreate()
     // The foreign invoice records the supplier's debt in the shelf step.
     Procedure(QStringLiteral("AranjareRaft"))
         ->setProcedureName(m_kind->foreignCurrency ? QStringLiteral("_DoDocFinFurnMinus") : QString());
+    // A service invoice moves no stock: its supplier's debt is the step.
+    if (m_kind->serviceLines)
+        Procedure(QStringLiteral("spStoc"))->setProcedureName(QStringLiteral("_DoDocFinFurnMinus"));
     TFBODocIn::DataModuleCreate();
 }
 
@@ -693,6 +696,10 @@ void TFBOFacturaIntrareAlte::ChooseLineStockLocation(bool forced)
         return;
     documents::GuardScope guard(m_locationGuard);
     ds::DataSet* d = Detail();
+    if (m_kind->serviceLines) {
+        SetLineArticleClass();
+        return;
+    }
     const bool service = flagOf(d, "IsServici");
     int location = 0;
     if (forced && !service)
@@ -717,9 +724,34 @@ void TFBOFacturaIntrareAlte::ChooseLineStockLocation(bool forced)
     }
 }
 
+void TFBOFacturaIntrareAlte::SetLineArticleClass()
+{
+    // The article's class: a consumable, an inventory object, a fixed
+    // asset, or any other article.
+    ds::DataSet* d = Detail();
+    int cls = ArticleOther;
+    const QVariant product = d->fieldByName(QStringLiteral("IdProdus"))->value();
+    if (!product.isNull() && ProgramConnection()) {
+        const db::ResultSet kind = RequireProgramConnection().select(
+            QStringLiteral("select coalesce(IsMaterialConsumabil, 0), coalesce(IsMijlocFix, 0) from _Produs where IdProdus = :p"),
+            db::params({{QStringLiteral("p"), product}}));
+        if (!kind.isEmpty() && kind.rows[0][0].toInt() == 1)
+            cls = ArticleConsumable;
+        else if (!kind.isEmpty() && kind.rows[0][1].toInt() == 1)
+            cls = flagOf(d, "IsObiectInventar") ? ArticleInventoryObject : ArticleFixedAsset;
+    }
+    ds::Field* f = d->fieldByName(QStringLiteral("IdGestiune"));
+    if (f->isNull() || f->asInteger() != cls) {
+        EditIfBrowse(*d);
+        f->setAsInteger(cls);
+    }
+}
+
+void TFBOFacturaIntrareAlte::AfterSourceLineCopied(const QVariant&, const QVariant&) {}
+
 void TFBOFacturaIntrareAlte::DetailIdGestiuneChange(ds::Field* Sender)
 {
-    if (m_locationGuard)
+    if (m_locationGuard || m_kind->serviceLines)
         return;
     documents::GuardScope guard(m_locationGuard);
     ds::DataSet* locations = Component<ds::DataSet>(QStringLiteral("qGestiune"));
@@ -1150,6 +1182,8 @@ void TFBOFacturaIntrareAlte::CheckPayments()
 
 void TFBOFacturaIntrareAlte::CheckServiceLocations()
 {
+    if (m_kind->serviceLines)
+        return; // its lines carry an article class, not a location
     const int service = LocationByCode(QStringLiteral("SERV"));
     if (!service)
         return;
@@ -1225,7 +1259,12 @@ void TFBOFacturaIntrareAlte::CheckVatAgainstSupplier()
                                               db::params({{QStringLiteral("f"), m->fieldByName(QStringLiteral("IdPartener"))->value()}}));
     if (supplier.isEmpty())
         return;
-    const bool vatPayer = supplier.rows[0][0].toString().contains(QLatin1String("RO"), Qt::CaseInsensitive);
+    // A supplier without a fiscal code is not known to be foreign nor a VAT
+    // payer: nothing is decided about its lines' VAT.
+    const QString code = supplier.rows[0][0].toString().trimmed();
+    if (code.isEmpty())
+        return;
+    const bool vatPayer = code.contains(QLatin1String("RO"), Qt::CaseInsensitive);
     ds::DataSet lines;
     lines.cloneCursor(*Detail(), true, false);
     for (lines.first(); !lines.eof(); lines.next()) {
@@ -1554,6 +1593,7 @@ bool TFBOFacturaIntrareAlte::ChooseNotReceivedInvoice(bool proforma)
             d->fieldByName(QStringLiteral("IdTipArticol"))->setValue(r[9]);
         ChooseLineStockLocation(true);
         d->post();
+        AfterSourceLineCopied(spatiu, r[0]);
         // The source line's cost centres come with it.
         const db::ResultSet rows = con.select(
             QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, Valoare from _ElemDocumentXCentruCost "

@@ -164,7 +164,17 @@ public:
     Q_INVOKABLE void DeducereSponsorizariValDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DeducereSponsorizariValDocumentChange(pv::ds::Field* Sender);
 
+    // The article classes of a service invoice's line (IdGestiune).
+    static constexpr int ArticleOther = 1;
+    static constexpr int ArticleConsumable = -3;
+    static constexpr int ArticleInventoryObject = -2;
+    static constexpr int ArticleFixedAsset = -10000;
+    void SetLineArticleClass();
+
 protected:
+    // A line copied from a source document has been posted (the source's
+    // location and line); the cost centres are copied after it.
+    virtual void AfterSourceLineCopied(const QVariant& SourceSpatiu, const QVariant& SourceLine);
     void DataModuleCreate() override;
     // A template line's product kind and its stock location.
     void FillLineFromTemplate(const TemplateLine& Line) override;

@@ -14,10 +14,12 @@ void RegisterPurchaseInvoiceClasses()
     // The family: each row's object and screen are kinds of the two classes
     // (the supplier invoice's row is the classes themselves).
     for (const PurchaseInvoiceKind& k : PurchaseInvoiceKinds()) {
-        if (qstrcmp(k.kind, "TFBOFacturaIntrareAlte") != 0)
-            RegisterKind(QString::fromLatin1(k.kind), QStringLiteral("TFBOFacturaIntrareAlte"));
-        if (qstrcmp(k.form, "TFFFacturaIntrareAlte") != 0)
-            RegisterKind(QString::fromLatin1(k.form), QStringLiteral("TFFFacturaIntrareAlte"));
+        const QString boClass = QString::fromLatin1(k.boClass ? k.boClass : "TFBOFacturaIntrareAlte");
+        const QString formClass = QString::fromLatin1(k.formClass ? k.formClass : "TFFFacturaIntrareAlte");
+        if (boClass != QLatin1String(k.kind))
+            RegisterKind(QString::fromLatin1(k.kind), boClass);
+        if (formClass != QLatin1String(k.form))
+            RegisterKind(QString::fromLatin1(k.form), formClass);
     }
 }
 

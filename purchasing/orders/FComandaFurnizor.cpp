@@ -12,6 +12,7 @@
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "purchasing/orders/BOComandaFurnizor.h"
+#include "platform/widgets/DBGrid.h"
 #include "purchasing/orders/FComandaFurnizorDialogs.h"
 
 namespace pv {

@@ -117,6 +117,8 @@ TEST_P(PurchaseInvoiceTest, EveryKindOpensFromItsCommandOnItsOwnDocuments)
     ScopedMessageHook messages([](const MessageRequest&) { return MessageButton::No; });
     for (const purchasing::PurchaseInvoiceKind& k : purchasing::PurchaseInvoiceKinds()) {
         SCOPED_TRACE(k.action);
+        if (!*k.action)
+            continue; // opened from its final invoice, not from a command
         auto* f = openScreen<TFFFacturaIntrareAlte>(QString::fromLatin1(k.action));
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(k.form));

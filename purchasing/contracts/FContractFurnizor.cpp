@@ -1,0 +1,77 @@
+#include "purchasing/contracts/FContractFurnizor.h"
+
+#include <QAction>
+#include <QInputDialog>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/forms/FormHostServices.h"
+#include "purchasing/contracts/BOContractFurnizor.h"
+
+namespace pv {
+
+namespace {
+
+TFFContractFurnizor::DateQuestion& dateQuestion()
+{
+    static TFFContractFurnizor::DateQuestion question;
+    return question;
+}
+
+} // namespace
+
+void TFFContractFurnizor::SetInvoiceDateQuestion(DateQuestion question) { dateQuestion() = std::move(question); }
+
+TFFContractFurnizor::TFFContractFurnizor(QObject* owner) : TFFMasterDetail(owner)
+{
+    setObjectName(QStringLiteral("FFContractFurnizor"));
+    m_acGenerate = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QLatin1String("acGenereazaFacturi"),
+                              QLatin1String("Genereaza Facturi"));
+    connect(m_acGenerate, &QAction::triggered, this, [this] {
+        try {
+            GenerateInvoices();
+        } catch (const EAbort&) {
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBOContractFurnizor* TFFContractFurnizor::Contracts() const { return qobject_cast<TFBOContractFurnizor*>(BO); }
+
+void TFFContractFurnizor::GenerateInvoices()
+{
+    TFBOContractFurnizor* bo = Contracts();
+    if (!bo)
+        return;
+    if (bo->SelectedContracts().isEmpty())
+        RaiseError(QStringLiteral("Nu ati selectat nici un contract!"));
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa generati facturi din contractele selectate?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    QDate date;
+    if (dateQuestion())
+        date = dateQuestion()();
+    else {
+        bool ok = false;
+        const QString text = QInputDialog::getText(nullptr, QStringLiteral("Data facturii"), QStringLiteral("Data (zz/ll/aaaa)"),
+                                                   QLineEdit::Normal, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                                   &ok);
+        if (ok)
+            date = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    }
+    if (!date.isValid())
+        return;
+    const QStringList failed = bo->GenerateInvoices(date);
+    if (failed.isEmpty())
+        TranslatedMessageDlg(QStringLiteral("Facturile au fost generate cu succes!"), MessageKind::Information);
+    else
+        TranslatedMessageDlg(QStringLiteral("Nu s-au generat facturile contractelor:\n") + failed.join(QLatin1Char('\n')),
+                             MessageKind::Warning);
+}
+
+} // namespace pv

@@ -1,0 +1,30 @@
+#pragma once
+// The supplier contracts' screen ("Contract  furnizor"): the contracts
+// (ticked ones for invoicing), a contract's data and its service lines, and
+// "Genereaza Facturi".
+
+#include "framework/forms/FMasterDetail.h"
+
+class QAction;
+
+namespace pv {
+
+class TFBOContractFurnizor;
+
+class TFFContractFurnizor : public TFFMasterDetail {
+    Q_OBJECT
+public:
+    explicit TFFContractFurnizor(QObject* owner = nullptr);
+
+    TFBOContractFurnizor* Contracts() const;
+    QAction* acGenereazaFacturi() const { return m_acGenerate; }
+    // The invoice date asked by "Genereaza Facturi" (tests answer it).
+    using DateQuestion = std::function<QDate()>;
+    static void SetInvoiceDateQuestion(DateQuestion question);
+
+private:
+    void GenerateInvoices();
+    QAction* m_acGenerate = nullptr;
+};
+
+} // namespace pv

@@ -1,0 +1,29 @@
+#pragma once
+// The cession take-over ("Preluare cesiune"): the assignor's claim booked
+// as a supplier service invoice, with the debtor client's document (of the
+// client service invoice type) created beside it and linked under it,
+// carrying the client and the sum due. Its list shows only take-overs.
+// Confirmed, the database confirms the debtor document and records what
+// the client owes.
+
+#include "purchasing/services/BODocServFurn.h"
+
+namespace pv {
+
+class TFBODocPreluareCesiune : public TFBODocServFurn {
+    Q_OBJECT
+
+public:
+    explicit TFBODocPreluareCesiune(QObject* owner = nullptr);
+
+    Q_INVOKABLE void BOManager_M_OnPutMasterIdCession();
+
+protected:
+    QString ListCondition() const override;
+    QString ListColumns() const override;
+    // The debtor document and its link, in the save's transaction.
+    void WriteOwnRowsInTran() override;
+    void RunPostingChain() override;
+};
+
+} // namespace pv

@@ -1,0 +1,174 @@
+// Supplier contracts: a line's values by the discounts, the screen opened
+// for one supplier from an invoice, and invoices generated from the ticked
+// contracts, each contract all or nothing, the ones that fail named.
+#include <gtest/gtest.h>
+
+#include "framework/data/AllocationPreset.h"
+#include "framework/data/MessageHook.h"
+#include "platform/db/Connection.h"
+#include "purchasing/contracts/BOContractFurnizor.h"
+#include "purchasing/contracts/FContractFurnizor.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+TEST(SupplierContractLines, ALineIsValuedByItsDiscountsAndTheirPlace)
+{
+    struct Case {
+        double qty, price, disc, vat, invoiceDisc;
+        bool discIn, invoiceIn;
+        double valoare, valDisc, cuDisc, faraDisc;
+    };
+    const Case cases[] = {
+        // Invoice discount 10 % not in the price on a line of 100: 90, discount 10.
+        {1, 100, 0, 19, 10, false, false, 90, 10, 90, 100},
+        {2, 50, 10, 19, 0, false, false, 90, 10, 45, 50},
+        // Line discount 20 % in the price of 80: 80 net, discount 20.
+        {1, 80, 20, 19, 0, true, false, 80, 20, 80, 100},
+        {1, 81, 10, 19, 10, true, true, 81, 18, 81, 99},
+    };
+    for (const Case& c : cases) {
+        const auto v = TFBOContractFurnizor::PriceLine(Money::fromDouble(c.qty), Money::fromDouble(c.price), Money::fromDouble(c.disc),
+                                                       Money::fromDouble(c.vat), Money::fromDouble(c.invoiceDisc), c.discIn, c.invoiceIn);
+        EXPECT_EQ(v.Valoare, Money::fromDouble(c.valoare)) << c.price;
+        EXPECT_EQ(v.ValDisc, Money::fromDouble(c.valDisc)) << c.price;
+        EXPECT_EQ(v.PretCuDisc, Money::fromDouble(c.cuDisc)) << c.price;
+        EXPECT_EQ(v.PretFaraDisc, Money::fromDouble(c.faraDisc)) << c.price;
+    }
+    EXPECT_THROW(TFBOContractFurnizor::PriceLine(Money::fromInt(1), Money::fromInt(10), Money::fromInt(100), Money(), Money(), true, false),
+                 std::exception);
+    EXPECT_THROW(TFBOContractFurnizor::PriceLine(Money(), Money::fromInt(10), Money(), Money(), Money(), false, false), std::exception);
+}
+
+namespace {
+
+class SupplierContractTest : public pv::test::ScreenTest {
+protected:
+    void contract(int id, int partner, const QString& number, int cancelled, bool withLine)
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _ContractPartener (IdSpatiu, IdContract, Numar, StartDate, EndDate, IdPartener, "
+                                   "IdPunctLucru, Curs, IsAnulat, IsClient, IdTipTranFactura) values (1, %1, '%2', '2026-01-01 00:00:00', "
+                                   "'2026-12-31 00:00:00', %3, (select min(IdPunctLucru) from _PunctLucru where IdFirma = %3), 1, %4, 0, "
+                                   "-120002)")
+                        .arg(id)
+                        .arg(number)
+                        .arg(partner)
+                        .arg(cancelled));
+        if (withLine)
+            con.execute(QStringLiteral("insert into _ElemContractPartener (IdSpatiu, IdElemContract, IdContract, IdProdus, CantDoc, "
+                                       "PretDoc, PretCuDisc, ProcDisc, ProcTVA, CodTVA) values (1, %1, %1, (select min(IdProdus) from "
+                                       "_Produs where IsServici = 1), 2, 150, 150, 0, 19, 'TVA19')")
+                            .arg(id));
+    }
+    void TearDown() override
+    {
+        TFFContractFurnizor::SetInvoiceDateQuestion({});
+        ScreenTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailedOnesAreNamed)
+{
+    const QStringList partners = rows(QStringLiteral("select IdFirma from _Firma where IsFurnizor = 1 and IsActiv = 1 order by IdFirma"));
+    ASSERT_GE(partners.size(), 2);
+    const int a = partners[0].toInt(), b = partners[1].toInt();
+    contract(871001, a, QStringLiteral("CF-A1"), 0, true);
+    contract(871002, a, QStringLiteral("CF-A2"), 1, true);  // cancelled
+    contract(871003, b, QStringLiteral("CF-B1"), 0, true);
+    contract(871004, b, QStringLiteral("CF-B2"), 0, false); // no lines
+    // Opened for supplier A (as an invoice's "Contracte" does): A's alone.
+    startProgram();
+    ASSERT_TRUE(RunMainActionForPartner(QStringLiteral("acContractFurnizori"), a));
+    auto* f = openScreen<TFFContractFurnizor>(QStringLiteral("acContractFurnizori"));
+    ASSERT_NE(f, nullptr);
+    TFBOContractFurnizor* bo = f->Contracts();
+    EXPECT_EQ(bo->PresetPartner(), a);
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(m->isActive());
+    QStringList listed;
+    for (m->first(); !m->eof(); m->next())
+        listed << m->fieldByName(QStringLiteral("Numar"))->asString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("CF-A1"), QStringLiteral("CF-A2")}));
+    f->close();
+    QCoreApplication::processEvents();
+
+    // All contracts; CF-A1, CF-A2, CF-B1, CF-B2 ticked.
+    f = openScreen<TFFContractFurnizor>(QStringLiteral("acContractFurnizori"));
+    ASSERT_NE(f, nullptr);
+    bo = f->Contracts();
+    m = bo->Master();
+    if (!m->isActive())
+        m->open();
+    QStringList said;
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    f->acGenereazaFacturi()->trigger();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.last().contains(QStringLiteral("Nu ati selectat nici un contract"))) << said.last().toStdString();
+    for (const char* number : {"CF-A1", "CF-A2", "CF-B1", "CF-B2"}) {
+        ASSERT_TRUE(m->locate(QStringLiteral("Numar"), QString::fromLatin1(number)));
+        m->edit();
+        m->fieldByName(QStringLiteral("Selectat"))->setAsInteger(1);
+        m->post();
+    }
+    TFFContractFurnizor::SetInvoiceDateQuestion([] { return QDate(2026, 5, 31); });
+    said.clear();
+    f->acGenereazaFacturi()->trigger();
+    ASSERT_FALSE(said.isEmpty());
+    const QString report = said.last();
+    EXPECT_TRUE(report.contains(QStringLiteral("CF-A2")) && report.contains(QStringLiteral("CF-B2"))) << report.toStdString();
+    EXPECT_FALSE(report.contains(QStringLiteral("CF-A1")) || report.contains(QStringLiteral("CF-B1"))) << report.toStdString();
+    const QString invoices = QStringLiteral(
+        "select C.Numar, D.IdTipTran, D.IdPartener, (select count(*) from _ElemDocument E where E.IdSpatiu = D.IdSpatiu "
+        "and E.IdDocument = D.IdDocument), cast(round(F.ValDePlata * 100) as integer) from _ContractPartenerXFactura X "
+        "inner join _ContractPartener C on C.IdSpatiu = X.IdSpatiu and C.IdContract = X.IdContract "
+        "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+        "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument order by C.Numar");
+    // 2 x 150 and 19 % VAT: 357.00 each.
+    const QStringList expected{QStringLiteral("CF-A1|-120002|%1|1|35700").arg(a), QStringLiteral("CF-B1|-120002|%1|1|35700").arg(b)};
+    EXPECT_EQ(rows(invoices).join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString());
+    // The same date again: every contract refused, nothing written twice.
+    said.clear();
+    f->acGenereazaFacturi()->trigger();
+    EXPECT_TRUE(said.last().contains(QStringLiteral("CF-A1")) && said.last().contains(QStringLiteral("CF-B1")));
+    EXPECT_EQ(rows(invoices).join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where Comentariu like 'Contract CF-%'")).toInt(), 2)
+        << "a refused contract leaves no document behind";
+}
+
+TEST_P(SupplierContractTest, AContractNeedsAPositiveRateAndTakesThePartnersOnlyWorkPoint)
+{
+    ScopedMessageHook shown([](const MessageRequest& r) {
+        ADD_FAILURE() << r.text.toStdString();
+        return MessageButton::Ok;
+    });
+    auto* f = openScreen<TFFContractFurnizor>(QStringLiteral("acContractFurnizori"));
+    ASSERT_NE(f, nullptr);
+    TFBOContractFurnizor* bo = f->Contracts();
+    const int partner = scalar(QStringLiteral("select min(F.IdFirma) from _Firma F where F.IsFurnizor = 1 and (select count(*) "
+                                              "from _PunctLucru P where P.IdFirma = F.IdFirma) = 1"))
+                            .toInt();
+    ASSERT_GT(partner, 0);
+    ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
+    f->acNewMasterExecute();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("Numar"))->setAsString(QStringLiteral("CF-N1"));
+    m->fieldByName(QStringLiteral("StartDate"))->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    m->fieldByName(QStringLiteral("EndDate"))->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(partner);
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull()) << "the only work point";
+    m->fieldByName(QStringLiteral("Curs"))->setAsInteger(0);
+    EXPECT_THROW(m->post(), std::exception);
+    m->fieldByName(QStringLiteral("Curs"))->setAsInteger(1);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContractPartener where Numar = 'CF-N1' and IsClient = 0")).toInt(), 1);
+}
+
+PV_INSTANTIATE_DB_TEST(SupplierContractTest);

@@ -1,0 +1,217 @@
+// Leasing contracts: the cells of a schedule file as a spreadsheet writes
+// them, the billing text of a rate, and the import of a schedule on the
+// contracts' screen (a billed rate kept, a never billed one overwritten, a
+// new one added; a bad line refused before anything changes).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "framework/data/MessageHook.h"
+#include "framework/forms/FBaseForm.h"
+#include "platform/db/Connection.h"
+#include "purchasing/database/LeasingSchedule.h"
+#include "purchasing/leasing/BOContracteLeasing.h"
+#include "purchasing/leasing/FContracteLeasing.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+TEST(LeasingScheduleFile, CellsAreSplitAtCommasAndBlanksOutsideQuotes)
+{
+    struct Case {
+        const char* line;
+        QStringList cells;
+    };
+    const Case cases[] = {
+        // A spreadsheet quotes a cell with a comma in it: one cell.
+        {"3,\"Rata 3\",\"4,500.00\",500.5,\"120\",01/03/2026",
+         {"3", "Rata 3", "4,500.00", "500.5", "120", "01/03/2026"}},
+        {"  4 , x , 10 , 2 , 1 , 05/04/2026", {"4", "x", "10", "2", "1", "05/04/2026"}},
+        {"5,,10,2,1,01/05/2026", {"5", "", "10", "2", "1", "01/05/2026"}},
+        // Unquoted blanks separate cells.
+        {"6 Rata 6,10,2,1,01/06/2026", {"6", "Rata", "6", "10", "2", "1", "01/06/2026"}},
+        {"\"Spune \"\"da\"\"\",a", {"Spune \"da\"", "a"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TFBOContracteLeasing::SplitScheduleLine(QString::fromLatin1(c.line)), c.cells) << c.line;
+}
+
+TEST(LeasingScheduleFile, ABadLineIsNamedWithItsNumberAndReason)
+{
+    struct Case {
+        const char* text;
+        const char* named; // nullptr: read
+    };
+    const Case cases[] = {
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,\"1,000.50\",20,5,01/02/2026\n2,b,900,20,5,01/03/2026\n", nullptr},
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,100,20,5,01/02/2026\nx2,b,900,20,5,01/03/2026\n", "linia 3"},
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,100,20,5,01/02/2026\n2.5,b,900,20,5,01/03/2026\n", "linia 3"},
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,1oo,20,5,01/02/2026\n", "linia 2"},
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,100,20,5\n", "linia 2"},
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,100,-20,5,01/02/2026\n", "linia 2"},
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,100,20,5,31/02/2026\n", "linia 2"},
+        {"Rata,Descriere,Capital,Dobanda,Casco,Data\n1,a,100,20,5,01/02/2026\n1,a,100,20,5,01/03/2026\n", "linia 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!c.named) {
+            const auto rates = TFBOContracteLeasing::ParseSchedule(QString::fromLatin1(c.text), QStringLiteral("Leasing.csv"));
+            ASSERT_EQ(rates.size(), 2);
+            EXPECT_EQ(rates[0].number, 1);
+            EXPECT_EQ(rates[0].capital, Money::fromDouble(1000.5));
+            EXPECT_EQ(rates[1].invoiceDate, QDate(2026, 3, 1));
+            continue;
+        }
+        try {
+            TFBOContracteLeasing::ParseSchedule(QString::fromLatin1(c.text), QStringLiteral("Leasing.csv"));
+            ADD_FAILURE() << "read";
+        } catch (const std::exception& e) {
+            const QString said = QString::fromUtf8(e.what());
+            EXPECT_TRUE(said.contains(QStringLiteral("Leasing.csv")) && said.contains(QString::fromLatin1(c.named))) << e.what();
+        }
+    }
+    // A header alone is an empty schedule.
+    EXPECT_TRUE(TFBOContracteLeasing::ParseSchedule(QStringLiteral("Rata,Descriere,Capital,Dobanda,Casco,Data\n"), QString()).isEmpty());
+}
+
+TEST(LeasingScheduleFile, TheBillingTextNamesTheFirstInvoiceOfEachKindAndCountsTheRates)
+{
+    using L = purchasing::LeasingBillingLink;
+    EXPECT_EQ(purchasing::LeasingBillingText({}), QStringLiteral("-"));
+    EXPECT_EQ(purchasing::LeasingBillingText({L{"C", "F-2", QDate(2026, 3, 6)}, L{"R", "F-1", QDate(2026, 3, 5)}}),
+              QStringLiteral("R: F-1 / 05/03/2026 ; C: F-2 / 06/03/2026 ; 1"));
+    EXPECT_EQ(purchasing::LeasingBillingText({L{"T", "F-9", QDate(2026, 12, 31)}}), QStringLiteral("T: F-9 / 31/12/2026 ; -"));
+    QList<L> ten;
+    for (int k = 0; k < 10; ++k)
+        ten << L{"R", QStringLiteral("F-%1").arg(k), QDate(2026, 1, 1 + k)};
+    EXPECT_EQ(purchasing::LeasingBillingText(ten), QStringLiteral("R: F-0 / 01/01/2026 ; 1-"));
+}
+
+namespace {
+
+class LeasingScreenTest : public pv::test::ScreenTest {
+protected:
+    void TearDown() override
+    {
+        TFFBaseForm::SetOpenFileQuestion({});
+        ScreenTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefusesABadFileWhole)
+{
+    auto& con = programConnection();
+    const int contract = scalar(QStringLiteral("select min(IdContractLeasing) from _C_ContractLeasing where Numar = 'LS-2026-01'")).toInt();
+    ASSERT_GT(contract, 0) << "the demo's leasing contract";
+    // Rate 3 billed by an invoice.
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdTipTran, NumarDocument) "
+                               "values (1, 870500, '2026-03-05 00:00:00', 0, 1, -120001, 'FL-3')"));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentarXFactura (IdSpatiu, IdContractLeasing, Numar, IdDocument, Tip, Valoare) "
+                               "values (1, %1, 3, 870500, 'R', 4940)")
+                    .arg(contract));
+    auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
+    ASSERT_NE(f, nullptr);
+    TFBOContracteLeasing* bo = f->Contracts();
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdContractLeasing"), contract));
+    bo->SyncMasterDetail();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 12);
+    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 3));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("R: FL-3 / 05/03/2026 ; 1"));
+    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 5));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("-"));
+
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile out(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+        return out.fileName();
+    };
+    // As a spreadsheet exports it: CRLF, quoted amounts with thousands commas.
+    const QString good = write("Leasing.csv", "Rata,Descriere,Capital,Dobanda,Casco,Data factura\r\n"
+                                              "3,\"Rata 3\",\"9,999.00\",1,1,01/03/2026\r\n"
+                                              "4,\"Rata 4\",\"4,600.25\",400,210,01/04/2026\r\n"
+                                              "30,\"Rata 30\",\"1,000.00\",10,0,01/06/2028\r\n");
+    const QString bad = write("Gresit.csv", "Rata,Descriere,Capital,Dobanda,Casco,Data factura\r\n"
+                                            "5,\"Rata 5\",\"1,111.00\",1,1,01/05/2026\r\n"
+                                            "6,\"Rata 6\",unu,1,1,01/06/2026\r\n");
+    QString chosen;
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return chosen; });
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Cancel; // keep the schedule's rates
+    });
+    auto capitalOf = [&](int rate) {
+        return scalar(QStringLiteral("select cast(round(Capital * 100) as integer) from _C_ContractLeasingScadentar "
+                                     "where IdContractLeasing = %1 and Numar = %2")
+                          .arg(contract)
+                          .arg(rate))
+            .toLongLong();
+    };
+    // The bad file changes nothing, not even its good first line.
+    chosen = bad;
+    f->acImportScadentar()->trigger();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.last().contains(QStringLiteral("linia 3"))) << said.last().toStdString();
+    EXPECT_EQ(d->recordCount(), 12);
+    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 5));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Capital"))->asMoney(), Money::fromInt(4500));
+    EXPECT_FALSE(bo->HasChanges());
+
+    chosen = good;
+    f->acImportScadentar()->trigger();
+    EXPECT_EQ(d->recordCount(), 13);
+    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 4));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("<< Modificat >>"));
+    f->acSalveazaExecute();
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(capitalOf(3), 450000) << "billed: unchanged";
+    EXPECT_EQ(capitalOf(4), 460025);
+    EXPECT_EQ(capitalOf(30), 100000);
+    // The rate number is stored as a number.
+    EXPECT_EQ(scalar(QStringLiteral("select Numar + 1 from _C_ContractLeasingScadentar where IdContractLeasing = %1 and Numar = 30")
+                         .arg(contract))
+                  .toInt(),
+              31);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(Dobanda * 100) as integer) from _C_ContractLeasingScadentar "
+                                    "where IdContractLeasing = %1 and Numar = 4")
+                         .arg(contract))
+                  .toLongLong(),
+              40000);
+}
+
+TEST_P(LeasingScreenTest, AnActiveContractNeedsItsValuesAndASchedule)
+{
+    auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
+    ASSERT_NE(f, nullptr);
+    TFBOContracteLeasing* bo = f->Contracts();
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Ok; });
+    f->acNewMasterExecute();
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Stare"))->displayText(), QStringLiteral("In lucru"));
+    m->fieldByName(QStringLiteral("Numar"))->setAsString(QStringLiteral("LS-T1"));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    m->post();
+    bo->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select Stare from _C_ContractLeasing where Numar = 'LS-T1'")).toInt(), 0)
+        << "in work: saved without values or schedule";
+    m->edit();
+    m->fieldByName(QStringLiteral("Stare"))->setText(QStringLiteral("Activ"));
+    EXPECT_THROW(m->post(), std::exception) << "no value";
+    m->fieldByName(QStringLiteral("ValoareContract"))->setAsFloat(1000);
+    m->fieldByName(QStringLiteral("ValCasco"))->setAsFloat(10);
+    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(15);
+    m->post();
+    EXPECT_THROW(bo->Save(), std::exception) << "no schedule";
+    EXPECT_EQ(scalar(QStringLiteral("select Stare from _C_ContractLeasing where Numar = 'LS-T1'")).toInt(), 0);
+}
+
+PV_INSTANTIATE_DB_TEST(LeasingScreenTest);

@@ -1,0 +1,605 @@
+// The supplier service invoice on the demo company, entered on its screen:
+// a line priced in a currency at its own rate (either price typed), the
+// supplier's default cost centres, a template's placeholders filled with a
+// leasing rate, and a not-yet-received invoice settled by its final invoice
+// without owing the supplier twice (sums from the note rows).
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTest>
+
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/forms/DataSetViewers.h"
+#include "purchasing/database/PurchaseInvoiceKinds.h"
+#include "framework/data/QivError.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "shell/MainForm.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "framework/forms/FMasterDetail.h"
+#include "purchasing/services/BOMachetaArticole.h"
+#include "purchasing/services/BODocServFurn.h"
+#include "purchasing/services/FFacturaIntrareServ.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+
+namespace {
+
+class ServiceInvoiceTest : public pv::test::ScreenTest {
+protected:
+    static double num(const QVariant& v)
+    {
+        return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+    }
+    double numberOf(const QString& sql) { return num(scalar(sql)); }
+
+    // A supplier of its own (no demo documents offered when it is chosen),
+    // with one work point; `fiscalCode` as given.
+    int newSupplier(const QString& name, const QString& fiscalCode)
+    {
+        auto& con = programConnection();
+        const int id = 880000 + ++m_partners;
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsFurnizor, IsClient, IsActiv) "
+                                   "values (%1, '%2', '%3', 1, 0, 1)")
+                        .arg(id)
+                        .arg(name, fiscalCode));
+        con.execute(QStringLiteral("insert into _Furnizor (IdFirma, TermenPlata, ProcDisc) values (%1, 30, 0)").arg(id));
+        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu %2', 1)")
+                        .arg(id)
+                        .arg(name));
+        return id;
+    }
+
+    // A new invoice on the screen of `action`, entered as a user does:
+    // date, number, the supplier picked in its box, one line of the
+    // service picked with "Adauga". Sources offered are declined unless
+    // `choose` picks one.
+    TFFFacturaIntrareServ* newInvoice(const QString& action, const QString& supplierName, const QString& number,
+                                     const std::function<int(QDialog&, TFBODocServFurn*)>& choose = {})
+    {
+        auto* f = openScreen<TFFFacturaIntrareServ>(action);
+        if (!f)
+            return nullptr;
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        // The grids open their cell editors only on a shown window.
+        mainForm().show();
+        f->show();
+        f->acNewMasterExecute();
+        f->edDataDocument()->setValue(QDate::currentDate());
+        pv::test::TypeOver(f->edNumarDocument(), number);
+        {
+            ScopedModalHook sources([&](QDialog& d) { return choose ? choose(d, bo) : int(QDialog::Rejected); });
+            pv::test::Pick(f, "lcbFurnizor", supplierName);
+            bo->Master()->post();
+        }
+        return f;
+    }
+    void addLine(TFFFacturaIntrareServ* f, int product)
+    {
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        ScopedModalHook hook([&](QDialog& dialog) {
+            bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), product);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        f->acAddDetailExecute();
+    }
+    void confirm(TFFFacturaIntrareServ* f)
+    {
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        if (bo->Detail()->state() != ds::DataSetState::Browse)
+            bo->Detail()->post();
+        const QString total = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney().toPlainString();
+        pv::test::Type(f, "edValDocument", total);
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+        f->acSalveazaExecute();
+    }
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        service = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsServici = 1 and IsActiv = 1")).toInt();
+    }
+    int service = 0;
+    int m_partners = 0;
+};
+
+} // namespace
+
+TEST_P(ServiceInvoiceTest, TheDemoHasAServiceInvoiceSplitOverCostCentresPostedToItsSupplier)
+{
+    const int document = scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = -120001 and NumarDocument = 'FS-3001'"))
+                             .toInt();
+    ASSERT_GT(document, 0);
+    // 3 x 250 split 300 / 300 / 150, and owed to the supplier with its VAT.
+    EXPECT_EQ(rows(QStringLiteral("select cast(round(C.Valoare) as integer) from _ElemDocumentXCentruCost C inner join _ElemDocument E "
+                                  "on E.IdSpatiu = C.IdSpatiu and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1 "
+                                  "order by C.IdElemDocumentXCentruCost")
+                       .arg(document)),
+              (QStringList{QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("150")}));
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(L.CreditValue) * 100) as integer) from _C_DocXDocument X "
+                                    "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc inner join _C_AccountingNoteDetail L "
+                                    "on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote inner join _C_Account A "
+                                    "on A.IdAccount = L.IdCreditAccount where X.IdDocument = %1 and A.Symbol like '401%'")
+                         .arg(document))
+                  .toLongLong(),
+              89250);
+}
+
+TEST_P(ServiceInvoiceTest, ALinePricedInACurrencyConvertsEitherWayAtItsOwnRate)
+{
+    ASSERT_GT(service, 0);
+    newSupplier(QStringLiteral("Servicii valuta SRL"), QStringLiteral("RO9001"));
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Servicii valuta SRL"),
+                                          QStringLiteral("FV-1"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    EXPECT_EQ(bo->Kind().idTipTran, -120001);
+    addLine(f, service);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    ds::DataSet* d = bo->Detail();
+    wdg::DBGrid* grid = f->DBGrid2();
+    auto money = [&](const char* field) { return d->fieldByName(QString::fromLatin1(field))->asMoney().toPlainString(); };
+    struct Step {
+        const char* field;
+        const char* typed;
+        const char* pretDoc;
+        const char* pretValuta;
+    };
+    // The rate first, then each price in turn: the other follows at the
+    // line's rate, to four decimals; a rate of 1 converts nothing.
+    const Step steps[] = {{"Curs", "4.9735", "", ""},
+                          {"PretValuta", "10", "49.735", "10"},
+                          {"PretDoc", "100", "100", "20.1066"},
+                          {"PretValuta", "3.3333", "16.5782", "3.3333"},
+                          {"Curs", "1", "16.5782", "3.3333"},
+                          {"PretValuta", "7", "16.5782", "7"},
+                          {"PretDoc", "12", "12", "7"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.field) + "=" + s.typed);
+        ASSERT_TRUE(pv::test::TypeInCell(grid, 0, s.field, QString::fromLatin1(s.typed)));
+        if (*s.pretDoc) {
+            EXPECT_EQ(money("PretDoc"), QString::fromLatin1(s.pretDoc));
+            EXPECT_EQ(money("PretValuta"), QString::fromLatin1(s.pretValuta));
+        }
+    }
+    // Back at a rate of 4.9735 the price in lei follows the currency price.
+    ASSERT_TRUE(pv::test::TypeInCell(grid, 0, "Curs", QStringLiteral("4.9735")));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, 0, "PretValuta", QStringLiteral("10")));
+    EXPECT_EQ(money("Valoare"), QStringLiteral("49.74")) << "one unit, rounded to the cent";
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    confirm(f);
+    const int document = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select cast(round(X.PretValuta * 10000) as integer), cast(round(X.Curs * 10000) as integer), "
+                                  "cast(round(E.PretDoc * 10000) as integer) from _ElemDocumentEx X inner join _ElemDocument E "
+                                  "on E.IdSpatiu = X.IdSpatiu and E.IdElemDocument = X.IdElemDocument where E.IdDocument = %1")
+                       .arg(document)),
+              QStringList{QStringLiteral("100000|49735|497350")});
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+}
+
+TEST_P(ServiceInvoiceTest, APostedLineTakesTheSuppliersCostCentresFromItsCodesOrItsTemplate)
+{
+    ASSERT_GT(service, 0);
+    auto& con = programConnection();
+    const QStringList centres = rows(QStringLiteral("select IdCentruCost from _C_CentruCost order by IdCentruCost"));
+    ASSERT_GE(centres.size(), 3);
+    // One supplier with the codes CC1 and CC2, another with a 30 / 70 template.
+    // Neither has a fiscal code: that alone does not make it foreign, and
+    // its lines keep their VAT.
+    const int coded = newSupplier(QStringLiteral("Coduri centre SRL"), QString());
+    const int templated = newSupplier(QStringLiteral("Macheta centre SRL"), QString());
+    for (int level = 1; level <= 2; ++level) {
+        con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, IdDic, Cod, Nume) select %1, -611, 'CC%2', 'Centru %2' "
+                                   "where not exists (select 1 from _ElemDictionar where IdDic = -611 and Cod = 'CC%2')")
+                        .arg(870000 + level)
+                        .arg(level));
+        con.execute(QStringLiteral("insert into _FirmaXElemDictionar (IdFirma, IdElemDic, Valoare) select %1, IdElemDic, '%2' "
+                                   "from _ElemDictionar where IdDic = -611 and Cod = 'CC%3'")
+                        .arg(coded)
+                        .arg(centres[level])
+                        .arg(level));
+    }
+    con.execute(QStringLiteral("insert into _C_MachetaCentruCost (IdMachetaCentruCost, IdTipDocument, Denumire, IsActiv) "
+                               "values (870100, -120001, 'Treizeci saptezeci', 1)"));
+    con.execute(QStringLiteral("insert into _C_ElemMachetaCentruCost (IdElemMachetaCentruCost, IdMachetaCentruCost, IdCentruCost1, Procent) "
+                               "values (870101, 870100, %1, 30), (870102, 870100, %2, 70)")
+                    .arg(centres[0], centres[2]));
+    con.execute(QStringLiteral("update _Furnizor set IdMachetaCentruCost = 870100 where IdFirma = %1").arg(templated));
+    auto centreRows = [&](int document) {
+        return rows(QStringLiteral("select coalesce(C.IdCentruCost1, 0), coalesce(C.IdCentruCost2, 0), cast(round(C.Valoare * 100) as integer) "
+                                   "from _ElemDocumentXCentruCost C inner join _ElemDocument E on E.IdSpatiu = C.IdSpatiu "
+                                   "and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1 order by C.Valoare")
+                        .arg(document));
+    };
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    struct Case {
+        const char* supplier;
+        const char* price;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Coduri centre SRL", "100.01", {QStringLiteral("%1|%2|10001").arg(centres[1], centres[2])}},
+        // 30% of 100.01 to the cent, the rest to the last row.
+        {"Macheta centre SRL", "100.01", {QStringLiteral("%1|0|3000").arg(centres[0]), QStringLiteral("%1|0|7001").arg(centres[2])}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.supplier);
+        TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QString::fromLatin1(c.supplier),
+                                              QStringLiteral("CC-%1").arg(++n));
+        ASSERT_NE(f, nullptr);
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        addLine(f, service);
+        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QString::fromLatin1(c.price)));
+        bo->Detail()->post();
+        confirm(f);
+        const int document = bo->CurrentIdDocument();
+        EXPECT_EQ(centreRows(document).join(QLatin1Char(';')).toStdString(), c.expected.join(QLatin1Char(';')).toStdString());
+        EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+        EXPECT_GT(numberOf(QStringLiteral("select ValTVA from _Factura where IdDocument = %1").arg(document)), 0.0);
+    }
+    // A line whose cost centres no longer add up to its value is refused,
+    // whichever line is current.
+    {
+        TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Macheta centre SRL"),
+                                              QStringLiteral("CC-X"));
+        ASSERT_NE(f, nullptr);
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        for (int k = 0; k < 2; ++k) {
+            addLine(f, service);
+            ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), k, "PretDoc", QStringLiteral("50")));
+            bo->Detail()->post();
+        }
+        bo->Detail()->first();
+        TQivClientDataSet* rows = bo->DetailXCentruCost();
+        ASSERT_GE(rows->recordCount(), 1);
+        rows->first();
+        rows->edit();
+        rows->fieldByName(QStringLiteral("Valoare"))->setAsFloat(1);
+        rows->post();
+        bo->Detail()->last();
+        try {
+            confirm(f);
+            ADD_FAILURE() << "saved with a line's cost centres off its value";
+        } catch (const std::exception& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("difera")), -1) << e.what();
+        }
+        bo->CancelChangesWithoutQuestion();
+    }
+    // A line worth nothing gets no cost centre.
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Coduri centre SRL"), QStringLiteral("CC-0"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    addLine(f, service);
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("0")));
+    bo->Detail()->post();
+    ds::DataSet all;
+    all.cloneCursor(*bo->DetailXCentruCost(), true, false);
+    EXPECT_EQ(all.recordCount(), 0);
+}
+
+TEST_P(ServiceInvoiceTest, TemplateDescriptionsTakeTheContractAndTheRateNumbers)
+{
+    struct Case {
+        const char* text;
+        const char* expected; // nullptr: refused
+    };
+    const Case cases[] = {{"Rata %s / %s", "Rata LS-7 / 3"},
+                          {"Chirie fara numere", "Chirie fara numere"},
+                          {"Contract %s", "Contract LS-7"},
+                          {"Avans 100%% din %s", "Avans 100% din LS-7"},
+                          {"%s %s %s", nullptr},
+                          {"Rata %d", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.expected)
+            EXPECT_EQ(TFBODocServFurn::FormatTemplateDescription(QString::fromLatin1(c.text), QStringLiteral("LS-7"), QStringLiteral("3")),
+                      QString::fromLatin1(c.expected));
+        else
+            EXPECT_THROW(TFBODocServFurn::FormatTemplateDescription(QString::fromLatin1(c.text), QStringLiteral("LS-7"),
+                                                                   QStringLiteral("3")),
+                         std::exception);
+    }
+}
+
+namespace {
+
+// Stands the open rates on rate `rate` of the test's contract.
+bool locateRate(TFBODocServFurn* bo, int rate)
+{
+    ds::DataSet* rates = bo->qScadentar();
+    for (rates->first(); !rates->eof(); rates->next())
+        if (rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger() == 870200
+            && rates->fieldByName(QStringLiteral("NumarRata"))->asInteger() == rate)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesAndIsNoLongerOffered)
+{
+    ASSERT_GT(service, 0);
+    auto& con = programConnection();
+    const int supplier = newSupplier(QStringLiteral("Leasing auto SA"), QStringLiteral("RO9002"));
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
+                               "values (1, 870200, 'LS-7', '2026-01-05 00:00:00', 1, 100, %1)")
+                    .arg(supplier));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
+                               "ProcTVA, DataFactura) values (1, 870200, 3, 900, 100, 50, 19, '2026-03-01 00:00:00'), "
+                               "(1, 870200, 4, 905, 95, 50, 19, '2026-04-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (870300, "
+                               "'Rata leasing', 1, -120001)"));
+    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, ProcTVA, "
+                               "Descriere) values (870301, 870300, %1, 1, 1000, 19, 'Rata %s nr. %s')")
+                    .arg(service));
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Leasing auto SA"), QStringLiteral("L-1"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    {
+        // "Alege contract": rate 3 of LS-7, then the template.
+        ScopedModalHook pick([&](QDialog& dialog) {
+            if (dialog.windowTitle().contains(QStringLiteral("scadentar")))
+                locateRate(bo, 3);
+            else
+                bo->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), 870300);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        f->acAlegeContract()->trigger();
+    }
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("Rata LS-7 nr. 3"));
+    TQivClientDataSet* links = bo->ScadentaLeasing();
+    ASSERT_EQ(links->recordCount(), 1);
+    EXPECT_EQ(links->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1000)) << "capital and interest";
+    EXPECT_EQ(links->fieldByName(QStringLiteral("IdElemDocument"))->value(), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    // Billed as rate and CASCO together: the rate is offered no more.
+    links->edit();
+    links->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("T"));
+    links->post();
+    EXPECT_EQ(links->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1050));
+    confirm(f);
+    EXPECT_EQ(rows(QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
+                                  "where IdDocument = %1")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("3|T|1050")});
+    EXPECT_EQ(rows(QStringLiteral("select Numar from _vw_C_ScadentaLeasingFacturata where IdContractLeasing = 870200")),
+              QStringList{QStringLiteral("3")});
+    bo->qScadentar()->close();
+    bo->qScadentar()->open();
+    EXPECT_FALSE(locateRate(bo, 3));
+    EXPECT_TRUE(locateRate(bo, 4));
+}
+
+TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSupplierOnce)
+{
+    ASSERT_GT(service, 0);
+    const int supplier = newSupplier(QStringLiteral("Utilitati nesosite SRL"), QStringLiteral("RO9003"));
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    // The accrual: two lines, each spread over months of its own.
+    TFFFacturaIntrareServ* accrualForm = newInvoice(QStringLiteral("acFactFurnServNesosit"), QStringLiteral("Utilitati nesosite SRL"),
+                                                    QStringLiteral("N-1"));
+    ASSERT_NE(accrualForm, nullptr);
+    EXPECT_EQ(ClassOrKindName(accrualForm), QStringLiteral("TFFFacturaIntrareServNesosite"));
+    auto* accrual = qobject_cast<TFBODocServFurn*>(accrualForm->BO);
+    ASSERT_TRUE(accrual->IsNotReceived());
+    const QDate start(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    for (const auto& [price, months] : {std::pair{"300", 2}, std::pair{"120", 3}}) {
+        addLine(accrualForm, service);
+        const int row = accrual->Detail()->recordCount() - 1;
+        ASSERT_TRUE(pv::test::TypeInCell(accrualForm->DBGrid2(), row, "PretDoc", QString::fromLatin1(price)));
+        accrual->Detail()->post();
+        accrual->AllocateOverPeriod(months, start);
+    }
+    confirm(accrualForm);
+    const int accrualId = accrual->CurrentIdDocument();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(accrualId)), 1.0);
+    const QString queuedCredit = QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = %1 and Tip = 'F'");
+    EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 1.0);
+    EXPECT_FALSE(accrual->OpenFinalInvoice()) << "no final invoice yet";
+
+    // The final invoice: choosing the supplier offers the accrual.
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Utilitati nesosite SRL"),
+                                          QStringLiteral("F-1"), [&](QDialog& dialog, TFBODocServFurn* bo) {
+                                              if (!dialog.windowTitle().contains(QStringLiteral("nesosita")))
+                                                  return int(QDialog::Rejected);
+                                              bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))
+                                                  ->locate(QStringLiteral("IdDocument"), accrualId);
+                                              dialog.accept();
+                                              return int(QDialog::Accepted);
+                                          });
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    // Each copied line carries its own line's period rows, and only those.
+    {
+        ds::DataSet periods;
+        periods.cloneCursor(*bo->ElemDocXActiune(), true, false);
+        QMap<QString, int> perLine;
+        QMap<QString, double> sumPerLine;
+        for (periods.first(); !periods.eof(); periods.next()) {
+            const QString line = periods.fieldByName(QStringLiteral("IdElemDocument"))->asString();
+            ++perLine[line];
+            sumPerLine[line] += periods.fieldByName(QStringLiteral("Val1"))->asFloat();
+        }
+        QList<int> counts = perLine.values();
+        std::sort(counts.begin(), counts.end());
+        EXPECT_EQ(counts, (QList<int>{2, 3}));
+        QList<double> sums = sumPerLine.values();
+        std::sort(sums.begin(), sums.end());
+        EXPECT_EQ(sums, (QList<double>{120, 300}));
+    }
+    confirm(f);
+    const int finalId = bo->CurrentIdDocument();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(finalId)), 1.0);
+    const double due = numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(finalId));
+    ASSERT_GT(due, 420.0);
+    // From the note rows of both documents: the supplier (401) is owed the
+    // final invoice once; the invoices to receive (408) are settled; the
+    // expense (628) is booked once, by the accrual.
+    const QString notes = QStringLiteral(
+        "select coalesce(sum(case when DA.Symbol like '%1%' then L.DebitValue else 0 end), 0) - "
+        "coalesce(sum(case when CA.Symbol like '%1%' then L.CreditValue else 0 end), 0) "
+        "from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "left join _C_Account DA on DA.IdAccount = L.IdDebitAccount left join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
+        "where X.IdDocument in (%2, %3)");
+    auto balance = [&](const char* account) {
+        return numberOf(notes.arg(QString::fromLatin1(account)).arg(accrualId).arg(finalId));
+    };
+    EXPECT_NEAR(balance("401"), -due, 0.001);
+    EXPECT_NEAR(balance("408"), 0.0, 0.001);
+    EXPECT_NEAR(balance("628"), 420.0, 0.001);
+    EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 0.0) << "the accrual's credit is taken back";
+    EXPECT_EQ(numberOf(queuedCredit.arg(finalId)), 1.0);
+    Q_UNUSED(supplier);
+    // The accrual opens its final invoice, and the final invoice opens the
+    // accrual on the not-received invoice's second screen.
+    // (The window the main window would open, as it is asked for.)
+    struct OpeningHost : DictionaryHost {
+        QStringList opened;
+        int openModalByClass(const QString& className, QObject*, int, int idDocument) override
+        {
+            opened << QStringLiteral("%1 %2").arg(className).arg(idDocument);
+            return 0;
+        }
+    } host;
+    DictionaryHost* main = dictionaryHost();
+    setDictionaryHost(&host);
+    struct Restore {
+        DictionaryHost* main;
+        ~Restore() { setDictionaryHost(main); }
+    } restore{main};
+    accrualForm->ActionList1Update();
+    f->ActionList1Update();
+    accrualForm->acFactura()->trigger();
+    f->acFacturaNesosita()->trigger();
+    EXPECT_EQ(host.opened, (QStringList{QStringLiteral("TFFFacturaIntrareServ %1").arg(finalId),
+                                        QStringLiteral("TFFFacturaIntrareServNesosite2 %1").arg(accrualId)}));
+    // That second screen opens on the accrual.
+    {
+        QString shown;
+        int document = 0;
+        const ModalRunner previous = SetModalRunner([&](QDialog* dialog) {
+            shown = ClassOrKindName(dialog);
+            if (auto* form = qobject_cast<TFFFacturaIntrareServ*>(dialog))
+                document = qobject_cast<TFBODocServFurn*>(form->BO)->CurrentIdDocument();
+            return int(QDialog::Rejected);
+        });
+        struct Back {
+            ModalRunner runner;
+            ~Back() { SetModalRunner(std::move(runner)); }
+        } back{previous};
+        mainForm().OpenModalByClass(QStringLiteral("TFFFacturaIntrareServNesosite2"), f, accrual->CurrentIdSpatiu(), accrualId);
+        EXPECT_EQ(shown, QStringLiteral("TFFFacturaIntrareServNesosite2"));
+        EXPECT_EQ(document, accrualId);
+    }
+    // Unconfirmed, the final invoice gives the accrual its credit back.
+    bo->Unconfirm();
+    EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 1.0);
+    EXPECT_NEAR(balance("401"), 0.0, 0.001);
+}
+
+
+TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
+{
+    ASSERT_GT(service, 0);
+    auto* f = openScreen<TFFMasterDetail>(QStringLiteral("acMachetaArticole"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFMachetaArticole"));
+    auto* bo = qobject_cast<TFBOMachetaArticole*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Ok; });
+    f->acNewMasterExecute();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("Denumire"))->setAsString(QStringLiteral("Abonament lunar"));
+    EXPECT_THROW(m->post(), std::exception) << "no document type";
+    m->fieldByName(QStringLiteral("IdTipDocument"))->setAsInteger(-120001);
+    m->post();
+    // A line whose service picker is left disappears; a picked one stays.
+    {
+        ScopedModalHook leave([](QDialog&) { return int(QDialog::Rejected); });
+        f->acAddDetailExecute();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            bo->Servici()->locate(QStringLiteral("IdProdus"), service);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        f->acAddDetailExecute();
+    }
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), service);
+    bo->Save();
+    const int id = m->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
+    EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
+              QStringList{QStringLiteral("%1|1").arg(service)});
+}
+
+TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTakeOvers)
+{
+    ASSERT_GT(service, 0);
+    newSupplier(QStringLiteral("Cedent SRL"), QStringLiteral("RO9004"));
+    const int client = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1 and IsActiv = 1")).toInt();
+    ASSERT_GT(client, 0);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acPreluareCesiune"), QStringLiteral("Cedent SRL"), QStringLiteral("PC-1"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFDocPreluareCesiune"));
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    addLine(f, service);
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("1000")));
+    bo->Detail()->post();
+    ds::DataSet* m = bo->Master();
+    m->edit();
+    m->fieldByName(QStringLiteral("IdPartenerD2"))->setAsInteger(client);
+    m->fieldByName(QStringLiteral("ValDocumentD2"))->setAsFloat(1190);
+    m->post();
+    confirm(f);
+    const int takeOver = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 1);
+    const QString debtor = QStringLiteral("select C.IdTipTran, C.IdPartener, C.IsConfirmat, cast(round(F.RestDePlata) as integer) "
+                                          "from _DocumentXDocument X inner join _Document C on C.IdSpatiu = X.IdSpatiuChild "
+                                          "and C.IdDocument = X.IdDocumentChild left join _Factura F on F.IdSpatiu = C.IdSpatiu "
+                                          "and F.IdDocument = C.IdDocument where X.IdDocument = %1");
+    EXPECT_EQ(rows(debtor.arg(takeOver)), QStringList{QStringLiteral("-120002|%1|1|1190").arg(client)});
+    // Unconfirmed, the debtor's document is unconfirmed with it.
+    bo->Unconfirm();
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 0);
+    EXPECT_EQ(rows(debtor.arg(takeOver)), QStringList{QStringLiteral("-120002|%1|0|1190").arg(client)});
+    // Listed with the take-overs, not with the service invoices: each list
+    // as a freshly opened screen shows it.
+    auto listed = [&](const char* action) {
+        for (QWidget* w : mainForm().ChildWindows())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* screen = openScreen<TFFFacturaIntrareServ>(QString::fromLatin1(action));
+        EXPECT_NE(screen, nullptr);
+        if (!screen)
+            return false;
+        auto* list = qobject_cast<TFBODocServFurn*>(screen->BO);
+        list->Filter()->SetWarnIfNotFiltered(false);
+        if (!list->Master()->isActive())
+            list->Master()->open();
+        return list->Master()->locate(QStringLiteral("IdDocument"), takeOver);
+    };
+    EXPECT_TRUE(listed("acPreluareCesiune"));
+    EXPECT_FALSE(listed("acFacturaFurnServ"));
+}
+
+PV_INSTANTIATE_DB_TEST(ServiceInvoiceTest);
