@@ -64,9 +64,7 @@ void RegisterPurchasingDatabase()
                        partnerColumn(QStringLiteral("_OfertaFurnizor"), QStringLiteral("IdFurnizor")),
                        productColumn(QStringLiteral("_ElemComandaFurnizor"), QStringLiteral("IdProdus")),
                        productColumn(QStringLiteral("_ElemOfertaFurnizor"), QStringLiteral("IdProdus")),
-                       partnerColumn(QStringLiteral("_C_ContractLeasing"), QStringLiteral("IdPartener")),
-                       partnerColumn(QStringLiteral("_ContractPartener"), QStringLiteral("IdPartener")),
-                       productColumn(QStringLiteral("_ElemContractPartener"), QStringLiteral("IdProdus"))};
+                       partnerColumn(QStringLiteral("_C_ContractLeasing"), QStringLiteral("IdPartener"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

@@ -14,37 +14,6 @@ insert into _TipIncasare (IdTipDoc, Denumire, IsDefault) values (2, 'Ordin de pl
 insert into _TipIncasare (IdTipDoc, Denumire, IsDefault) values (3, 'Card', 0);
 create view _vw_TipIncasare as select IdTipDoc, Denumire, IsDefault from _TipIncasare;
 
-create table _ContractPartener (
-    IdSpatiu integer not null,
-    IdContract integer not null,
-    Numar varchar(50),
-    StartDate timestamp(3),
-    EndDate timestamp(3),
-    IsAnulat smallint not null default 0,
-    IdPartener integer,
-    IdPunctLucru integer,
-    IdValuta integer,
-    Curs numeric(19,4) not null default 1,
-    Comentariu varchar(1000),
-    TermenPlata integer not null default 0,
-    ProcDiscFact numeric(19,4) not null default 0,
-    IsDiscInPret smallint not null default 0,
-    IsDiscFactInPret smallint not null default 0,
-    ValDiscTot numeric(19,4) not null default 0,
-    ValTVA numeric(19,4) not null default 0,
-    BazaImpozitare numeric(19,4) not null default 0,
-    ValDePlata numeric(19,4) not null default 0,
-    IdTipTranFactura integer,
-    IdAgentLivrari integer,
-    IsClient smallint not null default 0,
-    DataIncepereFacturare timestamp(3),
-    Frecventa integer,
-    ZiFacturare integer,
-    DataContract timestamp(3),
-    primary key (IdSpatiu, IdContract)
-);
-create index IX_ContractPartener_Partener on _ContractPartener (IdPartener);
-
 create table _ContractPartenerXCentruCost (
     IdSpatiu integer not null,
     IdContractPartener integer not null,
@@ -54,36 +23,6 @@ create table _ContractPartenerXCentruCost (
     IdCentruCost4 integer,
     primary key (IdSpatiu, IdContractPartener)
 );
-
-create table _ElemContractPartener (
-    IdSpatiu integer not null,
-    IdElemContract integer not null,
-    IdContract integer not null,
-    IdProdus integer,
-    CantDoc numeric(19,4),
-    PretDoc numeric(19,4),
-    BBD timestamp(3),
-    Lot varchar(50),
-    ProcDisc numeric(19,4),
-    ProcTVA numeric(19,4),
-    PretFaraDisc numeric(19,4),
-    PretCuDisc numeric(19,4),
-    IdGestiune integer,
-    Descriere varchar(1000),
-    CodTVA varchar(100),
-    IdTipArticol integer,
-    IdValuta integer,
-    DataInceput timestamp(3),
-    DataSfarsit timestamp(3),
-    Valoare numeric(19,4),
-    ValTVA numeric(19,4),
-    ValDisc numeric(19,4),
-    TermenPlata integer,
-    Frecventa integer,
-    ZiFacturare integer,
-    primary key (IdSpatiu, IdElemContract)
-);
-create index IX_ElemContractPartener_Contract on _ElemContractPartener (IdSpatiu, IdContract);
 
 create table _ElemContractXCentruCost (
     IdElemContractPartenerXCentruCost integer not null primary key,

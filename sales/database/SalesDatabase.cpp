@@ -67,10 +67,7 @@ void RegisterSalesDatabase()
                        pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient")),
                        // The product of a bonus definition and of a granted bonus line.
                        pv::database::productColumn(QStringLiteral("_DefinireBonus"), QStringLiteral("IdProdus")),
-                       pv::database::productColumn(QStringLiteral("_AcordareBonusDetail"), QStringLiteral("IdProdus")),
-                       // The client contracts and their services.
-                       pv::database::partnerColumn(QStringLiteral("_ContractPartener"), QStringLiteral("IdPartener")),
-                       pv::database::productColumn(QStringLiteral("_ElemContractPartener"), QStringLiteral("IdProdus"))};
+                       pv::database::productColumn(QStringLiteral("_AcordareBonusDetail"), QStringLiteral("IdProdus"))};
     side.registerProcedures = registerSalesProcedures;
     side.loadLinkedDemo = loadSalesDemo;
     pv::database::registerSubsystemDatabase(side);

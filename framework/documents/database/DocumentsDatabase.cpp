@@ -29,7 +29,10 @@ void RegisterDocumentsDatabase()
                        pv::database::productColumn(QStringLiteral("_ElemPV"), QStringLiteral("IdProdusNou")),
                        // The product a line template of an invoice kind proposes.
                        pv::database::productColumn(QStringLiteral("_ElemMachetaDocument"), QStringLiteral("IdProdus")),
-                       pv::database::partnerColumn(QStringLiteral("_ElemTranzactie"), QStringLiteral("IdFurnizor"))};
+                       pv::database::partnerColumn(QStringLiteral("_ElemTranzactie"), QStringLiteral("IdFurnizor")),
+                       // The partner of a contract, supplier's or client's, and its lines' products.
+                       pv::database::partnerColumn(QStringLiteral("_ContractPartener"), QStringLiteral("IdPartener")),
+                       pv::database::productColumn(QStringLiteral("_ElemContractPartener"), QStringLiteral("IdProdus"))};
     pv::database::registerSubsystemDatabase(side);
 }
 
