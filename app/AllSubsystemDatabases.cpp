@@ -1,6 +1,7 @@
 #include "app/AllSubsystemDatabases.h"
 
 #include "assets/database/AssetsDatabase.h"
+#include "cashbank/database/CashBankDatabase.h"
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
@@ -23,6 +24,7 @@ void registerAllSubsystemDatabases()
     RegisterStockDatabase();
     RegisterPurchasingDatabase();
     RegisterSalesDatabase();
+    RegisterCashBankDatabase();
     RegisterAssetsDatabase();
     RegisterReportsDatabase();
 }

@@ -22,6 +22,7 @@
 #include "stock/StockClasses.h"
 #include "purchasing/PurchasingClasses.h"
 #include "sales/SalesClasses.h"
+#include "cashbank/CashBankClasses.h"
 #include "assets/AssetsClasses.h"
 #include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
@@ -47,6 +48,7 @@ void RegisterStartupClasses()
     RegisterStockClasses();
     RegisterPurchasingClasses();
     RegisterSalesClasses();
+    RegisterCashBankClasses();
     RegisterAssetsClasses();
     RegisterReportsClasses();
     RegisterShellToolsClasses();

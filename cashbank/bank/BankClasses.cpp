@@ -1,0 +1,15 @@
+#include "cashbank/CashBankClasses.h"
+
+#include "cashbank/bank/BOExtrasBancaNota.h"
+#include "cashbank/bank/FExtrasBanca.h"
+#include "framework/data/ClassRegistry.h"
+
+namespace pv::cashbank {
+
+void RegisterBankClasses()
+{
+    RegisterClass<TFBOExtrasBancaNota>();
+    RegisterClass<TFFExtrasBanca>();
+}
+
+} // namespace pv::cashbank

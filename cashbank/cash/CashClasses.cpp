@@ -1,0 +1,7 @@
+#include "cashbank/CashBankClasses.h"
+
+namespace pv::cashbank {
+
+void RegisterCashClasses() {}
+
+} // namespace pv::cashbank
