@@ -10,6 +10,8 @@ void RegisterBankClasses()
 {
     RegisterClass<TFBOExtrasBancaNota>();
     RegisterClass<TFFExtrasBanca>();
+    RegisterKind(QStringLiteral("TFBOOperatiuniBancare"), QStringLiteral("TFBONomenclator"));
+    RegisterKind(QStringLiteral("TFFOperatiuniBancare"), QStringLiteral("TFFMaster"));
 }
 
 } // namespace pv::cashbank

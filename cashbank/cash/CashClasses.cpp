@@ -1,7 +1,21 @@
 #include "cashbank/CashBankClasses.h"
 
+#include "cashbank/cash/BOCasa.h"
+#include "cashbank/cash/BORegistruCasaNota.h"
+#include "cashbank/cash/FCasa.h"
+#include "cashbank/cash/FRegistruCasaNota.h"
+#include "framework/data/ClassRegistry.h"
+
 namespace pv::cashbank {
 
-void RegisterCashClasses() {}
+void RegisterCashClasses()
+{
+    RegisterClass<TFBOCasa>();
+    RegisterClass<TFFCasa>();
+    RegisterClass<TFBORegistruCasaNota>();
+    RegisterClass<TFFRegistruCasaNota>();
+    RegisterKind(QStringLiteral("TFBOCasaMonetar"), QStringLiteral("TFBONomenclator"));
+    RegisterKind(QStringLiteral("TFFCasaMonetar"), QStringLiteral("TFFMaster"));
+}
 
 } // namespace pv::cashbank

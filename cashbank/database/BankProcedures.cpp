@@ -315,15 +315,23 @@ void prelucreazaFisier(ProcCall& call)
         throw DbError(QStringLiteral("Extrasul este finalizat sau anulat!"));
     const QString file = call.inString(QStringLiteral("@NumeFisier"));
     db::Params p = db::params({{QStringLiteral("Id"), statement}, {QStringLiteral("Fisier"), file}});
+    // The row's columns by their own names, whatever case the engine answers in.
+    const QStringList names{QStringLiteral("IdExtrasOnline"), QStringLiteral("IdContBanca"), QStringLiteral("Data"),
+                            QStringLiteral("TipTran"), QStringLiteral("IdTipDocument"), QStringLiteral("IdPartener"),
+                            QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Referinta"),
+                            QStringLiteral("Descriere"), QStringLiteral("NumeFisier"), QStringLiteral("Comentariu"),
+                            QStringLiteral("IdCasa"), QStringLiteral("DataCasa"), QStringLiteral("IdContBancaTransfer"),
+                            QStringLiteral("Curs"), QStringLiteral("IdDecont"), QStringLiteral("ValoareDisponibila")};
     const db::ResultSet rows =
-        con.select(QStringLiteral("select * from _ExtrasOnline where IdAccountingNoteMaster = :Id and Selectat = 1 "
+        con.select(QStringLiteral("select %1 from _ExtrasOnline where IdAccountingNoteMaster = :Id and Selectat = 1 "
                                   "and coalesce(Prelucrat, 0) = 0 and (:Fisier = '' or NumeFisier = :Fisier) "
-                                  "order by IdExtrasOnline"),
+                                  "order by IdExtrasOnline")
+                       .arg(names.join(QStringLiteral(", "))),
                    p);
     for (int i = 0; i < rows.rowCount(); ++i) {
         StatementRow row;
-        for (int c = 0; c < rows.columnCount(); ++c)
-            row.columns.insert(rows.columns[c].name, rows.rows[i][c]);
+        for (int c = 0; c < names.size(); ++c)
+            row.columns.insert(names[c], rows.rows[i][c]);
         row.id = rows.value(i, QStringLiteral("IdExtrasOnline")).toLongLong();
         row.statementId = statement;
         row.kind = rows.value(i, QStringLiteral("IdTipDocument")).toInt();
