@@ -303,9 +303,8 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
     st.out.fileName = fileName;
     const QString text = DecodeBankText(bytes, &st.out.encoding);
     QStringList lines = text.split(QLatin1Char('\n'));
-    static const QRegularExpression tagShape(QStringLiteral("^:(\\d\\d[A-Z]?):(.*)$"));
     int lineNo = 0;
-    for (QString raw : lines) {
+    for (QString& raw : lines) {
         ++lineNo;
         if (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
@@ -341,8 +340,16 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
         }
         if (trimmed.isEmpty())
             continue;
-        const auto tagMatch = tagShape.match(raw);
-        if (!tagMatch.hasMatch()) {
+        // A tag line: ":NN:" or ":NNa:" (read by hand: most lines of a
+        // large file are transactions and their information).
+        int tagEnd = -1;
+        if (raw.size() >= 4 && raw.at(0) == QLatin1Char(':') && raw.at(1).isDigit() && raw.at(2).isDigit()) {
+            if (raw.at(3) == QLatin1Char(':'))
+                tagEnd = 3;
+            else if (raw.size() >= 5 && raw.at(3).isUpper() && raw.at(4) == QLatin1Char(':'))
+                tagEnd = 4;
+        }
+        if (tagEnd < 0) {
             // A continuation line: of the information to the account owner,
             // or the supplementary details under a transaction line. Outside
             // a transaction (a statement's own information, a header) it
@@ -354,8 +361,8 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
             }
             continue;
         }
-        const QString tag = tagMatch.captured(1);
-        const QString value = tagMatch.captured(2);
+        const QString tag = raw.mid(1, tagEnd - 1);
+        const QString value = raw.mid(tagEnd + 1);
         if (tag == QLatin1String("20")) {
             if (st.current)
                 st.endStatement(lineNo);
