@@ -103,9 +103,11 @@ create table _OperatiuneBancara (
     Denumire varchar(200)
 );
 
--- Documents that group financial documents (cash desk registers among
--- them) and their links.
-create table if not exists _DocumentFinanciarMaster (
+-- Documents that group financial documents (cash desk registers, and the
+-- settlements, deposit vouchers and transfers of cash and bank) and their
+-- links. Cash and bank owns them; a side that groups documents of its own
+-- depends on cash and bank.
+create table _DocumentFinanciarMaster (
     IdSpatiu integer not null,
     IdDocumentFinanciarMaster integer not null,
     IdOperator integer,
@@ -122,7 +124,7 @@ create table if not exists _DocumentFinanciarMaster (
     primary key (IdSpatiu, IdDocumentFinanciarMaster)
 );
 
-create table if not exists _DocumentFinanciarMasterXDoc (
+create table _DocumentFinanciarMasterXDoc (
     IdSpatiu integer not null,
     IdDocumentFinanciarMaster integer not null,
     IdDocumentFinanciar integer not null,
