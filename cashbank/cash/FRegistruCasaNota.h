@@ -5,6 +5,8 @@
 
 #include "framework/forms/FMaster.h"
 
+class QDateEdit;
+
 namespace pv {
 
 class TFBORegistruCasaNota;
@@ -19,7 +21,7 @@ public:
     void btnPrintClick();
     void FormCreate() override;
 
-    class QDateEdit* edDataRegistru = nullptr;
+    QDateEdit* edDataRegistru = nullptr;
 };
 
 } // namespace pv

@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include "cashbank/cash/BOCasa.h"
+#include "cashbank/cash/BORegistruCasa.h"
 #include "cashbank/cash/BORegistruCasaNota.h"
+#include "cashbank/cash/FRegistruCasa.h"
 #include "cashbank/cash/FCasa.h"
 #include "cashbank/cash/FRegistruCasaNota.h"
 #include "framework/data/BOMaster.h"
@@ -283,6 +285,58 @@ TEST_P(CashScreenTest, TheCashBookStartsAtTheDesksFirstDayAndKeepsItsEndOnlyOnce
     // The next book starts the day after.
     EXPECT_EQ(bo->NextStartDay(), today.addDays(1));
     TFBCommon::setReportPreviewer(previous);
+}
+
+TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterConfirmsThem)
+{
+    auto& con = programConnection();
+    for (int n = 1; n <= 3; ++n)
+        con.execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, IsAnulata) "
+                                   "values (1, %1, 'CH', %2, 0, 0)")
+                        .arg(990000 + n)
+                        .arg(500 + n));
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasa* bo = f->Register();
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    const auto addReceipt = [&](const QString& number, const QString& value) {
+        f->acAddDetail()->trigger();
+        wdg::DBGrid* grid = f->DBGrid2();
+        const int row = grid->currentIndex().row();
+        PickInCell(grid, row, "SerieChitanta", number);
+        TypeInCell(grid, row, "ValDocument", value);
+        PickInCell(grid, row, "Client", client);
+        f->acSalveaza()->trigger();
+    };
+    addReceipt(QStringLiteral("CH501"), QStringLiteral("120"));
+    addReceipt(QStringLiteral("CH502"), QStringLiteral("80,5"));
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    const QString numbers = QStringLiteral("select Prefix || cast(Numar as varchar(10)) || '|' || cast(IsAlocata as varchar(5)) "
+                                           "from _SerieChitanta where IdSerieChitanta > 990000 order by Numar");
+    EXPECT_EQ(text(rows(numbers)), text({QStringLiteral("CH501|1"), QStringLiteral("CH502|1"), QStringLiteral("CH503|0")}));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), *Money::parse(QStringLiteral("200.5")));
+    // A number serves one receipt: the database refuses a second one.
+    addReceipt(QStringLiteral("CH502"), QStringLiteral("10"));
+    EXPECT_GT(bo->Detail()->changeCount(), 0);
+    said.clear();
+    bo->Detail()->cancelUpdates();
+    bo->Master()->cancelUpdates();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala")), 2);
+
+    Click(f, "chkFinalizat");
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    const int id = bo->Master()->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
+    EXPECT_FALSE(scalar(QStringLiteral("select Numar from _CentralizatorCasa where IdCentralizatorCasa = %1").arg(id)).isNull());
+    EXPECT_EQ(rows(QStringLiteral("select D.Numar || '|' || cast(D.IsConfirmat as varchar(5)) || '|' || cast(D.IdTipDocument "
+                                  "as varchar(10)) from _DocumentFinanciar D inner join _ChitantaFiscala CF on "
+                                  "CF.IdSpatiu = D.IdSpatiu and CF.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                  "where CF.IdCentralizatorCasa = %1 order by D.Numar")
+                       .arg(id)),
+              (QStringList{QStringLiteral("CH501|1|2031"), QStringLiteral("CH502|1|2031")}));
+    EXPECT_FALSE(bo->CanInsertDetail());
 }
 
 PV_INSTANTIATE_DB_TEST(CashScreenTest);
