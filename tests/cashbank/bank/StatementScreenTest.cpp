@@ -240,4 +240,32 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
     EXPECT_TRUE(bo->DocAsociat()->isEmpty());
 }
 
+TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTheirBalance)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, QDate(2024, 3, 18));
+    const int id = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
+    QStringList asked;
+    ScopedMessageHook yes([&](const MessageRequest& r) {
+        asked << r.text;
+        return MessageButton::Yes;
+    });
+    Click(f, "chkFinalizat");
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(text(asked), text({QStringLiteral("Aveti extrase mai vechi nefinalizate! Doriti sa le finalizati?")}));
+    // The demo statement (10,000 + 1,500 - 820.50 - 12 read from its file,
+    // no lines yet: its balance stays 10,000) is finalised first, then this one.
+    EXPECT_EQ(rows(QStringLiteral("select cast(Numar as varchar(10)) || '|' || cast(IsConfirmat as varchar(5)) || '|' || "
+                                  "cast(cast(SoldInitial as integer) as varchar(20)) from _ExtrasCont order by DataInitial")),
+              (QStringList{QStringLiteral("52|1|10000"), QStringLiteral("53|1|10000")}));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
+    EXPECT_EQ(bo->Master()->changeCount(), 0);
+    // Finalised: no file is read into it, no line is added.
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("acFisierBanca"))->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _ExtrasCont where IdAccountingNoteMaster = %1").arg(id)).toInt(), 1);
+}
+
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
