@@ -1,6 +1,7 @@
 #include "app/AllSubsystemDatabases.h"
 
 #include "assets/database/AssetsDatabase.h"
+#include "cashbank/database/CashBankDatabase.h"
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
@@ -26,6 +27,7 @@ void registerAllSubsystemDatabases()
     RegisterPurchasingDatabase();
     RegisterSalesDatabase();
     RegisterPaymentsDatabase();
+    RegisterCashBankDatabase();
     RegisterAssetsDatabase();
     RegisterReportsDatabase();
     // After purchasing and sales: the demo returns are made of their invoices.

@@ -23,6 +23,7 @@
 #include "purchasing/PurchasingClasses.h"
 #include "payments/PaymentsClasses.h"
 #include "sales/SalesClasses.h"
+#include "cashbank/CashBankClasses.h"
 #include "assets/AssetsClasses.h"
 #include "shell/admin/AdminClasses.h"
 #include "shell/FBCommon.h"
@@ -49,6 +50,7 @@ void RegisterStartupClasses()
     RegisterPurchasingClasses();
     RegisterSalesClasses();
     RegisterPaymentsClasses();
+    RegisterCashBankClasses();
     RegisterAssetsClasses();
     RegisterReportsClasses();
     RegisterShellToolsClasses();

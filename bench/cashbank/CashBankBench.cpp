@@ -1,0 +1,202 @@
+// The bank's statement file on both engines, against the raw floor in the
+// same run:
+//   - import: an MT940 file of 10,000 transactions (message blocks, two
+//     information lines each, structured sub-fields on every other one)
+//     read from disk, checked, its kinds and partners looked up and
+//     written into the statement's rows in one transaction;
+//   - raw insert: the same 10,000 rows, already made, written in one
+//     transaction the same way.
+// The statement's earlier rows are removed outside the timing. PostgreSQL
+// runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/AllSubsystemDatabases.h"
+#include "bench/support/BenchDatabases.h"
+#include "cashbank/database/Mt940Reader.h"
+#include "cashbank/database/StatementImport.h"
+#include "database/DatabaseSide.h"
+#include "database/Schema.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/TransactionScope.h"
+
+using namespace pv;
+using namespace pv::db;
+
+namespace {
+
+constexpr int Transactions = 10000;
+constexpr int Statement = 5001;
+constexpr int Account = 501;
+const char* const Iban = "RO49RNCB0082000000000501";
+
+struct Target {
+    QString name;
+    std::unique_ptr<Connection> con;
+};
+
+std::vector<std::unique_ptr<Target>> targets;
+std::unique_ptr<QTemporaryDir> folder;
+QString filePath;
+QList<QVariantList> rawRows;
+const QStringList rawColumns{QStringLiteral("IdExtrasOnline"), QStringLiteral("IdAccountingNoteMaster"),
+                             QStringLiteral("IdContBanca"), QStringLiteral("Data"), QStringLiteral("TipTran"),
+                             QStringLiteral("IdTipDocument"), QStringLiteral("IdPartener"), QStringLiteral("Debit"),
+                             QStringLiteral("Credit"), QStringLiteral("Referinta"), QStringLiteral("Descriere"),
+                             QStringLiteral("NumeFisier"), QStringLiteral("Selectat"), QStringLiteral("Prelucrat"),
+                             QStringLiteral("ValoareDisponibila"), QStringLiteral("LiniaFisier")};
+
+// The file and the rows a raw writer would write for it.
+void makeFile()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    filePath = folder->filePath(QStringLiteral("extras-10000.sta"));
+    QByteArray b = "{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:\r\n:20:BENCH\r\n:25:RNCBROBU/";
+    b += Iban;
+    b += "\r\n:28C:1/1\r\n:60F:C260101RON0,00\r\n";
+    Money balance;
+    const QDate day(2026, 1, 1);
+    for (int i = 0; i < Transactions; ++i) {
+        const bool in = i % 3 != 0;
+        const Money amount = Money::fromInt(100 + i % 900) + Money::fromRaw((i % 100) * 100);
+        balance += in ? amount : -amount;
+        QString text = amount.toString(2);
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+        const QDate d = day.addDays(i / 500);
+        const QString ref = QStringLiteral("REF%1//B%2").arg(i).arg(i);
+        b += QStringLiteral(":61:%1%2%3%4NTRF%5\r\n")
+                 .arg(d.toString(QStringLiteral("yyMMdd")), d.toString(QStringLiteral("MMdd")),
+                      in ? QStringLiteral("C") : QStringLiteral("D"), text, ref)
+                 .toLatin1();
+        const QString info = i % 2 == 0
+                                 ? QStringLiteral("166?20Plata factura %1 din data?21 %2?31RO55BTRL000000500%3?32Client %4")
+                                       .arg(i)
+                                       .arg(d.toString(QStringLiteral("dd.MM.yyyy")))
+                                       .arg(i % 10000, 5, 10, QLatin1Char('0'))
+                                       .arg(i % 300)
+                                 : QStringLiteral("Plata furnizor %1 contravaloare servicii luna").arg(i);
+        b += (":86:" + info.left(60) + "\r\n" + info.mid(60) + " detalii\r\n").toLatin1();
+        rawRows.append(QVariantList{QVariant(0), QVariant(Statement), QVariant(Account), QVariant(QDateTime(d, QTime())),
+                                    QVariant(QStringLiteral("NTRF")), QVariant(in ? -250 : 2032), QVariant(),
+                                    QVariant::fromValue(in ? Money() : amount), QVariant::fromValue(in ? amount : Money()),
+                                    QVariant(ref), QVariant(info + QStringLiteral(" detalii")), QVariant(filePath),
+                                    QVariant(0), QVariant(0), QVariant::fromValue(amount), QVariant(i)});
+    }
+    QString closing = (balance < Money() ? -balance : balance).toString(2);
+    closing.replace(QLatin1Char('.'), QLatin1Char(','));
+    b += QStringLiteral(":62F:%1%2RON%3\r\n-}\r\n")
+             .arg(balance < Money() ? QStringLiteral("D") : QStringLiteral("C"), QStringLiteral("261231"), closing)
+             .toLatin1();
+    QFile f(filePath);
+    f.open(QIODevice::WriteOnly);
+    f.write(b);
+}
+
+void fill(Target& t)
+{
+    Connection& con = *t.con;
+    pv::database::upgradeSchema(con);
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Banca (IdBanca, Nume, IsActiv) values (1, 'BCR', 1)"));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, NrCont) values (:a, 1, 1, :n)"),
+                params({{QStringLiteral("a"), Account}, {QStringLiteral("n"), QString::fromLatin1(Iban)}}));
+    con.execute(QStringLiteral("insert into _C_AccountingNoteMaster (IdAccountingNoteMaster, IdDocumentC, IdSpatiu) "
+                               "values (:s, 0, 1)"),
+                params({{QStringLiteral("s"), Statement}}));
+    con.execute(QStringLiteral("insert into _ExtrasCont (IdAccountingNoteMaster, IdContBanca, DataInitial, Data, Numar, "
+                               "IsAnulat, IsConfirmat) values (:s, :a, :d, :d, 1, 0, 0)"),
+                params({{QStringLiteral("s"), Statement}, {QStringLiteral("a"), Account},
+                        {QStringLiteral("d"), QDateTime(QDate(2026, 1, 1), QTime())}}));
+    tran.commit();
+}
+
+void emptyRows(Connection& con)
+{
+    con.execute(QStringLiteral("delete from _ExtrasOnline where IdAccountingNoteMaster = :s"),
+                params({{QStringLiteral("s"), Statement}}));
+}
+
+void importFile(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyRows(con);
+        state.ResumeTiming();
+        TransactionScope tran(con);
+        const auto r = cashbank::ImportStatementRows(con, Statement, cashbank::ReadMt940File(filePath), false);
+        tran.commit();
+        if (r.rows != Transactions)
+            state.SkipWithError("rows missing");
+    }
+}
+
+// What reading the file alone costs (no database).
+void parseOnly(benchmark::State& state, Target*)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cashbank::ReadMt940File(filePath).statements.size());
+}
+
+void rawInsert(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    int next = 1000000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyRows(con);
+        QList<QVariantList> rows = rawRows;
+        for (QVariantList& r : rows)
+            r[0] = ++next;
+        state.ResumeTiming();
+        TransactionScope tran(con);
+        con.insertRows(QStringLiteral("_ExtrasOnline"), rawColumns, rows);
+        tran.commit();
+    }
+}
+
+void addTarget(const QString& name, const QString& cs)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<Connection>();
+    t->con->open(cs, OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    fill(*raw);
+    const std::string n = name.toStdString();
+    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
+    };
+    reg("Mt940File10k/Import", importFile);
+    reg("Mt940File10k/RawInsert", rawInsert);
+    reg("Mt940File10k/ReadOnly", parseOnly);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    pv::database::install();
+    pv::database::registerAllSubsystemDatabases();
+    makeFile();
+    try {
+        cashbank::ReadMt940File(filePath);
+    } catch (const cashbank::BankFileError& e) {
+        fprintf(stderr, "bench_cashbank: %s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_cashbank"), "bench_cashbank",
+                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
+                                          [] {
+                                              targets.clear();
+                                              folder.reset();
+                                          });
+}

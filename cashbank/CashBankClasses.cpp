@@ -1,0 +1,26 @@
+#include "cashbank/CashBankClasses.h"
+
+#include "framework/data/Resource.h"
+#include "framework/documents/FrameworkDocumentsClasses.h"
+#include "cashbank/database/CashBankDatabase.h"
+#include "ledger/LedgerClasses.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initCashBankResources() { Q_INIT_RESOURCE(cashbank_bo); }
+
+namespace pv {
+
+void RegisterCashBankClasses()
+{
+    RegisterFrameworkDocumentsClasses();
+    // The statement's lines are the ledger's notes.
+    RegisterLedgerClasses();
+    RegisterCashBankDatabase();
+    initCashBankResources();
+    RescanResources();
+    cashbank::RegisterBankClasses();
+    cashbank::RegisterCashClasses();
+}
+
+} // namespace pv

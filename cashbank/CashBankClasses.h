@@ -1,0 +1,16 @@
+#pragma once
+// Registers the cash and bank's classes and kinds (their business objects,
+// screens and resources) and their database side. Registers the layers below
+// first; calling it again does nothing more.
+
+namespace pv {
+
+void RegisterCashBankClasses();
+
+namespace cashbank {
+// One registration per folder of documents, called by RegisterCashBankClasses().
+void RegisterBankClasses();
+void RegisterCashClasses();
+} // namespace cashbank
+
+} // namespace pv

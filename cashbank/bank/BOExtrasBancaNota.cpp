@@ -1,0 +1,542 @@
+#include "cashbank/bank/BOExtrasBancaNota.h"
+
+#include "cashbank/CashBankRows.h"
+#include "cashbank/database/Mt940Reader.h"
+#include "cashbank/database/StatementImport.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
+
+namespace pv {
+
+using namespace pv::cashbank;
+
+namespace statementbo {
+
+// A note line's debit and credit by its side: "C" credits the account
+// (a negative value), any other side debits it, no side follows the sign.
+void splitDebitCredit(ds::DataSet* d)
+{
+    const Money v = moneyOf(F(d, "Valoare")->value());
+    const QString side = F(d, "TipCont")->asString();
+    Money debit, credit;
+    if (side.isEmpty()) {
+        debit = v >= Money() ? v : Money();
+        credit = v < Money() ? -v : Money();
+    } else if (side == QLatin1String("C")) {
+        credit = -v;
+    } else {
+        debit = v;
+    }
+    F(d, "Debit")->setAsMoney(debit);
+    F(d, "Credit")->setAsMoney(credit);
+}
+
+QDateTime dayOf(const QVariant& v) { return QDateTime(v.toDateTime().date(), QTime()); }
+
+} // namespace statementbo
+
+using namespace statementbo;
+
+TQivClientDataSet* TFBOExtrasBancaNota::DocAsociat() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DocAsociat"));
+}
+
+TQivClientDataSet* TFBOExtrasBancaNota::FisierBanca() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FisierBanca"));
+}
+
+ds::DataSet* TFBOExtrasBancaNota::ContBancaProprie() const
+{
+    return Component<ds::DataSet>(QStringLiteral("ContBancaProprie"));
+}
+
+QVariant TFBOExtrasBancaNota::statementId() const
+{
+    return hasRow(Master()) ? F(Master(), "IdAccountingNoteMaster")->value() : QVariant();
+}
+
+void TFBOExtrasBancaNota::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    const bool super = FBODictionary() && FBODictionary()->SuperMode;
+    if (Master()->params().isEmpty())
+        Master()->fetchParams();
+    Master()->paramByName(QStringLiteral("IsSuperUser")).value = super ? 1 : 0;
+    db::Connection* con = ProgramConnection();
+    if (!con)
+        return;
+    {
+        // The chain of balances is put right before any statement shows;
+        // a failure here keeps the screen closed.
+        db::TransactionScope tran(*con);
+        db::Params p;
+        p.set(QStringLiteral("@Data"), QStringLiteral("20140101"));
+        con->callProcedure(QStringLiteral("_C_ValideazaSolduriExtrasContAll"), p);
+        tran.commit();
+    }
+    try {
+        db::TransactionScope tran(*con);
+        db::Params p;
+        p.set(QStringLiteral("@debug"), 0);
+        con->callProcedure(QStringLiteral("_C_CorecteazaExtrasNote"), p);
+        tran.commit();
+    } catch (const std::exception&) {
+        // The correction is a courtesy: the screen opens without it.
+    }
+}
+
+void TFBOExtrasBancaNota::BOManager__OnInitializeDictionary()
+{
+    for (const char* name : {"ContBancaProprie", "TipDocumentBanca"}) {
+        ds::DataSet* list = Component<ds::DataSet>(QLatin1String(name));
+        list->close();
+        list->open();
+    }
+}
+
+QString TFBOExtrasBancaNota::GetMasterSQL()
+{
+    return QStringLiteral(
+        "select D.IdAccountingNoteMaster, D.IdSpatiu, D.IdDocumentC, D.Valoare, D.IdPersoana, D.MomentOperare, "
+        "D.Comment, D.IdAccountingNote, E.IdContBanca, E.IdLocatie, E.SoldInitial, E.SoldFinal, E.IsFirst, "
+        "E.DataInitial, E.Data, E.Numar, E.IsAnulat, E.IsConfirmat, cb.NrCont, cb.SymbolCont, cb.IdValuta, "
+        "cb.IdBanca, cb.IdPunctLucru, P.Nume as Locatie "
+        "from _C_AccountingNoteMaster D "
+        "inner join _ExtrasCont E on E.IdAccountingNoteMaster = D.IdAccountingNoteMaster "
+        "inner join _ContBanca cb on E.IdContBanca = cb.IdContBanca "
+        "left join _PunctLucruPropriu P on P.IdSpatiu = D.IdSpatiu "
+        "where coalesce(D.IdSpatiu, 0) = %d and D.IdAccountingNoteMaster = %d");
+}
+
+void TFBOExtrasBancaNota::LockDocument()
+{
+    TFBOMasterDetail::LockDocument();
+    if (hasRow(Master()) && !F(Master(), "IdAccountingNoteMaster")->isNull())
+        LockDocumentOnServer(F(Master(), "IdSpatiu")->asInteger(), F(Master(), "IdAccountingNoteMaster")->asInteger(), -1);
+}
+
+void TFBOExtrasBancaNota::UnlockDocument()
+{
+    if (hasRow(Master()) && !F(Master(), "IdAccountingNoteMaster")->isNull())
+        UnlockDocumentOnServer(F(Master(), "IdSpatiu")->asInteger(), F(Master(), "IdAccountingNoteMaster")->asInteger(), -1);
+    TFBOMasterDetail::UnlockDocument();
+}
+
+void TFBOExtrasBancaNota::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    F(m, "IdAccountingNoteMaster")->setValue(GetNextId(QStringLiteral("AccountingNoteMaster")));
+    F(m, "IdSpatiu")->setValue(FBODictionary() ? FBODictionary()->GetHostLocation() : 1);
+    F(m, "IsConfirmat")->setValue(0);
+    F(m, "IsAnulat")->setValue(0);
+    F(m, "IdPersoana")->setValue(DictionaryUserId());
+    F(m, "MomentOperare")->setValue(GetServerDateTime());
+    F(m, "SoldInitial")->setAsMoney(Money());
+    F(m, "SoldFinal")->setAsMoney(Money());
+}
+
+void TFBOExtrasBancaNota::BOManager_M_OnCheckMaster()
+{
+    ds::DataSet* m = Master();
+    if (F(m, "DataInitial")->isNull())
+        RaiseError(QStringLiteral("Introduceti data de inceput!"));
+    if (F(m, "Data")->isNull())
+        RaiseError(QStringLiteral("Introduceti data de sfarsit!"));
+    if (F(m, "Data")->asDateTime().date() < F(m, "DataInitial")->asDateTime().date())
+        RaiseError(QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
+}
+
+bool TFBOExtrasBancaNota::linesEditable()
+{
+    ds::DataSet* m = Master();
+    return hasRow(m) && F(m, "IsConfirmat")->asInteger() != 1 && F(m, "IsAnulat")->asInteger() != 1;
+}
+
+bool TFBOExtrasBancaNota::CanInsertDetail() { return linesEditable(); }
+
+bool TFBOExtrasBancaNota::CanModifyDetail() { return linesEditable(); }
+
+bool TFBOExtrasBancaNota::CanDeleteDetail() { return linesEditable() && hasRow(Detail()); }
+
+void TFBOExtrasBancaNota::MasterIdContBancaValidate(ds::Field* Sender)
+{
+    if (hasRow(Detail()) && Sender->value() != Sender->oldValue())
+        RaiseError(QStringLiteral("Nu puteti modifica contul deoarece aveti elemente in extras!"));
+}
+
+void TFBOExtrasBancaNota::MasterIdContBancaChange(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    ds::DataSet* m = Master();
+    db::Params p;
+    p.set(QStringLiteral("@Data"), QVariant());
+    p.set(QStringLiteral("@IdContBanca"), Sender->value());
+    const db::ResultSet rs = RequireProgramConnection().callProcedure(QStringLiteral("_C_GetSoldInitialExtrasCont"), p);
+    if (ContBancaProprie()->isActive() && ContBancaProprie()->locate(QStringLiteral("IdContBanca"), Sender->value()))
+        F(m, "IdValuta")->setValue(F(ContBancaProprie(), "IdValuta")->value());
+    const QDateTime next = p.value(QStringLiteral("@Data")).toDateTime();
+    // Only a recent statement gives the next one its start: after 465 days
+    // the chain is too old to follow.
+    if (!next.isValid() || next.date() <= GetServerDate().addDays(-465))
+        return;
+    m_fillingFromAccount = true;
+    try {
+        F(m, "DataInitial")->setValue(QDateTime(next.date(), QTime()));
+        if (!rs.isEmpty())
+            F(m, "SoldInitial")->setAsMoney(moneyOf(rs.value(0, QStringLiteral("SoldFinal"))));
+    } catch (...) {
+        m_fillingFromAccount = false;
+        throw;
+    }
+    m_fillingFromAccount = false;
+}
+
+void TFBOExtrasBancaNota::MasterDataInitialValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && F(Master(), "IdContBanca")->isNull())
+        RaiseError(QStringLiteral("Alegeti intai un cont banca!"));
+}
+
+void TFBOExtrasBancaNota::MasterDataInitialChange(ds::Field* Sender)
+{
+    if (!Sender->isNull())
+        ReadOpeningBalance();
+    // The end date follows the start date until the user changes it.
+    F(Master(), "Data")->setValue(Sender->value());
+}
+
+void TFBOExtrasBancaNota::ReadOpeningBalance()
+{
+    ds::DataSet* m = Master();
+    if (m_fillingFromAccount || !hasRow(m) || F(m, "DataInitial")->isNull() || F(m, "IdContBanca")->isNull())
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@Data"), dayOf(F(m, "DataInitial")->value()));
+    p.set(QStringLiteral("@IdContBanca"), F(m, "IdContBanca")->value());
+    const db::ResultSet rs = RequireProgramConnection().callProcedure(QStringLiteral("_C_GetSoldInitialExtrasCont"), p);
+    if (rs.isEmpty())
+        return;
+    if (m->state() == ds::DataSetState::Browse)
+        m->edit();
+    F(m, "SoldInitial")->setAsMoney(moneyOf(rs.value(0, QStringLiteral("SoldFinal"))));
+    if (rs.value(0, QStringLiteral("IsOlder")).toInt() == 1)
+        ShowMessage(QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului "
+                                   "curent se va modifica la finalizarea extrasului anterior! "));
+    if (rs.value(0, QStringLiteral("IsNewer")).toInt() == 1)
+        ShowMessage(QStringLiteral("Exista un extras de cont mai nou finalizat. \rLa finalizarea acestui extras cel "
+                                   "ulterior se va definaliza!"));
+}
+
+void TFBOExtrasBancaNota::RecalculateFinalBalance()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IsConfirmat")->asInteger() == 1)
+        return;
+    Money sum = moneyOf(F(m, "SoldInitial")->value());
+    ds::DataSet* d = Detail();
+    if (d->isActive())
+        for (int row = 0; row < d->recordCount(); ++row)
+            sum += moneyOf(d->value(row, F(d, "Valoare")));
+    if (F(m, "SoldFinal")->isNull() || moneyOf(F(m, "SoldFinal")->value()) != sum) {
+        if (m->state() == ds::DataSetState::Browse)
+            m->edit();
+        F(m, "SoldFinal")->setAsMoney(sum);
+    }
+}
+
+void TFBOExtrasBancaNota::CalculValori() { RecalculateFinalBalance(); }
+
+void TFBOExtrasBancaNota::RefreshAvailableNotes()
+{
+    TQivClientDataSet* notes = DocAsociat();
+    ds::DataSet* m = Master();
+    if (!hasRow(m))
+        return;
+    setParam(notes, "IdContBanca", F(m, "IdContBanca")->value());
+    setParam(notes, "DataInceput", dayOf(F(m, "DataInitial")->value()));
+    setParam(notes, "DataSfarsit", dayOf(F(m, "Data")->value()));
+    setParam(notes, "IdAccountingNoteMaster", F(m, "IdAccountingNoteMaster")->value());
+    reopenKeepingRow(notes);
+}
+
+void TFBOExtrasBancaNota::addNoteToLines()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* n = DocAsociat();
+    if (d->state() == ds::DataSetState::Browse)
+        d->append();
+    F(d, "IdAccountingNoteMaster")->setValue(F(Master(), "IdAccountingNoteMaster")->value());
+    F(d, "IdAccountingNote")->setValue(F(n, "IdAccountingNote")->value());
+    F(d, "IdSpatiu")->setValue(F(n, "IdSpatiu")->value());
+    F(d, "DocumentDate")->setValue(F(n, "DocumentDate")->value());
+    F(d, "DocumentNumber")->setValue(F(n, "DocumentNumber")->value());
+    F(d, "Denumire")->setValue(F(n, "TipDocument")->value());
+    F(d, "Valoare")->setValue(F(n, "Valoare")->value());
+    F(d, "Coment")->setValue(F(n, "Comment")->value());
+    F(d, "Partener")->setValue(F(n, "Partener")->value());
+    F(d, "TipCont")->setValue(moneyOf(F(n, "Credit")->value()) != Money() ? QStringLiteral("C") : QStringLiteral("D"));
+    splitDebitCredit(d);
+}
+
+void TFBOExtrasBancaNota::AddCurrentNote()
+{
+    TQivClientDataSet* n = DocAsociat();
+    if (!hasRow(n) || !CanInsertDetail() || moneyOf(F(n, "Valoare")->value()) == Money())
+        return;
+    if (!Detail()->isActive())
+        SyncMasterDetail();
+    Detail()->append();
+    addNoteToLines();
+    Detail()->post();
+    RecalculateFinalBalance();
+    Save();
+    RefreshAvailableNotes();
+}
+
+void TFBOExtrasBancaNota::AddAllNotes()
+{
+    TQivClientDataSet* n = DocAsociat();
+    if (!hasRow(n) || !CanInsertDetail())
+        return;
+    if (!Detail()->isActive())
+        SyncMasterDetail();
+    for (n->first(); !n->eof(); n->next()) {
+        Detail()->append();
+        addNoteToLines();
+        Detail()->post();
+    }
+    RecalculateFinalBalance();
+    Save();
+    RefreshAvailableNotes();
+}
+
+void TFBOExtrasBancaNota::AddPendingNotes()
+{
+    RefreshAvailableNotes();
+    AddAllNotes();
+    RecalculateFinalBalance();
+}
+
+void TFBOExtrasBancaNota::BOManager_MD_OnDeleteDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnDeleteDetail();
+    RecalculateFinalBalance();
+    Save();
+}
+
+void TFBOExtrasBancaNota::BOManager__BeforeUpdatesStatement()
+{
+    TFBOMasterDetail::BOManager__BeforeUpdates();
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (!hasRow(m))
+        return;
+    const QDate start = F(m, "DataInitial")->asDateTime().date();
+    const QDate end = F(m, "Data")->asDateTime().date();
+    if (d->isActive())
+        for (int row = 0; row < d->recordCount(); ++row) {
+            const QDate day = d->value(row, F(d, "DocumentDate")).toDateTime().date();
+            if (day.isValid() && (day < start || day > end))
+                RaiseError(QStringLiteral("Aveti documente in extras cu data in afara perioadei alese!"));
+        }
+    m_finaliseOlder = false;
+    if (F(m, "IsConfirmat")->asInteger() == 1) {
+        db::Params p;
+        p.set(QStringLiteral("@IdAccountingNoteMaster"), F(m, "IdAccountingNoteMaster")->value());
+        const db::ResultSet older =
+            RequireProgramConnection().callProcedure(QStringLiteral("_C_VerificaExtraseNefinalizate"), p);
+        if (!older.isEmpty())
+            m_finaliseOlder = ShowMessage(QStringLiteral("Aveti extrase mai vechi nefinalizate! Doriti sa le finalizati?"),
+                                          MessageKind::Confirmation, MessageButtons::YesNo)
+                              == MessageButton::Yes;
+    }
+    RecalculateFinalBalance();
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+}
+
+void TFBOExtrasBancaNota::BOManager__AfterUpdatesTran()
+{
+    const QVariant id = statementId();
+    if (id.isNull())
+        return;
+    db::Connection& con = RequireProgramConnection();
+    db::Params p;
+    p.set(QStringLiteral("@IdAccountingNoteMaster"), id);
+    con.callProcedure(QStringLiteral("_C_ValideazaSolduriExtrasCont"), p);
+    if (m_finaliseOlder) {
+        db::Params q;
+        q.set(QStringLiteral("@IdAccountingNoteMaster"), id);
+        con.callProcedure(QStringLiteral("_C_FinalizeazaExtraseNefinalizate"), q);
+    }
+}
+
+void TFBOExtrasBancaNota::BOManager__AfterUpdates()
+{
+    // The database may have moved the balances of this statement and of
+    // the ones after it: the header is read again.
+    const QVariant id = statementId();
+    if (id.isNull())
+        return;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select SoldInitial, SoldFinal, IsConfirmat from _ExtrasCont where IdAccountingNoteMaster = :Id"),
+        db::params({{QStringLiteral("Id"), id}}));
+    ds::DataSet* m = Master();
+    if (rs.isEmpty() || m->state() != ds::DataSetState::Browse)
+        return;
+    const bool differs = moneyOf(rs.rows[0][0]) != moneyOf(F(m, "SoldInitial")->value())
+                         || moneyOf(rs.rows[0][1]) != moneyOf(F(m, "SoldFinal")->value())
+                         || rs.rows[0][2].toInt() != F(m, "IsConfirmat")->asInteger();
+    if (!differs && !m_finaliseOlder)
+        return;
+    // The values the database gave, taken as stored (no change to save).
+    m->edit();
+    F(m, "SoldInitial")->setValue(rs.rows[0][0]);
+    F(m, "SoldFinal")->setValue(rs.rows[0][1]);
+    F(m, "IsConfirmat")->setValue(rs.rows[0][2]);
+    m->post();
+    m->mergeChangeLog();
+    m_finaliseOlder = false;
+}
+
+int TFBOExtrasBancaNota::ImportStatementFile(const QString& fileName, bool reimport)
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IdContBanca")->isNull())
+        RaiseError(QStringLiteral("Alegeti contul bancar!"));
+    // The statement's row must exist before its file rows do.
+    if (m->state() != ds::DataSetState::Browse || m->changeCount() > 0 || Detail()->changeCount() > 0)
+        Save();
+    Mt940File file;
+    try {
+        file = ReadMt940File(fileName);
+    } catch (const BankFileError& e) {
+        RaiseError(e.message());
+    }
+    db::Connection& con = RequireProgramConnection();
+    StatementImportResult result;
+    try {
+        db::TransactionScope tran(con);
+        result = ImportStatementRows(con, F(m, "IdAccountingNoteMaster")->asInteger(), file, reimport);
+        tran.commit();
+    } catch (const BankFileError& e) {
+        RaiseError(e.message());
+    } catch (const db::DbError& e) {
+        RaiseError(e.message());
+    }
+    // The statement's period reaches the latest transaction; the change
+    // waits for the user's save.
+    if (result.latest.isValid() && result.latest > F(m, "Data")->asDateTime().date()) {
+        m->edit();
+        F(m, "Data")->setValue(QDateTime(result.latest, QTime()));
+        m->post();
+    }
+    ReopenFileRows();
+    return result.rows;
+}
+
+void TFBOExtrasBancaNota::ReopenFileRows()
+{
+    TQivClientDataSet* rows = FisierBanca();
+    setParam(rows, "IdAccountingNoteMaster", statementId().isNull() ? QVariant(-1) : statementId());
+    rows->close();
+    rows->open();
+}
+
+void TFBOExtrasBancaNota::ProcessStatementFile()
+{
+    const QVariant id = statementId();
+    if (id.isNull())
+        return;
+    ReopenFileRows();
+    if (FisierBanca()->isEmpty())
+        return;
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdAccountingNoteMaster"), id);
+        p.set(QStringLiteral("@NumeFisier"), QString());
+        con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
+        tran.commit();
+    }
+    ReopenFileRows();
+    AddPendingNotes();
+}
+
+void TFBOExtrasBancaNota::DeleteCancelledStatement()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IsAnulat")->asInteger() != 1)
+        RaiseError(QStringLiteral("Extrasul trebuie anulat inainte de stergere!"));
+    if (m->state() != ds::DataSetState::Browse || m->changeCount() > 0)
+        RaiseError(QStringLiteral("Extrasul trebuie sa fie salvat inainte de stergere!"));
+    if (ShowMessage(QStringLiteral("Doriti sa stergeti extrasul?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), QVariant());
+        p.set(QStringLiteral("@IdAccountingNoteMaster"), F(m, "IdAccountingNoteMaster")->value());
+        con.callProcedure(QStringLiteral("_C_Delete_Extras"), p);
+        tran.commit();
+    }
+    Master()->close();
+    Master()->open();
+}
+
+void TFBOExtrasBancaNota::PrintAccountSheet()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m))
+        return;
+    db::Connection& con = RequireProgramConnection();
+    const db::ResultSet acc = con.select(
+        QStringLiteral("select A.IdAccount, coalesce(CB.IdValuta, 0) from _ContBanca CB "
+                       "inner join _C_Account A on A.Symbol = CB.SymbolCont where CB.IdContBanca = :c"),
+        db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()}}));
+    if (acc.isEmpty())
+        RaiseError(QStringLiteral("Contul bancar nu are cont contabil!"));
+    const QDateTime start = dayOf(F(m, "DataInitial")->value());
+    const QVariant period = con.scalar(
+        QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate <= :d and EndDate >= :d"),
+        db::params({{QStringLiteral("d"), start}}));
+    const QString from = start.date().toString(QStringLiteral("yyyyMMdd"));
+    const QString to = F(m, "Data")->asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
+    const QString account = acc.rows[0][0].toString();
+    const int currency = acc.rows[0][1].toInt();
+    // The national currency's sheet has no currency columns.
+    const bool national = currency == 0
+                          || con.scalar(QStringLiteral("select upper(Nume) from _Valuta where IdValuta = :v"),
+                                        db::params({{QStringLiteral("v"), currency}}))
+                                     .toString()
+                                 == QLatin1String("RON");
+    if (!national)
+        DataModulePrintReport(QStringLiteral("C_FisaContValuta.rpt"),
+                              {QStringLiteral("@IdAccount"), QStringLiteral("@StartDateS"), QStringLiteral("@EndDateS"),
+                               QStringLiteral("@IdAccountPeriod"), QStringLiteral("@IdValuta")},
+                              {account, from, to, period.toString(), QString::number(currency)});
+    else
+        DataModulePrintReport(QStringLiteral("C_FisaCont2.rpt"),
+                              {QStringLiteral("@IdAccount"), QStringLiteral("@StartDateS"), QStringLiteral("@EndDateS"),
+                               QStringLiteral("@IdAccountPeriod"), QStringLiteral("@Valide"), QStringLiteral("@Valuta")},
+                              {account, from, to, QStringLiteral("-10000"), QStringLiteral("0"), QStringLiteral("0")});
+}
+
+void TFBOExtrasBancaNota::FlagGetText(ds::Field* Sender, QString& Text, bool)
+{
+    Text = Sender->asInteger() == 1 ? QStringLiteral("DA") : QStringLiteral("nu");
+}
+
+} // namespace pv

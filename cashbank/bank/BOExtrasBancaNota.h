@@ -1,0 +1,89 @@
+#pragma once
+// A bank statement: one own bank account over a period (DataInitial to
+// Data), an opening balance taken from the database's chain of statements
+// of that account and a closing balance = opening + its lines. Its lines
+// are the ledger's notes of the period that move the account's ledger
+// account (_GetNoteExtras); they are never typed. Each line added or
+// removed saves the statement at once. Finalising ("Finalizat") makes the
+// database check and close the chain; the statement also keeps the rows
+// read from the bank's MT940 file (FisierBanca), imported all or nothing.
+//
+// Turning the file rows into payment documents is the documents' own work:
+// ProcessStatementFile runs _C_PrelucreazaFisier for the statement, whose
+// makers the document kinds register (cashbank/database/StatementImport.h).
+
+#include "framework/data/BOMasterDetail.h"
+
+namespace pv {
+
+class TQivClientDataSet;
+
+class TFBOExtrasBancaNota : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    using TFBOMasterDetail::TFBOMasterDetail;
+
+    TQivClientDataSet* DocAsociat() const;
+    TQivClientDataSet* FisierBanca() const;
+    ds::DataSet* ContBancaProprie() const;
+
+    // The notes the statement may take, re-read with the header's values.
+    void RefreshAvailableNotes();
+    // "Adauga document": the current note (not one of value 0).
+    void AddCurrentNote();
+    // "Adauga toate": every available note, zero values included.
+    void AddAllNotes();
+    // After anything that may have made notes of the account.
+    void AddPendingNotes();
+    // SoldFinal := SoldInitial + the lines (a finalised statement keeps
+    // its stored closing balance).
+    void RecalculateFinalBalance();
+    void ReadOpeningBalance();
+    // Reads the bank's file into the statement's rows: `fileName` chosen by
+    // the screen. A first reading refuses a statement that already has
+    // rows; a re-reading replaces them. All rows or none are written; the
+    // end date follows the latest transaction (saved with the statement).
+    // Answers the number of rows read.
+    int ImportStatementFile(const QString& fileName, bool reimport);
+    void ReopenFileRows();
+    // The ticked rows become documents (_C_PrelucreazaFisier with the
+    // statement's id), in one transaction; then the notes they made join.
+    void ProcessStatementFile();
+    void DeleteCancelledStatement();
+    void PrintAccountSheet();
+
+    void CalculValori() override;
+    QString GetMasterSQL() override;
+    bool CanInsertDetail() override;
+    bool CanModifyDetail() override;
+    bool CanDeleteDetail() override;
+    void LockDocument() override;
+    void UnlockDocument() override;
+
+    Q_INVOKABLE void BOManager__OnInitializeDictionary();
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
+    Q_INVOKABLE void BOManager__BeforeUpdatesStatement();
+    Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    Q_INVOKABLE void BOManager__AfterUpdates();
+    Q_INVOKABLE void MasterIdContBancaValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdContBancaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataInitialValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataInitialChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+
+protected:
+    void DataModuleCreate() override;
+
+private:
+    void addNoteToLines();
+    bool linesEditable();
+    QVariant statementId() const;
+
+    bool m_finaliseOlder = false;
+    bool m_fillingFromAccount = false;
+};
+
+} // namespace pv

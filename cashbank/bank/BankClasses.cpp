@@ -1,0 +1,17 @@
+#include "cashbank/CashBankClasses.h"
+
+#include "cashbank/bank/BOExtrasBancaNota.h"
+#include "cashbank/bank/FExtrasBanca.h"
+#include "framework/data/ClassRegistry.h"
+
+namespace pv::cashbank {
+
+void RegisterBankClasses()
+{
+    RegisterClass<TFBOExtrasBancaNota>();
+    RegisterClass<TFFExtrasBanca>();
+    RegisterKind(QStringLiteral("TFBOOperatiuniBancare"), QStringLiteral("TFBONomenclator"));
+    RegisterKind(QStringLiteral("TFFOperatiuniBancare"), QStringLiteral("TFFMaster"));
+}
+
+} // namespace pv::cashbank

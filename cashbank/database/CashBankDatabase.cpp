@@ -1,0 +1,55 @@
+#include "cashbank/database/CashBankDatabase.h"
+
+#include "database/MasterReferences.h"
+#include "database/SubsystemDatabase.h"
+#include "framework/documents/database/DocumentsDatabase.h"
+#include "ledger/database/LedgerDatabase.h"
+#include "masterdata/database/MasterDataDatabase.h"
+#include "cashbank/database/CashBankProcedureGroups.h"
+
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope.
+static void initCashBankDatabaseResources() { Q_INIT_RESOURCE(cashbank_database); }
+
+namespace pv {
+
+namespace {
+
+void registerCashBankProcedures()
+{
+    pv::cashbank::RegisterBankProcedures();
+    pv::cashbank::RegisterCashProcedures();
+}
+
+// The demo statement stands on the master data's banks and the ledger's
+// chart of accounts: linked demo rows.
+void loadCashBankDemo(pv::db::Connection& con)
+{
+    pv::cashbank::LoadBankDemo(con);
+    pv::cashbank::LoadCashDemo(con);
+}
+
+} // namespace
+
+void RegisterCashBankDatabase()
+{
+    // Statements stand on the ledger's notes and the master data's bank
+    // accounts; registers on the financial documents: those sides come first.
+    RegisterDocumentsDatabase();
+    RegisterMasterDataDatabase();
+    RegisterLedgerDatabase();
+    pv::database::SubsystemDatabase side;
+    side.name = QStringLiteral("cashbank");
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger")};
+    side.scripts = [] {
+        initCashBankDatabaseResources();
+        return pv::database::scriptsFromResources(QStringLiteral(":/database/cashbank"));
+    };
+    // The partner a statement row was recognised as.
+    side.references = {pv::database::partnerColumn(QStringLiteral("_ExtrasOnline"), QStringLiteral("IdPartener"))};
+    side.registerProcedures = registerCashBankProcedures;
+    side.loadLinkedDemo = loadCashBankDemo;
+    pv::database::registerSubsystemDatabase(side);
+}
+
+} // namespace pv

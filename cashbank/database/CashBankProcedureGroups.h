@@ -1,0 +1,19 @@
+#pragma once
+// The cash and bank's procedure groups, one per folder of documents; each
+// registers its procedures and writes its demo documents.
+
+namespace pv::db {
+class Connection;
+}
+
+namespace pv::cashbank {
+
+// bank statements, the bank file reader and the bank operation types
+void RegisterBankProcedures();
+void LoadBankDemo(pv::db::Connection& con);
+
+// cash desks, their registers, the cash register of receipts and the cash book
+void RegisterCashProcedures();
+void LoadCashDemo(pv::db::Connection& con);
+
+} // namespace pv::cashbank

@@ -1,0 +1,171 @@
+#include "cashbank/database/StatementImport.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include "cashbank/database/Mt940Reader.h"
+#include "database/procedures/Procedures.h"
+#include "platform/db/Money.h"
+
+namespace pv::cashbank {
+
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace statementimport {
+
+QHash<int, StatementRowMaker>& makers()
+{
+    static QHash<int, StatementRowMaker> all;
+    return all;
+}
+
+QVariant moneyValue(Money m) { return QVariant::fromValue(m); }
+
+} // namespace statementimport
+
+using namespace statementimport;
+
+int ProposedKind(const QString& description, int codeKind)
+{
+    int kind = codeKind;
+    // In this order: a later text found wins over an earlier one.
+    if (description.contains(QLatin1String("colectare RTC")))
+        kind = KindCashDepositCollected;
+    if (description.contains(QLatin1String("Contravaloare incasari tranzactii cu card")))
+        kind = KindCardCollections;
+    if (description.contains(QLatin1String("DECONT")))
+        kind = KindSettlementAdvance;
+    return kind;
+}
+
+void RegisterStatementRowMaker(int kind, StatementRowMaker maker) { makers().insert(kind, std::move(maker)); }
+
+void UnregisterStatementRowMaker(int kind) { makers().remove(kind); }
+
+StatementRowMaker statementRowMaker(int kind) { return makers().value(kind); }
+
+StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, const Mt940File& file, bool replace)
+{
+    const db::ResultSet head = con.select(
+        QStringLiteral("select E.IdContBanca, E.DataInitial, E.Data, E.IsConfirmat, E.IsAnulat, CB.NrCont "
+                       "from _ExtrasCont E left join _ContBanca CB on CB.IdContBanca = E.IdContBanca "
+                       "where E.IdAccountingNoteMaster = :Id"),
+        db::params({{QStringLiteral("Id"), statementId}}));
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Extrasul nu exista (salvati-l inainte de import)!"));
+    if (head.value(0, QStringLiteral("IdContBanca")).isNull() || head.value(0, QStringLiteral("NrCont")).isNull())
+        throw DbError(QStringLiteral("Alegeti contul bancar!"));
+    if (head.value(0, QStringLiteral("IsConfirmat")).toInt() == 1 || head.value(0, QStringLiteral("IsAnulat")).toInt() == 1)
+        throw DbError(QStringLiteral("Extrasul este finalizat sau anulat: fisierul nu se mai poate importa!"));
+    const qint64 account = head.value(0, QStringLiteral("IdContBanca")).toLongLong();
+    const QString accountNumber = NormalisedAccount(head.value(0, QStringLiteral("NrCont")).toString());
+    const QDate start = head.value(0, QStringLiteral("DataInitial")).toDateTime().date();
+    const QDate end = head.value(0, QStringLiteral("Data")).toDateTime().date();
+
+    QList<const Mt940Statement*> mine;
+    QStringList others;
+    for (const Mt940Statement& s : file.statements) {
+        if (NormalisedAccount(s.account) == accountNumber)
+            mine.append(&s);
+        else if (!others.contains(s.accountText))
+            others.append(s.accountText);
+    }
+    if (mine.isEmpty())
+        throw DbError(QStringLiteral("Fisierul nu se refera la contul extrasului!\n\r\n\r") + others.join(QStringLiteral(", ")));
+
+    const int existing = con.scalar(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = :Id"),
+                                    db::params({{QStringLiteral("Id"), statementId}}))
+                             .toInt();
+    if (existing > 0) {
+        if (!replace)
+            throw DbError(QStringLiteral("Extrasul are deja randuri citite din fisier!"));
+        const int processed =
+            con.scalar(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = :Id "
+                                      "and (Prelucrat = 1 or IdDocumentFinanciar is not null)"),
+                       db::params({{QStringLiteral("Id"), statementId}}))
+                .toInt();
+        if (processed > 0)
+            throw DbError(QStringLiteral("Extrasul are %1 randuri prelucrate in documente: fisierul nu se mai poate "
+                                         "reimporta!")
+                              .arg(processed));
+        for (const char* sql :
+             {"delete from _ExtrasOnlineDetail where IdExtrasOnline in "
+              "(select IdExtrasOnline from _ExtrasOnline where IdAccountingNoteMaster = :Id)",
+              "delete from _ExtrasOnlineCarduri where IdExtrasOnline in "
+              "(select IdExtrasOnline from _ExtrasOnline where IdAccountingNoteMaster = :Id)",
+              "delete from _ExtrasOnline where IdAccountingNoteMaster = :Id"})
+            con.execute(QString::fromLatin1(sql), db::params({{QStringLiteral("Id"), statementId}}));
+    }
+
+    // The kinds of the bank's codes, and the partners by their accounts.
+    QHash<QString, int> codeKinds;
+    const db::ResultSet codes = con.select(QStringLiteral("select Cod, Tip, IdTipDocument from _SwiftTipDocument"));
+    for (const auto& r : codes.rows)
+        codeKinds.insert(r[0].toString().toUpper() + QLatin1Char('/') + r[1].toString().toUpper(), r[2].toInt());
+    QHash<QString, qint64> partners;
+    const db::ResultSet accounts = con.select(
+        QStringLiteral("select NrCont, IdFirma from _ContBanca where IdContBanca <> :Own and "
+                       "cast(IdFirma as varchar(20)) <> coalesce((select trim(Valoare) from _Initializari "
+                       "where Nume = 'HostIdFirma'), '')"),
+        db::params({{QStringLiteral("Own"), account}}));
+    for (const auto& r : accounts.rows)
+        partners.insert(NormalisedAccount(r[0].toString()), r[1].toLongLong());
+
+    int count = 0;
+    for (const Mt940Statement* s : mine)
+        count += int(s->transactions.size());
+    StatementImportResult result;
+    result.endDate = end;
+    if (count == 0)
+        return result;
+    qint64 nextId = database::procedures::takeIds(con, QStringLiteral("ExtrasOnline"), count);
+    const QStringList columns{QStringLiteral("IdExtrasOnline"), QStringLiteral("IdAccountingNoteMaster"),
+                              QStringLiteral("IdContBanca"), QStringLiteral("Data"), QStringLiteral("TipTran"),
+                              QStringLiteral("IdTipDocument"), QStringLiteral("IdPartener"), QStringLiteral("Debit"),
+                              QStringLiteral("Credit"), QStringLiteral("Referinta"), QStringLiteral("Descriere"),
+                              QStringLiteral("NumeFisier"), QStringLiteral("Selectat"), QStringLiteral("Prelucrat"),
+                              QStringLiteral("ValoareDisponibila"), QStringLiteral("LiniaFisier")};
+    QList<QVariantList> rows;
+    rows.reserve(count);
+    for (const Mt940Statement* s : mine) {
+        for (const Mt940Transaction& t : s->transactions) {
+            if (start.isValid() && t.valueDate < start)
+                throw BankFileError(QStringLiteral("Fisierul contine inregistrari cu data mai mica decat perioada "
+                                                   "extrasului! (linia %1, data %2)")
+                                        .arg(t.line)
+                                        .arg(t.valueDate.toString(QStringLiteral("dd/MM/yyyy"))));
+            if (!result.latest.isValid() || t.valueDate > result.latest)
+                result.latest = t.valueDate;
+            const QString reference = t.referenceText();
+            if (t.information.size() > RowDescriptionLength)
+                throw BankFileError(QStringLiteral("Fisierul %1, linia %2: descrierea tranzactiei are %3 caractere, "
+                                                   "mai mult decat %4; nu se taie")
+                                        .arg(file.fileName)
+                                        .arg(t.line)
+                                        .arg(t.information.size())
+                                        .arg(RowDescriptionLength));
+            if (reference.size() > RowReferenceLength)
+                throw BankFileError(QStringLiteral("Fisierul %1, linia %2: referinta are %3 caractere, mai mult decat "
+                                                   "%4; nu se taie")
+                                        .arg(file.fileName)
+                                        .arg(t.line)
+                                        .arg(reference.size())
+                                        .arg(RowReferenceLength));
+            const QString mark = t.credit ? QStringLiteral("C") : QStringLiteral("D");
+            const int kind = ProposedKind(t.information, codeKinds.value(t.typeCode.toUpper() + QLatin1Char('/') + mark, 0));
+            const QString counterpart = NormalisedAccount(t.counterpartAccount());
+            const QVariant partner =
+                counterpart.isEmpty() || !partners.contains(counterpart) ? QVariant() : QVariant(partners.value(counterpart));
+            rows.append(QVariantList{nextId++, statementId, account, QDateTime(t.valueDate, QTime()), t.typeCode, kind,
+                                     partner, moneyValue(t.credit ? Money() : t.amount),
+                                     moneyValue(t.credit ? t.amount : Money()), reference, t.information,
+                                     file.fileName, 0, 0, moneyValue(t.amount), t.line});
+        }
+    }
+    con.insertRows(QStringLiteral("_ExtrasOnline"), columns, rows);
+    result.rows = count;
+    return result;
+}
+
+} // namespace pv::cashbank

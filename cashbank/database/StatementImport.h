@@ -1,0 +1,65 @@
+#pragma once
+// The rows of a bank statement read from the bank's file (_ExtrasOnline),
+// and the seam through which they become documents.
+//
+// ImportStatementRows writes the transactions of the file that belong to the
+// statement's own account as the statement's rows, on the caller's
+// connection and inside the caller's transaction: every row or none. A
+// re-import replaces the rows (and their allocations) as long as none of
+// them became a document yet.
+//
+// Processing the rows into financial documents is done by the document
+// kinds themselves: each kind that can be made from a statement row
+// registers a maker here; _C_PrelucreazaFisier runs the makers over the
+// statement's ticked rows and marks what it made.
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "platform/db/Connection.h"
+
+namespace pv::cashbank {
+
+struct Mt940File;
+
+// Document kinds the rows are proposed as, named by what the description
+// says (the bank's transaction codes map through _SwiftTipDocument).
+inline constexpr int KindCashDepositCollected = -220000; // "colectare RTC"
+inline constexpr int KindCardCollections = -1000130;     // card settlements
+inline constexpr int KindSettlementAdvance = -110110;    // "DECONT"
+inline constexpr int KindBankCollection = -250;
+inline constexpr int KindBankPayment = 2032;
+// The longest texts a row keeps (longer ones are refused, not cut).
+inline constexpr int RowDescriptionLength = 4000;
+inline constexpr int RowReferenceLength = 1000;
+
+struct StatementImportResult {
+    int rows = 0;
+    QDate latest;     // the latest value date (invalid when no row)
+    QDate endDate;    // the statement's end date as stored
+};
+
+// Throws BankFileError (file, line, reason) or DbError.
+StatementImportResult ImportStatementRows(pv::db::Connection& con, qint64 statementId, const Mt940File& file,
+                                          bool replace);
+
+// The kind proposed for a transaction: the description's texts first
+// ("colectare RTC", card settlements, "DECONT", the last found wins), else
+// the bank code's kind (0 when none).
+int ProposedKind(const QString& description, int codeKind);
+
+// A statement row ready to become a document: its columns by name.
+struct StatementRow {
+    qint64 id = 0;
+    qint64 statementId = 0;
+    int kind = 0;
+    QVariantMap columns;
+};
+// Makes the document of one row on the connection (inside the processing
+// transaction) and answers its IdDocumentFinanciar.
+using StatementRowMaker = std::function<qint64(pv::db::Connection&, const StatementRow&)>;
+void RegisterStatementRowMaker(int kind, StatementRowMaker maker);
+void UnregisterStatementRowMaker(int kind);
+
+} // namespace pv::cashbank

@@ -1,0 +1,185 @@
+// The MT940 reader on files written the way Romanian banks write them:
+// each case a file and what it gives (its statements and transactions as
+// the test reads them back) or the refusal it ends in.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "cashbank/database/Mt940Reader.h"
+
+using namespace pv;
+using namespace pv::cashbank;
+
+namespace {
+
+QString describe(const Mt940Transaction& t)
+{
+    QString s = QStringLiteral("%1 %2 %3 %4 %5 ref=%6")
+                    .arg(t.valueDate.toString(Qt::ISODate), t.mark, t.credit ? QStringLiteral("in") : QStringLiteral("out"),
+                         t.amount.toString(2), t.typeCode, t.referenceText());
+    if (t.entryDate.isValid())
+        s += QStringLiteral(" entry=") + t.entryDate.toString(Qt::ISODate);
+    if (!t.fundsCode.isEmpty())
+        s += QStringLiteral(" funds=") + t.fundsCode;
+    s += QStringLiteral(" info=[") + t.information + QLatin1Char(']');
+    return s;
+}
+
+QStringList describe(const Mt940File& f)
+{
+    QStringList out;
+    for (const Mt940Statement& s : f.statements) {
+        out << QStringLiteral("statement %1 %2/%3 no=%4 %5 %6 -> %7 %8")
+                   .arg(s.reference, s.account, s.accountCurrency.isEmpty() ? QStringLiteral("-") : s.accountCurrency,
+                        s.number, s.opening.date.toString(Qt::ISODate), s.opening.amount.toString(2),
+                        s.closing.date.toString(Qt::ISODate), s.closing.amount.toString(2));
+        for (const Mt940Transaction& t : s.transactions)
+            out << describe(t);
+    }
+    return out;
+}
+
+struct Case {
+    const char* name;
+    QByteArray file;
+    QStringList gives;    // empty when refused
+    const char* refusal;  // a part of the refusal's text
+};
+
+QByteArray lines(std::initializer_list<const char*> ls)
+{
+    QByteArray b;
+    for (const char* l : ls)
+        b += QByteArray(l) + "\r\n";
+    return b;
+}
+
+} // namespace
+
+TEST(Mt940ReaderTest, BankFilesGiveTheirStatementsOrAreRefusedWithLineAndReason)
+{
+    const Case cases[] = {
+        {"plain statement, no message blocks, free-text information",
+         lines({":20:EXT0315", ":25:RO49RNCB0082000000000101", ":28C:52/1", ":60F:C240314RON1000,00",
+                ":61:240315C250,50NTRFFC 42//B1", ":86:Incasare factura FC 42", ":61:240315D40,NMSCNONREF",
+                ":86:Plata chirie", ":62F:C240315RON1210,50"}),
+         {QStringLiteral("statement EXT0315 RO49RNCB0082000000000101/- no=52/1 2024-03-14 1000.00 -> 2024-03-15 1210.50"),
+          QStringLiteral("2024-03-15 C in 250.50 NTRF ref=FC 42//B1 info=[Incasare factura FC 42]"),
+          QStringLiteral("2024-03-15 D out 40.00 NMSC ref=NONREF info=[Plata chirie]")},
+         nullptr},
+        {"message blocks, bank code before the IBAN, entry date and funds code",
+         lines({"{1:F01BTRLRO22AXXX0000000000}{2:I940BTRLRO22XXXXN}{4:", ":20:BT1", ":25:BTRLRO22/RO49RNCB0082000000000101",
+                ":28C:00007/001", ":60F:D240228RON100,00", ":61:2402290301CR500,00NTRFNONREF//BT77",
+                ":86:Incasare", ":62F:C240229RON400,00", ":64:C240229RON400,00", "-}"}),
+         {QStringLiteral("statement BT1 RO49RNCB0082000000000101/- no=00007/001 2024-02-28 -100.00 -> 2024-02-29 400.00"),
+          QStringLiteral("2024-02-29 C in 500.00 NTRF ref=NONREF//BT77 entry=2024-03-01 funds=R info=[Incasare]")},
+         nullptr},
+        {"reversals: RC takes money out, RD brings it back",
+         lines({":20:R1", ":25:RO49RNCB0082000000000101", ":60F:C240301RON1000,00",
+                ":61:2403011231RC100,00NTRFSTORNO1", ":86:Storno incasare", ":61:240301RD50,00NCHGSTORNO2",
+                ":86:Storno comision", ":62F:C240301RON950,00"}),
+         {QStringLiteral("statement R1 RO49RNCB0082000000000101/- no= 2024-03-01 1000.00 -> 2024-03-01 950.00"),
+          QStringLiteral("2024-03-01 RC out 100.00 NTRF ref=STORNO1 entry=2023-12-31 info=[Storno incasare]"),
+          QStringLiteral("2024-03-01 RD in 50.00 NCHG ref=STORNO2 info=[Storno comision]")},
+         nullptr},
+        {"structured information over several lines, supplementary details",
+         lines({":20:S1", ":25:RO49RNCB0082000000000101/RON", ":60M:C240305RON0,00",
+                ":61:240305C1500,00NTRFEREF123", "CLIENT ORDER 77",
+                ":86:166?00TRANSFER?20EREF+123?21PLATA FACT 77", "?22 DIN 01.03?31RO55BTRL0000005000012345?32FARMEXIM DISTR",
+                "?33IBUTIE SRL", ":62M:C240305RON1500,00", ":86:Informatii ale extrasului, nu ale tranzactiei"}),
+         {QStringLiteral("statement S1 RO49RNCB0082000000000101/RON no= 2024-03-05 0.00 -> 2024-03-05 1500.00"),
+          QStringLiteral("2024-03-05 C in 1500.00 NTRF ref=EREF123 CLIENT ORDER 77 info=[166?00TRANSFER?20EREF+123?21PLATA FACT "
+                         "77?22 DIN 01.03?31RO55BTRL0000005000012345?32FARMEXIM DISTR?33IBUTIE SRL]")},
+         nullptr},
+        {"two statements in one file, the second for a euro account written with its currency",
+         lines({"{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:", ":20:A", ":25:RO49RNCB0082000000000101",
+                ":60F:C240315RON10,00", ":61:240315C5,00NTRFX", ":62F:C240315RON15,00", "-}",
+                "{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:", ":20:B", ":25:RO12RNCB0082000000000202EUR",
+                ":60F:C240315EUR7,00", ":61:240315D2,00NCHGY", ":62F:C240315EUR5,00", "-}"}),
+         {QStringLiteral("statement A RO49RNCB0082000000000101/- no= 2024-03-15 10.00 -> 2024-03-15 15.00"),
+          QStringLiteral("2024-03-15 C in 5.00 NTRF ref=X info=[]"),
+          QStringLiteral("statement B RO12RNCB0082000000000202/EUR no= 2024-03-15 7.00 -> 2024-03-15 5.00"),
+          QStringLiteral("2024-03-15 D out 2.00 NCHG ref=Y info=[]")},
+         nullptr},
+        {"a line before the first transaction belongs to no row",
+         lines({":20:P", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00", "Text liber al bancii",
+                ":86:Informatii generale", ":61:240315C1,00NTRFZ", ":86:Singura", ":62F:C240315RON1,00"}),
+         {QStringLiteral("statement P RO49RNCB0082000000000101/- no= 2024-03-15 0.00 -> 2024-03-15 1.00"),
+          QStringLiteral("2024-03-15 C in 1.00 NTRF ref=Z info=[Singura]")},
+         nullptr},
+        {"closing balance that is not opening plus movements",
+         lines({":20:X", ":25:RO49RNCB0082000000000101", ":60F:C240315RON100,00", ":61:240315C10,00NTRFA",
+                ":62F:C240315RON120,00"}),
+         {},
+         "linia 5: soldul final 120.00 al extrasului X"},
+        {"file cut inside a statement",
+         lines({"{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:", ":20:T", ":25:RO49RNCB0082000000000101",
+                ":60F:C240315RON100,00", ":61:240315C10,00NTRFA", ":86:Plata"}),
+         {},
+         "trunchiat: extrasul inceput la linia 2 nu are sold final"},
+        {"file cut after the closing balance, before the end of the message",
+         lines({"{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:", ":20:T", ":25:RO49RNCB0082000000000101",
+                ":60F:C240315RON100,00", ":62F:C240315RON100,00"}),
+         {},
+         "nu se termina cu \"-}\""},
+        {"amount written with a point", lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00",
+                                                 ":61:240315C10.00NTRFA", ":62F:C240315RON10,00"}),
+         {},
+         "linia 4: tranzactia nu are forma :61:"},
+        {"date that does not exist", lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00",
+                                             ":61:240231C10,00NTRFA", ":62F:C240315RON10,00"}),
+         {},
+         "linia 4: data 240231 nu exista"},
+        {"transaction after the closing balance",
+         lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00", ":62F:C240315RON0,00",
+                ":61:240315C10,00NTRFA"}),
+         {},
+         "linia 5: tranzactie in afara unui extras"},
+        {"no statement at all", lines({"Extras indisponibil"}), {}, "nu contine niciun extras MT940"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const Mt940File f = ReadMt940(c.file, QStringLiteral("/tmp/extras.sta"));
+            EXPECT_EQ(c.refusal, nullptr) << "read without refusal";
+            EXPECT_EQ(describe(f).join(QLatin1Char('\n')).toStdString(), c.gives.join(QLatin1Char('\n')).toStdString());
+        } catch (const BankFileError& e) {
+            ASSERT_NE(c.refusal, nullptr) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Fisierul extras.sta")));
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.refusal))) << e.message().toStdString();
+        }
+    }
+}
+
+// The sub-fields of a structured text, its purpose and the other party.
+TEST(Mt940ReaderTest, StructuredInformationGivesItsSubfields)
+{
+    const Mt940File f = ReadMt940(lines({":20:S1", ":25:RO49RNCB0082000000000101", ":60F:C240305RON0,00",
+                                         ":61:240305C1500,00NTRFEREF123",
+                                         ":86:166?00TRANSFER?20EREF+123?21PLATA FACT 77",
+                                         "?22 DIN 01.03?31RO55 BTRL 0000 0050 0001 2345?32FARMEXIM DISTR", "?33IBUTIE SRL",
+                                         ":62F:C240305RON1500,00"}),
+                                  QStringLiteral("s.sta"));
+    const Mt940Transaction& t = f.statements.at(0).transactions.at(0);
+    EXPECT_EQ(t.informationCode, QStringLiteral("166"));
+    EXPECT_EQ(t.subfields.value(0), QStringLiteral("TRANSFER"));
+    EXPECT_EQ(t.purpose(), QStringLiteral("EREF+123PLATA FACT 77 DIN 01.03"));
+    EXPECT_EQ(t.counterpartName(), QStringLiteral("FARMEXIM DISTRIBUTIE SRL"));
+    EXPECT_EQ(NormalisedAccount(t.counterpartAccount()), QStringLiteral("RO55BTRL0000005000012345"));
+}
+
+// Windows-1250 (the banks' older exports) and UTF-8 give the same text.
+TEST(Mt940ReaderTest, DiacriticsReadFromWindows1250AndUtf8)
+{
+    const QByteArray head = ":20:D\r\n:25:RO49RNCB0082000000000101\r\n:60F:C240315RON0,00\r\n:61:240315C1,00NTRFA\r\n:86:";
+    const QByteArray tail = "\r\n:62F:C240315RON1,00\r\n";
+    // "Încasare ştampilă Ţară" with the cedilla letters of the code page.
+    const QByteArray cp1250 = head + "\xCE" "ncasare \xBA" "tampil\xE3 \xDE" "ar\xE3" + tail;
+    const QString expected = QString::fromUtf16(u"\u00CEncasare \u015Ftampil\u0103 \u0162ar\u0103");
+    const Mt940File a = ReadMt940(cp1250, QStringLiteral("a.sta"));
+    EXPECT_EQ(a.encoding, QStringLiteral("Windows-1250"));
+    EXPECT_EQ(a.statements.at(0).transactions.at(0).information, expected);
+    const Mt940File b = ReadMt940("\xEF\xBB\xBF" + head + expected.toUtf8() + tail, QStringLiteral("b.sta"));
+    EXPECT_EQ(b.encoding, QStringLiteral("UTF-8"));
+    EXPECT_EQ(b.statements.at(0).transactions.at(0).information, expected);
+}

@@ -1,0 +1,342 @@
+// The cash screens as the user works them, on both engines: cash desks
+// typed in their grid; bank operations tied to a financial document kind
+// whose dictionary row they never change; a cash desk register taking the
+// desk's documents from its chooser, its balances, its finalisation and
+// who may open it again; the cash book printed per desk, its end date kept
+// only once printed.
+#include <QAction>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "cashbank/cash/BOCasa.h"
+#include "cashbank/cash/BORegistruCasa.h"
+#include "cashbank/cash/BORegistruCasaNota.h"
+#include "cashbank/cash/FRegistruCasa.h"
+#include "cashbank/cash/FCasa.h"
+#include "cashbank/cash/FRegistruCasaNota.h"
+#include "framework/data/BOMaster.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FMaster.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FBCommon.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+Money stored(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    return v.isNull() ? Money() : Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
+}
+
+std::string text(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+class CashScreenTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& r) {
+            said << r.text;
+            return answers.isEmpty() ? MessageButton::Ok : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        m_hook.reset();
+        ScreenTest::TearDown();
+    }
+
+    template <class T>
+    T* shown(T* f)
+    {
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+
+    // A new row typed into a list grid, then "Salveaza".
+    void typeRow(TFFMaster* f, const QList<QPair<const char*, QString>>& cells, const QStringList& picked = {})
+    {
+        wdg::DBGrid* grid = f->DBGrid1();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        const int row = grid->currentIndex().row();
+        for (const auto& [field, value] : cells) {
+            if (picked.contains(QLatin1String(field)))
+                PickInCell(grid, row, field, value);
+            else
+                TypeInCell(grid, row, field, value);
+        }
+        f->acSalveaza()->trigger();
+    }
+
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+
+    QStringList said;
+    QList<MessageButton> answers;
+
+private:
+    std::unique_ptr<ScopedMessageHook> m_hook;
+};
+
+} // namespace
+
+TEST_P(CashScreenTest, CashDesksAreTypedInTheirGrid)
+{
+    auto* f = shown(openScreen<TFFMaster>(QStringLiteral("acCasaMonetar")));
+    ASSERT_NE(f, nullptr);
+    const QString location = scalar(QStringLiteral("select Nume from _PunctLucruPropriu where IdSpatiu = 1")).toString();
+    const QString euro = scalar(QStringLiteral("select Nume from _Valuta where upper(Nume) = 'EUR'")).toString();
+    ASSERT_FALSE(euro.isEmpty());
+    // A desk without a location is refused; with one it is kept, active.
+    typeRow(f, {{"Denumire", QStringLiteral("Casa valuta")}, {"Valuta", euro}}, {QStringLiteral("Valuta")});
+    EXPECT_EQ(text(said), text({QStringLiteral("Introduceti locatia!")}));
+    qobject_cast<TFBOMaster*>(f->BO)->Master()->cancel();
+    said.clear();
+    typeRow(f, {{"Denumire", QStringLiteral("Casa valuta")}, {"Valuta", euro}, {"Locatie", location},
+                {"SymbolCont", QStringLiteral("5314")}},
+            {QStringLiteral("Valuta"), QStringLiteral("Locatie")});
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    EXPECT_EQ(rows(QStringLiteral("select C.Denumire || '|' || V.Nume || '|' || cast(C.IdLocatie as varchar(10)) || '|' || "
+                                  "cast(C.IsActiv as varchar(10)) || '|' || C.SymbolCont from _Casa C "
+                                  "inner join _Valuta V on V.IdValuta = C.IdValuta where C.Denumire = 'Casa valuta'")),
+              QStringList{QStringLiteral("Casa valuta|") + euro + QStringLiteral("|1|1|5314")});
+}
+
+TEST_P(CashScreenTest, BankOperationsNeverTouchTheirKindsDictionaryRow)
+{
+    if (count(QStringLiteral("select count(*) from _Dictionar where IdDic = 23")) == 0)
+        programConnection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (23, 'TipDocFinanciar')"));
+    programConnection().execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, IdDic, Nume, IsActiv, Cod) "
+                                               "values (-99601, 23, 'Comision bancar', 1, 'CB')"));
+    const QString kind = QStringLiteral("select Nume || '|' || Cod || '|' || cast(IsActiv as varchar(5)) from _ElemDictionar "
+                                        "where IdElemDic = -99601");
+    auto* f = shown(openScreen<TFFMaster>(QStringLiteral("acOperatiuniBancare")));
+    ASSERT_NE(f, nullptr);
+    typeRow(f, {{"Denumire", QStringLiteral("Comision lunar")}, {"Sens", QStringLiteral("-1")},
+                {"DocumentFinanciar", QStringLiteral("Comision")}},
+            {QStringLiteral("DocumentFinanciar")});
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    EXPECT_EQ(rows(QStringLiteral("select cast(IdOperatiuneBancara as varchar(10)) || '|' || Denumire from _OperatiuneBancara")),
+              QStringList{QStringLiteral("-99601|Comision lunar")});
+    // Renamed, then deleted: the kind's own row stays as it was.
+    ds::DataSet* list = qobject_cast<TFBOMaster*>(f->BO)->Master();
+    ASSERT_TRUE(list->locate(QStringLiteral("IdOperatiuneBancara"), -99601));
+    list->edit();
+    list->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Comision administrare"));
+    list->post();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select Denumire from _OperatiuneBancara")), QStringList{QStringLiteral("Comision administrare")});
+    EXPECT_EQ(rows(kind), QStringList{QStringLiteral("Comision bancar|CB|1")});
+    ASSERT_TRUE(list->locate(QStringLiteral("IdOperatiuneBancara"), -99601));
+    list->deleteRecord();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _OperatiuneBancara")), 0);
+    EXPECT_EQ(rows(kind), QStringList{QStringLiteral("Comision bancar|CB|1")});
+}
+
+TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTheRight)
+{
+    auto& con = programConnection();
+    const QDate today = con.serverTime().date();
+    // Two confirmed cash documents of today at the desk's location.
+    for (const auto& [id, sens, value] : {std::tuple{970001, "I", 250}, std::tuple{970002, "O", 100}})
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, Numar, Data, ValDocument, "
+                                   "IdTipDocument, IdValuta, IsConfirmat, IsAnulat, Sens) values (1, :id, :nr, :d, :v, 2031, "
+                                   "(select IdValuta from _Casa where IdCasa = 101), 1, 0, :s)"),
+                    db::params({{QStringLiteral("id"), id}, {QStringLiteral("nr"), QString::number(id)},
+                                {QStringLiteral("d"), QDateTime(today, QTime())},
+                                {QStringLiteral("v"), value}, {QStringLiteral("s"), QString::fromLatin1(sens)}}));
+    // The demo's register of the 15th: 500 + 1200 - 300.
+    EXPECT_EQ(stored(scalar(QStringLiteral("select SoldFinal from _C_RegistruCasa where IdCasa = 101"))), Money::fromInt(1400));
+
+    // The register opens from the document's table, with the rights of the
+    // cash desks' command.
+    startProgram();
+    auto* f = shown(qobject_cast<TFFCasa*>(mainForm().OpenChild(
+        QStringLiteral("TFFCasa"), mainForm().findChild<QAction*>(QStringLiteral("acCasaMonetar")), false)));
+    ASSERT_NE(f, nullptr);
+    TFBOCasa* bo = f->Register();
+    f->acNewMaster()->trigger();
+    auto* date = Control<wdg::DBDateEdit>(f, "edData");
+    ASSERT_NE(date, nullptr);
+    date->setValue(today);
+    EXPECT_EQ(text(said), text({QStringLiteral("Alegeti intai o casa!")}));
+    said.clear();
+    Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+    date->setValue(today);
+    EXPECT_EQ(text(said), text({QStringLiteral("Exista un registru de casa mai vechi nefinalizat. \rSoldul initial al "
+                                               "registrului de casa curent se va modifica la finalizarea registrului de "
+                                               "casa anterior! ")}));
+    said.clear();
+    Type(f, "edNumar", QStringLiteral("2"));
+    f->acSalveaza()->trigger();
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(1400));
+
+    QList<int> offered;
+    ScopedModalHook chooser([&](QDialog& d) {
+        auto* c = qobject_cast<TFFIntroducereDecont*>(&d);
+        if (!c)
+            return int(QDialog::Rejected);
+        offered << c->Grid()->model()->rowCount();
+        Click(c, "btnAdauga");
+        offered << c->Grid()->model()->rowCount();
+        Click(c, "btnAdauga");
+        offered << c->Grid()->model()->rowCount();
+        return int(QDialog::Rejected);
+    });
+    f->acAddDetail()->trigger();
+    // The demo register's documents are not offered again.
+    EXPECT_EQ(offered, (QList<int>{2, 1, 0}));
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), Money::fromInt(1400 + 250 - 100));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1").arg(id)), 2);
+    // Another desk cannot be chosen while the register has documents.
+    m->edit();
+    EXPECT_THROW(m->fieldByName(QStringLiteral("IdCasa"))->setValue(999), EQivException);
+    m->cancel();
+
+    Click(f, "chkFinalizat");
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select cast(M.IsFinalizat as varchar(5)) || '|' || cast(cast(R.SoldFinal as integer) as "
+                                  "varchar(20)) from _DocumentFinanciarMaster M inner join _C_RegistruCasa R on "
+                                  "R.IdSpatiu = M.IdSpatiu and R.IdDocumentFinanciarMaster = M.IdDocumentFinanciarMaster "
+                                  "where M.IdDocumentFinanciarMaster = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("1|1550")});
+    EXPECT_FALSE(bo->CanInsertDetail());
+
+    // A user with only the right to modify the cash desks cannot open it again.
+    stopProgram();
+    addUser(50, QStringLiteral("casier"));
+    setRight(QStringLiteral("acCasaMonetar"), Right::Modify, 50);
+    startProgram(50);
+    f = shown(qobject_cast<TFFCasa*>(mainForm().OpenChild(
+        QStringLiteral("TFFCasa"), mainForm().findChild<QAction*>(QStringLiteral("acCasaMonetar")), false)));
+    ASSERT_NE(f, nullptr);
+    bo = f->Register();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciarMaster"), id));
+    f->acMasterDetail()->trigger();
+    said.clear();
+    Click(f, "chkFinalizat");
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(text(said), text({QStringLiteral("Nu aveti dreptul sa definalizati registrul de casa!")}));
+    EXPECT_EQ(count(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdDocumentFinanciarMaster = %1").arg(id)), 1);
+}
+
+TEST_P(CashScreenTest, TheCashBookStartsAtTheDesksFirstDayAndKeepsItsEndOnlyOncePrinted)
+{
+    QStringList printed;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout&, const QString& title) {
+        printed << title;
+    });
+    auto* f = shown(openScreen<TFFRegistruCasaNota>(QStringLiteral("acCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasaNota* bo = f->CashBook();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdCasa"), 101));
+    // Never printed: the book starts at the demo register's day.
+    EXPECT_EQ(bo->NextStartDay(), QDate(2024, 3, 15));
+    const QDate today = programConnection().serverTime().date();
+    f->edDataRegistru->setDate(today);
+    // No report file: nothing printed, nothing kept.
+    Click(f, "btnPrint");
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_RegistruCasaRaport")), 0);
+    said.clear();
+
+    const QString folder = common().ReportFolder();
+    QDir().mkpath(folder);
+    QFile report(QDir(folder).filePath(QStringLiteral("C_RegistruCasa.rpt")));
+    ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+    report.write(R"(<report name="Registru de casa">
+  <parameter name="@IdCasa" type="string"/>
+  <parameter name="@StartDate" type="string"/>
+  <parameter name="@EndDate" type="string"/>
+  <dataset name="Casa"><![CDATA[select :IdCasa as Cont, :StartDate as DeLa, :EndDate as PanaLa]]></dataset>
+  <detail dataset="Casa" height="6">
+    <field width="40" height="5" source="Cont"/>
+    <field x="40" width="40" height="5" source="DeLa"/>
+    <field x="80" width="40" height="5" source="PanaLa"/>
+  </detail>
+</report>)");
+    report.close();
+    Click(f, "btnPrint");
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    EXPECT_EQ(printed.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select Data from _C_RegistruCasaRaport where IdCasa = 101")).toDateTime().date(),
+              today);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdCasa"), 101));
+    // The next book starts the day after.
+    EXPECT_EQ(bo->NextStartDay(), today.addDays(1));
+    TFBCommon::setReportPreviewer(previous);
+}
+
+TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterConfirmsThem)
+{
+    auto& con = programConnection();
+    for (int n = 1; n <= 3; ++n)
+        con.execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, IsAnulata) "
+                                   "values (1, %1, 'CH', %2, 0, 0)")
+                        .arg(990000 + n)
+                        .arg(500 + n));
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasa* bo = f->Register();
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    const auto addReceipt = [&](const QString& number, const QString& value) {
+        f->acAddDetail()->trigger();
+        wdg::DBGrid* grid = f->DBGrid2();
+        const int row = grid->currentIndex().row();
+        PickInCell(grid, row, "SerieChitanta", number);
+        TypeInCell(grid, row, "ValDocument", value);
+        PickInCell(grid, row, "Client", client);
+        f->acSalveaza()->trigger();
+    };
+    addReceipt(QStringLiteral("CH501"), QStringLiteral("120"));
+    addReceipt(QStringLiteral("CH502"), QStringLiteral("80,5"));
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    const QString numbers = QStringLiteral("select Prefix || cast(Numar as varchar(10)) || '|' || cast(IsAlocata as varchar(5)) "
+                                           "from _SerieChitanta where IdSerieChitanta > 990000 order by Numar");
+    EXPECT_EQ(text(rows(numbers)), text({QStringLiteral("CH501|1"), QStringLiteral("CH502|1"), QStringLiteral("CH503|0")}));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), *Money::parse(QStringLiteral("200.5")));
+    // A number serves one receipt: the database refuses a second one.
+    addReceipt(QStringLiteral("CH502"), QStringLiteral("10"));
+    EXPECT_GT(bo->Detail()->changeCount(), 0);
+    said.clear();
+    bo->Detail()->cancelUpdates();
+    bo->Master()->cancelUpdates();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala")), 2);
+
+    Click(f, "chkFinalizat");
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    const int id = bo->Master()->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
+    EXPECT_FALSE(scalar(QStringLiteral("select Numar from _CentralizatorCasa where IdCentralizatorCasa = %1").arg(id)).isNull());
+    EXPECT_EQ(rows(QStringLiteral("select D.Numar || '|' || cast(D.IsConfirmat as varchar(5)) || '|' || cast(D.IdTipDocument "
+                                  "as varchar(10)) from _DocumentFinanciar D inner join _ChitantaFiscala CF on "
+                                  "CF.IdSpatiu = D.IdSpatiu and CF.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                  "where CF.IdCentralizatorCasa = %1 order by D.Numar")
+                       .arg(id)),
+              (QStringList{QStringLiteral("CH501|1|2031"), QStringLiteral("CH502|1|2031")}));
+    EXPECT_FALSE(bo->CanInsertDetail());
+}
+
+PV_INSTANTIATE_DB_TEST(CashScreenTest);
