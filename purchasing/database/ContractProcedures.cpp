@@ -3,6 +3,7 @@
 #include "purchasing/database/PurchasingProcedureGroups.h"
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentProcedures.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -135,10 +136,8 @@ void genereazaFacturaDinContract(ProcCall& call)
 
 void RegisterContractProcedures()
 {
-    ProcedureRegistry::instance().add(def("_C_GenereazaFacturaDinContract",
-                                          {in("@IdSpatiu", FieldType::Integer), in("@IdContract", FieldType::Integer),
-                                           in("@DataFactura", FieldType::DateTime)},
-                                          contract_db::genereazaFacturaDinContract));
+    // The supplier contracts' side of the one contract-invoice procedure.
+    pv::documents::RegisterContractInvoiceMaker(false, contract_db::genereazaFacturaDinContract);
 }
 
 } // namespace pv::purchasing

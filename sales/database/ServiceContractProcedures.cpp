@@ -10,6 +10,7 @@
 
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
+#include "framework/documents/database/DocumentProcedures.h"
 #include "platform/db/Money.h"
 #include "sales/database/SalesInvoiceCopy.h"
 #include "sales/database/SalesInvoiceKinds.h"
@@ -378,9 +379,8 @@ void RegisterServiceContractProcedures()
               cloneServiceInvoice));
     r.add(def("_IMP_FacturaClientServicii", {in("@DataSet", FieldType::String), in("@IdSpatiu", FieldType::Integer)},
               importServiceInvoices));
-    r.add(def("_C_GenereazaFacturaDinContract",
-              {in("@IdSpatiu", FieldType::Integer), in("@IdContract", FieldType::Integer), in("@DataFactura", FieldType::DateTime)},
-              generateFromContract));
+    // The client contracts' side of the one contract-invoice procedure.
+    pv::documents::RegisterContractInvoiceMaker(true, generateFromContract);
     r.add(def("_facturiContract_incasari", {in("@IdSpatiu", FieldType::Integer), in("@idContract", FieldType::Integer)},
               invoicesOfContract));
     r.add(def("_rpt_ContractLicentaKestravin", {in("@IdSpatiu", FieldType::Integer), in("@IdContract", FieldType::Integer)},

@@ -409,11 +409,45 @@ void exportExternFactura(ProcCall& call)
 
 } // namespace
 
+namespace contract_makers {
+
+ContractInvoiceMaker& makerOf(bool clientContracts)
+{
+    static ContractInvoiceMaker client, supplier;
+    return clientContracts ? client : supplier;
+}
+
+void generateFromContract(ProcCall& call)
+{
+    const auto rs = call.connection().select(
+        QStringLiteral("select IsClient from _ContractPartener where IdSpatiu = :s and IdContract = :c"),
+        pv::db::params({{QStringLiteral("s"), call.in(QStringLiteral("@IdSpatiu"))},
+                        {QStringLiteral("c"), call.in(QStringLiteral("@IdContract"))}}));
+    if (rs.rows.isEmpty())
+        throw DbError(QStringLiteral("Contractul %1 nu exista!").arg(call.in(QStringLiteral("@IdContract")).toString()));
+    const bool client = rs.rows.first().value(0).toInt() == 1;
+    const ContractInvoiceMaker& maker = makerOf(client);
+    if (!maker)
+        throw DbError(client ? QStringLiteral("Facturile contractelor cu clientii nu se genereaza in aceasta baza de date!")
+                             : QStringLiteral("Facturile contractelor cu furnizorii nu se genereaza in aceasta baza de date!"));
+    maker(call);
+}
+
+} // namespace contract_makers
+
+void RegisterContractInvoiceMaker(bool clientContracts, ContractInvoiceMaker maker)
+{
+    contract_makers::makerOf(clientContracts) = std::move(maker);
+}
+
 void registerDocumentProcedures()
 {
     stock::registerStockProcedures();
     auto& r = ProcedureRegistry::instance();
     r.add(def("_DoTranDoc", documentKeyParams(), doTranDoc));
+    r.add(def("_C_GenereazaFacturaDinContract",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdContract", FieldType::Integer), in("@DataFactura", FieldType::DateTime)},
+              contract_makers::generateFromContract));
     r.add(def("_DoTranServ", documentKeyParams(), doTranDoc));
     r.add(def("_DeconfirmareDocument", documentKeyParams(), deconfirmareDocument));
     r.add(def("_DeleteDocument", documentKeyParams(), deleteDocument));

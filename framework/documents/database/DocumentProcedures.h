@@ -13,8 +13,19 @@
 //                    _CererePrintare
 //   side rows        _CheckObiectInventar, _ExportExternFactura
 
+#include <functional>
+
+#include "platform/db/Procedures.h"
+
 namespace pv::documents {
 
 void registerDocumentProcedures();
+
+// _C_GenereazaFacturaDinContract (@IdSpatiu, @IdContract, @DataFactura)
+// serves the client contracts and the supplier contracts, which share their
+// tables: it reads the contract's IsClient and hands the call to the maker
+// that side registered (a contract of a side with no maker is refused).
+using ContractInvoiceMaker = std::function<void(pv::db::ProcCall&)>;
+void RegisterContractInvoiceMaker(bool clientContracts, ContractInvoiceMaker maker);
 
 } // namespace pv::documents

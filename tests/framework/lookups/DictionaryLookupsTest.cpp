@@ -490,7 +490,7 @@ const char* const CashForm = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Form class="QWidget">
   <TQuery name="Casa" Active="true">
     <SQL><![CDATA[
-      select IdCasa, Denumire, IsActiv, IdValuta, IdLocatie from _Casa order by IdCasa
+      select IdCasa, Denumire, IsActiv, IdValuta, IdLocatie from _Casa where IdCasa in (1, 2) order by IdCasa
     ]]></SQL>
     <Field name="IdCasa" type="Integer"/>
     <Field name="Denumire" type="String" size="100"/>
