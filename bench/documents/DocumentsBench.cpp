@@ -13,6 +13,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchDatabases.h"
 #include "bench/support/DocumentBench.h"
 #include "bench/support/ProgramCounters.h"
 #include "bench/support/StockBenchData.h"
@@ -207,17 +208,9 @@ void readStockRaw(benchmark::State& state, Target* t)
 
 void addTarget(const QString& name, const QString& cs)
 {
-    auto t = std::make_unique<Target>();
-    t->name = name;
-    t->con = std::make_unique<Connection>();
-    t->con->open(cs, OpenMode::CreateIfMissing);
-    Target* raw = t.get();
-    targets.push_back(std::move(t));
+    Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
-    const std::string n = name.toStdString();
-    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
-        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
-    };
+    const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Doc2000/Open", openDocument);
     reg("Doc2000/OpenRawRead", readLinesRaw);
     reg("Doc2000/SaveChangedLines", changeEveryLineAndSave);

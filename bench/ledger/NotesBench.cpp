@@ -10,6 +10,7 @@
 // read the same 200,000 rows. PostgreSQL runs when PV_TEST_PG is set.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchDatabases.h"
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
@@ -170,20 +171,12 @@ void rawRead(benchmark::State& state, Target* t)
 
 void addTarget(const QString& name, const QString& cs)
 {
-    auto t = std::make_unique<Target>();
-    t->name = name;
-    t->con = std::make_unique<Connection>();
-    t->con->open(cs, OpenMode::CreateIfMissing);
-    Target* raw = t.get();
-    targets.push_back(std::move(t));
+    Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
     useConnection(*raw);
     raw->lookups = std::make_unique<QObject>();
     CreateDictionaryLookups(raw->lookups.get());
-    const std::string n = name.toStdString();
-    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
-        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
-    };
+    const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Notes200k/ListThroughBO", listThroughBO);
     reg("Notes200k/ListQuery", listQuery);
     reg("Notes200k/RawRead", rawRead);

@@ -178,12 +178,7 @@ void writeNotesRaw(benchmark::State& state, Target* t)
 
 void addTarget(const QString& name, const QString& cs)
 {
-    auto t = std::make_unique<Target>();
-    t->name = name;
-    t->con = std::make_unique<Connection>();
-    t->con->open(cs, OpenMode::CreateIfMissing);
-    Target* raw = t.get();
-    targets.push_back(std::move(t));
+    Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
     const std::string n = name.toStdString();
     auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {

@@ -10,6 +10,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchDatabases.h"
 #include "bench/support/ProgramBench.h"
 #include "bench/support/StockBenchData.h"
 
@@ -497,17 +498,9 @@ void importRaw(benchmark::State& state, Target* t)
 
 void addTarget(const QString& name, const QString& cs)
 {
-    auto t = std::make_unique<Target>();
-    t->name = name;
-    t->con = std::make_unique<Connection>();
-    t->con->open(cs, OpenMode::CreateIfMissing);
-    Target* raw = t.get();
-    targets.push_back(std::move(t));
+    Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
-    const std::string n = name.toStdString();
-    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
-        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
-    };
+    const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Invoice1000/SaveConfirmUnconfirm", invoice);
     reg("Invoice1000/RawWrites", invoiceRaw);
     reg("Invoice1000/TypedOnly", invoiceTyped);

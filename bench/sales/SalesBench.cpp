@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/support/BenchDatabases.h"
 #include "bench/support/DocumentBench.h"
 #include "bench/support/ProgramBench.h"
 #include "bench/support/StockBenchData.h"
@@ -597,17 +598,9 @@ void bonusYearRawLines(benchmark::State& state, Target* t)
 
 void addTarget(const QString& name, const QString& cs)
 {
-    auto t = std::make_unique<Target>();
-    t->name = name;
-    t->con = std::make_unique<Connection>();
-    t->con->open(cs, OpenMode::CreateIfMissing);
-    Target* raw = t.get();
-    targets.push_back(std::move(t));
+    Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
-    const std::string n = name.toStdString();
-    auto reg = [&](const char* what, void (*fn)(benchmark::State&, Target*)) {
-        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond);
-    };
+    const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Invoice1000/AddConfirmUnconfirm", invoiceRoad);
     reg("Invoice1000/RawWrites", invoiceRoadRaw);
     reg("Invoice1000/AddLines", addLines);

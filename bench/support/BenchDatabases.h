@@ -3,10 +3,16 @@
 // and, when PV_TEST_PG names a server (scripts/with-postgres.sh sets it), a
 // PostgreSQL database made for the run and dropped at its end.
 
+#include <benchmark/benchmark.h>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/Connection.h"
 
 namespace pv::bench {
 
@@ -33,5 +39,32 @@ private:
 int RunOnBenchDatabases(int& argc, char** argv, const QString& prefix, const char* program,
                         const std::function<void(const QString& engine, const QString& connectionString)>& addTarget,
                         const std::function<void()>& cleanUp);
+
+// Opens (making it when missing) the bench database of one engine as a new
+// target of `targets`; a benchmark program's Target has `name` and `con`.
+template <class Target>
+Target* OpenBenchTarget(std::vector<std::unique_ptr<Target>>& targets, const QString& name,
+                        const QString& connectionString)
+{
+    auto t = std::make_unique<Target>();
+    t->name = name;
+    t->con = std::make_unique<pv::db::Connection>();
+    t->con->open(connectionString, pv::db::OpenMode::CreateIfMissing);
+    Target* raw = t.get();
+    targets.push_back(std::move(t));
+    return raw;
+}
+
+// What registers a benchmark of `target` as "<path>/<engine>", timed in
+// milliseconds; it gives the registered benchmark back for more settings.
+template <class Target>
+auto BenchRegistrar(Target* target, const QString& engine)
+{
+    const std::string suffix = "/" + engine.toStdString();
+    return [target, suffix](const char* path, void (*fn)(benchmark::State&, Target*)) {
+        return benchmark::RegisterBenchmark((std::string(path) + suffix).c_str(), fn, target)
+            ->Unit(benchmark::kMillisecond);
+    };
+}
 
 } // namespace pv::bench
