@@ -1,4 +1,4 @@
-// The demo company's special offer, bonus definition and bonus list.
+// The demo company's sales promotion, bonus definition and bonus list.
 #include "platform/db/Connection.h"
 #include "sales/database/SalesProcedureGroups.h"
 

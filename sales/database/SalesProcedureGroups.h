@@ -16,7 +16,7 @@ void LoadOrderDemo(pv::db::Connection& con);
 void RegisterSalesInvoiceProcedures();
 void LoadSalesInvoiceDemo(pv::db::Connection& con);
 
-// The agents' bonuses; the special offers', bonuses' and status changes'
+// The agents' bonuses; the sales promotions', bonuses' and status changes'
 // demo rows.
 void RegisterBonusProcedures();
 void LoadPromotionDemo(pv::db::Connection& con);

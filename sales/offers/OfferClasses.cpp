@@ -1,15 +1,15 @@
 #include "sales/SalesClasses.h"
 
 #include "framework/data/ClassRegistry.h"
-#include "sales/offers/BOSpecialOffer.h"
-#include "sales/offers/FSpecialOffer.h"
+#include "sales/offers/BOPromotieVanzare.h"
+#include "sales/offers/FPromotieVanzare.h"
 
 namespace pv::sales {
 
 void RegisterOfferClasses()
 {
-    RegisterClass<TFBOSpecialOffer>();
-    RegisterClass<TFFSpecialOffer>();
+    RegisterClass<TFBOPromotieVanzare>();
+    RegisterClass<TFFPromotieVanzare>();
 }
 
 } // namespace pv::sales

@@ -1,4 +1,4 @@
-// The special offers screen, both engines: an offer typed with its element,
+// The sales promotions screen, both engines: an offer typed with its element,
 // client and depot is stored whole (with its type's code for the orders);
 // the element columns follow the type; the element checks of each type as
 // a table, typed in the grid.
@@ -10,8 +10,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataSource.h"
-#include "sales/offers/BOSpecialOffer.h"
-#include "sales/offers/FSpecialOffer.h"
+#include "sales/offers/BOPromotieVanzare.h"
+#include "sales/offers/FPromotieVanzare.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -45,9 +45,9 @@ protected:
         ScreenTest::TearDown();
     }
 
-    TFFSpecialOffer* open()
+    TFFPromotieVanzare* open()
     {
-        auto* f = openScreen<TFFSpecialOffer>(QStringLiteral("acSpecialOffer"));
+        auto* f = openScreen<TFFPromotieVanzare>(QStringLiteral("acSpecialOffer"));
         if (!f)
             return nullptr;
         mainForm().show();
@@ -56,7 +56,7 @@ protected:
     }
 
     // A new offer of that type typed on its page.
-    void typeHead(TFFSpecialOffer* f, const QString& code, const QString& type)
+    void typeHead(TFFPromotieVanzare* f, const QString& code, const QString& type)
     {
         f->acNewMaster()->trigger();
         pickDate(f, "edDataInceput", QDate(2025, 3, 1));
@@ -89,7 +89,7 @@ protected:
         grid->dataSource()->dataSet()->checkBrowseMode();
     }
 
-    bool columnShown(TFFSpecialOffer* f, const char* field)
+    bool columnShown(TFFPromotieVanzare* f, const char* field)
     {
         return f->DBGrid2()->columns().find(QLatin1String(field))->visible();
     }
@@ -103,7 +103,7 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
     programConnection().execute(QStringLiteral("update _PunctLucruPropriu set IdPunctLucru = (select min(IdPunctLucru) "
                                                "from _PunctLucru) where IdSpatiu = (select min(IdSpatiu) from "
                                                "_PunctLucruPropriu)"));
-    TFFSpecialOffer* f = open();
+    TFFPromotieVanzare* f = open();
     ASSERT_NE(f, nullptr);
     typeHead(f, QStringLiteral("PRIM1"), QStringLiteral("Discount la cantitate"));
     // A discount from a bought quantity: no free goods columns.
@@ -169,7 +169,7 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
 
 TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
 {
-    TFFSpecialOffer* f = open();
+    TFFPromotieVanzare* f = open();
     ASSERT_NE(f, nullptr);
     struct Cell {
         const char* field;
@@ -241,7 +241,7 @@ TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
 
 TEST_P(OfferScreenTest, TheHeadIsCheckedInOrder)
 {
-    TFFSpecialOffer* f = open();
+    TFFPromotieVanzare* f = open();
     ASSERT_NE(f, nullptr);
     f->acNewMaster()->trigger();
     struct Step {

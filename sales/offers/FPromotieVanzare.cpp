@@ -1,26 +1,26 @@
-#include "sales/offers/FSpecialOffer.h"
+#include "sales/offers/FPromotieVanzare.h"
 
 #include "framework/data/Resource.h"
 #include "platform/widgets/DBGrid.h"
-#include "sales/offers/BOSpecialOffer.h"
+#include "sales/offers/BOPromotieVanzare.h"
 
 namespace pv {
 
-TFFSpecialOffer::TFFSpecialOffer(QObject* owner) : TFFMasterDetail(owner)
+TFFPromotieVanzare::TFFPromotieVanzare(QObject* owner) : TFFMasterDetail(owner)
 {
     LoadClassResource(this, &staticMetaObject);
 }
 
-TFBOSpecialOffer* TFFSpecialOffer::Offer() const { return qobject_cast<TFBOSpecialOffer*>(BOMD()); }
+TFBOPromotieVanzare* TFFPromotieVanzare::Offer() const { return qobject_cast<TFBOPromotieVanzare*>(BOMD()); }
 
-void TFFSpecialOffer::FormCreate()
+void TFFPromotieVanzare::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    if (TFBOSpecialOffer* bo = Offer())
+    if (TFBOPromotieVanzare* bo = Offer())
         bo->SetTypeCodeCallback([this](const QString& code) { ShowElementColumns(code); });
 }
 
-void TFFSpecialOffer::ShowElementColumns(const QString& code)
+void TFFPromotieVanzare::ShowElementColumns(const QString& code)
 {
     const bool dcp = code == QLatin1String("DCP");
     const bool rnp = code == QLatin1String("RNP");

@@ -1,4 +1,4 @@
-#include "sales/offers/BOSpecialOffer.h"
+#include "sales/offers/BOPromotieVanzare.h"
 
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -29,25 +29,25 @@ void Reopen(ds::DataSet* d)
 
 using offers_bo::OfferF;
 
-ds::DataSet* TFBOSpecialOffer::TipSpecialOffer() const { return Component<ds::DataSet>(QStringLiteral("TipSpecialOffer")); }
-TQivClientDataSet* TFBOSpecialOffer::OfertaXTPL() const
+ds::DataSet* TFBOPromotieVanzare::TipPromotie() const { return Component<ds::DataSet>(QStringLiteral("TipPromotie")); }
+TQivClientDataSet* TFBOPromotieVanzare::OfertaXTPL() const
 {
     return Component<TQivClientDataSet>(QStringLiteral("OfertaXTPL"));
 }
-TQivClientDataSet* TFBOSpecialOffer::OfertaXDepozit() const
+TQivClientDataSet* TFBOPromotieVanzare::OfertaXDepozit() const
 {
     return Component<TQivClientDataSet>(QStringLiteral("OfertaXDepozit"));
 }
 
-void TFBOSpecialOffer::BOManagerInitializeDictionary()
+void TFBOPromotieVanzare::BOManagerInitializeDictionary()
 {
-    for (const char* name : {"TipSpecialOffer", "qProdusLK", "qClientLK", "qDepozitLK"})
+    for (const char* name : {"TipPromotie", "qProdusLK", "qClientLK", "qDepozitLK"})
         offers_bo::Reopen(Component<ds::DataSet>(QLatin1String(name)));
 }
 
-QString TFBOSpecialOffer::CurrentTypeCode() const
+QString TFBOPromotieVanzare::CurrentTypeCode() const
 {
-    ds::DataSet* types = TipSpecialOffer();
+    ds::DataSet* types = TipPromotie();
     const QVariant id = OfferF(Master(), "IdTipOfertaVanzare")->value();
     if (id.isNull())
         return QString();
@@ -58,7 +58,7 @@ QString TFBOSpecialOffer::CurrentTypeCode() const
     return OfferF(types, "Cod")->asString().trimmed().toUpper();
 }
 
-void TFBOSpecialOffer::TellTypeCode(bool raiseWhenUnknown)
+void TFBOPromotieVanzare::TellTypeCode(bool raiseWhenUnknown)
 {
     const QString code = CurrentTypeCode();
     if (code.isEmpty() && raiseWhenUnknown)
@@ -67,9 +67,9 @@ void TFBOSpecialOffer::TellTypeCode(bool raiseWhenUnknown)
         m_onTypeCode(code);
 }
 
-bool TFBOSpecialOffer::AllProducts() const { return OfferF(Master(), "IsAllProd")->asInteger() == 1; }
+bool TFBOPromotieVanzare::AllProducts() const { return OfferF(Master(), "IsAllProd")->asInteger() == 1; }
 
-void TFBOSpecialOffer::BOManager_M_OnPutMasterId()
+void TFBOPromotieVanzare::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();
     OfferF(m, "IsActiv")->setValue(1);
@@ -80,7 +80,7 @@ void TFBOSpecialOffer::BOManager_M_OnPutMasterId()
     OfferF(m, "IsAllProd")->setValue(0);
 }
 
-void TFBOSpecialOffer::BOManager_M_OnCheckMaster()
+void TFBOPromotieVanzare::BOManager_M_OnCheckMaster()
 {
     ds::DataSet* m = Master();
     if (OfferF(m, "DataInceput")->isNull())
@@ -97,22 +97,22 @@ void TFBOSpecialOffer::BOManager_M_OnCheckMaster()
         RaiseError(QStringLiteral("Introduceti numele ofertei!"));
 }
 
-void TFBOSpecialOffer::MasterIdTipOfertaVanzareChange(ds::Field*) { TellTypeCode(true); }
+void TFBOPromotieVanzare::MasterIdTipOfertaVanzareChange(ds::Field*) { TellTypeCode(true); }
 
-void TFBOSpecialOffer::BOManager_MD_OnGoToDetailOffer()
+void TFBOPromotieVanzare::BOManager_MD_OnGoToDetailOffer()
 {
     TFBOMasterDetail::BOManager_MD_OnGoToDetail();
     TellTypeCode(false);
 }
 
-void TFBOSpecialOffer::BOManager_MD_OnSyncMasterDetailOffer()
+void TFBOPromotieVanzare::BOManager_MD_OnSyncMasterDetailOffer()
 {
     TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
     ReopenRestrictions();
 }
 
 // The clients and depots follow the current offer.
-void TFBOSpecialOffer::ReopenRestrictions()
+void TFBOPromotieVanzare::ReopenRestrictions()
 {
     const QVariant id = Master()->isActive() ? OfferF(Master(), "IdOfertaVanzare")->value() : QVariant();
     for (TQivClientDataSet* list : {static_cast<TQivClientDataSet*>(OfertaXTPL()), OfertaXDepozit()}) {
@@ -124,9 +124,9 @@ void TFBOSpecialOffer::ReopenRestrictions()
     }
 }
 
-void TFBOSpecialOffer::BOManager_MD_OnAddDetail() { Detail()->append(); }
+void TFBOPromotieVanzare::BOManager_MD_OnAddDetail() { Detail()->append(); }
 
-void TFBOSpecialOffer::BOManager_MD_OnPutDetailId()
+void TFBOPromotieVanzare::BOManager_MD_OnPutDetailId()
 {
     ds::DataSet* d = Detail();
     OfferF(d, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
@@ -136,37 +136,37 @@ void TFBOSpecialOffer::BOManager_MD_OnPutDetailId()
     OfferF(d, "IdElemOfertaVanzare")->setValue(GetNextId(QStringLiteral("ElemOfertaVanzare")));
 }
 
-void TFBOSpecialOffer::DetailCantCumparataValidate(ds::Field* Sender)
+void TFBOPromotieVanzare::DetailCantCumparataValidate(ds::Field* Sender)
 {
     if (offers_bo::Negative(Sender))
         RaiseError(QStringLiteral("Introduceti o cantitate pozitiva!"));
 }
 
-void TFBOSpecialOffer::DetailProcDiscValidate(ds::Field* Sender)
+void TFBOPromotieVanzare::DetailProcDiscValidate(ds::Field* Sender)
 {
     if (!Sender->isNull() && (Sender->asFloat() < 0 || Sender->asFloat() > 100))
         RaiseError(QStringLiteral("Introduceti o valoare intre 0 si 100!"));
 }
 
-void TFBOSpecialOffer::DetailCantRabatValidate(ds::Field* Sender)
+void TFBOPromotieVanzare::DetailCantRabatValidate(ds::Field* Sender)
 {
     if (offers_bo::Negative(Sender) && !AllProducts())
         RaiseError(QStringLiteral("Introduceti o cantitate pozitiva!"));
 }
 
 // No free quantity: neither it nor the free product is shown.
-void TFBOSpecialOffer::DetailCantRabatGetText(ds::Field* Sender, QString& Text, bool)
+void TFBOPromotieVanzare::DetailCantRabatGetText(ds::Field* Sender, QString& Text, bool)
 {
     Text = Sender->isNull() || Sender->asFloat() == 0 ? QString() : Sender->asString();
 }
 
-void TFBOSpecialOffer::DetailProdusGratuitGetText(ds::Field* Sender, QString& Text, bool)
+void TFBOPromotieVanzare::DetailProdusGratuitGetText(ds::Field* Sender, QString& Text, bool)
 {
     const ds::Field* free = OfferF(Sender->dataSet(), "CantRabat");
     Text = free->isNull() || free->asFloat() == 0 ? QString() : Sender->asString();
 }
 
-void TFBOSpecialOffer::BOManager_MD_OnCheckDetail()
+void TFBOPromotieVanzare::BOManager_MD_OnCheckDetail()
 {
     ds::DataSet* d = Detail();
     const ds::Field* min = OfferF(d, "ZileExpirareMin");
@@ -194,7 +194,7 @@ void TFBOSpecialOffer::BOManager_MD_OnCheckDetail()
         RaiseError(QStringLiteral("Introduceti un procent pozitiv!"));
 }
 
-void TFBOSpecialOffer::OfertaXAfterInsert(ds::DataSet* DataSet)
+void TFBOPromotieVanzare::OfertaXAfterInsert(ds::DataSet* DataSet)
 {
     OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
 }
@@ -221,21 +221,21 @@ void RefuseTwice(ds::DataSet* list, const char* keyName)
 
 } // namespace offers_bo
 
-void TFBOSpecialOffer::BOManager__BeforeUpdatesOffer()
+void TFBOPromotieVanzare::BOManager__BeforeUpdatesOffer()
 {
     TFBOMasterDetail::BOManager__BeforeUpdates();
     offers_bo::RefuseTwice(OfertaXTPL(), "IdFirma");
     offers_bo::RefuseTwice(OfertaXDepozit(), "IdSpatiu");
 }
 
-void TFBOSpecialOffer::OfertaXTPLBeforePost(ds::DataSet* DataSet)
+void TFBOPromotieVanzare::OfertaXTPLBeforePost(ds::DataSet* DataSet)
 {
     OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
     if (OfferF(DataSet, "IdFirma")->isNull())
         RaiseError(QStringLiteral("Alegeti clientul!"));
 }
 
-void TFBOSpecialOffer::OfertaXDepozitBeforePost(ds::DataSet* DataSet)
+void TFBOPromotieVanzare::OfertaXDepozitBeforePost(ds::DataSet* DataSet)
 {
     OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
     if (OfferF(DataSet, "IdSpatiu")->isNull())

@@ -1,4 +1,4 @@
--- The special offers kept on their own screen: the offer types the user
+-- The sales promotions kept on their own screen: the offer types the user
 -- chooses from (the code of the type decides which element fields count),
 -- the mandatory and general flags of an offer, an element switched off
 -- without being deleted, and the depots an offer is restricted to. The

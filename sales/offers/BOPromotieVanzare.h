@@ -1,5 +1,5 @@
 #pragma once
-// The special offers a client order applies: the head (type, period,
+// The sales promotions a client order applies: the head (type, period,
 // flags), its elements, and the clients and depots it is restricted to,
 // all saved together by "Salveaza". The type's code decides which element
 // fields an offer uses: "DCP" a discount from a bought quantity of a
@@ -15,13 +15,13 @@ namespace pv {
 
 class TQivClientDataSet;
 
-class TFBOSpecialOffer : public TFBOMasterDetail {
+class TFBOPromotieVanzare : public TFBOMasterDetail {
     Q_OBJECT
 
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
-    ds::DataSet* TipSpecialOffer() const;
+    ds::DataSet* TipPromotie() const;
     TQivClientDataSet* OfertaXTPL() const;
     TQivClientDataSet* OfertaXDepozit() const;
 

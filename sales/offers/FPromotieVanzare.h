@@ -6,15 +6,15 @@
 
 namespace pv {
 
-class TFBOSpecialOffer;
+class TFBOPromotieVanzare;
 
-class TFFSpecialOffer : public TFFMasterDetail {
+class TFFPromotieVanzare : public TFFMasterDetail {
     Q_OBJECT
 
 public:
-    explicit TFFSpecialOffer(QObject* owner = nullptr);
+    explicit TFFPromotieVanzare(QObject* owner = nullptr);
 
-    TFBOSpecialOffer* Offer() const;
+    TFBOPromotieVanzare* Offer() const;
     void FormCreate() override;
     // Shows the element columns that an offer of that type code uses.
     void ShowElementColumns(const QString& code);
