@@ -357,6 +357,16 @@ void TFFMasterDetail::acModifyDetailExecute()
     ModifyDetail();
 }
 
+void TFFMasterDetail::LetListTick(const QString& field)
+{
+    wdg::DBGrid* list = m_pages.grid1;
+    for (int i = 0; i < list->columns().count(); ++i) {
+        wdg::GridColumn* c = list->columns().at(i);
+        c->setReadOnly(c->fieldName().compare(field, Qt::CaseInsensitive) != 0);
+    }
+    list->setReadOnly(false);
+}
+
 void TFFMasterDetail::acSalveazaExecute()
 {
     TFFBusinessForm::acSalveazaExecute();

@@ -48,6 +48,9 @@ public:
     QWidget* pnlDetaliuMaster() const { return m_pages.pnlDetaliuMaster; }
     QWidget* pnlDetailGrid() const { return m_pnlDetailGrid; }
     wdg::DBGrid* DBGrid1() const { return m_pages.grid1; }
+    // The list stays read-only but for its check column on `field`, which
+    // the user ticks to choose rows for a command of the list.
+    void LetListTick(const QString& field);
     wdg::DBGrid* DBGrid2() const { return m_grid2; }
     wdg::DataSource* dsMaster() const { return m_dsMaster; }
     wdg::DataSource* dsDetail() const { return m_dsDetail; }

@@ -38,6 +38,7 @@ TFFContractFurnizor::TFFContractFurnizor(QObject* owner) : TFFMasterDetail(owner
         }
     });
     LoadClassResource(this, &staticMetaObject);
+    LetListTick(QStringLiteral("Selectat"));
 }
 
 TFBOContractFurnizor* TFFContractFurnizor::Contracts() const { return qobject_cast<TFBOContractFurnizor*>(BO); }

@@ -80,6 +80,7 @@ QWidget* TFFContractClient::HeadPlaceholder(const QString& name, QWidget* parent
 void TFFContractClient::FormCreate()
 {
     TFFMasterDetail::FormCreate();
+    LetListTick(QStringLiteral("Selectat"));
     for (const char* name : {"acGenereazaFacturi", "acCheckAll", "acExportExcel"})
         DBGrid1()->addAction(action(name));
     DBGrid1()->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -9,6 +9,11 @@
 #include "purchasing/contracts/BOContractFurnizor.h"
 #include "purchasing/contracts/FContractFurnizor.h"
 #include "tests/support/ScreenTest.h"
+#include "platform/widgets/DBGrid.h"
+
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 
 using namespace pv;
 
@@ -111,12 +116,32 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
     f->acGenereazaFacturi()->trigger();
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.last().contains(QStringLiteral("Nu ati selectat nici un contract"))) << said.last().toStdString();
+    // Each ticked with a click on its row's "Selectat" box in the list.
+    mainForm().show();
+    f->show();
+    wdg::DBGrid* list = f->DBGrid1();
+    const int numberColumn = list->columns().indexOf(QStringLiteral("Numar"));
+    const int tickColumn = list->columns().indexOf(QStringLiteral("Selectat"));
+    ASSERT_GE(numberColumn, 0);
+    ASSERT_GE(tickColumn, 0);
     for (const char* number : {"CF-A1", "CF-A2", "CF-B1", "CF-B2"}) {
-        ASSERT_TRUE(m->locate(QStringLiteral("Numar"), QString::fromLatin1(number)));
-        m->edit();
-        m->fieldByName(QStringLiteral("Selectat"))->setAsInteger(1);
-        m->post();
+        int row = -1;
+        for (int r = 0; r < list->model()->rowCount(); ++r)
+            if (list->model()->index(r, numberColumn).data().toString() == QLatin1String(number))
+                row = r;
+        ASSERT_GE(row, 0) << number;
+        const QModelIndex cell = list->model()->index(row, tickColumn);
+        list->scrollTo(cell);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualRect(cell);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Selectat"))->asInteger(), 1) << number;
     }
+    // The other columns stay as they are.
+    EXPECT_FALSE(list->model()->index(0, numberColumn).flags() & Qt::ItemIsEditable);
     TFFContractFurnizor::SetInvoiceDateQuestion([] { return QDate(2026, 5, 31); });
     said.clear();
     f->acGenereazaFacturi()->trigger();
