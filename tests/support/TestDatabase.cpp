@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QThread>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include "app/AllSubsystemDatabases.h"
@@ -94,8 +95,15 @@ QString sqliteTemplateLocked(const QString& demoPassword)
 {
     if (const auto it = sqliteTemplates.constFind(demoPassword); it != sqliteTemplates.cend())
         return *it;
-    if (!templateDir)
+    if (!templateDir) {
         templateDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/pv-test-tpl-XXXXXX"));
+        // The templates live as long as the program; without this every run left its
+        // folder behind and a day of test runs filled the disk.
+        std::atexit([] {
+            delete templateDir;
+            templateDir = nullptr;
+        });
+    }
     // The demo company goes onto a copy of the schema's template.
     const QString source = demoPassword.isEmpty() ? QString() : sqliteTemplateLocked(QString());
     const QString file = templateDir->filePath(QStringLiteral("template%1.db").arg(sqliteTemplates.size()));
