@@ -63,6 +63,8 @@ void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query)
 void OpenOne(const QObject* bo, ds::DataSet* master, TQivQuery* query, const QString& format, int IdSpatiu,
              int IdDocument)
 {
+    if (!query->property("pvListSQL").isValid())
+        query->setProperty("pvListSQL", query->SQL());
     // The ids are numbers: nothing of the caller's reaches the text as SQL.
     query->SetSQL(FormatText(format, {IdSpatiu, IdDocument}).split(QLatin1Char('\n')));
     master->setCommandText(QString());
@@ -70,6 +72,12 @@ void OpenOne(const QObject* bo, ds::DataSet* master, TQivQuery* query, const QSt
     SetFilterProperty(bo, "Active", false);
     SetFilterProperty(bo, "WarnIfNotFiltered", false);
     master->open();
+}
+
+QStringList ListSQL(const TQivQuery* query)
+{
+    const QVariant kept = query->property("pvListSQL");
+    return kept.isValid() ? kept.toStringList() : query->SQL();
 }
 
 } // namespace masterlist

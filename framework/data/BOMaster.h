@@ -35,6 +35,10 @@ void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query);
 // the list's text, and opens the list on it with the filter off.
 void OpenOne(const QObject* bo, ds::DataSet* master, TQivQuery* query, const QString& format, int IdSpatiu,
              int IdDocument);
+// The list's own text: what the query said before OpenOne first replaced it
+// (a one-record text built from the list's must start from this, or a
+// second OpenOne builds on the first's record).
+QStringList ListSQL(const TQivQuery* query);
 } // namespace masterlist
 
 class TFBOMaster : public TFBO {

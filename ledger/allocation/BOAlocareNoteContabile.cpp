@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "framework/data/BOMaster.h"
 #include "framework/data/ClassRegistry.h"
 
 #include "framework/data/DataModuleServices.h"
@@ -68,7 +69,7 @@ void TFBOAlocareNoteContabile::DataModuleCreate()
 
 QString TFBOAlocareNoteContabile::GetMasterSQL()
 {
-    QString sql = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString sql = pv::masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     // The allocations of one payment note that are not cancelled.
     const int where = sql.indexOf(QLatin1String("where (coalesce(M.IsAnulat, 0) = 0 or :IsAll = 1)"));
     const int order = sql.indexOf(QLatin1String("order by"), where);

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "framework/data/ClassRegistry.h"
+#include "framework/data/BOMaster.h"
+#include "framework//data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
@@ -115,7 +116,7 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
 
 QString TFBODocFinanciarAlocare::GetMasterSQL()
 {
-    QString text = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString text = pv::masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     text.replace(QStringLiteral("where F.IdTipDocument = :IdTipDocument"),
                  QStringLiteral("where F.IdSpatiu = %d and F.IdDocumentFinanciar = %d"));
     return text;

@@ -787,6 +787,7 @@ void DBGrid::setDataSource(DataSource* source)
     if (source) {
         m_links << connect(source, &DataSource::dataSetChanged, this, &DBGrid::bindDataSet);
         m_links << connect(source, &DataSource::scrolled, this, &DBGrid::syncToCursor);
+        m_links << connect(source, &DataSource::updatingRecord, this, &DBGrid::commitEditor);
         m_links << connect(source, &DataSource::stateChanged, this, [this] {
             // An enabled flag switched: show rows or none.
             if (m_model->dataSet() != dataSet())
@@ -1299,6 +1300,20 @@ bool DBGrid::moveToNextCell()
     }
     setCurrentIndex(m_model->index(row, h->logicalIndex(v)));
     return true;
+}
+
+void DBGrid::commitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    // The cell editors are the viewport's own line, date and list boxes.
+    for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || !(qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w)))
+            continue;
+        commitData(w);
+        QTableView::closeEditor(w, QAbstractItemDelegate::NoHint);
+        return;
+    }
 }
 
 void DBGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

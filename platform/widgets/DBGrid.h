@@ -293,6 +293,11 @@ signals:
     // The ellipsis of a cell was clicked (after the column's handler ran).
     void ellipsisClicked(int row, int column);
 
+public:
+    // Writes the value of an open cell editor into its field and closes it,
+    // as leaving the cell does (before the dataset moves or inserts, say).
+    void commitEditor();
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

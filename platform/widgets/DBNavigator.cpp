@@ -110,6 +110,11 @@ void DBNavigator::run(Button b)
     if (!d)
         return;
     try {
+        // What a control still holds (a grid's open cell) belongs to the
+        // record being left: written before the dataset moves on, as a click
+        // elsewhere would (the buttons take no focus).
+        if (b != Cancel && b != Delete && b != Refresh)
+            m_source->updateRecord();
         switch (b) {
         case First: d->first(); break;
         case Prior: d->prior(); break;

@@ -92,6 +92,7 @@ bool DataSource::edit()
 
 void DataSource::updateRecord()
 {
+    emit updatingRecord();
     const auto controls = m_controls;
     for (DataAwareControl* c : controls)
         c->updateRecord();

@@ -63,6 +63,9 @@ signals:
     void fieldChanged(pv::ds::Field* field);
     // The current record moved.
     void scrolled();
+    // updateRecord() runs: controls that hold text of their own (a grid's
+    // open cell editor) write it now.
+    void updatingRecord();
     // Another dataset was set.
     void dataSetChanged();
 

@@ -4,7 +4,8 @@
 #include <QDialog>
 #include <QHash>
 
-#include "framework/data/AllocationPreset.h"
+#include "framework/data/BOMaster.h"
+#include "framework//data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -136,6 +137,7 @@ void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
         return;
     ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qFurnizor")), Component<ds::DataSet>(QStringLiteral("qValuta")),
                     Component<ds::DataSet>(QStringLiteral("qTVAEx")), Component<ds::DataSet>(QStringLiteral("qGestiune")),
+                    Component<ds::DataSet>(QStringLiteral("qCasaPlata")), Component<ds::DataSet>(QStringLiteral("qContBancaPlata")),
                     ProdusIntrareAll()},
                    true);
 }
@@ -1300,7 +1302,7 @@ void TFBOFacturaIntrareAlte::Unconfirm() { UnconfirmDocument(); }
 QString TFBOFacturaIntrareAlte::GetMasterSQL()
 {
     // The list's text on one document (its filter line and order dropped).
-    QString sql = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString sql = pv::masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     const int where = sql.lastIndexOf(QStringLiteral("where D.IdTipTran = :IdTipTran"));
     if (where >= 0)
         sql = sql.left(where);

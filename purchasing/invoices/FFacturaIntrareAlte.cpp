@@ -10,6 +10,7 @@
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
 #include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
@@ -40,6 +41,10 @@ QAction* TFFFacturaIntrareAlte::addMenuAction(const QString& name, const QString
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
+    // An action with an Execute method of its name is run by the form's own
+    // hook; connecting it here too ran it twice.
+    if (!run)
+        return a;
     connect(a, &QAction::triggered, this, [run] {
         try {
             run();
@@ -53,8 +58,7 @@ QAction* TFFFacturaIntrareAlte::addMenuAction(const QString& name, const QString
 TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
 {
     auto invoice = [this] { return qobject_cast<TFBOFacturaIntrareAlte*>(BO); };
-    m_acClone = addMenuAction(QStringLiteral("acCloneazaFactura"), QStringLiteral("Creeaza factura similara"),
-                              [this] { acCloneazaFacturaExecute(); });
+    m_acClone = addMenuAction(QStringLiteral("acCloneazaFactura"), QStringLiteral("Creeaza factura similara"), {});
     m_acApplyTemplate = addMenuAction(QStringLiteral("Alegemacheta1"), QStringLiteral("Alege macheta"), [invoice] {
         if (auto* bo = invoice())
             bo->ApplyTemplate();
@@ -154,6 +158,11 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     m_acDiferente->setEnabled(stored);
     m_acDVI->setVisible(invoice && invoice->Kind().foreignCurrency);
     m_acDVI->setEnabled(open);
+    // Payments are typed only while the invoice is open, and only where the
+    // company keeps them on the invoice.
+    if (auto* payments = findChild<QWidget*>(QStringLiteral("grdPlatiPanel")))
+        payments->setVisible(open && invoice->Kind().payments
+                             && GetAppParam(QStringLiteral("FACTIN-StarePlati"), QStringLiteral("VAL"), 0).toInt() == 1);
 }
 
 void TFFFacturaIntrareAlte::ShowPeriodAllocation()

@@ -1,6 +1,7 @@
 #include "sales/status/BODocumentTransfer.h"
 
-#include "framework/data/DataModuleServices.h"
+#include "framework/data/BOMaster.h"
+#include "framework//data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -33,7 +34,7 @@ using transferdoc::TransferMoney;
 
 QString TFBODocumentTransfer::GetMasterSQL()
 {
-    QString sql = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString sql = pv::masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     sql.replace(QStringLiteral("where 1 = 1"), QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d"));
     return sql;
 }

@@ -6,6 +6,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FMaster.h"
 #include "platform/db/Connection.h"
 
@@ -106,6 +107,17 @@ TMainForm& ScreenTest::mainForm()
     if (!m_main)
         startProgram(m_userId);
     return *m_main;
+}
+
+void ScreenTest::press(TFFBaseForm* form, const char* action)
+{
+    ASSERT_NE(form, nullptr);
+    if (auto* business = qobject_cast<TFFBusinessForm*>(form))
+        business->ActionList1Update();
+    QAction* a = form->FindAction(QString::fromLatin1(action));
+    ASSERT_NE(a, nullptr) << action;
+    ASSERT_TRUE(a->isVisible() && a->isEnabled()) << action << " cannot be pressed";
+    a->trigger();
 }
 
 TFFBaseForm* ScreenTest::openScreenForm(const QString& action)

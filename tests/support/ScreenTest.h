@@ -76,6 +76,11 @@ protected:
         return qobject_cast<T*>(openScreenForm(action));
     }
 
+    // Presses the form's button of `action` as the user does: its state
+    // brought up to date first (it must be shown and enabled), an error it
+    // raises going to the program's error box (catch it with a Said).
+    static void press(pv::TFFBaseForm* form, const char* action);
+
     QStringList modals;
 
 private:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
+#include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,6 +26,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
@@ -52,52 +54,95 @@ protected:
                             .arg(product));
     }
 
-    // A new invoice on the screen of `action` for the demo's first supplier,
-    // dated today, numbered by the supplier, with one line of `product`.
+    // A new invoice on the screen of `action`, typed as the user does:
+    // "Adauga", the demo's first supplier picked from its box, the number
+    // typed, one line of `product` chosen in the article picker by its code
+    // ("Adauga (F12)"), its quantity and price typed into the lines' grid.
     TFBOFacturaIntrareAlte* newInvoice(const QString& action, int product, double quantity, double price)
     {
-        auto* f = openScreen<TFFFacturaIntrareAlte>(action);
-        if (!f)
+        form = openScreen<TFFFacturaIntrareAlte>(action);
+        if (!form)
             return nullptr;
-        auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
-        f->acNewMasterExecute();
-        ds::DataSet* m = bo->Master();
-        if (m->state() == ds::DataSetState::Browse)
-            m->edit();
-        m->fieldByName(QStringLiteral("IdPartener"))->setValue(supplier);
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("F-%1").arg(++m_numbers));
-        m->post();
-        {
-            ScopedModalHook hook([&](QDialog& dialog) {
-                bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), product);
-                dialog.accept();
-                return int(QDialog::Accepted);
-            });
-            bo->AddDetail();
-        }
-        ds::DataSet* d = bo->Detail();
-        d->edit();
-        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
-        d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(price);
-        d->post();
+        mainForm().show();
+        form->show();
+        auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(form->BO);
+        form->acNewMasterExecute();
+        form->ActionList1Update();
+        const QString supplierName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
+        auto* day = test::Control<wdg::DBDateEdit>(form, "edDataDocument");
+        if (!day || !test::Pick(form, "lcbFurnizor", supplierName)
+            || !test::Type(form, "edNumarDocument", QStringLiteral("F-%1").arg(++m_numbers)))
+            return nullptr;
+        day->setValue(QDate::currentDate());
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), supplier);
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), QDate::currentDate());
+        const int before = bo->Detail()->recordCount();
+        addLineByCode(product);
+        EXPECT_EQ(bo->Detail()->recordCount(), before + 1) << "the picker added the line";
+        const int row = form->DBGrid2()->currentIndex().row();
+        test::TypeInCell(form->DBGrid2(), row, "CantDoc", QString::number(quantity, 'f', 4));
+        test::TypeInCell(form->DBGrid2(), row, "PretDoc", QString::number(price, 'f', 4));
         return bo;
     }
-    void confirmWithTyped(TFBOFacturaIntrareAlte* bo, double typedTotal)
+    // The lines' "Adauga": the article picker, the product's code typed in
+    // its code box, F12.
+    void addLineByCode(int product)
     {
-        ds::DataSet* m = bo->Master();
-        m->edit();
-        m->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(typedTotal);
-        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        m->post();
-        bo->Save();
+        const QString code = scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(product)).toString();
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QTest::keyClicks(picker->CodeBox(), code);
+            QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+            return dialog.result();
+        });
+        form->ActionList1Update();
+        form->acAddDetailExecute();
     }
+    // The invoice's value typed in "Valoare document", "Confirmat" ticked,
+    // "Salveaza" pressed: what the save refused, as the screen says it.
+    QString confirmWithTyped(double typedTotal)
+    {
+        test::Said said;
+        test::Type(form, "edValDocument", QString::number(typedTotal, 'f', 4));
+        if (auto* box = test::Control<QCheckBox>(form, "chkConfirmat"); box && !box->isChecked())
+            box->click();
+        press(form, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    }
+    // The invoice's value as the supplier wrote it: each line's value and
+    // its VAT to the cent.
+    static double writtenTotal(TFBOFacturaIntrareAlte* bo)
+    {
+        double due = 0;
+        ds::DataSet lines;
+        lines.cloneCursor(*bo->Detail(), true, false);
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const double net = lines.fieldByName(QStringLiteral("CantDoc"))->asFloat() * lines.fieldByName(QStringLiteral("PretDoc"))->asFloat();
+            due += net + qRound64(net * lines.fieldByName(QStringLiteral("ProcTVA"))->asFloat()) / 100.0;
+        }
+        return due;
+    }
+    // "Salveaza" pressed: what the screen said.
+    QString save()
+    {
+        test::Said said;
+        press(form, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    }
+
+    TFFFacturaIntrareAlte* form = nullptr;
 
     void SetUp() override
     {
         ScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // Invoices are entered at a location: at the head office the
+        // screen only shows them.
+        setHeadOffice(test::HeadOffice::No);
         supplier = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1 and IsActiv = 1 "
                                          "and CodFiscal like 'RO%' and exists (select 1 from _PunctLucru P where P.IdFirma = _Firma.IdFirma)"))
                        .toInt();
@@ -151,17 +196,13 @@ TEST_P(PurchaseInvoiceTest, ConfirmWithinToleranceThenUnconfirmLeavesStockAndNot
     const double rate = bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asFloat();
     const double vat = qRound64(49.38 * rate) / 100.0;
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("TVA%1").arg(int(rate)));
-    QStringList said;
-    ScopedMessageHook hook([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes; // lines without cost centres are saved
-    });
-    // Beyond the tolerance (0.05) the save refuses and nothing is written.
-    EXPECT_THROW(confirmWithTyped(bo, 49.38 + vat + 0.06), std::exception);
+    // Beyond the tolerance (0.05) the save refuses, saying so, and nothing is
+    // written (lines without cost centres are saved: "Yes").
+    EXPECT_NE(confirmWithTyped(49.38 + vat + 0.06).indexOf(QStringLiteral("nu poate sa depaseasca")), -1);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1").arg(document)), 0.0);
     EXPECT_DOUBLE_EQ(stockOf(paper), stockBefore);
     // At the tolerance exactly it passes.
-    confirmWithTyped(bo, 49.38 + vat + 0.05);
+    EXPECT_EQ(confirmWithTyped(49.38 + vat + 0.05).indexOf(QStringLiteral("nu poate")), -1);
     const QString invoiceRow = QStringLiteral("select %1 from _Factura where IdDocument = %2");
     EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("BazaImpozitare")).arg(document)), 49.38, 0.00001);
     EXPECT_NEAR(numberOf(invoiceRow.arg(QStringLiteral("ValTVA")).arg(document)), vat, 0.00001);
@@ -176,8 +217,8 @@ TEST_P(PurchaseInvoiceTest, ConfirmWithinToleranceThenUnconfirmLeavesStockAndNot
     EXPECT_NEAR(numberOf(supplierCredit.arg(document)), 49.38 + vat, 0.001);
     // Unconfirmed: the stock and the notes are as before the confirmation.
     {
-        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-        bo->Unconfirm();
+        test::Said yes;
+        press(form, "acDeconfirmare");
     }
     EXPECT_DOUBLE_EQ(stockOf(paper), stockBefore);
     EXPECT_EQ(numberOf(supplierCredit.arg(document)), 0.0);
@@ -186,33 +227,55 @@ TEST_P(PurchaseInvoiceTest, ConfirmWithinToleranceThenUnconfirmLeavesStockAndNot
 
 TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomePaymentDocuments)
 {
+    // The company keeps payments on its invoices: the panel shows.
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTIN-StarePlati', '1')"));
+    ResetAppParamCache();
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 100);
     ASSERT_NE(bo, nullptr);
-    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    form->ActionList1Update();
+    auto* grid = test::Control<wdg::DBGrid>(form, "grdPlati");
+    auto* nav = test::Control<wdg::DBNavigator>(form, "grdPlatiNavigator");
+    ASSERT_TRUE(grid && nav);
     ds::DataSet* pay = bo->PlatiFactura();
-    pay->append();
+    test::Said said;
+    const auto type = [&](const char* field, const QString& text) {
+        said.lines.clear();
+        EXPECT_TRUE(test::TypeInCell(grid, grid->currentIndex().row(), field, text));
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    nav->click(wdg::DBNavigator::Insert);
     const double due = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat();
+    ASSERT_GT(due, 100);
     EXPECT_NEAR(pay->fieldByName(QStringLiteral("Valoare"))->asFloat(), due, 0.0001) << "a new payment takes what is left";
-    pay->post();
-    // A stored row may not become negative either.
-    pay->edit();
-    EXPECT_THROW(pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(-1), std::exception);
-    if (pay->state() == ds::DataSetState::Browse)
-        pay->edit();
-    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(due + 1);
-    pay->post();
-    EXPECT_THROW(confirmWithTyped(bo, due), std::exception);
-    // 30.00 paid from the cash desk, the rest from a bank account.
+    EXPECT_EQ(type("Valoare", QStringLiteral("-1")), QStringLiteral("Introduceti o valoare pozitiva!"));
+    EXPECT_EQ(type("Valoare", QString::number(due + 1, 'f', 2)), QString());
+    EXPECT_NE(confirmWithTyped(due).indexOf(QStringLiteral("Suma platilor nu poate sa fie mai mare decat valoarea de plata a facturii!")), -1);
+    EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 0.0);
+    // 30.00 paid from the cash desk, the rest from a bank account, each
+    // picked by its name in the payment's row.
     const double cash = 30;
-    pay->edit();
-    pay->fieldByName(QStringLiteral("Valoare"))->setAsFloat(cash);
-    pay->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(1);
-    pay->post();
-    pay->append();
+    const QString desk =
+        scalar(QStringLiteral("select C.Denumire from _Casa C where C.IdCasa = (select min(IdCasa) from _Casa where coalesce(IsActiv, 1) = 1)"))
+            .toString();
+    const QString account = scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = (select min(IdContBanca) from "
+                                                  "_ContBanca where cast(IdFirma as varchar(20)) = (select trim(Valoare) from "
+                                                  "_Initializari where Nume = 'HostIdFirma'))"))
+                                .toString();
+    // The payments show again once "Confirmat" is unticked.
+    test::Click(form, "chkConfirmat");
+    form->ActionList1Update();
+    ASSERT_TRUE(grid->isVisibleTo(form));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    EXPECT_EQ(type("Valoare", QStringLiteral("30")), QString());
+    EXPECT_TRUE(test::PickInCell(grid, grid->currentIndex().row(), "Casa", desk));
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
+    EXPECT_EQ(said.text(), std::string());
     EXPECT_NEAR(pay->fieldByName(QStringLiteral("Valoare"))->asFloat(), due - cash, 0.0001);
-    pay->fieldByName(QStringLiteral("IdContBanca"))->setAsInteger(1);
-    pay->post();
-    confirmWithTyped(bo, due);
+    EXPECT_TRUE(test::PickInCell(grid, grid->currentIndex().row(), "ContBanca", account));
+    const QString confirmed = confirmWithTyped(due);
+    EXPECT_EQ(confirmed.indexOf(QStringLiteral("Suma platilor")), -1) << confirmed.toStdString();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0)
+        << confirmed.toStdString();
     const int document = bo->CurrentIdDocument();
     EXPECT_EQ(rows(QStringLiteral("select Sens, IsConfirmat, IdTipDocument from _DocumentFinanciar where IdDocument = %1 "
                                   "order by IdTipDocument desc")
@@ -261,10 +324,7 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
                  .arg(document))
             .join(QLatin1Char(','));
     ASSERT_FALSE(paymentNoteDocs.isEmpty());
-    {
-        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-        bo->Unconfirm();
-    }
+    press(form, "acDeconfirmare");
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocument = %1").arg(document)), 0.0);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_DocXDocument X inner join _FacturaXPlata P on P.IdSpatiu = X.IdSpatiu "
                                       "and P.IdDocumentFinanciar = X.IdDocumentFinanciar where P.IdDocument = %1")
@@ -280,13 +340,22 @@ TEST_P(PurchaseInvoiceTest, ACopyIsANewUnconfirmedInvoiceWithTheSameLines)
 {
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 7.5);
     ASSERT_NE(bo, nullptr);
-    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
-    bo->Save();
+    EXPECT_EQ(save(), QString());
     const int source = bo->CurrentIdDocument();
-    const int copy = bo->CloneInvoice(QDate::currentDate().addDays(-1));
+    // "Cloneaza factura", answered Yes to "Doriti sa creati o factura similara?".
+    test::Said said;
+    press(form, "acCloneazaFactura");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti sa creati o factura similara?")});
+    const int copy = bo->CurrentIdDocument();
+    EXPECT_NE(copy, source) << "the screen stands on the copy";
+    // A copy of the copy: the screen moves on to it in turn.
+    said.lines.clear();
+    press(form, "acCloneazaFactura");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti sa creati o factura similara?")});
+    EXPECT_NE(bo->CurrentIdDocument(), copy);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
     ASSERT_NE(copy, 0);
     EXPECT_NE(copy, source);
-    EXPECT_EQ(bo->CurrentIdDocument(), copy) << "the screen stands on the copy";
     EXPECT_EQ(rows(QStringLiteral("select IdTipTran, IsConfirmat, IdPartener from _Document where IdDocument = %1").arg(copy)),
               QStringList{QStringLiteral("819|0|%1").arg(supplier)});
     EXPECT_EQ(rows(QStringLiteral("select IdProdus from _ElemDocument where IdDocument = %1").arg(copy)),
@@ -479,27 +548,33 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
          },
          ""},
         {"a short period allocation on the first of two lines",
-         [&](TFBOFacturaIntrareAlte* bo) {
-             ds::DataSet* d = bo->Detail();
-             d->first();
-             bo->AllocateOverPeriod(3, QDate::currentDate());
-             ds::DataSet* rows = bo->ElemDocXActiune();
-             rows->last();
-             rows->edit();
-             rows->fieldByName(QStringLiteral("Val1"))->setAsFloat(0);
-             rows->post();
-             ScopedModalHook choose([&](QDialog& dialog) {
-                 bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), paper);
-                 dialog.accept();
-                 return int(QDialog::Accepted);
-             });
+         [&](TFBOFacturaIntrareAlte*) {
+             // "Alocare pe perioada" over three months, the last month's
+             // share typed down to 0 in the dialog's grid; closed with Yes
+             // to "Doriti sa continuati?".
+             {
+                 ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+                 ScopedModalHook shown([&](QDialog& dialog) {
+                     auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
+                     if (!period)
+                         return int(QDialog::Rejected);
+                     dialog.show();
+                     period->seLuni()->setValue(3);
+                     period->btnAloca()->click();
+                     wdg::DBGrid* grid = period->Grid();
+                     test::TypeInCell(grid, grid->model()->rowCount() - 1, "Val1", QStringLiteral("0"));
+                     period->btnInchide()->click();
+                     return period->result();
+                 });
+                 form->DBGrid2()->setCurrentIndex(form->DBGrid2()->model()->index(0, 0));
+                 press(form, "Alocarepeperioada1");
+             }
              // The same product again: the user goes on.
              ScopedMessageHook again([](const MessageRequest&) { return MessageButton::Yes; });
-             bo->AddDetail();
-             d->edit();
-             d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(1);
-             d->fieldByName(QStringLiteral("PretDoc"))->setAsFloat(3);
-             d->post();
+             addLineByCode(paper);
+             const int row = form->DBGrid2()->currentIndex().row();
+             test::TypeInCell(form->DBGrid2(), row, "CantDoc", QStringLiteral("1"));
+             test::TypeInCell(form->DBGrid2(), row, "PretDoc", QStringLiteral("3"));
          },
          "Valoarea alocata este mai mica decat valoarea detaliului!"},
         {"VAT from a supplier who is no VAT payer",
@@ -518,21 +593,11 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
         TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 10);
         ASSERT_NE(bo, nullptr);
         c.arrange(bo);
-        QStringList said;
-        ScopedMessageHook hook([&](const MessageRequest& r) {
-            said << r.text;
-            return MessageButton::Ok;
-        });
-        const double due = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat();
-        try {
-            confirmWithTyped(bo, due);
-            ADD_FAILURE() << "confirmed";
-        } catch (const std::exception& e) {
-            if (*c.refusal)
-                EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.refusal));
-            else
-                EXPECT_FALSE(said.isEmpty()) << e.what();
-        }
+        const QString said = confirmWithTyped(writtenTotal(bo));
+        if (*c.refusal)
+            EXPECT_NE(said.indexOf(QString::fromUtf8(c.refusal)), -1) << said.toStdString();
+        else
+            EXPECT_FALSE(said.isEmpty());
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
                                .arg(bo->CurrentIdDocument())),
                   0.0);
@@ -623,7 +688,11 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
         MainActionRunner runner;
         ~RunnerBack() { SetMainActionRunner(std::move(runner)); }
     } back{std::move(previous)};
-    confirmWithTyped(bo, bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat());
+    // Confirmed and saved, the test's hook answering.
+    test::Type(f, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
+    test::Click(f, "chkConfirmat");
+    press(f, "acSalveaza");
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
     f->ActionList1Update();
     f->acAloca()->trigger();
     EXPECT_TRUE(asked.isEmpty());
@@ -996,7 +1065,7 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
     EXPECT_EQ(months, (QStringList{QStringLiteral("2026-01-31"), QStringLiteral("2026-02-28"), QStringLiteral("2026-03-31")}));
     EXPECT_EQ(sum, value);
     // Confirmed, the dialog shows the rows without "Aloca pe ".
-    confirmWithTyped(bo, bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat());
+    confirmWithTyped(writtenTotal(bo));
     ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
     bool allocateShown = true;
     {
