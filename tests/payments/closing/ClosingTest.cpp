@@ -1,0 +1,366 @@
+// The closing documents of unallocated rests worked through their screens:
+// a closing document made on the form, the partner's financial documents
+// ticked in "Alegere documente financiare", confirmed with the
+// "Confirmat" box, unconfirmed with "Deconfirmare"; what the database then
+// holds (the closed documents' rests, the link rows, the credit queue) is
+// checked against the test's own figures.
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/PaymentsClasses.h"
+#include "payments/closing/BODocInchidereDocFinanciar.h"
+#include "payments/closing/FAdaugareDocFinInchidere.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FFEroare.h"
+#include "shell/MainForm.h"
+#include "tests/support/StockDocumentFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+constexpr int Client = 9501, ClientPoint = 9501, Supplier = 9502, SupplierPoint1 = 9502, SupplierPoint2 = 9503;
+
+// The partner's financial documents: id, number, type, side, value, rest,
+// confirmed, cancelled.
+struct Financial {
+    int id;
+    const char* number;
+    int type;
+    char sens;
+    int partner;
+    double value, rest;
+    int confirmed, cancelled;
+};
+const Financial Documents[] = {
+    {9511, "IB-1", -250, 'I', Client, 100, 40, 1, 0},
+    {9512, "IB-2", -250, 'I', Client, 50, 25, 1, 0},
+    {9513, "IB-3", -250, 'I', Client, 70, 70, 1, 1},  // cancelled: not offered
+    {9514, "IB-4", -250, 'I', Client, 60, 60, 0, 0},  // not confirmed: not offered
+    {9521, "PB-1", 2032, 'O', Supplier, 90, 30, 1, 0},
+    {9522, "PX-1", -250, 'O', Supplier, 80, 80, 1, 0}, // not a kind a payment closing closes
+};
+
+class ClosingTest : public StockDocumentFixture {
+protected:
+    void SetUp() override
+    {
+        StockDocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterPaymentsClasses();
+        RescanResources();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
+                                   "(%1, 'Client Inchidere SRL', 1, 0, 1, 'RO9501'), (%2, 'Furnizor Inchidere SRL', 0, 1, 1, 'RO9502')")
+                        .arg(Client)
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values "
+                                   "(%1, %2, 'Sediu client', 1), (%3, %4, 'Depozit furnizor', 1), (%5, %4, 'Magazin furnizor', 1)")
+                        .arg(ClientPoint)
+                        .arg(Client)
+                        .arg(SupplierPoint1)
+                        .arg(Supplier)
+                        .arg(SupplierPoint2));
+        for (const Financial& d : Documents)
+            con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                       "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                       "IsStornat, IdPartener) values (1, %1, %2, '%3', current_date, current_date, %4, %5, %6, "
+                                       "'%7', %8, 0, 0, %9)")
+                            .arg(d.id)
+                            .arg(d.cancelled)
+                            .arg(QLatin1String(d.number))
+                            .arg(d.value)
+                            .arg(d.rest)
+                            .arg(d.type)
+                            .arg(QLatin1Char(d.sens))
+                            .arg(d.confirmed)
+                            .arg(d.partner));
+        startProgram();
+        m_previousRunner = SetModalRunner([this](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                errors << e->errorText();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void TearDown() override
+    {
+        SetModalRunner(std::move(m_previousRunner));
+        StockDocumentFixture::TearDown();
+    }
+
+    ModalRunner m_previousRunner;
+    QStringList errors;
+
+    TFFDoc* openForm(const char* action)
+    {
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    static TFBODocInchidereDocFinanciar* boOf(TFFDoc* f) { return qobject_cast<TFBODocInchidereDocFinanciar*>(f->BO); }
+
+    // "Adauga" on the list, the partner picked and the number typed.
+    void newDocument(TFFDoc* f, const QString& partner, const QString& number)
+    {
+        QPointer<TFFDoc> alive(f);
+        f->acNewMasterExecute();
+        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Pick(f, "lcbPartener", partner));
+        ASSERT_TRUE(Type(f, "edNumarDocument", number));
+    }
+
+    // "Adauga" on the lines opens the chooser; the documents of the given
+    // numbers are ticked and "OK" pressed. The numbers offered are returned.
+    QStringList addLines(TFFDoc* f, const QStringList& numbers)
+    {
+        QStringList offered;
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* dialog = qobject_cast<TFFAdaugareDocFinInchidere*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            shown = true;
+            wdg::DBGrid* grid = dialog->gridDocumente();
+            const int numberColumn = grid->columns().indexOf(QStringLiteral("Numar"));
+            const int tick = grid->columns().indexOf(QStringLiteral("Selectie"));
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QString number = grid->model()->index(row, numberColumn).data().toString();
+                offered << number;
+                if (numbers.contains(number))
+                    EXPECT_TRUE(grid->model()->setData(grid->model()->index(row, tick), int(Qt::Checked), Qt::CheckStateRole));
+            }
+            dialog->btnOK()->click();
+            return dialog->result();
+        });
+        trigger(f, "acAddDetail");
+        EXPECT_TRUE(shown || !errors.isEmpty()) << "the chooser opened";
+        return offered;
+    }
+
+    // An action of the form run as its button does (an error goes to the
+    // error window).
+    static void trigger(TFFDoc* f, const char* name)
+    {
+        f->ActionList1Update();
+        QAction* a = f->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    void save(TFFDoc* f) { trigger(f, "acSalveaza"); }
+
+    double rest(int id)
+    {
+        return money(scalar(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)))
+            .toDouble();
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+    int creditRows(int document, const char* tip)
+    {
+        return count(QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = %1 and Tip = '%2'")
+                         .arg(document)
+                         .arg(QLatin1String(tip)));
+    }
+};
+
+// A collection closing: the client's first work point is taken; only its
+// confirmed, not cancelled collections with a rest are offered; a document
+// ticked again is not added twice; confirming takes the rests, numbers the
+// document and queues the client's credit; unconfirming gives all back.
+TEST_P(ClosingTest, ACollectionClosingTakesTheRestsItListsAndGivesThemBack)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acInchidereDocFinanciarIncasare");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-1"));
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), ClientPoint);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Partener"))->asString(), QStringLiteral("Sediu client"));
+
+    const QStringList offered = addLines(f, {QStringLiteral("IB-1"), QStringLiteral("IB-2")});
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("IB-1"), QStringLiteral("IB-2")}));
+    EXPECT_EQ(bo->Detail()->recordCount(), 2) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 65, 0.00005);
+    // Ticked again, a document already among the lines is passed over.
+    addLines(f, {QStringLiteral("IB-1")});
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    save(f);
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocument = %1").arg(doc)), 2)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOutMomentOperare where IdDocument = %1").arg(doc)), 2);
+    // Saved unconfirmed, nothing is closed yet and no number is given.
+    EXPECT_NEAR(rest(9511), 40, 0.00005);
+    EXPECT_TRUE(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(doc)).isNull());
+
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9511), 0, 0.00005);
+    EXPECT_NEAR(rest(9512), 0, 0.00005);
+    EXPECT_FALSE(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(doc)).toString().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(doc)).toString(),
+              QStringLiteral("IC-1"));
+    EXPECT_NEAR(money(scalar(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(doc))).toDouble(), 65,
+                0.00005);
+    EXPECT_EQ(creditRows(doc, "C"), 1);
+
+    f->UnconfirmAllowed = true;
+    f->acDeconfirmareExecute();
+    EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 0);
+    EXPECT_NEAR(rest(9511), 40, 0.00005);
+    EXPECT_NEAR(rest(9512), 25, 0.00005);
+    EXPECT_EQ(creditRows(doc, "C"), 0);
+
+    // Deleted, its lines go with it.
+    f->DeleteAllowed = true;
+    f->acStergereExecute();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(doc)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocument = %1").arg(doc)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOutMomentOperare where IdDocument = %1").arg(doc)), 0);
+}
+
+// Two closing documents of one rest: the first confirmed takes it, the
+// second is refused at its confirmation and stays unconfirmed. A cancelled
+// document saved as confirmed closes nothing and runs no credit.
+TEST_P(ClosingTest, ARestIsClosedOnceAndACancelledDocumentClosesNothing)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acInchidereDocFinanciarIncasare");
+    ASSERT_NE(f, nullptr);
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-A"));
+    addLines(f, {QStringLiteral("IB-1")});
+    save(f);
+    const int first = bo->CurrentIdDocument();
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-B"));
+    addLines(f, {QStringLiteral("IB-1")});
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    const int second = bo->CurrentIdDocument();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(second)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9511), 0, 0.00005);
+
+    // The first, confirmed now, finds the rest gone.
+    // Back to the list, the first document chosen and opened.
+    trigger(f, "acMasterDetail");
+    ASSERT_FALSE(bo->InDetail);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), first));
+    trigger(f, "acMasterDetail");
+    ASSERT_TRUE(bo->InDetail);
+    errors.clear();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("a fost inchis intre timp de alt document")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(first)), 0);
+    EXPECT_NEAR(rest(9511), 0, 0.00005);
+    EXPECT_EQ(creditRows(first, "C"), 0);
+    trigger(f, "acAnuleaza");
+
+    // Cancelled and confirmed in one save: no rest taken, no credit queued.
+    // The screen's boxes exclude each other (a ticked box leaves the
+    // document read-only), so the save road, which any caller reaches, is
+    // given both flags on the saved document directly.
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-C"));
+    addLines(f, {QStringLiteral("IB-2")});
+    save(f);
+    {
+        ds::DataSet* m = bo->Master();
+        m->edit();
+        m->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+    }
+    save(f);
+    const int cancelled = bo->CurrentIdDocument();
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat + 10 * IsAnulat from _Document where IdDocument = %1").arg(cancelled)), 11)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9512), 25, 0.00005);
+    EXPECT_EQ(creditRows(cancelled, "C"), 0);
+}
+
+// A payment closing: a supplier with two work points gets none, and lines
+// wait for one; the work point chosen names the document; only the
+// payment kinds it closes are offered; its credit is the supplier's.
+TEST_P(ClosingTest, APaymentClosingWaitsForItsWorkPointAndClosesPaymentKindsOnly)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acInchiderePlati");
+    ASSERT_NE(f, nullptr);
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    newDocument(f, QStringLiteral("Furnizor Inchidere"), QStringLiteral("IP-1"));
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->isNull());
+    addLines(f, {QStringLiteral("PB-1")});
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Alegeti un punct de lucru")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Magazin")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Partener"))->asString(), QStringLiteral("Magazin furnizor"));
+    EXPECT_EQ(addLines(f, {QStringLiteral("PB-1")}), QStringList{QStringLiteral("PB-1")});
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9521), 0, 0.00005);
+    EXPECT_NEAR(rest(9522), 80, 0.00005);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocPlataXFactIn where IdDocument = %1").arg(doc)), 1);
+    EXPECT_EQ(creditRows(doc, "F"), 1);
+}
+
+// A document no longer among those to close is refused by its id, with a
+// message that says so.
+TEST_P(ClosingTest, AnIdNotAmongTheDocumentsToCloseIsRefusedByName)
+{
+    TFFDoc* f = openForm("acInchidereDocFinanciarIncasare");
+    ASSERT_NE(f, nullptr);
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-X"));
+    addLines(f, {});
+    try {
+        bo->AddFinancialDocument(9513);
+        ADD_FAILURE() << "a cancelled document was added";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("9513"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu mai este printre documentele de inchis"))) << e.what();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(ClosingTest);
