@@ -16,8 +16,8 @@ void RegisterPaymentsClasses()
     RegisterPaymentsDatabase();
     initPaymentsResources();
     RescanResources();
-    payments::RegisterDocumentsClasses();
     payments::RegisterClosingClasses();
+    payments::RegisterDocumentsClasses();
 }
 
 } // namespace pv

@@ -13,7 +13,10 @@
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/PaymentsClasses.h"
+#include "framework/forms/FLookupForm.h"
+#include "payments/closing/BODocFinInchidereBO.h"
 #include "payments/closing/BODocInchidereDocFinanciar.h"
+#include "payments/closing/FDocFinInchidereBO.h"
 #include "payments/closing/FAdaugareDocFinInchidere.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -361,6 +364,162 @@ TEST_P(ClosingTest, AnIdNotAmongTheDocumentsToCloseIsRefusedByName)
     EXPECT_EQ(bo->Detail()->recordCount(), 0);
 }
 
+// ------------------------------------------------------------------ promissory-note closing
+
+class NoteClosingTest : public ClosingTest {
+protected:
+    void SetUp() override
+    {
+        ClosingTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& con = programConnection();
+        // A client invoice of 100, 60 of it allocated by the note BO-1; the
+        // note BO-2 is closed already by another document.
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, 9531, current_date, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "%1, %2, 'FC-9', 'FC-9', 100, 1)")
+                        .arg(Client)
+                        .arg(ClientPoint));
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, 9531, 100, 40)"));
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, 9531, 15)"));
+        for (const auto& [id, number] : {std::pair{9541, "BO-1"}, {9542, "BO-2"}}) {
+            con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                       "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                       "IsStornat, IdPartener, IdValuta, Curs) values (1, %1, 0, '%2', current_date, current_date, "
+                                       "100, 40, -250, 'I', 1, 1, 0, %3, (select IdValuta from _Valuta where Nume = 'RON'), 1)")
+                            .arg(id)
+                            .arg(QLatin1String(number))
+                            .arg(Client));
+            con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, %1, -100)")
+                            .arg(id));
+        }
+        con.execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                   "values (1, 9541, 9531, 60)"));
+        closeNote(con, 9549, 9542, "IBO-0");
+    }
+
+    // Another document closing the note, as another user's save leaves it.
+    static void closeNote(db::Connection& con, int id, int note, const char* number)
+    {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                                   "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                                   "IdDocumentFinanciarRef) values (1, %1, 0, '%2', current_date, 100, 100, -371, 'I', 0, 0, 0, %3, %4)")
+                        .arg(id)
+                        .arg(QLatin1String(number))
+                        .arg(Client)
+                        .arg(note));
+    }
+
+    // "..." beside "BO inchidere": the picker's notes are returned and the
+    // one numbered `choose` taken ("Adauga"); `meanwhile` runs before.
+    QStringList pickNote(TFFDoc* f, const char* choose, const std::function<void()>& meanwhile = {})
+    {
+        QStringList offered;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            wdg::DBGrid* grid = picker->cxGrid1;
+            const int column = grid->columns().indexOf(QStringLiteral("Numar"));
+            EXPECT_GE(column, 0);
+            int row = -1;
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                offered << grid->model()->index(r, column).data().toString();
+                if (offered.last() == QLatin1String(choose))
+                    row = r;
+            }
+            if (row < 0)
+                return int(QDialog::Rejected);
+            grid->setCurrentIndex(grid->model()->index(row, column));
+            if (meanwhile)
+                meanwhile();
+            picker->btnAdauga->click();
+            return picker->result();
+        });
+        trigger(f, "acBOInchidere");
+        return offered;
+    }
+};
+
+// Picking the note takes its value, saves the document and shows the
+// note's allocation as a line of its own that cannot be removed; the
+// document's value may go down to the lines' sum, equal included, and no
+// further.
+TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acIncasareInchidereBO");
+    ASSERT_NE(qobject_cast<TFFDocFinInchidereBO*>(f), nullptr);
+    auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-1"));
+    EXPECT_EQ(pickNote(f, "BO-1"), QStringList{QStringLiteral("BO-1")}) << "a note another document closes is not offered";
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IdDocumentFinanciarRef from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc))
+                  .toInt(),
+              9541)
+        << errors.join(QLatin1Char('|')).toStdString();
+    ds::DataSet* m = bo->Master();
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("NumarBO"))->asString().startsWith(QStringLiteral("BO-1-")));
+    EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 100, 0.00005);
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("TipDoc"))->asInteger(), 1);
+    EXPECT_NEAR(d->fieldByName(QStringLiteral("Valoare"))->asFloat(), 60, 0.00005);
+    f->ActionList1Update();
+    EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("acDeleteDetail"))->isEnabled()) << "the note's line stays";
+
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"59.99", false}, Case{"60", true}, Case{"75", true}}) {
+        SCOPED_TRACE(c.typed);
+        errors.clear();
+        const double before = m->fieldByName(QStringLiteral("ValDocument"))->asFloat();
+        Type(f, "edValDocument", QString::fromLatin1(c.typed));
+        const double now = m->fieldByName(QStringLiteral("ValDocument"))->asFloat();
+        if (c.accepted) {
+            EXPECT_NEAR(now, QString::fromLatin1(c.typed).toDouble(), 0.00005) << errors.join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_NEAR(now, before, 0.00005);
+            EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("mai mare sau egala cu suma liniilor")))
+                << errors.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// A note another user closed between the list and the save is not closed
+// a second time: the save is refused and names the other document.
+TEST_P(NoteClosingTest, ANoteIsNotClosedTwice)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acIncasareInchidereBO");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f->BO);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-2"));
+    pickNote(f, "BO-1", [&] { closeNote(programConnection(), 9548, 9541, "IBO-X"); });
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Biletul la ordin BO-1 este deja inchis de documentul IBO-X")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciarRef = 9541")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                        .arg(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger())),
+              0);
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(ClosingTest);
+PV_INSTANTIATE_DB_TEST(NoteClosingTest);
