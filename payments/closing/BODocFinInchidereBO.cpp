@@ -131,6 +131,18 @@ void TFBODocFinInchidereBO::MasterIdPartenerChangeBO(ds::Field* Sender)
 
 // ------------------------------------------------------------------ lines and value
 
+void TFBODocFinInchidereBO::BOManager_MD_OnAddDetailBO()
+{
+    ds::DataSet* m = Master();
+    if (m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
+        RaiseError(QStringLiteral("Introduceti tipul documentului de banca"));
+    if (!IsPayment() && m->fieldByName(QStringLiteral("NumarBO"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Trebuie sa selectati biletul la ordin pentru inchidere"));
+    if (IsPayment() && (!Detail()->isActive() || Detail()->isEmpty()))
+        RaiseError(QStringLiteral("Trebuie sa se specifice un bilet de ordin"));
+    BOManager_MD_OnAddDetailAlocare();
+}
+
 Money TFBODocFinInchidereBO::LinesValueSum() const
 {
     ds::DataSet* d = Detail();

@@ -37,6 +37,9 @@ public:
     bool IsClosingLine() const override;
     void AddRowToTotals() override;
 
+    // The allocation dialog opens once the note is chosen (a collection)
+    // or its lines are there (a payment).
+    Q_INVOKABLE void BOManager_MD_OnAddDetailBO();
     Q_INVOKABLE void MasterIdPartenerChangeBO(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterValDocumentValidateBO(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdDocumentFinanciarRefChange(pv::ds::Field* Sender);

@@ -462,6 +462,11 @@ TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
     auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f->BO);
     ASSERT_NE(bo, nullptr);
     newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-1"));
+    // No allocation before the note is chosen.
+    trigger(f, "acAddDetail");
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Trebuie sa selectati biletul la ordin")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    errors.clear();
     EXPECT_EQ(pickNote(f, "BO-1"), QStringList{QStringLiteral("BO-1")}) << "a note another document closes is not offered";
     const int doc = bo->CurrentIdDocument();
     ASSERT_EQ(scalar(QStringLiteral("select IdDocumentFinanciarRef from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc))
