@@ -503,6 +503,57 @@ TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
     }
 }
 
+// Both kinds pick their side's note and take its value and accounts; a
+// collection takes the note's date, a payment keeps its own.
+TEST_P(NoteClosingTest, EachKindPicksItsSidesNoteAndACollectionTakesItsDate)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto& con = programConnection();
+    // A supplier's note; both notes dated ten days back.
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                               "IdValuta, Curs) values (1, 9543, 0, 'BOF-1', current_date, current_date, 80, 80, 2032, 'O', 1, 0, 0, "
+                               "%1, (select IdValuta from _Valuta where Nume = 'RON'), 1)")
+                   .arg(Supplier));
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, 9543, -100)"));
+    const QDate noteDay = today().date().addDays(-10);
+    con.execute(QStringLiteral("update _DocumentFinanciar set Data = :d where IdDocumentFinanciar in (9541, 9543)"),
+                db::params({{QStringLiteral("d"), QDateTime(noteDay, QTime(0, 0))}}));
+    struct Case {
+        const char* action;
+        const char* partner;
+        const char* note;
+        int noteId;
+        double value;
+        QDate day;
+    };
+    const Case cases[] = {{"acIncasareInchidereBO", "Client Inchidere", "BO-1", 9541, 100, noteDay},
+                          {"acPlataInchidereBO", "Furnizor Inchidere", "BOF-1", 9543, 80, today().date()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        errors.clear();
+        TFFDoc* f = openForm(c.action);
+        ASSERT_NE(f, nullptr);
+        auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f->BO);
+        ASSERT_NE(bo, nullptr);
+        newDocument(f, QString::fromLatin1(c.partner), QStringLiteral("N-%1").arg(c.noteId));
+        EXPECT_EQ(pickNote(f, c.note), QStringList{QString::fromLatin1(c.note)});
+        const int doc = bo->CurrentIdDocument();
+        const db::ResultSet row = con.select(QStringLiteral("select IdDocumentFinanciarRef, ValDocument, Data, Sens, IdTipDocument "
+                                                            "from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                                                 .arg(doc));
+        ASSERT_EQ(row.rows.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(row.rows[0][0].toInt(), c.noteId);
+        EXPECT_NEAR(money(row.rows[0][1]).toDouble(), c.value, 0.00005);
+        EXPECT_EQ(row.rows[0][2].toDateTime().date(), c.day);
+        EXPECT_EQ(row.rows[0][3].toString(), QLatin1String(c.noteId == 9543 ? "O" : "I"));
+        EXPECT_EQ(row.rows[0][4].toInt(), c.noteId == 9543 ? -372 : -371);
+    }
+}
+
 // A note another user closed between the list and the save is not closed
 // a second time: the save is refused and names the other document.
 TEST_P(NoteClosingTest, ANoteIsNotClosedTwice)
