@@ -21,6 +21,12 @@ const QList<PaymentKind>& PaymentKinds()
          true, true, false, "5121"},
         {"TFBODocFinIncasareBanca", "TFFDocFinIncasareBanca", "Incasari prin banca", "acIncasariBanca", TipIncasareBanca, 'I',
          "Incasare banca", true, true, false, "5121"},
+        {"TFBODocFinIncasareInchidereBO", "TFFDocFinIncasareInchidereBO", "Incasare BO client", "acIncasareInchidereBO",
+         TipIncasareInchidereBO, 'I', "Inchidere BO client", true, false, false, "5121", "TFBODocFinInchidereBO",
+         "TFFDocFinInchidereBO"},
+        {"TFBODocFinPlataInchidereBO", "TFFDocFinPlataInchidereBO", "Plata BO furnizor", "acPlataInchidereBO",
+         TipPlataInchidereBO, 'O', "Inchidere BO furnizor", true, false, false, "5121", "TFBODocFinInchidereBO",
+         "TFFDocFinInchidereBO"},
     };
     return kinds;
 }

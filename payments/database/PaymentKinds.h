@@ -38,6 +38,10 @@ struct PaymentKind {
     bool askRest;        // confirming asks about a rest left unallocated
     bool allowNegative;  // the value need only differ from zero
     const char* moneyAccount; // the demo chart's account of the money moved
+    // A kind with behaviour of its own names its subclasses of the family's
+    // business object and screen (none: the family's own).
+    const char* boClass = nullptr;
+    const char* formClass = nullptr;
 };
 
 const QList<PaymentKind>& PaymentKinds();
@@ -47,6 +51,10 @@ const PaymentKind* PaymentKindByType(int idTipTran);
 // Fixed values of the family.
 constexpr int TipPlataBanca = 2032;
 constexpr int TipIncasareBanca = -250;
+// The closing of a promissory note received from a client or given to a
+// supplier.
+constexpr int TipIncasareInchidereBO = -371;
+constexpr int TipPlataInchidereBO = -372;
 // The default kind of bank document, and the promissory note.
 constexpr int TipDocBancaOrdinPlata = 1602;
 constexpr int TipDocBancaBiletOrdin = -100;

@@ -12,4 +12,7 @@ namespace pv::payments {
 void RegisterDocumentsProcedures();
 void LoadDocumentsDemo(pv::db::Connection& con);
 
+// closing documents of the unallocated rests of collections and payments
+void RegisterClosingProcedures();
+
 } // namespace pv::payments

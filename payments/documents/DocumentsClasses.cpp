@@ -15,9 +15,11 @@ void RegisterDocumentsClasses()
     RegisterClass<TFFIntroducere>();
     // The family: each row's business object and screen are kinds of the
     // two classes.
+    // (A kind with behaviour of its own is a kind of its subclasses,
+    // registered by their folder first.)
     for (const PaymentKind& k : PaymentKinds()) {
-        RegisterKind(QString::fromLatin1(k.kind), QStringLiteral("TFBODocFinanciarAlocare"));
-        RegisterKind(QString::fromLatin1(k.form), QStringLiteral("TFFDocFinanciar"));
+        RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass ? k.boClass : "TFBODocFinanciarAlocare"));
+        RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass ? k.formClass : "TFFDocFinanciar"));
     }
 }
 

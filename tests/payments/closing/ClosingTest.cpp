@@ -1,0 +1,581 @@
+// The closing documents of unallocated rests worked through their screens:
+// a closing document made on the form, the partner's financial documents
+// ticked in "Alegere documente financiare", confirmed with the
+// "Confirmat" box, unconfirmed with "Deconfirmare"; what the database then
+// holds (the closed documents' rests, the link rows, the credit queue) is
+// checked against the test's own figures.
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/PaymentsClasses.h"
+#include "framework/forms/FLookupForm.h"
+#include "payments/closing/BODocFinInchidereBO.h"
+#include "payments/closing/BODocInchidereDocFinanciar.h"
+#include "payments/closing/FDocFinInchidereBO.h"
+#include "payments/closing/FAdaugareDocFinInchidere.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FFEroare.h"
+#include "shell/MainForm.h"
+#include "tests/support/StockDocumentFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+constexpr int Client = 9501, ClientPoint = 9501, Supplier = 9502, SupplierPoint1 = 9502, SupplierPoint2 = 9503;
+
+// The partner's financial documents: id, number, type, side, value, rest,
+// confirmed, cancelled.
+struct Financial {
+    int id;
+    const char* number;
+    int type;
+    char sens;
+    int partner;
+    double value, rest;
+    int confirmed, cancelled;
+};
+const Financial Documents[] = {
+    {9511, "IB-1", -250, 'I', Client, 100, 40, 1, 0},
+    {9512, "IB-2", -250, 'I', Client, 50, 25, 1, 0},
+    {9513, "IB-3", -250, 'I', Client, 70, 70, 1, 1},  // cancelled: not offered
+    {9514, "IB-4", -250, 'I', Client, 60, 60, 0, 0},  // not confirmed: not offered
+    {9521, "PB-1", 2032, 'O', Supplier, 90, 30, 1, 0},
+    {9522, "PX-1", -250, 'O', Supplier, 80, 80, 1, 0}, // not a kind a payment closing closes
+};
+
+class ClosingTest : public StockDocumentFixture {
+protected:
+    void SetUp() override
+    {
+        StockDocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterPaymentsClasses();
+        RescanResources();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
+                                   "(%1, 'Client Inchidere SRL', 1, 0, 1, 'RO9501'), (%2, 'Furnizor Inchidere SRL', 0, 1, 1, 'RO9502')")
+                        .arg(Client)
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values "
+                                   "(%1, %2, 'Sediu client', 1), (%3, %4, 'Depozit furnizor', 1), (%5, %4, 'Magazin furnizor', 1)")
+                        .arg(ClientPoint)
+                        .arg(Client)
+                        .arg(SupplierPoint1)
+                        .arg(Supplier)
+                        .arg(SupplierPoint2));
+        for (const Financial& d : Documents)
+            con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                       "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                       "IsStornat, IdPartener) values (1, %1, %2, '%3', current_date, current_date, %4, %5, %6, "
+                                       "'%7', %8, 0, 0, %9)")
+                            .arg(d.id)
+                            .arg(d.cancelled)
+                            .arg(QLatin1String(d.number))
+                            .arg(d.value)
+                            .arg(d.rest)
+                            .arg(d.type)
+                            .arg(QLatin1Char(d.sens))
+                            .arg(d.confirmed)
+                            .arg(d.partner));
+        startProgram();
+        m_previousRunner = SetModalRunner([this](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                errors << e->errorText();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void TearDown() override
+    {
+        SetModalRunner(std::move(m_previousRunner));
+        StockDocumentFixture::TearDown();
+    }
+
+    ModalRunner m_previousRunner;
+    QStringList errors;
+
+    TFFDoc* openForm(const char* action)
+    {
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    static TFBODocInchidereDocFinanciar* boOf(TFFDoc* f) { return qobject_cast<TFBODocInchidereDocFinanciar*>(f->BO); }
+
+    // "Adauga" on the list, the partner picked and the number typed.
+    void newDocument(TFFDoc* f, const QString& partner, const QString& number)
+    {
+        QPointer<TFFDoc> alive(f);
+        f->acNewMasterExecute();
+        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Pick(f, "lcbPartener", partner));
+        ASSERT_TRUE(Type(f, "edNumarDocument", number));
+    }
+
+    // "Adauga" on the lines opens the chooser; the documents of the given
+    // numbers are ticked and "OK" pressed. The numbers offered are returned.
+    QStringList addLines(TFFDoc* f, const QStringList& numbers)
+    {
+        QStringList offered;
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* dialog = qobject_cast<TFFAdaugareDocFinInchidere*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            shown = true;
+            wdg::DBGrid* grid = dialog->gridDocumente();
+            const int numberColumn = grid->columns().indexOf(QStringLiteral("Numar"));
+            const int tick = grid->columns().indexOf(QStringLiteral("Selectie"));
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QString number = grid->model()->index(row, numberColumn).data().toString();
+                offered << number;
+                if (numbers.contains(number))
+                    EXPECT_TRUE(grid->model()->setData(grid->model()->index(row, tick), int(Qt::Checked), Qt::CheckStateRole));
+            }
+            dialog->btnOK()->click();
+            return dialog->result();
+        });
+        trigger(f, "acAddDetail");
+        EXPECT_TRUE(shown || !errors.isEmpty()) << "the chooser opened";
+        return offered;
+    }
+
+    // An action of the form run as its button does (an error goes to the
+    // error window).
+    static void trigger(TFFDoc* f, const char* name)
+    {
+        f->ActionList1Update();
+        QAction* a = f->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(a->isEnabled()) << name;
+        a->trigger();
+    }
+    void save(TFFDoc* f) { trigger(f, "acSalveaza"); }
+
+    double rest(int id)
+    {
+        return money(scalar(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)))
+            .toDouble();
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+    int creditRows(int document, const char* tip)
+    {
+        return count(QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = %1 and Tip = '%2'")
+                         .arg(document)
+                         .arg(QLatin1String(tip)));
+    }
+};
+
+// A collection closing: the client's first work point is taken; only its
+// confirmed, not cancelled collections with a rest are offered; a document
+// ticked again is not added twice; confirming takes the rests, numbers the
+// document and queues the client's credit; unconfirming gives all back.
+TEST_P(ClosingTest, ACollectionClosingTakesTheRestsItListsAndGivesThemBack)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acInchidereDocFinanciarIncasare");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-1"));
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), ClientPoint);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Partener"))->asString(), QStringLiteral("Sediu client"));
+
+    const QStringList offered = addLines(f, {QStringLiteral("IB-1"), QStringLiteral("IB-2")});
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("IB-1"), QStringLiteral("IB-2")}));
+    EXPECT_EQ(bo->Detail()->recordCount(), 2) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 65, 0.00005);
+    // Ticked again, a document already among the lines is passed over.
+    addLines(f, {QStringLiteral("IB-1")});
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    save(f);
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocument = %1").arg(doc)), 2)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOutMomentOperare where IdDocument = %1").arg(doc)), 2);
+    // Saved unconfirmed, nothing is closed yet and no number is given.
+    EXPECT_NEAR(rest(9511), 40, 0.00005);
+    EXPECT_TRUE(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(doc)).isNull());
+
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9511), 0, 0.00005);
+    EXPECT_NEAR(rest(9512), 0, 0.00005);
+    EXPECT_FALSE(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(doc)).toString().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(doc)).toString(),
+              QStringLiteral("IC-1"));
+    EXPECT_NEAR(money(scalar(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(doc))).toDouble(), 65,
+                0.00005);
+    EXPECT_EQ(creditRows(doc, "C"), 1);
+
+    f->UnconfirmAllowed = true;
+    f->acDeconfirmareExecute();
+    EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 0);
+    EXPECT_NEAR(rest(9511), 40, 0.00005);
+    EXPECT_NEAR(rest(9512), 25, 0.00005);
+    EXPECT_EQ(creditRows(doc, "C"), 0);
+
+    // Deleted, its lines go with it.
+    f->DeleteAllowed = true;
+    f->acStergereExecute();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(doc)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocument = %1").arg(doc)), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOutMomentOperare where IdDocument = %1").arg(doc)), 0);
+}
+
+// Two closing documents of one rest: the first confirmed takes it, the
+// second is refused at its confirmation and stays unconfirmed. A cancelled
+// document saved as confirmed closes nothing and runs no credit.
+TEST_P(ClosingTest, ARestIsClosedOnceAndACancelledDocumentClosesNothing)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acInchidereDocFinanciarIncasare");
+    ASSERT_NE(f, nullptr);
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-A"));
+    addLines(f, {QStringLiteral("IB-1")});
+    save(f);
+    const int first = bo->CurrentIdDocument();
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-B"));
+    addLines(f, {QStringLiteral("IB-1")});
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    const int second = bo->CurrentIdDocument();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(second)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9511), 0, 0.00005);
+
+    // The first, confirmed now, finds the rest gone.
+    // Back to the list, the first document chosen and opened.
+    trigger(f, "acMasterDetail");
+    ASSERT_FALSE(bo->InDetail);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), first));
+    trigger(f, "acMasterDetail");
+    ASSERT_TRUE(bo->InDetail);
+    errors.clear();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("a fost inchis intre timp de alt document")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(first)), 0);
+    EXPECT_NEAR(rest(9511), 0, 0.00005);
+    EXPECT_EQ(creditRows(first, "C"), 0);
+    trigger(f, "acAnuleaza");
+
+    // Cancelled and confirmed in one save: no rest taken, no credit queued.
+    // The screen's boxes exclude each other (a ticked box leaves the
+    // document read-only), so the save road, which any caller reaches, is
+    // given both flags on the saved document directly.
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-C"));
+    addLines(f, {QStringLiteral("IB-2")});
+    save(f);
+    {
+        ds::DataSet* m = bo->Master();
+        m->edit();
+        m->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
+        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+        m->post();
+    }
+    save(f);
+    const int cancelled = bo->CurrentIdDocument();
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat + 10 * IsAnulat from _Document where IdDocument = %1").arg(cancelled)), 11)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9512), 25, 0.00005);
+    EXPECT_EQ(creditRows(cancelled, "C"), 0);
+}
+
+// A payment closing: a supplier with two work points gets none, and lines
+// wait for one; the work point chosen names the document; only the
+// payment kinds it closes are offered; its credit is the supplier's.
+TEST_P(ClosingTest, APaymentClosingWaitsForItsWorkPointAndClosesPaymentKindsOnly)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acInchiderePlati");
+    ASSERT_NE(f, nullptr);
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    newDocument(f, QStringLiteral("Furnizor Inchidere"), QStringLiteral("IP-1"));
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->isNull());
+    addLines(f, {QStringLiteral("PB-1")});
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Alegeti un punct de lucru")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Magazin")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Partener"))->asString(), QStringLiteral("Magazin furnizor"));
+    EXPECT_EQ(addLines(f, {QStringLiteral("PB-1")}), QStringList{QStringLiteral("PB-1")});
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(rest(9521), 0, 0.00005);
+    EXPECT_NEAR(rest(9522), 80, 0.00005);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocPlataXFactIn where IdDocument = %1").arg(doc)), 1);
+    EXPECT_EQ(creditRows(doc, "F"), 1);
+}
+
+// A document no longer among those to close is refused by its id, with a
+// message that says so.
+TEST_P(ClosingTest, AnIdNotAmongTheDocumentsToCloseIsRefusedByName)
+{
+    TFFDoc* f = openForm("acInchidereDocFinanciarIncasare");
+    ASSERT_NE(f, nullptr);
+    TFBODocInchidereDocFinanciar* bo = boOf(f);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IC-X"));
+    addLines(f, {});
+    try {
+        bo->AddFinancialDocument(9513);
+        ADD_FAILURE() << "a cancelled document was added";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("9513"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu mai este printre documentele de inchis"))) << e.what();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+}
+
+// ------------------------------------------------------------------ promissory-note closing
+
+class NoteClosingTest : public ClosingTest {
+protected:
+    void SetUp() override
+    {
+        ClosingTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& con = programConnection();
+        // A client invoice of 100, 60 of it allocated by the note BO-1; the
+        // note BO-2 is closed already by another document.
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, 9531, current_date, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "%1, %2, 'FC-9', 'FC-9', 100, 1)")
+                        .arg(Client)
+                        .arg(ClientPoint));
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, 9531, 100, 40)"));
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, 9531, 15)"));
+        for (const auto& [id, number] : {std::pair{9541, "BO-1"}, {9542, "BO-2"}}) {
+            con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                       "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                       "IsStornat, IdPartener, IdValuta, Curs) values (1, %1, 0, '%2', current_date, current_date, "
+                                       "100, 40, -250, 'I', 1, 1, 0, %3, (select IdValuta from _Valuta where Nume = 'RON'), 1)")
+                            .arg(id)
+                            .arg(QLatin1String(number))
+                            .arg(Client));
+            con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, %1, -100)")
+                            .arg(id));
+        }
+        con.execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                   "values (1, 9541, 9531, 60)"));
+        closeNote(con, 9549, 9542, "IBO-0");
+    }
+
+    // Another document closing the note, as another user's save leaves it.
+    static void closeNote(db::Connection& con, int id, int note, const char* number)
+    {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                                   "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                                   "IdDocumentFinanciarRef) values (1, %1, 0, '%2', current_date, 100, 100, -371, 'I', 0, 0, 0, %3, %4)")
+                        .arg(id)
+                        .arg(QLatin1String(number))
+                        .arg(Client)
+                        .arg(note));
+    }
+
+    // "..." beside "BO inchidere": the picker's notes are returned and the
+    // one numbered `choose` taken ("Adauga"); `meanwhile` runs before.
+    QStringList pickNote(TFFDoc* f, const char* choose, const std::function<void()>& meanwhile = {})
+    {
+        QStringList offered;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            wdg::DBGrid* grid = picker->cxGrid1;
+            const int column = grid->columns().indexOf(QStringLiteral("Numar"));
+            EXPECT_GE(column, 0);
+            int row = -1;
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                offered << grid->model()->index(r, column).data().toString();
+                if (offered.last() == QLatin1String(choose))
+                    row = r;
+            }
+            if (row < 0)
+                return int(QDialog::Rejected);
+            grid->setCurrentIndex(grid->model()->index(row, column));
+            if (meanwhile)
+                meanwhile();
+            picker->btnAdauga->click();
+            return picker->result();
+        });
+        trigger(f, "acBOInchidere");
+        return offered;
+    }
+};
+
+// Picking the note takes its value, saves the document and shows the
+// note's allocation as a line of its own that cannot be removed; the
+// document's value may go down to the lines' sum, equal included, and no
+// further.
+TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acIncasareInchidereBO");
+    ASSERT_NE(qobject_cast<TFFDocFinInchidereBO*>(f), nullptr);
+    auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-1"));
+    // No allocation before the note is chosen.
+    trigger(f, "acAddDetail");
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Trebuie sa selectati biletul la ordin")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    errors.clear();
+    EXPECT_EQ(pickNote(f, "BO-1"), QStringList{QStringLiteral("BO-1")}) << "a note another document closes is not offered";
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IdDocumentFinanciarRef from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc))
+                  .toInt(),
+              9541)
+        << errors.join(QLatin1Char('|')).toStdString();
+    ds::DataSet* m = bo->Master();
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("NumarBO"))->asString().startsWith(QStringLiteral("BO-1-")));
+    EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 100, 0.00005);
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("TipDoc"))->asInteger(), 1);
+    EXPECT_NEAR(d->fieldByName(QStringLiteral("Valoare"))->asFloat(), 60, 0.00005);
+    f->ActionList1Update();
+    EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("acDeleteDetail"))->isEnabled()) << "the note's line stays";
+
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"59.99", false}, Case{"60", true}, Case{"75", true}}) {
+        SCOPED_TRACE(c.typed);
+        errors.clear();
+        const double before = m->fieldByName(QStringLiteral("ValDocument"))->asFloat();
+        Type(f, "edValDocument", QString::fromLatin1(c.typed));
+        const double now = m->fieldByName(QStringLiteral("ValDocument"))->asFloat();
+        if (c.accepted) {
+            EXPECT_NEAR(now, QString::fromLatin1(c.typed).toDouble(), 0.00005) << errors.join(QLatin1Char('|')).toStdString();
+        } else {
+            EXPECT_NEAR(now, before, 0.00005);
+            EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("mai mare sau egala cu suma liniilor")))
+                << errors.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+// Both kinds pick their side's note and take its value and accounts; a
+// collection takes the note's date, a payment keeps its own.
+TEST_P(NoteClosingTest, EachKindPicksItsSidesNoteAndACollectionTakesItsDate)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto& con = programConnection();
+    // A supplier's note; both notes dated ten days back.
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                               "IdValuta, Curs) values (1, 9543, 0, 'BOF-1', current_date, current_date, 80, 80, 2032, 'O', 1, 0, 0, "
+                               "%1, (select IdValuta from _Valuta where Nume = 'RON'), 1)")
+                   .arg(Supplier));
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, 9543, -100)"));
+    const QDate noteDay = today().date().addDays(-10);
+    con.execute(QStringLiteral("update _DocumentFinanciar set Data = :d where IdDocumentFinanciar in (9541, 9543)"),
+                db::params({{QStringLiteral("d"), QDateTime(noteDay, QTime(0, 0))}}));
+    struct Case {
+        const char* action;
+        const char* partner;
+        const char* note;
+        int noteId;
+        double value;
+        QDate day;
+    };
+    const Case cases[] = {{"acIncasareInchidereBO", "Client Inchidere", "BO-1", 9541, 100, noteDay},
+                          {"acPlataInchidereBO", "Furnizor Inchidere", "BOF-1", 9543, 80, today().date()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        errors.clear();
+        TFFDoc* f = openForm(c.action);
+        ASSERT_NE(f, nullptr);
+        auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f->BO);
+        ASSERT_NE(bo, nullptr);
+        newDocument(f, QString::fromLatin1(c.partner), QStringLiteral("N-%1").arg(c.noteId));
+        EXPECT_EQ(pickNote(f, c.note), QStringList{QString::fromLatin1(c.note)});
+        const int doc = bo->CurrentIdDocument();
+        const db::ResultSet row = con.select(QStringLiteral("select IdDocumentFinanciarRef, ValDocument, Data, Sens, IdTipDocument "
+                                                            "from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                                                 .arg(doc));
+        ASSERT_EQ(row.rows.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(row.rows[0][0].toInt(), c.noteId);
+        EXPECT_NEAR(money(row.rows[0][1]).toDouble(), c.value, 0.00005);
+        EXPECT_EQ(row.rows[0][2].toDateTime().date(), c.day);
+        EXPECT_EQ(row.rows[0][3].toString(), QLatin1String(c.noteId == 9543 ? "O" : "I"));
+        EXPECT_EQ(row.rows[0][4].toInt(), c.noteId == 9543 ? -372 : -371);
+    }
+}
+
+// A note another user closed between the list and the save is not closed
+// a second time: the save is refused and names the other document.
+TEST_P(NoteClosingTest, ANoteIsNotClosedTwice)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acIncasareInchidereBO");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f->BO);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-2"));
+    pickNote(f, "BO-1", [&] { closeNote(programConnection(), 9548, 9541, "IBO-X"); });
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Biletul la ordin BO-1 este deja inchis de documentul IBO-X")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciarRef = 9541")), 1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                        .arg(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger())),
+              0);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(ClosingTest);
+PV_INSTANTIATE_DB_TEST(NoteClosingTest);
