@@ -3,6 +3,7 @@
 #include "framework/data/Resource.h"
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "payments/database/PaymentsDatabase.h"
+#include "payments/settlement/SettlementClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -17,6 +18,7 @@ void RegisterPaymentsClasses()
     initPaymentsResources();
     RescanResources();
     payments::RegisterDocumentsClasses();
+    payments::RegisterSettlementClasses();
 }
 
 } // namespace pv

@@ -12,4 +12,8 @@ namespace pv::payments {
 void RegisterDocumentsProcedures();
 void LoadDocumentsDemo(pv::db::Connection& con);
 
+// settlements without money moving, cancellation, reversal, state change
+void RegisterSettlementProcedures();
+void LoadSettlementDemo(pv::db::Connection& con);
+
 } // namespace pv::payments

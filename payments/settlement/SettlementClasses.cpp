@@ -1,0 +1,39 @@
+#include "payments/settlement/SettlementClasses.h"
+
+#include "framework/data/ClassRegistry.h"
+#include "payments/settlement/BODocFinIntretinere.h"
+#include "payments/settlement/FDocFinIntretinere.h"
+
+namespace pv::payments {
+
+namespace {
+
+struct SettlementKind {
+    const char* kind;
+    const char* boClass;
+    const char* form;
+    const char* formClass;
+};
+
+const SettlementKind SettlementKinds[] = {
+    {"TFBODocFinanciarPlataModStare", "TFBODocFinIntretinere", "TFFDocFinanciarPlataModStare", "TFFDocFinIntretinere"},
+    {"TFBODocFinanciarIncasareModStare", "TFBODocFinIntretinere", "TFFDocFinanciarIncasareModStare", "TFFDocFinIntretinere"},
+    {"TFBODocFinanciarIncasareAnulare", "TFBODocFinIntretinere", "TFFDocFinanciarIncasareAnulare", "TFFDocFinIntretinere"},
+    {"TFBODocFinanciarPlataAnulare", "TFBODocFinIntretinere", "TFFDocFinanciarPlataAnulare", "TFFDocFinIntretinere"},
+    {"TFBODocFinanciarIncasareStornare", "TFBODocFinIntretinere", "TFFDocFinanciarIncasareStornare", "TFFDocFinIntretinere"},
+    {"TFBODocFinanciarPlataStornare", "TFBODocFinIntretinere", "TFFDocFinanciarPlataStornare", "TFFDocFinIntretinere"},
+};
+
+} // namespace
+
+void RegisterSettlementClasses()
+{
+    RegisterClass<TFBODocFinIntretinere>();
+    RegisterClass<TFFDocFinIntretinere>();
+    for (const SettlementKind& k : SettlementKinds) {
+        RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
+        RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass));
+    }
+}
+
+} // namespace pv::payments
