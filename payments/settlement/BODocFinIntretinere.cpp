@@ -42,12 +42,13 @@ void TFBODocFinIntretinere::DataModuleCreate()
         line.replace(QStringLiteral("{Conditie}"), condition);
     }
     qMaster()->SetSQL(sql);
+    m_listSql = sql;
     TFBODocFinanciarAlocare::DataModuleCreate();
 }
 
 QString TFBODocFinIntretinere::GetMasterSQL()
 {
-    QString text = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString text = m_listSql.join(QLatin1Char('\n'));
     const int where = text.indexOf(QStringLiteral("where F.Sens"));
     const int order = text.lastIndexOf(QStringLiteral("order by"));
     if (where >= 0 && order > where)
@@ -90,7 +91,17 @@ void TFBODocFinIntretinere::RunOnDocument(const Key& key, const QString& procedu
         RequireProgramConnection().callProcedure(procedure, p);
         tran.commit();
     }
-    ReopenList(key.spatiu, key.document, true);
+    // The list read again as the screen lists: a document that left it
+    // (no longer confirmed nor allocated) is not shown again.
+    qMaster()->SetSQL(m_listSql);
+    ReopenList(key.spatiu, key.document, false);
+    bool found = false;
+    {
+        documents::GuardScope scrolling(ScrollAllowed);
+        found = Master()->locate(QStringLiteral("IdSpatiu;IdDocumentFinanciar"), QVariantList{key.spatiu, key.document});
+    }
+    if (found)
+        SyncMasterDetail();
     ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
 }
 

@@ -72,6 +72,8 @@ private:
     int Flag(const char* name) const;
 
     Mode m_mode = Mode::StateChange;
+    // The list's text (opening one document replaces the query's).
+    QStringList m_listSql;
 };
 
 } // namespace pv

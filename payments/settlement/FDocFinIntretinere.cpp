@@ -36,6 +36,13 @@ TFFDocFinIntretinere::TFFDocFinIntretinere(QObject* owner) : TFFDocFinanciar(own
 
 TFBODocFinIntretinere* TFFDocFinIntretinere::BOIntretinere() const { return qobject_cast<TFBODocFinIntretinere*>(BO); }
 
+void TFFDocFinIntretinere::FormCreate()
+{
+    TFFDocFinanciar::FormCreate();
+    if (TFBODocFinIntretinere* bo = BOIntretinere(); bo && ProgramConnection() && !bo->Master()->isActive())
+        bo->Master()->open();
+}
+
 void TFFDocFinIntretinere::ShowDetailView()
 {
     TFFDocFinanciar::ShowDetailView();

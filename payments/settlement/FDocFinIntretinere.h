@@ -27,6 +27,8 @@ public:
     QDateEdit* DBEdit6() const { return m_reversalDate; }
 
     bool CanAddMaster() override { return false; }
+    // The list is read when the screen opens.
+    void FormCreate() override;
     void ShowDetailView() override;
     void ActionList1Update() override;
     Q_INVOKABLE void acDealocareExecute();
