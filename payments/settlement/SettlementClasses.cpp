@@ -1,7 +1,9 @@
 #include "payments/settlement/SettlementClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "payments/settlement/BODocFinCompensare.h"
 #include "payments/settlement/BODocFinIntretinere.h"
+#include "payments/settlement/FDocFinCompensare.h"
 #include "payments/settlement/FDocFinIntretinere.h"
 
 namespace pv::payments {
@@ -16,6 +18,7 @@ struct SettlementKind {
 };
 
 const SettlementKind SettlementKinds[] = {
+    {"TFBODocFinanciarCompensare", "TFBODocFinCompensare", "TFFDocFinanciarCompensare", "TFFDocFinCompensare"},
     {"TFBODocFinanciarPlataModStare", "TFBODocFinIntretinere", "TFFDocFinanciarPlataModStare", "TFFDocFinIntretinere"},
     {"TFBODocFinanciarIncasareModStare", "TFBODocFinIntretinere", "TFFDocFinanciarIncasareModStare", "TFFDocFinIntretinere"},
     {"TFBODocFinanciarIncasareAnulare", "TFBODocFinIntretinere", "TFFDocFinanciarIncasareAnulare", "TFFDocFinIntretinere"},
@@ -30,6 +33,8 @@ void RegisterSettlementClasses()
 {
     RegisterClass<TFBODocFinIntretinere>();
     RegisterClass<TFFDocFinIntretinere>();
+    RegisterClass<TFBODocFinCompensare>();
+    RegisterClass<TFFDocFinCompensare>();
     for (const SettlementKind& k : SettlementKinds) {
         RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
         RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass));
