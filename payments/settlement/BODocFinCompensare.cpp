@@ -5,6 +5,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"

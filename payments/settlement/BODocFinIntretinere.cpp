@@ -3,6 +3,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"

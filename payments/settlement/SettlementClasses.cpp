@@ -2,8 +2,10 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "payments/settlement/BODocFinCompensare.h"
+#include "payments/settlement/BODocFinCreditNota.h"
 #include "payments/settlement/BODocFinIntretinere.h"
 #include "payments/settlement/FDocFinCompensare.h"
+#include "payments/settlement/FDocFinCreditNota.h"
 #include "payments/settlement/FDocFinIntretinere.h"
 
 namespace pv::payments {
@@ -19,6 +21,10 @@ struct SettlementKind {
 
 const SettlementKind SettlementKinds[] = {
     {"TFBODocFinanciarCompensare", "TFBODocFinCompensare", "TFFDocFinanciarCompensare", "TFFDocFinCompensare"},
+    {"TFBODocFinIncasareCreditNota", "TFBODocFinCreditNota", "TFFDocFinIncasareCreditNota", "TFFDocFinCreditNota"},
+    {"TFBODocFinIncasareCreditNotaFactura", "TFBODocFinCreditNota", "TFFDocFinIncasareCreditNotaFactura", "TFFDocFinCreditNota"},
+    {"TFBODocFinPlataCreditNota", "TFBODocFinCreditNota", "TFFDocFinPlataCreditNota", "TFFDocFinCreditNota"},
+    {"TFBODocFinPlataCreditNotaFactura", "TFBODocFinCreditNota", "TFFDocFinPlataCreditNotaFactura", "TFFDocFinCreditNota"},
     {"TFBODocFinanciarPlataModStare", "TFBODocFinIntretinere", "TFFDocFinanciarPlataModStare", "TFFDocFinIntretinere"},
     {"TFBODocFinanciarIncasareModStare", "TFBODocFinIntretinere", "TFFDocFinanciarIncasareModStare", "TFFDocFinIntretinere"},
     {"TFBODocFinanciarIncasareAnulare", "TFBODocFinIntretinere", "TFFDocFinanciarIncasareAnulare", "TFFDocFinIntretinere"},
@@ -35,6 +41,8 @@ void RegisterSettlementClasses()
     RegisterClass<TFFDocFinIntretinere>();
     RegisterClass<TFBODocFinCompensare>();
     RegisterClass<TFFDocFinCompensare>();
+    RegisterClass<TFBODocFinCreditNota>();
+    RegisterClass<TFFDocFinCreditNota>();
     for (const SettlementKind& k : SettlementKinds) {
         RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
         RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass));
