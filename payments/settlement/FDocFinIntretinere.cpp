@@ -5,6 +5,7 @@
 #include <QToolBar>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/Resource.h"
 #include "payments/settlement/BODocFinIntretinere.h"
 #include "platform/dataset/DataSet.h"

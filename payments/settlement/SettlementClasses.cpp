@@ -1,6 +1,7 @@
 #include "payments/settlement/SettlementClasses.h"
 
 #include "framework/data/ClassRegistry.h"
+#include "payments/settlement/BODocFinCesiune.h"
 #include "payments/settlement/BODocFinCompensare.h"
 #include "payments/settlement/BODocFinCreditNota.h"
 #include "payments/settlement/BODocFinIntretinere.h"
@@ -20,6 +21,7 @@ struct SettlementKind {
 };
 
 const SettlementKind SettlementKinds[] = {
+    {"TFBODocFinanciarIncasareCesiune", "TFBODocFinCesiune", "TFFDocFinanciarIncasareCesiune", "TFFDocFinanciar"},
     {"TFBODocFinanciarCompensare", "TFBODocFinCompensare", "TFFDocFinanciarCompensare", "TFFDocFinCompensare"},
     {"TFBODocFinIncasareCreditNota", "TFBODocFinCreditNota", "TFFDocFinIncasareCreditNota", "TFFDocFinCreditNota"},
     {"TFBODocFinIncasareCreditNotaFactura", "TFBODocFinCreditNota", "TFFDocFinIncasareCreditNotaFactura", "TFFDocFinCreditNota"},
@@ -37,6 +39,7 @@ const SettlementKind SettlementKinds[] = {
 
 void RegisterSettlementClasses()
 {
+    RegisterClass<TFBODocFinCesiune>();
     RegisterClass<TFBODocFinIntretinere>();
     RegisterClass<TFFDocFinIntretinere>();
     RegisterClass<TFBODocFinCompensare>();
