@@ -8,7 +8,7 @@
 
 -- What a financial document keeps beside its head: its explanation and the
 -- month it refers to.
-create table if not exists _DocumentFinanciarEx (
+create table _DocumentFinanciarEx (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdTipDocEx integer,
@@ -19,7 +19,7 @@ create table if not exists _DocumentFinanciarEx (
 );
 
 -- A compensation: its supplier-side payment and its client-side collection.
-create table if not exists _CompensareFacturiBarter (
+create table _CompensareFacturiBarter (
     IdSpatiu integer not null,
     IdDocumentFinanciarFurnizor integer not null,
     IdDocumentFinanciarClient integer not null,
@@ -28,7 +28,7 @@ create table if not exists _CompensareFacturiBarter (
 create index IX_CompensareFacturiBarter_Client on _CompensareFacturiBarter (IdSpatiu, IdDocumentFinanciarClient);
 
 -- Who cancelled a financial document, and when.
-create table if not exists _AnulareDocFinanciar (
+create table _AnulareDocFinanciar (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     DataAnulare timestamp(3),
@@ -37,7 +37,7 @@ create table if not exists _AnulareDocFinanciar (
 );
 
 -- The invoices a financial document refers to (a credit note's).
-create table if not exists _DocumentFinanciarXDocument (
+create table _DocumentFinanciarXDocument (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdDocument integer not null,

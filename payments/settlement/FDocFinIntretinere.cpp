@@ -23,7 +23,7 @@ TFFDocFinIntretinere::TFFDocFinIntretinere(QObject* owner) : TFFDocFinanciar(own
     m_reversalDate->setObjectName(QStringLiteral("DBEdit6"));
     m_reversalDate->setCalendarPopup(true);
     m_reversalDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    m_reversalDate->setDate(DataModuleServerTime().date());
+    m_reversalDate->setDate(QDate::currentDate());
     ToolBar2()->addSeparator();
     ToolBar2()->addAction(m_acDealocare);
     ToolBar2()->addAction(m_acAnulareDocument);
@@ -40,8 +40,10 @@ TFBODocFinIntretinere* TFFDocFinIntretinere::BOIntretinere() const { return qobj
 void TFFDocFinIntretinere::FormCreate()
 {
     TFFDocFinanciar::FormCreate();
-    if (TFBODocFinIntretinere* bo = BOIntretinere(); bo && ProgramConnection() && !bo->Master()->isActive())
+    if (TFBODocFinIntretinere* bo = BOIntretinere(); bo && ProgramConnection() && !bo->Master()->isActive()) {
+        m_reversalDate->setDate(DataModuleServerTime().date());
         bo->Master()->open();
+    }
 }
 
 void TFFDocFinIntretinere::ShowDetailView()
