@@ -6,8 +6,11 @@
 #include <QAction>
 #include <QDateEdit>
 
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
+#include "payments/database/PaymentKinds.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/FDocFinanciar.h"
 #include "payments/settlement/BODocFinIntretinere.h"
 #include "payments/settlement/FDocFinIntretinere.h"
 #include "platform/dataset/DataSet.h"
@@ -182,6 +185,54 @@ TEST_P(MaintenanceTest, DeallocatingAndUnconfirmingActOnTheDocumentStartedOn)
     EXPECT_EQ(allocations("_DocIncasareXFactOut", other), (QMap<int, double>{{9512, 10}}));
     EXPECT_NEAR(partnerBalance(Client, "C"), rawBalance(Client, 'I'), 0.00005);
     EXPECT_NEAR(partnerBalance(Client, "C"), 230 - 10, 0.00005);
+}
+
+// A payment's reversal deleted from the payment reversal screen: the
+// reversing document goes, the payment is no longer reversed and its
+// invoice is paid again.
+TEST_P(MaintenanceTest, DeletingAPaymentsReversalLeavesThePaymentAsItWas)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    const int payment = confirmedBankDocument("acPlataBanca", QStringLiteral("Furnizor Decontari"), QStringLiteral("60"),
+                                              QStringLiteral("SP-2"), {{"SF-2", QString()}});
+    ASSERT_NE(payment, 0);
+    auto* f = openMaintenance("acStornareDocPlata");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(select(f, payment));
+    EXPECT_FALSE(f->acStergere()->isVisible()) << "nothing to delete before the reversal";
+    f->DBEdit6()->setDate(today().date());
+    f->acStornare()->trigger();
+    ASSERT_EQ(flag(payment, "IsStornat"), 1) << errors.join(QLatin1Char('|')).toStdString();
+    const int reversal =
+        scalar(QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdDocStornat = %1").arg(payment)).toInt();
+    EXPECT_EQ(flag(reversal, "IdTipDocument"), payments::TipStornarePlata);
+    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = 9522")), 60, 0.00005);
+    ASSERT_TRUE(select(f, payment));
+    ASSERT_TRUE(f->acStergere()->isVisible());
+    f->acStergere()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(reversal)).toInt(), 0)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(flag(payment, "IsStornat"), 0);
+    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = 9522")), 0, 0.00005);
+    EXPECT_NEAR(partnerBalance(Supplier, "F"), rawBalance(Supplier, 'O'), 0.00005);
+    EXPECT_NEAR(partnerBalance(Supplier, "F"), 180 - 60, 0.00005);
+}
+
+// Every screen of the family opens from its main-window action as its own
+// kind.
+TEST_P(MaintenanceTest, EveryScreenOfTheFamilyOpensFromItsAction)
+{
+    for (const payments::PaymentKind& k : payments::PaymentKinds()) {
+        SCOPED_TRACE(k.action);
+        auto* f = openForm(k.action);
+        ASSERT_NE(f, nullptr) << errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(k.form));
+        EXPECT_EQ(ClassOrKindName(f->BOFinanciar()), QString::fromLatin1(k.kind));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(MaintenanceTest);
