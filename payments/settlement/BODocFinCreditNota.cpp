@@ -5,6 +5,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
 #include "framework/data/ProviderUpdateSQL.h"
@@ -304,6 +305,14 @@ void TFBODocFinCreditNota::WriteOwnRowsInTran()
                                                           "IdTipTran, Utilizator, Data) values (:id, :s, :d, :t, (select "
                                                           "NumeUtilizator from _Utilizator where IdPersoana = :u), getdate())"),
                                            p);
+    }
+    // At the confirmation, the client's credit and mark-up are checked at
+    // the end of the reference month.
+    if (IsClient() && confirmed && !m_wasConfirmed && ReferenceDay().isValid()) {
+        const int partner = Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger();
+        const QDateTime day(ReferenceDay(), QTime(0, 0));
+        FBODictionary()->CheckClientCredit(partner, 0, day, false);
+        FBODictionary()->CheckClientMarkUp(partner, 0, day);
     }
     m_wasConfirmed = confirmed;
 }
