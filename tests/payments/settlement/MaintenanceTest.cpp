@@ -187,6 +187,33 @@ TEST_P(MaintenanceTest, DeallocatingAndUnconfirmingActOnTheDocumentStartedOn)
     EXPECT_NEAR(partnerBalance(Client, "C"), 230 - 10, 0.00005);
 }
 
+// "Deconfirmare" answered Yes to the family's question and No to the
+// second: the document is unconfirmed, its allocations and the rests they
+// hold stay.
+TEST_P(MaintenanceTest, UnconfirmingWithoutTheSecondStepKeepsTheAllocations)
+{
+    int asked = 0;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        if (m.text == QLatin1String("Doriti sa deconfirmati documentul?"))
+            return ++asked == 1 ? MessageButton::Yes : MessageButton::No;
+        return MessageButton::Yes;
+    });
+    const int doc = confirmedBankDocument("acIncasariBanca", QStringLiteral("Client Decontari"), QStringLiteral("50"),
+                                          QStringLiteral("SM-3"), {{"SC-2", QString()}});
+    auto* f = openMaintenance("acModificareIncasare");
+    ASSERT_NE(f, nullptr);
+    f->UnconfirmAllowed = true;
+    ASSERT_TRUE(select(f, doc));
+    f->acDeconfirmare()->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(flag(doc, "IsConfirmat"), 0) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(flag(doc, "IsAlocat"), 1);
+    EXPECT_EQ(allocations("_DocIncasareXFactOut", doc), (QMap<int, double>{{9512, 50}}));
+    expectRestsFollowRawRows(ClientInvoices(), "_DocIncasareXFactOut");
+    EXPECT_NEAR(partnerBalance(Client, "C"), rawBalance(Client, 'I'), 0.00005);
+}
+
 // A payment's reversal deleted from the payment reversal screen: the
 // reversing document goes, the payment is no longer reversed and its
 // invoice is paid again.
