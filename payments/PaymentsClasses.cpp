@@ -3,6 +3,7 @@
 #include "framework/data/Resource.h"
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "payments/database/PaymentsDatabase.h"
+#include "payments/settlement/SettlementClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -18,6 +19,7 @@ void RegisterPaymentsClasses()
     RescanResources();
     payments::RegisterClosingClasses();
     payments::RegisterDocumentsClasses();
+    payments::RegisterSettlementClasses();
 }
 
 } // namespace pv

@@ -27,6 +27,39 @@ const QList<PaymentKind>& PaymentKinds()
         {"TFBODocFinPlataInchidereBO", "TFFDocFinPlataInchidereBO", "Plata BO furnizor", "acPlataInchidereBO",
          TipPlataInchidereBO, 'O', "Inchidere BO furnizor", true, false, false, "5121", "TFBODocFinInchidereBO",
          "TFFDocFinInchidereBO"},
+        // Settlements without money moving: a receivable assigned to a third
+        // party (its debt booked on 461), a client invoice netted with a
+        // supplier invoice (one screen document, two financial rows; the
+        // posting of the pair is 401 against 411), and the financial
+        // discounts and credit notes, each both a financial document and an
+        // invoice (667 given to a client, 767 received from a supplier).
+        {"TFBODocFinanciarIncasareCesiune", "TFFDocFinanciarIncasareCesiune", "Cesiune client", "acIncasareCesiune",
+         TipCesiuneClient, 'I', "Cesiune client", false, false, true, "461"},
+        {"TFBODocFinanciarCompensare", "TFFDocFinanciarCompensare", "Compensare furnizori clienti", "acCompensare",
+         TipCompensare, 'I', "Compensare facturi", false, false, false, "401"},
+        {"TFBODocFinIncasareCreditNota", "TFFDocFinIncasareCreditNota", "Factura Discount Financiar client",
+         "acIncasareCreditNota", TipDiscountClient, 'I', "Factura discount financiar client", false, false, false, "667"},
+        {"TFBODocFinIncasareCreditNotaFactura", "TFFDocFinIncasareCreditNotaFactura", "Credit nota factura client",
+         "acIncasareCreditNotaFactura", TipCreditNotaClient, 'I', "Credit nota factura client", false, false, false, "667"},
+        {"TFBODocFinPlataCreditNota", "TFFDocFinPlataCreditNota", "Factura discount financiar furnizor", "acPlataCreditNota",
+         TipDiscountFurnizor, 'O', "Factura discount financiar furnizor", false, false, false, "767"},
+        {"TFBODocFinPlataCreditNotaFactura", "TFFDocFinPlataCreditNotaFactura", "Credit nota factura furnizor",
+         "acCreditNotaFacturaFurnizor", TipCreditNotaFurnizor, 'O', "Credit nota factura furnizor", false, false, false, "767"},
+        // The maintenance screens over the confirmed documents of one side
+        // (every kind): state change, cancellation, reversal. They make no
+        // document of their own; their row names their side's bank kind.
+        {"TFBODocFinanciarPlataModStare", "TFFDocFinanciarPlataModStare", "Modificare stare document plata",
+         "acModificarePlata", TipPlataBanca, 'O', "Plata banca", false, false, false, "5121"},
+        {"TFBODocFinanciarIncasareModStare", "TFFDocFinanciarIncasareModStare", "Modificare stare document incasare",
+         "acModificareIncasare", TipIncasareBanca, 'I', "Incasare banca", false, false, false, "5121"},
+        {"TFBODocFinanciarIncasareAnulare", "TFFDocFinanciarIncasareAnulare", "Anulare document financiar incasare",
+         "acAnulareDocIncasare", TipIncasareBanca, 'I', "Incasare banca", false, false, false, "5121"},
+        {"TFBODocFinanciarPlataAnulare", "TFFDocFinanciarPlataAnulare", "Anulare document financiar plata",
+         "acAnulareDocPlata", TipPlataBanca, 'O', "Plata banca", false, false, false, "5121"},
+        {"TFBODocFinanciarIncasareStornare", "TFFDocFinanciarIncasareStornare", "Stornare document financiar incasare",
+         "acStornareDocIncasare", TipIncasareBanca, 'I', "Incasare banca", false, false, false, "5121"},
+        {"TFBODocFinanciarPlataStornare", "TFFDocFinanciarPlataStornare", "Stornare document financiar plata",
+         "acStornareDocPlata", TipPlataBanca, 'O', "Plata banca", false, false, false, "5121"},
     };
     return kinds;
 }

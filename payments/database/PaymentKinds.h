@@ -64,4 +64,14 @@ constexpr int ActiuneIncasareBO = -3;
 // A rest below half a cent is nothing.
 constexpr double RestTolerance = 0.005;
 
+// The settlements without money moving.
+constexpr int TipCesiuneClient = -1021;
+constexpr int TipCompensare = 2035;
+constexpr int TipDiscountClient = -251;
+constexpr int TipCreditNotaClient = -255;
+constexpr int TipDiscountFurnizor = -256;
+constexpr int TipCreditNotaFurnizor = 2037;
+// The document that reverses a payment.
+constexpr int TipStornarePlata = -253;
+
 } // namespace pv::payments

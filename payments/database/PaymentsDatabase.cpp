@@ -20,6 +20,7 @@ void registerPaymentsProcedures()
 {
     pv::payments::RegisterDocumentsProcedures();
     pv::payments::RegisterClosingProcedures();
+    pv::payments::RegisterSettlementProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post
@@ -27,6 +28,7 @@ void registerPaymentsProcedures()
 void loadPaymentsDemo(pv::db::Connection& con)
 {
     pv::payments::LoadDocumentsDemo(con);
+    pv::payments::LoadSettlementDemo(con);
 }
 
 } // namespace

@@ -14,5 +14,8 @@ void LoadDocumentsDemo(pv::db::Connection& con);
 
 // closing documents of the unallocated rests of collections and payments
 void RegisterClosingProcedures();
+// settlements without money moving, cancellation, reversal, state change
+void RegisterSettlementProcedures();
+void LoadSettlementDemo(pv::db::Connection& con);
 
 } // namespace pv::payments

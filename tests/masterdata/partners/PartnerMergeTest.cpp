@@ -64,6 +64,8 @@ const QStringList NotPartners = {
     QStringLiteral("_facturaout.idspatiucontractclient"),          // the client contract's location
     QStringLiteral("_contractpartenerxcentrucost.idcontractpartener"), // the contract (a document)
     QStringLiteral("_elemcontractxcentrucost.idelemcontractpartenerxcentrucost"), // a contract line's cost-centre row
+    QStringLiteral("_compensarefacturibarter.iddocumentfinanciarfurnizor"), // a compensation's two financial documents
+    QStringLiteral("_compensarefacturibarter.iddocumentfinanciarclient"),
 };
 
 // The test's own reading of the schema: the integer columns whose names
