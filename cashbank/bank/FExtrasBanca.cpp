@@ -108,6 +108,8 @@ TFFExtrasConfirmareFisier* TFFExtrasBanca::FileDialog()
         m_fileDialog = new TFFExtrasConfirmareFisier(this);
         m_fileDialog->OnReimport = [this] { acReimportaFisierExecute(); };
         m_fileDialog->Bind(dsFisierBanca);
+        if (TFBOExtrasBancaNota* bo = Statement())
+            m_fileDialog->BindStatement(bo);
     }
     return m_fileDialog;
 }

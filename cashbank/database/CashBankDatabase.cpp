@@ -5,6 +5,7 @@
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "payments/database/PaymentsDatabase.h"
 #include "cashbank/database/CashBankProcedureGroups.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -38,9 +39,12 @@ void RegisterCashBankDatabase()
     RegisterDocumentsDatabase();
     RegisterMasterDataDatabase();
     RegisterLedgerDatabase();
+    // Statement rows become the payments' bank documents.
+    RegisterPaymentsDatabase();
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("cashbank");
-    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger")};
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger"),
+                     QStringLiteral("payments")};
     side.scripts = [] {
         initCashBankDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/cashbank"));

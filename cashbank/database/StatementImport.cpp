@@ -45,6 +45,8 @@ void UnregisterStatementRowMaker(int kind) { makers().remove(kind); }
 
 StatementRowMaker statementRowMaker(int kind) { return makers().value(kind); }
 
+StatementRowMaker FindStatementRowMaker(int kind) { return makers().value(kind); }
+
 StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, const Mt940File& file, bool replace)
 {
     const db::ResultSet head = con.select(

@@ -61,5 +61,7 @@ struct StatementRow {
 using StatementRowMaker = std::function<qint64(pv::db::Connection&, const StatementRow&)>;
 void RegisterStatementRowMaker(int kind, StatementRowMaker maker);
 void UnregisterStatementRowMaker(int kind);
+// The maker a kind registered (empty when none).
+StatementRowMaker FindStatementRowMaker(int kind);
 
 } // namespace pv::cashbank

@@ -4,10 +4,13 @@
 // "Reimporta fisier" replaces them; the notes of the period added with
 // "Adauga toate" and the closing balance that follows from them.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "cashbank/bank/BOExtrasBancaNota.h"
 #include "cashbank/bank/FExtrasBanca.h"
@@ -17,6 +20,8 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "payments/documents/FIntroducere.h"
+#include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -99,10 +104,10 @@ QByteArray fileOf(int transactions)
 {
     QList<BankTransaction> txs;
     for (int i = 1; i <= transactions; ++i)
-        txs << BankTransaction{QDate(2024, 3, 17 + i).toString(QStringLiteral("yyMMdd")), QStringLiteral("C"), QStringLiteral("%1,50").arg(i * 100),
+        txs << BankTransaction{marchDay(17 + i).toString(QStringLiteral("yyMMdd")), QStringLiteral("C"), QStringLiteral("%1,50").arg(i * 100),
                                QStringLiteral("NTRF"), QStringLiteral("REF%1").arg(i),
                                QStringLiteral("Incasare %1").arg(i)};
-    return statementMessage(demoOwnAccount(), QStringLiteral("240317"), Money(), txs);
+    return statementMessage(demoOwnAccount(), bankDay(17), Money(), txs);
 }
 
 } // namespace
@@ -112,9 +117,9 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, QDate(2024, 3, 18));
+    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
-    ASSERT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate(2024, 3, 18)); // the end follows
+    ASSERT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18)); // the end follows
     ASSERT_EQ(m->changeCount(), 0);
 
     const QString first = writeFile(QStringLiteral("extras-1.sta"), fileOf(2));
@@ -138,9 +143,9 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
     EXPECT_EQ(shown, QList<int>{2});
     EXPECT_EQ(savedRows(bo), 2);
     // The period reaches the last transaction (19/03), saved with the statement.
-    EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate(2024, 3, 19));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(19));
     f->acSalveaza()->trigger();
-    EXPECT_EQ(scalar(QStringLiteral("select Data from _ExtrasCont where Numar = 53")).toDateTime().date(), QDate(2024, 3, 19));
+    EXPECT_EQ(scalar(QStringLiteral("select Data from _ExtrasCont where Numar = 53")).toDateTime().date(), marchDay(19));
 
     // The rows are read once: the next "Fisier banca" only shows them.
     Click(f, "btnFisierBanca");
@@ -195,7 +200,7 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
     const Note notes[] = {{960001, 18, "5121.01", "411.00001", 700}, {960002, 18, "401", "5121.01", 250},
                           {960003, 20, "5121.01", "411.00001", 999}};
     for (const Note& n : notes) {
-        const QDateTime day(QDate(2024, 3, n.day), QTime());
+        const QDateTime day(marchDay(n.day), QTime());
         con.execute(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, "
                                    "Data, DocumentNumber, DocumentDate, State, Comment) "
                                    "values (1, :id, 0, :nr, :d, :nr, :d, 0, 'nota extras')"),
@@ -210,7 +215,7 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, QDate(2024, 3, 18));
+    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     // The opening balance is the demo statement's closing one.
     const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
@@ -245,7 +250,7 @@ TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTh
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, QDate(2024, 3, 18));
+    newStatement(f, marchDay(18));
     const int id = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     QStringList asked;
     ScopedMessageHook yes([&](const MessageRequest& r) {
@@ -266,6 +271,121 @@ TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTh
     EXPECT_FALSE(bo->CanInsertDetail());
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("acFisierBanca"))->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _ExtrasCont where IdAccountingNoteMaster = %1").arg(id)).toInt(), 1);
+}
+
+// A client with two open invoices pays 130 by the bank: the row is ticked,
+// allocated in "Facturi" (a typed amount above the invoice's rest or above
+// what the row has left is refused; "Adauga tot" takes what is left) and
+// "Prelucreaza" makes one bank collection allocated to both invoices.
+TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankCollection)
+{
+    auto& con = programConnection();
+    constexpr int Client = 9501;
+    const QString clientAccount = QStringLiteral("RO66BACX0000001234567890");
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (%1, 'Client Extras SRL', 1, 0, 1, 'RO9501')").arg(Client));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                    .arg(Client));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(9501, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
+                               "'%2')").arg(Client).arg(clientAccount));
+    const struct {
+        int id;
+        const char* number;
+        int due;
+    } invoices[] = {{9511, "FE-1", 100}, {9512, "FE-2", 50}};
+    for (const auto& i : invoices) {
+        const db::Params p = db::params({{QStringLiteral("d"), i.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
+                                         {QStringLiteral("p"), Client},
+                                         {QStringLiteral("day"), QDateTime(marchDay(1), QTime())},
+                                         {QStringLiteral("v"), i.due}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
+                                   ":p, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-client.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money(),
+                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("130,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 55"),
+                                                      QStringLiteral("?20Plata FE-1 FE-2?31") + clientAccount}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    QStringList errors, questions;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        (r.kind == MessageKind::Error ? errors : questions) << r.text;
+        return MessageButton::Yes;
+    });
+    QList<int> partnersOffered;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+            errors << e->errorText();
+            return int(QDialog::Rejected);
+        }
+        if (auto* a = qobject_cast<TFFIntroducere*>(&d)) {
+            // The client's two invoices, oldest first.
+            EXPECT_EQ(a->gridFacturi()->model()->rowCount(), 2);
+            a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(0, 0));
+            // Enter in the amount box is "Adauga val.".
+            Type(a, "edValoare", QStringLiteral("100,01"));
+            Type(a, "edValoare", QStringLiteral("100"));
+            a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(1, 0));
+            Type(a, "edValoare", QStringLiteral("40"));
+            Click(a, "btnAdaugaTot");
+            EXPECT_EQ(a->gridAlocari()->model()->rowCount(), 2);
+            return int(QDialog::Accepted);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        // Typing a name narrows the dialog's own list; it picks nobody.
+        auto* partner = rows->findChild<QComboBox*>(QStringLiteral("cbPartener"));
+        Type(rows, "edFiltruPartener", QStringLiteral("client extras"));
+        partnersOffered << partner->count();
+        EXPECT_EQ(bo->FisierBanca()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), Client);
+        auto* filter = rows->findChild<QLineEdit*>(QStringLiteral("edFiltruPartener"));
+        QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        partnersOffered << partner->count();
+        Click(rows, "chkSelectat");
+        Click(rows, "btnAdaugaFacturi");
+        Click(rows, "btnPrelucreaza");
+        return d.result();
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(errors), text({QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"),
+                                  QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila a randului!")}));
+    ASSERT_EQ(partnersOffered.size(), 2);
+    EXPECT_EQ(partnersOffered[0], 1);
+    EXPECT_GT(partnersOffered[1], 1);
+    EXPECT_TRUE(questions.contains(QStringLiteral("Doriti sa prelucrati fisierul de la banca?")));
+    // One confirmed bank collection of 130 for the client, 100 on FE-1 and
+    // 30 on FE-2, whose rest is now 20; the row is processed with it.
+    const db::ResultSet doc = con.select(QStringLiteral(
+        "select D.IdDocumentFinanciar, D.IdTipDocument, D.IdPartener, D.IsConfirmat, D.ValDocument, B.IdContBancaProprie "
+        "from _ExtrasOnline E inner join _DocumentFinanciar D on D.IdDocumentFinanciar = E.IdDocumentFinanciar "
+        "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+        "where E.Referinta = 'OP 55' and E.Prelucrat = 1"));
+    ASSERT_EQ(doc.rowCount(), 1);
+    EXPECT_EQ(doc.rows[0][1].toInt(), -250);
+    EXPECT_EQ(doc.rows[0][2].toInt(), Client);
+    EXPECT_EQ(doc.rows[0][3].toInt(), 1);
+    EXPECT_EQ(storedMoney(doc.rows[0][4]), Money::fromInt(130));
+    EXPECT_EQ(doc.rows[0][5].toInt(), 101);
+    EXPECT_EQ(rows(QStringLiteral("select cast(A.IdDocument as varchar(10)) || ' ' || cast(cast(A.Valoare as integer) as varchar(10)) "
+                                  "|| ' ' || cast(cast(F.ValDePlata - V.Alocate as integer) as varchar(10)) "
+                                  "from _DocIncasareXFactOut A inner join _Factura F on F.IdSpatiu = A.IdSpatiu and F.IdDocument = A.IdDocument "
+                                  "inner join _vwFacturaRestDePlataTotal V on V.IdSpatiu = A.IdSpatiu and V.IdDocument = A.IdDocument "
+                                  "where A.IdDocumentFinanciar = %1 order by A.IdDocument")
+                       .arg(doc.rows[0][0].toInt())),
+              (QStringList{QStringLiteral("9511 100 0"), QStringLiteral("9512 30 20")}));
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
