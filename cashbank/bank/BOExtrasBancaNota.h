@@ -86,6 +86,13 @@ public:
     // when an error or a declined warning keeps the dialog open.
     bool ValidateFileRows();
 
+    // The current line's document and note (BOExtrasBancaNotaLines.cpp).
+    void OpenPrimaryDocument();
+    void ShowLineNote();
+    // Deletes the current line's financial document and the line, in one
+    // transaction; the statement is saved with its new balance.
+    void DeleteLineDocument();
+
     void CalculValori() override;
     QString GetMasterSQL() override;
     bool CanInsertDetail() override;

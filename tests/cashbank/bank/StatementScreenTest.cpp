@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -20,6 +21,8 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/FDocFinanciar.h"
 #include "payments/documents/FIntroducere.h"
 #include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
@@ -386,6 +389,89 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
                                   "where A.IdDocumentFinanciar = %1 order by A.IdDocument")
                        .arg(doc.rows[0][0].toInt())),
               (QStringList{QStringLiteral("9511 100 0"), QStringLiteral("9512 30 20")}));
+}
+
+// "Adauga doc  nou" opens the bank collection on a new document of the
+// statement's account and start date; the note it made becomes a line.
+// "Sterge din extras" answered No keeps the line and its document; Yes
+// deletes the document, then the line.
+TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocument)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (9601, 'Client Meniu SRL', 1, 0, 1, 'RO9601')"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9601, 9601, 'Sediu', 1)"));
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    ds::DataSet* m = bo->Master();
+    QList<MessageButton> replies;
+    QStringList asked;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        asked << r.text;
+        return replies.isEmpty() ? MessageButton::Yes : replies.takeFirst();
+    });
+    int saved = 0;
+    // The main window opens the kind's form modally on a new document.
+    QStringList errors;
+    ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        if (auto* e = qobject_cast<TFFEroare*>(d))
+            errors << e->errorText();
+        auto* doc = qobject_cast<TFFDocFinanciar*>(d);
+        if (!doc)
+            return int(QDialog::Rejected);
+        doc->show();
+        ds::DataSet* dm = doc->BOFinanciar()->Master();
+        EXPECT_EQ(dm->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
+        EXPECT_EQ(dm->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18));
+        Pick(doc, "lcbPartener", QStringLiteral("Client Meniu"));
+        Type(doc, "edValDocument", QStringLiteral("25"));
+        Type(doc, "edNumarDocument", QStringLiteral("IB-MENIU"));
+        Click(doc, "chkConfirmat");
+        doc->acSalveazaExecute();
+        saved = dm->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+        return int(QDialog::Accepted);
+    });
+    struct RunnerBack {
+        ModalRunner runner;
+        ~RunnerBack() { SetModalRunner(std::move(runner)); }
+    } back{std::move(previous)};
+    f->acModifyDetail()->trigger();
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+    ASSERT_NE(menu, nullptr);
+    QAction* collection = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String("Incasari prin banca"))
+            collection = a;
+    ASSERT_NE(collection, nullptr);
+    EXPECT_TRUE(collection->isEnabled());
+    menu->hide();
+    collection->trigger();
+    ASSERT_NE(saved, 0) << text(asked);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("DocumentNumber"))->asString(), QStringLiteral("IB-MENIU"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(),
+              m->fieldByName(QStringLiteral("SoldInitial"))->asMoney() + Money::fromInt(25));
+    const QString docExists = QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved);
+
+    asked.clear();
+    replies = {MessageButton::No};
+    f->ActionList1Update(); // the idle update of the actions
+    f->acDeleteDetail()->trigger();
+    EXPECT_EQ(text(asked), text({QStringLiteral("Doriti sa stergeti definitiv documentul selectat?")}));
+    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(scalar(docExists).toInt(), 1);
+
+    replies = {MessageButton::Yes};
+    f->acDeleteDetail()->trigger();
+    EXPECT_EQ(text(errors), "");
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    EXPECT_EQ(scalar(docExists).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteMasterDetail where IdAccountingNoteMaster = %1")
+                         .arg(m->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
+                  .toInt(),
+              0);
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
