@@ -24,6 +24,7 @@ void RegisterCashBankClasses()
     RescanResources();
     cashbank::RegisterBankClasses();
     cashbank::RegisterCashClasses();
+    cashbank::RegisterOnlineClasses();
 }
 
 } // namespace pv

@@ -20,6 +20,7 @@ void registerCashBankProcedures()
 {
     pv::cashbank::RegisterBankProcedures();
     pv::cashbank::RegisterCashProcedures();
+    pv::cashbank::RegisterOnlineProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's
