@@ -11,6 +11,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 

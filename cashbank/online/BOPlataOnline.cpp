@@ -10,6 +10,7 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
 
 namespace pv {

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "cashbank/bank/BOExtrasBanca.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
+#include "framework/data/ClassRegistry.h"
 #include "cashbank/bank/FExtrasBanca.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
 #include "framework/data/MessageHook.h"
@@ -472,6 +474,44 @@ TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocumen
                          .arg(m->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
                   .toInt(),
               0);
+}
+
+// The statement over the financial-document master, made by its class
+// name: the demo's processed collection is a candidate of its account and
+// period, becomes a line saved at once and moves the closing balance; the
+// note-master statements of the screen are not touched.
+TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBankDocuments)
+{
+    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    ASSERT_NE(bo, nullptr);
+    bo->SetRightsLevel(2);
+    const int screenStatements = scalar(QStringLiteral("select count(*) from _ExtrasCont")).toInt();
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(14), QTime()));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(16), QTime()));
+    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("7"));
+    m->post();
+    bo->Save();
+    bo->RefreshCandidates();
+    const QVariant collection = scalar(QStringLiteral("select min(IdDocumentFinanciar) from _ExtrasOnline where Prelucrat = 1"));
+    ASSERT_FALSE(collection.isNull());
+    ASSERT_TRUE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), collection));
+    bo->AddDocument();
+    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), Money::fromInt(1500));
+    EXPECT_FALSE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), collection));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1 "
+                                    "and IdDocumentFinanciar = %2")
+                         .arg(id)
+                         .arg(collection.toInt()))
+                  .toInt(),
+              1);
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasContFinanciar where IdDocumentFinanciarMaster = %1").arg(id))),
+              Money::fromInt(1500));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasCont")).toInt(), screenStatements);
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
