@@ -430,14 +430,16 @@ void LoadBankDemo(Connection& con)
                                  {"SymbolCont", QStringLiteral("5121.01")}});
     // A day of March of last year: inside the demo's open periods.
     const QDate day(con.serverTime().date().year() - 1, 3, 15);
-    // The client of the first open client invoice, by its bank account.
+    // The client of the first client invoice nothing collected yet, by its
+    // bank account.
     const db::ResultSet open = con.select(QStringLiteral(
         "select D.IdDocument, D.IdPartener, F.ValDePlata - coalesce(V.Alocate, 0), CB.NrCont from _Document D "
         "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
         "left join _vwFacturaRestDePlataTotal V on V.IdSpatiu = D.IdSpatiu and V.IdDocument = D.IdDocument "
         "inner join _ContBanca CB on CB.IdFirma = D.IdPartener "
         "where D.IdSpatiu = 1 and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (802, -1005, -120002, -300001) "
-        "and F.ValDePlata - coalesce(V.Alocate, 0) > 1 order by D.DataDocument, D.IdDocument, CB.IdContBanca"));
+        "and F.ValDePlata - coalesce(V.Alocate, 0) > 1 and coalesce(V.Alocate, 0) = 0 "
+        "order by D.DataDocument, D.IdDocument, CB.IdContBanca"));
     const QString clientAccount =
         open.isEmpty() ? QStringLiteral("RO55BTRL0000005000012345") : open.rows[0][3].toString();
     const qint64 statement = takeIds(con, QStringLiteral("AccountingNoteMaster"), 1);
