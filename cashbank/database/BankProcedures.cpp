@@ -329,6 +329,7 @@ void prelucreazaFisier(ProcCall& call)
                                   "order by IdExtrasOnline")
                        .arg(names.join(QStringLiteral(", "))),
                    p);
+    QList<StatementRow> all;
     for (int i = 0; i < rows.rowCount(); ++i) {
         StatementRow row;
         for (int c = 0; c < names.size(); ++c)
@@ -336,28 +337,52 @@ void prelucreazaFisier(ProcCall& call)
         row.id = rows.value(i, QStringLiteral("IdExtrasOnline")).toLongLong();
         row.statementId = statement;
         row.kind = rows.value(i, QStringLiteral("IdTipDocument")).toInt();
-        const StatementRowMaker maker = statementRowMaker(row.kind);
-        if (!maker)
+        if (!statementRowMaker(row.kind) && !FindStatementRowsMaker(row.kind))
             throw DbError(QStringLiteral("Randul din %1 (%2, %3): tipul de document %4 nu se poate face din extras!")
                               .arg(rows.value(i, QStringLiteral("Data")).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
                                    rows.value(i, QStringLiteral("TipTran")).toString(),
                                    rows.value(i, QStringLiteral("Referinta")).toString())
                               .arg(row.kind));
-        // The row is claimed before its document is made: of two sessions
-        // processing one statement, the second waits on the row and then
-        // finds it taken (PostgreSQL re-reads the row after the wait;
-        // SQLite lets one writer in at a time).
-        const int claimed = con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1 where IdExtrasOnline = :Id "
-                                                       "and coalesce(Prelucrat, 0) = 0"),
-                                        db::params({{QStringLiteral("Id"), row.id}}));
-        if (claimed == 0)
-            throw DbError(QStringLiteral("Randul din %1 (%2) a fost prelucrat intre timp de alt utilizator! Recititi extrasul.")
-                              .arg(rows.value(i, QStringLiteral("Data")).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
-                                   rows.value(i, QStringLiteral("Referinta")).toString()));
-        const qint64 document = maker(con, row);
-        con.execute(QStringLiteral("update _ExtrasOnline set IdDocumentFinanciar = :Doc where IdExtrasOnline = :Id"),
-                    db::params({{QStringLiteral("Doc"), document}, {QStringLiteral("Id"), row.id}}));
+        all.append(row);
     }
+    if (all.isEmpty())
+        return;
+    // The rows are claimed before their documents are made: of two
+    // sessions processing one statement, the second waits on the rows and
+    // then finds them taken (PostgreSQL reads a row again after the wait;
+    // SQLite lets one writer in at a time).
+    const int claimed = con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1 where IdAccountingNoteMaster = :Id "
+                                                   "and Selectat = 1 and coalesce(Prelucrat, 0) = 0 "
+                                                   "and (:Fisier = '' or NumeFisier = :Fisier)"),
+                                    p);
+    if (claimed != all.size())
+        throw DbError(QStringLiteral("Randurile extrasului au fost prelucrate intre timp de alt utilizator! Recititi extrasul."));
+    // Each kind makes its rows, all at once when it can.
+    QHash<qint64, qint64> made;
+    QList<int> kinds;
+    for (const StatementRow& r : all)
+        if (!kinds.contains(r.kind))
+            kinds.append(r.kind);
+    for (const int kind : kinds) {
+        QList<StatementRow> mine;
+        for (const StatementRow& r : all)
+            if (r.kind == kind)
+                mine.append(r);
+        if (const StatementRowMaker one = statementRowMaker(kind)) {
+            for (const StatementRow& r : mine)
+                made.insert(r.id, one(con, r));
+        } else {
+            const QList<qint64> ids = FindStatementRowsMaker(kind)(con, mine);
+            for (int i = 0; i < mine.size() && i < ids.size(); ++i)
+                made.insert(mine[i].id, ids[i]);
+        }
+    }
+    QList<std::pair<QString, db::Params>> marks;
+    marks.reserve(all.size());
+    const QString mark = QStringLiteral("update _ExtrasOnline set IdDocumentFinanciar = :Doc where IdExtrasOnline = :Id");
+    for (const StatementRow& r : all)
+        marks.append({mark, db::params({{QStringLiteral("Doc"), made.value(r.id)}, {QStringLiteral("Id"), r.id}})});
+    con.executePreparedBatch(marks);
 }
 
 // The demo statement's file: one day of the demo's own account, a

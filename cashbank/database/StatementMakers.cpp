@@ -6,6 +6,7 @@
 #include "cashbank/database/StatementMakers.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include "cashbank/database/StatementImport.h"
 #include "ledger/database/NoteWriter.h"
@@ -63,93 +64,133 @@ QString numberOf(const StatementRow& row)
     return ref;
 }
 
-qint64 makeBankDocument(Connection& con, const StatementRow& row, int kindType)
+struct Allocation {
+    QVariant invoice;
+    Money value;
+};
+
+// The rows of one kind, all at once: their documents' rows written in
+// bulk, then each document's own checks and posting.
+QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType)
 {
     const payments::PaymentKind* kind = payments::PaymentKindByType(kindType);
     const payments::PaymentSide& side = payments::PaymentSideOf(kind->sens);
-    const QVariant partner = row.columns.value(QStringLiteral("IdPartener"));
-    if (partner.isNull() || partner.toLongLong() == 0)
-        throw DbError(QStringLiteral("Randul din %1 nu are partener!").arg(rowLabel(row)));
-    const Money amount = amountOf(row.columns.value(QStringLiteral("Credit"))) + amountOf(row.columns.value(QStringLiteral("Debit")));
-    const QVariant account = row.columns.value(QStringLiteral("IdContBanca"));
-    const QDateTime day(row.columns.value(QStringLiteral("Data")).toDateTime().date(), QTime());
-    const db::ResultSet allocations = con.select(
-        QStringLiteral("select A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener from _ExtrasOnlineDetail A "
+    QList<qint64> ids;
+    if (rows.isEmpty())
+        return ids;
+    const qint64 statement = rows.first().statementId;
+    // What the user allocated, per row, with the invoices' partners and
+    // work points.
+    QHash<qint64, QList<Allocation>> allocations;
+    QHash<qint64, QVariant> invoiceWorkPoint;
+    QHash<qint64, bool> foreignInvoice;
+    const db::ResultSet a = con.select(
+        QStringLiteral("select A.IdExtrasOnline, A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener, E.IdPartener "
+                       "from _ExtrasOnlineDetail A inner join _ExtrasOnline E on E.IdExtrasOnline = A.IdExtrasOnline "
                        "left join _Document D on D.IdSpatiu = 1 and D.IdDocument = A.IdDocument "
-                       "where A.IdExtrasOnline = :Id order by A.IdExtrasOnlineDetail"),
-        db::params({{QStringLiteral("Id"), row.id}}));
-    Money allocated;
-    QVariant workPoint;
-    for (const auto& r : allocations.rows) {
-        if (r[3].toLongLong() != partner.toLongLong())
-            throw DbError(QStringLiteral("Randul din %1 aloca o factura a altui partener!").arg(rowLabel(row)));
-        allocated += amountOf(r[1]);
-        if (workPoint.isNull())
-            workPoint = r[2];
+                       "where E.IdAccountingNoteMaster = :s order by A.IdExtrasOnlineDetail"),
+        db::params({{QStringLiteral("s"), statement}}));
+    for (const auto& r : a.rows) {
+        const qint64 row = r[0].toLongLong();
+        allocations[row].append({r[1], amountOf(r[2])});
+        if (!invoiceWorkPoint.contains(row) || invoiceWorkPoint.value(row).isNull())
+            invoiceWorkPoint.insert(row, r[3]);
+        if (r[4].toLongLong() != r[5].toLongLong())
+            foreignInvoice.insert(row, true);
     }
-    // What the user allocated cannot exceed the money the bank moved.
-    if (allocated > amount)
-        throw DbError(QStringLiteral("Randul din %1 aloca %2, mai mult decat valoarea sa (%3)!")
-                          .arg(rowLabel(row), allocated.toString(2), amount.toString(2)));
-    if (workPoint.isNull())
-        workPoint = con.scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = :p"),
-                               db::params({{QStringLiteral("p"), partner}}));
-    const QVariant currency = con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :c"),
-                                         db::params({{QStringLiteral("c"), account}}));
-    const qint64 id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
-    const bool whole = allocated == amount;
-    const db::Params p = db::params({{QStringLiteral("f"), id},
-                                     {QStringLiteral("n"), numberOf(row)},
-                                     {QStringLiteral("t"), kind->idTipTran},
-                                     {QStringLiteral("sens"), QString(QLatin1Char(kind->sens))},
-                                     {QStringLiteral("v"), QVariant::fromValue(amount)},
-                                     {QStringLiteral("rest"), QVariant::fromValue(amount - allocated)},
-                                     {QStringLiteral("aloc"), whole ? 1 : 0},
-                                     {QStringLiteral("p"), partner},
-                                     {QStringLiteral("pl"), workPoint},
-                                     {QStringLiteral("val"), currency},
-                                     {QStringLiteral("day"), day},
-                                     {QStringLiteral("acc"), account},
-                                     {QStringLiteral("tb"), payments::TipDocBancaOrdinPlata},
-                                     {QStringLiteral("c"), row.columns.value(QStringLiteral("Comentariu"))},
-                                     {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
-    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
-                               "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
-                               "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans, "
-                               "IdValutaAlocare, CursValutarAlocare, ValoareValutaFacturi, Comment) values (1, :f, 0, :n, :day, "
-                               ":day, :v, :rest, getdate(), 1, :t, 0, :val, 1, :day, 1, 1, :sens, :aloc, :p, :pl, 0, :val, 1, "
-                               ":v, :c)"),
-                p);
-    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
-                               "IdTipDocBanca) values (1, :f, null, :acc, :tb)"),
-                p);
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
-                               "values (:x, 1, :f, 1)"),
-                p);
-    for (const auto& r : allocations.rows) {
-        const db::Params a = db::params({{QStringLiteral("f"), id},
-                                         {QStringLiteral("d"), r[0]},
-                                         {QStringLiteral("v"), QVariant::fromValue(amountOf(r[1]))},
-                                         {QStringLiteral("day"), day}});
-        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) "
-                                   "values (1, :f, :d, :v, null)")
-                        .arg(QLatin1String(side.allocationTable)),
-                    a);
-        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) "
-                                   "values (1, :f, :d, :day)")
-                        .arg(QLatin1String(side.momentTable)),
-                    a);
+    QHash<qint64, QVariant> partnerWorkPoint;
+    for (const auto& r : con.select(QStringLiteral("select IdFirma, min(IdPunctLucru) from _PunctLucru group by IdFirma")).rows)
+        partnerWorkPoint.insert(r[0].toLongLong(), r[1]);
+    QHash<qint64, QVariant> accountCurrency;
+    for (const auto& r : con.select(QStringLiteral("select IdContBanca, IdValuta from _ContBanca")).rows)
+        accountCurrency.insert(r[0].toLongLong(), r[1]);
+
+    const qint64 firstId = ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), int(rows.size()));
+    const qint64 firstLink = ledger::NextCounterIds(con, QStringLiteral("_C_DocXDocument"), int(rows.size()));
+    const QVariant now = con.serverTime();
+    const QString sens(QLatin1Char(kind->sens));
+    QList<QVariantList> heads, banks, links, lines, moments;
+    QList<qint64> allocated;
+    QHash<qint64, qint64> partnerDocument;
+    for (int i = 0; i < rows.size(); ++i) {
+        const StatementRow& row = rows[i];
+        const QVariant partner = row.columns.value(QStringLiteral("IdPartener"));
+        if (partner.isNull() || partner.toLongLong() == 0)
+            throw DbError(QStringLiteral("Randul din %1 nu are partener!").arg(rowLabel(row)));
+        if (foreignInvoice.value(row.id))
+            throw DbError(QStringLiteral("Randul din %1 aloca o factura a altui partener!").arg(rowLabel(row)));
+        const Money amount =
+            amountOf(row.columns.value(QStringLiteral("Credit"))) + amountOf(row.columns.value(QStringLiteral("Debit")));
+        Money total;
+        for (const Allocation& x : allocations.value(row.id))
+            total += x.value;
+        // What the user allocated cannot exceed the money the bank moved.
+        if (total > amount)
+            throw DbError(QStringLiteral("Randul din %1 aloca %2, mai mult decat valoarea sa (%3)!")
+                              .arg(rowLabel(row), total.toString(2), amount.toString(2)));
+        QVariant workPoint = invoiceWorkPoint.value(row.id);
+        if (workPoint.isNull())
+            workPoint = partnerWorkPoint.value(partner.toLongLong());
+        const qint64 id = firstId + i;
+        const QVariant day = QDateTime(row.columns.value(QStringLiteral("Data")).toDateTime().date(), QTime());
+        const QVariant currency = accountCurrency.value(row.columns.value(QStringLiteral("IdContBanca")).toLongLong());
+        heads.append({1, id, 0, numberOf(row), day, day, QVariant::fromValue(amount), QVariant::fromValue(amount - total), now, 1,
+                      kind->idTipTran, 0, currency, 1, day, 1, 1, sens, total == amount ? 1 : 0, partner, workPoint, 0, currency,
+                      1, QVariant::fromValue(amount), row.columns.value(QStringLiteral("Comentariu"))});
+        banks.append({1, id, QVariant(), row.columns.value(QStringLiteral("IdContBanca")), payments::TipDocBancaOrdinPlata});
+        links.append({firstLink + i, 1, id, 1});
+        for (const Allocation& x : allocations.value(row.id)) {
+            lines.append({1, id, x.invoice, QVariant::fromValue(x.value), QVariant()});
+            moments.append({1, id, x.invoice, day});
+        }
+        if (!allocations.value(row.id).isEmpty())
+            allocated.append(id);
+        if (!workPoint.isNull())
+            partnerDocument.insert(partner.toLongLong(), id);
+        ids.append(id);
+    }
+    con.insertRows(QStringLiteral("_DocumentFinanciar"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IsAnulat"),
+                    QStringLiteral("Numar"), QStringLiteral("Data"), QStringLiteral("DataContabila"),
+                    QStringLiteral("ValDocument"), QStringLiteral("ValDisponibila"), QStringLiteral("MomentOperare"),
+                    QStringLiteral("IdOperator"), QStringLiteral("IdTipDocument"), QStringLiteral("IsStornat"),
+                    QStringLiteral("IdValuta"), QStringLiteral("Curs"), QStringLiteral("DataConfirmare"),
+                    QStringLiteral("SeContabilizeaza"), QStringLiteral("IsConfirmat"), QStringLiteral("Sens"),
+                    QStringLiteral("IsAlocat"), QStringLiteral("IdPartener"), QStringLiteral("IdPunctLucru"),
+                    QStringLiteral("IsAvans"), QStringLiteral("IdValutaAlocare"), QStringLiteral("CursValutarAlocare"),
+                    QStringLiteral("ValoareValutaFacturi"), QStringLiteral("Comment")},
+                   heads);
+    con.insertRows(QStringLiteral("_DocumentBanca"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBanca"),
+                    QStringLiteral("IdContBancaProprie"), QStringLiteral("IdTipDocBanca")},
+                   banks);
+    con.insertRows(QStringLiteral("_C_DocXDocument"),
+                   {QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
+                    QStringLiteral("IdLocatie")},
+                   links);
+    if (!lines.isEmpty()) {
+        con.insertRows(QString::fromLatin1(side.allocationTable),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                        QStringLiteral("Valoare"), QStringLiteral("EchivalentValuta")},
+                       lines);
+        con.insertRows(QString::fromLatin1(side.momentTable),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                        QStringLiteral("MomentOperare")},
+                       moments);
     }
     // Another document may have taken an invoice's rest meanwhile: refused.
-    runProcedure(con, QStringLiteral("_VerificaAlocareFacturi"), id);
-    if (!workPoint.isNull())
-        runProcedure(con, QStringLiteral("_SaveCreditDocumentIesire"), id,
+    for (const qint64 id : allocated)
+        runProcedure(con, QStringLiteral("_VerificaAlocareFacturi"), id);
+    // A partner's balance is computed again once, whatever its documents.
+    for (auto it = partnerDocument.constBegin(); it != partnerDocument.constEnd(); ++it)
+        runProcedure(con, QStringLiteral("_SaveCreditDocumentIesire"), it.value(),
                      {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
-    runProcedure(con, QStringLiteral("_C_ContareDocInTran"), id,
-                 {{QStringLiteral("@Tip"), QStringLiteral("DF")},
-                  {QStringLiteral("@External"), 0},
-                  {QStringLiteral("@Flag"), allocations.isEmpty() ? 100 : 101}});
-    return id;
+    for (int i = 0; i < ids.size(); ++i)
+        runProcedure(con, QStringLiteral("_C_ContareDocInTran"), ids[i],
+                     {{QStringLiteral("@Tip"), QStringLiteral("DF")},
+                      {QStringLiteral("@External"), 0},
+                      {QStringLiteral("@Flag"), allocations.value(rows[i].id).isEmpty() ? 100 : 101}});
+    return ids;
 }
 
 } // namespace statementmakers
@@ -158,8 +199,8 @@ void RegisterBankDocumentMakers()
 {
     using namespace statementmakers;
     for (const int kind : {KindBankCollection, KindBankPayment})
-        RegisterStatementRowMaker(kind, [kind](Connection& con, const StatementRow& row) {
-            return makeBankDocument(con, row, kind);
+        RegisterStatementRowsMaker(kind, [kind](Connection& con, const QList<StatementRow>& rows) {
+            return makeBankDocuments(con, rows, kind);
         });
 }
 

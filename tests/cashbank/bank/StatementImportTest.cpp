@@ -267,8 +267,10 @@ TEST_P(StatementImportTest, ProcessingRunsTheKindsMakersAllOrNothing)
         con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
         tran.commit();
     };
-    // The debit's kind (none for NINT out) has no maker: nothing is marked.
+    // The debit's kind (none for NINT out) has no maker: no maker runs,
+    // nothing is marked.
     EXPECT_THROW(process(statement), db::DbError);
+    EXPECT_EQ(made, 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where Prelucrat = 1 and IdAccountingNoteMaster = %1")
                         .arg(statement)),
               0);
@@ -277,13 +279,13 @@ TEST_P(StatementImportTest, ProcessingRunsTheKindsMakersAllOrNothing)
     con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 0 where Referinta = 'B'"));
     process(statement);
     RegisterStatementRowMaker(KindBankCollection, own);
-    EXPECT_EQ(made, 2);
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where Prelucrat = 1 and IdDocumentFinanciar = 777 "
                                    "and Referinta = 'A'")),
               1);
     // Processed rows are not made again.
     process(statement);
-    EXPECT_EQ(made, 2);
+    EXPECT_EQ(made, 1);
 }
 
 TEST_P(StatementImportTest, EachStatementOpensWithTheClosingBalanceOfTheOneBefore)
