@@ -514,4 +514,53 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBa
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasCont")).toInt(), screenStatements);
 }
 
+// "Prelucreaza" checks the ticked rows first: a bank payment without its
+// partner is an error written on the row, the dialog stays open and
+// nothing is processed; an untouched row is not checked.
+TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-fara-partener.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 9"), QStringLiteral("Plata")},
+                                                     {bankDay(18), QStringLiteral("D"), QStringLiteral("5,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 10"), QStringLiteral("Plata")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    QStringList errors, questions;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        (r.kind == MessageKind::Error ? errors : questions) << r.text;
+        return MessageButton::Yes;
+    });
+    QString message;
+    bool stayedOpen = false;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        rows->Grid()->setCurrentIndex(rows->Grid()->model()->index(0, 0));
+        Click(rows, "chkSelectat");
+        Click(rows, "btnPrelucreaza");
+        stayedOpen = d.result() != QDialog::Accepted;
+        bo->FisierBanca()->locate(QStringLiteral("Referinta"), QStringLiteral("OP 9"));
+        message = bo->FisierBanca()->fieldByName(QStringLiteral("MesajValidare"))->asString();
+        return int(QDialog::Rejected);
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(text(questions), text({QStringLiteral("Doriti sa prelucrati fisierul de la banca?")}));
+    EXPECT_EQ(text(errors), text({QStringLiteral("Aveti erori in prelucrare fisier!")}));
+    EXPECT_EQ(message, QStringLiteral("Nu aveti completat partenerul!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where Referinta in ('OP 9', 'OP 10') and "
+                                    "(Prelucrat = 1 or IdDocumentFinanciar is not null)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where Referinta = 'OP 10' and MesajValidare is not null"))
+                  .toInt(),
+              0);
+}
+
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
