@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 #include "cashbank/bank/BOExtrasBanca.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
@@ -561,6 +562,54 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where Referinta = 'OP 10' and MesajValidare is not null"))
                   .toInt(),
               0);
+}
+
+// A payment from the statement's account in lei offers the supplier's
+// invoices in lei only: the one in euro is not among them.
+TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCurrency)
+{
+    auto& con = programConnection();
+    const int euro = scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume <> 'RON'")).toInt();
+    ASSERT_NE(euro, 0);
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (9801, 'Furnizor Valuta SRL', 0, 1, 1, 'RO9801')"));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(9801, 9801, (select min(IdBanca) from _Banca), 1, 'RO77BTRL0000000000009801')"));
+    for (const auto& [id, number, currency] : {std::tuple{9811, "FF-LEI", 1}, std::tuple{9812, "FF-EUR", euro}}) {
+        const db::Params p = db::params({{QStringLiteral("d"), id},
+                                         {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("c"), currency},
+                                         {QStringLiteral("day"), QDateTime(marchDay(1), QTime())}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, 819, :c, 9801, :n, :n, 90, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, 90, 90)"), p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-furnizor.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 77"),
+                                                      QStringLiteral("?31RO77BTRL0000000000009801")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    QStringList offered;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* a = qobject_cast<TFFIntroducere*>(&d)) {
+            for (int r = 0; r < a->gridFacturi()->model()->rowCount(); ++r)
+                offered << a->gridFacturi()->model()->index(r, 1).data().toString();
+            return int(QDialog::Accepted);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        Click(rows, "btnAdaugaFacturi");
+        return int(QDialog::Rejected);
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(offered, QStringList{QStringLiteral("FF-LEI")});
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
