@@ -6,8 +6,14 @@
 //     written into the statement's rows in one transaction;
 //   - raw insert: the same 10,000 rows, already made, written in one
 //     transaction the same way.
-// The statement's earlier rows are removed outside the timing. PostgreSQL
-// runs when PV_TEST_PG is set (scripts/with-postgres.sh).
+//   - process: the 10,000 rows, ticked and each of a partner, turned into
+//     bank collections and payments by _C_PrelucreazaFisier in one
+//     transaction (each row claimed, its document written, checked,
+//     posted, the row marked);
+//   - raw documents: the same 10,000 documents' rows (head, bank row,
+//     document link) written and the rows marked, in one transaction.
+// The statement's earlier rows (and documents) are removed outside the
+// timing. PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -34,6 +40,7 @@ namespace {
 constexpr int Transactions = 10000;
 constexpr int Statement = 5001;
 constexpr int Account = 501;
+constexpr int Partner = 501;
 const char* const Iban = "RO49RNCB0082000000000501";
 
 struct Target {
@@ -104,6 +111,8 @@ void fill(Target& t)
     pv::database::upgradeSchema(con);
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _Banca (IdBanca, Nume, IsActiv) values (1, 'BCR', 1)"));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv) values (:p, 'Partener', 1, 1, 1)"),
+                params({{QStringLiteral("p"), Partner}}));
     con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, NrCont) values (:a, 1, 1, :n)"),
                 params({{QStringLiteral("a"), Account}, {QStringLiteral("n"), QString::fromLatin1(Iban)}}));
     con.execute(QStringLiteral("insert into _C_AccountingNoteMaster (IdAccountingNoteMaster, IdDocumentC, IdSpatiu) "
@@ -161,6 +170,96 @@ void rawInsert(benchmark::State& state, Target* t)
     }
 }
 
+// Ticked rows of a partner, as the user leaves them for processing; the
+// documents of an earlier run gone.
+void processableRows(Connection& con, int& next)
+{
+    emptyRows(con);
+    con.execute(QStringLiteral("delete from _DocumentBanca where IdContBancaProprie = :a"), params({{QStringLiteral("a"), Account}}));
+    con.execute(QStringLiteral("delete from _C_DocXDocument where IdDocumentFinanciar in (select IdDocumentFinanciar from "
+                               "_DocumentFinanciar where IdPartener = :p)"),
+                params({{QStringLiteral("p"), Partner}}));
+    for (const char* table : {"_C_ContareInAsteptare"})
+        con.execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    con.execute(QStringLiteral("delete from _DocumentFinanciar where IdPartener = :p"), params({{QStringLiteral("p"), Partner}}));
+    QList<QVariantList> rows = rawRows;
+    for (QVariantList& r : rows) {
+        r[0] = ++next;
+        r[6] = Partner;
+        r[12] = 1;
+    }
+    TransactionScope tran(con);
+    con.insertRows(QStringLiteral("_ExtrasOnline"), rawColumns, rows);
+    tran.commit();
+}
+
+void processRows(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    int next = 3000000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        processableRows(con, next);
+        state.ResumeTiming();
+        TransactionScope tran(con);
+        Params p;
+        p.set(QStringLiteral("@IdAccountingNoteMaster"), Statement);
+        p.set(QStringLiteral("@NumeFisier"), QString());
+        con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
+        tran.commit();
+        state.PauseTiming();
+        const int made = con.scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdPartener = :p"),
+                                    params({{QStringLiteral("p"), Partner}}))
+                             .toInt();
+        if (made != Transactions)
+            state.SkipWithError("documents missing");
+        state.ResumeTiming();
+    }
+}
+
+// The floor: the documents' own rows written as a bulk writer writes them
+// and the rows marked with their documents.
+void rawDocuments(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    int next = 5000000;
+    int document = 7000000;
+    const QStringList heads{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IsAnulat"),
+                            QStringLiteral("Numar"), QStringLiteral("Data"), QStringLiteral("DataContabila"),
+                            QStringLiteral("ValDocument"), QStringLiteral("ValDisponibila"), QStringLiteral("IdTipDocument"),
+                            QStringLiteral("IsStornat"), QStringLiteral("Curs"), QStringLiteral("IsConfirmat"),
+                            QStringLiteral("Sens"), QStringLiteral("IsAlocat"), QStringLiteral("IdPartener")};
+    const QStringList banks{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBancaProprie"),
+                            QStringLiteral("IdTipDocBanca")};
+    const QStringList links{QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
+                            QStringLiteral("IdLocatie")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        processableRows(con, next);
+        const int first = next - Transactions + 1;
+        QList<QVariantList> h, b, l;
+        for (int i = 0; i < Transactions; ++i) {
+            const QVariantList& r = rawRows[i];
+            const int id = ++document;
+            const bool in = r[5].toInt() == -250;
+            h.append({1, id, 0, QStringLiteral("REF%1").arg(i), r[3], r[3], r[14], QVariant::fromValue(Money()), r[5], 0, 1, 1,
+                      in ? QStringLiteral("I") : QStringLiteral("O"), 0, Partner});
+            b.append({1, id, Account, 1602});
+            l.append({id, 1, id, 1});
+        }
+        state.ResumeTiming();
+        TransactionScope tran(con);
+        con.insertRows(QStringLiteral("_DocumentFinanciar"), heads, h);
+        con.insertRows(QStringLiteral("_DocumentBanca"), banks, b);
+        con.insertRows(QStringLiteral("_C_DocXDocument"), links, l);
+        con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1, IdDocumentFinanciar = IdExtrasOnline - :f + :d "
+                                   "where IdAccountingNoteMaster = :s"),
+                    params({{QStringLiteral("f"), first}, {QStringLiteral("d"), document - Transactions + 1},
+                            {QStringLiteral("s"), Statement}}));
+        tran.commit();
+    }
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
@@ -169,6 +268,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("Mt940File10k/Import", importFile);
     reg("Mt940File10k/RawInsert", rawInsert);
     reg("Mt940File10k/ReadOnly", parseOnly);
+    reg("StatementRows10k/Process", processRows);
+    reg("StatementRows10k/RawDocuments", rawDocuments);
 }
 
 } // namespace

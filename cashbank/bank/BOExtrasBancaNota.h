@@ -13,6 +13,7 @@
 // makers the document kinds register (cashbank/database/StatementImport.h).
 
 #include "framework/data/BOMasterDetail.h"
+#include "platform/db/Money.h"
 
 namespace pv {
 
@@ -53,6 +54,45 @@ public:
     void DeleteCancelledStatement();
     void PrintAccountSheet();
 
+    // The rows read from the bank's file, completed one by one before they
+    // are processed (BOExtrasBancaNotaRows.cpp). Each change is written at
+    // once; the row list is read again on its row.
+    TQivClientDataSet* FisierBancaDetaliu() const;
+    TQivClientDataSet* FacturiDeIncasare() const;
+    TQivClientDataSet* FacturiDePlata() const;
+    // The side of the current row: a credit collects client invoices, any
+    // other row pays supplier invoices.
+    bool RowIsCollection() const;
+    TQivClientDataSet* RowInvoices() const;
+    void SetRowSelected(bool selected);
+    void SetRowKind(const QVariant& kind);
+    void SetRowPartner(const QVariant& partner);
+    void ReopenRowAllocations();
+    // ValoareDisponibila := the row's amount less its allocations.
+    void RecalculateRowAvailable();
+    // Checks before the allocation dialog opens and reads the side's list.
+    void PrepareRowAllocation();
+    void RefreshRowInvoices();
+    // "Adauga val.": the typed amount on the current invoice, within the
+    // invoice's rest and the row's available value.
+    void AllocateAmountToInvoice(double amount);
+    // "Adauga tot": the current invoice, as far as the row goes.
+    void AllocateInvoice();
+    // "Adauga pe rand": the invoices in list order.
+    void AllocateInvoicesFIFO();
+    // "Sterge": the current allocation of the row.
+    void DeleteRowAllocation();
+    // "Prelucreaza": the ticked rows checked, their messages written; false
+    // when an error or a declined warning keeps the dialog open.
+    bool ValidateFileRows();
+
+    // The current line's document and note (BOExtrasBancaNotaLines.cpp).
+    void OpenPrimaryDocument();
+    void ShowLineNote();
+    // Deletes the current line's financial document and the line, in one
+    // transaction; the statement is saved with its new balance.
+    void DeleteLineDocument();
+
     void CalculValori() override;
     QString GetMasterSQL() override;
     bool CanInsertDetail() override;
@@ -79,6 +119,8 @@ protected:
 
 private:
     void addNoteToLines();
+    void writeRow(const QString& assignments, const QVariant& value);
+    void allocateToCurrentInvoice(const Money& amount);
     bool linesEditable();
     QVariant statementId() const;
 

@@ -1,5 +1,6 @@
 #include "cashbank/CashBankClasses.h"
 
+#include "cashbank/bank/BOExtrasBanca.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
 #include "cashbank/bank/FExtrasBanca.h"
 #include "framework/data/ClassRegistry.h"
@@ -12,6 +13,8 @@ void RegisterBankClasses()
     RegisterClass<TFFExtrasBanca>();
     RegisterKind(QStringLiteral("TFBOOperatiuniBancare"), QStringLiteral("TFBONomenclator"));
     RegisterKind(QStringLiteral("TFFOperatiuniBancare"), QStringLiteral("TFFMaster"));
+    // The statement over the financial-document master: made by name only.
+    RegisterClass<TFBOExtrasBanca>();
 }
 
 } // namespace pv::cashbank

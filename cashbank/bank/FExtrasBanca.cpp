@@ -29,8 +29,10 @@ TFFExtrasBanca::TFFExtrasBanca(QObject* owner) : TFFMasterDetail(owner)
     m_acTiparireFisa = makeAction(QStringLiteral("Tiparire fisa cont"), "actTiparireFisa",
                                   &TFFExtrasBanca::acTiparireFisaExecute);
     m_acRecalculeaza = makeAction(QStringLiteral("="), "acRecalculeaza", &TFFExtrasBanca::acRecalculeazaExecute);
+    m_acVeziDocument = makeAction(QStringLiteral("Doc"), "acVeziDocument", &TFFExtrasBanca::acVeziDocumentExecute);
+    m_acVeziNota = makeAction(QStringLiteral("Nota"), "acVeziNota", &TFFExtrasBanca::acVeziNotaExecute);
     acDeleteDetail()->setText(QStringLiteral("Sterge din extras"));
-    acModifyDetail()->setVisible(false);
+    acModifyDetail()->setText(QStringLiteral("Adauga doc  nou"));
     for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
         connect(dsMaster(), signal, this, &TFFExtrasBanca::UpdateStateControls);
     LoadClassResource(this, &staticMetaObject);
@@ -56,7 +58,6 @@ void TFFExtrasBanca::HeadBuilt()
 void TFFExtrasBanca::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    acModifyDetail()->setVisible(false);
     TFBOExtrasBancaNota* bo = Statement();
     if (!bo)
         return;
@@ -80,13 +81,14 @@ void TFFExtrasBanca::UpdateStateControls()
     if (chkFinalizat)
         chkFinalizat->setEnabled(!cancelled);
     m_acFisierBanca->setVisible(has && !finalised && !cancelled);
+    // New documents join an open statement only.
+    acModifyDetail()->setVisible(RightsMatch() && has && !finalised && !cancelled);
     m_acStergeAnulat->setVisible(has && cancelled);
 }
 
 void TFFExtrasBanca::ActionList1Update()
 {
     TFFMasterDetail::ActionList1Update();
-    acModifyDetail()->setVisible(false);
     UpdateStateControls();
 }
 
@@ -108,6 +110,8 @@ TFFExtrasConfirmareFisier* TFFExtrasBanca::FileDialog()
         m_fileDialog = new TFFExtrasConfirmareFisier(this);
         m_fileDialog->OnReimport = [this] { acReimportaFisierExecute(); };
         m_fileDialog->Bind(dsFisierBanca);
+        if (TFBOExtrasBancaNota* bo = Statement())
+            m_fileDialog->BindStatement(bo);
     }
     return m_fileDialog;
 }

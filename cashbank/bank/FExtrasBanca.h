@@ -7,7 +7,11 @@
 // "Reimporta fisier" reads it again and "Prelucreaza" turns the ticked rows
 // into documents.
 
+#include <QDate>
+
 #include "framework/forms/FMasterDetail.h"
+
+class QMenu;
 
 namespace pv {
 
@@ -36,6 +40,18 @@ public:
     void FormCreate() override;
     void HeadBuilt() override;
     void AddDetail() override;
+    // "Adauga doc  nou": the menu of the documents made for the statement's
+    // account and date (FExtrasBancaMenu.cpp).
+    void ModifyDetail() override;
+    // "Sterge din extras": Yes deletes the line's document and the line;
+    // No keeps both.
+    void DeleteDetail() override;
+    QMenu* AddDocumentMenu();
+    // One item of the menu: the kind's form opened on a new document with
+    // the statement's account and `day`; then the notes it made join.
+    void AddNewDocument(const QString& formClass, const QString& action, const QDate& day);
+    void acVeziDocumentExecute();
+    void acVeziNotaExecute();
     void ActionList1Update() override;
     void UpdateStateControls();
 
@@ -59,6 +75,9 @@ private:
     QAction* m_acStergeAnulat = nullptr;
     QAction* m_acTiparireFisa = nullptr;
     QAction* m_acRecalculeaza = nullptr;
+    QAction* m_acVeziDocument = nullptr;
+    QAction* m_acVeziNota = nullptr;
+    QMenu* m_addMenu = nullptr;
 };
 
 } // namespace pv

@@ -1,9 +1,20 @@
 #include "cashbank/bank/FExtrasBancaDialogs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "cashbank/CashBankRows.h"
+#include "cashbank/bank/BOExtrasBancaNota.h"
+#include "cashbank/database/StatementImport.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/documents/FIntroducere.h"
+#include "platform/db/Connection.h"
 
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
@@ -94,10 +105,156 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     QPushButton* process = button(this, row, QStringLiteral("Prelucreaza"), "btnPrelucreaza");
     QPushButton* close = button(this, row, QStringLiteral("Inchide"), "btnInchide");
     layout->addLayout(row);
+    // The current row: its tick, kind and partner, and the invoices it is
+    // allocated to (shown for bank collections and payments).
+    auto* rowPanel = new QHBoxLayout;
+    m_selected = new QCheckBox(QStringLiteral("Selectat"), this);
+    m_selected->setObjectName(QStringLiteral("chkSelectat"));
+    rowPanel->addWidget(m_selected);
+    rowPanel->addWidget(new QLabel(QStringLiteral("Tip document"), this));
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("cbTipDocument"));
+    rowPanel->addWidget(m_kind, 1);
+    rowPanel->addWidget(new QLabel(QStringLiteral("Partener"), this));
+    m_partnerFilter = new QLineEdit(this);
+    m_partnerFilter->setObjectName(QStringLiteral("edFiltruPartener"));
+    m_partnerFilter->setPlaceholderText(QStringLiteral("Nume"));
+    rowPanel->addWidget(m_partnerFilter);
+    m_partner = new QComboBox(this);
+    m_partner->setObjectName(QStringLiteral("cbPartener"));
+    rowPanel->addWidget(m_partner, 1);
+    layout->insertLayout(2, rowPanel);
+    m_invoicePanel = new QWidget(this);
+    m_invoicePanel->setObjectName(QStringLiteral("pnlFacturi"));
+    auto* invoices = new QVBoxLayout(m_invoicePanel);
+    invoices->setContentsMargins(0, 0, 0, 0);
+    auto* invoiceButtons = new QHBoxLayout;
+    QPushButton* add = button(m_invoicePanel, invoiceButtons, QStringLiteral("Adauga"), "btnAdaugaFacturi");
+    QPushButton* remove = button(m_invoicePanel, invoiceButtons, QStringLiteral("Sterge"), "btnStergeFactura");
+    invoiceButtons->addStretch();
+    invoices->addLayout(invoiceButtons);
+    m_allocationSource = new wdg::DataSource(this);
+    m_allocations = new wdg::DBGrid(m_invoicePanel);
+    m_allocations->setObjectName(QStringLiteral("gridAlocari"));
+    m_allocations->setReadOnly(true);
+    m_allocations->setDataSource(m_allocationSource);
+    m_allocations->columns().add(QStringLiteral("Factura"), QStringLiteral("Factura"), 150);
+    m_allocations->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 100);
+    invoices->addWidget(m_allocations);
+    layout->insertWidget(3, m_invoicePanel);
+    m_invoicePanel->setVisible(false);
+
+    connect(m_selected, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_syncing && m_statement)
+            guarded([&] { m_statement->SetRowSelected(on); });
+        SyncRowPanel();
+    });
+    connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!m_syncing && m_statement && index >= 0)
+            guarded([&] { m_statement->SetRowKind(m_kind->itemData(index)); });
+        SyncRowPanel();
+    });
+    // The typed name narrows this dialog's own list of partners: no list
+    // another screen shares is filtered by it.
+    connect(m_partnerFilter, &QLineEdit::textEdited, this, [this](const QString& text) { fillPartners(text); });
+    connect(m_partner, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (!m_syncing && m_statement && index >= 0)
+            guarded([&] { m_statement->SetRowPartner(m_partner->itemData(index)); });
+        SyncRowPanel();
+    });
+    connect(add, &QPushButton::clicked, this, [this] { guarded([this] { allocate(); }); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_statement)
+                m_statement->DeleteRowAllocation();
+        });
+    });
+
     connect(reimport, &QPushButton::clicked, this, [this] { guarded(OnReimport); });
-    connect(process, &QPushButton::clicked, this, &QDialog::accept);
+    connect(process, &QPushButton::clicked, this, [this] {
+        bool go = true;
+        // Errors and declined warnings keep the dialog open, with the
+        // messages in the rows.
+        if (m_statement && !guarded([&] { go = m_statement->ValidateFileRows(); }))
+            go = false;
+        if (go)
+            accept();
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    resize(1000, 500);
+    resize(1000, 600);
+}
+
+void TFFExtrasConfirmareFisier::BindStatement(TFBOExtrasBancaNota* statement)
+{
+    m_statement = statement;
+    m_allocationSource->setDataSet(statement->FisierBancaDetaliu());
+    m_syncing = true;
+    m_kind->clear();
+    if (ds::DataSet* kinds = statement->Component<ds::DataSet>(QStringLiteral("TipDocumentBanca"))) {
+        if (!kinds->isActive())
+            kinds->open();
+        for (int r = 0; r < kinds->recordCount(); ++r)
+            m_kind->addItem(kinds->value(r, kinds->fieldByName(QStringLiteral("Nume"))).toString(),
+                            kinds->value(r, kinds->fieldByName(QStringLiteral("IdElemDic"))));
+    }
+    m_partners.clear();
+    const db::ResultSet firms = RequireProgramConnection().select(
+        QStringLiteral("select IdFirma, Nume from _Firma where IsActiv = 1 order by Nume, IdFirma"));
+    for (const auto& r : firms.rows)
+        m_partners.append({r[0].toInt(), r[1].toString()});
+    m_syncing = false;
+    fillPartners(QString());
+    for (auto signal : {&wdg::DataSource::recordChanged, &wdg::DataSource::scrolled, &wdg::DataSource::dataChanged})
+        connect(m_grid->dataSource(), signal, this, &TFFExtrasConfirmareFisier::SyncRowPanel, Qt::UniqueConnection);
+    SyncRowPanel();
+}
+
+void TFFExtrasConfirmareFisier::fillPartners(const QString& filter)
+{
+    const bool was = m_syncing;
+    m_syncing = true;
+    m_partner->clear();
+    for (const auto& [id, name] : m_partners)
+        if (filter.isEmpty() || name.contains(filter, Qt::CaseInsensitive))
+            m_partner->addItem(name, id);
+    m_syncing = was;
+    SyncRowPanel();
+}
+
+void TFFExtrasConfirmareFisier::SyncRowPanel()
+{
+    if (!m_statement || m_syncing)
+        return;
+    ds::DataSet* rows = m_statement->FisierBanca();
+    const bool has = cashbank::hasRow(rows);
+    m_syncing = true;
+    m_selected->setChecked(has && cashbank::F(rows, "Selectat")->asInteger() == 1);
+    m_kind->setCurrentIndex(has ? m_kind->findData(cashbank::F(rows, "IdTipDocument")->value()) : -1);
+    m_partner->setCurrentIndex(has ? m_partner->findData(cashbank::F(rows, "IdPartener")->value()) : -1);
+    const int kind = has ? cashbank::F(rows, "IdTipDocument")->asInteger() : 0;
+    m_invoicePanel->setVisible(kind == cashbank::KindBankCollection || kind == cashbank::KindBankPayment);
+    m_syncing = false;
+    m_statement->ReopenRowAllocations();
+}
+
+void TFFExtrasConfirmareFisier::allocate()
+{
+    if (!m_statement)
+        return;
+    TFBOExtrasBancaNota* bo = m_statement;
+    bo->PrepareRowAllocation();
+    if (!m_allocation) {
+        m_allocation = new TFFIntroducere(this);
+        m_allocation->ShowAllocationDate(false);
+    }
+    // Bound each time: the side follows the current row.
+    m_allocation->OnAllocateAmount = [bo](double amount, double) { bo->AllocateAmountToInvoice(amount); };
+    m_allocation->OnRefresh = [bo] { bo->RefreshRowInvoices(); };
+    m_allocation->OnAllocateInvoice = [bo](double) { bo->AllocateInvoice(); };
+    m_allocation->OnAllocateFIFO = [bo] { bo->AllocateInvoicesFIFO(); };
+    m_allocation->SetDataSets(bo->RowInvoices(), bo->FisierBancaDetaliu(), bo->FisierBanca());
+    RunModal(*m_allocation);
+    SyncRowPanel();
 }
 
 void TFFExtrasConfirmareFisier::Bind(wdg::DataSource* rows)

@@ -8,7 +8,11 @@
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace pv {
 
@@ -16,6 +20,8 @@ namespace wdg {
 class DBGrid;
 class DataSource;
 } // namespace wdg
+class TFBOExtrasBancaNota;
+class TFFIntroducere;
 
 class TFFExtrasContNote : public QDialog {
     Q_OBJECT
@@ -40,13 +46,33 @@ public:
     std::function<void()> OnReimport;
 
     void Bind(wdg::DataSource* rows);
+    // The current row's panel works on the statement: its tick, kind,
+    // partner and invoice allocations ("Adauga" opens "Facturi").
+    void BindStatement(TFBOExtrasBancaNota* statement);
     void ShowFile(const QString& fileName);
     wdg::DBGrid* Grid() const { return m_grid; }
     QLabel* lblFisier() const { return m_file; }
+    TFFIntroducere* Allocation() const { return m_allocation; }
+    // Follows the current row: its values and the panels of its kind.
+    void SyncRowPanel();
 
 private:
+    void fillPartners(const QString& filter);
+    void allocate();
+
     wdg::DBGrid* m_grid = nullptr;
     QLabel* m_file = nullptr;
+    TFBOExtrasBancaNota* m_statement = nullptr;
+    QCheckBox* m_selected = nullptr;
+    QComboBox* m_kind = nullptr;
+    QLineEdit* m_partnerFilter = nullptr;
+    QComboBox* m_partner = nullptr;
+    QWidget* m_invoicePanel = nullptr;
+    wdg::DBGrid* m_allocations = nullptr;
+    wdg::DataSource* m_allocationSource = nullptr;
+    TFFIntroducere* m_allocation = nullptr;
+    QList<QPair<int, QString>> m_partners;
+    bool m_syncing = false;
 };
 
 } // namespace pv

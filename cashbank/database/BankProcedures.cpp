@@ -9,6 +9,7 @@
 
 #include "cashbank/database/Mt940Reader.h"
 #include "cashbank/database/StatementImport.h"
+#include "cashbank/database/StatementMakers.h"
 #include "database/Demo.h"
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
@@ -328,6 +329,7 @@ void prelucreazaFisier(ProcCall& call)
                                   "order by IdExtrasOnline")
                        .arg(names.join(QStringLiteral(", "))),
                    p);
+    QList<StatementRow> all;
     for (int i = 0; i < rows.rowCount(); ++i) {
         StatementRow row;
         for (int c = 0; c < names.size(); ++c)
@@ -335,37 +337,78 @@ void prelucreazaFisier(ProcCall& call)
         row.id = rows.value(i, QStringLiteral("IdExtrasOnline")).toLongLong();
         row.statementId = statement;
         row.kind = rows.value(i, QStringLiteral("IdTipDocument")).toInt();
-        const StatementRowMaker maker = statementRowMaker(row.kind);
-        if (!maker)
+        if (!statementRowMaker(row.kind) && !FindStatementRowsMaker(row.kind))
             throw DbError(QStringLiteral("Randul din %1 (%2, %3): tipul de document %4 nu se poate face din extras!")
                               .arg(rows.value(i, QStringLiteral("Data")).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
                                    rows.value(i, QStringLiteral("TipTran")).toString(),
                                    rows.value(i, QStringLiteral("Referinta")).toString())
                               .arg(row.kind));
-        const qint64 document = maker(con, row);
-        con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1, IdDocumentFinanciar = :Doc "
-                                   "where IdExtrasOnline = :Id"),
-                    db::params({{QStringLiteral("Doc"), document}, {QStringLiteral("Id"), row.id}}));
+        all.append(row);
     }
+    if (all.isEmpty())
+        return;
+    // The rows are claimed before their documents are made: of two
+    // sessions processing one statement, the second waits on the rows and
+    // then finds them taken (PostgreSQL reads a row again after the wait;
+    // SQLite lets one writer in at a time).
+    const int claimed = con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1 where IdAccountingNoteMaster = :Id "
+                                                   "and Selectat = 1 and coalesce(Prelucrat, 0) = 0 "
+                                                   "and (:Fisier = '' or NumeFisier = :Fisier)"),
+                                    p);
+    if (claimed != all.size())
+        throw DbError(QStringLiteral("Randurile extrasului au fost prelucrate intre timp de alt utilizator! Recititi extrasul."));
+    // Each kind makes its rows, all at once when it can.
+    QHash<qint64, qint64> made;
+    QList<int> kinds;
+    for (const StatementRow& r : all)
+        if (!kinds.contains(r.kind))
+            kinds.append(r.kind);
+    for (const int kind : kinds) {
+        QList<StatementRow> mine;
+        for (const StatementRow& r : all)
+            if (r.kind == kind)
+                mine.append(r);
+        if (const StatementRowMaker one = statementRowMaker(kind)) {
+            for (const StatementRow& r : mine)
+                made.insert(r.id, one(con, r));
+        } else {
+            const QList<qint64> ids = FindStatementRowsMaker(kind)(con, mine);
+            for (int i = 0; i < mine.size() && i < ids.size(); ++i)
+                made.insert(mine[i].id, ids[i]);
+        }
+    }
+    QList<std::pair<QString, db::Params>> marks;
+    marks.reserve(all.size());
+    const QString mark = QStringLiteral("update _ExtrasOnline set IdDocumentFinanciar = :Doc where IdExtrasOnline = :Id");
+    for (const StatementRow& r : all)
+        marks.append({mark, db::params({{QStringLiteral("Doc"), made.value(r.id)}, {QStringLiteral("Id"), r.id}})});
+    con.executePreparedBatch(marks);
 }
 
 // The demo statement's file: one day of the demo's own account, a
 // collection from a client found by its account, a payment and a fee.
-const char DemoStatementFile[] =
-    "{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:\r\n"
-    ":20:EXT240315\r\n"
-    ":25:RNCBROBU/RO49RNCB0082000000000101\r\n"
-    ":28C:00052/001\r\n"
-    ":60F:C240314RON10000,00\r\n"
-    ":61:2403150315C1500,00NTRFFC 2024-0042//RNC240315001\r\n"
-    ":86:166?20Plata factura FC 2024-0042?31RO55BTRL0000005000012345?32Farmexim Distributie SRL\r\n"
-    ":61:2403150315D820,50NTRFOP 117//RNC240315002\r\n"
-    ":86:Plata furnizor Medimpact Logistic SRL factura 5531\r\n"
-    ":61:240315D12,00NCHGNONREF\r\n"
-    ":86:Comision administrare cont\r\n"
-    ":62F:C240315RON10667,50\r\n"
-    ":64:C240315RON10667,50\r\n"
-    "-}\r\n";
+QByteArray demoStatementFile(const QDate& day, const QString& clientAccount)
+{
+    QString text = QStringLiteral("{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:\r\n"
+                                  ":20:EXT{D}\r\n"
+                                  ":25:RNCBROBU/RO49RNCB0082000000000101\r\n"
+                                  ":28C:00052/001\r\n"
+                                  ":60F:C{B}RON10000,00\r\n"
+                                  ":61:{D}{MD}C1500,00NTRFFC 0042//RNC{D}001\r\n"
+                                  ":86:166?20Plata factura FC 0042?31{A}?32Client demo\r\n"
+                                  ":61:{D}{MD}D820,50NTRFOP 117//RNC{D}002\r\n"
+                                  ":86:Plata furnizor Medimpact Logistic SRL factura 5531\r\n"
+                                  ":61:{D}D12,00NCHGNONREF\r\n"
+                                  ":86:Comision administrare cont\r\n"
+                                  ":62F:C{D}RON10667,50\r\n"
+                                  ":64:C{D}RON10667,50\r\n"
+                                  "-}\r\n");
+    text.replace(QStringLiteral("{MD}"), day.toString(QStringLiteral("MMdd")))
+        .replace(QStringLiteral("{D}"), day.toString(QStringLiteral("yyMMdd")))
+        .replace(QStringLiteral("{B}"), day.addDays(-1).toString(QStringLiteral("yyMMdd")))
+        .replace(QStringLiteral("{A}"), clientAccount);
+    return text.toLatin1();
+}
 
 } // namespace bankdb
 
@@ -391,6 +434,7 @@ void RegisterBankProcedures()
     r.add(def("_C_Delete_Extras", {in("@IdSpatiu", I), in("@IdAccountingNoteMaster", I)}, deleteExtras));
     r.add(def("_C_getDocumentBySwift", {in("@Cod", S, 10), in("@Tip", S, 10)}, getDocumentBySwift));
     r.add(def("_C_PrelucreazaFisier", {in("@IdAccountingNoteMaster", I), in("@NumeFisier", S, 1000)}, prelucreazaFisier));
+    RegisterBankDocumentMakers();
 }
 
 // The company's own account at the bank (ledger account 5121.01) and a
@@ -409,19 +453,57 @@ void LoadBankDemo(Connection& con)
                                  {"IdValuta", currency.isNull() ? QVariant(1) : currency},
                                  {"NrCont", QStringLiteral("RO49RNCB0082000000000101")}, {"IsImplicit", 1},
                                  {"SymbolCont", QStringLiteral("5121.01")}});
+    // A day of March of last year: inside the demo's open periods.
+    const QDate day(con.serverTime().date().year() - 1, 3, 15);
+    // The client of the first client invoice nothing collected yet, by its
+    // bank account.
+    const db::ResultSet open = con.select(QStringLiteral(
+        "select D.IdDocument, D.IdPartener, F.ValDePlata - coalesce(V.Alocate, 0), CB.NrCont from _Document D "
+        "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+        "left join _vwFacturaRestDePlataTotal V on V.IdSpatiu = D.IdSpatiu and V.IdDocument = D.IdDocument "
+        "inner join _ContBanca CB on CB.IdFirma = D.IdPartener "
+        "where D.IdSpatiu = 1 and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (802, -1005, -120002, -300001) "
+        "and F.ValDePlata - coalesce(V.Alocate, 0) > 1 and coalesce(V.Alocate, 0) = 0 "
+        "order by D.DataDocument, D.IdDocument, CB.IdContBanca"));
+    const QString clientAccount =
+        open.isEmpty() ? QStringLiteral("RO55BTRL0000005000012345") : open.rows[0][3].toString();
     const qint64 statement = takeIds(con, QStringLiteral("AccountingNoteMaster"), 1);
     pv::database::insertDemoRow(con, "_C_AccountingNoteMaster",
                                 {{"IdAccountingNoteMaster", statement}, {"IdDocumentC", 0}, {"IdPersoana", 1},
-                                 {"IdSpatiu", 1}, {"MomentOperare", QDateTime(QDate(2024, 3, 15), QTime(9, 0))},
-                                 {"Comment", QStringLiteral("Extras BCR 15/03/2024")}});
+                                 {"IdSpatiu", 1}, {"MomentOperare", QDateTime(day, QTime(9, 0))},
+                                 {"Comment", QStringLiteral("Extras BCR %1").arg(day.toString(QStringLiteral("dd/MM/yyyy")))}});
     pv::database::insertDemoRow(con, "_ExtrasCont",
                                 {{"IdAccountingNoteMaster", statement}, {"IdContBanca", Account},
                                  {"SoldInitial", money(Money::fromInt(10000))}, {"SoldFinal", money(Money::fromInt(10000))},
-                                 {"DataInitial", QDateTime(QDate(2024, 3, 15), QTime())},
-                                 {"Data", QDateTime(QDate(2024, 3, 15), QTime())}, {"Numar", 52}, {"IsAnulat", 0},
+                                 {"DataInitial", QDateTime(day, QTime())},
+                                 {"Data", QDateTime(day, QTime())}, {"Numar", 52}, {"IsAnulat", 0},
                                  {"IsConfirmat", 0}});
-    const Mt940File file = ReadMt940(QByteArray(DemoStatementFile), QStringLiteral("extras-bcr-20240315.sta"));
+    const Mt940File file = ReadMt940(demoStatementFile(day, clientAccount),
+                                     QStringLiteral("extras-bcr-%1.sta").arg(day.toString(QStringLiteral("yyyyMMdd"))));
     ImportStatementRows(con, statement, file, false);
+    if (open.isEmpty())
+        return;
+    // The collection is allocated to the client's invoice (up to its rest)
+    // and becomes a bank collection; the payment and the fee wait.
+    const QVariant row = con.scalar(QStringLiteral("select IdExtrasOnline from _ExtrasOnline where IdAccountingNoteMaster = :s "
+                                                   "and IdTipDocument = -250 and IdPartener is not null"),
+                                    db::params({{QStringLiteral("s"), statement}}));
+    if (row.isNull())
+        return;
+    const Money rest = amountOf(open.rows[0][2]).rounded(2);
+    const Money allocated = rest < Money::fromInt(1500) ? rest : Money::fromInt(1500);
+    con.execute(QStringLiteral("insert into _ExtrasOnlineDetail (IdExtrasOnlineDetail, IdExtrasOnline, IdSpatiu, IdDocument, "
+                               "Valoare) values (:id, :r, -1, :d, :v)"),
+                db::params({{QStringLiteral("id"), takeIds(con, QStringLiteral("ExtrasOnlineDetail"), 1)},
+                            {QStringLiteral("r"), row},
+                            {QStringLiteral("d"), open.rows[0][0]},
+                            {QStringLiteral("v"), money(allocated)}}));
+    con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 1, ValoareDisponibila = Credit - :v where IdExtrasOnline = :r"),
+                db::params({{QStringLiteral("r"), row}, {QStringLiteral("v"), money(allocated)}}));
+    db::Params p;
+    p.set(QStringLiteral("@IdAccountingNoteMaster"), statement);
+    p.set(QStringLiteral("@NumeFisier"), QString());
+    con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
 }
 
 } // namespace pv::cashbank

@@ -5,6 +5,7 @@
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "payments/database/PaymentsDatabase.h"
 #include "cashbank/database/CashBankProcedureGroups.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -19,6 +20,7 @@ void registerCashBankProcedures()
 {
     pv::cashbank::RegisterBankProcedures();
     pv::cashbank::RegisterCashProcedures();
+    pv::cashbank::RegisterOnlineProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's
@@ -38,9 +40,12 @@ void RegisterCashBankDatabase()
     RegisterDocumentsDatabase();
     RegisterMasterDataDatabase();
     RegisterLedgerDatabase();
+    // Statement rows become the payments' bank documents.
+    RegisterPaymentsDatabase();
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("cashbank");
-    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger")};
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger"),
+                     QStringLiteral("payments")};
     side.scripts = [] {
         initCashBankDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/cashbank"));

@@ -16,4 +16,7 @@ void LoadBankDemo(pv::db::Connection& con);
 void RegisterCashProcedures();
 void LoadCashDemo(pv::db::Connection& con);
 
+// online payment batches: the bank file
+void RegisterOnlineProcedures();
+
 } // namespace pv::cashbank

@@ -39,11 +39,35 @@ int ProposedKind(const QString& description, int codeKind)
     return kind;
 }
 
-void RegisterStatementRowMaker(int kind, StatementRowMaker maker) { makers().insert(kind, std::move(maker)); }
+void RegisterStatementRowMaker(int kind, StatementRowMaker maker)
+{
+    if (maker)
+        makers().insert(kind, std::move(maker));
+    else
+        makers().remove(kind);
+}
+
+QHash<int, StatementRowsMaker>& rowsMakers()
+{
+    static QHash<int, StatementRowsMaker> all;
+    return all;
+}
+
+void RegisterStatementRowsMaker(int kind, StatementRowsMaker maker)
+{
+    if (maker)
+        rowsMakers().insert(kind, std::move(maker));
+    else
+        rowsMakers().remove(kind);
+}
+
+StatementRowsMaker FindStatementRowsMaker(int kind) { return rowsMakers().value(kind); }
 
 void UnregisterStatementRowMaker(int kind) { makers().remove(kind); }
 
 StatementRowMaker statementRowMaker(int kind) { return makers().value(kind); }
+
+StatementRowMaker FindStatementRowMaker(int kind) { return makers().value(kind); }
 
 StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, const Mt940File& file, bool replace)
 {

@@ -61,5 +61,14 @@ struct StatementRow {
 using StatementRowMaker = std::function<qint64(pv::db::Connection&, const StatementRow&)>;
 void RegisterStatementRowMaker(int kind, StatementRowMaker maker);
 void UnregisterStatementRowMaker(int kind);
+// The maker a kind registered (empty when none). Registering an empty
+// maker removes the kind's.
+StatementRowMaker FindStatementRowMaker(int kind);
+// A kind may make all its rows of one processing at once (in their order)
+// and answer their documents' ids in the same order; a row maker of the
+// kind, when registered, is used instead.
+using StatementRowsMaker = std::function<QList<qint64>(pv::db::Connection&, const QList<StatementRow>&)>;
+void RegisterStatementRowsMaker(int kind, StatementRowsMaker maker);
+StatementRowsMaker FindStatementRowsMaker(int kind);
 
 } // namespace pv::cashbank

@@ -40,6 +40,12 @@ bool RunMainActionForPartner(const QString& name, int partnerId)
     return runner(name);
 }
 
+bool RunMainAction(const QString& name)
+{
+    const MainActionRunner runner = runnerRef();
+    return runner && runner(name);
+}
+
 MainActionRunner SetMainActionRunner(MainActionRunner runner) { return std::exchange(runnerRef(), std::move(runner)); }
 
 } // namespace pv

@@ -27,6 +27,10 @@ AllocationPresetState AllocationPreset();
 // when no runner is registered or the runner does not know the action.
 bool RunMainActionForPartner(const QString& name, int partnerId);
 
+// Runs the main window's action `name` with no preset (a screen opening
+// another one, e.g. on a new document). False as above.
+bool RunMainAction(const QString& name);
+
 // How the main window runs one of its actions by name (false: no such
 // action). Returns the runner registered before; an empty runner removes it.
 using MainActionRunner = std::function<bool(const QString& name)>;

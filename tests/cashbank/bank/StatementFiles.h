@@ -12,6 +12,8 @@
 
 #include "platform/db/Money.h"
 
+#include <QDate>
+
 namespace pv::test {
 
 struct BankTransaction {
@@ -74,5 +76,12 @@ inline std::string text(const QStringList& l) { return l.join(QLatin1Char('\n'))
 
 // The demo company's own account at the bank.
 inline QString demoOwnAccount() { return QStringLiteral("RO49RNCB0082000000000101"); }
+
+// The demo statement is of 15 March of last year (inside the demo's open
+// periods); the tests' statements follow it in the same month.
+inline QDate marchDay(int day) { return QDate(QDate::currentDate().year() - 1, 3, day); }
+// The day as the bank's file writes it (yyMMdd) and as the tests print it.
+inline QString bankDay(int day) { return marchDay(day).toString(QStringLiteral("yyMMdd")); }
+inline QString isoDay(int day) { return marchDay(day).toString(Qt::ISODate); }
 
 } // namespace pv::test

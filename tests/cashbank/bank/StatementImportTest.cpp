@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <thread>
 
 #include "cashbank/database/Mt940Reader.h"
 #include "cashbank/database/StatementImport.h"
@@ -86,45 +87,82 @@ protected:
 
 } // namespace
 
-TEST_P(StatementImportTest, TheDemoStatementHoldsTheRowsOfItsFile)
+TEST_P(StatementImportTest, TheDemoStatementHoldsTheRowsOfItsFileAndItsCollectionBecameADocument)
 {
-    const qint64 demo = connection().scalar(QStringLiteral("select IdAccountingNoteMaster from _ExtrasCont where Numar = 52")).toLongLong();
+    auto& con = connection();
+    const qint64 demo = con.scalar(QStringLiteral("select IdAccountingNoteMaster from _ExtrasCont where Numar = 52")).toLongLong();
+    // The client is found by the account the bank names.
+    const db::ResultSet client = con.select(QStringLiteral(
+        "select E.IdPartener, E.IdDocumentFinanciar, E.ValoareDisponibila from _ExtrasOnline E "
+        "where E.IdAccountingNoteMaster = :s and E.IdTipDocument = -250"),
+        db::params({{QStringLiteral("s"), demo}}));
+    ASSERT_EQ(client.rowCount(), 1);
+    const QString partner = client.rows[0][0].toString();
+    ASSERT_FALSE(partner.isEmpty());
+    const QString ref = QStringLiteral("RNC") + test::bankDay(15);
+    const QString clientAccount =
+        con.scalar(QStringLiteral("select min(NrCont) from _ContBanca where IdFirma = ") + partner).toString();
     EXPECT_EQ(test::text(rowsOf(demo)),
-              test::text(QStringList{QStringLiteral("2024-03-15 NTRF kind=-250 partner=- D=0,00 C=1500,00 ref=FC 2024-0042//RNC240315001 "
-                                          "[166?20Plata factura FC 2024-0042?31RO55BTRL0000005000012345?32Farmexim Distributie SRL]"),
-                           QStringLiteral("2024-03-15 NTRF kind=2032 partner=- D=820,50 C=0,00 ref=OP 117//RNC240315002 "
-                                          "[Plata furnizor Medimpact Logistic SRL factura 5531]"),
-                           QStringLiteral("2024-03-15 NCHG kind=-9996 partner=- D=12,00 C=0,00 ref=NONREF "
-                                          "[Comision administrare cont]")}));
+              test::text(QStringList{test::isoDay(15) + QStringLiteral(" NTRF kind=-250 partner=") + partner
+                                         + QStringLiteral(" D=0,00 C=1500,00 ref=FC 0042//") + ref
+                                         + QStringLiteral("001 [166?20Plata factura FC 0042?31") + clientAccount
+                                         + QStringLiteral("?32Client demo]"),
+                                     test::isoDay(15) + QStringLiteral(" NTRF kind=2032 partner=- D=820,50 C=0,00 ref=OP 117//")
+                                         + ref + QStringLiteral("002 [Plata furnizor Medimpact Logistic SRL factura 5531]"),
+                                     test::isoDay(15) + QStringLiteral(" NCHG kind=-9996 partner=- D=12,00 C=0,00 ref=NONREF "
+                                                                       "[Comision administrare cont]")}));
+    // The collection is a confirmed bank collection of the client, dated
+    // inside the open periods, allocated what its row allocated; the
+    // payment and the fee wait for the user.
+    const db::ResultSet doc = con.select(
+        QStringLiteral("select D.IdTipDocument, D.IdPartener, D.IsConfirmat, D.ValDocument, D.Data, "
+                       "(select sum(A.Valoare) from _DocIncasareXFactOut A where A.IdDocumentFinanciar = D.IdDocumentFinanciar), "
+                       "(select sum(X.Valoare) from _ExtrasOnlineDetail X inner join _ExtrasOnline E on E.IdExtrasOnline = X.IdExtrasOnline "
+                       " where E.IdDocumentFinanciar = D.IdDocumentFinanciar) "
+                       "from _DocumentFinanciar D where D.IdDocumentFinanciar = :d"),
+        db::params({{QStringLiteral("d"), client.rows[0][1]}}));
+    ASSERT_EQ(doc.rowCount(), 1);
+    EXPECT_EQ(doc.rows[0][0].toInt(), KindBankCollection);
+    EXPECT_EQ(doc.rows[0][1].toString(), partner);
+    EXPECT_EQ(doc.rows[0][2].toInt(), 1);
+    EXPECT_EQ(test::storedMoney(doc.rows[0][3]), Money::fromInt(1500));
+    EXPECT_EQ(doc.rows[0][4].toDateTime().date(), test::marchDay(15));
+    EXPECT_GT(test::storedMoney(doc.rows[0][5]), Money());
+    EXPECT_EQ(test::storedMoney(doc.rows[0][5]), test::storedMoney(doc.rows[0][6]));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _C_AccountPeriod where State = 1 and StartDate <= '%1' and EndDate >= '%1'")
+                        .arg(test::marchDay(15).toString(Qt::ISODate))),
+              1);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = %1 and Prelucrat = 0").arg(demo)),
+              2);
 }
 
 TEST_P(StatementImportTest, RowsOfTheOwnAccountGetTheirKindsAndPartners)
 {
     const QString partnerAccount =
         connection().scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = 1001")).toString();
-    const qint64 statement = newStatement(QDate(2024, 3, 18), QDate(2024, 3, 18));
+    const qint64 statement = newStatement(test::marchDay(18), test::marchDay(18));
     // The bank's file holds another account's statement too.
     const QByteArray file =
-        test::statementMessage(QStringLiteral("RO12RNCB0082000000000999"), QStringLiteral("240318"), Money(),
-                               {{QStringLiteral("240318"), QStringLiteral("C"), QStringLiteral("9,00"), QStringLiteral("NTRF"),
+        test::statementMessage(QStringLiteral("RO12RNCB0082000000000999"), test::bankDay(18), Money(),
+                               {{test::bankDay(18), QStringLiteral("C"), QStringLiteral("9,00"), QStringLiteral("NTRF"),
                                  QStringLiteral("ALT"), QString()}},
                                QStringLiteral("OTHER"))
         + test::statementMessage(
-            QStringLiteral("RNCBROBU/") + test::demoOwnAccount(), QStringLiteral("240317"), Money::fromInt(100),
-            {{QStringLiteral("240318"), QStringLiteral("C"), QStringLiteral("250,00"), QStringLiteral("NTRF"),
+            QStringLiteral("RNCBROBU/") + test::demoOwnAccount(), test::bankDay(17), Money::fromInt(100),
+            {{test::bankDay(18), QStringLiteral("C"), QStringLiteral("250,00"), QStringLiteral("NTRF"),
               QStringLiteral("FC 9"), QStringLiteral("?20Plata FC 9?31") + partnerAccount + QStringLiteral("?32Client")},
-             {QStringLiteral("240318"), QStringLiteral("D"), QStringLiteral("75,25"), QStringLiteral("NTRF"),
+             {test::bankDay(18), QStringLiteral("D"), QStringLiteral("75,25"), QStringLiteral("NTRF"),
               QStringLiteral("AV 3"), QStringLiteral("Avans DECONT deplasare")},
-             {QStringLiteral("240319"), QStringLiteral("D"), QStringLiteral("5,00"), QStringLiteral("NCHG"),
+             {test::bankDay(19), QStringLiteral("D"), QStringLiteral("5,00"), QStringLiteral("NCHG"),
               QStringLiteral("NONREF"), QStringLiteral("Comision colectare RTC")}});
     const StatementImportResult r = import(statement, file);
     EXPECT_EQ(r.rows, 3);
-    EXPECT_EQ(r.latest, QDate(2024, 3, 19));
+    EXPECT_EQ(r.latest, test::marchDay(19));
     EXPECT_EQ(test::text(rowsOf(statement)),
-              test::text(QStringList{QStringLiteral("2024-03-18 NTRF kind=-250 partner=1001 D=0,00 C=250,00 ref=FC 9 [?20Plata FC 9?31")
+              test::text(QStringList{test::isoDay(18) + QStringLiteral(" NTRF kind=-250 partner=1001 D=0,00 C=250,00 ref=FC 9 [?20Plata FC 9?31")
                                + partnerAccount + QStringLiteral("?32Client]"),
-                           QStringLiteral("2024-03-18 NTRF kind=-110110 partner=- D=75,25 C=0,00 ref=AV 3 [Avans DECONT deplasare]"),
-                           QStringLiteral("2024-03-19 NCHG kind=-220000 partner=- D=5,00 C=0,00 ref=NONREF [Comision colectare RTC]")}));
+                           test::isoDay(18) + QStringLiteral(" NTRF kind=-110110 partner=- D=75,25 C=0,00 ref=AV 3 [Avans DECONT deplasare]"),
+                           test::isoDay(19) + QStringLiteral(" NCHG kind=-220000 partner=- D=5,00 C=0,00 ref=NONREF [Comision colectare RTC]")}));
     // What is left to allocate is the whole amount of each row.
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = %1 "
                                    "and ValoareDisponibila = Debit + Credit and Selectat = 0 and Prelucrat = 0")
@@ -134,11 +172,11 @@ TEST_P(StatementImportTest, RowsOfTheOwnAccountGetTheirKindsAndPartners)
 
 TEST_P(StatementImportTest, ARefusedFileWritesNoRow)
 {
-    const qint64 statement = newStatement(QDate(2024, 3, 18), QDate(2024, 3, 20));
-    const BankTransaction good{QStringLiteral("240318"), QStringLiteral("C"), QStringLiteral("10,00"), QStringLiteral("NTRF"),
+    const qint64 statement = newStatement(test::marchDay(18), test::marchDay(20));
+    const BankTransaction good{test::bankDay(18), QStringLiteral("C"), QStringLiteral("10,00"), QStringLiteral("NTRF"),
                                QStringLiteral("A"), QStringLiteral("Bun")};
     const auto own = [&](QList<BankTransaction> txs) {
-        return test::statementMessage(test::demoOwnAccount(), QStringLiteral("240318"), Money(), txs);
+        return test::statementMessage(test::demoOwnAccount(), test::bankDay(18), Money(), txs);
     };
     struct Refused {
         const char* name;
@@ -147,15 +185,15 @@ TEST_P(StatementImportTest, ARefusedFileWritesNoRow)
     };
     const Refused cases[] = {
         {"a description longer than a row keeps",
-         own({good, {QStringLiteral("240318"), QStringLiteral("C"), QStringLiteral("1,00"), QStringLiteral("NTRF"),
+         own({good, {test::bankDay(18), QStringLiteral("C"), QStringLiteral("1,00"), QStringLiteral("NTRF"),
                      QStringLiteral("B"), QString(4001, QLatin1Char('x'))}}),
          QStringLiteral("descrierea tranzactiei are 4001 caractere")},
         {"a transaction before the statement's period",
-         own({good, {QStringLiteral("240317"), QStringLiteral("D"), QStringLiteral("1,00"), QStringLiteral("NTRF"),
+         own({good, {test::bankDay(17), QStringLiteral("D"), QStringLiteral("1,00"), QStringLiteral("NTRF"),
                      QStringLiteral("B"), QString()}}),
          QStringLiteral("Fisierul contine inregistrari cu data mai mica decat perioada extrasului!")},
         {"another account's file",
-         test::statementMessage(QStringLiteral("RO12RNCB0082000000000999"), QStringLiteral("240318"), Money(), {good}),
+         test::statementMessage(QStringLiteral("RO12RNCB0082000000000999"), test::bankDay(18), Money(), {good}),
          QStringLiteral("Fisierul nu se refera la contul extrasului!\n\r\n\rRO12RNCB0082000000000999")},
     };
     for (const Refused& c : cases) {
@@ -167,32 +205,32 @@ TEST_P(StatementImportTest, ARefusedFileWritesNoRow)
     QString grouped = test::demoOwnAccount();
     for (int at = 20; at > 0; at -= 4)
         grouped.insert(at, QLatin1Char(' '));
-    EXPECT_EQ(import(statement, test::statementMessage(grouped, QStringLiteral("240318"), Money(), {good})).rows, 1);
+    EXPECT_EQ(import(statement, test::statementMessage(grouped, test::bankDay(18), Money(), {good})).rows, 1);
 }
 
 TEST_P(StatementImportTest, AReimportReplacesTheRowsUntilOneBecameADocument)
 {
     auto& con = connection();
-    const qint64 statement = newStatement(QDate(2024, 3, 18), QDate(2024, 3, 18));
+    const qint64 statement = newStatement(test::marchDay(18), test::marchDay(18));
     const auto file = [](int n) {
         QList<BankTransaction> txs;
         for (int i = 1; i <= n; ++i)
-            txs << BankTransaction{QStringLiteral("240318"), QStringLiteral("C"), QStringLiteral("%1,00").arg(i),
+            txs << BankTransaction{test::bankDay(18), QStringLiteral("C"), QStringLiteral("%1,00").arg(i),
                                    QStringLiteral("NTRF"), QStringLiteral("R%1").arg(i), QString()};
-        return test::statementMessage(test::demoOwnAccount(), QStringLiteral("240318"), Money(), txs);
+        return test::statementMessage(test::demoOwnAccount(), test::bankDay(18), Money(), txs);
     };
     import(statement, file(1));
     const qint64 first = con.scalar(QStringLiteral("select IdExtrasOnline from _ExtrasOnline where IdAccountingNoteMaster = %1")
                                         .arg(statement))
                              .toLongLong();
     con.execute(QStringLiteral("insert into _ExtrasOnlineDetail (IdExtrasOnlineDetail, IdExtrasOnline, IdSpatiu, IdDocument, "
-                               "Valoare) values (1, %1, 1, 5, 1)")
+                               "Valoare) values (990001, %1, 1, 5, 1)")
                     .arg(first));
     EXPECT_EQ(refusalOf(statement, file(2)), QStringLiteral("Extrasul are deja randuri citite din fisier!"));
     EXPECT_EQ(import(statement, file(2), true).rows, 2);
     EXPECT_EQ(rowsOf(statement).size(), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where IdExtrasOnline = %1").arg(first)), 0);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnlineDetail")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnlineDetail where IdExtrasOnlineDetail = 990001")), 0);
 
     con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1 where IdAccountingNoteMaster = %1 and Referinta = 'R2'")
                     .arg(statement));
@@ -204,14 +242,16 @@ TEST_P(StatementImportTest, AReimportReplacesTheRowsUntilOneBecameADocument)
 TEST_P(StatementImportTest, ProcessingRunsTheKindsMakersAllOrNothing)
 {
     auto& con = connection();
-    const qint64 statement = newStatement(QDate(2024, 3, 18), QDate(2024, 3, 18));
+    const qint64 statement = newStatement(test::marchDay(18), test::marchDay(18));
     import(statement,
-           test::statementMessage(test::demoOwnAccount(), QStringLiteral("240318"), Money(),
-                                  {{QStringLiteral("240318"), QStringLiteral("C"), QStringLiteral("10,00"),
+           test::statementMessage(test::demoOwnAccount(), test::bankDay(18), Money(),
+                                  {{test::bankDay(18), QStringLiteral("C"), QStringLiteral("10,00"),
                                     QStringLiteral("NTRF"), QStringLiteral("A"), QString()},
-                                   {QStringLiteral("240318"), QStringLiteral("D"), QStringLiteral("1,00"),
+                                   {test::bankDay(18), QStringLiteral("D"), QStringLiteral("1,00"),
                                     QStringLiteral("NINT"), QStringLiteral("B"), QString()}}));
     int made = 0;
+    // The program's own maker of the kind comes back after the test.
+    const StatementRowMaker own = FindStatementRowMaker(KindBankCollection);
     RegisterStatementRowMaker(KindBankCollection, [&](db::Connection&, const StatementRow& row) {
         ++made;
         EXPECT_EQ(row.statementId, statement);
@@ -227,28 +267,32 @@ TEST_P(StatementImportTest, ProcessingRunsTheKindsMakersAllOrNothing)
         con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
         tran.commit();
     };
-    // The debit's kind (none for NINT out) has no maker: nothing is marked.
+    // The debit's kind (none for NINT out) has no maker: no maker runs,
+    // nothing is marked.
     EXPECT_THROW(process(statement), db::DbError);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where Prelucrat = 1")), 0);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where Prelucrat = 1 and IdAccountingNoteMaster = %1")
+                        .arg(statement)),
+              0);
     // A file path alone names no statement.
     EXPECT_THROW(process(0), db::DbError);
     con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 0 where Referinta = 'B'"));
     process(statement);
-    UnregisterStatementRowMaker(KindBankCollection);
-    EXPECT_EQ(made, 2);
+    RegisterStatementRowMaker(KindBankCollection, own);
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where Prelucrat = 1 and IdDocumentFinanciar = 777 "
                                    "and Referinta = 'A'")),
               1);
     // Processed rows are not made again.
     process(statement);
-    EXPECT_EQ(made, 2);
+    EXPECT_EQ(made, 1);
 }
 
 TEST_P(StatementImportTest, EachStatementOpensWithTheClosingBalanceOfTheOneBefore)
 {
     auto& con = connection();
     const qint64 first = con.scalar(QStringLiteral("select IdAccountingNoteMaster from _ExtrasCont where Numar = 52")).toLongLong();
-    const qint64 second = newStatement(QDate(2024, 3, 18), QDate(2024, 3, 18));
+    const qint64 second = newStatement(test::marchDay(18), test::marchDay(18));
     const auto line = [&](qint64 statement, int note, int value) {
         con.execute(QStringLiteral("insert into _C_AccountingNoteMasterDetail (IdSpatiu, IdAccountingNote, "
                                    "IdAccountingNoteMaster, Valoare, TipCont) values (1, %1, %2, %3, 'D')")
@@ -284,8 +328,75 @@ TEST_P(StatementImportTest, EachStatementOpensWithTheClosingBalanceOfTheOneBefor
     EXPECT_EQ(state(first), QStringLiteral("10000 -> 10600"));
     EXPECT_EQ(state(second), QStringLiteral("10600 -> 10400"));
     // Two statements of one account cannot cover the same day.
-    const qint64 overlapping = newStatement(QDate(2024, 3, 18), QDate(2024, 3, 19), 61);
+    const qint64 overlapping = newStatement(test::marchDay(18), test::marchDay(19), 61);
     EXPECT_THROW(validate(overlapping), db::DbError);
+}
+
+// Two users process one statement at once: the row becomes one document.
+// The first session holds its processing open while the second starts its
+// own; the second waits on the row and then finds it taken (or, started
+// after the commit, finds nothing to do). The row allocates half of the
+// invoice's rest, so the invoices' own check would not catch a second
+// document.
+TEST_P(StatementImportTest, TwoUsersProcessingOneStatementMakeOneDocument)
+{
+    auto& con = connection();
+    const qint64 statement = newStatement(test::marchDay(18), test::marchDay(18));
+    const db::ResultSet invoice = con.select(QStringLiteral(
+        "select D.IdDocument, D.IdPartener, F.ValDePlata - coalesce(V.Alocate, 0), CB.NrCont from _Document D "
+        "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+        "left join _vwFacturaRestDePlataTotal V on V.IdSpatiu = D.IdSpatiu and V.IdDocument = D.IdDocument "
+        "inner join _ContBanca CB on CB.IdFirma = D.IdPartener "
+        "where D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (802, -1005, -120002, -300001) "
+        "and F.ValDePlata - coalesce(V.Alocate, 0) > 2 order by D.IdDocument"));
+    ASSERT_FALSE(invoice.isEmpty()) << "the demo has an open client invoice of a client with an account";
+    const Money half = Money::fromDouble(test::storedMoney(invoice.rows[0][2]).toDouble() / 2).rounded(2);
+    import(statement, test::statementMessage(test::demoOwnAccount(), test::bankDay(18), Money(),
+                                             {{test::bankDay(18), QStringLiteral("C"), test::bankAmountText(half),
+                                               QStringLiteral("NTRF"), QStringLiteral("DOI"),
+                                               QStringLiteral("?31") + invoice.rows[0][3].toString()}}));
+    const QVariant row = con.scalar(QStringLiteral("select IdExtrasOnline from _ExtrasOnline where IdAccountingNoteMaster = %1")
+                                        .arg(statement));
+    con.execute(QStringLiteral("insert into _ExtrasOnlineDetail (IdExtrasOnlineDetail, IdExtrasOnline, IdSpatiu, IdDocument, "
+                               "Valoare) values (990002, :r, -1, :d, :v)"),
+                db::params({{QStringLiteral("r"), row}, {QStringLiteral("d"), invoice.rows[0][0]},
+                            {QStringLiteral("v"), QVariant::fromValue(half)}}));
+    con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 1 where IdExtrasOnline = :r"),
+                db::params({{QStringLiteral("r"), row}}));
+    const auto process = [statement](db::Connection& c) {
+        db::Params p;
+        p.set(QStringLiteral("@IdAccountingNoteMaster"), statement);
+        p.set(QStringLiteral("@NumeFisier"), QString());
+        c.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
+    };
+    QString secondRefusal;
+    {
+        db::TransactionScope first(con);
+        process(con);
+        std::thread second([&] {
+            auto other = database().connect();
+            try {
+                db::TransactionScope tran(*other);
+                process(*other);
+                tran.commit();
+            } catch (const std::exception& e) {
+                secondRefusal = QString::fromUtf8(e.what());
+            }
+        });
+        // The second session is let run into the row before this commit.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        first.commit();
+        second.join();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = -250 and IdPartener = %1 "
+                                   "and ValDocument = %2")
+                        .arg(invoice.rows[0][1].toString(), half.toString(2))),
+              1)
+        << secondRefusal.toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline E inner join _DocumentFinanciar D "
+                                   "on D.IdDocumentFinanciar = E.IdDocumentFinanciar where E.IdExtrasOnline = %1 and E.Prelucrat = 1")
+                        .arg(row.toString())),
+              1);
 }
 
 PV_INSTANTIATE_DB_TEST(StatementImportTest);

@@ -4,12 +4,19 @@
 // "Reimporta fisier" replaces them; the notes of the period added with
 // "Adauga toate" and the closing balance that follows from them.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <tuple>
 
+#include "cashbank/bank/BOExtrasBanca.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
+#include "framework/data/ClassRegistry.h"
 #include "cashbank/bank/FExtrasBanca.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
 #include "framework/data/MessageHook.h"
@@ -17,6 +24,10 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/FDocFinanciar.h"
+#include "payments/documents/FIntroducere.h"
+#include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -99,10 +110,10 @@ QByteArray fileOf(int transactions)
 {
     QList<BankTransaction> txs;
     for (int i = 1; i <= transactions; ++i)
-        txs << BankTransaction{QDate(2024, 3, 17 + i).toString(QStringLiteral("yyMMdd")), QStringLiteral("C"), QStringLiteral("%1,50").arg(i * 100),
+        txs << BankTransaction{marchDay(17 + i).toString(QStringLiteral("yyMMdd")), QStringLiteral("C"), QStringLiteral("%1,50").arg(i * 100),
                                QStringLiteral("NTRF"), QStringLiteral("REF%1").arg(i),
                                QStringLiteral("Incasare %1").arg(i)};
-    return statementMessage(demoOwnAccount(), QStringLiteral("240317"), Money(), txs);
+    return statementMessage(demoOwnAccount(), bankDay(17), Money(), txs);
 }
 
 } // namespace
@@ -112,9 +123,9 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, QDate(2024, 3, 18));
+    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
-    ASSERT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate(2024, 3, 18)); // the end follows
+    ASSERT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18)); // the end follows
     ASSERT_EQ(m->changeCount(), 0);
 
     const QString first = writeFile(QStringLiteral("extras-1.sta"), fileOf(2));
@@ -138,9 +149,9 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
     EXPECT_EQ(shown, QList<int>{2});
     EXPECT_EQ(savedRows(bo), 2);
     // The period reaches the last transaction (19/03), saved with the statement.
-    EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate(2024, 3, 19));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(19));
     f->acSalveaza()->trigger();
-    EXPECT_EQ(scalar(QStringLiteral("select Data from _ExtrasCont where Numar = 53")).toDateTime().date(), QDate(2024, 3, 19));
+    EXPECT_EQ(scalar(QStringLiteral("select Data from _ExtrasCont where Numar = 53")).toDateTime().date(), marchDay(19));
 
     // The rows are read once: the next "Fisier banca" only shows them.
     Click(f, "btnFisierBanca");
@@ -195,7 +206,7 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
     const Note notes[] = {{960001, 18, "5121.01", "411.00001", 700}, {960002, 18, "401", "5121.01", 250},
                           {960003, 20, "5121.01", "411.00001", 999}};
     for (const Note& n : notes) {
-        const QDateTime day(QDate(2024, 3, n.day), QTime());
+        const QDateTime day(marchDay(n.day), QTime());
         con.execute(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, "
                                    "Data, DocumentNumber, DocumentDate, State, Comment) "
                                    "values (1, :id, 0, :nr, :d, :nr, :d, 0, 'nota extras')"),
@@ -210,7 +221,7 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, QDate(2024, 3, 18));
+    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     // The opening balance is the demo statement's closing one.
     const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
@@ -245,7 +256,7 @@ TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTh
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, QDate(2024, 3, 18));
+    newStatement(f, marchDay(18));
     const int id = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     QStringList asked;
     ScopedMessageHook yes([&](const MessageRequest& r) {
@@ -266,6 +277,339 @@ TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTh
     EXPECT_FALSE(bo->CanInsertDetail());
     EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("acFisierBanca"))->isVisible());
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _ExtrasCont where IdAccountingNoteMaster = %1").arg(id)).toInt(), 1);
+}
+
+// A client with two open invoices pays 130 by the bank: the row is ticked,
+// allocated in "Facturi" (a typed amount above the invoice's rest or above
+// what the row has left is refused; "Adauga tot" takes what is left) and
+// "Prelucreaza" makes one bank collection allocated to both invoices.
+TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankCollection)
+{
+    auto& con = programConnection();
+    constexpr int Client = 9501;
+    const QString clientAccount = QStringLiteral("RO66BACX0000001234567890");
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (%1, 'Client Extras SRL', 1, 0, 1, 'RO9501')").arg(Client));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                    .arg(Client));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(9501, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
+                               "'%2')").arg(Client).arg(clientAccount));
+    const struct {
+        int id;
+        const char* number;
+        int due;
+    } invoices[] = {{9511, "FE-1", 100}, {9512, "FE-2", 50}};
+    for (const auto& i : invoices) {
+        const db::Params p = db::params({{QStringLiteral("d"), i.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
+                                         {QStringLiteral("p"), Client},
+                                         {QStringLiteral("day"), QDateTime(marchDay(1), QTime())},
+                                         {QStringLiteral("v"), i.due}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
+                                   ":p, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-client.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money(),
+                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("130,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 55"),
+                                                      QStringLiteral("?20Plata FE-1 FE-2?31") + clientAccount}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    QStringList errors, questions;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        (r.kind == MessageKind::Error ? errors : questions) << r.text;
+        return MessageButton::Yes;
+    });
+    QList<int> partnersOffered;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+            errors << e->errorText();
+            return int(QDialog::Rejected);
+        }
+        if (auto* a = qobject_cast<TFFIntroducere*>(&d)) {
+            // The client's two invoices, oldest first.
+            EXPECT_EQ(a->gridFacturi()->model()->rowCount(), 2);
+            a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(0, 0));
+            // Enter in the amount box is "Adauga val.".
+            Type(a, "edValoare", QStringLiteral("100,01"));
+            Type(a, "edValoare", QStringLiteral("100"));
+            a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(1, 0));
+            Type(a, "edValoare", QStringLiteral("40"));
+            Click(a, "btnAdaugaTot");
+            EXPECT_EQ(a->gridAlocari()->model()->rowCount(), 2);
+            return int(QDialog::Accepted);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        // Typing a name narrows the dialog's own list; it picks nobody.
+        auto* partner = rows->findChild<QComboBox*>(QStringLiteral("cbPartener"));
+        Type(rows, "edFiltruPartener", QStringLiteral("client extras"));
+        partnersOffered << partner->count();
+        EXPECT_EQ(bo->FisierBanca()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), Client);
+        auto* filter = rows->findChild<QLineEdit*>(QStringLiteral("edFiltruPartener"));
+        QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(filter, Qt::Key_Backspace);
+        partnersOffered << partner->count();
+        Click(rows, "chkSelectat");
+        Click(rows, "btnAdaugaFacturi");
+        Click(rows, "btnPrelucreaza");
+        return d.result();
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(errors), text({QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"),
+                                  QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila a randului!")}));
+    ASSERT_EQ(partnersOffered.size(), 2);
+    EXPECT_EQ(partnersOffered[0], 1);
+    EXPECT_GT(partnersOffered[1], 1);
+    EXPECT_TRUE(questions.contains(QStringLiteral("Doriti sa prelucrati fisierul de la banca?")));
+    // One confirmed bank collection of 130 for the client, 100 on FE-1 and
+    // 30 on FE-2, whose rest is now 20; the row is processed with it.
+    const db::ResultSet doc = con.select(QStringLiteral(
+        "select D.IdDocumentFinanciar, D.IdTipDocument, D.IdPartener, D.IsConfirmat, D.ValDocument, B.IdContBancaProprie "
+        "from _ExtrasOnline E inner join _DocumentFinanciar D on D.IdDocumentFinanciar = E.IdDocumentFinanciar "
+        "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+        "where E.Referinta = 'OP 55' and E.Prelucrat = 1"));
+    ASSERT_EQ(doc.rowCount(), 1);
+    EXPECT_EQ(doc.rows[0][1].toInt(), -250);
+    EXPECT_EQ(doc.rows[0][2].toInt(), Client);
+    EXPECT_EQ(doc.rows[0][3].toInt(), 1);
+    EXPECT_EQ(storedMoney(doc.rows[0][4]), Money::fromInt(130));
+    EXPECT_EQ(doc.rows[0][5].toInt(), 101);
+    EXPECT_EQ(rows(QStringLiteral("select cast(A.IdDocument as varchar(10)) || ' ' || cast(cast(A.Valoare as integer) as varchar(10)) "
+                                  "|| ' ' || cast(cast(F.ValDePlata - V.Alocate as integer) as varchar(10)) "
+                                  "from _DocIncasareXFactOut A inner join _Factura F on F.IdSpatiu = A.IdSpatiu and F.IdDocument = A.IdDocument "
+                                  "inner join _vwFacturaRestDePlataTotal V on V.IdSpatiu = A.IdSpatiu and V.IdDocument = A.IdDocument "
+                                  "where A.IdDocumentFinanciar = %1 order by A.IdDocument")
+                       .arg(doc.rows[0][0].toInt())),
+              (QStringList{QStringLiteral("9511 100 0"), QStringLiteral("9512 30 20")}));
+}
+
+// "Adauga doc  nou" opens the bank collection on a new document of the
+// statement's account and start date; the note it made becomes a line.
+// "Sterge din extras" answered No keeps the line and its document; Yes
+// deletes the document, then the line.
+TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocument)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (9601, 'Client Meniu SRL', 1, 0, 1, 'RO9601')"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9601, 9601, 'Sediu', 1)"));
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    ds::DataSet* m = bo->Master();
+    QList<MessageButton> replies;
+    QStringList asked;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        asked << r.text;
+        return replies.isEmpty() ? MessageButton::Yes : replies.takeFirst();
+    });
+    int saved = 0;
+    // The main window opens the kind's form modally on a new document.
+    QStringList errors;
+    ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        if (auto* e = qobject_cast<TFFEroare*>(d))
+            errors << e->errorText();
+        auto* doc = qobject_cast<TFFDocFinanciar*>(d);
+        if (!doc)
+            return int(QDialog::Rejected);
+        doc->show();
+        ds::DataSet* dm = doc->BOFinanciar()->Master();
+        EXPECT_EQ(dm->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
+        EXPECT_EQ(dm->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18));
+        Pick(doc, "lcbPartener", QStringLiteral("Client Meniu"));
+        Type(doc, "edValDocument", QStringLiteral("25"));
+        Type(doc, "edNumarDocument", QStringLiteral("IB-MENIU"));
+        Click(doc, "chkConfirmat");
+        doc->acSalveazaExecute();
+        saved = dm->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+        return int(QDialog::Accepted);
+    });
+    struct RunnerBack {
+        ModalRunner runner;
+        ~RunnerBack() { SetModalRunner(std::move(runner)); }
+    } back{std::move(previous)};
+    f->acModifyDetail()->trigger();
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+    ASSERT_NE(menu, nullptr);
+    QAction* collection = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String("Incasari prin banca"))
+            collection = a;
+    ASSERT_NE(collection, nullptr);
+    EXPECT_TRUE(collection->isEnabled());
+    menu->hide();
+    collection->trigger();
+    ASSERT_NE(saved, 0) << text(asked);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("DocumentNumber"))->asString(), QStringLiteral("IB-MENIU"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(),
+              m->fieldByName(QStringLiteral("SoldInitial"))->asMoney() + Money::fromInt(25));
+    const QString docExists = QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved);
+
+    asked.clear();
+    replies = {MessageButton::No};
+    f->ActionList1Update(); // the idle update of the actions
+    f->acDeleteDetail()->trigger();
+    EXPECT_EQ(text(asked), text({QStringLiteral("Doriti sa stergeti definitiv documentul selectat?")}));
+    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(scalar(docExists).toInt(), 1);
+
+    replies = {MessageButton::Yes};
+    f->acDeleteDetail()->trigger();
+    EXPECT_EQ(text(errors), "");
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    EXPECT_EQ(scalar(docExists).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteMasterDetail where IdAccountingNoteMaster = %1")
+                         .arg(m->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
+                  .toInt(),
+              0);
+}
+
+// The statement over the financial-document master, made by its class
+// name: the demo's processed collection is a candidate of its account and
+// period, becomes a line saved at once and moves the closing balance; the
+// note-master statements of the screen are not touched.
+TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBankDocuments)
+{
+    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    ASSERT_NE(bo, nullptr);
+    bo->SetRightsLevel(2);
+    const int screenStatements = scalar(QStringLiteral("select count(*) from _ExtrasCont")).toInt();
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(14), QTime()));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(16), QTime()));
+    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("7"));
+    m->post();
+    bo->Save();
+    bo->RefreshCandidates();
+    const QVariant collection = scalar(QStringLiteral("select min(IdDocumentFinanciar) from _ExtrasOnline where Prelucrat = 1"));
+    ASSERT_FALSE(collection.isNull());
+    ASSERT_TRUE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), collection));
+    bo->AddDocument();
+    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), Money::fromInt(1500));
+    EXPECT_FALSE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), collection));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1 "
+                                    "and IdDocumentFinanciar = %2")
+                         .arg(id)
+                         .arg(collection.toInt()))
+                  .toInt(),
+              1);
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasContFinanciar where IdDocumentFinanciarMaster = %1").arg(id))),
+              Money::fromInt(1500));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasCont")).toInt(), screenStatements);
+}
+
+// "Prelucreaza" checks the ticked rows first: a bank payment without its
+// partner is an error written on the row, the dialog stays open and
+// nothing is processed; an untouched row is not checked.
+TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-fara-partener.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 9"), QStringLiteral("Plata")},
+                                                     {bankDay(18), QStringLiteral("D"), QStringLiteral("5,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 10"), QStringLiteral("Plata")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    QStringList errors, questions;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        (r.kind == MessageKind::Error ? errors : questions) << r.text;
+        return MessageButton::Yes;
+    });
+    QString message;
+    bool stayedOpen = false;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        rows->Grid()->setCurrentIndex(rows->Grid()->model()->index(0, 0));
+        Click(rows, "chkSelectat");
+        Click(rows, "btnPrelucreaza");
+        stayedOpen = d.result() != QDialog::Accepted;
+        bo->FisierBanca()->locate(QStringLiteral("Referinta"), QStringLiteral("OP 9"));
+        message = bo->FisierBanca()->fieldByName(QStringLiteral("MesajValidare"))->asString();
+        return int(QDialog::Rejected);
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(text(questions), text({QStringLiteral("Doriti sa prelucrati fisierul de la banca?")}));
+    EXPECT_EQ(text(errors), text({QStringLiteral("Aveti erori in prelucrare fisier!")}));
+    EXPECT_EQ(message, QStringLiteral("Nu aveti completat partenerul!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where Referinta in ('OP 9', 'OP 10') and "
+                                    "(Prelucrat = 1 or IdDocumentFinanciar is not null)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where Referinta = 'OP 10' and MesajValidare is not null"))
+                  .toInt(),
+              0);
+}
+
+// A payment from the statement's account in lei offers the supplier's
+// invoices in lei only: the one in euro is not among them.
+TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCurrency)
+{
+    auto& con = programConnection();
+    const int euro = scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume <> 'RON'")).toInt();
+    ASSERT_NE(euro, 0);
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (9801, 'Furnizor Valuta SRL', 0, 1, 1, 'RO9801')"));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(9801, 9801, (select min(IdBanca) from _Banca), 1, 'RO77BTRL0000000000009801')"));
+    for (const auto& [id, number, currency] : {std::tuple{9811, "FF-LEI", 1}, std::tuple{9812, "FF-EUR", euro}}) {
+        const db::Params p = db::params({{QStringLiteral("d"), id},
+                                         {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("c"), currency},
+                                         {QStringLiteral("day"), QDateTime(marchDay(1), QTime())}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, 819, :c, 9801, :n, :n, 90, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, 90, 90)"), p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-furnizor.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 77"),
+                                                      QStringLiteral("?31RO77BTRL0000000000009801")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    QStringList offered;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* a = qobject_cast<TFFIntroducere*>(&d)) {
+            for (int r = 0; r < a->gridFacturi()->model()->rowCount(); ++r)
+                offered << a->gridFacturi()->model()->index(r, 1).data().toString();
+            return int(QDialog::Accepted);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        Click(rows, "btnAdaugaFacturi");
+        return int(QDialog::Rejected);
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(offered, QStringList{QStringLiteral("FF-LEI")});
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);

@@ -721,7 +721,8 @@ TEST_P(PaymentTest, TheDemoSettlesInvoicesWholeAndInPart)
                                                      "cast(FA.ValDePlata as double precision), cast(FA.RestDePlata as double precision) "
                                                      "from _DocumentFinanciar F inner join %1 A on A.IdDocumentFinanciar = "
                                                      "F.IdDocumentFinanciar inner join _Factura FA on FA.IdDocument = A.IdDocument "
-                                                     "where F.IdTipDocument = %2 and F.IsConfirmat = 1")
+                                                     "where F.IdTipDocument = %2 and F.IsConfirmat = 1 "
+                                                     "and F.Numar in ('OP1', 'IB1')")
                                           .arg(QLatin1String(table))
                                           .arg(type));
         ASSERT_EQ(docs.size(), 1) << table;

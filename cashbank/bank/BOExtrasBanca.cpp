@@ -1,0 +1,188 @@
+#include "cashbank/bank/BOExtrasBanca.h"
+
+#include "cashbank/CashBankRows.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/db/Connection.h"
+
+namespace pv {
+
+using namespace pv::cashbank;
+
+TQivClientDataSet* TFBOExtrasBanca::DocAsociat() const { return Component<TQivClientDataSet>(QStringLiteral("DocAsociat")); }
+
+QString TFBOExtrasBanca::GetMasterSQL()
+{
+    return QStringLiteral(
+        "select D.IdSpatiu, D.IdDocumentFinanciarMaster, D.IdOperator, D.Numar, D.Data, D.ValoareTotala, D.IsFinalizat, "
+        "D.IsAnulat, D.DataIntroducere, D.Descriere, E.IdContBanca, cb.IdValuta, E.IdLocatie, E.SoldInitial, E.SoldFinal, "
+        "E.DataInitial, P.Nume as Locatie from _DocumentFinanciarMaster D "
+        "inner join _ExtrasContFinanciar E on E.IdSpatiu = D.IdSpatiu and E.IdDocumentFinanciarMaster = D.IdDocumentFinanciarMaster "
+        "inner join _ContBanca cb on cb.IdContBanca = E.IdContBanca left join _PunctLucruPropriu P on P.IdSpatiu = E.IdLocatie "
+        "where D.IdSpatiu = %d and D.IdDocumentFinanciarMaster = %d");
+}
+
+bool TFBOExtrasBanca::CanInsertDetail() { return hasRow(Master()) && F(Master(), "IsFinalizat")->asInteger() == 0; }
+
+bool TFBOExtrasBanca::CanDeleteDetail() { return CanInsertDetail() && hasRow(Detail()); }
+
+void TFBOExtrasBanca::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    const int location = FBODictionary() ? FBODictionary()->GetHostLocation() : 1;
+    F(m, "IdDocumentFinanciarMaster")->setValue(GetNextId(QStringLiteral("DocumentFinanciarMaster")));
+    F(m, "IdSpatiu")->setValue(location);
+    F(m, "IsFinalizat")->setValue(0);
+    F(m, "IsAnulat")->setValue(0);
+    F(m, "IdOperator")->setValue(DictionaryUserId());
+    F(m, "DataIntroducere")->setValue(QDateTime(GetServerDate(), QTime()));
+    F(m, "IdLocatie")->setValue(location);
+    F(m, "Locatie")->clear();
+    F(m, "SoldInitial")->setAsMoney(Money());
+    F(m, "SoldFinal")->setAsMoney(Money());
+}
+
+void TFBOExtrasBanca::BOManager_M_OnCheckMaster()
+{
+    ds::DataSet* m = Master();
+    if (F(m, "DataInitial")->isNull())
+        RaiseError(QStringLiteral("Introduceti data de inceput!"));
+    if (F(m, "Data")->isNull())
+        RaiseError(QStringLiteral("Introduceti data de sfarsit!"));
+    if (F(m, "Data")->asDateTime().date() < F(m, "DataInitial")->asDateTime().date())
+        RaiseError(QStringLiteral("Data de inceput trebuie sa fie mai mica sau egala cu data de sfarsit!"));
+}
+
+void TFBOExtrasBanca::MasterDataValidate(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    if (F(Master(), "IdContBanca")->isNull())
+        RaiseError(QStringLiteral("Alegeti intai un cont!"));
+    if (FBODictionary())
+        FBODictionary()->CheckPeriodOpen(Sender->asDateTime());
+}
+
+void TFBOExtrasBanca::MasterDataInitialChange(ds::Field* Sender)
+{
+    if (!Sender->isNull())
+        LoadOpeningBalance();
+}
+
+void TFBOExtrasBanca::LoadOpeningBalance()
+{
+    ds::DataSet* m = Master();
+    // The closing balance of the account's statement before this one.
+    const QVariant before = RequireProgramConnection().scalar(
+        QStringLiteral("select E.SoldFinal from _ExtrasContFinanciar E inner join _DocumentFinanciarMaster D "
+                       "on D.IdSpatiu = E.IdSpatiu and D.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
+                       "where E.IdContBanca = :c and coalesce(D.IsAnulat, 0) = 0 and E.DataInitial < :d "
+                       "and not (E.IdSpatiu = :s and E.IdDocumentFinanciarMaster = :m) "
+                       "order by E.DataInitial desc limit 1"),
+        db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()},
+                    {QStringLiteral("d"), QDateTime(F(m, "DataInitial")->asDateTime().date(), QTime())},
+                    {QStringLiteral("s"), F(m, "IdSpatiu")->value()},
+                    {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
+    F(m, "SoldInitial")->setAsMoney(moneyOf(before));
+}
+
+void TFBOExtrasBanca::CalculateBalance()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m))
+        return;
+    Money sum = moneyOf(F(m, "SoldInitial")->value());
+    ds::DataSet* d = Detail();
+    if (d->isActive())
+        for (int r = 0; r < d->recordCount(); ++r) {
+            const Money v = moneyOf(d->value(r, F(d, "ValDocument")));
+            sum += d->value(r, F(d, "Sens")).toString() == QLatin1String("I") ? v : -v;
+        }
+    if (moneyOf(F(m, "SoldFinal")->value()) == sum && !F(m, "SoldFinal")->isNull())
+        return;
+    if (m->state() == ds::DataSetState::Browse)
+        m->edit();
+    F(m, "SoldFinal")->setAsMoney(sum);
+}
+
+void TFBOExtrasBanca::BOManager_MD_OnCheckDetail()
+{
+    ds::DataSet* d = Detail();
+    if (moneyOf(F(d, "ValDocument")->value()) < Money())
+        RaiseError(QStringLiteral("Introduceti valoarea documentului"));
+    if (F(d, "Data")->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+}
+
+void TFBOExtrasBanca::BOManager_MD_OnDeleteDetail()
+{
+    if (!hasRow(Detail()))
+        return;
+    Detail()->deleteRecord();
+    CalculateBalance();
+    Save();
+}
+
+void TFBOExtrasBanca::RefreshCandidates()
+{
+    TQivClientDataSet* c = DocAsociat();
+    setParam(c, "IdSpatiu", F(Master(), "IdSpatiu")->value());
+    setParam(c, "IdContBanca", F(Master(), "IdContBanca")->value());
+    reopenKeepingRow(c);
+}
+
+void TFBOExtrasBanca::AddDocument()
+{
+    ds::DataSet* c = DocAsociat();
+    if (!hasRow(c) || !CanInsertDetail())
+        return;
+    ds::DataSet* d = Detail();
+    if (!d->isActive())
+        SyncMasterDetail();
+    const QVariant id = F(c, "IdDocumentFinanciar")->value();
+    for (int r = 0; r < d->recordCount(); ++r)
+        if (d->value(r, F(d, "IdDocumentFinanciar")) == id)
+            RaiseError(QStringLiteral("Aceast document a mai fost introdus!"));
+    d->append();
+    F(d, "IdSpatiu")->setValue(F(Master(), "IdSpatiu")->value());
+    F(d, "IdDocumentFinanciarMaster")->setValue(F(Master(), "IdDocumentFinanciarMaster")->value());
+    for (const char* name : {"IdDocumentFinanciar", "Data", "Numar", "TipDocument", "Sens", "ValDocument", "Partener"})
+        F(d, name)->setValue(F(c, name)->value());
+    d->post();
+    try {
+        CalculateBalance();
+        Save();
+    } catch (...) {
+        // The line leaves again with the failed save.
+        if (d->locate(QStringLiteral("IdDocumentFinanciar"), id))
+            d->deleteRecord();
+        throw;
+    }
+    SyncMasterDetail();
+    RefreshCandidates();
+    CalculateBalance();
+}
+
+void TFBOExtrasBanca::BOManager__AfterUpdatesTran()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IsFinalizat")->asInteger() != 1)
+        return;
+    // A finalised statement opens with the closing balance of the one
+    // before it (of the same account).
+    db::Connection& con = RequireProgramConnection();
+    const db::ResultSet rs = con.select(
+        QStringLiteral("select E.SoldInitial, (select P.SoldFinal from _ExtrasContFinanciar P inner join _DocumentFinanciarMaster PD "
+                       "on PD.IdSpatiu = P.IdSpatiu and PD.IdDocumentFinanciarMaster = P.IdDocumentFinanciarMaster "
+                       "where P.IdContBanca = E.IdContBanca and P.DataInitial < E.DataInitial and coalesce(PD.IsAnulat, 0) = 0 "
+                       "order by P.DataInitial desc limit 1) from _ExtrasContFinanciar E "
+                       "where E.IdSpatiu = :s and E.IdDocumentFinanciarMaster = :m"),
+        db::params({{QStringLiteral("s"), F(m, "IdSpatiu")->value()}, {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
+    if (!rs.isEmpty() && !rs.rows[0][1].isNull() && moneyOf(rs.rows[0][0]) != moneyOf(rs.rows[0][1]))
+        RaiseError(QStringLiteral("Soldul initial al extrasului nu este soldul final al extrasului anterior!"));
+}
+
+} // namespace pv

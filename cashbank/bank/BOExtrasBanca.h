@@ -1,0 +1,45 @@
+#pragma once
+// A bank statement kept as a financial-document master: one own account
+// over a period, an opening balance from the statement of the account
+// before it, and as lines the account's confirmed bank documents, each
+// added from the candidates and saved at once; the closing balance is the
+// opening plus the documents in and less those out. Finalising checks the
+// chain: the statement opens with the closing balance of the one before.
+// No screen shows it; it is made by its class name.
+
+#include "framework/data/BOMasterDetail.h"
+
+namespace pv {
+
+class TQivClientDataSet;
+
+class TFBOExtrasBanca : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    using TFBOMasterDetail::TFBOMasterDetail;
+
+    TQivClientDataSet* DocAsociat() const;
+    void RefreshCandidates();
+    // The current candidate becomes a line; the statement is saved at once
+    // (a failed save takes the line back).
+    void AddDocument();
+    void CalculateBalance();
+    void LoadOpeningBalance();
+
+    void CalculValori() override { CalculateBalance(); }
+    bool CanInsertDetail() override;
+    bool CanDeleteDetail() override;
+    bool CanModifyDetail() override { return false; }
+    QString GetMasterSQL() override;
+
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void BOManager_MD_OnCheckDetail();
+    Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
+    Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    Q_INVOKABLE void MasterDataValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterDataInitialChange(pv::ds::Field* Sender);
+};
+
+} // namespace pv

@@ -1,0 +1,321 @@
+// The rows of the bank's file as the user completes them before they become
+// documents: ticked, their kind and partner chosen, allocated to the
+// partner's open invoices of the statement's currency, validated. Every
+// change is written at once on the program's connection; the rows' list is
+// read again and stays on its row.
+#include "cashbank/bank/BOExtrasBancaNota.h"
+
+#include "cashbank/CashBankRows.h"
+#include "cashbank/database/StatementImport.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
+
+namespace pv {
+
+using namespace pv::cashbank;
+
+namespace statementrows {
+
+QVariant moneyValue(Money m) { return QVariant::fromValue(m); }
+
+QDate dayOfRow(ds::DataSet* rows, const char* field) { return F(rows, field)->asDateTime().date(); }
+
+} // namespace statementrows
+
+using namespace statementrows;
+
+TQivClientDataSet* TFBOExtrasBancaNota::FisierBancaDetaliu() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FisierBancaDetaliu"));
+}
+
+TQivClientDataSet* TFBOExtrasBancaNota::FacturiDeIncasare() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FacturiDeIncasare"));
+}
+
+TQivClientDataSet* TFBOExtrasBancaNota::FacturiDePlata() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FacturiDePlata"));
+}
+
+bool TFBOExtrasBancaNota::RowIsCollection() const
+{
+    ds::DataSet* rows = FisierBanca();
+    return hasRow(rows) && moneyOf(F(rows, "Credit")->value()) > Money();
+}
+
+TQivClientDataSet* TFBOExtrasBancaNota::RowInvoices() const
+{
+    return RowIsCollection() ? FacturiDeIncasare() : FacturiDePlata();
+}
+
+void TFBOExtrasBancaNota::writeRow(const QString& assignments, const QVariant& value)
+{
+    TQivClientDataSet* rows = FisierBanca();
+    if (!hasRow(rows))
+        return;
+    if (F(rows, "Prelucrat")->asInteger() == 1)
+        RaiseError(QStringLiteral("Inregistrarea a mai fost prelucrata!"));
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        con.execute(QStringLiteral("update _ExtrasOnline set %1 where IdExtrasOnline = :Id").arg(assignments),
+                    db::params({{QStringLiteral("Id"), F(rows, "IdExtrasOnline")->value()}, {QStringLiteral("v"), value}}));
+        tran.commit();
+    }
+    reopenKeepingRow(rows);
+}
+
+void TFBOExtrasBancaNota::SetRowSelected(bool selected)
+{
+    writeRow(QStringLiteral("Selectat = :v"), selected ? 1 : 0);
+}
+
+void TFBOExtrasBancaNota::SetRowKind(const QVariant& kind)
+{
+    ds::DataSet* rows = FisierBanca();
+    if (!hasRow(rows) || F(rows, "IdTipDocument")->value() == kind)
+        return;
+    writeRow(QStringLiteral("IdTipDocument = :v"), kind);
+}
+
+void TFBOExtrasBancaNota::SetRowPartner(const QVariant& partner)
+{
+    ds::DataSet* rows = FisierBanca();
+    if (!hasRow(rows) || F(rows, "IdPartener")->value() == partner)
+        return;
+    // Invoices of the partner before stay with him: a new partner starts
+    // with no allocation.
+    const QVariant row = F(rows, "IdExtrasOnline")->value();
+    db::Connection& con = RequireProgramConnection();
+    if (con.scalar(QStringLiteral("select count(*) from _ExtrasOnlineDetail where IdExtrasOnline = :Id"),
+                   db::params({{QStringLiteral("Id"), row}}))
+            .toInt()
+        > 0)
+        RaiseError(QStringLiteral("Stergeti intai facturile alocate randului!"));
+    writeRow(QStringLiteral("IdPartener = :v"), partner);
+}
+
+void TFBOExtrasBancaNota::ReopenRowAllocations()
+{
+    TQivClientDataSet* lines = FisierBancaDetaliu();
+    ds::DataSet* rows = FisierBanca();
+    setParam(lines, "IdExtrasOnline", hasRow(rows) ? F(rows, "IdExtrasOnline")->value() : QVariant(-1));
+    lines->close();
+    lines->open();
+}
+
+void TFBOExtrasBancaNota::RecalculateRowAvailable()
+{
+    ds::DataSet* rows = FisierBanca();
+    if (!hasRow(rows))
+        return;
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        con.execute(QStringLiteral("update _ExtrasOnline set ValoareDisponibila = Credit + Debit - coalesce((select sum(A.Valoare) "
+                                   "from _ExtrasOnlineDetail A where A.IdExtrasOnline = _ExtrasOnline.IdExtrasOnline), 0) "
+                                   "where IdExtrasOnline = :Id"),
+                    db::params({{QStringLiteral("Id"), F(rows, "IdExtrasOnline")->value()}}));
+        tran.commit();
+    }
+    reopenKeepingRow(FisierBanca());
+    ReopenRowAllocations();
+}
+
+void TFBOExtrasBancaNota::PrepareRowAllocation()
+{
+    ds::DataSet* rows = FisierBanca();
+    if (!hasRow(rows))
+        RaiseError(QStringLiteral("Alegeti un rand din fisier!"));
+    if (F(rows, "IdPartener")->isNull())
+        RaiseError(QStringLiteral("Nu aveti completat partenerul!"));
+    RecalculateRowAvailable();
+    if (moneyOf(F(FisierBanca(), "ValoareDisponibila")->value()) <= Money())
+        RaiseError(QStringLiteral("Valoarea disponibila trebuie sa fie mai mare de 0!"));
+    RefreshRowInvoices();
+}
+
+void TFBOExtrasBancaNota::RefreshRowInvoices()
+{
+    TQivClientDataSet* list = RowInvoices();
+    ds::DataSet* rows = FisierBanca();
+    setParam(list, "IdPartener", hasRow(rows) ? F(rows, "IdPartener")->value() : QVariant(-1));
+    // Both sides read the statement's currency: the money of the account
+    // pays or collects only invoices in that money.
+    setParam(list, "IdValuta", hasRow(Master()) ? F(Master(), "IdValuta")->value() : QVariant());
+    reopenKeepingRow(list);
+}
+
+void TFBOExtrasBancaNota::allocateToCurrentInvoice(const Money& amount)
+{
+    ds::DataSet* invoices = RowInvoices();
+    ds::DataSet* rows = FisierBanca();
+    const QVariant invoice = F(invoices, "IdDocument")->value();
+    const QVariant row = F(rows, "IdExtrasOnline")->value();
+    db::Connection& con = RequireProgramConnection();
+    if (con.scalar(QStringLiteral("select count(*) from _ExtrasOnlineDetail where IdExtrasOnline = :r and IdDocument = :d"),
+                   db::params({{QStringLiteral("r"), row}, {QStringLiteral("d"), invoice}}))
+            .toInt()
+        > 0)
+        RaiseError(QStringLiteral("Aceasta factura a mai fost alocata in acest document!"));
+    {
+        db::TransactionScope tran(con);
+        con.execute(QStringLiteral("insert into _ExtrasOnlineDetail (IdExtrasOnlineDetail, IdExtrasOnline, IdSpatiu, IdDocument, "
+                                   "Valoare) values (:id, :r, -1, :d, :v)"),
+                    db::params({{QStringLiteral("id"), GetNextId(QStringLiteral("ExtrasOnlineDetail"))},
+                                {QStringLiteral("r"), row},
+                                {QStringLiteral("d"), invoice},
+                                {QStringLiteral("v"), moneyValue(amount.rounded(4))}}));
+        tran.commit();
+    }
+    RecalculateRowAvailable();
+}
+
+void TFBOExtrasBancaNota::AllocateAmountToInvoice(double amount)
+{
+    ds::DataSet* invoices = RowInvoices();
+    if (!hasRow(invoices))
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    const Money value = Money::fromDouble(amount);
+    if (moneyOf(F(invoices, "RestDePlata")->value()) < value)
+        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
+    // The row cannot allocate more money than the bank moved.
+    RecalculateRowAvailable();
+    if (value > moneyOf(F(FisierBanca(), "ValoareDisponibila")->value()))
+        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila a randului!"));
+    if (value <= Money())
+        RaiseError(QStringLiteral("Introduceti o valoare mai mare decat 0!"));
+    allocateToCurrentInvoice(value);
+}
+
+void TFBOExtrasBancaNota::AllocateInvoice()
+{
+    ds::DataSet* invoices = RowInvoices();
+    if (!hasRow(invoices))
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    RecalculateRowAvailable();
+    const Money rest = moneyOf(F(invoices, "RestDePlata")->value());
+    const Money available = moneyOf(F(FisierBanca(), "ValoareDisponibila")->value());
+    const Money amount = rest < available ? rest : available;
+    if (amount <= Money())
+        return;
+    allocateToCurrentInvoice(amount);
+}
+
+void TFBOExtrasBancaNota::AllocateInvoicesFIFO()
+{
+    RecalculateRowAvailable();
+    ds::DataSet* invoices = RowInvoices();
+    if (!hasRow(invoices))
+        return;
+    int at = 1;
+    while (at <= invoices->recordCount() && moneyOf(F(FisierBanca(), "ValoareDisponibila")->value()) > Money()) {
+        invoices->setRecNo(at);
+        const Money rest = moneyOf(F(invoices, "RestDePlata")->value());
+        const Money available = moneyOf(F(FisierBanca(), "ValoareDisponibila")->value());
+        allocateToCurrentInvoice(rest < available ? rest : available);
+        ++at;
+    }
+}
+
+void TFBOExtrasBancaNota::DeleteRowAllocation()
+{
+    ds::DataSet* lines = FisierBancaDetaliu();
+    if (!hasRow(lines))
+        return;
+    if (hasRow(FisierBanca()) && F(FisierBanca(), "Prelucrat")->asInteger() == 1)
+        RaiseError(QStringLiteral("Inregistrarea a mai fost prelucrata!"));
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        con.execute(QStringLiteral("delete from _ExtrasOnlineDetail where IdExtrasOnlineDetail = :Id"),
+                    db::params({{QStringLiteral("Id"), F(lines, "IdExtrasOnlineDetail")->value()}}));
+        tran.commit();
+    }
+    RecalculateRowAvailable();
+}
+
+bool TFBOExtrasBancaNota::ValidateFileRows()
+{
+    if (ShowMessage(QStringLiteral("Doriti sa prelucrati fisierul de la banca?"), MessageKind::Confirmation,
+                    MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return false;
+    TQivClientDataSet* rows = FisierBanca();
+    ReopenFileRows();
+    bool errors = false, warnings = false;
+    QList<QPair<QVariant, QString>> messages;
+    for (int r = 1; r <= rows->recordCount(); ++r) {
+        rows->setRecNo(r);
+        if (F(rows, "Selectat")->asInteger() != 1)
+            continue;
+        const int kind = F(rows, "IdTipDocument")->asInteger();
+        QString message;
+        bool error = false;
+        if (F(rows, "Prelucrat")->asInteger() == 1) {
+            message = QStringLiteral("Inregistrarea a mai fost prelucrata!");
+            warnings = true;
+        }
+        if ((kind == KindBankPayment || kind == KindBankCollection) && F(rows, "IdPartener")->isNull()) {
+            message = QStringLiteral("Nu aveti completat partenerul!");
+            error = true;
+        }
+        if (kind == 0 || F(rows, "IdTipDocument")->isNull()) {
+            message = QStringLiteral("Nu aveti completat tipul documentului!");
+            error = true;
+        }
+        if (kind == KindCashDepositCollected || kind == -10006) {
+            const QDate cash = F(rows, "DataCasa")->isNull() ? QDate() : dayOfRow(rows, "DataCasa");
+            if (F(rows, "IdCasa")->isNull()) {
+                message = QStringLiteral("Nu aveti completata casa!");
+                error = true;
+            }
+            if (!cash.isValid()) {
+                message = QStringLiteral("Nu aveti completata data casa!");
+                error = true;
+            }
+            const QDate day = dayOfRow(rows, "Data");
+            if (kind == KindCashDepositCollected && cash.isValid() && cash > day) {
+                message = QStringLiteral("Data casei trebuie sa fie mai mica sau egala cu data extrasului!");
+                error = true;
+            }
+            if (kind == -10006 && (!cash.isValid() || cash < day)) {
+                message = QStringLiteral("Data casei trebuie sa fie mai mare sau egala cu data extrasului!");
+                error = true;
+            }
+        }
+        errors = errors || error;
+        messages.append({F(rows, "IdExtrasOnline")->value(), message});
+    }
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        for (const auto& [id, message] : messages)
+            con.execute(QStringLiteral("update _ExtrasOnline set MesajValidare = :m where IdExtrasOnline = :Id"),
+                        db::params({{QStringLiteral("Id"), id},
+                                    {QStringLiteral("m"), message.isEmpty() ? QVariant() : QVariant(message)}}));
+        tran.commit();
+    }
+    reopenKeepingRow(rows);
+    if (!rows->isEmpty())
+        rows->first();
+    if (errors) {
+        ShowMessage(QStringLiteral("Aveti erori in prelucrare fisier!"), MessageKind::Error);
+        return false;
+    }
+    if (warnings
+        && ShowMessage(QStringLiteral("Aveti avertizari in prelucrare fisier!\n\rDoriti sa continuati?"),
+                       MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        return false;
+    return true;
+}
+
+} // namespace pv

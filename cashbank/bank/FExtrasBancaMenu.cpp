@@ -1,0 +1,164 @@
+// The statement form's line actions: the add-document menu, whose items
+// open a document kind's form on a new document for the statement's own
+// account and a date, then take up the notes it made; the line's document
+// and note; the removal of a line with its document.
+#include "cashbank/bank/FExtrasBanca.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+#include "cashbank/CashBankRows.h"
+#include "cashbank/bank/BOExtrasBancaNota.h"
+#include "framework/data/AllocationPreset.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/forms/FormHostServices.h"
+#include "payments/documents/NewDocumentContext.h"
+
+namespace pv {
+
+using namespace pv::cashbank;
+
+namespace statementmenu {
+
+enum class DayOf { Start, End, StartWhenOneDay };
+
+struct MenuItem {
+    const char* caption;  // nullptr: a separator
+    const char* formClass;
+    const char* action;   // empty: the form opened by its class
+    DayOf day;
+};
+
+// In the menu's order. An item whose form this program does not have is
+// shown disabled.
+const MenuItem Items[] = {
+    {"Comision bancar", "TFFDocMultipluComision", "", DayOf::StartWhenOneDay},
+    {"Dobanda bancara", "TFFDocMultipluDobanda", "", DayOf::StartWhenOneDay},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Retragere numerar", "TFFDocMultipluRetragere", "", DayOf::StartWhenOneDay},
+    {"Transfer interbancar", "TFFDocFinanciarTransferBanca", "acTransferBanca", DayOf::Start},
+    {"Foaie varsamant", "TFFDocFinanciarPropriuDepunere", "acDepunereNumerar", DayOf::End},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Plata prin banca", "TFFDocFinPlataBanca", "acPlataBanca", DayOf::Start},
+    {"Alte plati prin banca", "TFFDocFinanciarPlataBancaFF", "acAltePlatiBanca", DayOf::Start},
+    {"Plati salariati", "TFFDocFinanciarPlataAngajat", "acPlataSalariat", DayOf::Start},
+    {"Plati banca documente fiscale", "TFFDocFinanciarPlataAlteDocBanca", "acPlataBancaFiscal", DayOf::Start},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Incasari prin banca", "TFFDocFinIncasareBanca", "acIncasariBanca", DayOf::Start},
+    {"Alte incasari prin banca", "TFFDocFinanciarIncasareBancaFF", "acAlteIncasariBanca", DayOf::Start},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Dispozitie de plata", "TFFDocFinanciarPlataAvansDecontare", "acAvansDecontare", DayOf::Start},
+    {"Dispozitie de incasare", "TFFDocFinanciarIncasareRestDecontare", "acRestDecont", DayOf::Start},
+};
+
+} // namespace statementmenu
+
+using namespace statementmenu;
+
+QMenu* TFFExtrasBanca::AddDocumentMenu()
+{
+    if (m_addMenu)
+        return m_addMenu;
+    m_addMenu = new QMenu(this);
+    m_addMenu->setObjectName(QStringLiteral("pmAdaugaDocument"));
+    for (const MenuItem& item : Items) {
+        if (!item.caption) {
+            m_addMenu->addSeparator();
+            continue;
+        }
+        QAction* a = m_addMenu->addAction(QString::fromLatin1(item.caption));
+        const QString formClass = QString::fromLatin1(item.formClass);
+        const QString action = QString::fromLatin1(item.action);
+        const DayOf day = item.day;
+        a->setEnabled(IsClassRegistered(formClass));
+        connect(a, &QAction::triggered, this, [this, formClass, action, day] {
+            TFBOExtrasBancaNota* bo = Statement();
+            if (!bo || !hasRow(bo->Master()))
+                return;
+            ds::DataSet* m = bo->Master();
+            const QDate start = F(m, "DataInitial")->asDateTime().date();
+            const QDate end = F(m, "Data")->asDateTime().date();
+            QDate handed = start;
+            if (day == DayOf::End)
+                handed = end;
+            // Over a period the new documents keep their own default date.
+            if (day == DayOf::StartWhenOneDay && start != end)
+                handed = bo->GetServerDate().addDays(-5000);
+            try {
+                AddNewDocument(formClass, action, handed);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        });
+    }
+    return m_addMenu;
+}
+
+void TFFExtrasBanca::AddNewDocument(const QString& formClass, const QString& action, const QDate& day)
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    ds::DataSet* m = bo->Master();
+    {
+        payments::NewDocumentContext ctx;
+        ctx.values.bankAccount = F(m, "IdContBanca")->asInteger();
+        ctx.values.date = day;
+        ctx.values.person = 0;
+        if (action.isEmpty()) {
+            if (DictionaryHost* host = dictionaryHost())
+                host->openModalByClass(formClass, bo, -10000, 0);
+        } else if (!RunMainAction(action)) {
+            RaiseError(QStringLiteral("Nu exista initializata forma!"));
+        }
+    }
+    // Whatever the form saved made its notes: they become lines.
+    bo->AddPendingNotes();
+}
+
+void TFFExtrasBanca::ModifyDetail()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo || !hasRow(bo->Master()))
+        return;
+    ds::DataSet* m = bo->Master();
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+    if (F(m, "IdContBanca")->isNull() || F(m, "DataInitial")->isNull())
+        return;
+    QMenu* menu = AddDocumentMenu();
+    QPoint at = mapToGlobal(rect().topLeft());
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->defaultAction() == acModifyDetail() && b->isVisible())
+            at = b->mapToGlobal(b->rect().topRight());
+    menu->popup(at);
+}
+
+void TFFExtrasBanca::DeleteDetail()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo || !hasRow(bo->Detail()))
+        return;
+    if (ShowMessage(QStringLiteral("Doriti sa stergeti definitiv documentul selectat?"), MessageKind::Confirmation,
+                    MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    bo->DeleteLineDocument();
+}
+
+void TFFExtrasBanca::acVeziDocumentExecute()
+{
+    if (TFBOExtrasBancaNota* bo = Statement())
+        bo->OpenPrimaryDocument();
+}
+
+void TFFExtrasBanca::acVeziNotaExecute()
+{
+    if (TFBOExtrasBancaNota* bo = Statement())
+        bo->ShowLineNote();
+}
+
+} // namespace pv

@@ -1,0 +1,207 @@
+// The statement rows that become bank collections and bank payments: one
+// confirmed bank document of the row's amount, date, own account and
+// partner, allocated to the invoices the user chose for the row
+// (_ExtrasOnlineDetail), checked against the invoices' rests, moving the
+// partner's balance and posted, as a confirming save of the document does.
+#include "cashbank/database/StatementMakers.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include "cashbank/database/StatementImport.h"
+#include "ledger/database/NoteWriter.h"
+#include "payments/database/PaymentKinds.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+
+namespace pv::cashbank {
+
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace statementmakers {
+
+Money amountOf(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    if (auto m = Money::parse(v.toString()))
+        return *m;
+    return Money::fromDouble(v.toDouble());
+}
+
+void runProcedure(Connection& con, const QString& name, qint64 document, const QList<QPair<QString, QVariant>>& extra = {})
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(name == QLatin1String("_C_ContareDocInTran") ? QStringLiteral("@IdDocument") : QStringLiteral("@IdDocumentFinanciar"),
+          document);
+    for (const auto& [key, value] : extra)
+        p.set(key, value);
+    con.callProcedure(name, p);
+}
+
+QString rowLabel(const StatementRow& row)
+{
+    return QStringLiteral("%1 %2")
+        .arg(row.columns.value(QStringLiteral("Data")).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),
+             row.columns.value(QStringLiteral("Referinta")).toString());
+}
+
+// The document's number: the owner's reference of the bank line when it
+// fits the number column whole, else the row's own id (never a cut text).
+QString numberOf(const StatementRow& row)
+{
+    QString ref = row.columns.value(QStringLiteral("Referinta")).toString();
+    const int split = ref.indexOf(QLatin1String("//"));
+    if (split >= 0)
+        ref = ref.left(split);
+    ref = ref.trimmed();
+    if (ref.isEmpty() || ref.compare(QLatin1String("NONREF"), Qt::CaseInsensitive) == 0 || ref.size() > 50)
+        return QStringLiteral("EXT%1").arg(row.id);
+    return ref;
+}
+
+struct Allocation {
+    QVariant invoice;
+    Money value;
+};
+
+// The rows of one kind, all at once: their documents' rows written in
+// bulk, then each document's own checks and posting.
+QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType)
+{
+    const payments::PaymentKind* kind = payments::PaymentKindByType(kindType);
+    const payments::PaymentSide& side = payments::PaymentSideOf(kind->sens);
+    QList<qint64> ids;
+    if (rows.isEmpty())
+        return ids;
+    const qint64 statement = rows.first().statementId;
+    // What the user allocated, per row, with the invoices' partners and
+    // work points.
+    QHash<qint64, QList<Allocation>> allocations;
+    QHash<qint64, QVariant> invoiceWorkPoint;
+    QHash<qint64, bool> foreignInvoice;
+    const db::ResultSet a = con.select(
+        QStringLiteral("select A.IdExtrasOnline, A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener, E.IdPartener "
+                       "from _ExtrasOnlineDetail A inner join _ExtrasOnline E on E.IdExtrasOnline = A.IdExtrasOnline "
+                       "left join _Document D on D.IdSpatiu = 1 and D.IdDocument = A.IdDocument "
+                       "where E.IdAccountingNoteMaster = :s order by A.IdExtrasOnlineDetail"),
+        db::params({{QStringLiteral("s"), statement}}));
+    for (const auto& r : a.rows) {
+        const qint64 row = r[0].toLongLong();
+        allocations[row].append({r[1], amountOf(r[2])});
+        if (!invoiceWorkPoint.contains(row) || invoiceWorkPoint.value(row).isNull())
+            invoiceWorkPoint.insert(row, r[3]);
+        if (r[4].toLongLong() != r[5].toLongLong())
+            foreignInvoice.insert(row, true);
+    }
+    QHash<qint64, QVariant> partnerWorkPoint;
+    for (const auto& r : con.select(QStringLiteral("select IdFirma, min(IdPunctLucru) from _PunctLucru group by IdFirma")).rows)
+        partnerWorkPoint.insert(r[0].toLongLong(), r[1]);
+    QHash<qint64, QVariant> accountCurrency;
+    for (const auto& r : con.select(QStringLiteral("select IdContBanca, IdValuta from _ContBanca")).rows)
+        accountCurrency.insert(r[0].toLongLong(), r[1]);
+
+    const qint64 firstId = ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), int(rows.size()));
+    const qint64 firstLink = ledger::NextCounterIds(con, QStringLiteral("_C_DocXDocument"), int(rows.size()));
+    const QVariant now = con.serverTime();
+    const QString sens(QLatin1Char(kind->sens));
+    QList<QVariantList> heads, banks, links, lines, moments;
+    QList<qint64> allocated;
+    QHash<qint64, qint64> partnerDocument;
+    for (int i = 0; i < rows.size(); ++i) {
+        const StatementRow& row = rows[i];
+        const QVariant partner = row.columns.value(QStringLiteral("IdPartener"));
+        if (partner.isNull() || partner.toLongLong() == 0)
+            throw DbError(QStringLiteral("Randul din %1 nu are partener!").arg(rowLabel(row)));
+        if (foreignInvoice.value(row.id))
+            throw DbError(QStringLiteral("Randul din %1 aloca o factura a altui partener!").arg(rowLabel(row)));
+        const Money amount =
+            amountOf(row.columns.value(QStringLiteral("Credit"))) + amountOf(row.columns.value(QStringLiteral("Debit")));
+        Money total;
+        for (const Allocation& x : allocations.value(row.id))
+            total += x.value;
+        // What the user allocated cannot exceed the money the bank moved.
+        if (total > amount)
+            throw DbError(QStringLiteral("Randul din %1 aloca %2, mai mult decat valoarea sa (%3)!")
+                              .arg(rowLabel(row), total.toString(2), amount.toString(2)));
+        QVariant workPoint = invoiceWorkPoint.value(row.id);
+        if (workPoint.isNull())
+            workPoint = partnerWorkPoint.value(partner.toLongLong());
+        const qint64 id = firstId + i;
+        const QVariant day = QDateTime(row.columns.value(QStringLiteral("Data")).toDateTime().date(), QTime());
+        const QVariant currency = accountCurrency.value(row.columns.value(QStringLiteral("IdContBanca")).toLongLong());
+        heads.append({1, id, 0, numberOf(row), day, day, QVariant::fromValue(amount), QVariant::fromValue(amount - total), now, 1,
+                      kind->idTipTran, 0, currency, 1, day, 1, 1, sens, total == amount ? 1 : 0, partner, workPoint, 0, currency,
+                      1, QVariant::fromValue(amount), row.columns.value(QStringLiteral("Comentariu"))});
+        banks.append({1, id, QVariant(), row.columns.value(QStringLiteral("IdContBanca")), payments::TipDocBancaOrdinPlata});
+        links.append({firstLink + i, 1, id, 1});
+        for (const Allocation& x : allocations.value(row.id)) {
+            lines.append({1, id, x.invoice, QVariant::fromValue(x.value), QVariant()});
+            moments.append({1, id, x.invoice, day});
+        }
+        if (!allocations.value(row.id).isEmpty())
+            allocated.append(id);
+        if (!workPoint.isNull())
+            partnerDocument.insert(partner.toLongLong(), id);
+        ids.append(id);
+    }
+    con.insertRows(QStringLiteral("_DocumentFinanciar"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IsAnulat"),
+                    QStringLiteral("Numar"), QStringLiteral("Data"), QStringLiteral("DataContabila"),
+                    QStringLiteral("ValDocument"), QStringLiteral("ValDisponibila"), QStringLiteral("MomentOperare"),
+                    QStringLiteral("IdOperator"), QStringLiteral("IdTipDocument"), QStringLiteral("IsStornat"),
+                    QStringLiteral("IdValuta"), QStringLiteral("Curs"), QStringLiteral("DataConfirmare"),
+                    QStringLiteral("SeContabilizeaza"), QStringLiteral("IsConfirmat"), QStringLiteral("Sens"),
+                    QStringLiteral("IsAlocat"), QStringLiteral("IdPartener"), QStringLiteral("IdPunctLucru"),
+                    QStringLiteral("IsAvans"), QStringLiteral("IdValutaAlocare"), QStringLiteral("CursValutarAlocare"),
+                    QStringLiteral("ValoareValutaFacturi"), QStringLiteral("Comment")},
+                   heads);
+    con.insertRows(QStringLiteral("_DocumentBanca"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBanca"),
+                    QStringLiteral("IdContBancaProprie"), QStringLiteral("IdTipDocBanca")},
+                   banks);
+    con.insertRows(QStringLiteral("_C_DocXDocument"),
+                   {QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
+                    QStringLiteral("IdLocatie")},
+                   links);
+    if (!lines.isEmpty()) {
+        con.insertRows(QString::fromLatin1(side.allocationTable),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                        QStringLiteral("Valoare"), QStringLiteral("EchivalentValuta")},
+                       lines);
+        con.insertRows(QString::fromLatin1(side.momentTable),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                        QStringLiteral("MomentOperare")},
+                       moments);
+    }
+    // Another document may have taken an invoice's rest meanwhile: refused.
+    for (const qint64 id : allocated)
+        runProcedure(con, QStringLiteral("_VerificaAlocareFacturi"), id);
+    // A partner's balance is computed again once, whatever its documents.
+    for (auto it = partnerDocument.constBegin(); it != partnerDocument.constEnd(); ++it)
+        runProcedure(con, QStringLiteral("_SaveCreditDocumentIesire"), it.value(),
+                     {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
+    for (int i = 0; i < ids.size(); ++i)
+        runProcedure(con, QStringLiteral("_C_ContareDocInTran"), ids[i],
+                     {{QStringLiteral("@Tip"), QStringLiteral("DF")},
+                      {QStringLiteral("@External"), 0},
+                      {QStringLiteral("@Flag"), allocations.value(rows[i].id).isEmpty() ? 100 : 101}});
+    return ids;
+}
+
+} // namespace statementmakers
+
+void RegisterBankDocumentMakers()
+{
+    using namespace statementmakers;
+    for (const int kind : {KindBankCollection, KindBankPayment})
+        RegisterStatementRowsMaker(kind, [kind](Connection& con, const QList<StatementRow>& rows) {
+            return makeBankDocuments(con, rows, kind);
+        });
+}
+
+} // namespace pv::cashbank
