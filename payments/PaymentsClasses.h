@@ -10,6 +10,7 @@ void RegisterPaymentsClasses();
 namespace payments {
 // One registration per folder of documents, called by RegisterPaymentsClasses().
 void RegisterDocumentsClasses();
+void RegisterMultipleClasses();
 } // namespace payments
 
 } // namespace pv

@@ -19,6 +19,7 @@ namespace {
 void registerPaymentsProcedures()
 {
     pv::payments::RegisterDocumentsProcedures();
+    pv::payments::RegisterMultiplePaymentProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post
@@ -26,6 +27,7 @@ void registerPaymentsProcedures()
 void loadPaymentsDemo(pv::db::Connection& con)
 {
     pv::payments::LoadDocumentsDemo(con);
+    pv::payments::LoadMultiplePaymentDemo(con);
 }
 
 } // namespace

@@ -12,4 +12,8 @@ namespace pv::payments {
 void RegisterDocumentsProcedures();
 void LoadDocumentsDemo(pv::db::Connection& con);
 
+// multiple payments: their confirmation, unconfirmation and bank file
+void RegisterMultiplePaymentProcedures();
+void LoadMultiplePaymentDemo(pv::db::Connection& con);
+
 } // namespace pv::payments

@@ -1,0 +1,334 @@
+// The database side of multiple payments: the confirmation that makes a
+// payment document for every line of a confirmed batch, the unconfirming,
+// emptying and deleting of a batch with the documents it made, and the
+// lines of the bank's payment file.
+#include "database/procedures/Procedures.h"
+#include "ledger/database/NoteWriter.h"
+#include "payments/database/PaymentKinds.h"
+#include "payments/database/PaymentProcedures.h"
+#include "payments/database/PaymentsProcedureGroups.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::payments {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace multiplepay {
+
+QVariant orNull(const QVariant& v) { return v.isNull() || v.toInt() == 0 ? QVariant() : v; }
+
+// A batch's head by its id.
+struct Batch {
+    int spatiu = 0;
+    int id = 0;
+    QVariant day;
+    QVariant ownAccount;
+    int state = 0;
+};
+
+bool readBatch(Connection& con, int idPlata, int spatiu, Batch& b)
+{
+    const db::ResultSet rs = con.select(
+        QStringLiteral("select IdSpatiu, IdPlata, Data, IdContBanca, Stare from _PlataMultipla where IdPlata = :p%1")
+            .arg(spatiu != 0 ? QStringLiteral(" and IdSpatiu = :s") : QString()),
+        params({{QStringLiteral("p"), idPlata}, {QStringLiteral("s"), spatiu}}));
+    if (rs.isEmpty())
+        return false;
+    b.spatiu = rs.rows[0][0].toInt();
+    b.id = rs.rows[0][1].toInt();
+    b.day = rs.rows[0][2];
+    b.ownAccount = rs.rows[0][3];
+    b.state = rs.rows[0][4].toInt();
+    return true;
+}
+
+// One payment document made by the confirmation.
+struct Payment {
+    int id = 0;
+    int type = TipPlataBanca;
+    QVariant partner, point, currency, amount, partnerAccount, explanation, comment, number;
+    int invoice = 0; // allocated to this invoice, when set
+    int isTva = 0;
+    bool advance = false;
+};
+
+void writePayment(Connection& con, const Batch& b, const Payment& p)
+{
+    const db::Params v = params({{QStringLiteral("s"), b.spatiu},
+                                 {QStringLiteral("f"), p.id},
+                                 {QStringLiteral("n"), p.number},
+                                 {QStringLiteral("t"), p.type},
+                                 {QStringLiteral("v"), p.amount},
+                                 {QStringLiteral("p"), p.partner},
+                                 {QStringLiteral("pl"), p.point},
+                                 {QStringLiteral("val"), p.currency},
+                                 {QStringLiteral("day"), b.day},
+                                 {QStringLiteral("av"), p.advance ? 1 : 0},
+                                 {QStringLiteral("ex"), p.explanation},
+                                 {QStringLiteral("c"), p.comment},
+                                 {QStringLiteral("acc"), orNull(p.partnerAccount)},
+                                 {QStringLiteral("own"), b.ownAccount},
+                                 {QStringLiteral("tb"), TipDocBancaOrdinPlata},
+                                 {QStringLiteral("d"), p.invoice},
+                                 {QStringLiteral("tva"), p.isTva},
+                                 {QStringLiteral("pm"), b.id},
+                                 {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
+    // A payment to an invoice is allocated whole; a proforma's or another
+    // payment's value stays available (an advance to settle later).
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
+                               "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans, "
+                               "IdValutaAlocare, CursValutarAlocare, ValoareValutaFacturi, IdExpl, Comment) values (:s, :f, 0, :n, "
+                               ":day, :day, :v, case when :d = 0 then :v else 0 end, getdate(), 1, :t, 0, :val, 1, getdate(), 1, 1, "
+                               "'O', case when :d = 0 then 0 else 1 end, :p, :pl, :av, :val, 1, :v, :ex, :c)"),
+                v);
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
+                               "IdTipDocBanca) values (:s, :f, :acc, :own, :tb)"),
+                v);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, :s, :f, :s)"),
+                v);
+    con.execute(QStringLiteral("insert into _PlataMultiplaXDocPlata (IdSpatiu, IdPlataMultipla, IdDocumentFinanciar, IdDocument, IsTVA) "
+                               "values (:s, :pm, :f, :d, :tva)"),
+                v);
+    if (p.invoice != 0) {
+        con.execute(QStringLiteral("insert into _DocPlataXFactIn (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                   "values (:s, :f, :d, :v)"),
+                    v);
+        con.execute(QStringLiteral("insert into _DocPlataXFactInMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, "
+                                   "MomentOperare) values (:s, :f, :d, :day)"),
+                    v);
+    }
+}
+
+void callOn(Connection& con, const QString& procedure, int spatiu, int document,
+            const QList<QPair<QString, QVariant>>& extra = {})
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(procedure == QLatin1String("_C_ContareDocInTran") ? QStringLiteral("@IdDocument") : QStringLiteral("@IdDocumentFinanciar"),
+          document);
+    for (const auto& [name, value] : extra)
+        p.set(name, value);
+    con.callProcedure(procedure, p);
+}
+
+// _PlataMultiplaAfterUpdates: a confirmed batch gets one confirmed bank
+// payment for each of its lines that has none yet (it runs at every save of
+// a confirmed batch: the lines already paid are left alone). An invoice
+// line's payment is allocated to the invoice (the VAT line of a split-VAT
+// invoice pays into the partner's VAT account), a proforma's is an advance
+// and another payment carries its explanation. Each is posted and moves
+// the supplier's balance; the rests of the invoices are checked as any
+// payment's are, so a batch cannot pay more than an invoice still owes.
+void plataMultiplaAfterUpdates(ProcCall& call)
+{
+    Connection& con = call.connection();
+    Batch b;
+    if (!readBatch(con, int(call.inInt(QStringLiteral("@IdPlata"))), 0, b) || b.state != 1)
+        return;
+    if (b.ownAccount.isNull())
+        throw DbError(QStringLiteral("Alegeti contul bancar din care se face plata!"));
+    const db::Params key = params({{QStringLiteral("s"), b.spatiu}, {QStringLiteral("p"), b.id}});
+    const QVariant currency =
+        con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"), params({{QStringLiteral("a"), b.ownAccount}}));
+    QList<Payment> payments;
+    const db::ResultSet invoices = con.select(
+        QStringLiteral("select X.IdDocument, X.IsTVA, X.Valoare, X.IdContBanca, D.IdPartener, D.IdPunctLucru, D.IdValuta, "
+                       "D.NumarDocument from _PlataMultiplaXFactura X inner join _Document D on D.IdSpatiu = X.IdSpatiu "
+                       "and D.IdDocument = X.IdDocument where X.IdSpatiu = :s and X.IdPlata = :p and not exists (select 1 "
+                       "from _PlataMultiplaXDocPlata L where L.IdSpatiu = X.IdSpatiu and L.IdPlataMultipla = X.IdPlata "
+                       "and L.IdDocument = X.IdDocument and L.IsTVA = X.IsTVA) order by X.IdDocument, X.IsTVA"),
+        key);
+    for (const auto& r : invoices.rows) {
+        Payment p;
+        p.invoice = r[0].toInt();
+        p.isTva = r[1].toInt();
+        p.amount = r[2];
+        p.partnerAccount = r[3];
+        p.partner = r[4];
+        p.point = r[5];
+        p.currency = r[6].isNull() ? currency : r[6];
+        p.comment = QString((p.isTva ? QStringLiteral("TVA factura ") : QStringLiteral("Plata factura ")) + r[7].toString());
+        payments << p;
+    }
+    const db::ResultSet others = con.select(
+        QStringLiteral("select X.IdDocumentFinanciar, X.IdTipDocument, X.Valoare, X.IdContBanca, X.IdPartener, X.IdTipDocEx, "
+                       "X.Comment, X.NumarDocument from _PlataMultiplaXProforma X where X.IdSpatiu = :s and X.IdPlata = :p "
+                       "and not exists (select 1 from _DocumentFinanciar F where F.IdSpatiu = X.IdSpatiu "
+                       "and F.IdDocumentFinanciar = X.IdDocumentFinanciar) order by X.IdDocumentFinanciar"),
+        key);
+    for (const auto& r : others.rows) {
+        Payment p;
+        p.id = r[0].toInt();
+        p.type = r[1].isNull() ? TipPlataBanca : r[1].toInt();
+        p.amount = r[2];
+        p.partnerAccount = r[3];
+        p.partner = r[4];
+        p.currency = currency;
+        p.explanation = r[5];
+        p.comment = r[6].isNull() ? r[7] : r[6];
+        p.advance = p.type == TipPlataBanca;
+        payments << p;
+    }
+    if (payments.isEmpty())
+        return;
+    // The new documents' ids in one step.
+    int need = 0;
+    for (const Payment& p : payments)
+        need += p.id == 0 ? 1 : 0;
+    qint64 next = need > 0 ? takeIds(con, QStringLiteral("DocumentFinanciar"), need) : 0;
+    int n = int(con.scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdSpatiu = :s and IdPlataMultipla = :p"),
+                           key)
+                    .toInt());
+    QSet<int> partners;
+    for (Payment& p : payments) {
+        if (p.id == 0)
+            p.id = int(next++);
+        p.number = QStringLiteral("PM%1-%2").arg(b.id).arg(++n);
+        writePayment(con, b, p);
+        if (!p.partner.isNull())
+            partners.insert(p.partner.toInt());
+    }
+    const PaymentSide& side = PaymentSideOf('O');
+    for (const Payment& p : payments) {
+        if (p.invoice != 0)
+            RefreshInvoiceRest(con, side, b.spatiu, p.invoice);
+        if (p.type == TipPlataBanca)
+            callOn(con, QStringLiteral("_C_ContareDocInTran"), b.spatiu, p.id,
+                   {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+    }
+    // No invoice may be paid past what it owes (another document, or two
+    // lines of this batch).
+    const QVariant overdrawn = con.scalar(
+        QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu "
+                       "and D.IdDocument = F.IdDocument where F.RestDePlata < -%1 and F.IdSpatiu = :s and F.IdDocument in "
+                       "(select X.IdDocument from _PlataMultiplaXFactura X where X.IdSpatiu = :s and X.IdPlata = :p)")
+            .arg(RestTolerance),
+        key);
+    if (!overdrawn.isNull())
+        throw DbError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! Recititi facturile.")
+                          .arg(overdrawn.toString()));
+    for (int partner : partners)
+        RecomputePartnerBalance(con, side, partner);
+}
+
+// _PlataMultiplaDeconfirmare: the documents a batch made are deleted (each
+// through _DeleteDocumentFinanciar, which gives the invoices their rests
+// back) unless one of them is in a finalised bank statement. @Mod 0 puts
+// the batch back in work, 1 empties it (its lines go; its total and state
+// follow: nothing to pay, in work), 2 deletes it.
+void plataMultiplaDeconfirmare(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int batch = int(call.inInt(QStringLiteral("@IdPlataMultipla")));
+    const int mode = int(call.inInt(QStringLiteral("@Mod")));
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("p"), batch}});
+    if (con.tableExists(QStringLiteral("_ExtrasCont"))
+        && con.scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata L inner join _C_DocXDocument X "
+                                     "on X.IdSpatiu = L.IdSpatiu and X.IdDocumentFinanciar = L.IdDocumentFinanciar "
+                                     "inner join _C_AccountingNote N on N.IdDoc = X.IdDoc "
+                                     "inner join _C_AccountingNoteMasterDetail MD on MD.IdSpatiu = N.IdSpatiu "
+                                     "and MD.IdAccountingNote = N.IdAccountingNote "
+                                     "inner join _ExtrasCont E on E.IdAccountingNoteMaster = MD.IdAccountingNoteMaster "
+                                     "where L.IdSpatiu = :s and L.IdPlataMultipla = :p and E.IsConfirmat = 1"),
+                      key)
+                   .toInt()
+            > 0)
+        throw DbError(QStringLiteral("Documentele financiare se regasesc intr-un extras de cont finalizat !!!"));
+    const db::ResultSet docs = con.select(QStringLiteral("select IdDocumentFinanciar from _PlataMultiplaXDocPlata "
+                                                         "where IdSpatiu = :s and IdPlataMultipla = :p order by IdDocumentFinanciar"),
+                                          key);
+    for (const auto& r : docs.rows)
+        callOn(con, QStringLiteral("_DeleteDocumentFinanciar"), spatiu, r[0].toInt());
+    con.execute(QStringLiteral("delete from _PlataMultiplaXDocPlata where IdSpatiu = :s and IdPlataMultipla = :p"), key);
+    if (mode == 0) {
+        con.execute(QStringLiteral("update _PlataMultipla set Stare = 0 where IdSpatiu = :s and IdPlata = :p"), key);
+        return;
+    }
+    con.execute(QStringLiteral("delete from _PlataMultiplaXProforma where IdSpatiu = :s and IdPlata = :p"), key);
+    con.execute(QStringLiteral("delete from _PlataMultiplaXFactura where IdSpatiu = :s and IdPlata = :p"), key);
+    if (mode == 1)
+        con.execute(QStringLiteral("update _PlataMultipla set Stare = 0, ValoarePlata = 0 where IdSpatiu = :s and IdPlata = :p"), key);
+    else
+        con.execute(QStringLiteral("delete from _PlataMultipla where IdSpatiu = :s and IdPlata = :p"), key);
+}
+
+QString moneyText(const QVariant& v)
+{
+    return Money::fromDouble(db::convertValue(v, FieldType::Float).toDouble()).rounded(2).toString(2);
+}
+
+// Our bank file: one semicolon-separated line per payment that has the
+// beneficiary's account, after a head line; the bank's export code names
+// the file. Texts keep their letters (the file is written in the bank's
+// code page by the program); a ';' inside a text becomes ','.
+void exportPlataMultipla(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
+    const int batch = int(call.inInt(QStringLiteral("@IdPlataMultipla")));
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("p"), batch}});
+    const db::ResultSet head = con.select(
+        QStringLiteral("select P.Data, CB.NrCont, trim(B.CodExport), F.Nume, F.CodFiscal from _PlataMultipla P "
+                       "left join _ContBanca CB on CB.IdContBanca = P.IdContBanca left join _Banca B on B.IdBanca = CB.IdBanca "
+                       "left join _Firma F on F.IdFirma = CB.IdFirma where P.IdSpatiu = :s and P.IdPlata = :p"),
+        key);
+    db::ResultSet rs;
+    rs.columns.append({QStringLiteral("Linie"), FieldType::String, 254});
+    rs.columns.append({QStringLiteral("FileName"), FieldType::String, 254});
+    if (head.isEmpty()) {
+        call.setResult(std::move(rs));
+        return;
+    }
+    const auto clean = [](const QVariant& v) {
+        return v.toString().simplified().replace(QLatin1Char(';'), QLatin1Char(','));
+    };
+    const QDate day = db::convertValue(head.rows[0][0], FieldType::DateTime).toDateTime().date();
+    const QString fileName = QStringLiteral("PM_%1_%2_%3.txt").arg(clean(head.rows[0][2]), QString::number(batch),
+                                                                   day.toString(QStringLiteral("yyyyMMdd")));
+    const db::ResultSet lines = con.select(
+        QStringLiteral("select Fi.Nume, Fi.CodFiscal, CB.NrCont, L.Valoare, L.Detalii from ("
+                       " select X.IdDocument as Ordine, X.IsTVA, D.IdPartener, X.IdContBanca, X.Valoare, "
+                       "  case when X.IsTVA = 1 then 'TVA factura ' else 'Plata factura ' end || coalesce(D.NumarDocument, '') as Detalii "
+                       " from _PlataMultiplaXFactura X inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                       " where X.IdSpatiu = :s and X.IdPlata = :p "
+                       " union all select X.IdDocumentFinanciar, 0, X.IdPartener, X.IdContBanca, X.Valoare, "
+                       "  coalesce(X.Comment, X.NumarDocument, '') "
+                       " from _PlataMultiplaXProforma X where X.IdSpatiu = :s and X.IdPlata = :p) L "
+                       "inner join _ContBanca CB on CB.IdContBanca = L.IdContBanca "
+                       "inner join _Firma Fi on Fi.IdFirma = L.IdPartener "
+                       "order by L.Ordine, L.IsTVA"),
+        key);
+    Money total;
+    for (const auto& r : lines.rows)
+        total += Money::fromDouble(db::convertValue(r[3], FieldType::Float).toDouble()).rounded(2);
+    const auto add = [&](const QString& text) { rs.rows.append({QVariant(text.left(254)), QVariant(fileName)}); };
+    add(QStringLiteral("H;%1;%2;%3;%4;%5;%6")
+            .arg(clean(head.rows[0][2]), clean(head.rows[0][1]).remove(QLatin1Char(' ')), day.toString(QStringLiteral("yyyyMMdd")),
+                 clean(head.rows[0][3]), QString::number(lines.rows.size()), total.toString(2)));
+    int n = 0;
+    for (const auto& r : lines.rows)
+        add(QStringLiteral("P;%1;%2;%3;%4;%5;%6")
+                .arg(QString::number(++n), clean(r[0]), clean(r[1]), clean(r[2]).remove(QLatin1Char(' ')), moneyText(r[3]),
+                     clean(r[4])));
+    call.setResult(std::move(rs));
+}
+
+} // namespace multiplepay
+
+void RegisterMultiplePaymentProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    r.add(def("_PlataMultiplaAfterUpdates", {in("@IdPlata", FieldType::Integer)}, multiplepay::plataMultiplaAfterUpdates));
+    r.add(def("_PlataMultiplaDeconfirmare",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdPlataMultipla", FieldType::Integer), in("@Mod", FieldType::Integer)},
+              multiplepay::plataMultiplaDeconfirmare));
+    r.add(def("_ExportPlataMultipla", {in("@IdSpatiu", FieldType::Integer), in("@IdPlataMultipla", FieldType::Integer)},
+              multiplepay::exportPlataMultipla));
+}
+
+} // namespace pv::payments
