@@ -58,7 +58,7 @@ create table _PlataMultiplaXDocPlata (
     IsTVA smallint not null default 0,
     primary key (IdSpatiu, IdDocumentFinanciar)
 );
-create index IX_PlataMultiplaXDocPlata_Plata on _PlataMultiplaXDocPlata (IdSpatiu, IdPlataMultipla);
+create index IX_PlataMultiplaXDocPlata_Linie on _PlataMultiplaXDocPlata (IdSpatiu, IdPlataMultipla, IdDocument, IsTVA);
 
 -- The kinds of line a batch offers.
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)

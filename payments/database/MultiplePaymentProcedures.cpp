@@ -55,52 +55,43 @@ struct Payment {
     bool advance = false;
 };
 
-void writePayment(Connection& con, const Batch& b, const Payment& p)
+// The rows of the payment documents, written table by table in one step
+// each: the head (a payment to an invoice is allocated whole; a proforma's
+// or another payment's value stays available, an advance to settle later),
+// its bank row, its location row, its link to the batch and, for an
+// invoice, the allocation and its date.
+void writePayments(Connection& con, const Batch& b, const QList<Payment>& payments, qint64 firstLocationRow)
 {
-    const db::Params v = params({{QStringLiteral("s"), b.spatiu},
-                                 {QStringLiteral("f"), p.id},
-                                 {QStringLiteral("n"), p.number},
-                                 {QStringLiteral("t"), p.type},
-                                 {QStringLiteral("v"), p.amount},
-                                 {QStringLiteral("p"), p.partner},
-                                 {QStringLiteral("pl"), p.point},
-                                 {QStringLiteral("val"), p.currency},
-                                 {QStringLiteral("day"), b.day},
-                                 {QStringLiteral("av"), p.advance ? 1 : 0},
-                                 {QStringLiteral("ex"), p.explanation},
-                                 {QStringLiteral("c"), p.comment},
-                                 {QStringLiteral("acc"), orNull(p.partnerAccount)},
-                                 {QStringLiteral("own"), b.ownAccount},
-                                 {QStringLiteral("tb"), TipDocBancaOrdinPlata},
-                                 {QStringLiteral("d"), p.invoice},
-                                 {QStringLiteral("tva"), p.isTva},
-                                 {QStringLiteral("pm"), b.id},
-                                 {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
-    // A payment to an invoice is allocated whole; a proforma's or another
-    // payment's value stays available (an advance to settle later).
-    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
-                               "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
-                               "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans, "
-                               "IdValutaAlocare, CursValutarAlocare, ValoareValutaFacturi, IdExpl, Comment) values (:s, :f, 0, :n, "
-                               ":day, :day, :v, case when :d = 0 then :v else 0 end, getdate(), 1, :t, 0, :val, 1, getdate(), 1, 1, "
-                               "'O', case when :d = 0 then 0 else 1 end, :p, :pl, :av, :val, 1, :v, :ex, :c)"),
-                v);
-    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
-                               "IdTipDocBanca) values (:s, :f, :acc, :own, :tb)"),
-                v);
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, :s, :f, :s)"),
-                v);
-    con.execute(QStringLiteral("insert into _PlataMultiplaXDocPlata (IdSpatiu, IdPlataMultipla, IdDocumentFinanciar, IdDocument, IsTVA) "
-                               "values (:s, :pm, :f, :d, :tva)"),
-                v);
-    if (p.invoice != 0) {
-        con.execute(QStringLiteral("insert into _DocPlataXFactIn (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
-                                   "values (:s, :f, :d, :v)"),
-                    v);
-        con.execute(QStringLiteral("insert into _DocPlataXFactInMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, "
-                                   "MomentOperare) values (:s, :f, :d, :day)"),
-                    v);
+    const QDateTime now = con.serverTime();
+    QList<QVariantList> heads, banks, locations, links, allocations, moments;
+    qint64 x = firstLocationRow;
+    for (const Payment& p : payments) {
+        const bool allocated = p.invoice != 0;
+        heads.append({b.spatiu, p.id, 0, p.number, b.day, b.day, p.amount, allocated ? QVariant(0) : p.amount, now, 1, p.type, 0,
+                      p.currency, 1, now, 1, 1, QStringLiteral("O"), allocated ? 1 : 0, p.partner, p.point, p.advance ? 1 : 0,
+                      p.currency, 1, p.amount, p.explanation, p.comment});
+        banks.append({b.spatiu, p.id, orNull(p.partnerAccount), b.ownAccount, TipDocBancaOrdinPlata});
+        locations.append({x++, b.spatiu, p.id, b.spatiu});
+        links.append({b.spatiu, b.id, p.id, allocated ? QVariant(p.invoice) : QVariant(), p.isTva});
+        if (allocated) {
+            allocations.append({b.spatiu, p.id, p.invoice, p.amount});
+            moments.append({b.spatiu, p.id, p.invoice, b.day});
+        }
     }
+    const auto names = [](const char* list) { return QString::fromLatin1(list).split(QLatin1Char(',')); };
+    con.insertRows(QStringLiteral("_DocumentFinanciar"),
+                   names("IdSpatiu,IdDocumentFinanciar,IsAnulat,Numar,Data,DataContabila,ValDocument,ValDisponibila,MomentOperare,"
+                         "IdOperator,IdTipDocument,IsStornat,IdValuta,Curs,DataConfirmare,SeContabilizeaza,IsConfirmat,Sens,IsAlocat,"
+                         "IdPartener,IdPunctLucru,IsAvans,IdValutaAlocare,CursValutarAlocare,ValoareValutaFacturi,IdExpl,Comment"),
+                   heads);
+    con.insertRows(QStringLiteral("_DocumentBanca"), names("IdSpatiu,IdDocumentFinanciar,IdContBanca,IdContBancaProprie,IdTipDocBanca"),
+                   banks);
+    con.insertRows(QStringLiteral("_C_DocXDocument"), names("IdDocXDoc,IdSpatiu,IdDocumentFinanciar,IdLocatie"), locations);
+    con.insertRows(QStringLiteral("_PlataMultiplaXDocPlata"), names("IdSpatiu,IdPlataMultipla,IdDocumentFinanciar,IdDocument,IsTVA"),
+                   links);
+    con.insertRows(QStringLiteral("_DocPlataXFactIn"), names("IdSpatiu,IdDocumentFinanciar,IdDocument,Valoare"), allocations);
+    con.insertRows(QStringLiteral("_DocPlataXFactInMomentOperare"), names("IdSpatiu,IdDocumentFinanciar,IdDocument,MomentOperare"),
+                   moments);
 }
 
 void callOn(Connection& con, const QString& procedure, int spatiu, int document,
@@ -175,11 +166,15 @@ void plataMultiplaAfterUpdates(ProcCall& call)
     }
     if (payments.isEmpty())
         return;
-    // The new documents' ids in one step.
+    // The new documents' ids and their location rows' in one step.
     int need = 0;
     for (const Payment& p : payments)
         need += p.id == 0 ? 1 : 0;
-    qint64 next = need > 0 ? takeIds(con, QStringLiteral("DocumentFinanciar"), need) : 0;
+    QList<QPair<QString, qint64>> counters{{QStringLiteral("_C_DocXDocument"), payments.size()}};
+    if (need > 0)
+        counters.append({QStringLiteral("DocumentFinanciar"), need});
+    const QList<qint64> first = takeIdsOfCounters(con, counters);
+    qint64 next = need > 0 ? first[1] : 0;
     int n = int(con.scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdSpatiu = :s and IdPlataMultipla = :p"),
                            key)
                     .toInt());
@@ -188,18 +183,26 @@ void plataMultiplaAfterUpdates(ProcCall& call)
         if (p.id == 0)
             p.id = int(next++);
         p.number = QStringLiteral("PM%1-%2").arg(b.id).arg(++n);
-        writePayment(con, b, p);
         if (!p.partner.isNull())
             partners.insert(p.partner.toInt());
     }
-    const PaymentSide& side = PaymentSideOf('O');
-    for (const Payment& p : payments) {
-        if (p.invoice != 0)
-            RefreshInvoiceRest(con, side, b.spatiu, p.invoice);
+    writePayments(con, b, payments, first[0]);
+    // The rests of the batch's invoices, under their row locks, in two
+    // statements (the lock first: a second writer waits, then reads what
+    // the first committed).
+    const QString mine = QStringLiteral("_Factura.IdSpatiu = :s and _Factura.IdDocument in (select X.IdDocument from "
+                                        "_PlataMultiplaXFactura X where X.IdSpatiu = :s and X.IdPlata = :p)");
+    con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
+    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select V.Alocate from "
+                               "_vwFacturaFurnRestDePlataTotal V where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = "
+                               "_Factura.IdDocument), 0) where ")
+                    + mine,
+                key);
+    for (const Payment& p : payments)
         if (p.type == TipPlataBanca)
             callOn(con, QStringLiteral("_C_ContareDocInTran"), b.spatiu, p.id,
-                   {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
-    }
+                   {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), p.invoice != 0 ? 101 : 110}});
+    const PaymentSide& side = PaymentSideOf('O');
     // No invoice may be paid past what it owes (another document, or two
     // lines of this batch).
     const QVariant overdrawn = con.scalar(

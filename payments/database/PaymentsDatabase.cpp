@@ -50,7 +50,8 @@ void RegisterPaymentsDatabase()
     side.registerProcedures = registerPaymentsProcedures;
     side.loadLinkedDemo = loadPaymentsDemo;
     side.references = {pv::database::partnerColumn(QStringLiteral("_SoldPartener"), QStringLiteral("IdPartener"),
-                                                      {QStringLiteral("ValFacturi"), QStringLiteral("ValPlati"), QStringLiteral("Sold")})};
+                                                      {QStringLiteral("ValFacturi"), QStringLiteral("ValPlati"), QStringLiteral("Sold")}),
+                       pv::database::partnerColumn(QStringLiteral("_PlataMultiplaXProforma"), QStringLiteral("IdPartener"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

@@ -245,7 +245,9 @@ void TFBOPlataMultipla::DetailBeforePostPM(ds::DataSet* d)
 void TFBOPlataMultipla::DetailAfterPostPM(ds::DataSet* d)
 {
     DetailAfterPost(d);
-    CalculValori();
+    // A choice of many invoices sums once, at its end.
+    if (!m_appending)
+        CalculValori();
 }
 
 void TFBOPlataMultipla::DetailCalcFieldsPM(ds::DataSet* d)
@@ -325,7 +327,20 @@ bool TFBOPlataMultipla::CheckSplitVatAccounts()
             continue;
         seen.insert(partner);
         QString name, message;
-        FBODictionary()->CheckSplitAccounts(partner, F(&lines, "DataDocument")->asDateTime(), name, message);
+        if (FBODictionary()) {
+            FBODictionary()->CheckSplitAccounts(partner, F(&lines, "DataDocument")->asDateTime(), name, message);
+        } else {
+            // Without the program's dictionary (a tool working on the
+            // batch), the database answers directly.
+            db::Params p;
+            p.set(QStringLiteral("@IdFirma"), partner);
+            p.set(QStringLiteral("@Data"), F(&lines, "DataDocument")->value());
+            const db::ResultSet rs = RequireProgramConnection().callProcedure(QStringLiteral("_VerificaConturiSplit"), p);
+            if (!rs.isEmpty()) {
+                name = rs.rows[0][rs.columnIndex(QStringLiteral("Nume"))].toString();
+                message = rs.rows[0][rs.columnIndex(QStringLiteral("Mesaj"))].toString();
+            }
+        }
         if (message != QLatin1String("OK"))
             missing += QStringLiteral("\n\r") + name;
     }
@@ -677,22 +692,35 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
     PostIfEditing(*Master());
     const int before = d->recordCount();
     QStringList skipped;
+    // The invoices already in the batch.
+    QSet<int> present;
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*d, true);
+        for (lines.first(); !lines.eof(); lines.next())
+            if (emptyId(F(&lines, "IdDocumentFinanciar")))
+                present.insert(F(&lines, "IdDocument")->asInteger());
+    }
     list->disableControls();
+    d->disableControls();
     try {
         {
             multipay::Flag guard(m_lineGuard);
+            multipay::Flag appending(m_appending);
             for (list->first(); !list->eof(); list->next()) {
                 if (!take(*list))
                     continue;
                 // An invoice already in the batch is not paid twice.
-                if (d->locate(QStringLiteral("IdDocument"), F(list, "IdDocument")->value())
-                    && emptyId(F(d, "IdDocumentFinanciar"))) {
+                const int invoice = F(list, "IdDocument")->asInteger();
+                if (present.contains(invoice)) {
                     skipped << F(list, "NumarDocument")->asString();
                     continue;
                 }
+                present.insert(invoice);
                 AddInvoiceLines();
             }
         }
+        CalculValori();
         Save();
     } catch (...) {
         // What this operation appended goes; the batch is as it was.
@@ -709,11 +737,13 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
             CalculValori();
         } catch (...) {
         }
+        d->enableControls();
         list->enableControls();
         if (m_chooser)
             m_chooser->hide();
         throw;
     }
+    d->enableControls();
     ReloadLines();
     RefreshInvoiceList();
     list->enableControls();

@@ -116,6 +116,7 @@ private:
     bool m_lineGuard = false;
     bool m_selectingAll = false;
     bool m_summing = false;
+    bool m_appending = false;
     Money m_chosenTotal;
 };
 

@@ -45,11 +45,15 @@ TFFPlataMultipla::TFFPlataMultipla(QObject* owner) : TFFMasterDetail(owner)
             return answer;
         });
     });
-    m_acEditFirma = action("acEditFirma", "Editeaza partener", [](TFBOPlataMultipla& bo) {
+    // The card opened by this screen lets the partner's accounts be added
+    // (it knows its owner's class).
+    m_acEditFirma = action("acEditFirma", "Editeaza partener", [this](TFBOPlataMultipla& bo) {
         ds::DataSet* d = bo.Detail();
         if (d->isActive() && !d->isEmpty() && dictionaryHost())
-            dictionaryHost()->openModalByClass(QStringLiteral("TFFPartener"), &bo, 0,
+            dictionaryHost()->openModalByClass(QStringLiteral("TFFPartener"), this, 0,
                                                d->fieldByName(QStringLiteral("IdFirma"))->asInteger());
+        // An account added on the card is offered at once.
+        bo.InitializeDictionary();
     });
     m_acVizualizarePlata = action("acVizualizarePlata", "Vizualizare plata", [](TFBOPlataMultipla& bo) { bo.ShowPaymentDocument(); });
     m_acAdaugaDoc = makeAction(list, QStringLiteral("acAdaugaDoc"), QStringLiteral("Adauga alte plati"));
