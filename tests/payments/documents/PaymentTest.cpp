@@ -712,7 +712,8 @@ TEST_P(PaymentTest, ADocumentMadeFromAnotherScreenTakesTheContextsValues)
 
 // The demo company's payment settles a supplier invoice whole and its
 // collection half a client invoice, each posted, and the rests follow the
-// raw rows.
+// raw rows (the demo's multiple payment makes a bank payment of its own,
+// checked with the multiple payments).
 TEST_P(PaymentTest, TheDemoSettlesInvoicesWholeAndInPart)
 {
     for (const auto& [type, table] : {std::pair{payments::TipPlataBanca, "_DocPlataXFactIn"},
@@ -721,7 +722,9 @@ TEST_P(PaymentTest, TheDemoSettlesInvoicesWholeAndInPart)
                                                      "cast(FA.ValDePlata as double precision), cast(FA.RestDePlata as double precision) "
                                                      "from _DocumentFinanciar F inner join %1 A on A.IdDocumentFinanciar = "
                                                      "F.IdDocumentFinanciar inner join _Factura FA on FA.IdDocument = A.IdDocument "
-                                                     "where F.IdTipDocument = %2 and F.IsConfirmat = 1")
+                                                     "where F.IdTipDocument = %2 and F.IsConfirmat = 1 and not exists (select 1 "
+                                                     "from _PlataMultiplaXDocPlata L where L.IdSpatiu = F.IdSpatiu and "
+                                                     "L.IdDocumentFinanciar = F.IdDocumentFinanciar)")
                                           .arg(QLatin1String(table))
                                           .arg(type));
         ASSERT_EQ(docs.size(), 1) << table;

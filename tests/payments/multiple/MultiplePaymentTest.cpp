@@ -512,6 +512,52 @@ TEST_P(MultiplePaymentTest, DuplicatesRefusedLinesDeletesAndTheLocation)
     f->acDeleteDetailExecute();
     EXPECT_EQ(lines(batch), (QMap<QPair<int, int>, double>{{{9511, 0}, 100}, {{9512, 0}, 800}})) << said();
     EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), 900, 0.00005);
+
+    // The list's delete takes the batch with its lines.
+    f->acMasterDetailExecute();
+    ASSERT_FALSE(f->InDetailView);
+    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
+    f->BOPM()->DeleteMaster();
+    f->BOPM()->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 0) << said();
+    EXPECT_TRUE(lines(batch).isEmpty());
+}
+
+// The demo company's batch is confirmed, its payment posted and allocated
+// to its invoice, and "Genereaza fisier" writes its file: the head line and
+// the payment's line.
+TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
+{
+    const auto rs = programConnection().select(QStringLiteral("select P.IdPlata, L.IdDocumentFinanciar, X.IdDocument from _PlataMultipla P "
+                                                              "inner join _PlataMultiplaXDocPlata L on L.IdSpatiu = P.IdSpatiu and "
+                                                              "L.IdPlataMultipla = P.IdPlata inner join _PlataMultiplaXFactura X on "
+                                                              "X.IdSpatiu = P.IdSpatiu and X.IdPlata = P.IdPlata where P.Stare = 1"));
+    ASSERT_EQ(rs.rows.size(), 1);
+    const int batch = rs.rows[0][0].toInt();
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from _C_AccountingNote_All N inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                    "where X.IdDocumentFinanciar = %1")
+                         .arg(rs.rows[0][1].toInt()))
+                  .toInt(),
+              0);
+    EXPECT_NEAR(number(QStringLiteral("select Valoare from _DocPlataXFactIn where IdDocumentFinanciar = %1").arg(rs.rows[0][1].toInt())),
+                number(QStringLiteral("select Valoare from _PlataMultiplaXFactura where IdPlata = %1").arg(batch)), 0.00005);
+    auto* f = openForm();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
+    f->acMasterDetailExecute();
+    const QString path = m_dir->filePath(QStringLiteral("demo.txt"));
+    TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return path; });
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acGenereazaFisier()->isVisible());
+    f->acGenereazaFisier()->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << said();
+    const QList<QByteArray> fileLines = file.readAll().split('\n');
+    ASSERT_EQ(fileLines.size(), 3); // two lines, each ended
+    EXPECT_TRUE(fileLines[0].startsWith("H;BTRL;"));
+    EXPECT_TRUE(fileLines[1].startsWith("P;1;"));
+    EXPECT_TRUE(fileLines[1].endsWith("\r"));
+    EXPECT_TRUE(fileLines[2].isEmpty());
 }
 
 PV_INSTANTIATE_DB_TEST(MultiplePaymentTest);
