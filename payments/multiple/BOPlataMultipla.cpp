@@ -204,13 +204,14 @@ void TFBOPlataMultipla::DetailBeforeDeletePM(ds::DataSet*)
         Abort();
 }
 
-// Invoices and proformas keep what they were given; other payments are
-// typed on the line.
+// An invoice line keeps what the chooser gave it (the two lines of a
+// split-VAT invoice are one share); proformas and other payments are typed
+// on the line.
 void TFBOPlataMultipla::DetailAfterScrollPM(ds::DataSet* d)
 {
-    const bool fixed = F(d, "IdTipDocument")->asInteger() == multipay::TipFactura;
+    const bool fixed = F(d, "IdTipDocument")->asInteger() == multipay::TipFactura && emptyId(F(d, "IdDocumentFinanciar"));
     for (const char* name : {"Valoare", "ValDocument", "IdFirma", "IdTipDocEx"})
-        F(d, name)->setReadOnly(fixed && QLatin1String(name) != QLatin1String("Valoare"));
+        F(d, name)->setReadOnly(fixed);
     if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
         FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
 }
