@@ -187,6 +187,12 @@ void plataMultiplaAfterUpdates(ProcCall& call)
             partners.insert(p.partner.toInt());
     }
     writePayments(con, b, payments, first[0]);
+    // A large batch changes what the planner should expect of the batch's
+    // tables at once (the lines were written by the same save): without
+    // it, PostgreSQL reads the lines back by scanning every link for every
+    // line.
+    if (payments.size() >= 500 && con.engine() == db::Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze _PlataMultiplaXFactura, _PlataMultiplaXDocPlata, _DocPlataXFactIn"));
     // The rests of the batch's invoices, under their row locks, in two
     // statements (the lock first: a second writer waits, then reads what
     // the first committed).
