@@ -558,6 +558,29 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
     EXPECT_TRUE(fileLines[1].startsWith("P;1;"));
     EXPECT_TRUE(fileLines[1].endsWith("\r"));
     EXPECT_TRUE(fileLines[2].isEmpty());
+
+    // Its payment in a finalised bank statement: "Modifica plata" changes
+    // nothing and says why.
+    const QVariant note = scalar(QStringLiteral("select min(N.IdAccountingNote) from _C_AccountingNote N inner join _C_DocXDocument X "
+                                                "on X.IdDoc = N.IdDoc where X.IdDocumentFinanciar = %1")
+                                     .arg(rs.rows[0][1].toInt()));
+    ASSERT_FALSE(note.isNull());
+    programConnection().execute(QStringLiteral("insert into _C_AccountingNoteMasterDetail (IdSpatiu, IdAccountingNote, "
+                                               "IdAccountingNoteMaster, Valoare) select IdSpatiu, IdAccountingNote, 95999, 0 from "
+                                               "_C_AccountingNote where IdAccountingNote = %1")
+                                    .arg(note.toInt()));
+    programConnection().execute(QStringLiteral("insert into _ExtrasCont (IdAccountingNoteMaster, IdContBanca, IsConfirmat) values (95999, 1, 1)"));
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Yes;
+    });
+    f->acMasterDetailExecute();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acModificaPlata()->isVisible());
+    f->acModificaPlata()->trigger();
+    EXPECT_NE(said().find("extras de cont finalizat"), std::string::npos) << said();
+    EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdPlataMultipla = %1").arg(batch)).toInt(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(MultiplePaymentTest);
