@@ -5,7 +5,9 @@
 #include <QStringEncoder>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
@@ -483,24 +485,33 @@ QString TFBOPlataMultipla::ExportPaymentFile(const std::function<QString(const Q
     return path;
 }
 
+// The line's payment document on the screen of its kind: a proforma's or
+// other payment's own document, or the batch's payment allocated to the
+// line's invoice.
 void TFBOPlataMultipla::ShowPaymentDocument()
 {
     ds::DataSet* d = Detail();
     if (!d->isActive() || d->isEmpty())
         return;
     const db::ResultSet rs = RequireProgramConnection().select(
-        QStringLiteral("select F.IdSpatiu, F.IdDocumentFinanciar from _DocumentFinanciar F where F.IdSpatiu = :s "
-                       "and F.IdDocumentFinanciar = :f union all select L.IdSpatiu, L.IdDocumentFinanciar from "
-                       "_PlataMultiplaXDocPlata L inner join _DocPlataXFactIn A on A.IdSpatiu = L.IdSpatiu "
-                       "and A.IdDocumentFinanciar = L.IdDocumentFinanciar where L.IdSpatiu = :s and L.IdPlataMultipla = :p "
-                       "and A.IdDocument = :d"),
+        QStringLiteral("select C.DenumireClasa, F.IdSpatiu, F.IdDocumentFinanciar from _DocumentFinanciar F "
+                       "left join _TipTranDelphiClass C on C.IdTipTran = F.IdTipDocument "
+                       "where F.IdSpatiu = :s and F.IdDocumentFinanciar = :f "
+                       "union all select C.DenumireClasa, F.IdSpatiu, F.IdDocumentFinanciar from _PlataMultiplaXDocPlata L "
+                       "inner join _DocPlataXFactIn A on A.IdSpatiu = L.IdSpatiu and A.IdDocumentFinanciar = L.IdDocumentFinanciar "
+                       "inner join _DocumentFinanciar F on F.IdSpatiu = L.IdSpatiu and F.IdDocumentFinanciar = L.IdDocumentFinanciar "
+                       "left join _TipTranDelphiClass C on C.IdTipTran = F.IdTipDocument "
+                       "where L.IdSpatiu = :s and L.IdPlataMultipla = :p and A.IdDocument = :d"),
         db::params({{QStringLiteral("s"), F(d, "IdSpatiu")->value()},
                     {QStringLiteral("f"), emptyId(F(d, "IdDocumentFinanciar")) ? QVariant(0) : F(d, "IdDocumentFinanciar")->value()},
                     {QStringLiteral("p"), F(Master(), "IdPlata")->value()},
                     {QStringLiteral("d"), F(d, "IdDocument")->value()}}));
     if (rs.isEmpty())
         return;
-    FBODictionary()->OpenDocumentForm(rs.rows[0][0].toInt(), rs.rows[0][1].toInt(), QStringLiteral("DF"));
+    const QString form = rs.rows[0][0].toString().trimmed();
+    if (form.isEmpty() || !FindClass(form) || !dictionaryHost())
+        RaiseError(QStringLiteral("Nu exista initializata forma!"));
+    dictionaryHost()->openModalByClass(form, this, rs.rows[0][1].toInt(), rs.rows[0][2].toInt());
 }
 
 // ------------------------------------------------------------------ the invoice chooser

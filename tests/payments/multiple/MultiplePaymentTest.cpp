@@ -95,6 +95,7 @@ protected:
         m_previousRunner = SetModalRunner([this](QDialog* d) {
             if (auto* e = qobject_cast<TFFEroare*>(d))
                 errors << e->errorText();
+            modals << d->objectName();
             return int(QDialog::Rejected);
         });
         m_dir = std::make_unique<QTemporaryDir>();
@@ -333,6 +334,11 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
     ds::DataSet* d = f->BOPM()->Detail();
     for (d->first(); !d->eof(); d->next())
         EXPECT_EQ(d->fieldByName(QStringLiteral("ExistaDocFinanciar"))->asInteger(), 1);
+    // "Vizualizare plata" opens the line's payment on its own screen.
+    ASSERT_TRUE(d->locate(QStringLiteral("IdDocument"), 9511));
+    modals.clear();
+    f->acVizualizarePlata()->trigger();
+    EXPECT_TRUE(modals.contains(QStringLiteral("FFDocFinPlataBanca"))) << modals.join(QLatin1Char(',')).toStdString() << said();
 
     // The bank file: the database's lines, in the bank's code page, each
     // ended by CR LF and nothing else.
