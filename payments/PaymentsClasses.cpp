@@ -20,6 +20,7 @@ void RegisterPaymentsClasses()
     payments::RegisterClosingClasses();
     payments::RegisterDocumentsClasses();
     payments::RegisterSettlementClasses();
+    payments::RegisterMultipleClasses();
 }
 
 } // namespace pv

@@ -5,10 +5,18 @@
 //     document saved with its allocation rows and every invoice's rest
 //     checked and written under its row lock), against a raw read of the
 //     same invoices plus the raw writes of the head and the 10,000 lines.
+//   - a multiple payment of 5,000 supplier invoices of 100 suppliers: the
+//     invoices chosen in the chooser (the list read, every invoice ticked,
+//     5,000 lines appended and the batch saved), the batch confirmed (the
+//     database makes, allocates and checks one payment document per line)
+//     and its bank file written, against the raw writes of the rows those
+//     payment documents are (head, bank row, location row, allocation and
+//     its date, the batch's link).
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "bench/support/BenchDatabases.h"
@@ -21,6 +29,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/multiple/BOPlataMultipla.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
@@ -167,13 +176,184 @@ void allocateRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Invoices);
 }
 
+// ------------------------------------------------------------------ multiple payment
+
+const int BatchInvoices =
+    qEnvironmentVariableIsSet("PV_BENCH_BATCH_INVOICES") ? qEnvironmentVariableIntValue("PV_BENCH_BATCH_INVOICES") : 5000;
+constexpr int FirstSupplier = 92001, Suppliers = 100, FirstSupplierInvoice = 920000, OwnAccount = 92001;
+
+// 100 suppliers with a bank account each and 5,000 confirmed invoices of
+// 20 + i % 80 lei; the firm's own account at a bank with its export code.
+void fillBatch(Target& t)
+{
+    Connection& con = *t.con;
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("insert into _Banca (IdBanca, Nume, CodExport) values (92001, 'Banca Bench', 'BTRL')"));
+    // A currency of the batch's own (the collection above works without one).
+    con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (92001, 'LEIB')"));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsActiv, CodFiscal) values (92000, 'Firma Bench', 0, 1, 'RO92000')"));
+    con.execute(QStringLiteral("delete from _Initializari where Nume = 'HostIdFirma'"));
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('HostIdFirma', '92000')"));
+    const QString lei = QStringLiteral("92001");
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont, SymbolCont) values "
+                               "(:a, 92000, 92001, %1, 'RO49BTRL0000000000092001', '5121')")
+                    .arg(lei),
+                params({{QStringLiteral("a"), OwnAccount}}));
+    Command firm(&con), account(&con), head(&con), invoice(&con), own(&con);
+    firm.setSql(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsActiv, CodFiscal) values (:f, :n, 1, 1, :c)"));
+    account.setSql(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values (:a, :f, 92001, %1, :n)")
+                       .arg(lei));
+    for (int k = 0; k < Suppliers; ++k) {
+        firm.paramByName(QStringLiteral("f")).value = FirstSupplier + k;
+        firm.paramByName(QStringLiteral("n")).value = QStringLiteral("Furnizor \u015etef\u0103nescu %1").arg(k);
+        firm.paramByName(QStringLiteral("c")).value = QStringLiteral("RO%1").arg(FirstSupplier + k);
+        firm.execute();
+        account.paramByName(QStringLiteral("a")).value = OwnAccount + 1 + k;
+        account.paramByName(QStringLiteral("f")).value = FirstSupplier + k;
+        account.paramByName(QStringLiteral("n")).value = QStringLiteral("RO11BTRL%1").arg(FirstSupplier + k, 16, 10, QLatin1Char('0'));
+        account.execute();
+    }
+    head.setSql(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, IdTipTran, "
+                               "IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) values (1, :d, :dt, 0, 1, 702, 819, %1, :p, "
+                               ":n, :n, :v, 1)")
+                    .arg(lei));
+    invoice.setSql(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"));
+    own.setSql(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 30)"));
+    for (int i = 0; i < BatchInvoices; ++i) {
+        const int id = FirstSupplierInvoice + i;
+        const double value = 20 + i % 80;
+        head.paramByName(QStringLiteral("d")).value = id;
+        head.paramByName(QStringLiteral("dt")).value = benchDay().addDays(-(BatchInvoices - i) / 10);
+        head.paramByName(QStringLiteral("p")).value = FirstSupplier + i % Suppliers;
+        head.paramByName(QStringLiteral("n")).value = QStringLiteral("FF-%1").arg(i + 1);
+        head.paramByName(QStringLiteral("v")).value = value;
+        head.execute();
+        invoice.paramByName(QStringLiteral("d")).value = id;
+        invoice.paramByName(QStringLiteral("v")).value = value;
+        invoice.execute();
+        own.paramByName(QStringLiteral("d")).value = id;
+        own.execute();
+    }
+    tran.commit();
+}
+
+// The batches and the documents they made taken away; the rests back.
+void dropBatches(Connection& con)
+{
+    TransactionScope tran(con);
+    const QString made = QStringLiteral("(select IdDocumentFinanciar from _PlataMultiplaXDocPlata)");
+    for (const char* table : {"_DocPlataXFactInMomentOperare", "_DocPlataXFactIn", "_DocumentBanca", "_C_DocXDocument",
+                              "_DocumentFinanciar"})
+        con.execute(QStringLiteral("delete from %1 where IdDocumentFinanciar in %2").arg(QLatin1String(table), made));
+    for (const char* table : {"_PlataMultiplaXDocPlata", "_PlataMultiplaXFactura", "_PlataMultiplaXProforma", "_PlataMultipla"})
+        con.execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata where IdDocument >= :f"),
+                params({{QStringLiteral("f"), FirstSupplierInvoice}}));
+    tran.commit();
+}
+
+void multiplePayment(benchmark::State& state, Target* t)
+{
+    pv::bench::UseConnectionAsProgram(&targets, *t->con);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        std::unique_ptr<TFBOPlataMultipla> bo(CreateByClassName<TFBOPlataMultipla>(QStringLiteral("TFBOPlataMultipla"), nullptr, QString()));
+        bo->SetRightsLevel(2);
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("IdContBanca"))->setAsInteger(OwnAccount);
+        m->post();
+        bo->Save();
+        // The chooser: every invoice ticked, chosen.
+        bo->RefreshInvoiceList();
+        bo->SelectAllInvoices(true);
+        bo->PayChosenInvoices();
+        // Confirmed: the database makes the payments.
+        m->edit();
+        m->fieldByName(QStringLiteral("Stare"))->setAsInteger(1);
+        m->post();
+        bo->Save();
+        const QString file = bo->ExportPaymentFile([&](const QString& proposed) { return dir.filePath(proposed); });
+        state.PauseTiming();
+        const int lines = bo->Detail()->recordCount();
+        bo.reset();
+        const int made = t->con->scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata")).toInt();
+        if (lines != BatchInvoices || made != BatchInvoices || file.isEmpty())
+            state.SkipWithError("the batch did not pay every invoice");
+        dropBatches(*t->con);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * BatchInvoices);
+}
+
+void multiplePaymentRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    Command doc(&con), bank(&con), location(&con), allocation(&con), moment(&con), link(&con);
+    doc.setSql(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                              "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, Curs, DataConfirmare, "
+                              "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IsAvans) values (1, :f, 0, :n, :dt, :dt, :v, 0, "
+                              ":dt, 1, 2032, 0, 1, :dt, 1, 1, 'O', 1, :p, 0)"));
+    bank.setSql(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, IdTipDocBanca) "
+                               "values (1, :f, :a, :o, 1602)"));
+    location.setSql(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"));
+    allocation.setSql(QStringLiteral("insert into _DocPlataXFactIn (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) values (1, :f, :d, :v)"));
+    moment.setSql(QStringLiteral("insert into _DocPlataXFactInMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) "
+                                 "values (1, :f, :d, :dt)"));
+    link.setSql(QStringLiteral("insert into _PlataMultiplaXDocPlata (IdSpatiu, IdPlataMultipla, IdDocumentFinanciar, IdDocument, IsTVA) "
+                               "values (1, 1, :f, :d, 0)"));
+    for (auto _ : state) {
+        const qint64 first = pv::bench::nextCounterId(con, QStringLiteral("DocumentFinanciar"));
+        {
+            TransactionScope tran(con);
+            for (int i = 0; i < BatchInvoices; ++i) {
+                const qint64 f = first * 10000 + i;
+                const double value = 20 + i % 80;
+                doc.paramByName(QStringLiteral("f")).value = f;
+                doc.paramByName(QStringLiteral("n")).value = QStringLiteral("PM-%1").arg(i);
+                doc.paramByName(QStringLiteral("dt")).value = benchDay();
+                doc.paramByName(QStringLiteral("v")).value = value;
+                doc.paramByName(QStringLiteral("p")).value = FirstSupplier + i % Suppliers;
+                doc.execute();
+                bank.paramByName(QStringLiteral("f")).value = f;
+                bank.paramByName(QStringLiteral("a")).value = OwnAccount + 1 + i % Suppliers;
+                bank.paramByName(QStringLiteral("o")).value = OwnAccount;
+                bank.execute();
+                location.paramByName(QStringLiteral("x")).value = f;
+                location.paramByName(QStringLiteral("f")).value = f;
+                location.execute();
+                allocation.paramByName(QStringLiteral("f")).value = f;
+                allocation.paramByName(QStringLiteral("d")).value = FirstSupplierInvoice + i;
+                allocation.paramByName(QStringLiteral("v")).value = value;
+                allocation.execute();
+                moment.paramByName(QStringLiteral("f")).value = f;
+                moment.paramByName(QStringLiteral("d")).value = FirstSupplierInvoice + i;
+                moment.paramByName(QStringLiteral("dt")).value = benchDay();
+                moment.execute();
+                link.paramByName(QStringLiteral("f")).value = f;
+                link.paramByName(QStringLiteral("d")).value = FirstSupplierInvoice + i;
+                link.execute();
+            }
+            tran.commit();
+        }
+        state.PauseTiming();
+        dropBatches(con);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * BatchInvoices);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
+    fillBatch(*raw);
     const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Fifo10k/Allocate", allocateFifo);
     reg("Fifo10k/RawReadAndWrites", allocateRaw);
+    reg("MultiplePayment5k/ChooseConfirmFile", multiplePayment)->Iterations(1);
+    reg("MultiplePayment5k/RawDocumentWrites", multiplePaymentRaw)->Iterations(1);
 }
 
 } // namespace

@@ -21,6 +21,7 @@ void registerPaymentsProcedures()
     pv::payments::RegisterDocumentsProcedures();
     pv::payments::RegisterClosingProcedures();
     pv::payments::RegisterSettlementProcedures();
+    pv::payments::RegisterMultiplePaymentProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post
@@ -29,6 +30,7 @@ void loadPaymentsDemo(pv::db::Connection& con)
 {
     pv::payments::LoadDocumentsDemo(con);
     pv::payments::LoadSettlementDemo(con);
+    pv::payments::LoadMultiplePaymentDemo(con);
 }
 
 } // namespace
@@ -51,7 +53,8 @@ void RegisterPaymentsDatabase()
     side.registerProcedures = registerPaymentsProcedures;
     side.loadLinkedDemo = loadPaymentsDemo;
     side.references = {pv::database::partnerColumn(QStringLiteral("_SoldPartener"), QStringLiteral("IdPartener"),
-                                                      {QStringLiteral("ValFacturi"), QStringLiteral("ValPlati"), QStringLiteral("Sold")})};
+                                                      {QStringLiteral("ValFacturi"), QStringLiteral("ValPlati"), QStringLiteral("Sold")}),
+                       pv::database::partnerColumn(QStringLiteral("_PlataMultiplaXProforma"), QStringLiteral("IdPartener"))};
     pv::database::registerSubsystemDatabase(side);
 }
 

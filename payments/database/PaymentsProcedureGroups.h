@@ -17,5 +17,8 @@ void RegisterClosingProcedures();
 // settlements without money moving, cancellation, reversal, state change
 void RegisterSettlementProcedures();
 void LoadSettlementDemo(pv::db::Connection& con);
+// multiple payments: their confirmation, unconfirmation and bank file
+void RegisterMultiplePaymentProcedures();
+void LoadMultiplePaymentDemo(pv::db::Connection& con);
 
 } // namespace pv::payments

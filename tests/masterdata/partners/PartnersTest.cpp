@@ -23,17 +23,6 @@
 
 using namespace pv;
 
-namespace pv {
-// Stands for the payments' multiple-payment screen (not part of this
-// program yet): the card goes by its owner's class name.
-class TFFPlataMultipla : public TFFBaseForm {
-    Q_OBJECT
-
-public:
-    using TFFBaseForm::TFFBaseForm;
-};
-} // namespace pv
-
 namespace {
 
 TEST(FiscalCode, CheckDigitLengthAndCharacters)
@@ -328,9 +317,12 @@ TEST_P(PartnersTest, TheMultiplePaymentGetsTheWholeCardEditable)
     for (const auto& c : cases) {
         setRight(QStringLiteral("acPartener"), c.right, 7);
         startProgram(7);
-        TFFPlataMultipla payment;
-        payment.RightsLevel = 2; // the payments' own right
-        QObject* owner = c.payment ? static_cast<QObject*>(&payment) : openScreenForm(QStringLiteral("acJudet"));
+        // The payments' multiple-payment screen: the card goes by its
+        // owner's class.
+        std::unique_ptr<TFFBaseForm> payment(CreateByClassName<TFFBaseForm>(QStringLiteral("TFFPlataMultipla"), nullptr, QString()));
+        ASSERT_NE(payment, nullptr);
+        payment->RightsLevel = 2; // the payments' own right
+        QObject* owner = c.payment ? static_cast<QObject*>(payment.get()) : openScreenForm(QStringLiteral("acJudet"));
         ASSERT_NE(owner, nullptr);
         auto* card = CreateByClassName<TFFPartener>(QStringLiteral("TFFPartener"), owner, QString());
         ASSERT_NE(card, nullptr);

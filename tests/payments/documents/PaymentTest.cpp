@@ -712,7 +712,8 @@ TEST_P(PaymentTest, ADocumentMadeFromAnotherScreenTakesTheContextsValues)
 
 // The demo company's payment settles a supplier invoice whole and its
 // collection half a client invoice, each posted, and the rests follow the
-// raw rows.
+// raw rows (the demo's multiple payment makes a bank payment of its own,
+// checked with the multiple payments).
 TEST_P(PaymentTest, TheDemoSettlesInvoicesWholeAndInPart)
 {
     for (const auto& [type, table] : {std::pair{payments::TipPlataBanca, "_DocPlataXFactIn"},

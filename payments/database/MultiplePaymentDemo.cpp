@@ -1,0 +1,70 @@
+// The demo company's multiple payment: a confirmed batch from the firm's
+// own account paying a tenth of an open supplier invoice into the
+// supplier's account, its payment document made by the confirmation, and
+// the bank's export code so that "Genereaza fisier" writes its file.
+#include "ledger/database/NoteWriter.h"
+#include "payments/database/PaymentsProcedureGroups.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/Money.h"
+
+namespace pv::payments {
+
+using pv::db::Connection;
+using pv::db::params;
+
+void LoadMultiplePaymentDemo(Connection& con)
+{
+    if (con.scalar(QStringLiteral("select count(*) from _PlataMultipla")).toInt() > 0)
+        return;
+    const db::ResultSet own = con.select(
+        QStringLiteral("select min(CB.IdContBanca) from _ContBanca CB where cast(CB.IdFirma as varchar(20)) = "
+                       "(select trim(Valoare) from _Initializari where Nume = 'HostIdFirma')"));
+    if (own.isEmpty() || own.rows[0][0].isNull())
+        return;
+    const QVariant account = own.rows[0][0];
+    // The last open supplier invoice in lei (the payments' demo settles the
+    // first one).
+    const db::ResultSet inv = con.select(
+        QStringLiteral("select D.IdDocument, D.IdPartener, F.ValDePlata - coalesce(V.Alocate, 0) from _Document D "
+                       "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                       "left join _vwFacturaFurnRestDePlataTotal V on V.IdSpatiu = D.IdSpatiu and V.IdDocument = D.IdDocument "
+                       "where D.IdSpatiu = 1 and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran = 819 "
+                       "and D.IdPartener is not null and D.IdValuta = (select IdValuta from _ContBanca where IdContBanca = :a) "
+                       "and F.ValDePlata - coalesce(V.Alocate, 0) > 10 order by D.DataDocument desc, D.IdDocument desc"),
+        params({{QStringLiteral("a"), account}}));
+    if (inv.isEmpty())
+        return;
+    const int invoice = inv.rows[0][0].toInt();
+    const int partner = inv.rows[0][1].toInt();
+    const Money amount = Money::fromDouble(db::convertValue(inv.rows[0][2], db::FieldType::Float).toDouble() / 10).rounded(2);
+    con.execute(QStringLiteral("update _Banca set CodExport = 'BTRL' where IdBanca = (select IdBanca from _ContBanca where IdContBanca = :a) "
+                               "and coalesce(trim(CodExport), '') = ''"),
+                params({{QStringLiteral("a"), account}}));
+    QVariant partnerAccount = con.scalar(QStringLiteral("select min(IdContBanca) from _ContBanca where IdFirma = :p"),
+                                         params({{QStringLiteral("p"), partner}}));
+    if (partnerAccount.isNull()) {
+        partnerAccount = con.scalar(QStringLiteral("select coalesce(max(IdContBanca), 0) + 1 from _ContBanca"));
+        con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont, IsImplicit) "
+                                   "select :id, :p, IdBanca, IdValuta, 'RO66BACX0000001234567890', 1 from _ContBanca where IdContBanca = :a"),
+                    params({{QStringLiteral("id"), partnerAccount}, {QStringLiteral("p"), partner}, {QStringLiteral("a"), account}}));
+    }
+    const int id = int(ledger::NextCounterId(con, QStringLiteral("PlataMultipla")));
+    const db::Params p = params({{QStringLiteral("id"), id},
+                                 {QStringLiteral("a"), account},
+                                 {QStringLiteral("d"), invoice},
+                                 {QStringLiteral("v"), QVariant::fromValue(amount)},
+                                 {QStringLiteral("pa"), partnerAccount}});
+    con.execute(QStringLiteral("insert into _PlataMultipla (IdSpatiu, IdPlata, Data, IdOperator, IdContBanca, ValoareProgramata, "
+                               "ValoarePlata, Stare) values (1, :id, (select max(DataDocument) from _Document where IdSpatiu = 1 "
+                               "and IdDocument = :d), 1, :a, :v, :v, 1)"),
+                p);
+    con.execute(QStringLiteral("insert into _PlataMultiplaXFactura (IdSpatiu, IdPlata, IdDocument, IsTVA, Valoare, IdContBanca) "
+                               "values (1, :id, :d, 0, :v, :pa)"),
+                p);
+    db::Params call;
+    call.set(QStringLiteral("@IdPlata"), id);
+    con.callProcedure(QStringLiteral("_PlataMultiplaAfterUpdates"), call);
+}
+
+} // namespace pv::payments

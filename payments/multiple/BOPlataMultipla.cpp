@@ -1,0 +1,815 @@
+#include "payments/multiple/BOPlataMultipla.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/ProviderUpdateSQL.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/multiple/FAlegeFacturiPM.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Delta.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+#include "platform/db/TransactionScope.h"
+
+namespace pv {
+
+namespace multipay {
+
+constexpr int TipFactura = 2032;
+constexpr int TipAltePlati = -110120;
+
+ds::Field* F(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+Money M(const ds::Field* f) { return !f || f->isNull() ? Money() : f->asMoney(); }
+bool emptyId(const ds::Field* f) { return !f || f->isNull() || f->asInteger() == 0; }
+
+struct Flag {
+    bool& flag;
+    bool was;
+    explicit Flag(bool& f) : flag(f), was(f) { flag = true; }
+    ~Flag() { flag = was; }
+};
+
+// Half to the even cent, on the exact quotient.
+Money roundHalfEvenCents(__int128 num, __int128 den)
+{
+    // num / den is an amount in 1/10000; cents are num / (den * 100).
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const __int128 d = den * 100;
+    __int128 q = num / d;
+    __int128 r = num % d;
+    if (r < 0) {
+        r += d;
+        --q;
+    }
+    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
+        ++q;
+    return Money::fromRaw(qint64(q * 100));
+}
+
+} // namespace multipay
+
+using multipay::emptyId;
+using multipay::F;
+using multipay::M;
+
+TFBOPlataMultipla::TFBOPlataMultipla(QObject* owner) : TFBOMasterDetail(owner) {}
+
+Money TFBOPlataMultipla::SplitVatShare(Money rest, Money vat, Money amount)
+{
+    if (rest.isZero())
+        return amount;
+    return multipay::roundHalfEvenCents(__int128((rest - vat).raw()) * amount.raw(), __int128(rest.raw()));
+}
+
+TQivClientDataSet* TFBOPlataMultipla::FacturiDePlata() const { return Component<TQivClientDataSet>(QStringLiteral("FacturiDePlata")); }
+TQivClientDataSet* TFBOPlataMultipla::ContProprie() const { return Component<TQivClientDataSet>(QStringLiteral("ContProprie")); }
+
+int TFBOPlataMultipla::StateOf() const
+{
+    return Master()->isActive() && !Master()->isEmpty() ? F(Master(), "Stare")->asInteger() : 0;
+}
+
+void TFBOPlataMultipla::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    // The list shows the batches of the user's location.
+    Master()->paramByName(QStringLiteral("IdSpatiu")).value = documents::InstallationLocation();
+    if (ProgramConnection())
+        BOManager__OnInitializeDictionaryPM();
+}
+
+void TFBOPlataMultipla::BOManager__OnInitializeDictionaryPM()
+{
+    for (const char* name : {"ContProprie", "FirmaPM", "ContPartenerPM", "ExplicatiePM", "TipDocPM"}) {
+        auto* list = Component<ds::DataSet>(QLatin1String(name));
+        list->close();
+        list->open();
+    }
+    FacturiDePlata()->close();
+}
+
+// ------------------------------------------------------------------ head
+
+void TFBOPlataMultipla::BOManager_M_OnPutMasterIdPM()
+{
+    ds::DataSet* m = Master();
+    F(m, "IdSpatiu")->setAsInteger(documents::InstallationLocation());
+    F(m, "IdPlata")->setAsInteger(GetNextId(QStringLiteral("PlataMultipla")));
+    F(m, "IdOperator")->setAsInteger(DictionaryUserId());
+    F(m, "Data")->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+    F(m, "Stare")->setAsInteger(0);
+    F(m, "ValoarePlata")->setAsMoney(Money());
+}
+
+void TFBOPlataMultipla::MasterCalcFieldsPM(ds::DataSet* d)
+{
+    F(d, "ValDisponibila")->setAsMoney(M(F(d, "ValoareProgramata")) - M(F(d, "ValoarePlata")));
+}
+
+void TFBOPlataMultipla::MasterStareGetText(ds::Field* Sender, QString& Text, bool)
+{
+    if (Sender->isNull()) {
+        Text.clear();
+        return;
+    }
+    switch (Sender->asInteger()) {
+    case -1: Text = QStringLiteral("Anulat"); break;
+    case 0: Text = QStringLiteral("In lucru"); break;
+    case 1: Text = QStringLiteral("Confirmat"); break;
+    default: Text.clear();
+    }
+}
+
+void TFBOPlataMultipla::MasterStareSetText(ds::Field* Sender, const QString& Text)
+{
+    const QString t = Text.trimmed();
+    if (t.compare(QStringLiteral("Anulat"), Qt::CaseInsensitive) == 0)
+        Sender->setAsInteger(-1);
+    else if (t.compare(QStringLiteral("In lucru"), Qt::CaseInsensitive) == 0)
+        Sender->setAsInteger(0);
+    else if (t.compare(QStringLiteral("Confirmat"), Qt::CaseInsensitive) == 0)
+        Sender->setAsInteger(1);
+}
+
+void TFBOPlataMultipla::CalculValori()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !Detail()->isActive())
+        return;
+    Money total;
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true);
+    for (lines.first(); !lines.eof(); lines.next())
+        total += M(F(&lines, "Valoare"));
+    if (!F(m, "ValoarePlata")->isNull() && F(m, "ValoarePlata")->asMoney() == total)
+        return;
+    EditIfBrowse(*m);
+    F(m, "ValoarePlata")->setAsMoney(total);
+    m->post();
+}
+
+void TFBOPlataMultipla::ShowDocumentMap()
+{
+    TFBOMasterDetail::ShowDocumentMap();
+    if (Master()->isActive() && !Master()->isEmpty() && FBODictionary())
+        FBODictionary()->ShowDocumentMap(F(Master(), "IdSpatiu")->asInteger(), F(Master(), "IdPlata")->asInteger(),
+                                         QStringLiteral("P"), 0, 0);
+}
+
+// ------------------------------------------------------------------ lines
+
+void TFBOPlataMultipla::BOManager_MD_OnPutDetailIdPM()
+{
+    F(Detail(), "IdSpatiu")->setValue(F(Master(), "IdSpatiu")->value());
+    F(Detail(), "IdPlata")->setValue(F(Master(), "IdPlata")->value());
+    F(Detail(), "IsTVA")->setAsInteger(0);
+}
+
+bool TFBOPlataMultipla::BOManager_MD_OnCanInsertDetailPM() { return Master()->isActive() && !Master()->isEmpty() && StateOf() == 0; }
+bool TFBOPlataMultipla::BOManager_MD_OnCanDeleteDetailPM()
+{
+    return BOManager_MD_OnCanInsertDetailPM() && Detail()->isActive() && !Detail()->isEmpty();
+}
+bool TFBOPlataMultipla::BOManager_MD_OnCanModifyDetailPM() { return BOManager_MD_OnCanDeleteDetailPM(); }
+
+void TFBOPlataMultipla::BOManager_MD_OnAddDetailPM() { ChooseInvoices(); }
+void TFBOPlataMultipla::BOManager_MD_OnDeleteDetailPM() { DeletePaymentLine(); }
+
+void TFBOPlataMultipla::DetailBeforeInsertPM(ds::DataSet*)
+{
+    if (!m_lineGuard)
+        Abort();
+}
+
+void TFBOPlataMultipla::DetailBeforeDeletePM(ds::DataSet*)
+{
+    if (!m_lineGuard)
+        Abort();
+}
+
+// An invoice line keeps what the chooser gave it (the two lines of a
+// split-VAT invoice are one share); proformas and other payments are typed
+// on the line.
+void TFBOPlataMultipla::DetailAfterScrollPM(ds::DataSet* d)
+{
+    const bool fixed = F(d, "IdTipDocument")->asInteger() == multipay::TipFactura && emptyId(F(d, "IdDocumentFinanciar"));
+    for (const char* name : {"Valoare", "ValDocument", "IdFirma", "IdTipDocEx"})
+        F(d, name)->setReadOnly(fixed);
+    if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
+        FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
+}
+
+void TFBOPlataMultipla::DetailIdFirmaChangePM(ds::Field* Sender)
+{
+    ds::DataSet* d = Sender->dataSet();
+    F(d, "IdContBanca")->clear();
+    if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
+        FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
+}
+
+void TFBOPlataMultipla::DetailIdContBancaValidatePM(ds::Field* Sender)
+{
+    if (!Sender->isNull() && emptyId(F(Sender->dataSet(), "IdFirma")))
+        RaiseError(QStringLiteral("Trebuie sa se selecteze partenerul dorit!"));
+}
+
+void TFBOPlataMultipla::DetailBeforePostPM(ds::DataSet* d)
+{
+    DetailBeforePost(d);
+    if (emptyId(F(d, "IdFirma")))
+        RaiseError(QStringLiteral("Alegeti partenerul!"));
+    if (!F(d, "ValDocument")->isNull() && F(d, "ValDocument")->asMoney() < Money())
+        RaiseError(QStringLiteral("Alegeti o valoare pozitiva pentru valoarea documentului!"));
+    if (F(d, "Valoare")->isNull() || !(F(d, "Valoare")->asMoney() > Money()))
+        RaiseError(QStringLiteral("Alegeti o valoare pozitiva pentru plata documentului!"));
+    if (F(d, "IdTipDocument")->asInteger() == multipay::TipAltePlati && emptyId(F(d, "IdTipDocEx")))
+        RaiseError(QStringLiteral("Alegeti o explicatie pentru plata!"));
+}
+
+void TFBOPlataMultipla::DetailAfterPostPM(ds::DataSet* d)
+{
+    DetailAfterPost(d);
+    // A choice of many invoices sums once, at its end.
+    if (!m_appending)
+        CalculValori();
+}
+
+void TFBOPlataMultipla::DetailCalcFieldsPM(ds::DataSet* d)
+{
+    const int type = F(d, "IdTipDocument")->asInteger();
+    QString tip = QStringLiteral("Alte plati");
+    if (type == multipay::TipFactura)
+        tip = emptyId(F(d, "IdDocument")) ? QStringLiteral("Proforma") : QStringLiteral("Factura");
+    F(d, "TIP")->setAsString(tip);
+    if (F(d, "DataDocument")->isNull() || F(d, "TermenPlata")->isNull() || F(Master(), "Data")->isNull()) {
+        F(d, "ZileScadenta")->clear();
+        return;
+    }
+    const QDate due = F(d, "DataDocument")->asDateTime().date().addDays(F(d, "TermenPlata")->asInteger());
+    F(d, "ZileScadenta")->setAsInteger(int(F(Master(), "Data")->asDateTime().date().daysTo(due)));
+}
+
+void TFBOPlataMultipla::uDetailExecuteConditionPM(TProviderUpdateSQL* Sender, int, int Index, bool& Accept)
+{
+    const ds::Delta* delta = Sender->DeltaDataSet();
+    const int field = delta ? delta->findField(QStringLiteral("IdDocumentFinanciar")) : -1;
+    const bool other = field >= 0 && !delta->effectiveValue(field).isNull();
+    Accept = (Index == 1) == other;
+}
+
+void TFBOPlataMultipla::AddProforma() { AddPaymentLine(multipay::TipFactura); }
+void TFBOPlataMultipla::AddOtherPayment() { AddPaymentLine(multipay::TipAltePlati); }
+
+void TFBOPlataMultipla::AddPaymentLine(int idTipDocument)
+{
+    ds::DataSet* d = Detail();
+    if (d->state() == ds::DataSetState::Edit || d->state() == ds::DataSetState::Insert)
+        return;
+    if (!BOManager_MD_OnCanInsertDetailPM())
+        return;
+    multipay::Flag guard(m_lineGuard);
+    d->append();
+    F(d, "IdTipDocument")->setAsInteger(idTipDocument);
+    F(d, "IdDocumentFinanciar")->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
+    F(d, "IdDocument")->setValue(F(d, "IdDocumentFinanciar")->value());
+}
+
+void TFBOPlataMultipla::DeletePaymentLine()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    {
+        multipay::Flag guard(m_lineGuard);
+        const QVariant invoice = F(d, "IdDocument")->value();
+        d->deleteRecord();
+        // The other half of a split-VAT invoice goes with it.
+        if (!invoice.isNull() && d->locate(QStringLiteral("IdDocument"), invoice))
+            d->deleteRecord();
+    }
+    CalculValori();
+    Save();
+    FacturiDePlata()->close();
+}
+
+void TFBOPlataMultipla::ReloadLines()
+{
+    SyncDetailWithMaster(*Master(), *Detail(), true, false);
+}
+
+// ------------------------------------------------------------------ save
+
+bool TFBOPlataMultipla::CheckSplitVatAccounts()
+{
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true);
+    QSet<int> seen;
+    QString missing;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const int partner = F(&lines, "IdFirma")->asInteger();
+        if (partner == 0 || seen.contains(partner))
+            continue;
+        seen.insert(partner);
+        QString name, message;
+        if (FBODictionary()) {
+            FBODictionary()->CheckSplitAccounts(partner, F(&lines, "DataDocument")->asDateTime(), name, message);
+        } else {
+            // Without the program's dictionary (a tool working on the
+            // batch), the database answers directly.
+            db::Params p;
+            p.set(QStringLiteral("@IdFirma"), partner);
+            p.set(QStringLiteral("@Data"), F(&lines, "DataDocument")->value());
+            const db::ResultSet rs = RequireProgramConnection().callProcedure(QStringLiteral("_VerificaConturiSplit"), p);
+            if (!rs.isEmpty()) {
+                name = rs.rows[0][rs.columnIndex(QStringLiteral("Nume"))].toString();
+                message = rs.rows[0][rs.columnIndex(QStringLiteral("Mesaj"))].toString();
+            }
+        }
+        if (message != QLatin1String("OK"))
+            missing += QStringLiteral("\n\r") + name;
+    }
+    if (missing.isEmpty())
+        return true;
+    TranslatedMessageDlg(Translate(QStringLiteral("Urmatorii parteneri sunt in sistemul Split TVA dar nu au cont de TVA!"))
+                             + QStringLiteral("\n\r\n\r") + missing.mid(2),
+                         MessageKind::Error, MessageButtons::Ok);
+    return false;
+}
+
+void TFBOPlataMultipla::BOManager__BeforeUpdatesPM()
+{
+    BOManager__BeforeUpdates();
+    if (StateOf() == 1 && !CheckSplitVatAccounts())
+        Abort();
+}
+
+void TFBOPlataMultipla::BOManager__AfterUpdatesTranPM()
+{
+    if (!Master()->isActive() || Master()->isEmpty() || F(Master(), "IdPlata")->isNull() || StateOf() != 1)
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@IdPlata"), F(Master(), "IdPlata")->value());
+    RequireProgramConnection().callProcedure(QStringLiteral("_PlataMultiplaAfterUpdates"), p);
+}
+
+// The lines show the payment documents the confirmation made.
+void TFBOPlataMultipla::BOManager__AfterUpdatesPM()
+{
+    if (!ListMode && StateOf() == 1 && Detail()->isActive())
+        ReloadLines();
+}
+
+// ------------------------------------------------------------------ commands
+
+void TFBOPlataMultipla::RunBatchCommand(int mode)
+{
+    db::Connection& con = RequireProgramConnection();
+    const QVariant id = F(Master(), "IdPlata")->value();
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), F(Master(), "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdPlataMultipla"), id);
+        p.set(QStringLiteral("@Mod"), mode);
+        con.callProcedure(QStringLiteral("_PlataMultiplaDeconfirmare"), p);
+        tran.commit();
+    }
+    ReopenDataSets({Master()}, true);
+    Master()->locate(QStringLiteral("IdPlata"), id);
+}
+
+void TFBOPlataMultipla::UnconfirmPayment()
+{
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Plata selectata se va deconfirma !\r\nDoriti sa continuati?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    RunBatchCommand(0);
+}
+
+void TFBOPlataMultipla::DeletePaymentContent()
+{
+    if (!Master()->isActive() || Master()->isEmpty())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Plata selectata se va sterge !\r\nDoriti sa continuati?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    RunBatchCommand(1);
+}
+
+void TFBOPlataMultipla::WritePaymentFile(const QString& path, const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    // The Romanian letters with a comma below are not in the code page: the
+    // cedilla letters stand for them, as the banks' files have them.
+    text.replace(QChar(0x0218), QChar(0x015E)).replace(QChar(0x0219), QChar(0x015F));
+    text.replace(QChar(0x021A), QChar(0x0162)).replace(QChar(0x021B), QChar(0x0163));
+    QStringEncoder encoder("windows-1250", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        RaiseError(QStringLiteral("Codificarea Windows-1250 nu este disponibila!"));
+    const QByteArray bytes = encoder(text);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        RaiseError(QStringLiteral("Fisierul %1 nu se poate scrie: %2").arg(path, file.errorString()));
+}
+
+QString TFBOPlataMultipla::ExportPaymentFile(const std::function<QString(const QString&)>& askFile)
+{
+    if (!Master()->isActive() || Master()->isEmpty() || F(Master(), "IdPlata")->isNull())
+        return {};
+    if (HasChanges())
+        Save();
+    TQivClientDataSet* own = ContProprie();
+    if (!own->isActive())
+        own->open();
+    if (!own->locate(QStringLiteral("IdContBanca"), F(Master(), "IdContBanca")->value())
+        || F(own, "CodExport")->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Banca proprie nu are cod de export fisier! Fisierul de plata nu se va genera!"));
+    int with = 0, without = 0;
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true);
+    for (lines.first(); !lines.eof(); lines.next())
+        (emptyId(F(&lines, "IdContBanca")) ? without : with)++;
+    if (with == 0)
+        RaiseError(QStringLiteral("Nici o plata nu are introdus contul beneficiarului! Fisierul de plata nu se va genera!"));
+    if (without > 0
+        && TranslatedMessageDlg(QStringLiteral("Exista cel putin o plata care nu are introdus contul beneficiarului! Doriti sa continuati?"),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+            != MessageButton::Yes)
+        return {};
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), F(Master(), "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdPlataMultipla"), F(Master(), "IdPlata")->value());
+    const db::ResultSet rs = RequireProgramConnection().callProcedure(QStringLiteral("_ExportPlataMultipla"), p);
+    QStringList text;
+    QString proposed;
+    const int line = rs.columnIndex(QStringLiteral("Linie"));
+    const int name = rs.columnIndex(QStringLiteral("FileName"));
+    for (const auto& r : rs.rows) {
+        text << r[line].toString();
+        proposed = r[name].toString();
+    }
+    const QString path = askFile ? askFile(proposed) : QString();
+    if (path.isEmpty())
+        return {};
+    if (QFile::exists(path)
+        && TranslatedMessageDlg(QStringLiteral("Fisierul %1 exista deja. Doriti sa il inlocuiti?").arg(path), MessageKind::Confirmation,
+                                MessageButtons::YesNo)
+            != MessageButton::Yes)
+        return {};
+    WritePaymentFile(path, text);
+    return path;
+}
+
+// The line's payment document on the screen of its kind: a proforma's or
+// other payment's own document, or the batch's payment allocated to the
+// line's invoice.
+void TFBOPlataMultipla::ShowPaymentDocument()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select C.DenumireClasa, F.IdSpatiu, F.IdDocumentFinanciar from _DocumentFinanciar F "
+                       "left join _TipTranDelphiClass C on C.IdTipTran = F.IdTipDocument "
+                       "where F.IdSpatiu = :s and F.IdDocumentFinanciar = :f "
+                       "union all select C.DenumireClasa, F.IdSpatiu, F.IdDocumentFinanciar from _PlataMultiplaXDocPlata L "
+                       "inner join _DocPlataXFactIn A on A.IdSpatiu = L.IdSpatiu and A.IdDocumentFinanciar = L.IdDocumentFinanciar "
+                       "inner join _DocumentFinanciar F on F.IdSpatiu = L.IdSpatiu and F.IdDocumentFinanciar = L.IdDocumentFinanciar "
+                       "left join _TipTranDelphiClass C on C.IdTipTran = F.IdTipDocument "
+                       "where L.IdSpatiu = :s and L.IdPlataMultipla = :p and A.IdDocument = :d"),
+        db::params({{QStringLiteral("s"), F(d, "IdSpatiu")->value()},
+                    {QStringLiteral("f"), emptyId(F(d, "IdDocumentFinanciar")) ? QVariant(0) : F(d, "IdDocumentFinanciar")->value()},
+                    {QStringLiteral("p"), F(Master(), "IdPlata")->value()},
+                    {QStringLiteral("d"), F(d, "IdDocument")->value()}}));
+    if (rs.isEmpty())
+        return;
+    const QString form = rs.rows[0][0].toString().trimmed();
+    if (form.isEmpty() || !FindClass(form) || !dictionaryHost())
+        RaiseError(QStringLiteral("Nu exista initializata forma!"));
+    dictionaryHost()->openModalByClass(form, this, rs.rows[0][1].toInt(), rs.rows[0][2].toInt());
+}
+
+// ------------------------------------------------------------------ the invoice chooser
+
+void TFBOPlataMultipla::ChooseInvoices()
+{
+    if (!m_chooser) {
+        m_chooser = new TFFAlegeFacturiPM(this);
+        m_chooser->OnChoose = [this] { PayChosenInvoices(); };
+        m_chooser->OnSelectAll = [this](bool checked) { SelectAllInvoices(checked); };
+        m_chooser->SetDataSet(FacturiDePlata());
+    }
+    RefreshInvoiceList();
+    m_chosenTotal = Money();
+    m_chooser->ShowTotal(m_chosenTotal);
+    RunModal(*m_chooser);
+}
+
+int TFBOPlataMultipla::GetOwnAccountCurrency()
+{
+    TQivClientDataSet* own = ContProprie();
+    if (!own->isActive())
+        own->open();
+    if (emptyId(F(Master(), "IdContBanca")) || !own->locate(QStringLiteral("IdContBanca"), F(Master(), "IdContBanca")->value()))
+        RaiseError(QStringLiteral("Nu s-a gasit valuta contului!"));
+    return F(own, "IdValuta")->asInteger();
+}
+
+void TFBOPlataMultipla::RefreshInvoiceList()
+{
+    TQivClientDataSet* list = FacturiDePlata();
+    const int position = list->isActive() ? list->recNo() : 0;
+    const int currency = GetOwnAccountCurrency();
+    list->close();
+    const QDate today = GetServerDate();
+    list->paramByName(QStringLiteral("IdValuta")).value = currency;
+    list->paramByName(QStringLiteral("Azi")).value = QDateTime(today, QTime(0, 0));
+    list->paramByName(QStringLiteral("ZiuaUrmatoare")).value = QDateTime(today.addDays(1), QTime(0, 0));
+    list->open();
+    // The rest and the VAT share of the rest, to the cent.
+    {
+        multipay::Flag calc(m_summing);
+        multipay::Flag all(m_selectingAll);
+        list->disableControls();
+        for (list->first(); !list->eof(); list->next()) {
+            list->edit();
+            const Money rest = M(F(list, "RestDePlata")).rounded(2);
+            F(list, "RestDePlata")->setAsMoney(rest);
+            const Money due = M(F(list, "ValDePlata"));
+            Money vat;
+            if (F(list, "IsTVA")->asInteger() == 1 && !due.isZero())
+                vat = multipay::roundHalfEvenCents(__int128(M(F(list, "ValTVAFactura")).raw()) * rest.raw(), __int128(due.raw()));
+            F(list, "ValTVA")->setAsMoney(vat);
+            F(list, "ZileScadenta")->setAsInteger(int(today.daysTo(F(list, "DataScadenta")->asDateTime().date())));
+            list->post();
+        }
+        list->enableControls();
+    }
+    if (list->recordCount() > 0) {
+        if (position > 0 && position <= list->recordCount())
+            list->setRecNo(position);
+        else if (position > list->recordCount())
+            list->last();
+        else
+            list->first();
+    }
+}
+
+void TFBOPlataMultipla::FacturiValoareAlocataValidatePM(ds::Field* Sender)
+{
+    if (M(Sender) > M(F(Sender->dataSet(), "RestDePlata")))
+        RaiseError(QStringLiteral("Valoarea platita pe factura curenta depaseste restul de plata a facturii!"));
+}
+
+void TFBOPlataMultipla::FacturiSelectedChangePM(ds::Field* Sender)
+{
+    if (m_selectingAll)
+        return;
+    ds::DataSet* list = Sender->dataSet();
+    EditIfBrowse(*list);
+    if (Sender->asInteger() == 0)
+        F(list, "ValoareAlocata")->setAsMoney(Money());
+    else if (M(F(list, "ValoareAlocata")).isZero())
+        F(list, "ValoareAlocata")->setAsMoney(M(F(list, "RestDePlata")));
+    SumChosenAmounts();
+}
+
+void TFBOPlataMultipla::SumChosenAmounts()
+{
+    if (m_summing)
+        return;
+    multipay::Flag calc(m_summing);
+    TQivClientDataSet* list = FacturiDePlata();
+    Money total;
+    ds::DataSet rows;
+    rows.cloneCursor(*list, true);
+    for (rows.first(); !rows.eof(); rows.next())
+        total += M(F(&rows, "ValoareAlocata"));
+    // The row being edited counts with what it holds now.
+    if (list->state() == ds::DataSetState::Edit) {
+        const int here = list->recNo();
+        rows.setRecNo(here);
+        total = total - M(F(&rows, "ValoareAlocata")) + M(F(list, "ValoareAlocata"));
+    }
+    m_chosenTotal = total;
+    if (m_chooser)
+        m_chooser->ShowTotal(total);
+}
+
+void TFBOPlataMultipla::SelectAllInvoices(bool checked)
+{
+    TQivClientDataSet* list = FacturiDePlata();
+    if (!list->isActive())
+        return;
+    {
+        multipay::Flag all(m_selectingAll);
+        list->disableControls();
+        for (list->first(); !list->eof(); list->next()) {
+            list->edit();
+            const bool select = checked && M(F(list, "RestDePlata")) > Money();
+            F(list, "Selected")->setAsInteger(select ? 1 : 0);
+            if (select && M(F(list, "ValoareAlocata")).isZero())
+                F(list, "ValoareAlocata")->setAsMoney(M(F(list, "RestDePlata")));
+            if (!select)
+                F(list, "ValoareAlocata")->setAsMoney(Money());
+            list->post();
+        }
+        list->first();
+        list->enableControls();
+    }
+    SumChosenAmounts();
+}
+
+void TFBOPlataMultipla::PayChosenInvoices()
+{
+    TQivClientDataSet* list = FacturiDePlata();
+    if (!list->isActive() || list->isEmpty())
+        return;
+    PostIfEditing(*list);
+    bool anySelected = false;
+    {
+        ds::DataSet rows;
+        rows.cloneCursor(*list, true);
+        for (rows.first(); !rows.eof() && !anySelected; rows.next())
+            anySelected = F(&rows, "Selected")->asInteger() == 1;
+    }
+    if (anySelected) {
+        if (TranslatedMessageDlg(QStringLiteral("Doriti sa platiti facturile selectate ?"), MessageKind::Confirmation,
+                                 MessageButtons::YesNo)
+            != MessageButton::Yes)
+            return;
+        AddChosenRows([](ds::DataSet& r) { return F(&r, "Selected")->asInteger() == 1; });
+        return;
+    }
+    DistributePlannedAmount();
+    AddAllocatedInvoices();
+}
+
+void TFBOPlataMultipla::DistributePlannedAmount()
+{
+    TQivClientDataSet* list = FacturiDePlata();
+    Money budget = M(F(Master(), "ValoareProgramata"));
+    multipay::Flag calc(m_summing);
+    for (list->first(); !list->eof(); list->next()) {
+        const Money rest = M(F(list, "RestDePlata"));
+        list->edit();
+        if (rest <= budget) {
+            F(list, "ValoareAlocata")->setAsMoney(rest);
+            budget = budget - rest;
+        }
+        if (rest > budget && !budget.isZero() && M(F(list, "ValoareAlocata")).isZero()) {
+            F(list, "ValoareAlocata")->setAsMoney(budget);
+            list->post();
+            break;
+        }
+        list->post();
+    }
+}
+
+void TFBOPlataMultipla::AddAllocatedInvoices()
+{
+    AddChosenRows([](ds::DataSet& r) { return !M(F(&r, "ValoareAlocata")).isZero(); });
+}
+
+void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& take)
+{
+    TQivClientDataSet* list = FacturiDePlata();
+    ds::DataSet* d = Detail();
+    EditIfBrowse(*Master());
+    PostIfEditing(*Master());
+    const int before = d->recordCount();
+    QStringList skipped;
+    // The invoices already in the batch.
+    QSet<int> present;
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*d, true);
+        for (lines.first(); !lines.eof(); lines.next())
+            if (emptyId(F(&lines, "IdDocumentFinanciar")))
+                present.insert(F(&lines, "IdDocument")->asInteger());
+    }
+    list->disableControls();
+    d->disableControls();
+    try {
+        {
+            multipay::Flag guard(m_lineGuard);
+            multipay::Flag appending(m_appending);
+            for (list->first(); !list->eof(); list->next()) {
+                if (!take(*list))
+                    continue;
+                // An invoice already in the batch is not paid twice.
+                const int invoice = F(list, "IdDocument")->asInteger();
+                if (present.contains(invoice)) {
+                    skipped << F(list, "NumarDocument")->asString();
+                    continue;
+                }
+                present.insert(invoice);
+                AddInvoiceLines();
+            }
+        }
+        CalculValori();
+        Save();
+    } catch (...) {
+        // What this operation appended goes; the batch is as it was.
+        {
+            multipay::Flag guard(m_lineGuard);
+            if (d->state() == ds::DataSetState::Insert || d->state() == ds::DataSetState::Edit)
+                d->cancel();
+            while (d->recordCount() > before) {
+                d->last();
+                d->deleteRecord();
+            }
+        }
+        try {
+            CalculValori();
+        } catch (...) {
+        }
+        d->enableControls();
+        list->enableControls();
+        if (m_chooser)
+            m_chooser->hide();
+        throw;
+    }
+    d->enableControls();
+    ReloadLines();
+    RefreshInvoiceList();
+    list->enableControls();
+    if (m_chooser)
+        m_chooser->hide();
+    CalculValori();
+    if (!skipped.isEmpty())
+        TranslatedMessageDlg(Translate(QStringLiteral("Facturile urmatoare sunt deja in plata si nu s-au adaugat: ")) + skipped.join(QStringLiteral(", ")),
+                             MessageKind::Warning, MessageButtons::Ok);
+}
+
+void TFBOPlataMultipla::AddInvoiceLines()
+{
+    TQivClientDataSet* list = FacturiDePlata();
+    ds::DataSet* d = Detail();
+    const Money amount = M(F(list, "ValoareAlocata"));
+    const bool split = F(list, "IsTVA")->asInteger() == 1;
+    const auto appendLine = [&](int isTva) {
+        d->append();
+        F(d, "IdDocument")->setValue(F(list, "IdDocument")->value());
+        F(d, "IdTipDocument")->setAsInteger(multipay::TipFactura);
+        F(d, "DataDocument")->setValue(F(list, "DataDocument")->value());
+        F(d, "NumarDocument")->setValue(F(list, "NumarDocument")->value());
+        F(d, "IdFirma")->setValue(F(list, "IdPartener")->value());
+        F(d, "ValDocument")->setValue(F(list, "ValDePlata")->value());
+        F(d, "TermenPlata")->setAsInteger(int(F(list, "DataDocument")->asDateTime().date().daysTo(
+            F(list, "DataScadenta")->asDateTime().date())));
+        F(d, "IsTVA")->setAsInteger(isTva);
+    };
+    appendLine(0);
+    Money first = amount;
+    if (split)
+        first = SplitVatShare(M(F(list, "RestDePlata")), M(F(list, "ValTVA")), amount);
+    F(d, "Valoare")->setAsMoney(first);
+    if (!emptyId(F(list, "IdContBanca"))) {
+        F(d, "IdContBanca")->setValue(F(list, "IdContBanca")->value());
+    } else if (!split) {
+        auto* accounts = Component<TQivClientDataSet>(QStringLiteral("qPrimulCont"));
+        accounts->close();
+        accounts->paramByName(QStringLiteral("IdFirma")).value = F(list, "IdPartener")->value();
+        accounts->open();
+        if (!accounts->isEmpty())
+            F(d, "IdContBanca")->setValue(F(accounts, "IdContBanca")->value());
+    }
+    if (!split) {
+        d->post();
+        return;
+    }
+    d->post();
+    appendLine(1);
+    F(d, "Valoare")->setAsMoney(amount - first);
+    if (!emptyId(F(list, "IdContBancaTVA")))
+        F(d, "IdContBanca")->setValue(F(list, "IdContBancaTVA")->value());
+    d->post();
+}
+
+} // namespace pv

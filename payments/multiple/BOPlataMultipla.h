@@ -1,0 +1,123 @@
+#pragma once
+// A multiple payment ("Plata multipla"): a batch of payments from one of
+// the firm's own bank accounts. Its lines pay supplier invoices (chosen in
+// "Alege facturi plata multipla", whole or in part; an invoice of a
+// partner under split VAT is paid in two lines, the ordinary part and the
+// VAT part), proformas and other payments typed on the batch. Confirming
+// the batch ("Stare" Confirmat, saved) makes the payment documents in the
+// database; "Modifica plata" deletes them and returns the batch to work,
+// "Sterge plata" empties it, "Genereaza fisier" writes the bank's file.
+//
+// Lines are added and removed only by the object's own operations (the
+// guard refuses any other insert or delete silently).
+
+#include <functional>
+
+#include "framework/data/BOMasterDetail.h"
+#include "platform/db/Money.h"
+
+namespace pv {
+
+class TFFAlegeFacturiPM;
+class TQivClientDataSet;
+class TProviderUpdateSQL;
+class TFilterClientDataset;
+
+class TFBOPlataMultipla : public TFBOMasterDetail {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFBOPlataMultipla(QObject* owner = nullptr);
+
+    // The ordinary part of a split-VAT payment: (rest - VAT) x amount /
+    // rest, rounded to cents with halves to the even cent; the VAT part is
+    // the amount less it.
+    static Money SplitVatShare(Money rest, Money vat, Money amount);
+
+    TQivClientDataSet* FacturiDePlata() const;
+    TQivClientDataSet* ContProprie() const;
+    TFFAlegeFacturiPM* Chooser() const { return m_chooser; }
+    int StateOf() const;
+
+    // --- lines
+    void AddProforma();
+    void AddOtherPayment();
+    void DeletePaymentLine();
+    // The split-VAT accounts of the batch's partners; false (after the
+    // error box) when one lacks its VAT account.
+    bool CheckSplitVatAccounts();
+
+    // --- commands of the list (question, one transaction, list read again)
+    void UnconfirmPayment();
+    void DeletePaymentContent();
+    // The bank file's lines from the database, written where `askFile`
+    // (given the proposed name) says; an empty answer writes nothing.
+    // Returns the file written, empty when none.
+    QString ExportPaymentFile(const std::function<QString(const QString& proposed)>& askFile);
+    // Writes the lines as they are, in Windows-1250, each ended by CR LF.
+    static void WritePaymentFile(const QString& path, const QStringList& lines);
+    void ShowPaymentDocument();
+
+    // --- the invoice chooser
+    void ChooseInvoices();
+    void RefreshInvoiceList();
+    int GetOwnAccountCurrency();
+    void SumChosenAmounts();
+    void SelectAllInvoices(bool checked);
+    void PayChosenInvoices();
+    void DistributePlannedAmount();
+    void AddAllocatedInvoices();
+    Money ChosenTotal() const { return m_chosenTotal; }
+
+    void CalculValori() override;
+    void ShowDocumentMap() override;
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager_M_OnPutMasterIdPM();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailIdPM();
+    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetailPM();
+    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetailPM();
+    Q_INVOKABLE bool BOManager_MD_OnCanModifyDetailPM();
+    Q_INVOKABLE void BOManager_MD_OnAddDetailPM();
+    Q_INVOKABLE void BOManager_MD_OnDeleteDetailPM();
+    Q_INVOKABLE void BOManager__BeforeUpdatesPM();
+    Q_INVOKABLE void BOManager__AfterUpdatesTranPM();
+    Q_INVOKABLE void BOManager__AfterUpdatesPM();
+    Q_INVOKABLE void BOManager__OnInitializeDictionaryPM();
+    Q_INVOKABLE void MasterCalcFieldsPM(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterStareGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
+    Q_INVOKABLE void MasterStareSetText(pv::ds::Field* Sender, const QString& Text);
+    Q_INVOKABLE void DetailBeforeInsertPM(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailBeforeDeletePM(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterScrollPM(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailBeforePostPM(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterPostPM(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailCalcFieldsPM(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailIdFirmaChangePM(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdContBancaValidatePM(pv::ds::Field* Sender);
+    Q_INVOKABLE void uDetailExecuteConditionPM(pv::TProviderUpdateSQL* Sender, int UpdateKind, int Index, bool& Accept);
+    Q_INVOKABLE void FacturiValoareAlocataValidatePM(pv::ds::Field* Sender);
+    Q_INVOKABLE void FacturiSelectedChangePM(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+
+private:
+    void AddPaymentLine(int idTipDocument);
+    void AddInvoiceLines();
+    // Appends lines for the rows `take` accepts, in list order; an invoice
+    // already in the batch is skipped with a message. The batch is saved;
+    // a failed save takes back the lines appended here and says why.
+    void AddChosenRows(const std::function<bool(ds::DataSet&)>& take);
+    void RunBatchCommand(int mode);
+    void ReloadLines();
+
+    TFFAlegeFacturiPM* m_chooser = nullptr;
+    bool m_lineGuard = false;
+    bool m_selectingAll = false;
+    bool m_summing = false;
+    bool m_appending = false;
+    Money m_chosenTotal;
+};
+
+} // namespace pv

@@ -1,0 +1,594 @@
+// Multiple payments worked through their screens: a batch made on
+// "Plata multipla", its invoices chosen in "Alege facturi plata multipla"
+// (ticked, typed or spread from the planned amount), confirmed with the
+// "Stare" drop-down, its bank file written by "Genereaza fisier", then
+// unconfirmed and emptied from the list. What the database holds (the
+// lines, the payment documents, the invoices' rests, the file's bytes) is
+// checked against the test's own figures.
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/PaymentsClasses.h"
+#include "payments/multiple/BOPlataMultipla.h"
+#include "payments/multiple/FAlegeFacturiPM.h"
+#include "payments/multiple/FPlataMultipla.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FFEroare.h"
+#include "shell/MainForm.h"
+#include "tests/support/StockDocumentFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+constexpr int Supplier = 9501, SplitSupplier = 9502, OwnAccount = 9501, SupplierAccount = 9502, SplitAccount = 9503,
+              TreasuryAccount = 9504;
+// UTF-8 in the source; the bank file must carry them in Windows-1250.
+const char* const SupplierName = "Furnizor \xC5\x9E" "tef\xC4\x83nescu SRL";   // Ş (U+015E), ă
+const char* const SplitName = "Furnizor \xC8\x9A" "ar\xC4\x83 Split SRL";      // Ț with a comma below (U+021A), ă
+const QByteArray SupplierName1250("Furnizor \xAAtef\xE3nescu SRL");
+const QByteArray SplitName12500("Furnizor \xDE" "ar\xE3 Split SRL");
+
+struct Invoice {
+    int id;
+    const char* number;
+    int partner;
+    int day; // day of January 2000: the oldest open invoices, first in the chooser
+    double due;
+    double vat;
+};
+const Invoice Invoices[] = {{9511, "FA-1", Supplier, 1, 300, 0},
+                            {9512, "FA-2", Supplier, 2, 800, 0},
+                            {9513, "FA-3", Supplier, 3, 500, 0},
+                            {9514, "FB-1", SplitSupplier, 4, 1190, 190}};
+
+class MultiplePaymentTest : public StockDocumentFixture {
+protected:
+    void SetUp() override
+    {
+        StockDocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterPaymentsClasses();
+        RescanResources();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
+                                   "(%1, :a, 0, 1, 1, 'RO9501'), (%2, :b, 0, 1, 1, 'RO9502')")
+                        .arg(Supplier)
+                        .arg(SplitSupplier),
+                    db::params({{QStringLiteral("a"), QString::fromUtf8(SupplierName)},
+                                {QStringLiteral("b"), QString::fromUtf8(SplitName)}}));
+        con.execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa) values (%1, 'SPLIT', '2000-01-01')").arg(SplitSupplier));
+        con.execute(QStringLiteral("insert into _Banca (IdBanca, Nume, CodExport) values (9501, 'Banca Test', 'BTRL')"));
+        const QString lei = QStringLiteral("(select IdValuta from _Valuta where Nume = 'RON')");
+        con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont, SymbolCont) values "
+                                   "(%1, (select cast(trim(Valoare) as integer) from _Initializari where Nume = 'HostIdFirma'), "
+                                   "9501, %2, 'RO49TEST0000000000000001', '5121')")
+                        .arg(OwnAccount)
+                        .arg(lei));
+        con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                                   "(%1, %2, 9501, %5, 'RO11BTRL0000000000000002'), (%3, %4, 9501, %5, 'RO22BTRL0000000000000003'), "
+                                   "(%6, %4, 9501, %5, 'RO33TREZ0000000000000004')")
+                        .arg(SupplierAccount)
+                        .arg(Supplier)
+                        .arg(SplitAccount)
+                        .arg(SplitSupplier)
+                        .arg(lei)
+                        .arg(TreasuryAccount));
+        for (const Invoice& i : Invoices)
+            writeInvoice(i);
+        startProgram();
+        m_previousRunner = SetModalRunner([this](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                errors << e->errorText();
+            modals << d->objectName();
+            return int(QDialog::Rejected);
+        });
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void TearDown() override
+    {
+        TFFBaseForm::SetSaveFileQuestion({});
+        SetModalRunner(std::move(m_previousRunner));
+        m_dir.reset();
+        StockDocumentFixture::TearDown();
+    }
+
+    void writeInvoice(const Invoice& i)
+    {
+        const db::Params p = db::params({{QStringLiteral("d"), i.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
+                                         {QStringLiteral("p"), i.partner},
+                                         {QStringLiteral("day"), QDateTime(QDate(2000, 1, i.day), QTime(0, 0))},
+                                         {QStringLiteral("v"), i.due},
+                                         {QStringLiteral("t"), i.vat},
+                                         {QStringLiteral("x"), 9500 + i.id}});
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) values (1, :d, :day, 0, 1, "
+                                   "702, 819, (select IdValuta from _Valuta where Nume = 'RON'), :p, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, ValTVA, RestDePlata) values (1, :d, :v, :t, :v)"),
+                    p);
+        con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"), p);
+    }
+
+    TFFPlataMultipla* openForm()
+    {
+        auto* f = openScreen<TFFPlataMultipla>(QStringLiteral("acPlataMultipla"));
+        EXPECT_NE(f, nullptr) << said() << modals.join(QLatin1Char(',')).toStdString();
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+
+    // A new batch from the own test account, saved.
+    void newBatch(TFFPlataMultipla* f)
+    {
+        f->acNewMasterExecute();
+        ASSERT_TRUE(f->InDetailView) << said();
+        ASSERT_TRUE(Pick(f, "lcbContBanca", QStringLiteral("RO49TEST")));
+        f->acSalveazaExecute();
+        ASSERT_FALSE(f->BOPM()->HasChanges()) << said();
+    }
+
+    // A batch written as another screen leaves it (with its planned amount),
+    // opened on the form.
+    void openStoredBatch(TFFPlataMultipla* f, int id, double planned)
+    {
+        programConnection().execute(QStringLiteral("insert into _PlataMultipla (IdSpatiu, IdPlata, Data, IdOperator, IdContBanca, "
+                                                   "ValoareProgramata, ValoarePlata, Stare) values (1, %1, current_date, 1, %2, %3, 0, 0)")
+                                        .arg(id)
+                                        .arg(OwnAccount)
+                                        .arg(planned));
+        f->BOPM()->RefreshData();
+        ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), id)) << said();
+        f->acMasterDetailExecute();
+        ASSERT_TRUE(f->InDetailView);
+    }
+
+    // "Adauga" on the lines opens the chooser; `work` acts on its controls.
+    void inChooser(TFFPlataMultipla* f, const std::function<void(TFFAlegeFacturiPM&)>& work)
+    {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* chooser = qobject_cast<TFFAlegeFacturiPM*>(&d);
+            if (!chooser)
+                return int(QDialog::Rejected);
+            shown = true;
+            work(*chooser);
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+        EXPECT_TRUE(shown) << "the chooser opened " << said();
+    }
+
+    // The chooser's row of an invoice (its grid row).
+    static int rowOf(TFFAlegeFacturiPM& c, const char* number)
+    {
+        ds::DataSet* list = c.grid()->dataSet();
+        int row = 0;
+        for (list->first(); !list->eof(); list->next(), ++row)
+            if (list->fieldByName(QStringLiteral("NumarDocument"))->asString() == QLatin1String(number))
+                return row;
+        ADD_FAILURE() << number << " is not offered";
+        return -1;
+    }
+    static void tick(TFFAlegeFacturiPM& c, const char* number, bool on = true)
+    {
+        const int row = rowOf(c, number);
+        ASSERT_GE(row, 0);
+        const int column = c.grid()->columns().indexOf(QStringLiteral("Selected"));
+        ASSERT_TRUE(c.grid()->model()->setData(c.grid()->model()->index(row, column), int(on ? Qt::Checked : Qt::Unchecked),
+                                               Qt::CheckStateRole));
+    }
+    static void typeAmount(TFFAlegeFacturiPM& c, const char* number, const QString& amount)
+    {
+        const int row = rowOf(c, number);
+        ASSERT_GE(row, 0);
+        ASSERT_TRUE(TypeInCell(c.grid(), row, "ValoareAlocata", amount));
+    }
+
+    // The batch's invoice lines: (invoice, IsTVA) -> amount.
+    QMap<QPair<int, int>, double> lines(int batch)
+    {
+        QMap<QPair<int, int>, double> out;
+        const auto rs = programConnection().select(
+            QStringLiteral("select IdDocument, IsTVA, Valoare from _PlataMultiplaXFactura where IdPlata = %1").arg(batch));
+        for (const auto& r : rs.rows)
+            out[{r[0].toInt(), r[1].toInt()}] = money(r[2]).toDouble();
+        return out;
+    }
+    double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
+    double rest(int invoice)
+    {
+        return number(QStringLiteral("select F.ValDePlata - coalesce(V.Alocate, 0) from _Factura F left join "
+                                     "_vwFacturaFurnRestDePlataTotal V on V.IdSpatiu = F.IdSpatiu and V.IdDocument = F.IdDocument "
+                                     "where F.IdDocument = %1")
+                          .arg(invoice));
+    }
+    int batchOf(TFFPlataMultipla* f) { return f->BOPM()->Master()->fieldByName(QStringLiteral("IdPlata"))->asInteger(); }
+
+    std::string said() const { return (errors + messages).join(QLatin1Char('|')).toStdString(); }
+
+    QStringList errors, messages;
+    ModalRunner m_previousRunner;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+// --------------------------------------------------------------------------
+
+// The ordinary share of a split-VAT payment is rounded to the cent with
+// halves to the even cent, on the exact quotient; the VAT line takes the
+// rest of the amount.
+TEST(MultiplePaymentShare, SplitVatShareRoundsHalfToEvenCents)
+{
+    struct Case {
+        double rest, vat, amount, share;
+    };
+    const Case cases[] = {{1190, 190, 595, 500.00},  {1190, 190, 1000, 840.34}, {200, 100, 0.05, 0.02},
+                          {200, 100, 0.15, 0.08},    {200, 100, 100.01, 50.00}, {200, 100, 100.03, 50.02},
+                          {1190, 190, 1190, 1000.00}, {100, 0, 37.5, 37.5}};
+    for (const Case& c : cases) {
+        const Money share = TFBOPlataMultipla::SplitVatShare(Money::fromDouble(c.rest), Money::fromDouble(c.vat),
+                                                             Money::fromDouble(c.amount));
+        EXPECT_EQ(share, Money::fromDouble(c.share)) << c.rest << " " << c.vat << " " << c.amount;
+    }
+}
+
+// Ticking proposes the whole rest, more than the rest is refused, a
+// split-VAT invoice gives its two lines into its two accounts; confirming
+// makes one payment per line allocated to its invoice; the bank file holds
+// exactly the database's lines in Windows-1250 with CR LF; "Modifica
+// plata" takes the documents back and "Sterge plata" empties the batch,
+// its total and state following.
+TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm();
+    ASSERT_NE(f, nullptr);
+    newBatch(f);
+    const int batch = batchOf(f);
+    inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        tick(c, "FA-1");
+        EXPECT_EQ(c.total()->text(), QStringLiteral("300.00"));
+        typeAmount(c, "FA-1", QStringLiteral("300.01"));
+        EXPECT_NE(said().find("depaseste restul de plata"), std::string::npos) << said();
+        tick(c, "FB-1");
+        typeAmount(c, "FB-1", QStringLiteral("1000"));
+        tick(c, "FA-2");
+        tick(c, "FA-2", false);
+        EXPECT_EQ(c.total()->text(), QStringLiteral("1300.00"));
+        Click(&c, "BitBtn2");
+    });
+    EXPECT_TRUE(messages.contains(QStringLiteral("Doriti sa platiti facturile selectate ?"))) << said();
+    const QMap<QPair<int, int>, double> expected{{{9511, 0}, 300.00}, {{9514, 0}, 840.34}, {{9514, 1}, 159.66}};
+    EXPECT_EQ(lines(batch), expected) << said();
+    EXPECT_EQ(scalar(QStringLiteral("select IdContBanca from _PlataMultiplaXFactura where IdDocument = 9511")).toInt(), SupplierAccount);
+    EXPECT_EQ(scalar(QStringLiteral("select IdContBanca from _PlataMultiplaXFactura where IdDocument = 9514 and IsTVA = 0")).toInt(),
+              SplitAccount);
+    EXPECT_EQ(scalar(QStringLiteral("select IdContBanca from _PlataMultiplaXFactura where IdDocument = 9514 and IsTVA = 1")).toInt(),
+              TreasuryAccount);
+    f->ActionList1Update();
+    EXPECT_EQ(f->lblNumarPlati()->text(), QStringLiteral("Numar plati: 3"));
+    // Reserved by a batch in work, the rest is offered no more.
+    inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        ds::DataSet* list = c.grid()->dataSet();
+        EXPECT_FALSE(list->locate(QStringLiteral("NumarDocument"), QStringLiteral("FA-1")));
+        ASSERT_TRUE(list->locate(QStringLiteral("NumarDocument"), QStringLiteral("FB-1")));
+        EXPECT_EQ(money(list->fieldByName(QStringLiteral("RestDePlata"))->value()), Money::fromDouble(190));
+    });
+
+    // Confirmed: one payment per line, allocated to its invoice.
+    errors.clear();
+    ASSERT_TRUE(Pick(f, "cbStare", QStringLiteral("Confirmat")));
+    f->acSalveazaExecute();
+    ASSERT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 1) << said();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata L inner join _DocumentFinanciar F on "
+                                    "F.IdSpatiu = L.IdSpatiu and F.IdDocumentFinanciar = L.IdDocumentFinanciar where "
+                                    "L.IdPlataMultipla = %1 and F.IsConfirmat = 1")
+                         .arg(batch))
+                  .toInt(),
+              3);
+    EXPECT_NEAR(number(QStringLiteral("select sum(A.Valoare) from _DocPlataXFactIn A inner join _PlataMultiplaXDocPlata L on "
+                                      "L.IdSpatiu = A.IdSpatiu and L.IdDocumentFinanciar = A.IdDocumentFinanciar where "
+                                      "L.IdPlataMultipla = %1 and A.IdDocument = 9514")
+                           .arg(batch)),
+                1000, 0.00005);
+    EXPECT_NEAR(rest(9511), 0, 0.00005);
+    EXPECT_NEAR(rest(9514), 190, 0.00005);
+    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = 9514")), 190, 0.00005);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentBanca B inner join _PlataMultiplaXDocPlata L on "
+                                    "L.IdSpatiu = B.IdSpatiu and L.IdDocumentFinanciar = B.IdDocumentFinanciar where "
+                                    "L.IdPlataMultipla = %1 and B.IdContBancaProprie = %2")
+                         .arg(batch)
+                         .arg(OwnAccount))
+                  .toInt(),
+              3);
+    ds::DataSet* d = f->BOPM()->Detail();
+    for (d->first(); !d->eof(); d->next())
+        EXPECT_EQ(d->fieldByName(QStringLiteral("ExistaDocFinanciar"))->asInteger(), 1);
+    // "Vizualizare plata" opens the line's payment on its own screen.
+    ASSERT_TRUE(d->locate(QStringLiteral("IdDocument"), 9511));
+    modals.clear();
+    f->acVizualizarePlata()->trigger();
+    EXPECT_TRUE(modals.contains(QStringLiteral("FFDocFinPlataBanca"))) << modals.join(QLatin1Char(',')).toStdString() << said();
+
+    // The bank file: the database's lines, in the bank's code page, each
+    // ended by CR LF and nothing else.
+    const QString path = m_dir->filePath(QStringLiteral("plata.txt"));
+    QString proposed;
+    TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString& caption) {
+        proposed = caption;
+        return path;
+    });
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acGenereazaFisier()->isVisible());
+    f->acGenereazaFisier()->trigger();
+    const QString batchDay = f->BOPM()->Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(proposed, QStringLiteral("PM_BTRL_%1_%2.txt").arg(batch).arg(batchDay));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << said();
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QByteArray expectedBytes = "H;BTRL;RO49TEST0000000000000001;" + batchDay.toLatin1() + ";"
+        + scalar(QStringLiteral("select Nume from _Firma where IdFirma = (select cast(trim(Valoare) as integer) from _Initializari "
+                                "where Nume = 'HostIdFirma')"))
+              .toString()
+              .simplified()
+              .toLatin1()
+        + ";3;1300.00\r\n"
+          "P;1;" + SupplierName1250 + ";RO9501;RO11BTRL0000000000000002;300.00;Plata factura FA-1\r\n"
+          "P;2;" + SplitName12500 + ";RO9502;RO22BTRL0000000000000003;840.34;Plata factura FB-1\r\n"
+          "P;3;" + SplitName12500 + ";RO9502;RO33TREZ0000000000000004;159.66;TVA factura FB-1\r\n";
+    EXPECT_EQ(bytes, expectedBytes);
+    // Written again over an existing file only when the user says so.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    {
+        ScopedMessageHook no([&](const MessageRequest& m) {
+            messages << m.text;
+            return MessageButton::No;
+        });
+        f->acGenereazaFisier()->trigger();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep"));
+    file.close();
+
+    // "Modifica plata": the payments go and the rests come back.
+    f->acMasterDetailExecute();
+    ASSERT_FALSE(f->InDetailView);
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acModificaPlata()->isVisible());
+    f->acModificaPlata()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 0) << said();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdPlataMultipla = %1").arg(batch)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where Numar like 'PM%1-%'").arg(batch)).toInt(), 0);
+    EXPECT_NEAR(rest(9511), 300, 0.00005);
+    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = 9514")), 1190, 0.00005);
+    EXPECT_EQ(lines(batch), expected);
+
+    // "Sterge plata": the lines go; the head stays, with nothing to pay, in work.
+    programConnection().execute(QStringLiteral("update _PlataMultipla set Stare = -1 where IdPlata = %1").arg(batch));
+    f->BOPM()->RefreshData();
+    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acStergePlata()->isVisible());
+    f->acStergePlata()->trigger();
+    EXPECT_TRUE(lines(batch).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 0);
+    EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), 0, 0.00005);
+    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
+    EXPECT_TRUE(money(f->BOPM()->Master()->fieldByName(QStringLiteral("ValoarePlata"))->value()).isZero());
+}
+
+// With nothing ticked, the planned amount is spread over the list in its
+// order: whole rests while it lasts, then what is left on the next
+// invoice, and the walk stops. With no planned amount only the amounts
+// typed by hand are paid.
+TEST_P(MultiplePaymentTest, ThePlannedAmountIsSpreadInListOrder)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Yes;
+    });
+    struct Case {
+        const char* name;
+        double dues[3];
+        double planned;
+        const char* typed; // an amount typed on FA-3
+        QMap<QPair<int, int>, double> lines;
+    };
+    const QList<Case> cases{
+        {"the budget pays two rests whole", {300, 700, 500}, 1000, nullptr, {{{9511, 0}, 300}, {{9512, 0}, 700}}},
+        {"the budget ends inside the second rest", {300, 800, 500}, 1000, nullptr, {{{9511, 0}, 300}, {{9512, 0}, 700}}},
+        {"no budget pays what was typed", {300, 800, 500}, 0, "120", {{{9513, 0}, 120}}},
+    };
+    auto* f = openForm();
+    ASSERT_NE(f, nullptr);
+    for (int n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.name);
+        for (int k = 0; k < 3; ++k)
+            programConnection().execute(QStringLiteral("update _Factura set ValDePlata = %1 where IdDocument = %2")
+                                            .arg(c.dues[k])
+                                            .arg(Invoices[k].id));
+        const int batch = 9590 + n;
+        openStoredBatch(f, batch, c.planned);
+        inChooser(f, [&](TFFAlegeFacturiPM& chooser) {
+            if (c.typed)
+                typeAmount(chooser, "FA-3", QString::fromLatin1(c.typed));
+            Click(&chooser, "BitBtn2");
+        });
+        EXPECT_EQ(lines(batch), c.lines) << said();
+        double total = 0;
+        for (double v : c.lines)
+            total += v;
+        EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), total, 0.00005);
+        // Emptied, so that the next case's rests are whole again.
+        f->acMasterDetailExecute();
+        f->acStergePlata()->trigger();
+        EXPECT_TRUE(lines(batch).isEmpty());
+    }
+}
+
+// An invoice already in the batch is skipped with a message and the
+// others are added; a line the checks refuse takes back every line the
+// same choice appended; deleting the ordinary line of a split-VAT invoice
+// deletes its VAT line too; a batch of another location is not listed.
+TEST_P(MultiplePaymentTest, DuplicatesRefusedLinesDeletesAndTheLocation)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Yes;
+    });
+    programConnection().execute(QStringLiteral("insert into _PlataMultipla (IdSpatiu, IdPlata, Data, IdOperator, IdContBanca, "
+                                               "ValoarePlata, Stare) values (2, 9599, current_date, 1, %1, 0, 0)")
+                                    .arg(OwnAccount));
+    auto* f = openForm();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), 9599)) << "another location's batch is listed";
+    newBatch(f);
+    const int batch = batchOf(f);
+    inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        tick(c, "FA-1");
+        typeAmount(c, "FA-1", QStringLiteral("100"));
+        Click(&c, "BitBtn2");
+    });
+    ASSERT_EQ(lines(batch), (QMap<QPair<int, int>, double>{{{9511, 0}, 100}})) << said();
+    messages.clear();
+    inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        tick(c, "FA-1");
+        tick(c, "FA-2");
+        Click(&c, "BitBtn2");
+    });
+    EXPECT_EQ(lines(batch), (QMap<QPair<int, int>, double>{{{9511, 0}, 100}, {{9512, 0}, 800}})) << said();
+    EXPECT_TRUE(messages.filter(QStringLiteral("deja in plata")).join(QLatin1Char('|')).contains(QStringLiteral("FA-1"))) << said();
+
+    // FA-3 ticked with nothing to pay: its line is refused and FB-1's
+    // lines, appended before it, go too.
+    errors.clear();
+    inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        tick(c, "FB-1");
+        tick(c, "FA-3");
+        typeAmount(c, "FA-3", QStringLiteral("0"));
+        Click(&c, "BitBtn2");
+    });
+    EXPECT_NE(said().find("Alegeti o valoare pozitiva pentru plata documentului!"), std::string::npos) << said();
+    EXPECT_EQ(f->BOPM()->Detail()->recordCount(), 2);
+    EXPECT_FALSE(f->BOPM()->HasChanges());
+    EXPECT_EQ(lines(batch).size(), 2);
+
+    inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        tick(c, "FB-1");
+        Click(&c, "BitBtn2");
+    });
+    ASSERT_EQ(lines(batch).size(), 4) << said();
+    ds::DataSet* d = f->BOPM()->Detail();
+    ASSERT_TRUE(d->locate(QStringLiteral("IdDocument;IsTVA"), QVariantList{9514, 0}));
+    f->ActionList1Update();
+    f->acDeleteDetailExecute();
+    EXPECT_EQ(lines(batch), (QMap<QPair<int, int>, double>{{{9511, 0}, 100}, {{9512, 0}, 800}})) << said();
+    EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), 900, 0.00005);
+
+    // The list's delete takes the batch with its lines.
+    f->acMasterDetailExecute();
+    ASSERT_FALSE(f->InDetailView);
+    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
+    f->BOPM()->DeleteMaster();
+    f->BOPM()->Save();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 0) << said();
+    EXPECT_TRUE(lines(batch).isEmpty());
+}
+
+// The demo company's batch is confirmed, its payment posted and allocated
+// to its invoice, and "Genereaza fisier" writes its file: the head line and
+// the payment's line.
+TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
+{
+    const auto rs = programConnection().select(QStringLiteral("select P.IdPlata, L.IdDocumentFinanciar, X.IdDocument from _PlataMultipla P "
+                                                              "inner join _PlataMultiplaXDocPlata L on L.IdSpatiu = P.IdSpatiu and "
+                                                              "L.IdPlataMultipla = P.IdPlata inner join _PlataMultiplaXFactura X on "
+                                                              "X.IdSpatiu = P.IdSpatiu and X.IdPlata = P.IdPlata where P.Stare = 1"));
+    ASSERT_EQ(rs.rows.size(), 1);
+    const int batch = rs.rows[0][0].toInt();
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from _C_AccountingNote_All N inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                    "where X.IdDocumentFinanciar = %1")
+                         .arg(rs.rows[0][1].toInt()))
+                  .toInt(),
+              0);
+    EXPECT_NEAR(number(QStringLiteral("select Valoare from _DocPlataXFactIn where IdDocumentFinanciar = %1").arg(rs.rows[0][1].toInt())),
+                number(QStringLiteral("select Valoare from _PlataMultiplaXFactura where IdPlata = %1").arg(batch)), 0.00005);
+    auto* f = openForm();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
+    f->acMasterDetailExecute();
+    const QString path = m_dir->filePath(QStringLiteral("demo.txt"));
+    TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return path; });
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acGenereazaFisier()->isVisible());
+    f->acGenereazaFisier()->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << said();
+    const QList<QByteArray> fileLines = file.readAll().split('\n');
+    ASSERT_EQ(fileLines.size(), 3); // two lines, each ended
+    EXPECT_TRUE(fileLines[0].startsWith("H;BTRL;"));
+    EXPECT_TRUE(fileLines[1].startsWith("P;1;"));
+    EXPECT_TRUE(fileLines[1].endsWith("\r"));
+    EXPECT_TRUE(fileLines[2].isEmpty());
+
+    // Its payment in a finalised bank statement: "Modifica plata" changes
+    // nothing and says why.
+    const QVariant note = scalar(QStringLiteral("select min(N.IdAccountingNote) from _C_AccountingNote N inner join _C_DocXDocument X "
+                                                "on X.IdDoc = N.IdDoc where X.IdDocumentFinanciar = %1")
+                                     .arg(rs.rows[0][1].toInt()));
+    ASSERT_FALSE(note.isNull());
+    programConnection().execute(QStringLiteral("insert into _C_AccountingNoteMasterDetail (IdSpatiu, IdAccountingNote, "
+                                               "IdAccountingNoteMaster, Valoare) select IdSpatiu, IdAccountingNote, 95999, 0 from "
+                                               "_C_AccountingNote where IdAccountingNote = %1")
+                                    .arg(note.toInt()));
+    programConnection().execute(QStringLiteral("insert into _ExtrasCont (IdAccountingNoteMaster, IdContBanca, IsConfirmat) values (95999, 1, 1)"));
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Yes;
+    });
+    f->acMasterDetailExecute();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acModificaPlata()->isVisible());
+    f->acModificaPlata()->trigger();
+    EXPECT_NE(said().find("extras de cont finalizat"), std::string::npos) << said();
+    EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdPlataMultipla = %1").arg(batch)).toInt(), 1);
+}
+
+PV_INSTANTIATE_DB_TEST(MultiplePaymentTest);
+
+} // namespace
