@@ -146,6 +146,8 @@ protected:
     void SetUp() override
     {
         pv::test::ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         programConnection().execute(
             QStringLiteral("update _Initializari set Valoare = '%1' where Nume = '%2'")
                 .arg(authority.base(), QString::fromLatin1(TaxAuthorityUrlSetting)));
