@@ -17,6 +17,7 @@ void RegisterPaymentsClasses()
     initPaymentsResources();
     RescanResources();
     payments::RegisterDocumentsClasses();
+    payments::RegisterMaintenanceClasses();
 }
 
 } // namespace pv

@@ -10,6 +10,7 @@ void RegisterPaymentsClasses();
 namespace payments {
 // One registration per folder of documents, called by RegisterPaymentsClasses().
 void RegisterDocumentsClasses();
+void RegisterMaintenanceClasses();
 } // namespace payments
 
 } // namespace pv

@@ -19,6 +19,7 @@ namespace {
 void registerPaymentsProcedures()
 {
     pv::payments::RegisterDocumentsProcedures();
+    pv::payments::RegisterExpenseImportProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post

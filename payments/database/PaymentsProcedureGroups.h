@@ -12,4 +12,7 @@ namespace pv::payments {
 void RegisterDocumentsProcedures();
 void LoadDocumentsDemo(pv::db::Connection& con);
 
+// the expense-report import (_sp_ImportDeconturi)
+void RegisterExpenseImportProcedures();
+
 } // namespace pv::payments
