@@ -18,6 +18,7 @@ void RegisterPaymentsClasses()
     RescanResources();
     payments::RegisterDocumentsClasses();
     payments::RegisterMaintenanceClasses();
+    payments::RegisterLoansClasses();
 }
 
 } // namespace pv

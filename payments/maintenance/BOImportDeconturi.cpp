@@ -1,6 +1,5 @@
 #include "payments/maintenance/BOImportDeconturi.h"
 
-#include <QRegularExpression>
 #include <stdexcept>
 
 #include "framework/data/DataModuleServices.h"
@@ -66,52 +65,7 @@ const Column Columns[] = {
 
 ds::Field* ExpenseF(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 
-bool IsBlank(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
-
-// A number as a person reads it: a whole number without decimals.
-QString NumberText(double v)
-{
-    return QString::number(v, 'g', 15);
-}
-
-// A text cell of a number column: "1234,56" and "1.234,56" as written in
-// Romanian, "1234.56" as written elsewhere.
-bool TextNumber(QString text, double& out)
-{
-    text = text.trimmed().remove(QLatin1Char(' '));
-    bool ok = false;
-    out = text.toDouble(&ok);
-    if (ok)
-        return true;
-    if (text.contains(QLatin1Char(','))) {
-        text.remove(QLatin1Char('.'));
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        out = text.toDouble(&ok);
-    }
-    return ok;
-}
-
-// A date cell: a serial, or a date typed as text in one of the usual ways.
-QVariant DateValue(const QVariant& cell, bool& ok)
-{
-    ok = true;
-    if (IsBlank(cell))
-        return QVariant();
-    if (cell.typeId() == QMetaType::Double) {
-        const QDateTime when = xlsx::SerialToDateTime(cell.toDouble());
-        ok = when.isValid();
-        return when;
-    }
-    const QString text = cell.toString().trimmed();
-    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd.MM.yyyy HH:mm:ss",
-                               "yyyy-MM-dd HH:mm:ss", "dd/MM/yyyy HH:mm:ss"}) {
-        const QDateTime when = QDateTime::fromString(text, QLatin1String(format));
-        if (when.isValid())
-            return when;
-    }
-    ok = false;
-    return QVariant();
-}
+bool IsBlank(const QVariant& v) { return xlsx::CellIsBlank(v); }
 
 QVariant CellValue(const Column& c, const QVariant& cell, bool& ok)
 {
@@ -121,20 +75,23 @@ QVariant CellValue(const Column& c, const QVariant& cell, bool& ok)
         if (IsBlank(cell))
             return QVariant();
         if (cell.typeId() == QMetaType::Double)
-            return NumberText(cell.toDouble());
+            return QString::number(cell.toDouble(), 'g', 15);
         if (cell.typeId() == QMetaType::Bool)
             return cell.toBool() ? QStringLiteral("1") : QStringLiteral("0");
         return cell.toString().left(255);
-    case Kind::Date:
-        return DateValue(cell, ok);
+    case Kind::Date: {
+        if (IsBlank(cell))
+            return QVariant();
+        QDateTime when;
+        ok = xlsx::CellToDateTime(cell, when);
+        return ok ? QVariant(when) : QVariant();
+    }
     case Kind::Number:
     case Kind::Money: {
         if (IsBlank(cell))
             return QVariant();
         double v = 0;
-        if (cell.typeId() == QMetaType::Double)
-            v = cell.toDouble();
-        else if (cell.typeId() == QMetaType::Bool || !TextNumber(cell.toString(), v)) {
+        if (!xlsx::CellToNumber(cell, v)) {
             ok = false;
             return QVariant();
         }

@@ -1,6 +1,8 @@
 #include "platform/xlsx/XlsxReader.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -373,7 +375,114 @@ QList<ReadSheet> ReadXls(const QString& file)
     return sheets;
 }
 
+// Comma-separated values, as spreadsheet programs save a sheet.
+QList<ReadSheet> ReadCsv(const QString& file, const QByteArray& bytes)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(data);
+    if (utf8.hasError()) {
+        QStringDecoder cp1250("windows-1250");
+        text = cp1250.isValid() ? cp1250.decode(data) : QString::fromLatin1(data);
+    }
+    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
+    QChar separator = QLatin1Char(';');
+    qsizetype best = -1;
+    for (const QChar c : {QChar(QLatin1Char(';')), QChar(QLatin1Char(',')), QChar(QLatin1Char('\t'))})
+        if (firstLine.count(c) > best) {
+            best = firstLine.count(c);
+            separator = c;
+        }
+    ReadSheet sheet;
+    sheet.name = QStringLiteral("Sheet1");
+    int row = 0, column = 0;
+    QString cell;
+    bool quoted = false, wasQuoted = false;
+    const auto endCell = [&] {
+        Put(sheet, row, column, wasQuoted ? cell : cell.trimmed());
+        cell.clear();
+        wasQuoted = false;
+        ++column;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    cell += ch;
+                    ++i;
+                } else
+                    quoted = false;
+            } else
+                cell += ch;
+        } else if (ch == QLatin1Char('"') && cell.trimmed().isEmpty()) {
+            quoted = wasQuoted = true;
+            cell.clear();
+        } else if (ch == separator) {
+            endCell();
+        } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
+            if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            endCell();
+            if (sheet.rows.size() <= row)
+                sheet.rows.append(QVariantList());
+            ++row;
+            column = 0;
+        } else
+            cell += ch;
+    }
+    if (quoted)
+        Fail(file, QStringLiteral("randul %1 are ghilimele neinchise").arg(row + 1));
+    if (!cell.isEmpty() || column > 0)
+        endCell();
+    return {sheet};
+}
+
 } // namespace xlsxread
+
+bool CellIsBlank(const QVariant& cell)
+{
+    return !cell.isValid() || cell.isNull() || cell.toString().trimmed().isEmpty();
+}
+
+bool CellToNumber(const QVariant& cell, double& out)
+{
+    if (CellIsBlank(cell) || cell.typeId() == QMetaType::Bool)
+        return false;
+    if (cell.typeId() == QMetaType::Double) {
+        out = cell.toDouble();
+        return std::isfinite(out);
+    }
+    QString text = cell.toString().trimmed().remove(QLatin1Char(' '));
+    bool ok = false;
+    out = text.toDouble(&ok);
+    if (!ok && text.contains(QLatin1Char(','))) {
+        text.remove(QLatin1Char('.'));
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        out = text.toDouble(&ok);
+    }
+    return ok && std::isfinite(out);
+}
+
+bool CellToDateTime(const QVariant& cell, QDateTime& out)
+{
+    if (CellIsBlank(cell))
+        return false;
+    if (cell.typeId() == QMetaType::Double) {
+        out = SerialToDateTime(cell.toDouble());
+        return out.isValid();
+    }
+    const QString text = cell.toString().trimmed();
+    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd", "dd.MM.yyyy HH:mm:ss",
+                               "dd.MM.yyyy HH:mm", "dd/MM/yyyy HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"}) {
+        out = QDateTime::fromString(text, QLatin1String(format));
+        if (out.isValid())
+            return true;
+    }
+    return false;
+}
 
 Workbook Workbook::Open(const QString& fileName)
 {
@@ -381,15 +490,20 @@ Workbook Workbook::Open(const QString& fileName)
     if (!f.open(QIODevice::ReadOnly))
         xlsxread::Fail(fileName, f.errorString());
     const QByteArray head = f.read(8);
-    f.close();
+    f.seek(0);
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
     Workbook out;
     out.m_fileName = fileName;
+    if (suffix == QLatin1String("ods"))
+        xlsxread::Fail(fileName, QStringLiteral("registrele .ods nu se pot citi; salvati-l ca .xlsx"));
     if (head.startsWith("PK\x03\x04"))
         out.m_sheets = xlsxread::ReadXlsx(fileName);
     else if (head == QByteArray::fromHex("D0CF11E0A1B11AE1"))
         out.m_sheets = xlsxread::ReadXls(fileName);
+    else if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt"))
+        out.m_sheets = xlsxread::ReadCsv(fileName, f.readAll());
     else
-        xlsxread::Fail(fileName, QStringLiteral("nu este un registru de calcul .xlsx sau .xls"));
+        xlsxread::Fail(fileName, QStringLiteral("nu este un registru de calcul .xlsx, .xls sau .csv"));
     return out;
 }
 

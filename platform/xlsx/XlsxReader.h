@@ -33,8 +33,12 @@ struct ReadSheet {
 class Workbook {
 public:
     // Opens and reads the whole workbook, .xlsx or .xls by the file's own
-    // signature (not its extension). Throws std::runtime_error naming the
-    // file and the reason when it cannot be read.
+    // signature (not its extension); a text file named .csv or .txt is read
+    // as one sheet of comma-separated values (the separator the first line
+    // uses most of ';', ',' and tab; quotes as spreadsheet programs write
+    // them; UTF-8, or Windows-1250 when it is not valid UTF-8). Throws
+    // std::runtime_error naming the file and the reason when it cannot be
+    // read (an .ods among them).
     static Workbook Open(const QString& fileName);
 
     QString fileName() const { return m_fileName; }
@@ -52,5 +56,16 @@ private:
 // invalid QDateTime for a serial below 1 or beyond 9999-12-31.
 QDateTime SerialToDateTime(double serial);
 double DateTimeToSerial(const QDateTime& when);
+
+// A cell as a number: a number, or a text written with a decimal point or
+// with a decimal comma ("1.234,56"). False for anything else (an empty cell
+// included).
+bool CellToNumber(const QVariant& cell, double& out);
+// A cell as a date-time: a serial, or a text typed as dd.mm.yyyy,
+// dd/mm/yyyy or yyyy-mm-dd (with or without a time). False for anything
+// else (an empty cell included).
+bool CellToDateTime(const QVariant& cell, QDateTime& out);
+// An empty cell: nothing, or only blanks.
+bool CellIsBlank(const QVariant& cell);
 
 } // namespace pv::xlsx
