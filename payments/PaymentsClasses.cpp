@@ -19,6 +19,7 @@ void RegisterPaymentsClasses()
     payments::RegisterDocumentsClasses();
     payments::RegisterMaintenanceClasses();
     payments::RegisterLoansClasses();
+    payments::RegisterReceiptsClasses();
 }
 
 } // namespace pv

@@ -12,6 +12,7 @@ namespace payments {
 void RegisterDocumentsClasses();
 void RegisterMaintenanceClasses();
 void RegisterLoansClasses();
+void RegisterReceiptsClasses();
 } // namespace payments
 
 } // namespace pv

@@ -6,6 +6,7 @@
 #include "ledger/database/LedgerDatabase.h"
 #include "purchasing/database/PurchasingDatabase.h"
 #include "sales/database/SalesDatabase.h"
+#include "cashbank/database/CashBankDatabase.h"
 #include "payments/database/PaymentsProcedureGroups.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -20,6 +21,7 @@ void registerPaymentsProcedures()
 {
     pv::payments::RegisterDocumentsProcedures();
     pv::payments::RegisterExpenseImportProcedures();
+    pv::payments::RegisterReceiptBorderProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post
@@ -27,6 +29,7 @@ void registerPaymentsProcedures()
 void loadPaymentsDemo(pv::db::Connection& con)
 {
     pv::payments::LoadDocumentsDemo(con);
+    pv::payments::LoadReceiptBorderDemo(con);
 }
 
 } // namespace
@@ -39,9 +42,12 @@ void RegisterPaymentsDatabase()
     RegisterLedgerDatabase();
     RegisterPurchasingDatabase();
     RegisterSalesDatabase();
+    // The receipt borders are financial master documents of cash and bank.
+    RegisterCashBankDatabase();
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("payments");
-    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("ledger"), QStringLiteral("purchasing"), QStringLiteral("sales")};
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("ledger"), QStringLiteral("purchasing"), QStringLiteral("sales"),
+                      QStringLiteral("cashbank")};
     side.scripts = [] {
         initPaymentsDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/payments"));

@@ -15,4 +15,8 @@ void LoadDocumentsDemo(pv::db::Connection& con);
 // the expense-report import (_sp_ImportDeconturi)
 void RegisterExpenseImportProcedures();
 
+// the receipt borders of sales agents (numbering, deposit, unconfirmation)
+void RegisterReceiptBorderProcedures();
+void LoadReceiptBorderDemo(pv::db::Connection& con);
+
 } // namespace pv::payments

@@ -1,0 +1,282 @@
+// Receipt borders of sales agents through their screen, both engines: the
+// receipts an agent may put on a border, two agents' borders numbered each
+// in the agent's own series, a cash border that needs its cash desk and
+// deposits the money, and an unconfirmed border that is open again in the
+// database and keeps its number when confirmed again.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QPushButton>
+
+#include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/receipts/BOBorderouChitante.h"
+#include "payments/receipts/FBorderouChitante.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/db/Connection.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using pv::test::Click;
+using pv::test::Pick;
+
+namespace {
+
+const QDate BorderDay(2024, 3, 20);
+
+class ReceiptBorderTest : public pv::test::ScreenTest {
+protected:
+    QStringList said;
+    std::unique_ptr<ScopedMessageHook> hook;
+    MessageButton answer = MessageButton::Yes;
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& m) {
+            said << m.text;
+            return m.buttons == MessageButtons::Ok ? MessageButton::Ok : answer;
+        });
+    }
+    void TearDown() override
+    {
+        hook.reset();
+        ScreenTest::TearDown();
+    }
+    QVariant q(const QString& sql) { return scalar(sql); }
+    QString agentName(int i)
+    {
+        return q(QStringLiteral("select Nume from _Persoana where IdPersoana = (select IdPersoana from _Persoana where "
+                                "IsAgentVanzari = 1 order by IdPersoana limit 1 offset %1)")
+                     .arg(i))
+            .toString();
+    }
+    int agentId(int i)
+    {
+        return q(QStringLiteral("select IdPersoana from _Persoana where IsAgentVanzari = 1 order by IdPersoana limit 1 "
+                                "offset %1")
+                     .arg(i))
+            .toInt();
+    }
+    // A fiscal receipt of the agent's register (the demo's, by agent).
+    void receipt(int id, int agent, const char* number, const QDate& day, int confirmed, int cancelled, int type,
+                 int value)
+    {
+        db::Params p;
+        p.set(QStringLiteral("id"), id);
+        p.set(QStringLiteral("cancelled"), cancelled);
+        p.set(QStringLiteral("number"), QString::fromLatin1(number));
+        p.set(QStringLiteral("day"), QDateTime(day, QTime()));
+        p.set(QStringLiteral("value"), QVariant::fromValue(Money::fromInt(value)));
+        p.set(QStringLiteral("confirmed"), confirmed);
+        p.set(QStringLiteral("type"), type);
+        programConnection().execute(
+            QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                           "ValDocument, IdTipDocument, IsConfirmat, Sens, IdExpl) values (1, :id, :cancelled, :number, "
+                           ":day, :value, 2031, :confirmed, 'I', :type)"),
+            p);
+        programConnection().execute(
+            QStringLiteral("insert into _ChitantaFiscala (IdSpatiu, IdDocumentFinanciar, IdCentralizatorCasa) select 1, "
+                           "%1, min(IdCentralizatorCasa) from _CentralizatorCasa where IdAgent = %2")
+                .arg(id)
+                .arg(agent));
+    }
+
+    TFFBorderouChitante* open()
+    {
+        auto* f = openScreen<TFFBorderouChitante>(QStringLiteral("acBorderouChitante"));
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        return f;
+    }
+    void newBorder(TFFBorderouChitante* f, int agent, const QString& type)
+    {
+        f->acNewMaster()->trigger();
+        auto* day = pv::test::Control<wdg::DBDateEdit>(f, "edData");
+        ASSERT_NE(day, nullptr);
+        day->setValue(BorderDay);
+        Pick(f, "cbAgent", agentName(agent));
+        Pick(f, "cbTip", type);
+    }
+    // "Adauga" on the lines: the picker lists the candidates; the rows
+    // whose numbers are given are selected and added.
+    QStringList addReceipts(TFFBorderouChitante* f, const QStringList& numbers)
+    {
+        QStringList offered;
+        ScopedModalHook modal([&](QDialog& d) {
+            auto* grid = d.findChild<wdg::DBGrid*>(QStringLiteral("cxGrid1"));
+            EXPECT_NE(grid, nullptr);
+            if (!grid)
+                return int(QDialog::Rejected);
+            const int column = grid->columns().indexOf(QStringLiteral("Numar"));
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QModelIndex cell = grid->model()->index(r, column);
+                offered << cell.data().toString();
+                if (numbers.contains(cell.data().toString()))
+                    grid->selectionModel()->select(cell, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            auto* add = d.findChild<QPushButton*>(QStringLiteral("btnAdauga"));
+            EXPECT_NE(add, nullptr);
+            if (add)
+                add->click();
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update(); // as the idle update of the window does
+        f->acAddDetail()->trigger();
+        return offered;
+    }
+    void save(TFFBorderouChitante* f)
+    {
+        said.clear();
+        f->ActionList1Update();
+        f->acSalveaza()->trigger();
+    }
+    QString numberOf(int agent)
+    {
+        return q(QStringLiteral("select max(Numar) from _DocumentFinanciarMaster where IdTipDocument = -2026711 and "
+                                "IdPersoana = %1 and IsFinalizat = 1")
+                     .arg(agentId(agent)))
+            .toString();
+    }
+};
+
+} // namespace
+
+TEST_P(ReceiptBorderTest, TwoAgentsBordersTakeTheirOwnReceiptsAndNumbers)
+{
+    const int b = agentId(1);
+    receipt(990001, b, "B-NECONF", BorderDay, 0, 0, -2031002, 10);
+    receipt(990002, b, "B-ANULAT", BorderDay, 1, 1, -2031002, 10);
+    receipt(990003, b, "B-DUPA", BorderDay.addDays(1), 1, 0, -2031002, 10);
+    receipt(990004, b, "B-CASA", BorderDay, 1, 0, -2031001, 10);
+    TFFBorderouChitante* f = open();
+    ASSERT_NE(f, nullptr);
+
+    newBorder(f, 1, QStringLiteral("Depunere agent in banca"));
+    const QStringList offered = addReceipts(f, {QStringLiteral("CH21"), QStringLiteral("CH22")});
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("CH21"), QStringLiteral("CH22")}));
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    EXPECT_EQ(f->dsDetail()->dataSet()->recordCount(), 2);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), Money::fromInt(500));
+    EXPECT_EQ(q(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where Tip = 'C' and IdDocumentFinanciar in "
+                               "(select IdDocumentFinanciar from _DocumentFinanciar where Numar in ('CH21', 'CH22'))"))
+                  .toInt(),
+              2);
+    EXPECT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    // The second agent's first border: his own series starts at 1, though
+    // the first agent already has a border numbered 1.
+    EXPECT_EQ(numberOf(1), QStringLiteral("1"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Numar"))->asString(), QStringLiteral("1"));
+    EXPECT_EQ(q(QStringLiteral("select cast(ValoareTotala as double precision) from _DocumentFinanciarMaster where "
+                               "IdPersoana = %1 and IdTipDocument = -2026711")
+                    .arg(b))
+                  .toDouble(),
+              500);
+
+    // The first agent's second border: the receipt on his first border is
+    // not offered again; the next number of his series.
+    if (f->InDetailView)
+        f->acMasterDetail()->trigger();
+    newBorder(f, 0, QStringLiteral("Depunere agent in banca"));
+    EXPECT_EQ(addReceipts(f, {QStringLiteral("CH12")}), QStringList{QStringLiteral("CH12")});
+    EXPECT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(numberOf(0), QStringLiteral("2"));
+    // A receipt already on a border is offered to no other border.
+    if (f->InDetailView)
+        f->acMasterDetail()->trigger();
+    newBorder(f, 1, QStringLiteral("Depunere agent in banca"));
+    EXPECT_TRUE(addReceipts(f, {}).isEmpty());
+}
+
+TEST_P(ReceiptBorderTest, ACashBorderNeedsItsDeskAndDepositsTheMoney)
+{
+    const int b = agentId(1);
+    receipt(990011, b, "C-1", BorderDay, 1, 0, -2031001, 70);
+    TFFBorderouChitante* f = open();
+    ASSERT_NE(f, nullptr);
+    newBorder(f, 1, QStringLiteral("Depunere agent in casa"));
+    QWidget* desk = f->findChild<QWidget*>(QStringLiteral("grpCasa"));
+    QWidget* bank = f->findChild<QWidget*>(QStringLiteral("grpBanca"));
+    ASSERT_NE(desk, nullptr);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_TRUE(desk->isVisible());
+    EXPECT_FALSE(bank->isVisible());
+    Pick(f, "cbTip", QStringLiteral("Depunere agent in banca"));
+    EXPECT_FALSE(desk->isVisible());
+    EXPECT_TRUE(bank->isVisible());
+    Pick(f, "cbTip", QStringLiteral("Depunere agent in casa"));
+    EXPECT_TRUE(desk->isVisible());
+    addReceipts(f, {QStringLiteral("C-1")});
+    EXPECT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    EXPECT_EQ(said, QStringList{QStringLiteral("Alegeti casa unde se depun banii!")});
+    Pick(f, "cbCasa", q(QStringLiteral("select min(Denumire) from _Casa")).toString());
+    save(f);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(q(QStringLiteral("select cast(ValTransferata as double precision) from _DocumentFinanciarMasterXDoc where "
+                               "IdDocumentFinanciar = 990011 and Tip = 'C'"))
+                  .toDouble(),
+              70);
+}
+
+TEST_P(ReceiptBorderTest, AnUnconfirmedBorderIsOpenInTheDatabaseAndKeepsItsNumber)
+{
+    TFFBorderouChitante* f = open();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    f->acReciteste()->trigger();
+    ASSERT_FALSE(m->isEmpty());
+    m->first(); // the demo's confirmed border
+    ASSERT_EQ(m->fieldByName(QStringLiteral("IsFinalizat"))->asInteger(), 1);
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acDeconfirmare()->isVisible());
+
+    answer = MessageButton::No;
+    f->acDeconfirmare()->trigger();
+    EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711")).toInt(), 1);
+
+    answer = MessageButton::Yes;
+    said.clear();
+    f->acDeconfirmare()->trigger();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Doriti sa deconfirmati borderoul?")});
+    // Open in the database, not only on the screen, and nothing left to save.
+    EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711")).toInt(), 0);
+    EXPECT_TRUE(f->InDetailView);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsFinalizat"))->asInteger(), 0);
+    EXPECT_EQ(m->state(), ds::DataSetState::Browse);
+
+    // Open again: it takes receipts, and confirming keeps its number.
+    said.clear();
+    EXPECT_EQ(addReceipts(f, {QStringLiteral("CH12")}), QStringList{QStringLiteral("CH12")});
+    EXPECT_EQ(f->dsDetail()->dataSet()->recordCount(), 2);
+    auto* confirmed = pv::test::Control<QAbstractButton>(f, "chkConfirmat");
+    ASSERT_NE(confirmed, nullptr);
+    EXPECT_FALSE(confirmed->isChecked());
+    EXPECT_TRUE(confirmed->isEnabled());
+    EXPECT_TRUE(Click(f, "chkConfirmat"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IsFinalizat"))->asInteger(), 1);
+    save(f);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(q(QStringLiteral("select Numar || '/' || cast(IsFinalizat as varchar(5)) from _DocumentFinanciarMaster where "
+                               "IdTipDocument = -2026711"))
+                  .toString(),
+              QStringLiteral("1/1"));
+}
+
+
+PV_INSTANTIATE_DB_TEST(ReceiptBorderTest);
