@@ -29,7 +29,6 @@ void registerPaymentsProcedures()
 void loadPaymentsDemo(pv::db::Connection& con)
 {
     pv::payments::LoadDocumentsDemo(con);
-    pv::payments::LoadReceiptBorderDemo(con);
 }
 
 } // namespace

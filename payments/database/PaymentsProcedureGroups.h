@@ -17,6 +17,5 @@ void RegisterExpenseImportProcedures();
 
 // the receipt borders of sales agents (numbering, deposit, unconfirmation)
 void RegisterReceiptBorderProcedures();
-void LoadReceiptBorderDemo(pv::db::Connection& con);
 
 } // namespace pv::payments

@@ -1,7 +1,6 @@
 // The database side of the receipt borders of sales agents: each agent's
 // own series of border numbers, the deposit of a confirmed cash border
 // into its cash desk, and the unconfirmation that undoes it.
-#include "database/Demo.h"
 #include "database/procedures/Procedures.h"
 #include "payments/database/PaymentsProcedureGroups.h"
 #include "platform/db/Connection.h"
@@ -96,59 +95,6 @@ void unconfirmBorder(ProcCall& call)
 }
 
 } // namespace receiptborder
-
-// Two agents' fiscal receipts of the bank border type, and a confirmed
-// border of the first agent holding his first receipt: the list shows a
-// border, and each agent has a receipt still to put on one.
-void LoadReceiptBorderDemo(Connection& con)
-{
-    const db::ResultSet agents = con.select(QStringLiteral(
-        "select IdPersoana from _Persoana where IsAgentVanzari = 1 order by IdPersoana limit 2"));
-    if (agents.rows.size() < 2)
-        return;
-    const QVariant currency = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where upper(Nume) in ('RON', 'LEI')"));
-    const QVariant client = con.scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1"));
-    const QDateTime day(QDate(2024, 3, 20), QTime());
-    const qint64 firstRegister = takeIds(con, QStringLiteral("CentralizatorCasa"), 2);
-    const qint64 firstReceipt = takeIds(con, QStringLiteral("DocumentFinanciar"), 4);
-    const int bankType = -2031002;
-    for (int a = 0; a < 2; ++a) {
-        const QVariant agent = agents.rows[a][0];
-        const qint64 reg = firstRegister + a;
-        pv::database::insertDemoRow(con, "_CentralizatorCasa",
-                                    {{"IdSpatiu", 1}, {"IdCentralizatorCasa", reg}, {"IdAgent", agent}, {"Numar", a + 1},
-                                     {"Data", day}, {"ValoareTotala", QVariant::fromValue(Money::fromInt(300 + 100 * a))},
-                                     {"IsFinalizat", 1}, {"DataIntroducere", day}});
-        for (int r = 0; r < 2; ++r) {
-            const qint64 id = firstReceipt + 2 * a + r;
-            const Money value = Money::fromInt(100 + 100 * a + 100 * r);
-            pv::database::insertDemoRow(
-                con, "_DocumentFinanciar",
-                {{"IdSpatiu", 1}, {"IdDocumentFinanciar", id}, {"IsAnulat", 0},
-                 {"Numar", QStringLiteral("CH%1%2").arg(a + 1).arg(r + 1)}, {"Data", day},
-                 {"ValDocument", QVariant::fromValue(value)}, {"ValDisponibila", QVariant::fromValue(Money())},
-                 {"MomentOperare", day}, {"IdOperator", 1}, {"IdTipDocument", 2031}, {"IsStornat", 0},
-                 {"DataContabila", day}, {"IdValuta", currency}, {"Curs", QVariant::fromValue(Money::fromInt(1))},
-                 {"SeContabilizeaza", 0}, {"IsConfirmat", 1}, {"Sens", QStringLiteral("I")}, {"IsAlocat", 1},
-                 {"IdPartener", client}, {"IdExpl", bankType}, {"Comment", QStringLiteral("Incasare agent")}});
-            pv::database::insertDemoRow(con, "_ChitantaFiscala",
-                                        {{"IdSpatiu", 1}, {"IdDocumentFinanciar", id}, {"IdCentralizatorCasa", reg}});
-        }
-    }
-    const qint64 border = takeIds(con, QStringLiteral("DocumentFinanciarMaster"), 1);
-    pv::database::insertDemoRow(con, "_DocumentFinanciarMaster",
-                                {{"IdSpatiu", -1}, {"IdDocumentFinanciarMaster", border}, {"IdOperator", 1},
-                                 {"Numar", QStringLiteral("1")}, {"Data", day},
-                                 {"ValoareTotala", QVariant::fromValue(Money::fromInt(100))}, {"IsFinalizat", 1},
-                                 {"DataIntroducere", day}, {"IsAnulat", 0}, {"Descriere", QStringLiteral("Borderou agent")},
-                                 {"IdTipDocument", receiptborder::BorderType}, {"IdPersoana", agents.rows[0][0]},
-                                 {"IdValuta", currency}});
-    pv::database::insertDemoRow(con, "_BorderouChitante",
-                                {{"IdSpatiu", -1}, {"IdDocumentFinanciarMaster", border}, {"IdExplicatie", bankType}});
-    pv::database::insertDemoRow(con, "_DocumentFinanciarMasterXDoc",
-                                {{"IdSpatiu", 1}, {"IdDocumentFinanciarMaster", border},
-                                 {"IdDocumentFinanciar", firstReceipt}, {"Tip", QStringLiteral("C")}, {"Stare", 0}});
-}
 
 void RegisterReceiptBorderProcedures()
 {

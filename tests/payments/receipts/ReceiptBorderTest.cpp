@@ -17,6 +17,8 @@
 #include "payments/receipts/BOBorderouChitante.h"
 #include "payments/receipts/FBorderouChitante.h"
 #include "platform/dataset/DataSet.h"
+#include "database/Demo.h"
+#include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
@@ -30,6 +32,59 @@ using pv::test::Pick;
 namespace {
 
 const QDate BorderDay(2024, 3, 20);
+
+// Two agents' fiscal receipts of the bank border type, and a confirmed
+// border of the first agent holding his first receipt.
+void writeAgentsReceipts(db::Connection& con)
+{
+    const db::ResultSet agents = con.select(QStringLiteral(
+        "select IdPersoana from _Persoana where IsAgentVanzari = 1 order by IdPersoana limit 2"));
+    if (agents.rows.size() < 2)
+        return;
+    const QVariant currency = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where upper(Nume) in ('RON', 'LEI')"));
+    const QVariant client = con.scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1"));
+    const QDateTime day(QDate(2024, 3, 20), QTime());
+    const qint64 firstRegister = pv::database::procedures::takeIds(con, QStringLiteral("CentralizatorCasa"), 2);
+    const qint64 firstReceipt = pv::database::procedures::takeIds(con, QStringLiteral("DocumentFinanciar"), 4);
+    const int bankType = -2031002;
+    for (int a = 0; a < 2; ++a) {
+        const QVariant agent = agents.rows[a][0];
+        const qint64 reg = firstRegister + a;
+        pv::database::insertDemoRow(con, "_CentralizatorCasa",
+                                    {{"IdSpatiu", 1}, {"IdCentralizatorCasa", reg}, {"IdAgent", agent}, {"Numar", a + 1},
+                                     {"Data", day}, {"ValoareTotala", QVariant::fromValue(Money::fromInt(300 + 100 * a))},
+                                     {"IsFinalizat", 1}, {"DataIntroducere", day}});
+        for (int r = 0; r < 2; ++r) {
+            const qint64 id = firstReceipt + 2 * a + r;
+            const Money value = Money::fromInt(100 + 100 * a + 100 * r);
+            pv::database::insertDemoRow(
+                con, "_DocumentFinanciar",
+                {{"IdSpatiu", 1}, {"IdDocumentFinanciar", id}, {"IsAnulat", 0},
+                 {"Numar", QStringLiteral("CH%1%2").arg(a + 1).arg(r + 1)}, {"Data", day},
+                 {"ValDocument", QVariant::fromValue(value)}, {"ValDisponibila", QVariant::fromValue(Money())},
+                 {"MomentOperare", day}, {"IdOperator", 1}, {"IdTipDocument", 2031}, {"IsStornat", 0},
+                 {"DataContabila", day}, {"IdValuta", currency}, {"Curs", QVariant::fromValue(Money::fromInt(1))},
+                 {"SeContabilizeaza", 0}, {"IsConfirmat", 1}, {"Sens", QStringLiteral("I")}, {"IsAlocat", 1},
+                 {"IdPartener", client}, {"IdExpl", bankType}, {"Comment", QStringLiteral("Incasare agent")}});
+            pv::database::insertDemoRow(con, "_ChitantaFiscala",
+                                        {{"IdSpatiu", 1}, {"IdDocumentFinanciar", id}, {"IdCentralizatorCasa", reg}});
+        }
+    }
+    const qint64 border = pv::database::procedures::takeIds(con, QStringLiteral("DocumentFinanciarMaster"), 1);
+    pv::database::insertDemoRow(con, "_DocumentFinanciarMaster",
+                                {{"IdSpatiu", -1}, {"IdDocumentFinanciarMaster", border}, {"IdOperator", 1},
+                                 {"Numar", QStringLiteral("1")}, {"Data", day},
+                                 {"ValoareTotala", QVariant::fromValue(Money::fromInt(100))}, {"IsFinalizat", 1},
+                                 {"DataIntroducere", day}, {"IsAnulat", 0}, {"Descriere", QStringLiteral("Borderou agent")},
+                                 {"IdTipDocument", -2026711}, {"IdPersoana", agents.rows[0][0]},
+                                 {"IdValuta", currency}});
+    pv::database::insertDemoRow(con, "_BorderouChitante",
+                                {{"IdSpatiu", -1}, {"IdDocumentFinanciarMaster", border}, {"IdExplicatie", bankType}});
+    pv::database::insertDemoRow(con, "_DocumentFinanciarMasterXDoc",
+                                {{"IdSpatiu", 1}, {"IdDocumentFinanciarMaster", border},
+                                 {"IdDocumentFinanciar", firstReceipt}, {"Tip", QStringLiteral("C")}, {"Stare", 0}});
+}
+
 
 class ReceiptBorderTest : public pv::test::ScreenTest {
 protected:
@@ -46,6 +101,7 @@ protected:
             said << m.text;
             return m.buttons == MessageButtons::Ok ? MessageButton::Ok : answer;
         });
+        writeAgentsReceipts(programConnection());
     }
     void TearDown() override
     {
@@ -67,7 +123,7 @@ protected:
                      .arg(i))
             .toInt();
     }
-    // A fiscal receipt of the agent's register (the demo's, by agent).
+    // A fiscal receipt of the agent's register.
     void receipt(int id, int agent, const char* number, const QDate& day, int confirmed, int cancelled, int type,
                  int value)
     {
@@ -241,7 +297,7 @@ TEST_P(ReceiptBorderTest, AnUnconfirmedBorderIsOpenInTheDatabaseAndKeepsItsNumbe
     ds::DataSet* m = f->dsMaster()->dataSet();
     f->acReciteste()->trigger();
     ASSERT_FALSE(m->isEmpty());
-    m->first(); // the demo's confirmed border
+    m->first(); // the confirmed border of the first agent
     ASSERT_EQ(m->fieldByName(QStringLiteral("IsFinalizat"))->asInteger(), 1);
     f->ActionList1Update();
     ASSERT_TRUE(f->acDeconfirmare()->isVisible());
