@@ -244,4 +244,30 @@ TEST_P(ExpenseImportTest, TheDatabaseRefusingTheImportRollsTheSaveBack)
     EXPECT_EQ(storedRows(), 0);
 }
 
+// The older binary workbook, as the spreadsheet program of the time saved
+// it: text with diacritics, dates in date cells, empty cells.
+TEST_P(ExpenseImportTest, ABinaryXlsWorkbookIsImportedAlike)
+{
+    TFFImportDeconturi* f = openNew();
+    ASSERT_NE(f, nullptr);
+    browse(f, QStringLiteral(PV_EXPENSE_TEST_FILES "/deconturi.xls"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(f->dsDetail()->dataSet()->recordCount(), 1);
+    f->acSalveaza()->trigger();
+    const auto rows = programConnection().select(QStringLiteral(
+        "select CENTRU_DE_COST, NR_FACTURA, DATA_FACTURA, DATA_PLATA_1, nr_zile, CONTRACT1, "
+        "cast(VALOARE_IESIRE_RON_fara_TVA as double precision), Procent_TVA, CONTRACT from _IMP_Decont"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    const auto& r = rows.rows[0];
+    EXPECT_EQ(r[0].toString(), QString::fromUtf8("Șantier Iași"));
+    EXPECT_EQ(r[1].toString(), QStringLiteral("XLS-7"));
+    EXPECT_EQ(r[2].toDateTime().date(), QDate(2025, 2, 14));
+    EXPECT_TRUE(r[3].isNull());
+    EXPECT_EQ(r[4].toString(), QStringLiteral("14"));
+    EXPECT_EQ(r[5].toString(), QStringLiteral("C-XLS"));
+    EXPECT_DOUBLE_EQ(r[6].toDouble(), 200);
+    EXPECT_DOUBLE_EQ(r[7].toDouble(), 19);
+    EXPECT_TRUE(r[8].isNull());
+}
+
 PV_INSTANTIATE_DB_TEST(ExpenseImportTest);
