@@ -335,4 +335,33 @@ TEST_P(ReceiptBorderTest, AnUnconfirmedBorderIsOpenInTheDatabaseAndKeepsItsNumbe
 }
 
 
+TEST_P(ReceiptBorderTest, ATotalEditedByHandIsConfirmedOnlyWhenTheUserSaysSo)
+{
+    TFFBorderouChitante* f = open();
+    ASSERT_NE(f, nullptr);
+    newBorder(f, 1, QStringLiteral("Depunere agent in banca"));
+    addReceipts(f, {QStringLiteral("CH21")});
+    pv::test::Type(f, "edValoare", QStringLiteral("999"));
+    EXPECT_TRUE(Click(f, "chkConfirmat"));
+    // The stored total and state, the total as a whole number.
+    const auto stored = [&] {
+        const auto r = programConnection().select(
+            QStringLiteral("select cast(ValoareTotala as double precision), IsFinalizat from _DocumentFinanciarMaster "
+                           "where IdTipDocument = -2026711 and IdPersoana = %1")
+                .arg(agentId(1)));
+        return r.rows.size() == 1 ? QStringLiteral("%1/%2").arg(qRound(r.rows[0][0].toDouble())).arg(r.rows[0][1].toInt())
+                                  : QString();
+    };
+    answer = MessageButton::No;
+    save(f);
+    EXPECT_EQ(said, QStringList{QStringLiteral("Valoare chitantelor difera de valoarea borderoului!\n\rDoriti sa continuati?")});
+    // The receipts were saved as they were added; the total and the
+    // confirmation wait for a save the user lets through.
+    EXPECT_EQ(stored(), QStringLiteral("0/0"));
+    answer = MessageButton::Yes;
+    save(f);
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_EQ(stored(), QStringLiteral("999/1"));
+}
+
 PV_INSTANTIATE_DB_TEST(ReceiptBorderTest);
