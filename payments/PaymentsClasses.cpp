@@ -21,6 +21,9 @@ void RegisterPaymentsClasses()
     payments::RegisterDocumentsClasses();
     payments::RegisterSettlementClasses();
     payments::RegisterMultipleClasses();
+    payments::RegisterMaintenanceClasses();
+    payments::RegisterLoansClasses();
+    payments::RegisterReceiptsClasses();
 }
 
 } // namespace pv

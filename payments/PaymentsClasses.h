@@ -12,6 +12,9 @@ namespace payments {
 void RegisterDocumentsClasses();
 void RegisterClosingClasses();
 void RegisterMultipleClasses();
+void RegisterMaintenanceClasses();
+void RegisterLoansClasses();
+void RegisterReceiptsClasses();
 } // namespace payments
 
 } // namespace pv

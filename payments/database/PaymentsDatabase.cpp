@@ -22,6 +22,8 @@ void registerPaymentsProcedures()
     pv::payments::RegisterClosingProcedures();
     pv::payments::RegisterSettlementProcedures();
     pv::payments::RegisterMultiplePaymentProcedures();
+    pv::payments::RegisterExpenseImportProcedures();
+    pv::payments::RegisterReceiptBorderProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post

@@ -20,5 +20,10 @@ void LoadSettlementDemo(pv::db::Connection& con);
 // multiple payments: their confirmation, unconfirmation and bank file
 void RegisterMultiplePaymentProcedures();
 void LoadMultiplePaymentDemo(pv::db::Connection& con);
+// the expense-report import (_sp_ImportDeconturi)
+void RegisterExpenseImportProcedures();
+
+// the receipt borders of sales agents (numbering, deposit, unconfirmation)
+void RegisterReceiptBorderProcedures();
 
 } // namespace pv::payments

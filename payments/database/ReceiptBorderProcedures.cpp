@@ -1,0 +1,109 @@
+// The database side of the receipt borders of sales agents: each agent's
+// own series of border numbers, the deposit of a confirmed cash border
+// into its cash desk, and the unconfirmation that undoes it.
+#include "database/procedures/Procedures.h"
+#include "payments/database/PaymentsProcedureGroups.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbTypes.h"
+
+namespace pv::payments {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace receiptborder {
+
+constexpr int BorderType = -2026711;
+
+db::Params BorderKey(ProcCall& call)
+{
+    return params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                   {QStringLiteral("m"), call.inInt(QStringLiteral("@IdDocumentFinanciarMaster"))}});
+}
+
+// _GetNextNrBorderou: the agent's next border number, one above the
+// highest his confirmed borders carry (a unique index keeps two sessions
+// from both taking it).
+void nextBorderNumber(ProcCall& call)
+{
+    const db::Params p = params({{QStringLiteral("a"), call.inInt(QStringLiteral("@IdAgent"))},
+                                 {QStringLiteral("t"), BorderType}});
+    const db::ResultSet numbers = call.connection().select(
+        QStringLiteral("select Numar from _DocumentFinanciarMaster where IdTipDocument = :t and IdPersoana = :a "
+                       "and Numar is not null"),
+        p);
+    qint64 highest = 0;
+    for (const auto& row : numbers.rows) {
+        bool ok = false;
+        const qint64 n = row[0].toString().trimmed().toLongLong(&ok);
+        if (ok && n > highest)
+            highest = n;
+    }
+    db::ResultSet rs;
+    rs.columns = {db::ResultColumn{QStringLiteral("Numar"), FieldType::String, 50}};
+    rs.rows = {{QString::number(highest + 1)}};
+    call.setResult(rs);
+}
+
+// _DocDocumentTransferCaseBorderou: the border's receipts are handed over
+// to the cash desk: each link records the value transferred (running it
+// again writes the same).
+void depositIntoCashDesk(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = BorderKey(call);
+    const QVariant desk = con.scalar(QStringLiteral("select IdCasaVarsamant from _BorderouChitante where IdSpatiu = :s "
+                                                    "and IdDocumentFinanciarMaster = :m"),
+                                     key);
+    if (desk.isNull())
+        throw DbError(QStringLiteral("Borderoul nu are casa in care se depun banii"));
+    con.execute(QStringLiteral("update _DocumentFinanciarMasterXDoc set Stare = 1, ValAlocata = (select D.ValDocument "
+                               "from _DocumentFinanciar D where D.IdSpatiu = _DocumentFinanciarMasterXDoc.IdSpatiu and "
+                               "D.IdDocumentFinanciar = _DocumentFinanciarMasterXDoc.IdDocumentFinanciar), "
+                               "ValTransferata = (select D.ValDocument from _DocumentFinanciar D where D.IdSpatiu = "
+                               "_DocumentFinanciarMasterXDoc.IdSpatiu and D.IdDocumentFinanciar = "
+                               "_DocumentFinanciarMasterXDoc.IdDocumentFinanciar) "
+                               "where IdDocumentFinanciarMaster = :m and Tip = 'C'"),
+                key);
+}
+
+// _DeconfirmareBorderouCasa: the border is open again, in the database
+// itself (not only on the screen), and its deposit is undone. A border a
+// bank collection has taken in stays confirmed.
+void unconfirmBorder(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = BorderKey(call);
+    const QVariant finalised = con.scalar(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where "
+                                                         "IdSpatiu = :s and IdDocumentFinanciarMaster = :m"),
+                                          key);
+    if (finalised.isNull())
+        throw DbError(QStringLiteral("Borderoul nu mai exista"));
+    if (con.scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = :m "
+                                  "and Tip = 'BI'"),
+                   key)
+            .toInt()
+        > 0)
+        throw DbError(QStringLiteral("Borderoul a fost incasat prin banca: stergeti intai incasarea"));
+    con.execute(QStringLiteral("update _DocumentFinanciarMasterXDoc set Stare = 0, ValAlocata = 0, ValTransferata = 0 "
+                               "where IdDocumentFinanciarMaster = :m and Tip = 'C'"),
+                key);
+    con.execute(QStringLiteral("update _DocumentFinanciarMaster set IsFinalizat = 0 where IdSpatiu = :s and "
+                               "IdDocumentFinanciarMaster = :m"),
+                key);
+}
+
+} // namespace receiptborder
+
+void RegisterReceiptBorderProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+    const QList<db::ProcParamDef> border{in("@IdSpatiu", FieldType::Integer),
+                                         in("@IdDocumentFinanciarMaster", FieldType::Integer)};
+    r.add(def("_GetNextNrBorderou", {in("@IdAgent", FieldType::Integer)}, receiptborder::nextBorderNumber));
+    r.add(def("_DocDocumentTransferCaseBorderou", border, receiptborder::depositIntoCashDesk));
+    r.add(def("_DeconfirmareBorderouCasa", border, receiptborder::unconfirmBorder));
+}
+
+} // namespace pv::payments
