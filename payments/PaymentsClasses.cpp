@@ -16,6 +16,7 @@ void RegisterPaymentsClasses()
     RegisterPaymentsDatabase();
     initPaymentsResources();
     RescanResources();
+    payments::RegisterOtherClasses();
     payments::RegisterDocumentsClasses();
 }
 

@@ -10,6 +10,9 @@ void RegisterPaymentsClasses();
 namespace payments {
 // One registration per folder of documents, called by RegisterPaymentsClasses().
 void RegisterDocumentsClasses();
+// The other payments and collections, the later allocation and the
+// explanations of the other financial documents.
+void RegisterOtherClasses();
 } // namespace payments
 
 } // namespace pv

@@ -121,6 +121,15 @@ QString TFBODocFinanciarAlocare::GetMasterSQL()
     return text;
 }
 
+void TFBODocFinanciarAlocare::RereadExplanations()
+{
+    auto* list = findChild<ds::DataSet*>(QStringLiteral("qExplicatie"));
+    if (!list || !ProgramConnection())
+        return;
+    list->close();
+    list->open();
+}
+
 // ------------------------------------------------------------------ a new document
 
 void TFBODocFinanciarAlocare::BOManager_M_OnPutMasterIdAlocare()
@@ -471,7 +480,7 @@ void TFBODocFinanciarAlocare::ValidateHeader()
 {
     TFBODocFinanciar::ValidateHeader();
     ds::DataSet* m = Master();
-    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+    if (NeedsPartner() && m->fieldByName(QStringLiteral("IdPartener"))->isNull())
         RaiseError(IsPayment() ? QStringLiteral("Alegeti furnizorul!") : QStringLiteral("Alegeti clientul!"));
     if (!Kind().bank)
         return;
@@ -492,6 +501,20 @@ void TFBODocFinanciarAlocare::ValidateHeader()
                                : QStringLiteral("Introduceti contul bancii clientului!"));
     if (m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull())
         RaiseError(QStringLiteral("Introduceti contul bancii proprii!"));
+    // A supplier paying VAT apart must have its VAT account: the user is
+    // asked before paying it without.
+    if (IsPayment() && !m->fieldByName(QStringLiteral("IdPartener"))->isNull() && FBODictionary()) {
+        QString name, message;
+        FBODictionary()->CheckSplitAccounts(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(),
+                                            m->fieldByName(QStringLiteral("Data"))->asDateTime(), name, message);
+        if (message.trimmed() != QLatin1String("OK")
+            && ShowMessage(QStringLiteral("Partenerul %1 este intregistrat cu Split TVA dar nu are definit cont de TVA! Doriti sa "
+                                         "continuati?")
+                              .arg(name),
+                          MessageKind::Confirmation, MessageButtons::YesNo)
+                   != MessageButton::Yes)
+            Abort();
+    }
     // A payment in another currency than its invoices': nothing left for the
     // invoices means nothing left in the account either.
     if (IsPayment()

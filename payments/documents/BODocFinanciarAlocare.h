@@ -85,6 +85,13 @@ public:
     // The list's text for one document (location, document).
     QString GetMasterSQL() override;
 
+    // Whether the document must name its partner (a firm); the kinds that
+    // pay or collect from a person too say no.
+    virtual bool NeedsPartner() const { return true; }
+    // The explanations of the other financial documents read again, for
+    // the kinds that offer them (a new explanation chosen at once).
+    void RereadExplanations();
+
     // --- totals
     void ResetTotals() override;
     void AddRowToTotals() override;

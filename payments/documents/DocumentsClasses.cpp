@@ -14,10 +14,10 @@ void RegisterDocumentsClasses()
     RegisterClass<TFFDocFinanciar>();
     RegisterClass<TFFIntroducere>();
     // The family: each row's business object and screen are kinds of the
-    // two classes.
+    // classes its row names.
     for (const PaymentKind& k : PaymentKinds()) {
-        RegisterKind(QString::fromLatin1(k.kind), QStringLiteral("TFBODocFinanciarAlocare"));
-        RegisterKind(QString::fromLatin1(k.form), QStringLiteral("TFFDocFinanciar"));
+        RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
+        RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass));
     }
 }
 
