@@ -1,0 +1,432 @@
+// The other payments and collections, the miscellaneous closing of
+// invoices and the later allocation, worked through their screens: the
+// beneficiary, explanation, cash desk or bank account picked, the value
+// spread over months through "Alocare pe perioada", invoices allocated
+// through "Facturi"; what the database then holds (the kind's rows, the
+// rests, the notes) is checked against the test's own figures.
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "framework/data/AllocationPreset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/PaymentsClasses.h"
+#include "payments/database/PaymentKinds.h"
+#include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/FDocFinanciar.h"
+#include "payments/documents/FIntroducere.h"
+#include "payments/documents/NewDocumentContext.h"
+#include "payments/other/BODocFinanciarAlocari.h"
+#include "payments/other/FDocFinanciarAlocari.h"
+#include "payments/other/FDocFinanciarAlte.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FFEroare.h"
+#include "shell/MainForm.h"
+#include "tests/support/StockDocumentFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace otherpaymenttest {
+
+constexpr int Client = 9501, Supplier = 9502, Person = 9503, Desk = 9504, Explanation = 9505;
+// Confirmed invoices: the client's and the supplier's.
+constexpr int ClientInvoice = 9511, SupplierInvoice = 9521;
+
+class OtherPaymentTest : public StockDocumentFixture {
+protected:
+    void SetUp() override
+    {
+        StockDocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterPaymentsClasses();
+        RescanResources();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
+                                   "(%1, 'Client Alte SRL', 1, 0, 1, 'RO9501'), (%2, 'Furnizor Alte SRL', 0, 1, 1, 'RO9502')")
+                        .arg(Client)
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv) values (%1, 'Ion Alte Persoana', 1)").arg(Person));
+        con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) select %1, 'Casa Alte Test', 1, "
+                                   "IdValuta, 1 from _Valuta where Nume = 'RON'")
+                        .arg(Desk));
+        con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (%1, 'Sponsorizare test', "
+                                   "%2, 1, '758')")
+                        .arg(Explanation)
+                        .arg(payments::DicExplicatieDocFin));
+        writeInvoice(ClientInvoice, "FCA-1", -1005, Client, QStringLiteral("_FacturaOut"), 100);
+        writeInvoice(SupplierInvoice, "FFA-1", 819, Supplier, QStringLiteral("_FacturaIn"), 60);
+        startProgram();
+        m_previousRunner = SetModalRunner([this](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                errors << e->errorText();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void TearDown() override
+    {
+        SetModalRunner(std::move(m_previousRunner));
+        StockDocumentFixture::TearDown();
+    }
+
+    void writeInvoice(int id, const char* number, int type, int partner, const QString& ownTable, double due)
+    {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("d"), id},
+                                         {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("t"), type},
+                                         {QStringLiteral("p"), partner},
+                                         {QStringLiteral("day"), today().addDays(-10)},
+                                         {QStringLiteral("v"), due},
+                                         {QStringLiteral("x"), 9500 + id}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) values (1, :d, :day, "
+                                   "0, 1, 702, :t, (select IdValuta from _Valuta where Nume = 'RON'), :p, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)").arg(ownTable), p);
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
+                    p);
+    }
+
+    // A confirmed bank document of the kind with `available` left, as the
+    // bank screens leave it.
+    int writeConfirmed(int id, int type, char sens, int partner, double value, double available)
+    {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("f"), id},
+                                         {QStringLiteral("t"), type},
+                                         {QStringLiteral("s"), QString(QLatin1Char(sens))},
+                                         {QStringLiteral("p"), partner},
+                                         {QStringLiteral("v"), value},
+                                         {QStringLiteral("a"), available},
+                                         {QStringLiteral("day"), today()},
+                                         {QStringLiteral("c"), today().addSecs(3600)}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                                   "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
+                                   "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IsAvans, "
+                                   "IdValutaAlocare, CursValutarAlocare, ValoareValutaFacturi) select 1, :f, 0, 'DOC' || cast(:f as "
+                                   "varchar(10)), :day, :day, :v, :a, :day, 1, :t, 0, IdValuta, 1, :c, 1, 1, :s, 0, :p, 0, IdValuta, "
+                                   "1, :v from _Valuta where Nume = 'RON'"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, :f, 1602)"), p);
+        return id;
+    }
+
+    template <class F>
+    F* openForm(const char* action)
+    {
+        auto* f = openScreen<F>(QString::fromLatin1(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+
+    // "Adauga" on the lines opens "Facturi"; `work` acts on its controls.
+    void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work)
+    {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            shown = true;
+            work(*dialog);
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+        EXPECT_TRUE(shown) << "the allocation dialog opened " << errors.join(QLatin1Char('|')).toStdString();
+    }
+
+    static void find(TFFIntroducere& d, const char* number)
+    {
+        QLineEdit* search = d.edCautare();
+        search->setFocus();
+        search->clear();
+        QTest::keyClicks(search, QString::fromLatin1(number));
+        ASSERT_EQ(d.gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QString::fromLatin1(number));
+    }
+
+    double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
+
+    // What the document's notes move from the debit account to the credit
+    // account (symbols by their beginning).
+    double noted(int document, const char* debit, const char* credit)
+    {
+        return number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                     "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                     "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                     "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                                     "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                                     "where X.IdDocumentFinanciar = %1 and D.Symbol like '%2%' and C.Symbol like '%3%'")
+                          .arg(document)
+                          .arg(QLatin1String(debit), QLatin1String(credit)));
+    }
+
+    void newDocument(TFFDocFinanciar* f, const QString& value, const QString& number)
+    {
+        QPointer<TFFDocFinanciar> alive(f);
+        f->acNewMasterExecute();
+        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(Type(f, "edValDocument", value));
+        ASSERT_TRUE(Type(f, "edNumarDocument", number));
+    }
+
+    QStringList errors;
+    ModalRunner m_previousRunner;
+};
+
+// A cash collection names a firm or a person, each choice clearing the
+// other; confirmed without its explanation it is refused; confirmed with
+// it, it keeps its cash desk, explanation and person and posts the cash
+// against the sundry debtors.
+TEST_P(OtherPaymentTest, ACashCollectionNamesAFirmOrAPersonAndPostsTheCash)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm<TFFDocFinanciarAlte>("acAlteIncasariChitanta");
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAlocare* bo = f->BOFinanciar();
+    newDocument(f, QStringLiteral("75"), QStringLiteral("AIC-1"));
+    ds::DataSet* m = bo->Master();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Alte")));
+    ASSERT_TRUE(Pick(f, "lcbPersoana", QStringLiteral("Ion Alte")));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdPartener"))->isNull()) << "a person clears the firm";
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), payments::OperatiePersoanaIncasare);
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Alte")));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdPersoana"))->isNull()) << "a firm clears the person";
+    ASSERT_TRUE(Pick(f, "lcbPersoana", QStringLiteral("Ion Alte")));
+    ASSERT_TRUE(Pick(f, "lcbCasa", QStringLiteral("Casa Alte")));
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti explicatia documentului!")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    const int doc = bo->CurrentIdDocument();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1 and IsConfirmat = 1").arg(doc))
+                  .toInt(),
+              0);
+    ASSERT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("758 - Sponsorizare")));
+    f->acSalveazaExecute();
+    EXPECT_EQ(rows(QStringLiteral("select F.IsConfirmat, F.Sens, C.IdCasa, X.IdTipDocEx, S.IdPersoana, S.IdTipOperatie "
+                                  "from _DocumentFinanciar F inner join _DocumentCasa C on C.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                  "inner join _DocumentFinanciarEx X on X.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                  "inner join _DocumentFinanciarSalariat S on S.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                  "where F.IdDocumentFinanciar = %1")
+                       .arg(doc)),
+              QStringList{QStringLiteral("1|I|%1|%2|%3|%4").arg(Desk).arg(Explanation).arg(Person).arg(payments::OperatiePersoanaIncasare)})
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(noted(doc, "5311", "461"), 75, 0.00005);
+}
+
+// Opened from another screen for a person, a cash collection publishes
+// itself only once it is saved: closed unsaved, the screen that opened it
+// reads no document back.
+TEST_P(OtherPaymentTest, ACashCollectionOpenedForAPersonIsPublishedOnlyWhenSaved)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    mainForm().show();
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "closed unsaved");
+        payments::NewDocumentContext ctx;
+        ctx.values.person = Person;
+        int made = 0;
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            auto* f = qobject_cast<TFFDocFinanciarAlte*>(d);
+            if (!f) {
+                if (auto* e = qobject_cast<TFFEroare*>(d))
+                    errors << e->errorText();
+                return int(QDialog::Rejected);
+            }
+            f->show();
+            made = f->BOFinanciar()->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+            EXPECT_EQ(f->BOFinanciar()->Master()->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), Person);
+            if (save) {
+                Type(f, "edValDocument", QStringLiteral("20"));
+                Type(f, "edNumarDocument", QStringLiteral("AIC-P"));
+                f->acSalveazaExecute();
+            }
+            return int(QDialog::Accepted);
+        });
+        mainForm().CatalogueAction(QStringLiteral("acAlteIncasariChitanta"))->trigger();
+        SetModalRunner(std::move(previous));
+        ASSERT_NE(made, 0) << errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ctx.LastSavedDocument(), save ? made : 0);
+    }
+}
+
+// "Alocare pe perioada" spreads a bank payment's value over the months
+// asked for, each month's part to two decimals and the last the rest;
+// no months are refused.
+TEST_P(OtherPaymentTest, ABankPaymentSpreadsItsValueOverMonths)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm<TFFDocFinanciarAlte>("acAltePlatiBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("100"), QStringLiteral("APB-1"));
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Furnizor Alte")));
+    ASSERT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("758 - Sponsorizare")));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    const QDate start(today().date().year(), 1, 15);
+    for (const int months : {0, 3}) {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->seLuni()->setValue(months);
+            dialog->dtpStart()->setDate(start);
+            dialog->btnAloca()->click();
+            return int(QDialog::Accepted);
+        });
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acAlocarePerioada()->isVisible());
+        f->acAlocarePerioada()->trigger();
+    }
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    f->acSalveazaExecute();
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    QStringList expected;
+    const char* parts[] = {"33.33", "33.33", "33.34"};
+    for (int k = 0; k < 3; ++k) {
+        const QDate month = start.addMonths(k);
+        expected << QStringLiteral("%1|%2").arg(QDate(month.year(), month.month(), month.daysInMonth()).toString(Qt::ISODate),
+                                                QLatin1String(parts[k]));
+    }
+    QStringList stored;
+    for (const QString& r : rows(QStringLiteral("select DataActiune, cast(Val1 as double precision) from _DocumentXActiune where TipDoc = 'DF' and IdDocPrimar = %1 "
+                                                "and IdActiuneDocument = %2 order by DataActiune")
+                                     .arg(doc)
+                                     .arg(payments::ActiuneLunaPerioada)))
+        stored << r.section(QLatin1Char('|'), 0, 0).left(10) + QLatin1Char('|')
+                      + QString::number(r.section(QLatin1Char('|'), 1).toDouble(), 'f', 2);
+    EXPECT_EQ(stored, expected) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// A supplier invoice closed for a miscellaneous reason: allocated through
+// "Facturi" like a payment, with its explanation; confirmed, the invoice
+// has no rest and the supplier's debt goes to other income.
+TEST_P(OtherPaymentTest, AMiscellaneousClosingSettlesTheInvoiceIntoOtherIncome)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm<TFFDocFinanciar>("acPlataDiverse");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("60"), QStringLiteral("PFD-1"));
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Furnizor Alte")));
+    ASSERT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("758 - Sponsorizare")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FFA-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    ASSERT_TRUE(Click(f, "chkAlocat"));
+    f->acSalveazaExecute();
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select F.IsConfirmat, F.IsAlocat, X.IdTipDocEx from _DocumentFinanciar F inner join "
+                                  "_DocumentFinanciarEx X on X.IdDocumentFinanciar = F.IdDocumentFinanciar where F.IdDocumentFinanciar = %1")
+                       .arg(doc)),
+              QStringList{QStringLiteral("1|1|%1").arg(Explanation)})
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(SupplierInvoice)), 0, 0.00005);
+    EXPECT_NEAR(noted(doc, "401", "758"), 60, 0.00005);
+}
+
+// The later allocation of a confirmed collection: the screen shows a
+// document of its own side only; allocating on it stores the line, leaves
+// the head as it was confirmed (its confirmation moment too) and takes
+// the value from what is left.
+TEST_P(OtherPaymentTest, ALaterAllocationAllocatesAConfirmedCollectionAndKeepsItsHead)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    const int collection = writeConfirmed(9531, payments::TipIncasareBanca, 'I', Client, 150, 150);
+    const int payment = writeConfirmed(9532, payments::TipPlataBanca, 'O', Supplier, 40, 40);
+    const QString confirmedAt =
+        scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(collection)).toString();
+    auto* f = openForm<TFFDocFinanciarAlocari>("acAlocariIncasari");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->CanAddMaster());
+    // A payment is not the collections' screen's to open.
+    errors.clear();
+    try {
+        f->ShowDocument(1, payment);
+        ADD_FAILURE() << "a payment opened on the collections' screen";
+    } catch (const std::exception&) {
+    }
+    f->ShowDocument(1, collection);
+    ASSERT_EQ(f->BOFinanciar()->CurrentIdDocument(), collection);
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FCA-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    EXPECT_EQ(rows(QStringLiteral("select IdDocument, cast(Valoare as double precision) from _DocIncasareXFactOut where IdDocumentFinanciar = %1").arg(collection)),
+              QStringList{QStringLiteral("%1|100").arg(ClientInvoice)})
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(number(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(collection)), 50,
+                0.00005);
+    EXPECT_EQ(scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(collection))
+                  .toString(),
+              confirmedAt);
+    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(ClientInvoice)), 0, 0.00005);
+}
+
+// An invoice opening the payments' allocation for its supplier: the screen
+// lists that supplier's confirmed payments with something left, and no
+// other partner's.
+TEST_P(OtherPaymentTest, TheAllocationOpenedForAPartnerListsOnlyItsOpenPayments)
+{
+    writeConfirmed(9541, payments::TipPlataBanca, 'O', Supplier, 40, 40);
+    writeConfirmed(9542, payments::TipPlataBanca, 'O', Supplier, 30, 0);
+    writeConfirmed(9543, payments::TipPlataBanca, 'O', Client, 20, 20);
+    mainForm().show();
+    ASSERT_TRUE(RunMainActionForPartner(QStringLiteral("acAlocarePlati"), Supplier));
+    TFFDocFinanciarAlocari* f = nullptr;
+    for (QWidget* w : mainForm().ChildWindows())
+        if (auto* a = qobject_cast<TFFDocFinanciarAlocari*>(w))
+            f = a;
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOFinanciar()->Master();
+    ASSERT_TRUE(m->isActive());
+    QList<int> listed;
+    for (m->first(); !m->eof(); m->next())
+        listed << m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    EXPECT_EQ(listed, (QList<int>{9541}));
+}
+
+PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
+
+} // namespace otherpaymenttest
