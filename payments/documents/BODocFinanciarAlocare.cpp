@@ -20,10 +20,12 @@
 #include "framework/forms/PickDate.h"
 #include "framework/data/UtilCounters.h"
 #include "payments/database/PaymentKinds.h"
+#include "payments/database/PaymentProcedures.h"
 #include "payments/documents/FIntroducere.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Delta.h"
 #include "platform/dataset/Field.h"
 
 namespace pv {
@@ -93,7 +95,13 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("TabelFactura"), side.sens == 'O' ? QStringLiteral("_FacturaIn") : QStringLiteral("_FacturaOut")},
         {QStringLiteral("TipuriFacturi"), QString::fromLatin1(side.invoiceTypes)},
         {QStringLiteral("RestMinim"), QString::number(side.restAbove, 'f', 3)},
-        {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("IsFurnizor = 1") : QStringLiteral("IsClient = 1")}};
+        {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("IsFurnizor = 1") : QStringLiteral("IsClient = 1")},
+        // A netting ties a payment and a collection of the partner: this
+        // document on its own side, the other on the other.
+        {QStringLiteral("CompensareProprie"), side.sens == 'O' ? QStringLiteral("IdDocFinPlata") : QStringLiteral("IdDocFinIncasare")},
+        {QStringLiteral("CompensareAlta"), side.sens == 'O' ? QStringLiteral("IdDocFinIncasare") : QStringLiteral("IdDocFinPlata")},
+        {QStringLiteral("TipuriCompensare"), side.sens == 'O' ? QStringLiteral("-361, -255, -251, -250, 2031, -1021")
+                                                              : QStringLiteral("-200010, -360, 2037, -256, -1020, -333, 2032")}};
     qDetail()->SetSQL(allocationbo::fillAll(qDetail()->SQL(), values));
     TProviderUpdateSQL* u = uDetail();
     u->SetInsertSQL(allocationbo::fillAll(u->InsertSQL(), values));
@@ -613,11 +621,15 @@ void TFBODocFinanciarAlocare::RefreshOpenInvoices()
 void TFBODocFinanciarAlocare::CheckNotAllocated()
 {
     const QVariant invoice = FacturiDePlata()->fieldByName(QStringLiteral("IdDocument"))->value();
+    const int order = FacturiDePlata()->fieldByName(QStringLiteral("Ordine"))->asInteger();
     ds::DataSet* d = Detail();
     const int position = d->recNo();
     bool found = false;
+    // An invoice and a financial document may share an id: a line is the
+    // pair.
     for (d->first(); !d->eof(); d->next())
-        if (d->fieldByName(QStringLiteral("IdDocument"))->value().toInt() == invoice.toInt())
+        if (d->fieldByName(QStringLiteral("IdDocument"))->value().toInt() == invoice.toInt()
+            && d->fieldByName(QStringLiteral("Ordine"))->asInteger() == order)
             found = true;
     if (position > 0)
         d->setRecNo(position);
@@ -759,11 +771,15 @@ void TFBODocFinanciarAlocare::AllocateFIFO()
     const int before = d->recordCount();
     // The invoices the document allocates already (partly, say) are passed
     // over; the walk goes on with the next one.
-    QSet<int> allocated;
+    QSet<qint64> allocated;
+    auto lineKey = [](const ds::DataSet* set) {
+        return qint64(set->fieldByName(QStringLiteral("Ordine"))->asInteger()) << 32
+               | quint32(set->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+    };
     {
         const int position = d->recNo();
         for (d->first(); !d->eof(); d->next())
-            allocated.insert(d->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+            allocated.insert(lineKey(d));
         if (position > 0)
             d->setRecNo(position);
     }
@@ -772,7 +788,7 @@ void TFBODocFinanciarAlocare::AllocateFIFO()
     open->disableControls();
     try {
         while (!open->eof() && available.toDouble() > 0) {
-            const int invoice = open->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+            const qint64 invoice = lineKey(open);
             if (!allocated.contains(invoice)) {
                 if (!AcceptInvoiceDate())
                     break;
@@ -829,8 +845,13 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnDeleteDetailAlocare()
     documents::GuardScope lines(LineEditGuard);
     documents::GuardScope removing(RemovingLine);
     const int invoice = Detail()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    const int order = Detail()->fieldByName(QStringLiteral("Ordine"))->asInteger();
     Detail()->deleteRecord();
-    m_removedInvoices.insert(invoice);
+    // An invoice gets its rest back; a netted document what is available.
+    if (order == 0)
+        m_removedInvoices.insert(invoice);
+    else
+        m_removedNettings.insert(invoice);
     EditIfBrowse(*Master());
     Save();
     if (FacturiDePlata()->isActive())
@@ -976,6 +997,40 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
     m_removedInvoices.clear();
     // Refused when another document took an invoice's rest meanwhile.
     RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
+    // The documents netted with this one (and those no longer netted) get
+    // what is available of them again; one taken beyond its value by
+    // another document meanwhile refuses the save.
+    QSet<int> netted = m_removedNettings;
+    m_removedNettings.clear();
+    ds::DataSet copy;
+    copy.cloneCursor(*Detail(), true);
+    for (copy.first(); !copy.eof(); copy.next())
+        if (copy.fieldByName(QStringLiteral("Ordine"))->asInteger() == 1)
+            netted.insert(copy.fieldByName(QStringLiteral("IdDocument"))->asInteger());
+    for (int other : std::as_const(netted)) {
+        const Money available = payments::RefreshAvailableValue(con, CurrentIdSpatiu(), other);
+        if (available.toDouble() < -payments::RestTolerance)
+            RaiseError(TranslatedFormat(QStringLiteral("Valoarea disponibila a documentului %s a fost alocata intre timp de alt "
+                                                       "document! Recititi documentele."),
+                                        {con.scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdSpatiu = :s and "
+                                                                   "IdDocumentFinanciar = :d"),
+                                                    db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), other}}))
+                                             .toString()}));
+    }
+}
+
+void TFBODocFinanciarAlocare::uDetailExecuteCondition(TProviderUpdateSQL* Sender, int UpdateKind, int Index, bool& Accept)
+{
+    // The allocation of an invoice (Ordine 0) or a netting (Ordine 1): each
+    // statement writes one of the two.
+    const ds::Delta* delta = Sender->DeltaDataSet();
+    const int field = delta ? delta->findField(QStringLiteral("Ordine")) : -1;
+    if (field < 0)
+        return;
+    const QVariant order = UpdateKind == int(ds::UpdateKind::Delete) ? delta->oldValue(field) : delta->effectiveValue(field);
+    const bool netting = order.toInt() == 1;
+    const int lastOfInvoice = UpdateKind == int(ds::UpdateKind::Modify) ? 0 : 1;
+    Accept = netting ? Index > lastOfInvoice : Index <= lastOfInvoice;
 }
 
 void TFBODocFinanciarAlocare::BOManager__AfterUpdatesAlocare()

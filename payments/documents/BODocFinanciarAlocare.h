@@ -22,6 +22,7 @@ namespace pv {
 
 class TFFIntroducere;
 class TQivClientDataSet;
+class TProviderUpdateSQL;
 
 namespace payments {
 struct PaymentKind;
@@ -118,6 +119,7 @@ public:
     Q_INVOKABLE void MasterCursValutarAlocareChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterValoareValutaFacturiChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdContBancaProprieChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void uDetailExecuteCondition(pv::TProviderUpdateSQL* Sender, int UpdateKind, int Index, bool& Accept);
 
 protected:
     void DataModuleCreate() override;
@@ -162,6 +164,9 @@ private:
     // Invoices whose lines were removed since the last save: their rests
     // are written again inside the save.
     QSet<int> m_removedInvoices;
+    // Financial documents whose netting lines were removed since the last
+    // save.
+    QSet<int> m_removedNettings;
 };
 
 } // namespace pv

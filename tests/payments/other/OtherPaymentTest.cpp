@@ -427,6 +427,53 @@ TEST_P(OtherPaymentTest, TheAllocationOpenedForAPartnerListsOnlyItsOpenPayments)
     EXPECT_EQ(listed, (QList<int>{9541}));
 }
 
+// A collection netted with a payment of the same partner: the payment is
+// offered among the open invoices with what it has left; netted, the
+// netting row holds the amount and the payment has nothing left; the line
+// removed, the payment has its value back.
+TEST_P(OtherPaymentTest, ACollectionNetsAPaymentOfThePartnerAndGivesItBack)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    programConnection().execute(QStringLiteral("update _Firma set IsFurnizor = 1 where IdFirma = %1").arg(Client));
+    const int payment = writeConfirmed(9551, payments::TipPlataBanca, 'O', Client, 30, 30);
+    auto available = [&] {
+        return number(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(payment));
+    };
+    auto* f = openForm<TFFDocFinanciar>("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("80"), QStringLiteral("IBN-1"));
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Alte")));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "DOC9551");
+        EXPECT_EQ(d.gridFacturi()->dataSet()->fieldByName(QStringLiteral("Ordine"))->asInteger(), 1);
+        Click(&d, "btnAdaugaTot");
+    });
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select IdDocFinPlata, IdDocFinIncasare, cast(Valoare as double precision) from _DocFinCompensare "
+                                  "where IdDocFinIncasare = %1")
+                       .arg(doc)),
+              QStringList{QStringLiteral("%1|%2|30").arg(payment).arg(doc)})
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(available(), 0, 0.00005);
+    EXPECT_NEAR(number(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 50,
+                0.00005);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0)
+        << "no invoice allocation for the netted document";
+    // The line read back is the netting, and removing it gives the value back.
+    ds::DataSet* lines = f->BOFinanciar()->Detail();
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Ordine"))->asInteger(), 1);
+    f->ActionList1Update();
+    f->acDeleteDetail()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocFinCompensare where IdDocFinIncasare = %1").arg(doc)).toInt(), 0)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(available(), 30, 0.00005);
+}
+
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
 
 } // namespace otherpaymenttest
