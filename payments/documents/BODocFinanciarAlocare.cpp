@@ -16,6 +16,7 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/PickDate.h"
 #include "framework/data/UtilCounters.h"
@@ -177,10 +178,39 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnSyncMasterDetailAlocare()
     ReloadActions();
 }
 
+TQivClientDataSet* TFBODocFinanciarAlocare::DetailXCentruCost() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DetailXCentruCost"));
+}
+
+TQivClientDataSet* TFBODocFinanciarAlocare::AtributeDocument() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("AtributeDocument"));
+}
+
 void TFBODocFinanciarAlocare::ReloadActions()
 {
     if (!ProgramConnection())
         return;
+    // The split and the attributes follow the document too.
+    {
+        const bool any = Master()->isActive() && !Master()->isEmpty();
+        const QVariant spatiu = any ? Master()->fieldByName(QStringLiteral("IdSpatiu"))->value() : QVariant(0);
+        const QVariant document = any ? Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value() : QVariant(0);
+        TQivClientDataSet* split = DetailXCentruCost();
+        split->close();
+        split->paramByName(QStringLiteral("IdSpatiu")).value = spatiu;
+        split->paramByName(QStringLiteral("IdDocumentFinanciar")).value = document;
+        split->open();
+        TQivClientDataSet* attributes = AtributeDocument();
+        attributes->close();
+        attributes->paramByName(QStringLiteral("IdSpatiu")).value = spatiu;
+        attributes->paramByName(QStringLiteral("IdDocumentFinanciar")).value = document;
+        attributes->paramByName(QStringLiteral("IdTipDocument")).value =
+            any ? Master()->fieldByName(QStringLiteral("IdTipDocument"))->value() : QVariant(0);
+        attributes->open();
+        RecalcCostCentreRest();
+    }
     TQivClientDataSet* actions = DocumentXActiune();
     const bool any = Master()->isActive() && !Master()->isEmpty();
     actions->close();
@@ -195,7 +225,12 @@ TQivClientDataSet* TFBODocFinanciarAlocare::DocumentXActiune() const
     return Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
 }
 
-QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSets() const { return {DocumentXActiune()}; }
+// The split and the attributes are stored with an open document; a
+// confirmed one still stores its actions.
+QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSets() const
+{
+    return {DocumentXActiune(), DetailXCentruCost(), AtributeDocument()};
+}
 QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSetsOfConfirmed() const { return {DocumentXActiune()}; }
 
 void TFBODocFinanciarAlocare::ReloadWorkPoints()
@@ -1017,6 +1052,70 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
                                                     db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), other}}))
                                              .toString()}));
     }
+}
+
+void TFBODocFinanciarAlocare::DetailXCentruCostBeforeInsert(ds::DataSet*)
+{
+    if (!CostCentreInsertAllowed)
+        Abort();
+}
+
+void TFBODocFinanciarAlocare::DetailXCentruCostAfterChange(ds::DataSet*) { RecalcCostCentreRest(); }
+
+void TFBODocFinanciarAlocare::DetailXCentruCostProcentChange(ds::Field* Sender)
+{
+    // A percentage typed gives the row its share of the document's value.
+    if (Sender->isNull() || Sender->asMoney().toDouble() <= 0)
+        return;
+    const double value = moneyOf(Master()->fieldByName(QStringLiteral("ValDocument"))).toDouble();
+    Sender->dataSet()->fieldByName(QStringLiteral("Valoare"))
+        ->setAsMoney(Money::fromDouble(value * Sender->asMoney().toDouble() / 100).rounded(4));
+}
+
+void TFBODocFinanciarAlocare::RecalcCostCentreRest()
+{
+    Money sum;
+    TQivClientDataSet* split = DetailXCentruCost();
+    if (split->isActive()) {
+        // A private copy keeps the visible row where it is.
+        ds::DataSet copy;
+        copy.cloneCursor(*split, true);
+        for (copy.first(); !copy.eof(); copy.next())
+            sum = sum + moneyOf(copy.fieldByName(QStringLiteral("Valoare")));
+    }
+    const bool any = Master()->isActive() && !Master()->isEmpty();
+    m_costCentreSplit = sum;
+    m_costCentreRest = (any ? moneyOf(Master()->fieldByName(QStringLiteral("ValDocument"))) : Money()) - sum;
+}
+
+void TFBODocFinanciarAlocare::AtributeDocumentBeforeInsertFin(ds::DataSet*) { Abort(); }
+
+void TFBODocFinanciarAlocare::AtributeDocumentBeforeDeleteFin(ds::DataSet* DataSet)
+{
+    // Deleting an attribute clears its value; the stored value goes at the
+    // next save.
+    DataSet->edit();
+    DataSet->fieldByName(QStringLiteral("Valoare"))->clear();
+    DataSet->post();
+    Abort();
+}
+
+void TFBODocFinanciarAlocare::ShowAttributes()
+{
+    if (!m_attributes)
+        m_attributes = CreateForm<TFFAttributeDocumentView>(this);
+    const ds::DataSet* m = Master();
+    // Read for the document as it is now (a new document has its key since
+    // its first save), unless values typed are waiting for the save.
+    TQivClientDataSet* attributes = AtributeDocument();
+    if (ProgramConnection() && m->isActive() && !m->isEmpty() && attributes->changeCount() == 0
+        && attributes->paramByName(QStringLiteral("IdDocumentFinanciar")).value != m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value())
+        ReloadActions();
+    const bool editable = m->isActive() && !m->isEmpty() && !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+    m_attributes->ShowAttributes(attributes, editable);
+    // What was typed is kept for the save, however the dialog was closed.
+    if (attributes->isActive())
+        PostIfEditing(*attributes);
 }
 
 void TFBODocFinanciarAlocare::uDetailExecuteCondition(TProviderUpdateSQL* Sender, int UpdateKind, int Index, bool& Accept)

@@ -55,6 +55,13 @@ void TFFDocFinanciar::HeadBuilt()
     }
 }
 
+void TFFDocFinanciar::ShowDocumentAttributes()
+{
+    TFFDoc::ShowDocumentAttributes();
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowAttributes();
+}
+
 bool TFFDocFinanciar::IsDocumentForm()
 {
     TFBOMasterDetail* bo = BOMD();

@@ -33,6 +33,8 @@ public:
     bool IsDocumentForm() override;
     void ShowDetailView() override;
     void HeadBuilt() override;
+    // "Atribute document": the attributes of the document's kind.
+    void ShowDocumentAttributes() override;
 
     void ActionList1Update() override;
     Q_INVOKABLE void acDetaliiExecute();

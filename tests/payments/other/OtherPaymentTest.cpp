@@ -25,6 +25,7 @@
 #include "payments/other/BODocFinanciarAlocari.h"
 #include "payments/other/FDocFinanciarAlocari.h"
 #include "payments/other/FDocFinanciarAlte.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -472,6 +473,94 @@ TEST_P(OtherPaymentTest, ACollectionNetsAPaymentOfThePartnerAndGivesItBack)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocFinCompensare where IdDocFinIncasare = %1").arg(doc)).toInt(), 0)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(available(), 30, 0.00005);
+}
+
+// The attributes of a bank collection: typed in "Atribute document" and
+// stored with the next save; a row deleted in the dialog only clears its
+// value, which the next save removes; a confirmed document shows them
+// read-only.
+TEST_P(OtherPaymentTest, TheAttributesOfADocumentAreStoredWithItsSave)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Attribute (IdAttribute, Nume, Cod, Tip) values (9561, 'Proiect test', 'PRJ', 'T')"));
+    con.execute(QStringLiteral("insert into _AttributeXTipDocument (IdAttribute, IdElemDic) values (9561, %1)").arg(payments::TipIncasareBanca));
+    auto* f = openForm<TFFDocFinanciar>("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("40"), QStringLiteral("IBA-1"));
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Alte")));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    f->acSalveazaExecute();
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
+    auto stored = [&] {
+        return rows(QStringLiteral("select IdAttribute, Valoare from _DocumentFinanciarXAttribute where IdDocumentFinanciar = %1").arg(doc));
+    };
+    auto inAttributes = [&](const std::function<void(TFFAttributeDocumentView&)>& work) {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* view = qobject_cast<TFFAttributeDocumentView*>(&d);
+            if (!view)
+                return int(QDialog::Rejected);
+            shown = true;
+            work(*view);
+            return int(QDialog::Accepted);
+        });
+        f->acAtributeDocument()->trigger();
+        EXPECT_TRUE(shown);
+    };
+    inAttributes([](TFFAttributeDocumentView& v) {
+        ASSERT_FALSE(v.DBGrid1()->readOnly());
+        ASSERT_TRUE(TypeInCell(v.DBGrid1(), 0, "Valoare", QStringLiteral("P-1")));
+    });
+    f->acSalveazaExecute();
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("9561|P-1")}) << errors.join(QLatin1Char('|')).toStdString();
+    inAttributes([](TFFAttributeDocumentView& v) {
+        v.DBGrid1()->setFocus();
+        v.DBGrid1()->dataSource()->dataSet()->deleteRecord();
+    });
+    f->acSalveazaExecute();
+    EXPECT_TRUE(stored().isEmpty()) << stored().join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->acSalveazaExecute();
+    inAttributes([](TFFAttributeDocumentView& v) { EXPECT_TRUE(v.DBGrid1()->readOnly()); });
+}
+
+// A bank payment to a supplier registered for split VAT without its VAT
+// account asks before it is confirmed; No leaves it unconfirmed.
+TEST_P(OtherPaymentTest, ABankPaymentToASplitVatSupplierWithoutItsAccountAsks)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa) values (%1, 'SPLIT', :a, :b)").arg(Supplier),
+                db::params({{QStringLiteral("a"), today().addDays(-100)}, {QStringLiteral("b"), today().addDays(100)}}));
+    for (const MessageButton answer : {MessageButton::No, MessageButton::Yes}) {
+        QStringList asked;
+        ScopedMessageHook answers([&](const MessageRequest& m) {
+            errors << m.text;
+            if (m.text.contains(QStringLiteral("Split TVA"))) {
+                asked << m.text;
+                return answer;
+            }
+            return MessageButton::Yes;
+        });
+        auto* f = openForm<TFFDocFinanciar>("acPlataBanca");
+        ASSERT_NE(f, nullptr);
+        newDocument(f, QStringLiteral("25"), answer == MessageButton::No ? QStringLiteral("OPS-1") : QStringLiteral("OPS-2"));
+        ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Furnizor Alte")));
+        ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+        ASSERT_TRUE(Click(f, "chkConfirmat"));
+        f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+        ASSERT_EQ(asked.size(), 1) << errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(asked.first().contains(QStringLiteral("Furnizor Alte SRL"))) << asked.first().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where Numar = '%1' and IsConfirmat = 1")
+                             .arg(answer == MessageButton::No ? QStringLiteral("OPS-1") : QStringLiteral("OPS-2")))
+                      .toInt(),
+                  answer == MessageButton::No ? 0 : 1);
+        f->close();
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
