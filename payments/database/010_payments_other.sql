@@ -4,7 +4,7 @@
 
 -- The explanation of a financial document and its free text; the month
 -- and year it refers to are stored as they stand.
-create table if not exists _DocumentFinanciarEx (
+create table _DocumentFinanciarEx (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdTipDocEx integer,
@@ -15,7 +15,7 @@ create table if not exists _DocumentFinanciarEx (
 );
 
 -- The cash desk of a cash document.
-create table if not exists _DocumentCasa (
+create table _DocumentCasa (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdCasa integer,
@@ -24,7 +24,7 @@ create table if not exists _DocumentCasa (
 
 -- The natural person a document pays or collects from, with the kind of
 -- operation.
-create table if not exists _DocumentFinanciarSalariat (
+create table _DocumentFinanciarSalariat (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdPersoana integer not null,
@@ -33,7 +33,7 @@ create table if not exists _DocumentFinanciarSalariat (
 );
 
 -- The split of a financial document over cost centres.
-create table if not exists _DocumentFinanciarXCentruCost (
+create table _DocumentFinanciarXCentruCost (
     IdSpatiu integer not null,
     IdDocumentFinanciarXCentruCost integer not null,
     IdDocumentFinanciar integer not null,
@@ -57,7 +57,7 @@ create table if not exists _DocumentFinanciarXCentruCost (
 create index IX_DocFinXCentruCost_Doc on _DocumentFinanciarXCentruCost (IdSpatiu, IdDocumentFinanciar);
 
 -- The values of the attributes defined for the document's kind.
-create table if not exists _DocumentFinanciarXAttribute (
+create table _DocumentFinanciarXAttribute (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdAttribute integer not null,

@@ -563,6 +563,20 @@ TEST_P(OtherPaymentTest, ABankPaymentToASplitVatSupplierWithoutItsAccountAsks)
     }
 }
 
+// The demo company's other bank payment is confirmed with its explanation
+// and posted against the sundry creditors.
+TEST_P(OtherPaymentTest, TheDemoPaysByBankWithAnExplanationAndPostsIt)
+{
+    const QStringList docs = rows(QStringLiteral("select F.IdDocumentFinanciar, F.IsConfirmat, X.IdTipDocEx is not null from "
+                                                 "_DocumentFinanciar F inner join _DocumentFinanciarEx X on X.IdDocumentFinanciar = "
+                                                 "F.IdDocumentFinanciar where F.IdTipDocument = %1")
+                                      .arg(payments::TipAltePlatiBanca));
+    ASSERT_EQ(docs.size(), 1);
+    const QStringList v = docs.first().split(QLatin1Char('|'));
+    EXPECT_EQ(v[1], QStringLiteral("1"));
+    EXPECT_NEAR(noted(v[0].toInt(), "462", "5121"), 250, 0.00005);
+}
+
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
 
 } // namespace otherpaymenttest
