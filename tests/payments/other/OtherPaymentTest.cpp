@@ -26,6 +26,7 @@
 #include "payments/other/FDocFinanciarAlocari.h"
 #include "payments/other/FDocFinanciarAlte.h"
 #include "framework/documents/forms/FAttributeDocumentView.h"
+#include "framework/forms/FMaster.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -575,6 +576,53 @@ TEST_P(OtherPaymentTest, TheDemoPaysByBankWithAnExplanationAndPostsIt)
     const QStringList v = docs.first().split(QLatin1Char('|'));
     EXPECT_EQ(v[1], QStringLiteral("1"));
     EXPECT_NEAR(noted(v[0].toInt(), "462", "5121"), 250, 0.00005);
+}
+
+// "..." beside the explanation opens the explanations of the other
+// financial documents: a nameless one is refused, a named one is active,
+// of the dictionary "ExplicatieDocFin", keyed from the "ElemDic" counter,
+// and the document offers it at once.
+TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm<TFFDocFinanciar>("acIncasareDiverse");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("10"), QStringLiteral("IFD-1"));
+    const int before = scalar(QStringLiteral("select max(IdElemDic) from _ElemDictionar")).toInt();
+    bool shown = false;
+    ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        if (auto* e = qobject_cast<TFFEroare*>(d)) {
+            errors << e->errorText();
+            return int(QDialog::Rejected);
+        }
+        auto* list = qobject_cast<TFFMaster*>(d);
+        if (!list)
+            return int(QDialog::Rejected);
+        shown = true;
+        list->show();
+        wdg::DBGrid* grid = list->DBGrid1();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        TypeInCell(grid, grid->currentIndex().row(), "Nume", QStringLiteral("  "));
+        list->acSalveaza()->trigger();
+        EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti denumirea!")))
+            << errors.join(QLatin1Char('|')).toStdString();
+        TypeInCell(grid, grid->currentIndex().row(), "Nume", QStringLiteral("Penalitati test"));
+        TypeInCell(grid, grid->currentIndex().row(), "Cod", QStringLiteral("6581"));
+        list->acSalveaza()->trigger();
+        return int(QDialog::Accepted);
+    });
+    Click(f, "btnExplicatii");
+    SetModalRunner(std::move(previous));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(rows(QStringLiteral("select IdDic, IsActiv, Cod from _ElemDictionar where Nume = 'Penalitati test' and IdElemDic > %1")
+                       .arg(before)),
+              QStringList{QStringLiteral("%1|1|6581").arg(payments::DicExplicatieDocFin)})
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("6581 - Penalitati test")));
 }
 
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
