@@ -18,6 +18,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/database/PaymentKinds.h"
+#include "payments/database/PaymentProcedures.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "payments/documents/FDocFinanciar.h"
 #include "payments/documents/FIntroducere.h"
@@ -623,6 +624,46 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
               QStringList{QStringLiteral("%1|1|6581").arg(payments::DicExplicatieDocFin)})
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("6581 - Penalitati test")));
+}
+
+// Two sessions netting the same payment: the other one nets all it has
+// and commits while this screen's netting waits; this one is refused, its
+// line taken back, and the payment is netted once.
+TEST_P(OtherPaymentTest, TwoSessionsNettingOnePaymentLetOneWin)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    programConnection().execute(QStringLiteral("update _Firma set IsFurnizor = 1 where IdFirma = %1").arg(Client));
+    const int payment = writeConfirmed(9571, payments::TipPlataBanca, 'O', Client, 30, 30);
+    writeConfirmed(9572, payments::TipIncasareBanca, 'I', Client, 30, 30);
+    auto* f = openForm<TFFDocFinanciar>("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("80"), QStringLiteral("IBR-1"));
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Alte")));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    QString otherError, mineError;
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "DOC9571");
+        std::tie(otherError, mineError) = race(
+            [payment](db::Connection& con) {
+                // Another session's collection 9572 nets the whole payment.
+                con.execute(QStringLiteral("insert into _DocFinCompensare (IdSpatiu, IdDocFinPlata, IdDocFinIncasare, Valoare) "
+                                           "values (1, %1, 9572, 30)")
+                                .arg(payment));
+                payments::RefreshAvailableValue(con, 1, payment);
+            },
+            [&] { Click(&d, "btnAdaugaTot"); });
+    });
+    EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("a fost alocata intre timp de alt document")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocFinCompensare where IdDocFinPlata = %1").arg(payment)), 30,
+                0.00005);
+    EXPECT_NEAR(number(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(payment)), 0,
+                0.00005);
+    EXPECT_EQ(f->BOFinanciar()->Detail()->recordCount(), 0);
 }
 
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
