@@ -3,6 +3,8 @@
 #include "framework/data/ClassRegistry.h"
 #include "payments/other/BODocFinanciarAlocari.h"
 #include "payments/other/BODocFinanciarAlte.h"
+#include "payments/other/BOExplicatieAlteFin.h"
+#include "payments/other/FExplicatieAlteFin.h"
 #include "payments/other/FDocFinanciarAlocari.h"
 #include "payments/other/FDocFinanciarAlte.h"
 
@@ -17,9 +19,9 @@ void RegisterOtherClasses()
     RegisterClass<TFBODocFinanciarAlocari>();
     RegisterClass<TFFDocFinanciarAlocari>();
     // The explanations of the other financial documents: a dictionary of
-    // _ElemDictionar, a resource of the nomenclatures' family.
-    RegisterKind(QStringLiteral("TFBOExplicatieAlteFin"), QStringLiteral("TFBONomenclatorElem"));
-    RegisterKind(QStringLiteral("TFFExplicatieAlteFin"), QStringLiteral("TFFMaster"));
+    // _ElemDictionar, its accounts chosen with the account picker.
+    RegisterClass<TFBOExplicatieAlteFin>();
+    RegisterClass<TFFExplicatieAlteFin>();
 }
 
 } // namespace pv::payments

@@ -28,6 +28,7 @@
 #include "payments/other/FDocFinanciarAlte.h"
 #include "framework/documents/forms/FAttributeDocumentView.h"
 #include "framework/forms/FMaster.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -594,6 +595,7 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
     newDocument(f, QStringLiteral("10"), QStringLiteral("IFD-1"));
     const int before = scalar(QStringLiteral("select max(IdElemDic) from _ElemDictionar")).toInt();
     bool shown = false;
+    int pickerKey = -1;
     ModalRunner previous = SetModalRunner([&](QDialog* d) {
         if (auto* e = qobject_cast<TFFEroare*>(d)) {
             errors << e->errorText();
@@ -612,7 +614,26 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
         EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti denumirea!")))
             << errors.join(QLatin1Char('|')).toStdString();
         TypeInCell(grid, grid->currentIndex().row(), "Nume", QStringLiteral("Penalitati test"));
-        TypeInCell(grid, grid->currentIndex().row(), "Cod", QStringLiteral("6581"));
+        // A digit typed, even in the name's column, opens the account
+        // picker with it; cancelled, the row keeps its account, chosen, the
+        // row takes it, and the name is as it was.
+        grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("Nume"))));
+        for (const bool choose : {false, true}) {
+            ScopedModalHook inner([&](QDialog& p) {
+                auto* picker = qobject_cast<TFFAlegereCont*>(&p);
+                if (!picker)
+                    return int(QDialog::Rejected);
+                pickerKey = picker->InitialKey;
+                if (!choose)
+                    return int(QDialog::Rejected);
+                picker->Edit1->setText(QStringLiteral("658"));
+                picker->btnAdauga->click();
+                return picker->result();
+            });
+            EXPECT_TRUE(list->GridKeyDown(grid, Qt::Key_6, Qt::NoModifier));
+            EXPECT_EQ(list->BO->findChild<ds::DataSet*>(QStringLiteral("Master"))->fieldByName(QStringLiteral("Cod"))->asString(),
+                      choose ? QStringLiteral("658") : QString());
+        }
         list->acSalveaza()->trigger();
         return int(QDialog::Accepted);
     });
@@ -621,9 +642,10 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
     ASSERT_TRUE(shown);
     EXPECT_EQ(rows(QStringLiteral("select IdDic, IsActiv, Cod from _ElemDictionar where Nume = 'Penalitati test' and IdElemDic > %1")
                        .arg(before)),
-              QStringList{QStringLiteral("%1|1|6581").arg(payments::DicExplicatieDocFin)})
+              QStringList{QStringLiteral("%1|1|658").arg(payments::DicExplicatieDocFin)})
         << errors.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("6581 - Penalitati test")));
+    EXPECT_EQ(pickerKey, int(Qt::Key_6));
+    EXPECT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("658 - Penalitati test")));
 }
 
 // Two sessions netting the same payment: the other one nets all it has
