@@ -4,6 +4,7 @@
 #include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
@@ -17,7 +18,9 @@ namespace pv {
 
 namespace laterallocation {
 
-// The open accounting period of the document's date.
+// The open accounting period of the document's date. An invoice is open by
+// its stored rest (_Factura.RestDePlata, written from the allocation views
+// by every allocation).
 const char* OpenPeriod = "exists (select 1 from _C_AccountPeriod AP where AP.State = 1 and F.Data >= AP.StartDate "
                          "and F.Data <= AP.EndDate)";
 
@@ -34,11 +37,10 @@ const Screen Screens[] = {
     {"TFBODocFinanciarPlataAlocariEx",
      "F.IdTipDocument in (2032, -360, -333, -200010, -256, -1020) and F.ValDisponibila > 0.05 and {Periodul} and "
      "(exists (select 1 from _Document D inner join _Factura FA on FA.IdSpatiu = D.IdSpatiu and FA.IdDocument = D.IdDocument "
-     "left join _vwFacturaFurnRestDePlataTotal V on V.IdSpatiu = D.IdSpatiu and V.IdDocument = D.IdDocument "
      "left join _FacturaEx FE on FE.IdSpatiu = D.IdSpatiu and FE.IdDocument = D.IdDocument "
      "where D.IdPartener = F.IdPartener and D.IsAnulat = 0 and D.IsConfirmat = 1 "
      "and D.IdTipTran in (819, -354, -1023, -110115, -120001, -300004, -300006, -1022, 10935) "
-     "and D.ValDocument - coalesce(V.Alocate, 0) > 0.05 and coalesce(FE.IsRestrictiePlata, 0) = 0 and D.DataDocument <= F.Data) "
+     "and FA.RestDePlata > 0.05 and coalesce(FE.IsRestrictiePlata, 0) = 0 and D.DataDocument <= F.Data) "
      "or exists (select 1 from _DocumentFinanciar O where O.IdPartener = F.IdPartener and O.IsAnulat = 0 and O.IsConfirmat = 1 "
      "and O.ValDisponibila > 0.05 and O.IdTipDocument in (-361, -255, -251, -250, 2031, -1021)))",
      "", true},
@@ -49,10 +51,9 @@ const Screen Screens[] = {
      "F.IsAnulat = 0 and F.IsConfirmat = 1 and F.IdTipDocument not in (-120014, -10005, 4399, 4400, 4401, -110100, -10006) "
      "and F.ValDisponibila > 0.05 and {Periodul} and "
      "(exists (select 1 from _Document D inner join _Factura FA on FA.IdSpatiu = D.IdSpatiu and FA.IdDocument = D.IdDocument "
-     "left join _vwFacturaRestDePlataTotal V on V.IdSpatiu = D.IdSpatiu and V.IdDocument = D.IdDocument "
      "where D.IdPartener = F.IdPartener and D.IsAnulat = 0 "
      "and D.IdTipTran in (802, -1005, -120002, -1030, -300001, -300014) "
-     "and D.ValDocument - coalesce(V.Alocate, 0) > 0.05 and D.DataDocument <= F.Data) "
+     "and FA.RestDePlata > 0.05 and D.DataDocument <= F.Data) "
      "or exists (select 1 from _DocumentFinanciar O where O.IdPartener = F.IdPartener and O.IsAnulat = 0 and O.IsConfirmat = 1 "
      "and O.ValDisponibila > 0.05 and O.IdTipDocument in (-200010, -360, 2037, -256, -1020, -333, 2032)))",
      "and F.IdTipDocument not in (-120014, -10005, 4399, 4400, 4401, -110100, -10006)", true},
@@ -95,6 +96,17 @@ void TFBODocFinanciarAlocari::DataModuleCreate()
     for (QString& line : modify)
         line.replace(QStringLiteral("{Alocat}"), payment ? QStringLiteral("IsAlocat") : QStringLiteral("coalesce(:IsAlocat, 0)"));
     uMaster()->SetModifySQL(modify);
+    // The open-period payment screen does not offer invoices of type
+    // -120003.
+    if (screen.openPeriod && payment) {
+        auto* open = Component<TQivClientDataSet>(QStringLiteral("FacturiDePlata"));
+        QString types = QString::fromLatin1(payments::PaymentSideOf('O').invoiceTypes);
+        types.remove(QStringLiteral(", -120003"));
+        QStringList sql = open->_SQL();
+        for (QString& line : sql)
+            line.replace(QStringLiteral("{TipuriFacturi}"), types);
+        open->Set_SQL(sql);
+    }
     TFBODocFinanciarAlocare::DataModuleCreate();
     ShowPartner(m_partner);
 }

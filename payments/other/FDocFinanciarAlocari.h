@@ -21,10 +21,12 @@ public:
     bool CanAddMaster() override;
     // Opened from another screen: the partner's list, never a new document.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
-    // One document of the screen's list shown in its document view;
-    // refused ("Documentul nu poate fi deschis in acest ecran!") when the
-    // screen does not offer it.
-    void ShowDocument(int IdSpatiu, int IdDocumentFinanciar);
+    // One document of the screen's list shown in its document view (the
+    // dictionary's ShowPaymentAllocation opens a stock document's payment
+    // this way); refused ("Documentul nu poate fi deschis in acest ecran!")
+    // when the screen does not offer it: a document of the other side, or
+    // reversed.
+    Q_INVOKABLE void ShowDocument(int IdSpatiu, int IdDocumentFinanciar);
 };
 
 } // namespace pv

@@ -688,6 +688,59 @@ TEST_P(OtherPaymentTest, TwoSessionsNettingOnePaymentLetOneWin)
     EXPECT_EQ(f->BOFinanciar()->Detail()->recordCount(), 0);
 }
 
+// The open-period payments' screen lists a payment dated in an open
+// accounting period with more than 0.05 left whose supplier has an open
+// invoice; one with 0.05 left is not listed; its "Facturi" leaves out the
+// invoices of type -120003 that the plain screen offers.
+TEST_P(OtherPaymentTest, TheOpenPeriodScreenListsOnlyPaymentsWithSomethingLeft)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_AccountPeriod set State = 0 where StartDate <= :d and EndDate >= :d"),
+                db::params({{QStringLiteral("d"), today()}}));
+    con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, StartDate, EndDate) "
+                               "values (9581, 9581, 'Test', 1, 1, :a, :b)"),
+                db::params({{QStringLiteral("a"), today().addDays(-5)}, {QStringLiteral("b"), today().addDays(5)}}));
+    writeInvoice(9522, "FFA-X", -120003, Supplier, QStringLiteral("_FacturaIn"), 15);
+    writeConfirmed(9582, payments::TipPlataBanca, 'O', Supplier, 40, 0.06);
+    writeConfirmed(9583, payments::TipPlataBanca, 'O', Supplier, 40, 0.05);
+    // Whether the screen offers the document (it opens only those of its
+    // list).
+    auto listed = [&](TFFDocFinanciarAlocari* f) {
+        QList<int> ids;
+        for (const int id : {9582, 9583}) {
+            try {
+                f->ShowDocument(1, id);
+                ids << id;
+            } catch (const std::exception&) {
+            }
+        }
+        return ids;
+    };
+    auto offered = [&](TFFDocFinanciarAlocari* f) {
+        QStringList numbers;
+        f->ShowDocument(1, 9582);
+        inDialog(f, [&](TFFIntroducere& d) {
+            ds::DataSet* open = d.gridFacturi()->dataSet();
+            for (open->first(); !open->eof(); open->next())
+                numbers << open->fieldByName(QStringLiteral("NumarDocument"))->asString();
+        });
+        return numbers;
+    };
+    auto* ex = openForm<TFFDocFinanciarAlocari>("acAlocarePlatiFacturiEx");
+    ASSERT_NE(ex, nullptr);
+    EXPECT_EQ(listed(ex), (QList<int>{9582})) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(offered(ex), (QStringList{QStringLiteral("FFA-1")}));
+    ex->close();
+    auto* all = openForm<TFFDocFinanciarAlocari>("acAlocarePlati");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(listed(all), (QList<int>{9582, 9583}));
+    EXPECT_EQ(offered(all), (QStringList{QStringLiteral("FFA-1"), QStringLiteral("FFA-X")}));
+}
+
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
 
 } // namespace otherpaymenttest
