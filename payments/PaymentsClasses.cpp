@@ -18,6 +18,7 @@ void RegisterPaymentsClasses()
     initPaymentsResources();
     RescanResources();
     payments::RegisterClosingClasses();
+    payments::RegisterOtherClasses();
     payments::RegisterDocumentsClasses();
     payments::RegisterSettlementClasses();
     payments::RegisterMultipleClasses();

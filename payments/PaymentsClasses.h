@@ -15,6 +15,9 @@ void RegisterMultipleClasses();
 void RegisterMaintenanceClasses();
 void RegisterLoansClasses();
 void RegisterReceiptsClasses();
+// The other payments and collections, the later allocation and the
+// explanations of the other financial documents.
+void RegisterOtherClasses();
 } // namespace payments
 
 } // namespace pv

@@ -6,17 +6,8 @@
 -- also an invoice, with the invoices it refers to), the cancellation record
 -- of a financial document.
 
--- What a financial document keeps beside its head: its explanation and the
--- month it refers to.
-create table _DocumentFinanciarEx (
-    IdSpatiu integer not null,
-    IdDocumentFinanciar integer not null,
-    IdTipDocEx integer,
-    Comentariu varchar(1000),
-    LunaReferinta integer,
-    AnReferinta integer,
-    primary key (IdSpatiu, IdDocumentFinanciar)
-);
+-- The explanation of a financial document (_DocumentFinanciarEx) is made by
+-- the other payments' script.
 
 -- A compensation: its supplier-side payment and its client-side collection.
 create table _CompensareFacturiBarter (

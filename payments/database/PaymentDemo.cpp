@@ -26,6 +26,9 @@ void writeTemplates(Connection& con)
     const QString loss = ledger::DemoPostableAccount(con, QStringLiteral("665"));
     const QString gain = ledger::DemoPostableAccount(con, QStringLiteral("765"));
     for (const PaymentKind& k : PaymentKinds()) {
+        // A later-allocation screen has no documents of its own.
+        if (k.allocationScreen)
+            continue;
         if (con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
                        params({{QStringLiteral("t"), k.idTipTran}}))
                 .toInt()
@@ -33,7 +36,10 @@ void writeTemplates(Connection& con)
             continue;
         const PaymentSide& side = PaymentSideOf(k.sens);
         const QString money = ledger::DemoPostableAccount(con, QString::fromLatin1(k.moneyAccount));
-        const QString partner = ledger::DemoPostableAccount(con, QString::fromLatin1(side.partnerAccount));
+        // The other payments and collections post against the sundry
+        // creditors and debtors, the rest against the partner.
+        const QString partner =
+            ledger::DemoPostableAccount(con, QString::fromLatin1(k.counterAccount ? k.counterAccount : side.partnerAccount));
         const QString name = QString::fromLatin1(k.name);
         QList<ledger::DemoTemplateLine> lines;
         if (k.sens == 'O')
@@ -144,6 +150,51 @@ std::pair<int, double> openInvoice(Connection& con, const PaymentSide& side)
     return {rs.rows[0][0].toInt(), db::convertValue(rs.rows[0][1], db::FieldType::Float).toDouble()};
 }
 
+// The explanations of the other financial documents, and one other bank
+// payment (a supplier's rent, say) confirmed and posted against the sundry
+// creditors.
+void otherPayment(Connection& con, const QVariant& account)
+{
+    if (con.scalar(QStringLiteral("select count(*) from _ElemDictionar where IdDic = :d"),
+                   params({{QStringLiteral("d"), DicExplicatieDocFin}}))
+            .toInt()
+        == 0)
+        for (const auto& [name, code] : {std::pair{"Chirie", "612"}, std::pair{"Alte cheltuieli", "628"}})
+            con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (:id, :n, :d, 1, :c)"),
+                        params({{QStringLiteral("id"), ledger::NextCounterId(con, QStringLiteral("ElemDic"))},
+                                {QStringLiteral("n"), QString::fromLatin1(name)},
+                                {QStringLiteral("d"), DicExplicatieDocFin},
+                                {QStringLiteral("c"), QString::fromLatin1(code)}}));
+    const db::ResultSet supplier = con.select(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1 and IsActiv = 1"));
+    if (supplier.isEmpty() || supplier.rows[0][0].isNull())
+        return;
+    const int id = int(ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar")));
+    const db::Params p = params({{QStringLiteral("f"), id},
+                                 {QStringLiteral("t"), TipAltePlatiBanca},
+                                 {QStringLiteral("day"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                                 {QStringLiteral("p"), supplier.rows[0][0]},
+                                 {QStringLiteral("acc"), account},
+                                 {QStringLiteral("tb"), TipDocBancaOrdinPlata},
+                                 {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
+                               "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IsAvans, IdValutaAlocare, "
+                               "CursValutarAlocare, ValoareValutaFacturi) select 1, :f, 0, 'APB1', :day, :day, 250, 0, "
+                               "getdate(), 1, :t, 0, IdValuta, 1, getdate(), 1, 1, 'O', 0, :p, 0, IdValuta, 1, 250 from _Valuta "
+                               "where Nume = 'RON'"),
+                p);
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
+                               "IdTipDocBanca) values (1, :f, null, :acc, :tb)"),
+                p);
+    con.execute(QStringLiteral("insert into _DocumentFinanciarEx (IdSpatiu, IdDocumentFinanciar, IdTipDocEx, Comentariu) "
+                               "select 1, :f, min(IdElemDic), 'Chirie' from _ElemDictionar where IdDic = -23"),
+                p);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
+                p);
+    run(con, QStringLiteral("_C_ContareDocInTran"), id,
+        {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 100}});
+}
+
 } // namespace paymentdemo
 
 void LoadDocumentsDemo(Connection& con)
@@ -163,6 +214,7 @@ void LoadDocumentsDemo(Connection& con)
         settle(con, *payment, account, invoice, Money::fromDouble(rest).rounded(2).toDouble(), QStringLiteral("OP1"));
     if (const auto [invoice, rest] = openInvoice(con, PaymentSideOf('I')); invoice != 0)
         settle(con, *collection, account, invoice, Money::fromDouble(rest / 2).rounded(2).toDouble(), QStringLiteral("IB1"));
+    otherPayment(con, account);
 }
 
 } // namespace pv::payments

@@ -60,6 +60,36 @@ const QList<PaymentKind>& PaymentKinds()
          "acStornareDocIncasare", TipIncasareBanca, 'I', "Incasare banca", false, false, false, "5121"},
         {"TFBODocFinanciarPlataStornare", "TFFDocFinanciarPlataStornare", "Stornare document financiar plata",
          "acStornareDocPlata", TipPlataBanca, 'O', "Plata banca", false, false, false, "5121"},
+        // Invoices closed for miscellaneous reasons: the partner against
+        // other income or expenses.
+        {"TFBODocFinanciarPlataDiverse", "TFFDocFinanciarPlataDiverse", "Plata furnizor diverse motive", "acPlataDiverse",
+         TipPlataDiverse, 'O', "Plata factura diverse", false, false, true, "758"},
+        {"TFBODocFinanciarIncasareDiverse", "TFFDocFinanciarIncasareDiverse", "Incasare factura client diverse motive",
+         "acIncasareDiverse", TipIncasareDiverse, 'I', "Incasare factura diverse", false, false, true, "658"},
+        // Money paid or received for something else than an invoice.
+        {"TFBODocFinanciarPlataFF", "TFFDocFinanciarPlataFF", "Plati diverse", "acAltePlatiChitanta", TipAltePlatiCash, 'O',
+         "Alte plati cash", false, false, false, "5311", "TFBODocFinanciarAlte", "TFFDocFinanciarAlte", true, "462"},
+        {"TFBODocFinanciarPlataBancaFF", "TFFDocFinanciarPlataBancaFF", "Alte plati banca", "acAltePlatiBanca",
+         TipAltePlatiBanca, 'O', "Alte plati banca", true, false, true, "5121", "TFBODocFinanciarAlte", "TFFDocFinanciarAlte",
+         false, "462"},
+        {"TFBODocFinanciarIncasareFF", "TFFDocFinanciarIncasareFF", "Alte incasari cash", "acAlteIncasariChitanta",
+         TipAlteIncasariCash, 'I', "Alte incasari cash", false, false, true, "5311", "TFBODocFinanciarAlte",
+         "TFFDocFinanciarAlte", true, "461"},
+        {"TFBODocFinanciarIncasareBancaFF", "TFFDocFinanciarIncasareBancaFF", "Alte incasari banca", "acAlteIncasariBanca",
+         TipAlteIncasariBanca, 'I', "Alte incasari banca", true, false, true, "5121", "TFBODocFinanciarAlte",
+         "TFFDocFinanciarAlte", false, "461"},
+        // The later allocation of saved payments and collections.
+        {"TFBODocFinanciarPlataAlocari", "TFFDocFinanciarPlataAlocare", "Alocari documente financiare plata", "acAlocarePlati",
+         0, 'O', "", false, false, false, "", "TFBODocFinanciarAlocari", "TFFDocFinanciarAlocari", false, nullptr, true},
+        {"TFBODocFinanciarPlataAlocariEx", "TFFDocFinanciarPlataAlocareEx", "Alocari documente financiare plata",
+         "acAlocarePlatiFacturiEx", 0, 'O', "", false, false, false, "", "TFBODocFinanciarAlocari", "TFFDocFinanciarAlocari",
+         false, nullptr, true},
+        {"TFBODocFinanciarIncasareAlocari", "TFFDocFinanciarIncasareAlocari", "Alocari documente financiare incasari",
+         "acAlocariIncasari", 0, 'I', "", false, false, false, "", "TFBODocFinanciarAlocari", "TFFDocFinanciarAlocari", false,
+         nullptr, true},
+        {"TFBODocFinanciarIncasareAlocariEx", "TFFDocFinanciarIncasareAlocariEx", "Alocari documente financiare incasari",
+         "acAlocariIncasariFacturi", 0, 'I', "", false, false, false, "", "TFBODocFinanciarAlocari", "TFFDocFinanciarAlocari",
+         false, nullptr, true},
     };
     return kinds;
 }
@@ -75,7 +105,7 @@ const PaymentKind* PaymentKindByName(const QString& kindOrForm)
 const PaymentKind* PaymentKindByType(int idTipTran)
 {
     for (const PaymentKind& k : PaymentKinds())
-        if (k.idTipTran == idTipTran)
+        if (k.idTipTran == idTipTran && !k.allocationScreen)
             return &k;
     return nullptr;
 }

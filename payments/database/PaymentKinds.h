@@ -38,10 +38,19 @@ struct PaymentKind {
     bool askRest;        // confirming asks about a rest left unallocated
     bool allowNegative;  // the value need only differ from zero
     const char* moneyAccount; // the demo chart's account of the money moved
-    // A kind with behaviour of its own names its subclasses of the family's
-    // business object and screen (none: the family's own).
-    const char* boClass = nullptr;
-    const char* formClass = nullptr;
+    // The business object's and the screen's classes of the kind (the
+    // allocating documents' when not named).
+    const char* boClass = "TFBODocFinanciarAlocare";
+    const char* formClass = "TFFDocFinanciar";
+    // A cash document (_DocumentCasa): its cash desk's currency is the
+    // document's.
+    bool cash = false;
+    // The account the demo template posts against the money (the side's
+    // partner account when not named).
+    const char* counterAccount = nullptr;
+    // A screen over documents of several kinds (the later allocation): no
+    // transaction type, no documents of its own.
+    bool allocationScreen = false;
 };
 
 const QList<PaymentKind>& PaymentKinds();
@@ -55,6 +64,21 @@ constexpr int TipIncasareBanca = -250;
 // supplier.
 constexpr int TipIncasareInchidereBO = -371;
 constexpr int TipPlataInchidereBO = -372;
+// Miscellaneous closing of invoices, and the other payments and
+// collections by cash and by bank.
+constexpr int TipPlataDiverse = -1020;
+constexpr int TipIncasareDiverse = -1021;
+constexpr int TipAltePlatiCash = -110119;
+constexpr int TipAltePlatiBanca = -110120;
+constexpr int TipAlteIncasariCash = -110121;
+constexpr int TipAlteIncasariBanca = -110122;
+// The explanations' dictionary of the other financial documents.
+constexpr int DicExplicatieDocFin = -23;
+// The operation of a document naming a person.
+constexpr int OperatiePersoanaPlata = -120035;
+constexpr int OperatiePersoanaIncasare = -11101000;
+// A month of a payment spread over months.
+constexpr int ActiuneLunaPerioada = -2;
 // The default kind of bank document, and the promissory note.
 constexpr int TipDocBancaOrdinPlata = 1602;
 constexpr int TipDocBancaBiletOrdin = -100;

@@ -181,6 +181,33 @@ Money RefreshInvoiceRest(Connection& con, const PaymentSide& side, int spatiu, i
     return rest.isNull() ? Money() : Money::fromDouble(figure(rest)).rounded(4);
 }
 
+Money RefreshAvailableValue(Connection& con, int spatiu, int document)
+{
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    // The row lock first: a second document netting this one waits here and
+    // then reads what the first committed.
+    con.execute(QStringLiteral("update _DocumentFinanciar set ValDisponibila = ValDisponibila where IdSpatiu = :s and "
+                               "IdDocumentFinanciar = :d"),
+                key);
+    const db::ResultSet head = con.select(
+        QStringLiteral("select case when Sens = 'O' and ValoareValutaFacturi is not null then ValoareValutaFacturi else ValDocument end "
+                       "from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :d"),
+        key);
+    if (head.isEmpty())
+        return Money();
+    double available = figure(head.rows[0][0]);
+    for (const char* sql : {"select coalesce(sum(Valoare), 0) from _DocPlataXFactIn where IdSpatiu = :s and IdDocumentFinanciar = :d",
+                            "select coalesce(sum(Valoare), 0) from _DocIncasareXFactOut where IdSpatiu = :s and IdDocumentFinanciar = :d",
+                            "select coalesce(sum(Valoare), 0) from _DocFinCompensare where IdSpatiu = :s and (IdDocFinPlata = :d "
+                            "or IdDocFinIncasare = :d)"})
+        available -= figure(con.scalar(QString::fromLatin1(sql), key));
+    const Money value = Money::fromDouble(available).rounded(4);
+    db::Params p = key;
+    p.set(QStringLiteral("v"), value.toDouble());
+    con.execute(QStringLiteral("update _DocumentFinanciar set ValDisponibila = :v where IdSpatiu = :s and IdDocumentFinanciar = :d"), p);
+    return value;
+}
+
 void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partner, int exceptSpatiu, int exceptDocument)
 {
     db::Params p = params({{QStringLiteral("p"), partner},

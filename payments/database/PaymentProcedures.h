@@ -25,4 +25,10 @@ Money RefreshInvoiceRest(pv::db::Connection& con, const PaymentSide& side, int s
 void RecomputePartnerBalance(pv::db::Connection& con, const PaymentSide& side, int partner, int exceptSpatiu = 0,
                              int exceptDocument = 0);
 
+// What is available of a financial document again, under its row lock:
+// its value (a payment's in its invoices' currency) less what it
+// allocates to invoices and what is netted with other financial
+// documents, from either side. Written into ValDisponibila and returned.
+Money RefreshAvailableValue(pv::db::Connection& con, int spatiu, int document);
+
 } // namespace pv::payments

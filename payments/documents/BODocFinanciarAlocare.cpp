@@ -17,14 +17,17 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/PickDate.h"
 #include "framework/data/UtilCounters.h"
 #include "payments/database/PaymentKinds.h"
+#include "payments/database/PaymentProcedures.h"
 #include "payments/documents/FIntroducere.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Delta.h"
 #include "platform/dataset/Field.h"
 
 namespace pv {
@@ -94,7 +97,13 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("TabelFactura"), side.sens == 'O' ? QStringLiteral("_FacturaIn") : QStringLiteral("_FacturaOut")},
         {QStringLiteral("TipuriFacturi"), QString::fromLatin1(side.invoiceTypes)},
         {QStringLiteral("RestMinim"), QString::number(side.restAbove, 'f', 3)},
-        {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("IsFurnizor = 1") : QStringLiteral("IsClient = 1")}};
+        {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("IsFurnizor = 1") : QStringLiteral("IsClient = 1")},
+        // A netting ties a payment and a collection of the partner: this
+        // document on its own side, the other on the other.
+        {QStringLiteral("CompensareProprie"), side.sens == 'O' ? QStringLiteral("IdDocFinPlata") : QStringLiteral("IdDocFinIncasare")},
+        {QStringLiteral("CompensareAlta"), side.sens == 'O' ? QStringLiteral("IdDocFinIncasare") : QStringLiteral("IdDocFinPlata")},
+        {QStringLiteral("TipuriCompensare"), side.sens == 'O' ? QStringLiteral("-361, -255, -251, -250, 2031, -1021")
+                                                              : QStringLiteral("-200010, -360, 2037, -256, -1020, -333, 2032")}};
     qDetail()->SetSQL(allocationbo::fillAll(qDetail()->SQL(), values));
     TProviderUpdateSQL* u = uDetail();
     u->SetInsertSQL(allocationbo::fillAll(u->InsertSQL(), values));
@@ -120,6 +129,15 @@ QString TFBODocFinanciarAlocare::GetMasterSQL()
     text.replace(QStringLiteral("where F.IdTipDocument = :IdTipDocument"),
                  QStringLiteral("where F.IdSpatiu = %d and F.IdDocumentFinanciar = %d"));
     return text;
+}
+
+void TFBODocFinanciarAlocare::RereadExplanations()
+{
+    auto* list = findChild<ds::DataSet*>(QStringLiteral("qExplicatie"));
+    if (!list || !ProgramConnection())
+        return;
+    list->close();
+    list->open();
 }
 
 // ------------------------------------------------------------------ a new document
@@ -161,10 +179,39 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnSyncMasterDetailAlocare()
     ReloadActions();
 }
 
+TQivClientDataSet* TFBODocFinanciarAlocare::DetailXCentruCost() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DetailXCentruCost"));
+}
+
+TQivClientDataSet* TFBODocFinanciarAlocare::AtributeDocument() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("AtributeDocument"));
+}
+
 void TFBODocFinanciarAlocare::ReloadActions()
 {
     if (!ProgramConnection())
         return;
+    // The split and the attributes follow the document too.
+    {
+        const bool any = Master()->isActive() && !Master()->isEmpty();
+        const QVariant spatiu = any ? Master()->fieldByName(QStringLiteral("IdSpatiu"))->value() : QVariant(0);
+        const QVariant document = any ? Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value() : QVariant(0);
+        TQivClientDataSet* split = DetailXCentruCost();
+        split->close();
+        split->paramByName(QStringLiteral("IdSpatiu")).value = spatiu;
+        split->paramByName(QStringLiteral("IdDocumentFinanciar")).value = document;
+        split->open();
+        TQivClientDataSet* attributes = AtributeDocument();
+        attributes->close();
+        attributes->paramByName(QStringLiteral("IdSpatiu")).value = spatiu;
+        attributes->paramByName(QStringLiteral("IdDocumentFinanciar")).value = document;
+        attributes->paramByName(QStringLiteral("IdTipDocument")).value =
+            any ? Master()->fieldByName(QStringLiteral("IdTipDocument"))->value() : QVariant(0);
+        attributes->open();
+        RecalcCostCentreRest();
+    }
     TQivClientDataSet* actions = DocumentXActiune();
     const bool any = Master()->isActive() && !Master()->isEmpty();
     actions->close();
@@ -179,7 +226,12 @@ TQivClientDataSet* TFBODocFinanciarAlocare::DocumentXActiune() const
     return Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
 }
 
-QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSets() const { return {DocumentXActiune()}; }
+// The split and the attributes are stored with an open document; a
+// confirmed one still stores its actions.
+QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSets() const
+{
+    return {DocumentXActiune(), DetailXCentruCost(), AtributeDocument()};
+}
 QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSetsOfConfirmed() const { return {DocumentXActiune()}; }
 
 void TFBODocFinanciarAlocare::ReloadWorkPoints()
@@ -472,7 +524,7 @@ void TFBODocFinanciarAlocare::ValidateHeader()
 {
     TFBODocFinanciar::ValidateHeader();
     ds::DataSet* m = Master();
-    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+    if (NeedsPartner() && m->fieldByName(QStringLiteral("IdPartener"))->isNull())
         RaiseError(IsPayment() ? QStringLiteral("Alegeti furnizorul!") : QStringLiteral("Alegeti clientul!"));
     if (!Kind().bank)
         return;
@@ -493,6 +545,20 @@ void TFBODocFinanciarAlocare::ValidateHeader()
                                : QStringLiteral("Introduceti contul bancii clientului!"));
     if (m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull())
         RaiseError(QStringLiteral("Introduceti contul bancii proprii!"));
+    // A supplier paying VAT apart must have its VAT account: the user is
+    // asked before paying it without.
+    if (IsPayment() && !m->fieldByName(QStringLiteral("IdPartener"))->isNull() && FBODictionary()) {
+        QString name, message;
+        FBODictionary()->CheckSplitAccounts(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(),
+                                            m->fieldByName(QStringLiteral("Data"))->asDateTime(), name, message);
+        if (message.trimmed() != QLatin1String("OK")
+            && ShowMessage(QStringLiteral("Partenerul %1 este intregistrat cu Split TVA dar nu are definit cont de TVA! Doriti sa "
+                                         "continuati?")
+                              .arg(name),
+                          MessageKind::Confirmation, MessageButtons::YesNo)
+                   != MessageButton::Yes)
+            Abort();
+    }
     // A payment in another currency than its invoices': nothing left for the
     // invoices means nothing left in the account either.
     if (IsPayment()
@@ -591,11 +657,15 @@ void TFBODocFinanciarAlocare::RefreshOpenInvoices()
 void TFBODocFinanciarAlocare::CheckNotAllocated()
 {
     const QVariant invoice = FacturiDePlata()->fieldByName(QStringLiteral("IdDocument"))->value();
+    const int order = FacturiDePlata()->fieldByName(QStringLiteral("Ordine"))->asInteger();
     ds::DataSet* d = Detail();
     const int position = d->recNo();
     bool found = false;
+    // An invoice and a financial document may share an id: a line is the
+    // pair.
     for (d->first(); !d->eof(); d->next())
-        if (d->fieldByName(QStringLiteral("IdDocument"))->value().toInt() == invoice.toInt())
+        if (d->fieldByName(QStringLiteral("IdDocument"))->value().toInt() == invoice.toInt()
+            && d->fieldByName(QStringLiteral("Ordine"))->asInteger() == order)
             found = true;
     if (position > 0)
         d->setRecNo(position);
@@ -737,11 +807,15 @@ void TFBODocFinanciarAlocare::AllocateFIFO()
     const int before = d->recordCount();
     // The invoices the document allocates already (partly, say) are passed
     // over; the walk goes on with the next one.
-    QSet<int> allocated;
+    QSet<qint64> allocated;
+    auto lineKey = [](const ds::DataSet* set) {
+        return qint64(set->fieldByName(QStringLiteral("Ordine"))->asInteger()) << 32
+               | quint32(set->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+    };
     {
         const int position = d->recNo();
         for (d->first(); !d->eof(); d->next())
-            allocated.insert(d->fieldByName(QStringLiteral("IdDocument"))->asInteger());
+            allocated.insert(lineKey(d));
         if (position > 0)
             d->setRecNo(position);
     }
@@ -750,7 +824,7 @@ void TFBODocFinanciarAlocare::AllocateFIFO()
     open->disableControls();
     try {
         while (!open->eof() && available.toDouble() > 0) {
-            const int invoice = open->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+            const qint64 invoice = lineKey(open);
             if (!allocated.contains(invoice)) {
                 if (!AcceptInvoiceDate())
                     break;
@@ -807,8 +881,13 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnDeleteDetailAlocare()
     documents::GuardScope lines(LineEditGuard);
     documents::GuardScope removing(RemovingLine);
     const int invoice = Detail()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    const int order = Detail()->fieldByName(QStringLiteral("Ordine"))->asInteger();
     Detail()->deleteRecord();
-    m_removedInvoices.insert(invoice);
+    // An invoice gets its rest back; a netted document what is available.
+    if (order == 0)
+        m_removedInvoices.insert(invoice);
+    else
+        m_removedNettings.insert(invoice);
     EditIfBrowse(*Master());
     Save();
     if (FacturiDePlata()->isActive())
@@ -954,6 +1033,104 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
     m_removedInvoices.clear();
     // Refused when another document took an invoice's rest meanwhile.
     RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
+    // The documents netted with this one (and those no longer netted) get
+    // what is available of them again; one taken beyond its value by
+    // another document meanwhile refuses the save.
+    QSet<int> netted = m_removedNettings;
+    m_removedNettings.clear();
+    ds::DataSet copy;
+    copy.cloneCursor(*Detail(), true);
+    for (copy.first(); !copy.eof(); copy.next())
+        if (copy.fieldByName(QStringLiteral("Ordine"))->asInteger() == 1)
+            netted.insert(copy.fieldByName(QStringLiteral("IdDocument"))->asInteger());
+    for (int other : std::as_const(netted)) {
+        const Money available = payments::RefreshAvailableValue(con, CurrentIdSpatiu(), other);
+        if (available.toDouble() < -payments::RestTolerance)
+            RaiseError(TranslatedFormat(QStringLiteral("Valoarea disponibila a documentului %s a fost alocata intre timp de alt "
+                                                       "document! Recititi documentele."),
+                                        {con.scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdSpatiu = :s and "
+                                                                   "IdDocumentFinanciar = :d"),
+                                                    db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), other}}))
+                                             .toString()}));
+    }
+}
+
+void TFBODocFinanciarAlocare::DetailXCentruCostBeforeInsert(ds::DataSet*)
+{
+    if (!CostCentreInsertAllowed)
+        Abort();
+}
+
+void TFBODocFinanciarAlocare::DetailXCentruCostAfterChange(ds::DataSet*) { RecalcCostCentreRest(); }
+
+void TFBODocFinanciarAlocare::DetailXCentruCostProcentChange(ds::Field* Sender)
+{
+    // A percentage typed gives the row its share of the document's value.
+    if (Sender->isNull() || Sender->asMoney().toDouble() <= 0)
+        return;
+    const double value = moneyOf(Master()->fieldByName(QStringLiteral("ValDocument"))).toDouble();
+    Sender->dataSet()->fieldByName(QStringLiteral("Valoare"))
+        ->setAsMoney(Money::fromDouble(value * Sender->asMoney().toDouble() / 100).rounded(4));
+}
+
+void TFBODocFinanciarAlocare::RecalcCostCentreRest()
+{
+    Money sum;
+    TQivClientDataSet* split = DetailXCentruCost();
+    if (split->isActive()) {
+        // A private copy keeps the visible row where it is.
+        ds::DataSet copy;
+        copy.cloneCursor(*split, true);
+        for (copy.first(); !copy.eof(); copy.next())
+            sum = sum + moneyOf(copy.fieldByName(QStringLiteral("Valoare")));
+    }
+    const bool any = Master()->isActive() && !Master()->isEmpty();
+    m_costCentreSplit = sum;
+    m_costCentreRest = (any ? moneyOf(Master()->fieldByName(QStringLiteral("ValDocument"))) : Money()) - sum;
+}
+
+void TFBODocFinanciarAlocare::AtributeDocumentBeforeInsertFin(ds::DataSet*) { Abort(); }
+
+void TFBODocFinanciarAlocare::AtributeDocumentBeforeDeleteFin(ds::DataSet* DataSet)
+{
+    // Deleting an attribute clears its value; the stored value goes at the
+    // next save.
+    DataSet->edit();
+    DataSet->fieldByName(QStringLiteral("Valoare"))->clear();
+    DataSet->post();
+    Abort();
+}
+
+void TFBODocFinanciarAlocare::ShowAttributes()
+{
+    if (!m_attributes)
+        m_attributes = CreateForm<TFFAttributeDocumentView>(this);
+    const ds::DataSet* m = Master();
+    // Read for the document as it is now (a new document has its key since
+    // its first save), unless values typed are waiting for the save.
+    TQivClientDataSet* attributes = AtributeDocument();
+    if (ProgramConnection() && m->isActive() && !m->isEmpty() && attributes->changeCount() == 0
+        && attributes->paramByName(QStringLiteral("IdDocumentFinanciar")).value != m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value())
+        ReloadActions();
+    const bool editable = m->isActive() && !m->isEmpty() && !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+    m_attributes->ShowAttributes(attributes, editable);
+    // What was typed is kept for the save, however the dialog was closed.
+    if (attributes->isActive())
+        PostIfEditing(*attributes);
+}
+
+void TFBODocFinanciarAlocare::uDetailExecuteCondition(TProviderUpdateSQL* Sender, int UpdateKind, int Index, bool& Accept)
+{
+    // The allocation of an invoice (Ordine 0) or a netting (Ordine 1): each
+    // statement writes one of the two.
+    const ds::Delta* delta = Sender->DeltaDataSet();
+    const int field = delta ? delta->findField(QStringLiteral("Ordine")) : -1;
+    if (field < 0)
+        return;
+    const QVariant order = UpdateKind == int(ds::UpdateKind::Delete) ? delta->oldValue(field) : delta->effectiveValue(field);
+    const bool netting = order.toInt() == 1;
+    const int lastOfInvoice = UpdateKind == int(ds::UpdateKind::Modify) ? 0 : 1;
+    Accept = netting ? Index > lastOfInvoice : Index <= lastOfInvoice;
 }
 
 void TFBODocFinanciarAlocare::BOManager__AfterUpdatesAlocare()

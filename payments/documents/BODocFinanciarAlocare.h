@@ -22,6 +22,7 @@ namespace pv {
 
 class TFFIntroducere;
 class TQivClientDataSet;
+class TProviderUpdateSQL;
 
 namespace payments {
 struct PaymentKind;
@@ -85,6 +86,28 @@ public:
     // The list's text for one document (location, document).
     QString GetMasterSQL() override;
 
+    // Whether the document must name its partner (a firm); the kinds that
+    // pay or collect from a person too say no.
+    virtual bool NeedsPartner() const { return true; }
+    // The explanations of the other financial documents read again, for
+    // the kinds that offer them (a new explanation chosen at once).
+    void RereadExplanations();
+
+    // --- the split over cost centres and the attributes
+    TQivClientDataSet* DetailXCentruCost() const;
+    TQivClientDataSet* AtributeDocument() const;
+    // Split rows are added only while set (by the kinds that split a
+    // document; the user edits and deletes them).
+    bool CostCentreInsertAllowed = false;
+    // What the split leaves of the document's value and what it takes,
+    // after each change of a split row.
+    Money CostCentreRest() const { return m_costCentreRest; }
+    Money CostCentreSplit() const { return m_costCentreSplit; }
+    void RecalcCostCentreRest();
+    // "Atribute document": the attributes of the kind, editable while the
+    // document is neither confirmed nor cancelled; stored with the next save.
+    void ShowAttributes();
+
     // --- totals
     void ResetTotals() override;
     void AddRowToTotals() override;
@@ -111,6 +134,12 @@ public:
     Q_INVOKABLE void MasterCursValutarAlocareChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterValoareValutaFacturiChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdContBancaProprieChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailXCentruCostBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailXCentruCostAfterChange(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailXCentruCostProcentChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void AtributeDocumentBeforeInsertFin(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void AtributeDocumentBeforeDeleteFin(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void uDetailExecuteCondition(pv::TProviderUpdateSQL* Sender, int UpdateKind, int Index, bool& Accept);
 
 protected:
     void DataModuleCreate() override;
@@ -155,6 +184,12 @@ private:
     // Invoices whose lines were removed since the last save: their rests
     // are written again inside the save.
     QSet<int> m_removedInvoices;
+    // Financial documents whose netting lines were removed since the last
+    // save.
+    QSet<int> m_removedNettings;
+    Money m_costCentreRest;
+    Money m_costCentreSplit;
+    class TFFAttributeDocumentView* m_attributes = nullptr;
 };
 
 } // namespace pv

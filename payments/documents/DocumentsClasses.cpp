@@ -14,12 +14,10 @@ void RegisterDocumentsClasses()
     RegisterClass<TFFDocFinanciar>();
     RegisterClass<TFFIntroducere>();
     // The family: each row's business object and screen are kinds of the
-    // two classes.
-    // (A kind with behaviour of its own is a kind of its subclasses,
-    // registered by their folder first.)
+    // classes its row names.
     for (const PaymentKind& k : PaymentKinds()) {
-        RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass ? k.boClass : "TFBODocFinanciarAlocare"));
-        RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass ? k.formClass : "TFFDocFinanciar"));
+        RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
+        RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass));
     }
 }
 

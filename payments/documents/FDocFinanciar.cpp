@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QToolBar>
 
+#include "framework/data/AllocationPreset.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
@@ -27,6 +28,7 @@ TFFDocFinanciar::TFFDocFinanciar(QObject* owner) : TFFDoc(owner)
     m_acDepunereBanca = makeAction(list, QStringLiteral("acDepunereBanca"), QStringLiteral("Depunere in banca"));
     m_acIncasaraBO = makeAction(list, QStringLiteral("acIncasaraBO"), QStringLiteral("Incasare/Plata suma"));
     m_acAlteAlocari = makeAction(list, QStringLiteral("acAlteAlocari"), QStringLiteral("Alocari ext"));
+    m_acExplicatii = makeAction(list, QStringLiteral("acExplicatii"), QStringLiteral("..."));
     ToolBar2()->addSeparator();
     for (QAction* a : {m_acDepunereBanca, m_acIncasaraBO, m_acAlteAlocari})
         ToolBar2()->addAction(a);
@@ -51,6 +53,13 @@ void TFFDocFinanciar::HeadBuilt()
         box->setValueChecked(yes + QStringLiteral(";1"));
         box->setValueUnchecked(no + QStringLiteral(";0"));
     }
+}
+
+void TFFDocFinanciar::ShowDocumentAttributes()
+{
+    TFFDoc::ShowDocumentAttributes();
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowAttributes();
 }
 
 bool TFFDocFinanciar::IsDocumentForm()
@@ -100,6 +109,13 @@ void TFFDocFinanciar::acAlteAlocariExecute()
 {
     if (TFBODocFinanciarAlocare* bo = BOFinanciar())
         bo->ShowOtherAllocations();
+}
+
+void TFFDocFinanciar::acExplicatiiExecute()
+{
+    RunMainActionForPartner(QStringLiteral("acExplicatiiFin"), 0);
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->RereadExplanations();
 }
 
 void TFFDocFinanciar::acDetaliiExecute()

@@ -33,12 +33,17 @@ public:
     bool IsDocumentForm() override;
     void ShowDetailView() override;
     void HeadBuilt() override;
+    // "Atribute document": the attributes of the document's kind.
+    void ShowDocumentAttributes() override;
 
     void ActionList1Update() override;
     Q_INVOKABLE void acDetaliiExecute();
     Q_INVOKABLE void acDepunereBancaExecute();
     Q_INVOKABLE void acIncasaraBOExecute();
     Q_INVOKABLE void acAlteAlocariExecute();
+    // "..." beside an explanation: the explanations of the other financial
+    // documents edited, then offered again at once.
+    Q_INVOKABLE void acExplicatiiExecute();
     // The save question first; then a document opened from another screen
     // on a new document and left unconfirmed asks before it closes.
     bool FormCloseQuery() override;
@@ -48,6 +53,7 @@ private:
     QAction* m_acDepunereBanca = nullptr;
     QAction* m_acIncasaraBO = nullptr;
     QAction* m_acAlteAlocari = nullptr;
+    QAction* m_acExplicatii = nullptr;
 };
 
 } // namespace pv
