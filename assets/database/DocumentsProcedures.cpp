@@ -511,20 +511,30 @@ void saveDepreciation(ProcCall& call)
     con.execute(QStringLiteral("update _MF_FisaIstoric set CurrentValue = CurrentValue + :v where IdSpatiu = :s and IdFisaIstoric = :h"), p);
     makeCurrent(con, spatiu, card, fresh);
     setDocumentHistory(con, spatiu, line, old, fresh);
+    // The schedule month the line executes (compared as a date: the line's
+    // value may carry a time of day).
+    const QVariant when = con.scalar(QStringLiteral("select DataAmortizare from _MF_Fisa_ModificareValoare "
+                                                    "where IdSpatiu = :s and IdDocumentMF = :d"),
+                                     mfKey(spatiu, "d", line));
+    const QDate day = when.typeId() == QMetaType::QDate ? when.toDate() : when.toDateTime().date();
+    if (!day.isValid())
+        throw DbError(QStringLiteral("Linia fisei de amortizare nu are data amortizarii!"));
     Params e = mfKey(spatiu, "f", card);
     e.set(QStringLiteral("d"), line);
+    e.set(QStringLiteral("day"), day);
     const QString table = d.type == TranDepreciationCorrection ? QStringLiteral("_MF_Amortizare_Corectie")
                                                                  : QStringLiteral("_MF_AmortizareProgramata");
-    con.execute(QStringLiteral("update %1 set IdDocumentMF = :d where IdSpatiu = :s and IdFisaMF = :f and IdDocumentMF is null "
-                               "and Data = (select V.DataAmortizare from _MF_Fisa_ModificareValoare V "
-                               "where V.IdSpatiu = :s and V.IdDocumentMF = :d)")
-                    .arg(table),
-                e);
+    const int executed = con.execute(QStringLiteral("update %1 set IdDocumentMF = :d where IdSpatiu = :s and IdFisaMF = :f "
+                                                    "and IdDocumentMF is null and Data = :day")
+                                         .arg(table),
+                                     e);
+    if (executed != 1)
+        throw DbError(QStringLiteral("Luna %1 a fisei %2 nu mai este de amortizat!")
+                          .arg(day.toString(QStringLiteral("dd.MM.yyyy")), cardLabel(con, spatiu, card)));
     // The real schedule's month of the same date is done by the same line.
     if (d.type != TranDepreciationCorrection)
         con.execute(QStringLiteral("update _MF_AmortizareReala set IdDocumentMF = :d where IdSpatiu = :s and IdFisaMF = :f "
-                                   "and IdDocumentMF is null and Data = (select V.DataAmortizare from _MF_Fisa_ModificareValoare V "
-                                   "where V.IdSpatiu = :s and V.IdDocumentMF = :d)"),
+                                   "and IdDocumentMF is null and Data = :day"),
                     e);
 }
 

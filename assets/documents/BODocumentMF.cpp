@@ -22,6 +22,15 @@ ds::Field* docField(ds::DataSet* d, const char* name) { return d->fieldByName(QS
 
 bool hasRow(const ds::DataSet* d) { return d && d->isActive() && !d->isEmpty(); }
 
+// A field the user may not type into, set by the object.
+void setReadOnlyField(ds::Field* f, const QVariant& value)
+{
+    const bool ro = f->readOnly();
+    f->setReadOnly(false);
+    f->setValue(value);
+    f->setReadOnly(ro);
+}
+
 } // namespace docmf
 
 using docmf::docField;
@@ -140,7 +149,7 @@ void TFBODocumentMF::ChooseAsset()
     EditIfBrowse(*m);
     for (const char* name : {"IdFisaMF", "MijFix", "CentruCost1", "Cant", "EnterValue"})
         if (ds::Field* f = m->findField(QString::fromLatin1(name)))
-            f->setValue(docField(cards, name)->value());
+            docmf::setReadOnlyField(f, docField(cards, name)->value());
     docField(m, "IdFisaIstoricOld")->setValue(docField(cards, "IdFisaIstoric")->value());
     AfterAssetChosen();
 }

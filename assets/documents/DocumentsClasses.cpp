@@ -2,6 +2,8 @@
 
 #include "assets/documents/BODocumentMF.h"
 #include "assets/documents/BODocumentMFIstoric.h"
+#include "assets/documents/BODocumentMasterMF.h"
+#include "assets/documents/FFisaAmortizareLunara.h"
 #include "assets/documents/FDocumentMF.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/documents/forms/DocumentFormsClasses.h"
@@ -16,6 +18,9 @@ void RegisterDocumentsClasses()
     RegisterClass<TFFDocumentMF>();
     RegisterClass<TFFDocumentMFIstoric>();
     RegisterClass<TFFDocumentObInv>();
+    RegisterClass<TFBODocumentMasterMF>();
+    RegisterClass<TFBOFisaAmortizareLunara>();
+    RegisterClass<TFFFisaAmortizareLunara>();
     // The kinds: each names its type, counter, procedure and cards in its
     // resource (assets/documents/kinds).
     RegisterKinds(QStringLiteral("TFBODocumentMFIstoric"),

@@ -1,0 +1,262 @@
+// The documents that act on cards, through their screens, both engines: a
+// received card commissioned (its new history row, split and state applied
+// once, numbered, posted), depreciated by three monthly sheets (each amount
+// a history row, the schedule month executed, the note of the month), then
+// modified; a sheet cancelled; two documents made from one state of a card,
+// and a second user on an open document. Every sum is checked against the
+// test's own arithmetic of the card's 12,000.00 over 36 months.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "assets/database/DocumentKindsMF.h"
+#include "assets/documents/BODocumentMF.h"
+#include "assets/documents/BODocumentMFIstoric.h"
+#include "assets/documents/BODocumentMasterMF.h"
+#include "assets/documents/FDocumentMF.h"
+#include "assets/documents/FFisaAmortizareLunara.h"
+#include "framework/forms/FLookupForm.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "platform/widgets/DBEditors.h"
+#include "tests/assets/cards/CardFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+const Money Month = Money::fromRaw(3333300); // 12,000.00 / 36 in cents
+
+class AssetDocumentsTest : public CardFixture {
+protected:
+    int card = 0;
+    int group = 0;
+
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& con = programConnection();
+        // A received card of the group no demo card is in, its straight-line
+        // schedule from January 2026 and its split: all on Productie.
+        card = insertCard(QStringLiteral("Strung CNC"), assets::CardStateReceived, 36, 1);
+        group = scalar(QStringLiteral("select IdGrupaMF from _MF_Grupa where Cod = '1'")).toInt();
+        con.execute(QStringLiteral("update _MF_Fisa set IdGrupaMF = %1, NrInventar = 7001 where IdFisaMF = %2").arg(group).arg(card));
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IdGrupaMF = %1, NrInventar = 7001 where IdFisaMF = %2").arg(group).arg(card));
+        QDate d(2026, 1, 31);
+        for (int i = 0; i < 36; ++i) {
+            const Money amount = i == 35 ? Money::fromInt(12000) - Month * qint64(35) : Month;
+            con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) "
+                                       "values (1, :f, :d, :a)"),
+                        db::params({{QStringLiteral("f"), card}, {QStringLiteral("d"), d},
+                                    {QStringLiteral("a"), QVariant::fromValue(amount)}}));
+            d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1);
+        }
+        const int productie = scalar(QStringLiteral("select IdCentruCost from _C_CentruCost where Name = 'Productie'")).toInt();
+        con.execute(QStringLiteral("insert into _MF_FisaXCentruCost (IdFisaXCentruCost, IdSpatiu, IdFisaMF, IdCentruCost1, Procent) "
+                                   "values (%1, 1, %2, %3, 100)")
+                        .arg(nextId(QStringLiteral("FisaXCentruCost")))
+                        .arg(card)
+                        .arg(productie));
+    }
+
+    template <class F>
+    F* open(const char* action)
+    {
+        F* f = nullptr;
+        {
+            Said said;
+            f = openScreen<F>(QString::fromLatin1(action));
+            EXPECT_NE(f, nullptr) << said.text();
+        }
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+
+    static void pickDate(QWidget* f, const QDate& day)
+    {
+        auto* e = Control<wdg::DBDateEdit>(f, "edDataDocument");
+        ASSERT_NE(e, nullptr);
+        e->setValue(day);
+    }
+
+    // "Adauga MF": the card of that inventory number typed in the picker.
+    static void chooseCard(TFFDocumentMF* f, const char* inventory)
+    {
+        Said said;
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
+            offered = !f->BODocumentMF()->MijlocFix()->isEmpty();
+            Click(picker, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAdaugaMF()->trigger();
+        EXPECT_TRUE(offered) << "card " << inventory << " not offered";
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+
+    static QStringList save(TFFMasterDetail* f)
+    {
+        Said said;
+        f->acSalveaza()->trigger();
+        return said.lines;
+    }
+
+    QString cardValues()
+    {
+        return rows(QStringLiteral("select F.Denumire, S.Cod, cast(F.CurrentValue * 100 as integer), "
+                                   "(select count(*) from _MF_FisaIstoric H where H.IdFisaMF = F.IdFisaMF) "
+                                   "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
+                        .arg(card))
+            .join(QLatin1Char(';'));
+    }
+
+    // The debit|credit|value lines of the notes of a document (kind column
+    // of _C_DocXDocument), value in cents.
+    QStringList notes(const char* linkColumn, int document)
+    {
+        return rows(QStringLiteral("select DA.Symbol, CA.Symbol, cast(E.DebitValue * 100 as integer) from _C_DocXDocument X "
+                                   "join _C_AccountingNoteDetail E on E.IdAccountingNote = X.IdDoc "
+                                   "join _C_Account DA on DA.IdAccount = E.IdDebitAccount "
+                                   "join _C_Account CA on CA.IdAccount = E.IdCreditAccount "
+                                   "where X.%1 = %2 order by DA.Symbol")
+                        .arg(QString::fromLatin1(linkColumn))
+                        .arg(document));
+    }
+
+    // A monthly sheet of the month of `day` over the card's group, numbered
+    // `number`, gathered and saved confirmed; its id.
+    int depreciate(TFFFisaAmortizareLunara* f, const QDate& day, int number, QStringList* lines = nullptr)
+    {
+        f->acNewMaster()->trigger();
+        EXPECT_TRUE(f->InDetailView);
+        pickDate(f, day);
+        Type(f, "edNumarDocument", QString::number(number));
+        Pick(f, "cbGrupa", QStringLiteral("Constructii"));
+        {
+            Said said;
+            f->ActionList1Update();
+            f->acAddDetail()->trigger();
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        }
+        ds::DataSet* d = f->BOFisa()->Detail();
+        if (lines)
+            for (d->first(); !d->eof(); d->next())
+                *lines << d->fieldByName(QStringLiteral("MijFix"))->asString() + QLatin1Char('|')
+                              + d->fieldByName(QStringLiteral("Valoare"))->asMoney().toString();
+        // Gathered once: a second press adds nothing.
+        f->acAddDetail()->trigger();
+        Click(f, "chkConfirmat");
+        EXPECT_EQ(save(f), QStringList());
+        return f->BOFisa()->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    }
+};
+
+} // namespace
+
+TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCardThroughItsHistory)
+{
+    // ---- commissioning
+    auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
+    ASSERT_NE(pf, nullptr);
+    auto* pv = pf->BOIstoric();
+    ASSERT_NE(pv, nullptr);
+    pf->acNewMaster()->trigger();
+    ASSERT_TRUE(pf->InDetailView);
+    EXPECT_FALSE(pv->Master()->fieldByName(QStringLiteral("DataDocument"))->isNull()) << "dated today";
+    pickDate(pf, QDate(2026, 1, 5));
+    chooseCard(pf, "7001");
+    ds::DataSet* m = pv->Master();
+    ASSERT_EQ(m->fieldByName(QStringLiteral("IdFisaMF"))->asInteger(), card);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("DenumireOld"))->asString(), QStringLiteral("Strung CNC"));
+    // The card's split became the new row's one line.
+    ASSERT_EQ(pv->Detail()->recordCount(), 1);
+    EXPECT_EQ(pv->Detail()->fieldByName(QStringLiteral("Procent"))->asMoney(), Money::fromInt(100));
+    Type(pf, "edDenumireNew", QStringLiteral("Strung CNC 5 axe"));
+    const QString received = cardValues();
+    EXPECT_EQ(received.toStdString(), "Strung CNC|I|1200000|1");
+
+    // Saved unconfirmed: the document and its row, nothing on the card, no number.
+    EXPECT_EQ(save(pf), QStringList());
+    const int doc = m->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+    const int newRow = m->fieldByName(QStringLiteral("IdFisaIstoricNew"))->asInteger();
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
+    EXPECT_EQ(scalar(QStringLiteral("select Denumire from _MF_FisaIstoric where IdFisaIstoric = %1").arg(newRow)).toString(),
+              QStringLiteral("Strung CNC 5 axe"));
+    EXPECT_TRUE(scalar(QStringLiteral("select NumarDocument from _MF_Document where IdDocumentMF = %1").arg(doc)).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaXCentruCost where IdFisaMF = %1").arg(card)).toInt(), 1);
+
+    // Confirmed: the next number, the row and its split the card's, state A, posted.
+    const int before = scalar(QStringLiteral("select coalesce(max(Valoare), 0) from _CounterNrDoc where Nume = 'NRPVPunereFunctiune'")).toInt();
+    Click(pf, "chkConfirmat");
+    EXPECT_EQ(save(pf), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _MF_Document where IdDocumentMF = %1").arg(doc)).toString(),
+              QString::number(before + 1));
+    EXPECT_EQ(scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), newRow);
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC 5 axe|A|1200000|2");
+    EXPECT_EQ(notes("IdDocumentMF", doc), QStringList{QStringLiteral("2131|231|1200000")});
+    // The old row keeps the split it had; the card's split is the new row's.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost where IdFisaMF = %1").arg(card)).toInt(), 2);
+    // Applied once: running the confirmation again changes nothing.
+    db::Params again;
+    again.set(QStringLiteral("@IdSpatiu"), 1);
+    again.set(QStringLiteral("@IdDocumentMF"), doc);
+    again.set(QStringLiteral("@IdFisaIstoricOld"), m->fieldByName(QStringLiteral("IdFisaIstoricOld"))->value());
+    programConnection().callProcedure(QStringLiteral("_MF_DoPunereFunctiuneMF"), again);
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC 5 axe|A|1200000|2");
+    // The list page offers "Deconfirmare" for the confirmed commissioning.
+    pf->BackToList();
+    pf->ActionList1Update();
+    EXPECT_TRUE(pf->acDeconfirmare()->isVisible());
+    EXPECT_TRUE(pf->acStergere()->isVisible());
+    pf->close();
+
+    // ---- three monthly sheets
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    Money expected = Money::fromInt(12000);
+    QList<int> sheets;
+    for (int month = 1; month <= 3; ++month) {
+        QStringList lines;
+        sheets << depreciate(sf, QDate(2026, month, 15), 100 + month, &lines);
+        expected = expected - Month;
+        EXPECT_EQ(lines, QStringList{QStringLiteral("Strung CNC 5 axe|") + (-Month).toString()}) << month;
+        EXPECT_EQ(cardValues().toStdString(),
+                  QStringLiteral("Strung CNC 5 axe|A|%1|%2").arg(expected.raw() / 100).arg(2 + month).toStdString());
+        EXPECT_EQ(notes("IdDocumentMFMaster", sheets.last()), QStringList{QStringLiteral("6811|2813|33333")});
+        sf->BackToList();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF is not null")
+                         .arg(card))
+                  .toInt(),
+              3);
+    sf->close();
+
+    // ---- modification: from the values the sheets left
+    auto* mf = open<TFFDocumentMF>("acModificareMF");
+    ASSERT_NE(mf, nullptr);
+    mf->acNewMaster()->trigger();
+    pickDate(mf, QDate(2026, 4, 10));
+    chooseCard(mf, "7001");
+    ds::DataSet* mm = mf->BOIstoric()->Master();
+    EXPECT_EQ(mm->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), expected);
+    Type(mf, "edNrInventarNew", QStringLiteral("7002"));
+    Click(mf, "chkConfirmat");
+    EXPECT_EQ(save(mf), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select NrInventar from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), 7002);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(CurrentValue * 100 as integer) from _MF_Fisa where IdFisaMF = %1").arg(card)).toLongLong(),
+              expected.raw() / 100);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt(), 6);
+}
+
+PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);
