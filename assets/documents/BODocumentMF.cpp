@@ -77,6 +77,12 @@ void TFBODocumentMF::DataModuleCreate()
 
 // ------------------------------------------------------------------ a new document
 
+void TFBODocumentMF::BOManager_MD_OnGoToDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnGoToDetail();
+    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
+}
+
 void TFBODocumentMF::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();

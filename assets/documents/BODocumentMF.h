@@ -64,6 +64,9 @@ public:
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    // Entering a document notes whether it was confirmed then (a confirmed
+    // document saves only its side rows and posts again).
+    Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void MasterDataDocumentChange(pv::ds::Field* Sender);
 

@@ -48,6 +48,12 @@ bool TFBODocumentMasterMF::IsEditable()
     return !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
 }
 
+void TFBODocumentMasterMF::BOManager_MD_OnGoToDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnGoToDetail();
+    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
+}
+
 void TFBODocumentMasterMF::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();

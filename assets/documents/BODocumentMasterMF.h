@@ -36,6 +36,9 @@ public:
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    // Entering a document notes whether it was confirmed then (a confirmed
+    // document saves only its side rows and posts again).
+    Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void MasterFlagChange(pv::ds::Field* Sender);
 

@@ -259,4 +259,101 @@ TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCar
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt(), 6);
 }
 
+TEST_P(AssetDocumentsTest, ACancelledSheetGivesTheCardsBackAndALaterSheetHoldsTheEarlierOne)
+{
+    programConnection().execute(QStringLiteral("update _MF_Fisa set IdStare = %1 where IdFisaMF = %2").arg(assets::CardStateActive).arg(card));
+    programConnection().execute(QStringLiteral("update _MF_FisaIstoric set IdStare = %1 where IdFisaMF = %2").arg(assets::CardStateActive).arg(card));
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    const int january = depreciate(sf, QDate(2026, 1, 20), 201);
+    sf->BackToList();
+    const int february = depreciate(sf, QDate(2026, 2, 20), 202);
+    const Money twoMonths = Money::fromInt(12000) - Month * qint64(2);
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
+
+    // January cannot go while February stands on the row it made.
+    auto cancel = [&](int sheet) {
+        sf->BackToList();
+        EXPECT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
+        sf->ActionList1Update();
+        EXPECT_TRUE(sf->acAnulareFisa()->isVisible());
+        Said said;
+        sf->acAnulareFisa()->trigger();
+        return said.lines;
+    };
+    const QStringList refused = cancel(january);
+    ASSERT_EQ(refused.size(), 2) << refused.join(u'|').toStdString();
+    EXPECT_TRUE(refused.at(1).contains(QStringLiteral("are documente ulterioare"))) << refused.at(1).toStdString();
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
+    EXPECT_EQ(notes("IdDocumentMFMaster", january).size(), 1);
+
+    // February goes: its row, its note and its month; January stays.
+    EXPECT_EQ(cancel(february), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
+                                             QStringLiteral("Fisa s-a anulat cu succes.")}));
+    EXPECT_EQ(cardValues().toStdString(),
+              QStringLiteral("Strung CNC|A|%1|2").arg((Money::fromInt(12000) - Month).raw() / 100).toStdString());
+    EXPECT_TRUE(notes("IdDocumentMFMaster", february).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select IsAnulat, IsConfirmat from _MF_DocumentMaster where IdDocumentMFMaster = %1").arg(february)),
+              QStringList{QStringLiteral("1|0")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF is not null")
+                         .arg(card))
+                  .toInt(),
+              1);
+    // The month is open again: a new sheet gathers it.
+    sf->BackToList();
+    QStringList again;
+    depreciate(sf, QDate(2026, 2, 21), 203, &again);
+    EXPECT_EQ(again, QStringList{QStringLiteral("Strung CNC|") + (-Month).toString()});
+}
+
+TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpenDocumentIsLocked)
+{
+    // Two commissionings made from the card as received.
+    auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
+    ASSERT_NE(pf, nullptr);
+    QList<int> docs;
+    for (const char* name : {"Strung A", "Strung B"}) {
+        pf->acNewMaster()->trigger();
+        chooseCard(pf, "7001");
+        Type(pf, "edDenumireNew", QString::fromLatin1(name));
+        EXPECT_EQ(save(pf), QStringList());
+        docs << pf->BOIstoric()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+        pf->BackToList();
+    }
+    // Another session cannot take the open document.
+    ASSERT_TRUE(pf->BOIstoric()->Master()->locate(QStringLiteral("IdDocumentMF"), docs.at(1)));
+    pf->acMasterDetail()->trigger();
+    ASSERT_TRUE(pf->InDetailView);
+    {
+        auto other = database().connect();
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), docs.at(1));
+        p.set(QStringLiteral("@IsLock"), 1);
+        p.set(QStringLiteral("@IdTipDocument"), assets::DocumentLockType);
+        p.set(QStringLiteral("@Utilizator"), QStringLiteral("contabil"));
+        const db::ResultSet held = other->callProcedure(QStringLiteral("_LockDocument"), p);
+        ASSERT_FALSE(held.isEmpty());
+        EXPECT_FALSE(held.rows[0][0].toString().isEmpty()) << "the holder is named";
+    }
+    // The second is confirmed first: the card takes its row.
+    Click(pf, "chkConfirmat");
+    EXPECT_EQ(save(pf), QStringList());
+    EXPECT_EQ(cardValues().toStdString(), "Strung B|A|1200000|3");
+    // The first was made from the state the card has left: refused, nothing
+    // of it applied, the document still unconfirmed.
+    pf->BackToList();
+    ASSERT_TRUE(pf->BOIstoric()->Master()->locate(QStringLiteral("IdDocumentMF"), docs.at(0)));
+    pf->acMasterDetail()->trigger();
+    Click(pf, "chkConfirmat");
+    const QStringList said = save(pf);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("a fost modificata de alt document"))) << said.first().toStdString();
+    EXPECT_EQ(cardValues().toStdString(), "Strung B|A|1200000|3");
+    EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, coalesce(NumarDocument, '-') from _MF_Document where IdDocumentMF = %1")
+                       .arg(docs.at(0))),
+              QStringList{QStringLiteral("0|-")});
+    EXPECT_TRUE(notes("IdDocumentMF", docs.at(0)).isEmpty());
+}
+
 PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);
