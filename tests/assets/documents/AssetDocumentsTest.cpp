@@ -16,6 +16,7 @@
 #include "assets/documents/BODocumentMasterMF.h"
 #include "assets/documents/FDocumentMF.h"
 #include "assets/documents/FFisaAmortizareLunara.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/forms/FLookupForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/widgets/DBEditors.h"
@@ -354,6 +355,56 @@ TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpen
                        .arg(docs.at(0))),
               QStringList{QStringLiteral("0|-")});
     EXPECT_TRUE(notes("IdDocumentMF", docs.at(0)).isEmpty());
+}
+
+TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsItsDepreciation)
+{
+    const struct {
+        const char* action;
+        const char* kind;
+        int tran;
+    } screens[] = {
+        {"acPVPunereFunctMF", "TFFMFPVPunereInFunctiune", assets::TranCommissioning},
+        {"acModificareMF", "TFFDocumentMFModificare", assets::TranModificationMF},
+        {"acModificareObInv", "TFFDocumentObInvModificare", assets::TranModificationObInv},
+        {"acPunereConsMF", "TFFMFPVPunereInConservare", assets::TranConservation},
+        {"acTrecereObiectInv", "TFFMFPVPunereInObiectInventar", assets::TranToInventoryObject},
+        {"acRepunereFunctiune", "TFFMFPVRePunereInFunctiune", assets::TranRecommissioning},
+        {"acScoatereUz", "TFFMFPVScoatereUz", assets::TranDecommissioning},
+        {"acPVTrecereInMF", "TFFPVPunereInMF", assets::TranToFixedAsset},
+        {"acFisaAmortizare", "TFFFisaAmortizareLunara", assets::TranDepreciationSheet},
+    };
+    for (const auto& s : screens) {
+        auto* f = open<TFFMasterDetail>(s.action);
+        ASSERT_NE(f, nullptr) << s.action;
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(s.kind)) << s.action;
+        EXPECT_EQ(f->BOMD()->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), s.tran) << s.action;
+        f->close();
+    }
+
+    // The demo copier: commissioned (its note), three months executed by
+    // three confirmed sheets, each with its 6811 = 2814 note.
+    const int copier = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where Denumire = 'Copiator birou'")).toInt();
+    ASSERT_NE(copier, 0);
+    EXPECT_EQ(rows(QStringLiteral("select S.Cod, cast(F.CurrentValue * 100 as integer) from _MF_Fisa F join _ElemDictionar S "
+                                  "on S.IdElemDic = F.IdStare where F.IdFisaMF = %1").arg(copier)),
+              QStringList{QStringLiteral("A|%1").arg((Money::fromInt(12000) - Month * qint64(3)).raw() / 100)});
+    const QStringList executed = rows(QStringLiteral(
+        "select M.NumarDocument from _MF_AmortizareProgramata A join _MF_DocumentMasterXDocument X on X.IdDocumentMF = A.IdDocumentMF "
+        "join _MF_DocumentMaster M on M.IdSpatiu = X.IdSpatiu and M.IdDocumentMFMaster = X.IdDocumentMFMaster "
+        "where A.IdFisaMF = %1 order by A.Data").arg(copier));
+    EXPECT_EQ(executed, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    const QStringList sheets = rows(QStringLiteral("select IdDocumentMFMaster from _MF_DocumentMaster where IdTipTran = %1 "
+                                                   "and IsConfirmat = 1 order by DataDocument")
+                                        .arg(assets::TranDepreciationSheet));
+    ASSERT_EQ(sheets.size(), 3);
+    for (const QString& sheet : sheets)
+        EXPECT_EQ(notes("IdDocumentMFMaster", sheet.toInt()), QStringList{QStringLiteral("6811|2814|33333")});
+    const int commissioning = scalar(QStringLiteral("select IdDocumentMF from _MF_Document where IdFisaMF = %1 and IdTipTran = %2")
+                                         .arg(copier)
+                                         .arg(assets::TranCommissioning))
+                                  .toInt();
+    EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("214|231|1200000")});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);
