@@ -3,6 +3,7 @@
 #include "assets/documents/BODocumentMF.h"
 #include "assets/documents/BODocumentMFIstoric.h"
 #include "assets/documents/BODocumentMasterMF.h"
+#include "assets/documents/BOMFModificareCentruCost.h"
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "assets/documents/FDocumentMF.h"
 #include "framework/data/ClassRegistry.h"
@@ -18,6 +19,8 @@ void RegisterDocumentsClasses()
     RegisterClass<TFFDocumentMF>();
     RegisterClass<TFFDocumentMFIstoric>();
     RegisterClass<TFFDocumentObInv>();
+    RegisterClass<TFBOMFModificareCentruCost>();
+    RegisterKind(QStringLiteral("TFBOModificareCentruCostObInv"), QStringLiteral("TFBOMFModificareCentruCost"));
     RegisterClass<TFBODocumentMasterMF>();
     RegisterClass<TFBOFisaAmortizareLunara>();
     RegisterClass<TFFFisaAmortizareLunara>();
@@ -35,9 +38,11 @@ void RegisterDocumentsClasses()
                    QStringLiteral("TFBOPVScoatereUzObInv"), QStringLiteral("TFBOPVPunereInMF")});
     RegisterKinds(QStringLiteral("TFFDocumentMF"),
                   {QStringLiteral("TFFMFPVPunereInConservare"), QStringLiteral("TFFMFPVPunereInObiectInventar"),
-                   QStringLiteral("TFFMFPVRePunereInFunctiune"), QStringLiteral("TFFMFPVScoatereUz")});
+                   QStringLiteral("TFFMFPVRePunereInFunctiune"), QStringLiteral("TFFMFPVScoatereUz"),
+                   QStringLiteral("TFFMFModificareCentruCost")});
     RegisterKinds(QStringLiteral("TFFDocumentObInv"),
-                  {QStringLiteral("TFFPVScoatereUzObInv"), QStringLiteral("TFFPVPunereInMF")});
+                  {QStringLiteral("TFFPVScoatereUzObInv"), QStringLiteral("TFFPVPunereInMF"),
+                   QStringLiteral("TFFModificareCentruCostObInv")});
 }
 
 } // namespace pv::assets

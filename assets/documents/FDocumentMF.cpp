@@ -5,6 +5,7 @@
 
 #include "assets/documents/BODocumentMF.h"
 #include "assets/documents/BODocumentMFIstoric.h"
+#include "assets/documents/BOMFModificareCentruCost.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/FormHostServices.h"
@@ -35,13 +36,28 @@ void TFFDocumentMF::FormCreate()
 {
     TFFDoc::FormCreate();
     TFBODocumentMFIstoric* istoric = BOIstoric();
-    const bool lines = istoric && istoric->HasSplit;
+    auto* centres = qobject_cast<TFBOMFModificareCentruCost*>(BO);
+    const bool lines = (istoric && istoric->HasSplit) || centres;
     pnlDetailGrid()->setVisible(lines);
     for (QAction* a : {acAddDetail(), acDeleteDetail(), acModifyDetail()})
-        a->setVisible(lines && a != acModifyDetail());
+        a->setVisible(lines && (a != acModifyDetail() || centres));
     m_acAlegeClasa->setVisible(istoric != nullptr);
     acStergere()->setVisible(MayDelete);
-    if (!lines)
+    if (centres) {
+        // "Modifica" fills the line up to 100 %; "..." on the new cost
+        // centre changes it.
+        acModifyDetail()->setText(QStringLiteral("Adauga restul"));
+        if (wdg::GridColumn* c = DBGrid2()->columns().find(QStringLiteral("Name"))) {
+            c->setEllipsisButton(true);
+            c->setOnEllipsis([this] {
+                RunShowingErrors([this] {
+                    if (auto* bo = qobject_cast<TFBOMFModificareCentruCost*>(BO))
+                        bo->ChooseLineCostCentre();
+                });
+            });
+        }
+    }
+    if (!istoric || !lines)
         return;
     // A level's column shows when a cost-centre type of that order is shown
     // on the cards, under the type's name.

@@ -14,6 +14,7 @@
 #include "assets/documents/BODocumentMF.h"
 #include "assets/documents/BODocumentMFIstoric.h"
 #include "assets/documents/BODocumentMasterMF.h"
+#include "assets/documents/BOMFModificareCentruCost.h"
 #include "assets/documents/FDocumentMF.h"
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "framework/data/ClassRegistry.h"
@@ -357,6 +358,56 @@ TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpen
     EXPECT_TRUE(notes("IdDocumentMF", docs.at(0)).isEmpty());
 }
 
+TEST_P(AssetDocumentsTest, ACostCentreChangeHoldsEachCostCentreOnceAndMakesTheNewSplitTheCards)
+{
+    auto* f = open<TFFDocumentMF>("acPVMFCentruCost");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMFModificareCentruCost*>(f->BODocumentMF());
+    ASSERT_NE(bo, nullptr);
+    f->acNewMaster()->trigger();
+    pickDate(f, QDate(2026, 3, 1));
+    chooseCard(f, "7001");
+    ASSERT_EQ(bo->qFisaXCentruCost()->recordCount(), 1) << "the card's split beside the lines";
+    auto add = [&](const char* name) {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* box = Control<QLineEdit>(&d, "Edit1");
+            if (box)
+                QTest::keyClicks(box, QString::fromLatin1(name));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        return said.lines;
+    };
+    ds::DataSet* lines = bo->Detail();
+    EXPECT_EQ(add("Productie"), QStringList());
+    TypeInCell(f->DBGrid2(), lines->recNo() - 1, "Procent", QStringLiteral("60"));
+    EXPECT_EQ(add("Administrativ"), QStringList());
+    // "Adauga restul": what Productie leaves.
+    f->ActionList1Update();
+    f->acModifyDetail()->trigger();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Procent"))->asMoney(), Money::fromInt(40));
+    // A cost centre is on the split once.
+    EXPECT_EQ(add("Productie"), QStringList{QStringLiteral("Centrul de cost ales este deja pe document!")});
+    EXPECT_EQ(lines->recordCount(), 2);
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("select C.Name, cast(S.Procent as integer) from _MF_FisaXCentruCost S join _C_CentruCost C on "
+                                  "C.IdCentruCost = S.IdCentruCost1 where S.IdFisaMF = %1 order by C.Name")
+                       .arg(card)),
+              (QStringList{QStringLiteral("Administrativ|40"), QStringLiteral("Productie|60")}));
+    // The row the card left keeps the split it had.
+    EXPECT_EQ(rows(QStringLiteral("select C.Name, cast(S.Procent as integer) from _MF_FisaIstoricXCentruCost S join _C_CentruCost C on "
+                                  "C.IdCentruCost = S.IdCentruCost1 join _MF_Document D on D.IdFisaIstoricOld = S.IdFisaIstoric "
+                                  "where D.IdFisaMF = %1 and D.IdTipTran = %2")
+                       .arg(card)
+                       .arg(assets::TranCostCentreChangeMF)),
+              QStringList{QStringLiteral("Productie|100")});
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
+}
+
 TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsItsDepreciation)
 {
     const struct {
@@ -373,6 +424,8 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
         {"acScoatereUz", "TFFMFPVScoatereUz", assets::TranDecommissioning},
         {"acPVTrecereInMF", "TFFPVPunereInMF", assets::TranToFixedAsset},
         {"acFisaAmortizare", "TFFFisaAmortizareLunara", assets::TranDepreciationSheet},
+        {"acPVMFCentruCost", "TFFMFModificareCentruCost", assets::TranCostCentreChangeMF},
+        {"acModificareCCObInv", "TFFModificareCentruCostObInv", assets::TranCostCentreChangeObInv},
     };
     for (const auto& s : screens) {
         auto* f = open<TFFMasterDetail>(s.action);
