@@ -4,6 +4,7 @@
 #include "assets/documents/BODocumentMFIstoric.h"
 #include "assets/documents/BODocumentMasterMF.h"
 #include "assets/documents/BOMFModificareCentruCost.h"
+#include "assets/documents/BOPVMFReevaluare.h"
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "assets/documents/FDocumentMF.h"
 #include "framework/data/ClassRegistry.h"
@@ -21,6 +22,7 @@ void RegisterDocumentsClasses()
     RegisterClass<TFFDocumentObInv>();
     RegisterClass<TFBOMFModificareCentruCost>();
     RegisterKind(QStringLiteral("TFBOModificareCentruCostObInv"), QStringLiteral("TFBOMFModificareCentruCost"));
+    RegisterClass<TFBOPVMFReevaluare>();
     RegisterClass<TFBODocumentMasterMF>();
     RegisterClass<TFBOFisaAmortizareLunara>();
     RegisterClass<TFFFisaAmortizareLunara>();
@@ -39,7 +41,7 @@ void RegisterDocumentsClasses()
     RegisterKinds(QStringLiteral("TFFDocumentMF"),
                   {QStringLiteral("TFFMFPVPunereInConservare"), QStringLiteral("TFFMFPVPunereInObiectInventar"),
                    QStringLiteral("TFFMFPVRePunereInFunctiune"), QStringLiteral("TFFMFPVScoatereUz"),
-                   QStringLiteral("TFFMFModificareCentruCost")});
+                   QStringLiteral("TFFMFModificareCentruCost"), QStringLiteral("TFFPVMFReevaluare")});
     RegisterKinds(QStringLiteral("TFFDocumentObInv"),
                   {QStringLiteral("TFFPVScoatereUzObInv"), QStringLiteral("TFFPVPunereInMF"),
                    QStringLiteral("TFFModificareCentruCostObInv")});

@@ -408,6 +408,31 @@ TEST_P(AssetDocumentsTest, ACostCentreChangeHoldsEachCostCentreOnceAndMakesTheNe
     EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
 }
 
+TEST_P(AssetDocumentsTest, ARevaluationFollowsItsTwoValuesAndRaisesTheCardByTheDifference)
+{
+    auto* f = open<TFFDocumentMF>("acReevaluare");
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    pickDate(f, QDate(2026, 6, 30));
+    chooseCard(f, "7001");
+    ds::DataSet* m = f->BODocumentMF()->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValoareOLD"))->asMoney(), Money::fromInt(12000));
+    Type(f, "edValoare", QStringLiteral("250"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValoareNew"))->asMoney(), Money::fromInt(12250));
+    Type(f, "edValoareNew", QStringLiteral("11900"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(-100));
+    Type(f, "edValoare", QStringLiteral("0"));
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Introduceti o valoare diferita de 0!")});
+    Type(f, "edValoare", QStringLiteral("1500.5"));
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("select cast(InitialValue * 100 as integer), cast(CurrentValue * 100 as integer) from _MF_Fisa "
+                                  "where IdFisaMF = %1").arg(card)),
+              QStringList{QStringLiteral("1350050|1350050")});
+    const int doc = m->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+    EXPECT_EQ(notes("IdDocumentMF", doc), QStringList{QStringLiteral("2131|105|150050")});
+}
+
 TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsItsDepreciation)
 {
     const struct {
@@ -425,6 +450,7 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
         {"acPVTrecereInMF", "TFFPVPunereInMF", assets::TranToFixedAsset},
         {"acFisaAmortizare", "TFFFisaAmortizareLunara", assets::TranDepreciationSheet},
         {"acPVMFCentruCost", "TFFMFModificareCentruCost", assets::TranCostCentreChangeMF},
+        {"acReevaluare", "TFFPVMFReevaluare", assets::TranRevaluation},
         {"acModificareCCObInv", "TFFModificareCentruCostObInv", assets::TranCostCentreChangeObInv},
     };
     for (const auto& s : screens) {
