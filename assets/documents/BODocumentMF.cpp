@@ -6,6 +6,7 @@
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
@@ -66,6 +67,9 @@ void TFBODocumentMF::DataModuleCreate()
     TFBODocLife::DataModuleCreate();
     // Each kind lists its own documents and explanations.
     Master()->params().set(QStringLiteral("IdTipTran"), GetIdTipTran());
+    // The list's text, kept for the one-document text (opening one
+    // document replaces the list's).
+    m_listSql = qMaster()->SQL().join(QLatin1Char('\n'));
     SetIsObiectInventar(m_isObiectInventar);
     SetCardStates(m_cardStates);
     if (ds::DataSet* e = qExplicatie()) {
@@ -73,6 +77,16 @@ void TFBODocumentMF::DataModuleCreate()
         if (RequireProgramConnection().isOpen())
             e->open();
     }
+}
+
+QString TFBODocumentMF::GetMasterSQL()
+{
+    QString text = m_listSql;
+    const QString byType = QStringLiteral("where D.IdTipTran = :IdTipTran");
+    if (!text.contains(byType))
+        return QString();
+    text.replace(byType, QStringLiteral("where D.IdSpatiu = %d and D.IdDocumentMF = %d"));
+    return text;
 }
 
 // ------------------------------------------------------------------ a new document

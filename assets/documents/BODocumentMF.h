@@ -57,6 +57,9 @@ public:
     // Run once the chosen card is on the header.
     virtual void AfterAssetChosen();
 
+    // One document: the kind's list text on the document's key.
+    QString GetMasterSQL() override;
+
     Q_INVOKABLE void Unconfirm() override;
     Q_INVOKABLE void DeleteDocument() override;
     bool IsEditable() override;
@@ -85,6 +88,7 @@ private:
     QString m_cardStates;
     QPointer<TFFLookupForm> m_picker;
     bool m_numbered = false;
+    QString m_listSql;
 };
 
 } // namespace pv

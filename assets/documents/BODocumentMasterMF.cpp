@@ -7,6 +7,7 @@
 #include "framework/data/FormControl.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
@@ -38,6 +39,19 @@ void TFBODocumentMasterMF::DataModuleCreate()
 {
     TFBODocLife::DataModuleCreate();
     Master()->params().set(QStringLiteral("IdTipTran"), GetIdTipTran());
+    m_listSql = qMaster()->SQL().join(QLatin1Char('\n'));
+}
+
+QString TFBODocumentMasterMF::GetMasterSQL()
+{
+    // The list's condition (and the sheet's administrator clause) become
+    // the document's key.
+    QString text = m_listSql;
+    const int where = text.indexOf(QStringLiteral("where M.IdTipTran"));
+    const int end = text.indexOf(QStringLiteral("--filtru--"));
+    if (where < 0 || end < where)
+        return QString();
+    return text.left(where) + QStringLiteral("where M.IdSpatiu = %d and M.IdDocumentMFMaster = %d\n") + text.mid(end);
 }
 
 bool TFBODocumentMasterMF::IsEditable()

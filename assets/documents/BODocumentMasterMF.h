@@ -29,6 +29,9 @@ public:
     virtual int GetDetailIdTipTran() const;
     QString GetDocumentNumberName() const;
 
+    // One document: the kind's list text on the document's key.
+    QString GetMasterSQL() override;
+
     Q_INVOKABLE void Unconfirm() override {}
     Q_INVOKABLE void DeleteDocument() override;
     bool IsEditable() override;
@@ -50,6 +53,9 @@ protected:
     // line, in line order).
     virtual void SaveCardHistories();
     void RunPosting() override;
+
+private:
+    QString m_listSql;
 };
 
 class TFBOFisaAmortizareLunara : public TFBODocumentMasterMF {

@@ -433,6 +433,67 @@ TEST_P(AssetDocumentsTest, ARevaluationFollowsItsTwoValuesAndRaisesTheCardByTheD
     EXPECT_EQ(notes("IdDocumentMF", doc), QStringList{QStringLiteral("2131|105|150050")});
 }
 
+TEST_P(AssetDocumentsTest, UnconfirmAndDefinitiveDeleteFollowTheRightsOfTheirAction)
+{
+    auto grant = [&](int tag, Right level) {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("Tag"), tag}, {QStringLiteral("Rang"), int(level)}});
+        con.execute(QStringLiteral("delete from _GrupXActiuneXDrept where IdActiune in (select IdActiune from _Actiune where "
+                                   "DelphiTag = :Tag) and IdGrup in (select IdGrup from _GrupXUtilizator where IdPersoana = 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) select distinct G.IdGrup, "
+                                   "A.IdActiune, (select min(IdDrept) from _Drept where Rang = :Rang) from _GrupXUtilizator G, "
+                                   "_Actiune A where G.IdPersoana = 1 and A.DelphiTag = :Tag"),
+                    p);
+    };
+    int doc = 0;
+    for (const Right right : {Right::None, Right::Modify}) {
+        SCOPED_TRACE(int(right));
+        grant(-9928, Right::Full);
+        grant(1000, right);
+        startProgram(1);
+        auto* f = open<TFFDocumentMF>("acPVPunereFunctMF");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->UnconfirmAllowed, right == Right::Modify);
+        EXPECT_EQ(f->DeleteAllowed, right == Right::Modify);
+        if (doc == 0) {
+            f->acNewMaster()->trigger();
+            chooseCard(f, "7001");
+            Click(f, "chkConfirmat");
+            EXPECT_EQ(save(f), QStringList());
+            doc = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+            f->BackToList();
+        } else {
+            // The document opened as the document map opens it.
+            f->BODocumentMF()->OpenDocument(1, doc);
+            ASSERT_TRUE(f->BODocumentMF()->Master()->locate(QStringLiteral("IdDocumentMF"), doc));
+        }
+        EXPECT_EQ(cardValues().toStdString(), "Strung CNC|A|1200000|2");
+        Said unconfirm;
+        f->ActionList1Update();
+        f->acDeconfirmare()->trigger();
+        if (right == Right::None) {
+            EXPECT_TRUE(unconfirm.lines.isEmpty()) << unconfirm.text();
+            Said remove;
+            f->acStergere()->trigger();
+            EXPECT_TRUE(remove.lines.isEmpty()) << remove.text();
+            EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _MF_Document where IdDocumentMF = %1").arg(doc)).toInt(), 1);
+        } else {
+            EXPECT_EQ(unconfirm.lines.size(), 2) << unconfirm.text();
+            // The card is back on the row it was received with.
+            EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
+            EXPECT_TRUE(notes("IdDocumentMF", doc).isEmpty());
+            Said remove;
+            f->BackToList();
+            f->acStergere()->trigger();
+            EXPECT_EQ(remove.lines.size(), 2) << remove.text();
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdDocumentMF = %1").arg(doc)).toInt(), 0);
+            EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|1") << "its history row went with it";
+        }
+        f->close();
+    }
+}
+
 TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsItsDepreciation)
 {
     const struct {
