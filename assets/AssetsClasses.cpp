@@ -21,6 +21,7 @@ void RegisterAssetsClasses()
     initAssetsResources();
     RescanResources();
     assets::RegisterCardsClasses();
+    assets::RegisterDocumentsClasses();
 }
 
 } // namespace pv

@@ -10,6 +10,7 @@ void RegisterAssetsClasses();
 namespace assets {
 // One registration per folder of documents, called by RegisterAssetsClasses().
 void RegisterCardsClasses();
+void RegisterDocumentsClasses();
 } // namespace assets
 
 } // namespace pv

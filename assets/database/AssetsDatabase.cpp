@@ -18,6 +18,7 @@ namespace {
 void registerAssetsProcedures()
 {
     pv::assets::RegisterCardsProcedures();
+    pv::assets::RegisterDocumentsProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -25,6 +26,7 @@ void registerAssetsProcedures()
 void loadAssetsDemo(pv::db::Connection& con)
 {
     pv::assets::LoadCardsDemo(con);
+    pv::assets::LoadDocumentsDemo(con);
 }
 
 } // namespace

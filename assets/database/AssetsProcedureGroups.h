@@ -12,4 +12,9 @@ namespace pv::assets {
 void RegisterCardsProcedures();
 void LoadCardsDemo(pv::db::Connection& con);
 
+// Documents over one card and over several: their procedures and the
+// ledger's templates; the demo's commissioning and monthly sheets
+void RegisterDocumentsProcedures();
+void LoadDocumentsDemo(pv::db::Connection& con);
+
 } // namespace pv::assets

@@ -73,7 +73,10 @@ TEST_P(ModelScreensTest, TheTemplateEditorsObjectListsFollowTheTemplatesKindCode
         const bool mf = templ == mfTemplate;
         EXPECT_EQ(bo->ObjectListsKind(), mf ? QStringLiteral("MF") : QStringLiteral("D"));
         if (mf) {
-            EXPECT_EQ(items("cbObiectMacheta"), QStringLiteral("_vw_c_contare_mf_test"));
+            // The test's own source and the fixed-asset documents' (when
+            // that subsystem is in the program), none of another kind.
+            EXPECT_TRUE(items("cbObiectMacheta").split(u',').contains(QStringLiteral("_vw_c_contare_mf_test")));
+            EXPECT_FALSE(items("cbObiectMacheta").contains(QStringLiteral("_contare_d_")));
             EXPECT_EQ(items("cbObiectCentruCost"), QString());
             EXPECT_EQ(items("cbProceduraGrupare"), QStringLiteral("_vw_c_pg_mf_test"));
             EXPECT_EQ(items("cbProceduraValidare"), QStringLiteral("_c_pv_mf_test"));
@@ -92,7 +95,8 @@ TEST_P(ModelScreensTest, TheTemplateEditorsObjectListsFollowTheTemplatesKindCode
     m->edit();
     m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("MF"));
     EXPECT_EQ(bo->ObjectListsKind(), QStringLiteral("MF"));
-    EXPECT_EQ(items("cbObiectMacheta"), QStringLiteral("_vw_c_contare_mf_test"));
+    EXPECT_TRUE(items("cbObiectMacheta").split(u',').contains(QStringLiteral("_vw_c_contare_mf_test")));
+    EXPECT_FALSE(items("cbObiectMacheta").contains(QStringLiteral("_contare_d_")));
     EXPECT_EQ(items("cbProceduraValidare"), QStringLiteral("_c_pv_mf_test"));
     // A code that is not a plain word names no object.
     m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("D'%"));

@@ -1,0 +1,39 @@
+#pragma once
+// The documents that act on cards, as the database side and the screens
+// both know them: their transaction types, the card states they move
+// between, and the two posting kinds (MF a document over one card, head
+// _MF_Document; MFM a document over several cards, head _MF_DocumentMaster).
+
+namespace pv::assets {
+
+// Card states besides those of the cards (CardConstants.h).
+inline constexpr int CardStateConservation = -10010; // code IC
+inline constexpr int CardStateOutOfUse = -10009;     // code S
+inline constexpr int CardStateScrapped = -10012;     // code C
+
+// Documents over one card.
+inline constexpr int TranCommissioning = -110001;
+inline constexpr int TranConservation = -110002;
+inline constexpr int TranToInventoryObject = -110003;
+inline constexpr int TranRecommissioning = -110004;
+inline constexpr int TranDecommissioning = -110005;
+inline constexpr int TranRevaluation = -110006;
+inline constexpr int TranCostCentreChangeMF = -120032;
+inline constexpr int TranScrappingObInv = -120038;
+inline constexpr int TranCostCentreChangeObInv = -120039;
+inline constexpr int TranToFixedAsset = -120040;
+inline constexpr int TranModificationMF = -200012;
+inline constexpr int TranModificationObInv = -200013;
+// The monthly depreciation sheet and its rows (a month, a correction).
+inline constexpr int TranDepreciationSheet = -110008;
+inline constexpr int TranDepreciationLine = -200015;
+inline constexpr int TranDepreciationCorrection = -200024;
+
+// The lock kinds of the two heads (_LockDocument's @IdTipDocument).
+inline constexpr int DocumentLockType = 3;
+inline constexpr int MasterLockType = 4;
+
+// Registers MF and MFM as built kinds (their heads, keys, links, dates).
+void RegisterAssetDocumentKinds();
+
+} // namespace pv::assets

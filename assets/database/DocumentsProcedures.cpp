@@ -1,0 +1,646 @@
+// The server side of the documents that act on cards: every change reaches
+// a card through its history. A document names the history row current
+// when the card was chosen (IdFisaIstoricOld) and the row it makes current
+// (IdFisaIstoricNew); applying it makes the new row the card's, and a
+// document whose row is already the card's is not applied twice. A card
+// that another document changed since it was chosen is refused, so two
+// documents made from the same state of a card never both apply.
+#include "assets/database/AssetsProcedureGroups.h"
+
+#include "assets/cards/CardConstants.h"
+#include "assets/database/DocumentKindsMF.h"
+#include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Params.h"
+
+#include <QDate>
+
+namespace pv::assets {
+
+namespace {
+
+using pv::db::Connection;
+using pv::db::DbError;
+using pv::db::Params;
+using pv::db::ProcCall;
+
+// The columns a card shares with its history rows.
+const char* const SharedColumns[] = {
+    "NrInventar", "SerieInventar", "Denumire", "Cod", "IdDepartament", "IdPersoanaResponsabil", "IdStareUtilizare",
+    "IdStare", "ProcentUzura", "IsObiectInventar", "IdGrupaMF", "IdClasaMF", "DurataFunc", "DurataReala",
+    "DateBeginAmort", "DateEndAmort", "IdElemDocumentIntrare", "IdElemTran", "IdGestiune", "IdLocatie", "EnterValue",
+    "InitialValue", "CurrentValue", "Cant", "IdTipAmortizare", "DateTehnice", "IdCentruCost", "IdCentruCost2",
+    "IdCategorieProduse"};
+
+QString sharedList()
+{
+    QStringList l;
+    for (const char* c : SharedColumns)
+        l << QString::fromLatin1(c);
+    return l.join(QStringLiteral(", "));
+}
+
+Params mfKey(qint64 spatiu, const char* name, const QVariant& value)
+{
+    Params p;
+    p.set(QStringLiteral("s"), spatiu);
+    p.set(QString::fromLatin1(name), value);
+    return p;
+}
+
+qint64 nextDocsId(Connection& con, const QString& counter)
+{
+    Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    con.callProcedure(QStringLiteral("_GetNextId"), p);
+    const qint64 id = p.value(QStringLiteral("@NextId")).toLongLong();
+    if (id == 0)
+        throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counter));
+    return id;
+}
+
+struct DocRow {
+    bool found = false;
+    qint64 card = 0, oldHistory = 0, newHistory = 0;
+    int type = 0, confirmed = 0, cancelled = 0;
+    QDate date;
+};
+
+DocRow readDocument(Connection& con, qint64 spatiu, qint64 document)
+{
+    const auto r = con.select(QStringLiteral("select IdFisaMF, IdFisaIstoricOld, IdFisaIstoricNew, IdTipTran, IsConfirmat, "
+                                             "IsAnulat, DataDocument from _MF_Document where IdSpatiu = :s and IdDocumentMF = :d"),
+                              mfKey(spatiu, "d", document));
+    DocRow d;
+    if (r.isEmpty())
+        return d;
+    d.found = true;
+    d.card = r.rows[0][0].toLongLong();
+    d.oldHistory = r.rows[0][1].toLongLong();
+    d.newHistory = r.rows[0][2].toLongLong();
+    d.type = r.rows[0][3].toInt();
+    d.confirmed = r.rows[0][4].toInt();
+    d.cancelled = r.rows[0][5].toInt();
+    d.date = r.rows[0][6].toDateTime().date();
+    return d;
+}
+
+qint64 currentHistory(Connection& con, qint64 spatiu, qint64 card)
+{
+    const QVariant h = con.scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
+                                  mfKey(spatiu, "f", card));
+    if (h.isNull())
+        throw DbError(QStringLiteral("Fisa mijlocului fix nu exista!"));
+    return h.toLongLong();
+}
+
+QString cardLabel(Connection& con, qint64 spatiu, qint64 card)
+{
+    return con.scalar(QStringLiteral("select Denumire || ' (' || coalesce(cast(NrInventar as varchar(20)), '') || ')' "
+                                     "from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
+                      mfKey(spatiu, "f", card))
+        .toString();
+}
+
+// A document made from another state of the card than the current one is
+// refused: another document changed the card in between.
+void requireCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
+{
+    if (history == 0 || currentHistory(con, spatiu, card) != history)
+        throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa! "
+                                     "Alegeti din nou fisa pe document.")
+                          .arg(cardLabel(con, spatiu, card)));
+}
+
+// A copy of a history row under a new id, with its accounts.
+void copyHistoryRow(Connection& con, qint64 spatiu, qint64 from, qint64 to)
+{
+    Params p = mfKey(spatiu, "f", from);
+    p.set(QStringLiteral("t"), to);
+    con.execute(QStringLiteral("insert into _MF_FisaIstoric (IdSpatiu, IdFisaIstoric, IdFisaMF, %1) "
+                               "select IdSpatiu, :t, IdFisaMF, %1 from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :f")
+                    .arg(sharedList()),
+                p);
+}
+
+// The new row takes the accounts of the old one when it has none.
+void carryAccounts(Connection& con, qint64 spatiu, qint64 from, qint64 to)
+{
+    Params p = mfKey(spatiu, "f", from);
+    p.set(QStringLiteral("t"), to);
+    con.execute(QStringLiteral("insert into _MF_FisaEx (IdSpatiu, IdFisaMF, IdFisaIstoric, IdContMF, IdContAmort, IdContChelt, "
+                               "IdContCheltNed, PragDeduct) select IdSpatiu, IdFisaMF, :t, IdContMF, IdContAmort, IdContChelt, "
+                               "IdContCheltNed, PragDeduct from _MF_FisaEx X where IdSpatiu = :s and IdFisaIstoric = :f "
+                               "and not exists (select 1 from _MF_FisaEx Y where Y.IdSpatiu = X.IdSpatiu "
+                               "and Y.IdFisaIstoric = :t)"),
+                p);
+}
+
+// The card takes the values of one of its history rows and points at it.
+void makeCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
+{
+    QStringList sets;
+    for (const char* c : SharedColumns)
+        sets << QStringLiteral("%1 = (select H.%1 from _MF_FisaIstoric H where H.IdSpatiu = :s and H.IdFisaIstoric = :h)")
+                    .arg(QString::fromLatin1(c));
+    Params p = mfKey(spatiu, "f", card);
+    p.set(QStringLiteral("h"), history);
+    con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = :h, %1 where IdSpatiu = :s and IdFisaMF = :f")
+                    .arg(sets.join(QStringLiteral(", "))),
+                p);
+}
+
+int splitRows(Connection& con, qint64 spatiu, qint64 history)
+{
+    return con.scalar(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost where IdSpatiu = :s and IdFisaIstoric = :h"),
+                      mfKey(spatiu, "h", history))
+        .toInt();
+}
+
+// The card's split as it is, kept under the history row it belongs to
+// (once: a row already kept stays as it was).
+void keepSplit(Connection& con, qint64 spatiu, qint64 card, qint64 history)
+{
+    if (splitRows(con, spatiu, history) > 0)
+        return;
+    const auto rows = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
+                                                "IdTipCheltuiala, Procent from _MF_FisaXCentruCost "
+                                                "where IdSpatiu = :s and IdFisaMF = :f order by IdFisaXCentruCost"),
+                                 mfKey(spatiu, "f", card));
+    for (const auto& r : rows.rows) {
+        Params p = mfKey(spatiu, "f", card);
+        p.set(QStringLiteral("id"), nextDocsId(con, QStringLiteral("FisaIstoricXCentruCost")));
+        p.set(QStringLiteral("h"), history);
+        for (int i = 0; i < 6; ++i)
+            p.set(QStringLiteral("c%1").arg(i), r[i]);
+        con.execute(QStringLiteral("insert into _MF_FisaIstoricXCentruCost (IdFisaIstoricXCentruCost, IdSpatiu, IdFisaIstoric, "
+                                   "IdFisaMF, IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, "
+                                   "Procent) values (:id, :s, :h, :f, :c0, :c1, :c2, :c3, :c4, :c5)"),
+                    p);
+    }
+}
+
+// The card's split becomes the one kept under the history row.
+void restoreSplit(Connection& con, qint64 spatiu, qint64 card, qint64 history)
+{
+    con.execute(QStringLiteral("delete from _MF_FisaXCentruCost where IdSpatiu = :s and IdFisaMF = :f"), mfKey(spatiu, "f", card));
+    const auto rows = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
+                                                "IdTipCheltuiala, Procent from _MF_FisaIstoricXCentruCost "
+                                                "where IdSpatiu = :s and IdFisaIstoric = :h order by IdFisaIstoricXCentruCost"),
+                                 mfKey(spatiu, "h", history));
+    for (const auto& r : rows.rows) {
+        Params p = mfKey(spatiu, "f", card);
+        p.set(QStringLiteral("id"), nextDocsId(con, QStringLiteral("FisaXCentruCost")));
+        for (int i = 0; i < 6; ++i)
+            p.set(QStringLiteral("c%1").arg(i), r[i]);
+        con.execute(QStringLiteral("insert into _MF_FisaXCentruCost (IdFisaXCentruCost, IdSpatiu, IdFisaMF, IdCentruCost1, "
+                                   "IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, Procent) "
+                                   "values (:id, :s, :f, :c0, :c1, :c2, :c3, :c4, :c5)"),
+                    p);
+    }
+    // The card's first two cost centres follow the split's first row.
+    if (!rows.rows.isEmpty()) {
+        Params p = mfKey(spatiu, "f", card);
+        p.set(QStringLiteral("c1"), rows.rows[0][0]);
+        p.set(QStringLiteral("c2"), rows.rows[0][1]);
+        p.set(QStringLiteral("h"), history);
+        con.execute(QStringLiteral("update _MF_Fisa set IdCentruCost = :c1, IdCentruCost2 = :c2 where IdSpatiu = :s and IdFisaMF = :f"), p);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IdCentruCost = :c1, IdCentruCost2 = :c2 "
+                                   "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                    p);
+    }
+}
+
+void setDocumentHistory(Connection& con, qint64 spatiu, qint64 document, qint64 oldHistory, qint64 newHistory)
+{
+    Params p = mfKey(spatiu, "d", document);
+    p.set(QStringLiteral("o"), oldHistory);
+    p.set(QStringLiteral("n"), newHistory);
+    con.execute(QStringLiteral("update _MF_Document set IdFisaIstoricOld = :o, IdFisaIstoricNew = :n "
+                               "where IdSpatiu = :s and IdDocumentMF = :d"),
+                p);
+}
+
+// Applies the history row the document wrote (commissioning, modification):
+// once; the card must still be on the row the document was made from.
+void applyWrittenRow(ProcCall& call, bool commissioning)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocumentMF"));
+    const DocRow d = readDocument(con, spatiu, document);
+    if (!d.found)
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (d.newHistory == 0)
+        throw DbError(QStringLiteral("Documentul nu are valorile modificate ale fisei!"));
+    if (currentHistory(con, spatiu, d.card) == d.newHistory)
+        return; // applied by an earlier save
+    const qint64 old = call.isNull(QStringLiteral("@IdFisaIstoricOld")) || call.inInt(QStringLiteral("@IdFisaIstoricOld")) == 0
+                           ? d.oldHistory
+                           : call.inInt(QStringLiteral("@IdFisaIstoricOld"));
+    requireCurrent(con, spatiu, d.card, old);
+    if (commissioning) {
+        const QString code = con.scalar(QStringLiteral("select S.Cod from _MF_Fisa F left join _ElemDictionar S on "
+                                                       "S.IdElemDic = F.IdStare where F.IdSpatiu = :s and F.IdFisaMF = :f"),
+                                        mfKey(spatiu, "f", d.card))
+                                 .toString();
+        if (code != QLatin1String("I") && code != QLatin1String("IC"))
+            throw DbError(QStringLiteral("Fisa %1 nu este receptionata sau in conservare: nu se poate pune in functiune!")
+                              .arg(cardLabel(con, spatiu, d.card)));
+        Params p = mfKey(spatiu, "h", d.newHistory);
+        p.set(QStringLiteral("st"), CardStateActive);
+        p.set(QStringLiteral("day"), d.date);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IdStare = :st, DateBeginAmort = coalesce(DateBeginAmort, :day) "
+                                   "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                    p);
+    }
+    keepSplit(con, spatiu, d.card, old);
+    carryAccounts(con, spatiu, old, d.newHistory);
+    makeCurrent(con, spatiu, d.card, d.newHistory);
+    if (splitRows(con, spatiu, d.newHistory) > 0)
+        restoreSplit(con, spatiu, d.card, d.newHistory);
+}
+
+// The plain kinds: a copy of the current row with the kind's change
+// becomes the card's row; the document names both rows.
+void applyCopiedRow(ProcCall& call, const std::function<void(Connection&, qint64 spatiu, qint64 history, const DocRow&)>& change)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocumentMF"));
+    const DocRow d = readDocument(con, spatiu, document);
+    if (!d.found)
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (d.newHistory != 0 && currentHistory(con, spatiu, d.card) == d.newHistory)
+        return;
+    const qint64 old = d.oldHistory != 0 ? d.oldHistory : call.inInt(QStringLiteral("@IdFisaIstoricOld"));
+    requireCurrent(con, spatiu, d.card, old);
+    const qint64 fresh = nextDocsId(con, QStringLiteral("_MF_FisaIstoric"));
+    copyHistoryRow(con, spatiu, old, fresh);
+    carryAccounts(con, spatiu, old, fresh);
+    keepSplit(con, spatiu, d.card, old);
+    change(con, spatiu, fresh, d);
+    makeCurrent(con, spatiu, d.card, fresh);
+    setDocumentHistory(con, spatiu, document, old, fresh);
+}
+
+std::function<void(Connection&, qint64, qint64, const DocRow&)> toState(int state)
+{
+    return [state](Connection& con, qint64 spatiu, qint64 history, const DocRow&) {
+        Params p = mfKey(spatiu, "h", history);
+        p.set(QStringLiteral("st"), state);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IdStare = :st where IdSpatiu = :s and IdFisaIstoric = :h"), p);
+    };
+}
+
+// The card's state code must be one of `codes`.
+void requireState(Connection& con, qint64 spatiu, qint64 card, const QStringList& codes, const QString& refusal)
+{
+    const QString code = con.scalar(QStringLiteral("select S.Cod from _MF_Fisa F left join _ElemDictionar S on "
+                                                   "S.IdElemDic = F.IdStare where F.IdSpatiu = :s and F.IdFisaMF = :f"),
+                                    mfKey(spatiu, "f", card))
+                             .toString();
+    if (!codes.contains(code))
+        throw DbError(refusal.arg(cardLabel(con, spatiu, card)));
+}
+
+void conservation(ProcCall& call)
+{
+    applyCopiedRow(call, [](Connection& con, qint64 s, qint64 h, const DocRow& d) {
+        requireState(con, s, d.card, {QStringLiteral("A")}, QStringLiteral("Fisa %1 nu este in functiune!"));
+        toState(CardStateConservation)(con, s, h, d);
+    });
+}
+
+void recommissioning(ProcCall& call)
+{
+    applyCopiedRow(call, [](Connection& con, qint64 s, qint64 h, const DocRow& d) {
+        requireState(con, s, d.card, {QStringLiteral("IC")}, QStringLiteral("Fisa %1 nu este in conservare!"));
+        toState(CardStateActive)(con, s, h, d);
+    });
+}
+
+void decommissioning(ProcCall& call)
+{
+    applyCopiedRow(call, [](Connection& con, qint64 s, qint64 h, const DocRow& d) {
+        requireState(con, s, d.card, {QStringLiteral("A"), QStringLiteral("IC"), QStringLiteral("S")},
+                     QStringLiteral("Fisa %1 nu se poate scoate din uz in starea ei!"));
+        toState(CardStateOutOfUse)(con, s, h, d);
+    });
+}
+
+// The other kind of card: a fixed asset becomes an inventory object or back.
+void transferKind(ProcCall& call, int toInventoryObject)
+{
+    applyCopiedRow(call, [toInventoryObject](Connection& con, qint64 s, qint64 h, const DocRow&) {
+        Params p = mfKey(s, "h", h);
+        p.set(QStringLiteral("k"), toInventoryObject);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IsObiectInventar = :k where IdSpatiu = :s and IdFisaIstoric = :h"), p);
+    });
+}
+
+// A revaluation: the difference raises (or lowers) both the initial and
+// the current value.
+void revaluation(ProcCall& call)
+{
+    const qint64 document = call.inInt(QStringLiteral("@IdDocumentMF"));
+    applyCopiedRow(call, [document](Connection& con, qint64 s, qint64 h, const DocRow&) {
+        const QVariant value = con.scalar(QStringLiteral("select Valoare from _MF_Fisa_ModificareValoare "
+                                                         "where IdSpatiu = :s and IdDocumentMF = :d"),
+                                          mfKey(s, "d", document));
+        if (value.isNull() || value.value<pv::Money>() == pv::Money())
+            throw DbError(QStringLiteral("Introduceti o valoare diferita de 0!"));
+        Params q = mfKey(s, "h", h);
+        q.set(QStringLiteral("v"), value);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set InitialValue = InitialValue + :v, CurrentValue = CurrentValue + :v "
+                                   "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                    q);
+    });
+}
+
+// The cost-centre change: the document's lines become the card's split.
+void costCentreChange(ProcCall& call)
+{
+    const qint64 document = call.inInt(QStringLiteral("@IdDocumentMF"));
+    applyCopiedRow(call, [document](Connection& con, qint64 s, qint64 h, const DocRow& d) {
+        const auto rows = con.select(QStringLiteral("select IdCentruCost, IdCentruCost2, Procent from _MF_FisaIstoricXCentruCostDoc "
+                                                    "where IdSpatiu = :s and IdDocumentMF = :d order by IdCentruCost"),
+                                     mfKey(s, "d", document));
+        if (rows.isEmpty())
+            throw DbError(QStringLiteral("Introduceti centrul de cost!"));
+        pv::Money total;
+        for (const auto& r : rows.rows) {
+            total += r[2].value<pv::Money>();
+            Params p = mfKey(s, "h", h);
+            p.set(QStringLiteral("id"), nextDocsId(con, QStringLiteral("FisaIstoricXCentruCost")));
+            p.set(QStringLiteral("f"), d.card);
+            p.set(QStringLiteral("c1"), r[0]);
+            p.set(QStringLiteral("c2"), r[1]);
+            p.set(QStringLiteral("p"), r[2]);
+            con.execute(QStringLiteral("insert into _MF_FisaIstoricXCentruCost (IdFisaIstoricXCentruCost, IdSpatiu, IdFisaIstoric, "
+                                       "IdFisaMF, IdCentruCost1, IdCentruCost2, Procent) values (:id, :s, :h, :f, :c1, :c2, :p)"),
+                        p);
+        }
+        if (total != pv::Money::fromInt(100))
+            throw DbError(QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100!"));
+        restoreSplit(con, s, d.card, h);
+    });
+}
+
+// Unconfirming a commissioning: the card goes back to the row it was made
+// from, while no later document changed it.
+void unconfirmCommissioning(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocumentMF"));
+    const DocRow d = readDocument(con, spatiu, document);
+    if (!d.found)
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (d.confirmed != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    if (currentHistory(con, spatiu, d.card) != d.newHistory)
+        throw DbError(QStringLiteral("Fisa %1 are documente ulterioare: documentul nu se poate deconfirma!")
+                          .arg(cardLabel(con, spatiu, d.card)));
+    makeCurrent(con, spatiu, d.card, d.oldHistory);
+    if (splitRows(con, spatiu, d.oldHistory) > 0)
+        restoreSplit(con, spatiu, d.card, d.oldHistory);
+    documents::unconfirmDocumentOfKind(con, documents::requireDocumentKind(QStringLiteral("MF")), int(spatiu), int(document));
+}
+
+// The definitive delete: a document whose change is on the card goes only
+// by being unconfirmed first (the kinds that allow it); its own rows go
+// with it.
+void deleteDocument(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocumentMF"));
+    const DocRow d = readDocument(con, spatiu, document);
+    if (!d.found)
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (d.confirmed == 1 && d.cancelled == 0) {
+        if (d.type != TranCommissioning)
+            throw DbError(QStringLiteral("Documentul este confirmat: nu se poate sterge!"));
+        Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocumentMF"), document);
+        con.callProcedure(QStringLiteral("_MF_DeconfirmaPVPunereInFunctiune"), p);
+    }
+    const Params k = mfKey(spatiu, "d", document);
+    // The history row the document wrote, unless it is the card's.
+    if (d.newHistory != 0 && currentHistory(con, spatiu, d.card) != d.newHistory) {
+        const Params h = mfKey(spatiu, "h", d.newHistory);
+        con.execute(QStringLiteral("delete from _MF_FisaIstoricXCentruCost where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+        con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+        con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+    }
+    con.execute(QStringLiteral("delete from _MF_FisaIstoricXCentruCostDoc where IdSpatiu = :s and IdDocumentMF = :d"), k);
+    con.execute(QStringLiteral("delete from _MF_Fisa_ModificareValoare where IdSpatiu = :s and IdDocumentMF = :d"), k);
+    con.execute(QStringLiteral("delete from _MF_DocumentMasterXDocument where IdSpatiu = :s and IdDocumentMF = :d"), k);
+    documents::deleteDocumentOfKind(con, documents::requireDocumentKind(QStringLiteral("MF")), int(spatiu), int(document));
+}
+
+// ------------------------------------------------------------------ the monthly depreciation
+
+// The month's amounts of the programmed schedules not yet executed nor held
+// by a sheet that is not cancelled: cards in use, of the group when given.
+void monthAmounts(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QDate day = call.in(QStringLiteral("@Data")).toDate().isValid()
+                          ? call.in(QStringLiteral("@Data")).toDate()
+                          : call.in(QStringLiteral("@Data")).toDateTime().date();
+    if (!day.isValid())
+        throw DbError(QStringLiteral("Alegeti data documentului!"));
+    Params p;
+    p.set(QStringLiteral("a"), QDate(day.year(), day.month(), 1));
+    p.set(QStringLiteral("b"), QDate(day.year(), day.month(), 1).addMonths(1).addDays(-1));
+    p.set(QStringLiteral("st"), CardStateActive);
+    p.set(QStringLiteral("g"), call.in(QStringLiteral("@IdGrupa")));
+    const QString held = QStringLiteral(
+        "not exists (select 1 from _MF_Document X join _MF_Fisa_ModificareValoare V on V.IdSpatiu = X.IdSpatiu "
+        "and V.IdDocumentMF = X.IdDocumentMF where X.IdSpatiu = A.IdSpatiu and X.IdFisaMF = A.IdFisaMF "
+        "and X.IdTipTran = %1 and X.IsAnulat = 0 and V.DataAmortizare = A.Data)");
+    const QString cards = QStringLiteral(
+        "join _MF_Fisa F on F.IdSpatiu = A.IdSpatiu and F.IdFisaMF = A.IdFisaMF "
+        "left join _MF_Grupa G on G.IdGrupaMF = F.IdGrupaMF "
+        "left join _C_CentruCost C1 on C1.IdCentruCost = F.IdCentruCost "
+        "left join _C_CentruCost C2 on C2.IdCentruCost = F.IdCentruCost2 "
+        "where A.IdDocumentMF is null and A.Data >= :a and A.Data <= :b and F.IdStare = :st "
+        "and coalesce(F.IsObiectInventar, 0) = 0 and (cast(:g as integer) is null or F.IdGrupaMF = cast(:g as integer)) ");
+    const QString columns = QStringLiteral(
+        "A.IdSpatiu, A.IdFisaMF, A.Data, %1 as Amortizare, cast(null as integer) as IdDocumentMF, "
+        "coalesce(F.SerieInventar, '') || ' - ' || coalesce(cast(F.NrInventar as varchar(20)), '') as Inventar, "
+        "F.Denumire as MijFix, G.Nume as Grupa, F.CurrentValue, F.IdFisaIstoric, C1.Name as CentruCost, "
+        "C2.Name as CentruCost2, %2 as Tip");
+    call.resultFromQuery(
+        QStringLiteral("select * from (select %1 from _MF_AmortizareProgramata A %2 and %3 "
+                       "union all select %4 from _MF_Amortizare_Corectie A %2 and %5) R order by MijFix, IdFisaMF, Data, Tip")
+            .arg(columns.arg(QStringLiteral("A.Amortizare"), QStringLiteral("0")), cards,
+                 held.arg(TranDepreciationLine), columns.arg(QStringLiteral("A.TotalCorectie"), QStringLiteral("1")),
+                 held.arg(TranDepreciationCorrection)),
+        p);
+}
+
+// One amount of a confirmed sheet: a new history row with the current
+// value lowered, the card on it, the schedule row executed by the line.
+// Once per line: a line that has its row already is left as it is.
+void saveDepreciation(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 card = call.inInt(QStringLiteral("@IdFisaMF"));
+    const qint64 line = call.inInt(QStringLiteral("@IdDocumentMF"));
+    const qint64 old = call.inInt(QStringLiteral("@IdFisaIstoricOld"));
+    const qint64 fresh = call.inInt(QStringLiteral("@IdFisaIstoricNew"));
+    const DocRow d = readDocument(con, spatiu, line);
+    if (!d.found)
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (d.newHistory != 0)
+        return;
+    requireCurrent(con, spatiu, card, old);
+    const QVariant value = call.in(QStringLiteral("@Valoare"));
+    copyHistoryRow(con, spatiu, old, fresh);
+    carryAccounts(con, spatiu, old, fresh);
+    keepSplit(con, spatiu, card, old);
+    Params p = mfKey(spatiu, "h", fresh);
+    p.set(QStringLiteral("v"), value);
+    con.execute(QStringLiteral("update _MF_FisaIstoric set CurrentValue = CurrentValue + :v where IdSpatiu = :s and IdFisaIstoric = :h"), p);
+    makeCurrent(con, spatiu, card, fresh);
+    setDocumentHistory(con, spatiu, line, old, fresh);
+    // The schedule month the line executes (compared as a date: the line's
+    // value may carry a time of day).
+    const QVariant when = con.scalar(QStringLiteral("select DataAmortizare from _MF_Fisa_ModificareValoare "
+                                                    "where IdSpatiu = :s and IdDocumentMF = :d"),
+                                     mfKey(spatiu, "d", line));
+    const QDate day = when.typeId() == QMetaType::QDate ? when.toDate() : when.toDateTime().date();
+    if (!day.isValid())
+        throw DbError(QStringLiteral("Linia fisei de amortizare nu are data amortizarii!"));
+    Params e = mfKey(spatiu, "f", card);
+    e.set(QStringLiteral("d"), line);
+    e.set(QStringLiteral("day"), day);
+    const QString table = d.type == TranDepreciationCorrection ? QStringLiteral("_MF_Amortizare_Corectie")
+                                                                 : QStringLiteral("_MF_AmortizareProgramata");
+    const int executed = con.execute(QStringLiteral("update %1 set IdDocumentMF = :d where IdSpatiu = :s and IdFisaMF = :f "
+                                                    "and IdDocumentMF is null and Data = :day")
+                                         .arg(table),
+                                     e);
+    if (executed != 1)
+        throw DbError(QStringLiteral("Luna %1 a fisei %2 nu mai este de amortizat!")
+                          .arg(day.toString(QStringLiteral("dd.MM.yyyy")), cardLabel(con, spatiu, card)));
+    // The real schedule's month of the same date is done by the same line.
+    if (d.type != TranDepreciationCorrection)
+        con.execute(QStringLiteral("update _MF_AmortizareReala set IdDocumentMF = :d where IdSpatiu = :s and IdFisaMF = :f "
+                                   "and IdDocumentMF is null and Data = :day"),
+                    e);
+}
+
+// The cancellation of a confirmed sheet: every card goes back to the row it
+// had before its amounts (newest first), the schedule rows are open again,
+// the notes go, the sheet and its rows stay cancelled. A card that a later
+// document changed stops the whole cancellation.
+void cancelSheet(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 sheet = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const Params k = mfKey(spatiu, "m", sheet);
+    const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
+                                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
+                                 k);
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (head.rows[0][1].toInt() == 1)
+        throw DbError(QStringLiteral("Fisa de amortizare este deja anulata!"));
+    const bool confirmed = head.rows[0][0].toInt() == 1;
+    const auto lines = con.select(QStringLiteral("select D.IdDocumentMF, D.IdFisaMF, D.IdFisaIstoricOld, D.IdFisaIstoricNew "
+                                                 "from _MF_Document D join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu "
+                                                 "and X.IdDocumentMF = D.IdDocumentMF where X.IdSpatiu = :s "
+                                                 "and X.IdDocumentMFMaster = :m order by D.IdFisaIstoricNew desc, D.IdDocumentMF desc"),
+                                  k);
+    if (confirmed)
+        documents::runReversalSteps(con, {documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(sheet)},
+                                    documents::Reversal::Unconfirm);
+    for (const auto& r : lines.rows) {
+        const qint64 line = r[0].toLongLong(), card = r[1].toLongLong();
+        const qint64 old = r[2].toLongLong(), fresh = r[3].toLongLong();
+        if (fresh != 0) {
+            if (currentHistory(con, spatiu, card) != fresh)
+                throw DbError(QStringLiteral("Fisa %1 are documente ulterioare fisei de amortizare: fisa nu se poate anula!")
+                                  .arg(cardLabel(con, spatiu, card)));
+            makeCurrent(con, spatiu, card, old);
+            const Params h = mfKey(spatiu, "h", fresh);
+            con.execute(QStringLiteral("delete from _MF_FisaIstoricXCentruCost where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+            con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+            con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+        }
+        Params e = mfKey(spatiu, "d", line);
+        for (const char* table : {"_MF_AmortizareProgramata", "_MF_Amortizare_Corectie", "_MF_AmortizareReala"})
+            con.execute(QStringLiteral("update %1 set IdDocumentMF = null where IdSpatiu = :s and IdDocumentMF = :d")
+                            .arg(QString::fromLatin1(table)),
+                        e);
+        con.execute(QStringLiteral("update _MF_Document set IsAnulat = 1, IsConfirmat = 0, IdFisaIstoricNew = null "
+                                   "where IdSpatiu = :s and IdDocumentMF = :d"),
+                    e);
+    }
+    con.execute(QStringLiteral("update _MF_DocumentMaster set IsAnulat = 1, IsConfirmat = 0, DataConfirmare = null "
+                               "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
+                k);
+}
+
+// One card's row of a document over several cards: the new row the
+// document wrote becomes the card's (once).
+void saveHistory(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 card = call.inInt(QStringLiteral("@IdFisaMF"));
+    const qint64 old = call.inInt(QStringLiteral("@IdFisaIstoricOld"));
+    const qint64 fresh = call.inInt(QStringLiteral("@IdFisaIstoricNew"));
+    if (currentHistory(con, spatiu, card) == fresh)
+        return;
+    requireCurrent(con, spatiu, card, old);
+    carryAccounts(con, spatiu, old, fresh);
+    keepSplit(con, spatiu, card, old);
+    makeCurrent(con, spatiu, card, fresh);
+}
+
+} // namespace
+
+void RegisterDocumentsProcedures()
+{
+    using namespace pv::database::procedures;
+    RegisterAssetDocumentKinds();
+    auto& r = ProcedureRegistry::instance();
+    const QList<pv::db::ProcParamDef> single{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMF", FieldType::Integer),
+                                             in("@IdFisaIstoricOld", FieldType::Integer)};
+    const QList<pv::db::ProcParamDef> byKey{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMF", FieldType::Integer)};
+    r.add(def("_MF_DoPunereFunctiuneMF", single, [](ProcCall& c) { applyWrittenRow(c, true); }));
+    r.add(def("_MF_DoModificareMF", single, [](ProcCall& c) { applyWrittenRow(c, false); }));
+    r.add(def("_MF_DoConservareMF", single, conservation));
+    r.add(def("_MF_DoReceptieMF", single, recommissioning));
+    r.add(def("_MF_DoScoatereUzMF", single, decommissioning));
+    r.add(def("_MF_DoObiectInventarMF", single, [](ProcCall& c) { transferKind(c, 1); }));
+    r.add(def("_MF_DoMFObiectInventar", single, [](ProcCall& c) { transferKind(c, 0); }));
+    r.add(def("_MF_DoModificareValoareMF", single, revaluation));
+    r.add(def("_MF_DoModificareCentruCost", single, costCentreChange));
+    r.add(def("_MF_DeconfirmaPVPunereInFunctiune", byKey, unconfirmCommissioning));
+    r.add(def("_MF_DeleteDocument", byKey, deleteDocument));
+    r.add(def("_MF_GetAmortizariLuna", {in("@Data", FieldType::DateTime), in("@IdGrupa", FieldType::Integer)}, monthAmounts));
+    r.add(def("_MF_SaveFisaIstoricAmortizare",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdFisaMF", FieldType::Integer),
+               in("@IdFisaIstoricNew", FieldType::Integer), in("@IdFisaIstoricOld", FieldType::Integer),
+               in("@Valoare", FieldType::Money), in("@IdDocumentMF", FieldType::Integer)},
+              saveDepreciation));
+    r.add(def("_MF_AnulareFisaAmortizare",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)}, cancelSheet));
+    r.add(def("_MF_SaveFisaIstoric",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdFisaMF", FieldType::Integer),
+               in("@IdFisaIstoricOld", FieldType::Integer), in("@IdFisaIstoricNew", FieldType::Integer)},
+              saveHistory));
+}
+
+} // namespace pv::assets

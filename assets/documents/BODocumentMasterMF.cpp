@@ -1,0 +1,310 @@
+#include "assets/documents/BODocumentMasterMF.h"
+
+#include <QHash>
+
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/FormControl.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/DocumentHelpers.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+
+namespace pv {
+
+namespace docmfm {
+
+ds::Field* masterField(ds::DataSet* d, const char* name) { return d->fieldByName(QString::fromLatin1(name)); }
+
+bool hasRow(const ds::DataSet* d) { return d && d->isActive() && !d->isEmpty(); }
+
+} // namespace docmfm
+
+using docmfm::masterField;
+
+TFBODocumentMasterMF::TFBODocumentMasterMF(QObject* owner) : TFBODocLife(owner, QStringLiteral("MFM")) {}
+TFBODocumentMasterMF::~TFBODocumentMasterMF() = default;
+
+int TFBODocumentMasterMF::GetIdTipTran() const { return BODocument()->IdTipTran(); }
+int TFBODocumentMasterMF::GetDetailIdTipTran() const { return GetIdTipTran(); }
+QString TFBODocumentMasterMF::GetDocumentNumberName() const { return BODocument()->DocumentNumber(); }
+
+void TFBODocumentMasterMF::DataModuleCreate()
+{
+    TFBODocLife::DataModuleCreate();
+    Master()->params().set(QStringLiteral("IdTipTran"), GetIdTipTran());
+    m_listSql = qMaster()->SQL().join(QLatin1Char('\n'));
+}
+
+QString TFBODocumentMasterMF::GetMasterSQL()
+{
+    // The list's condition (and the sheet's administrator clause) become
+    // the document's key.
+    QString text = m_listSql;
+    const int where = text.indexOf(QStringLiteral("where M.IdTipTran"));
+    const int end = text.indexOf(QStringLiteral("--filtru--"));
+    if (where < 0 || end < where)
+        return QString();
+    return text.left(where) + QStringLiteral("where M.IdSpatiu = %d and M.IdDocumentMFMaster = %d\n") + text.mid(end);
+}
+
+bool TFBODocumentMasterMF::IsEditable()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || (m->isEmpty() && m->state() != ds::DataSetState::Insert))
+        return false;
+    return !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+}
+
+void TFBODocumentMasterMF::BOManager_MD_OnGoToDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnGoToDetail();
+    ConfirmedOnEntry = documents::FlagSet(Master(), "IsConfirmat");
+}
+
+void TFBODocumentMasterMF::BOManager_M_OnPutMasterId()
+{
+    ds::DataSet* m = Master();
+    masterField(m, "IdDocumentMFMaster")->setValue(GetNextId(QStringLiteral("DocumentMFMaster")));
+    masterField(m, "IdTipTran")->setValue(GetIdTipTran());
+    masterField(m, "IdSpatiu")->setValue(documents::InstallationLocation());
+    masterField(m, "IsAnulat")->setValue(0);
+    masterField(m, "IsConfirmat")->setValue(0);
+    masterField(m, "IdOperator")->setValue(DictionaryUserId());
+    masterField(m, "DataDocument")->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+    ConfirmedOnEntry = false;
+}
+
+void TFBODocumentMasterMF::BOManager_MD_OnPutDetailId()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    masterField(d, "IdSpatiu")->setValue(masterField(m, "IdSpatiu")->value());
+    masterField(d, "IdDocumentMF")->setValue(GetNextId(QStringLiteral("DocumentMF")));
+    masterField(d, "IsConfirmat")->setValue(0);
+    masterField(d, "IsAnulat")->setValue(0);
+    masterField(d, "IdOperator")->setValue(masterField(m, "IdOperator")->value());
+    masterField(d, "IdTipTran")->setValue(GetDetailIdTipTran());
+    masterField(d, "DataDocument")->setValue(masterField(m, "DataDocument")->value());
+    masterField(d, "IdDocumentMFMaster")->setValue(masterField(m, "IdDocumentMFMaster")->value());
+}
+
+// The lines follow the head's flags.
+void TFBODocumentMasterMF::MasterFlagChange(ds::Field*)
+{
+    ds::DataSet* d = Detail();
+    if (!docmfm::hasRow(d))
+        return;
+    ds::DataSet* m = Master();
+    const auto here = d->bookmark();
+    for (d->first(); !d->eof(); d->next()) {
+        d->edit();
+        for (const char* flag : {"IsConfirmat", "IsAnulat"})
+            masterField(d, flag)->setValue(masterField(m, flag)->value());
+        d->post();
+    }
+    d->gotoBookmark(here);
+}
+
+void TFBODocumentMasterMF::AssignNumberOnConfirm()
+{
+    ds::DataSet* m = Master();
+    const QString counter = GetDocumentNumberName();
+    if (!documents::FlagSet(m, "IsConfirmat") || counter.trimmed().isEmpty())
+        return;
+    ds::Field* number = masterField(m, "NumarDocument");
+    if (!number->isNull() && !number->asString().trimmed().isEmpty())
+        return;
+    EditIfBrowse(*m);
+    number->setAsString(QString::number(GetNextDocNumber(counter)));
+    m->post();
+}
+
+void TFBODocumentMasterMF::SaveCardHistories()
+{
+    ds::DataSet* d = Detail();
+    if (!docmfm::hasRow(d))
+        return;
+    for (d->first(); !d->eof(); d->next()) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), masterField(d, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdFisaMF"), masterField(d, "IdFisaMF")->value());
+        p.set(QStringLiteral("@IdFisaIstoricOld"), masterField(d, "IdFisaIstoricOld")->value());
+        p.set(QStringLiteral("@IdFisaIstoricNew"), masterField(d, "IdFisaIstoricNew")->value());
+        RequireProgramConnection().callProcedure(QStringLiteral("_MF_SaveFisaIstoric"), p);
+    }
+}
+
+void TFBODocumentMasterMF::RunPostingChain()
+{
+    ds::DataSet* m = Master();
+    if (!documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return;
+    SaveCardHistories();
+    RunDocumentProcedure(QStringLiteral("spAfterUpdate"));
+    RunPosting();
+    Posted = true;
+}
+
+void TFBODocumentMasterMF::RunPosting()
+{
+    RunDocumentProcedure(QStringLiteral("spAfterUpdatesTran"),
+                         {{QStringLiteral("@Tip"), QStringLiteral("MFM")}, {QStringLiteral("@External"), 0},
+                          {QStringLiteral("@Flag"), 0}});
+}
+
+void TFBODocumentMasterMF::DeleteDocument() {}
+
+// ------------------------------------------------------------------ the monthly depreciation sheet
+
+TFBOFisaAmortizareLunara::TFBOFisaAmortizareLunara(QObject* owner) : TFBODocumentMasterMF(owner) {}
+
+ds::DataSet* TFBOFisaAmortizareLunara::Filtru() const { return Component<ds::DataSet>(QStringLiteral("Filtru")); }
+
+void TFBOFisaAmortizareLunara::DataModuleCreate()
+{
+    TFBODocumentMasterMF::DataModuleCreate();
+    // Cancelled sheets show to the administrator only: the session's user.
+    Master()->params().set(QStringLiteral("IdUser"), DictionaryUserId());
+    Filtru()->createDataSet();
+    if (RequireProgramConnection().isOpen())
+        if (ds::DataSet* groups = Component<ds::DataSet>(QStringLiteral("GrupaMF")))
+            groups->open();
+}
+
+void TFBOFisaAmortizareLunara::RefreshData()
+{
+    Master()->params().set(QStringLiteral("IdUser"), DictionaryUserId());
+    TFBODocumentMasterMF::RefreshData();
+    if (ds::DataSet* groups = Component<ds::DataSet>(QStringLiteral("GrupaMF"))) {
+        groups->close();
+        groups->open();
+    }
+}
+
+void TFBOFisaAmortizareLunara::MasterAfterInsertFisa(ds::DataSet* DataSet)
+{
+    MasterAfterInsert(DataSet);
+    // The user gives the sheet its date.
+    masterField(DataSet, "DataDocument")->setValue(QVariant());
+}
+
+void TFBOFisaAmortizareLunara::MasterDataDocumentValidate(ds::Field*)
+{
+    if (!m_gathering && docmfm::hasRow(Detail()))
+        RaiseError(QStringLiteral("Nu puteti modifica data documentului daca ati preluat amortizarile!"));
+}
+
+void TFBOFisaAmortizareLunara::BOManager_M_OnCheckMaster()
+{
+    ds::DataSet* m = Master();
+    if (documents::FlagSet(m, "IsAnulat"))
+        return;
+    if (!docmfm::hasRow(Detail()))
+        RaiseError(QStringLiteral("Nu puteti salva fara sa introduceti amortizari!"));
+    if (masterField(m, "NumarDocument")->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Introduceti un numar al fisei de amortizare!"));
+}
+
+void TFBOFisaAmortizareLunara::GatherAmounts()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    ds::DataSet* filter = Filtru();
+    PostIfEditing(*filter);
+    if (docmfm::hasRow(d) || !BOManager_MD_OnCanInsertDetail())
+        return; // a sheet is gathered once
+    if (masterField(m, "DataDocument")->isNull())
+        RaiseError(QStringLiteral("Alegeti data documentului!"));
+    db::Params p;
+    p.set(QStringLiteral("@Data"), masterField(m, "DataDocument")->value());
+    const QVariant group = filter->isEmpty() ? QVariant() : masterField(filter, "IdGrupaMF")->value();
+    p.set(QStringLiteral("@IdGrupa"), group);
+    const db::ResultSet rows = RequireProgramConnection().callProcedure(QStringLiteral("_MF_GetAmortizariLuna"), p);
+    documents::GuardScope guard(LineEditGuard);
+    documents::GuardScope gathering(m_gathering);
+    auto col = [&](const QVector<QVariant>& r, const char* name) { return r[rows.columnIndex(QString::fromLatin1(name))]; };
+    for (const QVector<QVariant>& r : rows.rows) {
+        d->append();
+        masterField(d, "IdFisaMF")->setValue(col(r, "IdFisaMF"));
+        masterField(d, "Valoare")->setValue(QVariant::fromValue(Money() - col(r, "Amortizare").value<Money>()));
+        for (const char* name : {"Grupa", "MijFix", "Inventar", "IdFisaIstoric", "CentruCost", "CentruCost2"})
+            masterField(d, name)->setValue(col(r, name));
+        masterField(d, "DataAmortizare")->setValue(col(r, "Data"));
+        if (col(r, "Tip").toInt() == 1)
+            masterField(d, "IdTipTran")->setValue(-200024);
+        d->post();
+    }
+}
+
+void TFBOFisaAmortizareLunara::BOManager_MD_OnAddDetail() { GatherAmounts(); }
+
+void TFBOFisaAmortizareLunara::PrepareSave()
+{
+    TFBODocumentMasterMF::PrepareSave();
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (!docmfm::hasRow(d))
+        return;
+    const auto here = d->bookmark();
+    for (d->first(); !d->eof(); d->next()) {
+        d->edit();
+        for (const char* name : {"IsAnulat", "IsConfirmat", "NumarDocument"})
+            masterField(d, name)->setValue(masterField(m, name)->value());
+        d->post();
+    }
+    d->gotoBookmark(here);
+}
+
+// Each amount into its card's history; the lines of one card chain their
+// rows: the second amount of a card starts from the row the first made.
+void TFBOFisaAmortizareLunara::SaveCardHistories()
+{
+    ds::DataSet* d = Detail();
+    if (!docmfm::hasRow(d))
+        return;
+    QHash<QString, QVariant> lastOfCard;
+    for (d->first(); !d->eof(); d->next()) {
+        const QString card = masterField(d, "IdSpatiu")->asString() + QLatin1Char('/') + masterField(d, "IdFisaMF")->asString();
+        const QVariant fresh = GetNextId(QStringLiteral("_MF_FisaIstoric"));
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), masterField(d, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdFisaMF"), masterField(d, "IdFisaMF")->value());
+        p.set(QStringLiteral("@IdFisaIstoricNew"), fresh);
+        p.set(QStringLiteral("@IdFisaIstoricOld"), lastOfCard.value(card, masterField(d, "IdFisaIstoric")->value()));
+        p.set(QStringLiteral("@Valoare"), masterField(d, "Valoare")->value());
+        p.set(QStringLiteral("@IdDocumentMF"), masterField(d, "IdDocumentMF")->value());
+        RequireProgramConnection().callProcedure(QStringLiteral("_MF_SaveFisaIstoricAmortizare"), p);
+        lastOfCard.insert(card, fresh);
+    }
+}
+
+void TFBOFisaAmortizareLunara::CancelSheet()
+{
+    ds::DataSet* m = Master();
+    if (!docmfm::hasRow(m))
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa anulati fisa de amortizare?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    {
+        DataModuleTransactionScope tran;
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), masterField(m, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdDocumentMFMaster"), masterField(m, "IdDocumentMFMaster")->value());
+        RequireProgramConnection().callProcedure(QStringLiteral("_MF_AnulareFisaAmortizare"), p);
+        tran.commit();
+    }
+    UnlockDocument();
+    m->close();
+    TranslatedMessageDlg(QStringLiteral("Fisa s-a anulat cu succes."));
+}
+
+} // namespace pv

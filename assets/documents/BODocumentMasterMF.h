@@ -1,0 +1,90 @@
+#pragma once
+// A document over several cards: a head in _MF_DocumentMaster (posting kind
+// MFM) and, for every card it touches, a row of _MF_Document linked to the
+// head, naming the card's history row before the document and the row the
+// document makes current. Confirming it (the box and a save) numbers it
+// from the kind's counter when it has one, makes each card's new row
+// current, runs the kind's procedure and posts it, all in the save's
+// transaction; each step applies once, so saving again changes nothing.
+// The document is locked on the server while a user has it open.
+//
+// TFBOFisaAmortizareLunara is the monthly depreciation sheet: its lines are
+// the month's amounts of the programmed schedules, gathered once by the
+// server; confirming writes each amount into its card's history; a
+// confirmed sheet is undone only by its own cancellation.
+
+#include "framework/documents/BODocLife.h"
+
+namespace pv {
+
+class TFBODocumentMasterMF : public TFBODocLife {
+    Q_OBJECT
+
+public:
+    explicit TFBODocumentMasterMF(QObject* owner = nullptr);
+    ~TFBODocumentMasterMF() override;
+
+    int GetIdTipTran() const;
+    // The type of the rows the document writes (the head's when 0).
+    virtual int GetDetailIdTipTran() const;
+    QString GetDocumentNumberName() const;
+
+    // One document: the kind's list text on the document's key.
+    QString GetMasterSQL() override;
+
+    Q_INVOKABLE void Unconfirm() override {}
+    Q_INVOKABLE void DeleteDocument() override;
+    bool IsEditable() override;
+    void ShowAccountingNote() override {}
+
+    // --- handlers bound by the resource
+    Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    // Entering a document notes whether it was confirmed then (a confirmed
+    // document saves only its side rows and posts again).
+    Q_INVOKABLE void BOManager_MD_OnGoToDetail();
+    Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE void MasterFlagChange(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+    void AssignNumberOnConfirm() override;
+    void RunPostingChain() override;
+    // Each card's new row made current (the base: _MF_SaveFisaIstoric per
+    // line, in line order).
+    virtual void SaveCardHistories();
+    void RunPosting() override;
+
+private:
+    QString m_listSql;
+};
+
+class TFBOFisaAmortizareLunara : public TFBODocumentMasterMF {
+    Q_OBJECT
+
+public:
+    explicit TFBOFisaAmortizareLunara(QObject* owner = nullptr);
+
+    ds::DataSet* Filtru() const;
+
+    // "Preluare amortizari": the month's amounts as lines (once per sheet).
+    void GatherAmounts();
+    // "Anulare fisa": the confirmed sheet undone on the server.
+    void CancelSheet();
+
+    void RefreshData() override;
+
+    Q_INVOKABLE void BOManager_MD_OnAddDetail();
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    Q_INVOKABLE void MasterAfterInsertFisa(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterDataDocumentValidate(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+    void PrepareSave() override;
+    void SaveCardHistories() override;
+
+private:
+    bool m_gathering = false;
+};
+
+} // namespace pv

@@ -1,0 +1,50 @@
+#include "assets/AssetsClasses.h"
+
+#include "assets/documents/BODocumentMF.h"
+#include "assets/documents/BODocumentMFIstoric.h"
+#include "assets/documents/BODocumentMasterMF.h"
+#include "assets/documents/BOMFModificareCentruCost.h"
+#include "assets/documents/BOPVMFReevaluare.h"
+#include "assets/documents/FFisaAmortizareLunara.h"
+#include "assets/documents/FDocumentMF.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/documents/forms/DocumentFormsClasses.h"
+
+namespace pv::assets {
+
+void RegisterDocumentsClasses()
+{
+    RegisterDocumentFormsClasses();
+    RegisterClass<TFBODocumentMF>();
+    RegisterClass<TFBODocumentMFIstoric>();
+    RegisterClass<TFFDocumentMF>();
+    RegisterClass<TFFDocumentMFIstoric>();
+    RegisterClass<TFFDocumentObInv>();
+    RegisterClass<TFBOMFModificareCentruCost>();
+    RegisterKind(QStringLiteral("TFBOModificareCentruCostObInv"), QStringLiteral("TFBOMFModificareCentruCost"));
+    RegisterClass<TFBOPVMFReevaluare>();
+    RegisterClass<TFBODocumentMasterMF>();
+    RegisterClass<TFBOFisaAmortizareLunara>();
+    RegisterClass<TFFFisaAmortizareLunara>();
+    // The kinds: each names its type, counter, procedure and cards in its
+    // resource (assets/documents/kinds).
+    RegisterKinds(QStringLiteral("TFBODocumentMFIstoric"),
+                  {QStringLiteral("TFBOPVPunereInFunctiune"), QStringLiteral("TFBODocumentMFModificare"),
+                   QStringLiteral("TFBODocumentObInvModificare")});
+    RegisterKinds(QStringLiteral("TFFDocumentMFIstoric"),
+                  {QStringLiteral("TFFMFPVPunereInFunctiune"), QStringLiteral("TFFDocumentMFModificare"),
+                   QStringLiteral("TFFDocumentObInvModificare")});
+    RegisterKinds(QStringLiteral("TFBODocumentMF"),
+                  {QStringLiteral("TFBOPVPunereInConservare"), QStringLiteral("TFBOPVPunereInObiectInventar"),
+                   QStringLiteral("TFBOPVRePunereInFunctiune"), QStringLiteral("TFBOPVScoatereUz"),
+                   QStringLiteral("TFBOPVScoatereUzObInv"), QStringLiteral("TFBOPVPunereInMF")});
+    RegisterKinds(QStringLiteral("TFFDocumentMF"),
+                  {QStringLiteral("TFFMFPVPunereInConservare"), QStringLiteral("TFFMFPVPunereInObiectInventar"),
+                   QStringLiteral("TFFMFPVRePunereInFunctiune"), QStringLiteral("TFFMFPVScoatereUz"),
+                   QStringLiteral("TFFMFModificareCentruCost"), QStringLiteral("TFFPVMFReevaluare")});
+    RegisterKinds(QStringLiteral("TFFDocumentObInv"),
+                  {QStringLiteral("TFFPVScoatereUzObInv"), QStringLiteral("TFFPVPunereInMF"),
+                   QStringLiteral("TFFModificareCentruCostObInv")});
+}
+
+} // namespace pv::assets

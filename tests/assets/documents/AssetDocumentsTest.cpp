@@ -1,0 +1,550 @@
+// The documents that act on cards, through their screens, both engines: a
+// received card commissioned (its new history row, split and state applied
+// once, numbered, posted), depreciated by three monthly sheets (each amount
+// a history row, the schedule month executed, the note of the month), then
+// modified; a sheet cancelled; two documents made from one state of a card,
+// and a second user on an open document. Every sum is checked against the
+// test's own arithmetic of the card's 12,000.00 over 36 months.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "assets/database/DocumentKindsMF.h"
+#include "assets/documents/BODocumentMF.h"
+#include "assets/documents/BODocumentMFIstoric.h"
+#include "assets/documents/BODocumentMasterMF.h"
+#include "assets/documents/BOMFModificareCentruCost.h"
+#include "assets/documents/FDocumentMF.h"
+#include "assets/documents/FFisaAmortizareLunara.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/forms/FLookupForm.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "platform/widgets/DBEditors.h"
+#include "tests/assets/cards/CardFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+const Money Month = Money::fromRaw(3333300); // 12,000.00 / 36 in cents
+
+class AssetDocumentsTest : public CardFixture {
+protected:
+    int card = 0;
+    int group = 0;
+
+    void SetUp() override
+    {
+        CardFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& con = programConnection();
+        // A received card of the group no demo card is in, its straight-line
+        // schedule from January 2026 and its split: all on Productie.
+        card = insertCard(QStringLiteral("Strung CNC"), assets::CardStateReceived, 36, 1);
+        group = scalar(QStringLiteral("select IdGrupaMF from _MF_Grupa where Cod = '1'")).toInt();
+        con.execute(QStringLiteral("update _MF_Fisa set IdGrupaMF = %1, NrInventar = 7001 where IdFisaMF = %2").arg(group).arg(card));
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IdGrupaMF = %1, NrInventar = 7001 where IdFisaMF = %2").arg(group).arg(card));
+        QDate d(2026, 1, 31);
+        for (int i = 0; i < 36; ++i) {
+            const Money amount = i == 35 ? Money::fromInt(12000) - Month * qint64(35) : Month;
+            con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) "
+                                       "values (1, :f, :d, :a)"),
+                        db::params({{QStringLiteral("f"), card}, {QStringLiteral("d"), d},
+                                    {QStringLiteral("a"), QVariant::fromValue(amount)}}));
+            d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1);
+        }
+        const int productie = scalar(QStringLiteral("select IdCentruCost from _C_CentruCost where Name = 'Productie'")).toInt();
+        con.execute(QStringLiteral("insert into _MF_FisaXCentruCost (IdFisaXCentruCost, IdSpatiu, IdFisaMF, IdCentruCost1, Procent) "
+                                   "values (%1, 1, %2, %3, 100)")
+                        .arg(nextId(QStringLiteral("FisaXCentruCost")))
+                        .arg(card)
+                        .arg(productie));
+    }
+
+    template <class F>
+    F* open(const char* action)
+    {
+        F* f = nullptr;
+        {
+            Said said;
+            f = openScreen<F>(QString::fromLatin1(action));
+            EXPECT_NE(f, nullptr) << said.text();
+        }
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+
+    static void pickDate(QWidget* f, const QDate& day)
+    {
+        auto* e = Control<wdg::DBDateEdit>(f, "edDataDocument");
+        ASSERT_NE(e, nullptr);
+        e->setValue(day);
+    }
+
+    // "Adauga MF": the card of that inventory number typed in the picker.
+    static void chooseCard(TFFDocumentMF* f, const char* inventory)
+    {
+        Said said;
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
+            offered = !f->BODocumentMF()->MijlocFix()->isEmpty();
+            Click(picker, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAdaugaMF()->trigger();
+        EXPECT_TRUE(offered) << "card " << inventory << " not offered";
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+
+    static QStringList save(TFFMasterDetail* f)
+    {
+        Said said;
+        f->acSalveaza()->trigger();
+        return said.lines;
+    }
+
+    QString cardValues()
+    {
+        return rows(QStringLiteral("select F.Denumire, S.Cod, cast(F.CurrentValue * 100 as integer), "
+                                   "(select count(*) from _MF_FisaIstoric H where H.IdFisaMF = F.IdFisaMF) "
+                                   "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
+                        .arg(card))
+            .join(QLatin1Char(';'));
+    }
+
+    // The debit|credit|value lines of the notes of a document (kind column
+    // of _C_DocXDocument), value in cents.
+    QStringList notes(const char* linkColumn, int document)
+    {
+        return rows(QStringLiteral("select DA.Symbol, CA.Symbol, cast(E.DebitValue * 100 as integer) from _C_DocXDocument X "
+                                   "join _C_AccountingNoteDetail E on E.IdAccountingNote = X.IdDoc "
+                                   "join _C_Account DA on DA.IdAccount = E.IdDebitAccount "
+                                   "join _C_Account CA on CA.IdAccount = E.IdCreditAccount "
+                                   "where X.%1 = %2 order by DA.Symbol")
+                        .arg(QString::fromLatin1(linkColumn))
+                        .arg(document));
+    }
+
+    // A monthly sheet of the month of `day` over the card's group, numbered
+    // `number`, gathered and saved confirmed; its id.
+    int depreciate(TFFFisaAmortizareLunara* f, const QDate& day, int number, QStringList* lines = nullptr)
+    {
+        f->acNewMaster()->trigger();
+        EXPECT_TRUE(f->InDetailView);
+        pickDate(f, day);
+        Type(f, "edNumarDocument", QString::number(number));
+        Pick(f, "cbGrupa", QStringLiteral("Constructii"));
+        {
+            Said said;
+            f->ActionList1Update();
+            f->acAddDetail()->trigger();
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        }
+        ds::DataSet* d = f->BOFisa()->Detail();
+        if (lines)
+            for (d->first(); !d->eof(); d->next())
+                *lines << d->fieldByName(QStringLiteral("MijFix"))->asString() + QLatin1Char('|')
+                              + d->fieldByName(QStringLiteral("Valoare"))->asMoney().toString();
+        // Gathered once: a second press adds nothing.
+        f->acAddDetail()->trigger();
+        Click(f, "chkConfirmat");
+        EXPECT_EQ(save(f), QStringList());
+        return f->BOFisa()->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    }
+};
+
+} // namespace
+
+TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCardThroughItsHistory)
+{
+    // ---- commissioning
+    auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
+    ASSERT_NE(pf, nullptr);
+    auto* pv = pf->BOIstoric();
+    ASSERT_NE(pv, nullptr);
+    pf->acNewMaster()->trigger();
+    ASSERT_TRUE(pf->InDetailView);
+    EXPECT_FALSE(pv->Master()->fieldByName(QStringLiteral("DataDocument"))->isNull()) << "dated today";
+    pickDate(pf, QDate(2026, 1, 5));
+    chooseCard(pf, "7001");
+    ds::DataSet* m = pv->Master();
+    ASSERT_EQ(m->fieldByName(QStringLiteral("IdFisaMF"))->asInteger(), card);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("DenumireOld"))->asString(), QStringLiteral("Strung CNC"));
+    // The card's split became the new row's one line.
+    ASSERT_EQ(pv->Detail()->recordCount(), 1);
+    EXPECT_EQ(pv->Detail()->fieldByName(QStringLiteral("Procent"))->asMoney(), Money::fromInt(100));
+    Type(pf, "edDenumireNew", QStringLiteral("Strung CNC 5 axe"));
+    const QString received = cardValues();
+    EXPECT_EQ(received.toStdString(), "Strung CNC|I|1200000|1");
+
+    // Saved unconfirmed: the document and its row, nothing on the card, no number.
+    EXPECT_EQ(save(pf), QStringList());
+    const int doc = m->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+    const int newRow = m->fieldByName(QStringLiteral("IdFisaIstoricNew"))->asInteger();
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
+    EXPECT_EQ(scalar(QStringLiteral("select Denumire from _MF_FisaIstoric where IdFisaIstoric = %1").arg(newRow)).toString(),
+              QStringLiteral("Strung CNC 5 axe"));
+    EXPECT_TRUE(scalar(QStringLiteral("select NumarDocument from _MF_Document where IdDocumentMF = %1").arg(doc)).isNull());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaXCentruCost where IdFisaMF = %1").arg(card)).toInt(), 1);
+
+    // Confirmed: the next number, the row and its split the card's, state A, posted.
+    const int before = scalar(QStringLiteral("select coalesce(max(Valoare), 0) from _CounterNrDoc where Nume = 'NRPVPunereFunctiune'")).toInt();
+    Click(pf, "chkConfirmat");
+    EXPECT_EQ(save(pf), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _MF_Document where IdDocumentMF = %1").arg(doc)).toString(),
+              QString::number(before + 1));
+    EXPECT_EQ(scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), newRow);
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC 5 axe|A|1200000|2");
+    EXPECT_EQ(notes("IdDocumentMF", doc), QStringList{QStringLiteral("2131|231|1200000")});
+    // The old row keeps the split it had; the card's split is the new row's.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost where IdFisaMF = %1").arg(card)).toInt(), 2);
+    // Applied once: running the confirmation again changes nothing.
+    db::Params again;
+    again.set(QStringLiteral("@IdSpatiu"), 1);
+    again.set(QStringLiteral("@IdDocumentMF"), doc);
+    again.set(QStringLiteral("@IdFisaIstoricOld"), m->fieldByName(QStringLiteral("IdFisaIstoricOld"))->value());
+    programConnection().callProcedure(QStringLiteral("_MF_DoPunereFunctiuneMF"), again);
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC 5 axe|A|1200000|2");
+    // The list page offers "Deconfirmare" for the confirmed commissioning.
+    pf->BackToList();
+    pf->ActionList1Update();
+    EXPECT_TRUE(pf->acDeconfirmare()->isVisible());
+    EXPECT_TRUE(pf->acStergere()->isVisible());
+    pf->close();
+
+    // ---- three monthly sheets
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    Money expected = Money::fromInt(12000);
+    QList<int> sheets;
+    for (int month = 1; month <= 3; ++month) {
+        QStringList lines;
+        sheets << depreciate(sf, QDate(2026, month, 15), 100 + month, &lines);
+        expected = expected - Month;
+        EXPECT_EQ(lines, QStringList{QStringLiteral("Strung CNC 5 axe|") + (-Month).toString()}) << month;
+        EXPECT_EQ(cardValues().toStdString(),
+                  QStringLiteral("Strung CNC 5 axe|A|%1|%2").arg(expected.raw() / 100).arg(2 + month).toStdString());
+        EXPECT_EQ(notes("IdDocumentMFMaster", sheets.last()), QStringList{QStringLiteral("6811|2813|33333")});
+        sf->BackToList();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF is not null")
+                         .arg(card))
+                  .toInt(),
+              3);
+    sf->close();
+
+    // ---- modification: from the values the sheets left
+    auto* mf = open<TFFDocumentMF>("acModificareMF");
+    ASSERT_NE(mf, nullptr);
+    mf->acNewMaster()->trigger();
+    pickDate(mf, QDate(2026, 4, 10));
+    chooseCard(mf, "7001");
+    ds::DataSet* mm = mf->BOIstoric()->Master();
+    EXPECT_EQ(mm->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), expected);
+    Type(mf, "edNrInventarNew", QStringLiteral("7002"));
+    Click(mf, "chkConfirmat");
+    EXPECT_EQ(save(mf), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select NrInventar from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), 7002);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(CurrentValue * 100 as integer) from _MF_Fisa where IdFisaMF = %1").arg(card)).toLongLong(),
+              expected.raw() / 100);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt(), 6);
+}
+
+TEST_P(AssetDocumentsTest, ACancelledSheetGivesTheCardsBackAndALaterSheetHoldsTheEarlierOne)
+{
+    programConnection().execute(QStringLiteral("update _MF_Fisa set IdStare = %1 where IdFisaMF = %2").arg(assets::CardStateActive).arg(card));
+    programConnection().execute(QStringLiteral("update _MF_FisaIstoric set IdStare = %1 where IdFisaMF = %2").arg(assets::CardStateActive).arg(card));
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    const int january = depreciate(sf, QDate(2026, 1, 20), 201);
+    sf->BackToList();
+    const int february = depreciate(sf, QDate(2026, 2, 20), 202);
+    const Money twoMonths = Money::fromInt(12000) - Month * qint64(2);
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
+
+    // January cannot go while February stands on the row it made.
+    auto cancel = [&](int sheet) {
+        sf->BackToList();
+        EXPECT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
+        sf->ActionList1Update();
+        EXPECT_TRUE(sf->acAnulareFisa()->isVisible());
+        Said said;
+        sf->acAnulareFisa()->trigger();
+        return said.lines;
+    };
+    const QStringList refused = cancel(january);
+    ASSERT_EQ(refused.size(), 2) << refused.join(u'|').toStdString();
+    EXPECT_TRUE(refused.at(1).contains(QStringLiteral("are documente ulterioare"))) << refused.at(1).toStdString();
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
+    EXPECT_EQ(notes("IdDocumentMFMaster", january).size(), 1);
+
+    // February goes: its row, its note and its month; January stays.
+    EXPECT_EQ(cancel(february), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
+                                             QStringLiteral("Fisa s-a anulat cu succes.")}));
+    EXPECT_EQ(cardValues().toStdString(),
+              QStringLiteral("Strung CNC|A|%1|2").arg((Money::fromInt(12000) - Month).raw() / 100).toStdString());
+    EXPECT_TRUE(notes("IdDocumentMFMaster", february).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select IsAnulat, IsConfirmat from _MF_DocumentMaster where IdDocumentMFMaster = %1").arg(february)),
+              QStringList{QStringLiteral("1|0")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF is not null")
+                         .arg(card))
+                  .toInt(),
+              1);
+    // The month is open again: a new sheet gathers it.
+    sf->BackToList();
+    QStringList again;
+    depreciate(sf, QDate(2026, 2, 21), 203, &again);
+    EXPECT_EQ(again, QStringList{QStringLiteral("Strung CNC|") + (-Month).toString()});
+}
+
+TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpenDocumentIsLocked)
+{
+    // Two commissionings made from the card as received.
+    auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
+    ASSERT_NE(pf, nullptr);
+    QList<int> docs;
+    for (const char* name : {"Strung A", "Strung B"}) {
+        pf->acNewMaster()->trigger();
+        chooseCard(pf, "7001");
+        Type(pf, "edDenumireNew", QString::fromLatin1(name));
+        EXPECT_EQ(save(pf), QStringList());
+        docs << pf->BOIstoric()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+        pf->BackToList();
+    }
+    // Another session cannot take the open document.
+    ASSERT_TRUE(pf->BOIstoric()->Master()->locate(QStringLiteral("IdDocumentMF"), docs.at(1)));
+    pf->acMasterDetail()->trigger();
+    ASSERT_TRUE(pf->InDetailView);
+    {
+        auto other = database().connect();
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), docs.at(1));
+        p.set(QStringLiteral("@IsLock"), 1);
+        p.set(QStringLiteral("@IdTipDocument"), assets::DocumentLockType);
+        p.set(QStringLiteral("@Utilizator"), QStringLiteral("contabil"));
+        const db::ResultSet held = other->callProcedure(QStringLiteral("_LockDocument"), p);
+        ASSERT_FALSE(held.isEmpty());
+        EXPECT_FALSE(held.rows[0][0].toString().isEmpty()) << "the holder is named";
+    }
+    // The second is confirmed first: the card takes its row.
+    Click(pf, "chkConfirmat");
+    EXPECT_EQ(save(pf), QStringList());
+    EXPECT_EQ(cardValues().toStdString(), "Strung B|A|1200000|3");
+    // The first was made from the state the card has left: refused, nothing
+    // of it applied, the document still unconfirmed.
+    pf->BackToList();
+    ASSERT_TRUE(pf->BOIstoric()->Master()->locate(QStringLiteral("IdDocumentMF"), docs.at(0)));
+    pf->acMasterDetail()->trigger();
+    Click(pf, "chkConfirmat");
+    const QStringList said = save(pf);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("a fost modificata de alt document"))) << said.first().toStdString();
+    EXPECT_EQ(cardValues().toStdString(), "Strung B|A|1200000|3");
+    EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, coalesce(NumarDocument, '-') from _MF_Document where IdDocumentMF = %1")
+                       .arg(docs.at(0))),
+              QStringList{QStringLiteral("0|-")});
+    EXPECT_TRUE(notes("IdDocumentMF", docs.at(0)).isEmpty());
+}
+
+TEST_P(AssetDocumentsTest, ACostCentreChangeHoldsEachCostCentreOnceAndMakesTheNewSplitTheCards)
+{
+    auto* f = open<TFFDocumentMF>("acPVMFCentruCost");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOMFModificareCentruCost*>(f->BODocumentMF());
+    ASSERT_NE(bo, nullptr);
+    f->acNewMaster()->trigger();
+    pickDate(f, QDate(2026, 3, 1));
+    chooseCard(f, "7001");
+    ASSERT_EQ(bo->qFisaXCentruCost()->recordCount(), 1) << "the card's split beside the lines";
+    auto add = [&](const char* name) {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* box = Control<QLineEdit>(&d, "Edit1");
+            if (box)
+                QTest::keyClicks(box, QString::fromLatin1(name));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        return said.lines;
+    };
+    ds::DataSet* lines = bo->Detail();
+    EXPECT_EQ(add("Productie"), QStringList());
+    TypeInCell(f->DBGrid2(), lines->recNo() - 1, "Procent", QStringLiteral("60"));
+    EXPECT_EQ(add("Administrativ"), QStringList());
+    // "Adauga restul": what Productie leaves.
+    f->ActionList1Update();
+    f->acModifyDetail()->trigger();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Procent"))->asMoney(), Money::fromInt(40));
+    // A cost centre is on the split once.
+    EXPECT_EQ(add("Productie"), QStringList{QStringLiteral("Centrul de cost ales este deja pe document!")});
+    EXPECT_EQ(lines->recordCount(), 2);
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("select C.Name, cast(S.Procent as integer) from _MF_FisaXCentruCost S join _C_CentruCost C on "
+                                  "C.IdCentruCost = S.IdCentruCost1 where S.IdFisaMF = %1 order by C.Name")
+                       .arg(card)),
+              (QStringList{QStringLiteral("Administrativ|40"), QStringLiteral("Productie|60")}));
+    // The row the card left keeps the split it had.
+    EXPECT_EQ(rows(QStringLiteral("select C.Name, cast(S.Procent as integer) from _MF_FisaIstoricXCentruCost S join _C_CentruCost C on "
+                                  "C.IdCentruCost = S.IdCentruCost1 join _MF_Document D on D.IdFisaIstoricOld = S.IdFisaIstoric "
+                                  "where D.IdFisaMF = %1 and D.IdTipTran = %2")
+                       .arg(card)
+                       .arg(assets::TranCostCentreChangeMF)),
+              QStringList{QStringLiteral("Productie|100")});
+    EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
+}
+
+TEST_P(AssetDocumentsTest, ARevaluationFollowsItsTwoValuesAndRaisesTheCardByTheDifference)
+{
+    auto* f = open<TFFDocumentMF>("acReevaluare");
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    pickDate(f, QDate(2026, 6, 30));
+    chooseCard(f, "7001");
+    ds::DataSet* m = f->BODocumentMF()->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValoareOLD"))->asMoney(), Money::fromInt(12000));
+    Type(f, "edValoare", QStringLiteral("250"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValoareNew"))->asMoney(), Money::fromInt(12250));
+    Type(f, "edValoareNew", QStringLiteral("11900"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(-100));
+    Type(f, "edValoare", QStringLiteral("0"));
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Introduceti o valoare diferita de 0!")});
+    Type(f, "edValoare", QStringLiteral("1500.5"));
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(rows(QStringLiteral("select cast(InitialValue * 100 as integer), cast(CurrentValue * 100 as integer) from _MF_Fisa "
+                                  "where IdFisaMF = %1").arg(card)),
+              QStringList{QStringLiteral("1350050|1350050")});
+    const int doc = m->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+    EXPECT_EQ(notes("IdDocumentMF", doc), QStringList{QStringLiteral("2131|105|150050")});
+}
+
+TEST_P(AssetDocumentsTest, UnconfirmAndDefinitiveDeleteFollowTheRightsOfTheirAction)
+{
+    auto grant = [&](int tag, Right level) {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("Tag"), tag}, {QStringLiteral("Rang"), int(level)}});
+        con.execute(QStringLiteral("delete from _GrupXActiuneXDrept where IdActiune in (select IdActiune from _Actiune where "
+                                   "DelphiTag = :Tag) and IdGrup in (select IdGrup from _GrupXUtilizator where IdPersoana = 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) select distinct G.IdGrup, "
+                                   "A.IdActiune, (select min(IdDrept) from _Drept where Rang = :Rang) from _GrupXUtilizator G, "
+                                   "_Actiune A where G.IdPersoana = 1 and A.DelphiTag = :Tag"),
+                    p);
+    };
+    int doc = 0;
+    for (const Right right : {Right::None, Right::Modify}) {
+        SCOPED_TRACE(int(right));
+        grant(-9928, Right::Full);
+        grant(1000, right);
+        startProgram(1);
+        auto* f = open<TFFDocumentMF>("acPVPunereFunctMF");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->UnconfirmAllowed, right == Right::Modify);
+        EXPECT_EQ(f->DeleteAllowed, right == Right::Modify);
+        if (doc == 0) {
+            f->acNewMaster()->trigger();
+            chooseCard(f, "7001");
+            Click(f, "chkConfirmat");
+            EXPECT_EQ(save(f), QStringList());
+            doc = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+            f->BackToList();
+        } else {
+            // The document opened as the document map opens it.
+            f->BODocumentMF()->OpenDocument(1, doc);
+            ASSERT_TRUE(f->BODocumentMF()->Master()->locate(QStringLiteral("IdDocumentMF"), doc));
+        }
+        EXPECT_EQ(cardValues().toStdString(), "Strung CNC|A|1200000|2");
+        Said unconfirm;
+        f->ActionList1Update();
+        f->acDeconfirmare()->trigger();
+        if (right == Right::None) {
+            EXPECT_TRUE(unconfirm.lines.isEmpty()) << unconfirm.text();
+            Said remove;
+            f->acStergere()->trigger();
+            EXPECT_TRUE(remove.lines.isEmpty()) << remove.text();
+            EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _MF_Document where IdDocumentMF = %1").arg(doc)).toInt(), 1);
+        } else {
+            EXPECT_EQ(unconfirm.lines.size(), 2) << unconfirm.text();
+            // The card is back on the row it was received with.
+            EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|2");
+            EXPECT_TRUE(notes("IdDocumentMF", doc).isEmpty());
+            Said remove;
+            f->BackToList();
+            f->acStergere()->trigger();
+            EXPECT_EQ(remove.lines.size(), 2) << remove.text();
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdDocumentMF = %1").arg(doc)).toInt(), 0);
+            EXPECT_EQ(cardValues().toStdString(), "Strung CNC|I|1200000|1") << "its history row went with it";
+        }
+        f->close();
+    }
+}
+
+TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsItsDepreciation)
+{
+    const struct {
+        const char* action;
+        const char* kind;
+        int tran;
+    } screens[] = {
+        {"acPVPunereFunctMF", "TFFMFPVPunereInFunctiune", assets::TranCommissioning},
+        {"acModificareMF", "TFFDocumentMFModificare", assets::TranModificationMF},
+        {"acModificareObInv", "TFFDocumentObInvModificare", assets::TranModificationObInv},
+        {"acPunereConsMF", "TFFMFPVPunereInConservare", assets::TranConservation},
+        {"acTrecereObiectInv", "TFFMFPVPunereInObiectInventar", assets::TranToInventoryObject},
+        {"acRepunereFunctiune", "TFFMFPVRePunereInFunctiune", assets::TranRecommissioning},
+        {"acScoatereUz", "TFFMFPVScoatereUz", assets::TranDecommissioning},
+        {"acPVTrecereInMF", "TFFPVPunereInMF", assets::TranToFixedAsset},
+        {"acFisaAmortizare", "TFFFisaAmortizareLunara", assets::TranDepreciationSheet},
+        {"acPVMFCentruCost", "TFFMFModificareCentruCost", assets::TranCostCentreChangeMF},
+        {"acReevaluare", "TFFPVMFReevaluare", assets::TranRevaluation},
+        {"acModificareCCObInv", "TFFModificareCentruCostObInv", assets::TranCostCentreChangeObInv},
+    };
+    for (const auto& s : screens) {
+        auto* f = open<TFFMasterDetail>(s.action);
+        ASSERT_NE(f, nullptr) << s.action;
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(s.kind)) << s.action;
+        EXPECT_EQ(f->BOMD()->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), s.tran) << s.action;
+        f->close();
+    }
+
+    // The demo copier: commissioned (its note), three months executed by
+    // three confirmed sheets, each with its 6811 = 2814 note.
+    const int copier = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where Denumire = 'Copiator birou'")).toInt();
+    ASSERT_NE(copier, 0);
+    EXPECT_EQ(rows(QStringLiteral("select S.Cod, cast(F.CurrentValue * 100 as integer) from _MF_Fisa F join _ElemDictionar S "
+                                  "on S.IdElemDic = F.IdStare where F.IdFisaMF = %1").arg(copier)),
+              QStringList{QStringLiteral("A|%1").arg((Money::fromInt(12000) - Month * qint64(3)).raw() / 100)});
+    const QStringList executed = rows(QStringLiteral(
+        "select M.NumarDocument from _MF_AmortizareProgramata A join _MF_DocumentMasterXDocument X on X.IdDocumentMF = A.IdDocumentMF "
+        "join _MF_DocumentMaster M on M.IdSpatiu = X.IdSpatiu and M.IdDocumentMFMaster = X.IdDocumentMFMaster "
+        "where A.IdFisaMF = %1 order by A.Data").arg(copier));
+    EXPECT_EQ(executed, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    const QStringList sheets = rows(QStringLiteral("select IdDocumentMFMaster from _MF_DocumentMaster where IdTipTran = %1 "
+                                                   "and IsConfirmat = 1 order by DataDocument")
+                                        .arg(assets::TranDepreciationSheet));
+    ASSERT_EQ(sheets.size(), 3);
+    for (const QString& sheet : sheets)
+        EXPECT_EQ(notes("IdDocumentMFMaster", sheet.toInt()), QStringList{QStringLiteral("6811|2814|33333")});
+    const int commissioning = scalar(QStringLiteral("select IdDocumentMF from _MF_Document where IdFisaMF = %1 and IdTipTran = %2")
+                                         .arg(copier)
+                                         .arg(assets::TranCommissioning))
+                                  .toInt();
+    EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("214|231|1200000")});
+}
+
+PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);
