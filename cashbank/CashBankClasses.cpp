@@ -4,6 +4,7 @@
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "cashbank/database/CashBankDatabase.h"
 #include "ledger/LedgerClasses.h"
+#include "payments/PaymentsClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -16,11 +17,15 @@ void RegisterCashBankClasses()
     RegisterFrameworkDocumentsClasses();
     // The statement's lines are the ledger's notes.
     RegisterLedgerClasses();
+    // The own operations open the payments' screens and hand them their
+    // new-document context.
+    RegisterPaymentsClasses();
     RegisterCashBankDatabase();
     initCashBankResources();
     RescanResources();
     cashbank::RegisterBankClasses();
     cashbank::RegisterCashClasses();
+    cashbank::RegisterOpsClasses();
 }
 
 } // namespace pv

@@ -11,6 +11,7 @@ namespace cashbank {
 // One registration per folder of documents, called by RegisterCashBankClasses().
 void RegisterBankClasses();
 void RegisterCashClasses();
+void RegisterOpsClasses();
 } // namespace cashbank
 
 } // namespace pv

@@ -5,6 +5,7 @@
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "masterdata/database/MasterDataDatabase.h"
+#include "payments/database/PaymentsDatabase.h"
 #include "cashbank/database/CashBankProcedureGroups.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
@@ -19,6 +20,7 @@ void registerCashBankProcedures()
 {
     pv::cashbank::RegisterBankProcedures();
     pv::cashbank::RegisterCashProcedures();
+    pv::cashbank::RegisterOperationProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's
@@ -27,6 +29,7 @@ void loadCashBankDemo(pv::db::Connection& con)
 {
     pv::cashbank::LoadBankDemo(con);
     pv::cashbank::LoadCashDemo(con);
+    pv::cashbank::LoadOperationsDemo(con);
 }
 
 } // namespace
@@ -38,9 +41,13 @@ void RegisterCashBankDatabase()
     RegisterDocumentsDatabase();
     RegisterMasterDataDatabase();
     RegisterLedgerDatabase();
+    // Transfers and deposit vouchers keep their bank side in the payments'
+    // bank rows.
+    RegisterPaymentsDatabase();
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("cashbank");
-    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger")};
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger"),
+                      QStringLiteral("payments")};
     side.scripts = [] {
         initCashBankDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/cashbank"));

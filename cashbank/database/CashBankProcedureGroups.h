@@ -16,4 +16,9 @@ void LoadBankDemo(pv::db::Connection& con);
 void RegisterCashProcedures();
 void LoadCashDemo(pv::db::Connection& con);
 
+// own operations: transfers, deposit vouchers, settlements (master documents
+// posted as DFM) and their demo rows
+void RegisterOperationProcedures();
+void LoadOperationsDemo(pv::db::Connection& con);
+
 } // namespace pv::cashbank
