@@ -1,6 +1,8 @@
 #include "cashbank/CashBankClasses.h"
 
+#include "cashbank/ops/BODocFinanciarPropriu.h"
 #include "cashbank/ops/BODocFinanciarTransfer.h"
+#include "cashbank/ops/FDocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarTransfer.h"
 #include "framework/data/ClassRegistry.h"
 
@@ -15,6 +17,13 @@ void RegisterOpsClasses()
     RegisterClass<TFFDocFinanciarPropriuDepunere>();
     RegisterKind(QStringLiteral("TFFDocFinanciarTransferBanca"), QStringLiteral("TFFDocFinanciarTransfer"));
     RegisterKind(QStringLiteral("TFFDocFinanciarTransferCasa"), QStringLiteral("TFFDocFinanciarTransfer"));
+    // Own bank operations: three kinds of one object and one screen.
+    RegisterClass<TFBODocFinanciarPropriu>();
+    RegisterClass<TFFDocFinanciarPropriu>();
+    for (const char* kind : {"Dobanda", "Comision", "Retragere"}) {
+        RegisterKind(QStringLiteral("TFBODocFinanciarPropriu") + QLatin1String(kind), QStringLiteral("TFBODocFinanciarPropriu"));
+        RegisterKind(QStringLiteral("TFFDocFinanciarPropriu") + QLatin1String(kind), QStringLiteral("TFFDocFinanciarPropriu"));
+    }
 }
 
 } // namespace pv::cashbank

@@ -8,7 +8,9 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include "cashbank/ops/BODocFinanciarPropriu.h"
 #include "cashbank/ops/BODocFinanciarTransfer.h"
+#include "cashbank/ops/FDocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarTransfer.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
@@ -280,6 +282,53 @@ TEST_P(OpsScreenTest, TheStatementConfirmsOnlyTheTickedVouchersAtItsDate)
         EXPECT_EQ(r[0].toDateTime().date(), statementDay);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMaster where IdTipDocument = -220001 "
                                     "and IsConfirmat = 1"))
+                  .toInt(),
+              0);
+}
+
+TEST_P(OpsScreenTest, AWithdrawalGoesToADeskOfItsCurrencyOrToASettlement)
+{
+    // A euro desk beside the demo's lei desk.
+    programConnection().execute(QStringLiteral(
+        "insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie, SymbolCont) "
+        "select 103, 'Casa euro', 1, IdValuta, 1, '5314' from _ContBanca where IdContBanca = 102"));
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRetragereBanca")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarPropriu* bo = f->Operation();
+    ds::DataSet* m = bo->Master();
+    f->acNewMaster()->trigger();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Sens"))->asString(), QStringLiteral("O"));
+    Type(f, "edNumar", QStringLiteral("R-1"));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbContPropriu", accountText(101));
+    Type(f, "edValDocument", QStringLiteral("700"));
+    // A settlement chosen, then a desk: the desk replaces the settlement.
+    Pick(f, "cbDecont", QStringLiteral("1 din"));
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+    Pick(f, "cbCasa", QStringLiteral("Casa euro"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+    Click(f, "chkConfirmat");
+    said.clear();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Valutele difera!!")}));
+    said.clear();
+    Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(joined(rows(QStringLiteral(
+                  "select D.Numar || '|' || cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || "
+                  "cast(C.IdCasa as varchar(10)) || '|' || cast(B.IdTipDocBanca as varchar(10)) || '|' || "
+                  "cast(D.IsConfirmat as varchar(5)) || '|' || cast(S.IdTipOperatie as varchar(10)) "
+                  "from _DocumentFinanciar D inner join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and "
+                  "C.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu "
+                  "and B.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentFinanciarSalariat S on "
+                  "S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                  "where D.IdTipDocument = -10006"))),
+              "R-1|700|101|-10003|1|-400003");
+    // No settlement link was written for a withdrawal into a desk.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciar D "
+                                    "on D.IdSpatiu = X.IdSpatiu and D.IdDocumentFinanciar = X.IdDocumentFinanciar "
+                                    "where D.IdTipDocument = -10006"))
                   .toInt(),
               0);
 }
