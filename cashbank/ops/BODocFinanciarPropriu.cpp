@@ -38,7 +38,8 @@ bool TFBODocFinanciarPropriu::IsWithdrawal() const
 
 void TFBODocFinanciarPropriu::BOManager__OnInitializeDictionaryPropriu()
 {
-    for (TQivClientDataSet* list : {qContPropriu(), qCasaT(), Component<TQivClientDataSet>(QStringLiteral("qAvans"))}) {
+    for (TQivClientDataSet* list : {qContPropriu(), qCasaT(), Component<TQivClientDataSet>(QStringLiteral("qAvans")),
+                                     Component<TQivClientDataSet>(QStringLiteral("qSalariat"))}) {
         list->close();
         list->open();
     }

@@ -1,6 +1,8 @@
 #include "cashbank/CashBankClasses.h"
 
+#include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 #include "cashbank/ops/BODocFinanciarPropriu.h"
+#include "cashbank/ops/FDocFinanciarAvansDecontare.h"
 #include "cashbank/ops/BODocFinanciarTransfer.h"
 #include "cashbank/ops/FDocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarTransfer.h"
@@ -17,6 +19,8 @@ void RegisterOpsClasses()
     RegisterClass<TFFDocFinanciarPropriuDepunere>();
     RegisterKind(QStringLiteral("TFFDocFinanciarTransferBanca"), QStringLiteral("TFFDocFinanciarTransfer"));
     RegisterKind(QStringLiteral("TFFDocFinanciarTransferCasa"), QStringLiteral("TFFDocFinanciarTransfer"));
+    RegisterClass<TFBODocFinanciarAvansDecontare>();
+    RegisterClass<TFFDocFinanciarAvansDecontare>();
     // Own bank operations: three kinds of one object and one screen.
     RegisterClass<TFBODocFinanciarPropriu>();
     RegisterClass<TFFDocFinanciarPropriu>();

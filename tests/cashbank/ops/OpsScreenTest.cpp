@@ -8,7 +8,10 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include "cashbank/cash/FCasa.h"
+#include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 #include "cashbank/ops/BODocFinanciarPropriu.h"
+#include "cashbank/ops/FDocFinanciarAvansDecontare.h"
 #include "cashbank/ops/BODocFinanciarTransfer.h"
 #include "cashbank/ops/FDocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarTransfer.h"
@@ -331,6 +334,97 @@ TEST_P(OpsScreenTest, AWithdrawalGoesToADeskOfItsCurrencyOrToASettlement)
                                     "where D.IdTipDocument = -10006"))
                   .toInt(),
               0);
+}
+
+TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpent)
+{
+    auto& con = programConnection();
+    const int person =
+        scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+    ASSERT_NE(person, 0);
+    const QString name = scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString();
+    // The employee's advance of 1,000 and a fiscal receipt of 600 he paid,
+    // both confirmed in lei; a receipt of someone else is never offered.
+    const auto document = [&](int id, int type, const char* number, int value, QVariant operation, int who) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, Numar, Data, ValDocument, "
+                                   "IdTipDocument, IdValuta, Curs, IsConfirmat, IsAnulat, Sens, IsAlocat, IsStornat) "
+                                   "values (1, :id, :nr, :d, :v, :t, (select IdValuta from _Casa where IdCasa = 101), 1, 1, "
+                                   "0, 'O', 1, 0)"),
+                    db::params({{QStringLiteral("id"), id}, {QStringLiteral("nr"), QString::fromLatin1(number)},
+                                {QStringLiteral("d"), QDateTime(today(), QTime())}, {QStringLiteral("v"), value},
+                                {QStringLiteral("t"), type}}));
+        con.execute(QStringLiteral("insert into _DocumentFinanciarSalariat (IdSpatiu, IdDocumentFinanciar, IdPersoana, "
+                                   "IdTipOperatie, IsNotInDecont) values (1, :id, :p, :o, 0)"),
+                    db::params({{QStringLiteral("id"), id}, {QStringLiteral("p"), who}, {QStringLiteral("o"), operation}}));
+    };
+    document(980001, -110110, "AV-9", 1000, -120040, person);
+    document(980002, -110109, "BF-77", 600, QVariant(), person);
+    document(980003, -110109, "BF-78", 90, QVariant(), 1);
+
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAvansDecontare* bo = f->Settlement();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -120018);
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("Numar"))->isNull());
+    // No employee yet: nothing is offered.
+    f->acAdaugaAvans()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti salariatul")}));
+    said.clear();
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbSalariat", name);
+    Type(f, "edDescriere", QStringLiteral("Deplasare Iasi"));
+
+    QList<int> offered;
+    {
+        ScopedModalHook chooser([&](QDialog& d) {
+            auto* c = qobject_cast<TFFIntroducereDecont*>(&d);
+            if (!c)
+                return int(QDialog::Rejected);
+            offered << c->Grid()->model()->rowCount();
+            // Found by the beginning of its own number, whatever the case.
+            Type(c, "edNumar", QStringLiteral("av-9"));
+            Click(c, "btnAdauga");
+            offered << c->Grid()->model()->rowCount();
+            return int(QDialog::Rejected);
+        });
+        f->acAdaugaAvans()->trigger();
+    }
+    EXPECT_EQ(offered, (QList<int>{1, 0}));
+    offered.clear();
+    {
+        ScopedModalHook chooser([&](QDialog& d) {
+            auto* c = qobject_cast<TFFIntroducereDecont*>(&d);
+            if (!c)
+                return int(QDialog::Rejected);
+            offered << c->Grid()->model()->rowCount();
+            Click(c, "btnAdauga");
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
+    EXPECT_EQ(offered, (QList<int>{1}));
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), Money::fromInt(400));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    // The database split the advance: 600 used by this settlement, 400 left.
+    EXPECT_EQ(joined(rows(QStringLiteral("select X.Tip || '|' || cast(cast(coalesce(X.ValAlocata, -1) as integer) as "
+                                         "varchar(20)) || '|' || cast(cast(coalesce(X.ValTransferata, -1) as integer) as "
+                                         "varchar(20)) from _DocumentFinanciarMasterXDoc X "
+                                         "where X.IdDocumentFinanciarMaster = %1 order by X.Tip")
+                              .arg(id))),
+              joined({QStringLiteral("A|600|400"), QStringLiteral("D|-1|-1")}));
+
+    // Finalised with a difference: asked, then posted (the 400 back to the
+    // cash desk) in the save.
+    Click(f, "chkFinalizat");
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Valoarea decontului difera de 0!\n\rDoriti sa salvati si sa contati "
+                                                   "decontul?")}));
+    EXPECT_EQ(joined(postedLines(id)), joined({QStringLiteral("5311=542 400")}));
+    EXPECT_FALSE(bo->IsEditable());
 }
 
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
