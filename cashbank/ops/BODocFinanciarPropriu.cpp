@@ -19,6 +19,8 @@ namespace ownops {
 constexpr int OwnBankDocument = -10003;
 constexpr int WithdrawalKind = -10006;
 constexpr int WithdrawalToDesk = -400003;
+constexpr int DefaultBankTransaction = 1602;
+constexpr int RestCollection = -110113;
 
 } // namespace ownops
 
@@ -49,9 +51,36 @@ void TFBODocFinanciarPropriu::BOManager_M_OnPutMasterIdPropriu()
 {
     TFBODocFinanciar::BOManager_M_OnPutMasterId();
     ds::DataSet* m = Master();
-    F(m, "IdTipDocBanca")->setValue(ownops::OwnBankDocument);
     F(m, "Sens")->setValue(NewSens);
     F(m, "Curs")->setAsMoney(Money::fromInt(1));
+    if (IsEmployeeDocument()) {
+        // The kind's operation type, by its code.
+        const QVariant type = RequireProgramConnection().scalar(
+            QStringLiteral("select min(IdElemDic) from _ElemDictionar where Cod = :c and IdDic in (select IdDic from "
+                           "_Dictionar where Nume in ('TipOperatiePlataSpreDecontare', 'TipOperatieIncasareSpreDecontare'))"),
+            db::params({{QStringLiteral("c"), OperationCode}}));
+        if (type.isNull())
+            RaiseError(NewSens == QLatin1String("I") ? QStringLiteral("Nu exista dictionarul de dispozitie de incasare!")
+                                                     : QStringLiteral("Nu exista dictionarul de Dispozitie de plata!"));
+        F(m, "IdTipOperatie")->setValue(type);
+        F(m, "IsNotInDecont")->setValue(0);
+        if (FBODictionary())
+            F(m, "IdValuta")->setValue(FBODictionary()->GetRonCurrencyId());
+        if (F(m, "IdTipDocument")->asInteger() == ownops::RestCollection)
+            F(m, "IdTipDocEx")->setValue(-400001);
+        // The desk: the only one, else the first of the working location.
+        TQivClientDataSet* desks = qCasaT();
+        if (!desks->isActive())
+            desks->open();
+        if (desks->recordCount() == 1) {
+            desks->first();
+            F(m, "IdCasa")->setValue(F(desks, "IdCasa")->value());
+        } else if (FBODictionary() && desks->locate(QStringLiteral("IdLocatie"), FBODictionary()->GetCurrentLocation())) {
+            F(m, "IdCasa")->setValue(F(desks, "IdCasa")->value());
+        }
+        return;
+    }
+    F(m, "IdTipDocBanca")->setValue(ownops::OwnBankDocument);
     if (IsWithdrawal()) {
         F(m, "IsNotInDecont")->setValue(0);
         F(m, "IdTipDocEx")->setValue(ownops::WithdrawalToDesk);
@@ -69,12 +98,30 @@ void TFBODocFinanciarPropriu::BOManager_MD_OnAddMasterPropriu()
         F(m, "IdContBancaProprie")->setValue(ctx->values.bankAccount);
     if (ctx->values.date.isValid() && ctx->values.date.daysTo(GetServerDate()) < 3650)
         F(m, "Data")->setValue(QDateTime(ctx->values.date, QTime()));
-    if (IsWithdrawal() && ctx->values.person != 0)
+    if ((IsWithdrawal() || IsEmployeeDocument()) && ctx->values.person != 0)
         F(m, "IdPersoana")->setValue(ctx->values.person);
+}
+
+void TFBODocFinanciarPropriu::CheckAllocation()
+{
+    if (F(Master(), "IsConfirmat")->asInteger() == 1)
+        CheckConfirmation();
+}
+
+void TFBODocFinanciarPropriu::MasterIsConfirmatChange(ds::Field* Sender)
+{
+    if (F(Master(), "IdTipDocument")->asInteger() == ownops::RestCollection)
+        F(Master(), "IsAlocat")->setValue(Sender->value());
 }
 
 void TFBODocFinanciarPropriu::MasterIdContBancaProprieChange(ds::Field* Sender)
 {
+    // An employee's document is paid from a desk or from an account.
+    if (IsEmployeeDocument() && !Sender->isNull()) {
+        if (!F(Master(), "IdCasa")->isNull())
+            F(Master(), "IdCasa")->clear();
+        F(Master(), "IdTipDocBanca")->setValue(ownops::DefaultBankTransaction);
+    }
     TQivClientDataSet* accounts = qContPropriu();
     if (!accounts->isActive())
         accounts->open();
@@ -84,6 +131,19 @@ void TFBODocFinanciarPropriu::MasterIdContBancaProprieChange(ds::Field* Sender)
 
 void TFBODocFinanciarPropriu::MasterIdCasaChange(ds::Field* Sender)
 {
+    if (IsEmployeeDocument() && !Sender->isNull()) {
+        ds::DataSet* m = Master();
+        if (!F(m, "IdContBancaProprie")->isNull()) {
+            F(m, "IdContBancaProprie")->clear();
+            F(m, "IdTipDocBanca")->clear();
+        }
+        TQivClientDataSet* desks = qCasaT();
+        if (!desks->isActive())
+            desks->open();
+        if (desks->locate(QStringLiteral("IdCasa"), Sender->value()))
+            F(m, "IdValuta")->setValue(F(desks, "IdValuta")->value());
+        return;
+    }
     // A withdrawal goes into a cash desk or to a settlement, not both.
     if (!Sender->isNull() && !F(Master(), "IdDecont")->isNull())
         F(Master(), "IdDecont")->clear();
@@ -97,13 +157,38 @@ void TFBODocFinanciarPropriu::MasterIdDecontChange(ds::Field* Sender)
 
 void TFBODocFinanciarPropriu::MasterIdTipDocExChange(ds::Field* Sender)
 {
-    F(Master(), "IdTipOperatie")->setValue(Sender->value());
+    // A withdrawal's type is its employee operation; the other kinds keep
+    // their own operation.
+    if (IsWithdrawal())
+        F(Master(), "IdTipOperatie")->setValue(Sender->value());
 }
 
 void TFBODocFinanciarPropriu::ValidateHeader()
 {
-    TFBODocFinanciar::ValidateHeader();
     ds::DataSet* m = Master();
+    if (IsEmployeeDocument()) {
+        if (F(m, "IdTipOperatie")->isNull())
+            RaiseError(QStringLiteral("Introduceti tipul operatiei!"));
+        if (F(m, "IdPersoana")->isNull())
+            RaiseError(QStringLiteral("Introduceti persoana!"));
+        if (F(m, "IdValuta")->isNull())
+            RaiseError(QStringLiteral("Introduceti valuta!"));
+        if (F(m, "Curs")->isNull() || F(m, "Curs")->asMoney() <= Money())
+            RaiseError(QStringLiteral("Introduceti un curs pozitiv!"));
+        if (F(m, "ValDocument")->isNull() || F(m, "ValDocument")->asMoney() <= Money())
+            RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+        if (F(m, "Data")->isNull())
+            RaiseError(QStringLiteral("Introduceti data documentului!"));
+        if (F(m, "Numar")->isNull() && BODocument()->DocumentNumber().trimmed().isEmpty())
+            RaiseError(QStringLiteral("Introduceti numarul documentului!"));
+        if (F(m, "IdTipDocBanca")->isNull() != F(m, "IdContBancaProprie")->isNull())
+            RaiseError(QStringLiteral("Introduceti si contul si tipul de tranzactie bancara sau stergeti-le pe amandoua "
+                                      "pentru plata cash!"));
+        if (F(m, "IdContBancaProprie")->isNull() && F(m, "IdCasa")->isNull())
+            RaiseError(QStringLiteral("Introduceti ori contul ori casa din care se face plata!"));
+        return;
+    }
+    TFBODocFinanciar::ValidateHeader();
     if (F(m, "IdValuta")->isNull())
         RaiseError(QStringLiteral("Introduceti valuta!"));
     if (F(m, "IdContBancaProprie")->isNull())
@@ -158,6 +243,24 @@ void TFBODocFinanciarPropriu::WriteOwnRowsInTran()
     db::Params key;
     key.set(QStringLiteral("s"), F(m, "IdSpatiu")->value());
     key.set(QStringLiteral("d"), F(m, "IdDocumentFinanciar")->value());
+    // The bank and cash rows, each only when chosen.
+    con.execute(QStringLiteral("delete from _DocumentBanca where IdSpatiu = :s and IdDocumentFinanciar = :d"), key);
+    con.execute(QStringLiteral("delete from _DocumentCasa where IdSpatiu = :s and IdDocumentFinanciar = :d"), key);
+    if (!F(m, "IdContBancaProprie")->isNull()) {
+        db::Params bank = key;
+        bank.set(QStringLiteral("c"), F(m, "IdContBanca")->value());
+        bank.set(QStringLiteral("p"), F(m, "IdContBancaProprie")->value());
+        bank.set(QStringLiteral("t"), F(m, "IdTipDocBanca")->value());
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
+                                   "IdTipDocBanca) values (:s, :d, :c, :p, :t)"),
+                    bank);
+    }
+    if (!F(m, "IdCasa")->isNull()) {
+        db::Params cash = key;
+        cash.set(QStringLiteral("c"), F(m, "IdCasa")->value());
+        con.execute(QStringLiteral("insert into _DocumentCasa (IdSpatiu, IdDocumentFinanciar, IdCasa) values (:s, :d, :c)"),
+                    cash);
+    }
     con.execute(QStringLiteral("delete from _DocumentFinanciarMasterXDoc where IdSpatiu = :s and IdDocumentFinanciar = :d "
                                "and Tip in ('A', 'D')"),
                 key);

@@ -1,5 +1,6 @@
 #pragma once
-// Own bank operations: financial documents on one of the firm's own bank
+// Own bank operations and employees' advance documents. Own bank
+// operations are financial documents on one of the firm's own bank
 // accounts with no partner invoice (bank type -10003): bank interest
 // ("Dobanda bancara", paid or collected), bank fees ("Comision bancar")
 // and cash withdrawals ("Retragere numerar banca") into a cash desk or to
@@ -7,6 +8,12 @@
 // typed. The document's currency follows its own account. Their lines
 // dataset is the link to a settlement (_DocumentFinanciarMasterXDoc, Tip
 // "D", "A" for a withdrawal), written only when a settlement is chosen.
+//
+// The employees' kinds ("Dispozitie de plata", an advance paid in cash or
+// from an own account; "Dispozitie de incasare", the rest an employee
+// gives back) share the rows: a cash desk or an own account (with its
+// bank transaction type), never both; the employee and the operation
+// type of the kind; the settlement they join.
 
 #include "framework/documents/BODocFinanciar.h"
 
@@ -20,12 +27,17 @@ class TFBODocFinanciarPropriu : public TFBODocFinanciar {
     Q_PROPERTY(QString NewSens MEMBER NewSens)
     // Set by a kind's resource: the link's Tip to a settlement.
     Q_PROPERTY(QString SettlementTip MEMBER SettlementTip)
+    // Set by a kind's resource: an employee's advance document (paid from a
+    // cash desk or an own account), with its operation type's code.
+    Q_PROPERTY(QString OperationCode MEMBER OperationCode)
 
 public:
     Q_INVOKABLE explicit TFBODocFinanciarPropriu(QObject* owner = nullptr);
 
     QString NewSens = QStringLiteral("O");
     QString SettlementTip = QStringLiteral("D");
+    QString OperationCode;
+    bool IsEmployeeDocument() const { return !OperationCode.isEmpty(); }
 
     TQivClientDataSet* qContPropriu() const;
     TQivClientDataSet* qCasaT() const;
@@ -33,6 +45,9 @@ public:
     void CalculValori() override {}
     void ValidateHeader() override;
     void Unconfirm() override { UnconfirmDocument(); }
+    // These documents allocate nothing: an allocated one (a rest collection
+    // is allocated with its confirmation) needs no lines.
+    void CheckAllocation() override;
 
     Q_INVOKABLE void BOManager__OnInitializeDictionaryPropriu();
     Q_INVOKABLE void BOManager_M_OnPutMasterIdPropriu();
@@ -42,6 +57,8 @@ public:
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdTipDocExChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdDecontChange(pv::ds::Field* Sender);
+    // A confirmed rest collection is allocated at once.
+    Q_INVOKABLE void MasterIsConfirmatChange(pv::ds::Field* Sender);
 
 protected:
     bool IsWithdrawal() const;

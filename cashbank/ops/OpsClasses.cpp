@@ -21,12 +21,14 @@ void RegisterOpsClasses()
     RegisterKind(QStringLiteral("TFFDocFinanciarTransferCasa"), QStringLiteral("TFFDocFinanciarTransfer"));
     RegisterClass<TFBODocFinanciarAvansDecontare>();
     RegisterClass<TFFDocFinanciarAvansDecontare>();
-    // Own bank operations: three kinds of one object and one screen.
+    // Own bank operations and the employees' advance documents: kinds of
+    // one object and one screen.
     RegisterClass<TFBODocFinanciarPropriu>();
     RegisterClass<TFFDocFinanciarPropriu>();
-    for (const char* kind : {"Dobanda", "Comision", "Retragere"}) {
-        RegisterKind(QStringLiteral("TFBODocFinanciarPropriu") + QLatin1String(kind), QStringLiteral("TFBODocFinanciarPropriu"));
-        RegisterKind(QStringLiteral("TFFDocFinanciarPropriu") + QLatin1String(kind), QStringLiteral("TFFDocFinanciarPropriu"));
+    for (const char* kind : {"Propriu" "Dobanda", "Propriu" "Comision", "Propriu" "Retragere", "PlataAvansDecontare",
+                             "IncasareRestDecontare"}) {
+        RegisterKind(QStringLiteral("TFBODocFinanciar") + QLatin1String(kind), QStringLiteral("TFBODocFinanciarPropriu"));
+        RegisterKind(QStringLiteral("TFFDocFinanciar") + QLatin1String(kind), QStringLiteral("TFFDocFinanciarPropriu"));
     }
 }
 

@@ -427,4 +427,68 @@ TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpen
     EXPECT_FALSE(bo->IsEditable());
 }
 
+TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllocated)
+{
+    const QString name =
+        scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = (select min(IdPersoana) from _Persoana "
+                              "where IsActiv = 1 and IdPersoana > 1)"))
+            .toString();
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acAvansDecontare")));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Operation()->Master();
+    f->acNewMaster()->trigger();
+    // The only desk is taken; the operation is the advance's.
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120040);
+    // An account replaces the desk and brings the default bank transaction;
+    // the desk chosen again takes the account and its transaction away.
+    Pick(f, "cbContPropriu", accountText(101));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
+    Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull());
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull());
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Type(f, "edValDocument", QStringLiteral("250"));
+    Click(f, "chkConfirmat");
+    said.clear();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti persoana!")}));
+    said.clear();
+    Pick(f, "cbSalariat", name);
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    const QString stored = QStringLiteral(
+        "select cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || cast(D.IsConfirmat as varchar(5)) || '|' || "
+        "cast(D.IsAlocat as varchar(5)) || '|' || cast(coalesce(C.IdCasa, 0) as varchar(10)) || '|' || "
+        "cast((select count(*) from _DocumentBanca B where B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = "
+        "D.IdDocumentFinanciar) as varchar(5)) || '|' || cast(S.IdTipOperatie as varchar(10)) "
+        "from _DocumentFinanciar D left join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and C.IdDocumentFinanciar = "
+        "D.IdDocumentFinanciar inner join _DocumentFinanciarSalariat S on S.IdSpatiu = D.IdSpatiu and "
+        "S.IdDocumentFinanciar = D.IdDocumentFinanciar where D.IdTipDocument = %1 and D.Data = :day");
+    const auto read = [&](int type) {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(stored.arg(type), db::params({{QStringLiteral("day"), QDateTime(today(), QTime())}}))
+                                 .rows)
+            out << r[0].toString();
+        return joined(out);
+    };
+    EXPECT_EQ(read(-110110), "250|1|0|101|0|-120040");
+
+    // The rest given back is allocated with its confirmation.
+    auto* c = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRestDecont")));
+    ASSERT_NE(c, nullptr);
+    c->acNewMaster()->trigger();
+    Control<wdg::DBDateEdit>(c, "edData")->setValue(today());
+    Pick(c, "cbSalariat", name);
+    Type(c, "edValDocument", QStringLiteral("40"));
+    Click(c, "chkConfirmat");
+    c->ActionList1Update();
+    c->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(read(-110113), "40|1|1|101|0|-120042");
+}
+
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
