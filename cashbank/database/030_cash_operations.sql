@@ -5,15 +5,15 @@
 -- The side rows of financial documents: the cash desk of a cash document,
 -- the employee of a staff document, the explanation and reference month of
 -- an own operation (the bank side is the payments' _DocumentBanca).
--- Other sides may have made them already.
-create table if not exists _DocumentCasa (
+-- Cash and bank owns them.
+create table _DocumentCasa (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdCasa integer,
     primary key (IdSpatiu, IdDocumentFinanciar)
 );
 
-create table if not exists _DocumentFinanciarSalariat (
+create table _DocumentFinanciarSalariat (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdPersoana integer,
@@ -23,7 +23,7 @@ create table if not exists _DocumentFinanciarSalariat (
 );
 create index IX_DocFinSalariat_Persoana on _DocumentFinanciarSalariat (IdPersoana);
 
-create table if not exists _DocumentFinanciarEx (
+create table _DocumentFinanciarEx (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdTipDocEx integer,

@@ -333,11 +333,16 @@ void LoadOperationsDemo(Connection& con)
     if (lei.isNull() || euro.isNull() || firm.isNull())
         return;
     writeTransferTemplates(con);
+    // The euro account is at the bank whose name sorts last, so that the
+    // lists of own accounts (by bank, then currency) keep the lei account
+    // first.
     constexpr int EuroAccount = 102;
+    const QVariant lastBank = con.scalar(QStringLiteral("select IdBanca from _Banca where Nume = (select max(Nume) from _Banca)"));
     if (con.scalar(QStringLiteral("select count(*) from _ContBanca where IdContBanca = 102")).toInt() == 0)
         pv::database::insertDemoRow(con, "_ContBanca",
-                                    {{"IdContBanca", EuroAccount}, {"IdFirma", firm}, {"IdBanca", bank}, {"IdValuta", euro},
-                                     {"NrCont", QStringLiteral("RO22RNCB0082000000000102")}, {"IsImplicit", 0},
+                                    {{"IdContBanca", EuroAccount}, {"IdFirma", firm},
+                                     {"IdBanca", lastBank.isNull() ? bank : lastBank}, {"IdValuta", euro},
+                                     {"NrCont", QStringLiteral("RO66RZBR0000060000000102")}, {"IsImplicit", 0},
                                      {"SymbolCont", QStringLiteral("5124.01")}});
     const QDateTime day(QDate(2025, 3, 20), QTime());
     const qint64 master = takeIds(con, QStringLiteral("DocumentFinanciarMaster"), 2);
