@@ -145,3 +145,17 @@ select T.IdTipTran, T.DenumireClasa from (
     union all select -110110, 'TFFDocFinanciarPlataAvansDecontare'
     union all select -110113, 'TFFDocFinanciarIncasareRestDecontare') T
 where not exists (select 1 from _TipTranDelphiClass X where X.IdTipTran = T.IdTipTran);
+
+-- The payment types of employees' payments (the code is the ledger account
+-- of the type).
+insert into _Dictionar (IdDic, Nume)
+select -120032, 'TipOperatieSalIesire'
+where not exists (select 1 from _Dictionar where Nume = 'TipOperatieSalIesire');
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
+select T.IdElemDic, T.Nume, D.IdDic, 1, T.Cod from _Dictionar D
+cross join (select -120050 as IdElemDic, 'Plata salarii' as Nume, '421' as Cod
+            union all select -120051, 'Prime', '421') T
+where D.Nume = 'TipOperatieSalIesire' and not exists (select 1 from _ElemDictionar E where E.IdElemDic = T.IdElemDic);
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa)
+select -110104, 'TFFDocFinanciarPlataAngajat'
+where not exists (select 1 from _TipTranDelphiClass X where X.IdTipTran = -110104);

@@ -21,6 +21,7 @@ constexpr int WithdrawalKind = -10006;
 constexpr int WithdrawalToDesk = -400003;
 constexpr int DefaultBankTransaction = 1602;
 constexpr int RestCollection = -110113;
+constexpr int EmployeePaymentKind = -110104;
 
 } // namespace ownops
 
@@ -41,7 +42,8 @@ bool TFBODocFinanciarPropriu::IsWithdrawal() const
 void TFBODocFinanciarPropriu::BOManager__OnInitializeDictionaryPropriu()
 {
     for (TQivClientDataSet* list : {qContPropriu(), qCasaT(), Component<TQivClientDataSet>(QStringLiteral("qAvans")),
-                                     Component<TQivClientDataSet>(QStringLiteral("qSalariat"))}) {
+                                     Component<TQivClientDataSet>(QStringLiteral("qSalariat")),
+                                     Component<TQivClientDataSet>(QStringLiteral("qTipPlata"))}) {
         list->close();
         list->open();
     }
@@ -53,7 +55,7 @@ void TFBODocFinanciarPropriu::BOManager_M_OnPutMasterIdPropriu()
     ds::DataSet* m = Master();
     F(m, "Sens")->setValue(NewSens);
     F(m, "Curs")->setAsMoney(Money::fromInt(1));
-    if (IsEmployeeDocument()) {
+    if (IsEmployeeDocument() && !EmployeePayment) {
         // The kind's operation type, by its code.
         const QVariant type = RequireProgramConnection().scalar(
             QStringLiteral("select min(IdElemDic) from _ElemDictionar where Cod = :c and IdDic in (select IdDic from "
@@ -63,6 +65,8 @@ void TFBODocFinanciarPropriu::BOManager_M_OnPutMasterIdPropriu()
             RaiseError(NewSens == QLatin1String("I") ? QStringLiteral("Nu exista dictionarul de dispozitie de incasare!")
                                                      : QStringLiteral("Nu exista dictionarul de Dispozitie de plata!"));
         F(m, "IdTipOperatie")->setValue(type);
+    }
+    if (IsEmployeeDocument()) {
         F(m, "IsNotInDecont")->setValue(0);
         if (FBODictionary())
             F(m, "IdValuta")->setValue(FBODictionary()->GetRonCurrencyId());
@@ -110,7 +114,8 @@ void TFBODocFinanciarPropriu::CheckAllocation()
 
 void TFBODocFinanciarPropriu::MasterIsConfirmatChange(ds::Field* Sender)
 {
-    if (F(Master(), "IdTipDocument")->asInteger() == ownops::RestCollection)
+    const int kind = F(Master(), "IdTipDocument")->asInteger();
+    if (kind == ownops::RestCollection || kind == ownops::EmployeePaymentKind)
         F(Master(), "IsAlocat")->setValue(Sender->value());
 }
 
@@ -185,7 +190,8 @@ void TFBODocFinanciarPropriu::ValidateHeader()
             RaiseError(QStringLiteral("Introduceti si contul si tipul de tranzactie bancara sau stergeti-le pe amandoua "
                                       "pentru plata cash!"));
         if (F(m, "IdContBancaProprie")->isNull() && F(m, "IdCasa")->isNull())
-            RaiseError(QStringLiteral("Introduceti ori contul ori casa din care se face plata!"));
+            RaiseError(EmployeePayment ? QStringLiteral("Introduceti casa sau contul din care se face plata!")
+                                       : QStringLiteral("Introduceti ori contul ori casa din care se face plata!"));
         return;
     }
     TFBODocFinanciar::ValidateHeader();

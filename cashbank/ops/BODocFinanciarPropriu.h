@@ -30,6 +30,9 @@ class TFBODocFinanciarPropriu : public TFBODocFinanciar {
     // Set by a kind's resource: an employee's advance document (paid from a
     // cash desk or an own account), with its operation type's code.
     Q_PROPERTY(QString OperationCode MEMBER OperationCode)
+    // Set by a kind's resource: a payment to an employee whose payment type
+    // the user chooses ("Plata salariat").
+    Q_PROPERTY(bool EmployeePayment MEMBER EmployeePayment)
 
 public:
     Q_INVOKABLE explicit TFBODocFinanciarPropriu(QObject* owner = nullptr);
@@ -37,7 +40,8 @@ public:
     QString NewSens = QStringLiteral("O");
     QString SettlementTip = QStringLiteral("D");
     QString OperationCode;
-    bool IsEmployeeDocument() const { return !OperationCode.isEmpty(); }
+    bool EmployeePayment = false;
+    bool IsEmployeeDocument() const { return !OperationCode.isEmpty() || EmployeePayment; }
 
     TQivClientDataSet* qContPropriu() const;
     TQivClientDataSet* qCasaT() const;

@@ -491,4 +491,42 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     EXPECT_EQ(read(-110113), "40|1|1|101|0|-120042");
 }
 
+TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenConfirmed)
+{
+    const QString name =
+        scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = (select min(IdPersoana) from _Persoana "
+                              "where IsActiv = 1 and IdPersoana > 1)"))
+            .toString();
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acPlataSalariat")));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Operation()->Master();
+    f->acNewMaster()->trigger();
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbSalariat", name);
+    Pick(f, "cbTipPlata", QStringLiteral("Prime"));
+    Type(f, "edValDocument", QStringLiteral("800"));
+    // Neither a desk nor an account: refused.
+    Pick(f, "cbContPropriu", accountText(101));
+    m->fieldByName(QStringLiteral("IdContBancaProprie"))->clear();
+    m->fieldByName(QStringLiteral("IdTipDocBanca"))->clear();
+    Click(f, "chkConfirmat");
+    said.clear();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti casa sau contul din care se face plata!")}));
+    said.clear();
+    Pick(f, "cbContPropriu", accountText(101));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(joined(rows(QStringLiteral(
+                  "select cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || cast(D.IsAlocat as varchar(5)) || '|' || "
+                  "cast(B.IdTipDocBanca as varchar(10)) || '|' || E.Nume from _DocumentFinanciar D "
+                  "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                  "inner join _DocumentFinanciarSalariat S on S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = "
+                  "D.IdDocumentFinanciar inner join _ElemDictionar E on E.IdElemDic = S.IdTipOperatie "
+                  "where D.IdTipDocument = -110104"))),
+              "800|1|1602|Prime");
+}
+
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
