@@ -529,4 +529,40 @@ TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenCo
               "800|1|1602|Prime");
 }
 
+TEST_P(OpsScreenTest, CancelledVouchersAreListedByTheRightNotByTheUserId)
+{
+    auto* f = shown(openScreen<TFFDocFinanciarPropriuDepunere>(QStringLiteral("acDepunereNumerar")));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    Type(f, "edNumar", QStringLiteral("FV-9"));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Type(f, "edValoare", QStringLiteral("120"));
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    f->close();
+    programConnection().execute(QStringLiteral("update _DocumentFinanciarMaster set IsAnulat = 1 where Numar = 'FV-9' "
+                                               "and IdTipDocument = -220001"));
+    const auto listed = [&](int user) {
+        stopProgram();
+        startProgram(user);
+        auto* v = shown(openScreen<TFFDocFinanciarPropriuDepunere>(QStringLiteral("acDepunereNumerar")));
+        if (!v)
+            return -1;
+        ds::DataSet* m = v->Voucher()->Master();
+        if (!m->isActive())
+            m->open();
+        const bool found = m->locate(QStringLiteral("Numar"), QStringLiteral("FV-9"));
+        v->close();
+        return found ? 1 : 0;
+    };
+    // A cashier with the right to change vouchers does not see it; one
+    // with the full right does, whoever he is.
+    addUser(51, QStringLiteral("casier"));
+    setRight(QStringLiteral("acDepunereNumerar"), Right::Modify, 51);
+    EXPECT_EQ(listed(51), 0);
+    addUser(52, QStringLiteral("sef casier"));
+    setRight(QStringLiteral("acDepunereNumerar"), Right::Full, 52);
+    EXPECT_EQ(listed(52), 1);
+}
+
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
