@@ -304,6 +304,9 @@ void writeTransferTemplates(Connection& con)
                                    {QStringLiteral("ValoareTotala < 0"), advances, cash, QStringLiteral("0 - ValoareTotala"),
                                     QStringLiteral("'Decont avans'")}},
                                   QStringLiteral("_vw_C_Contare_DFM_Decont"), false);
+    // The new templates' transactions get their primary types, as the
+    // screens keep them.
+    ledger::linkDemoPrimaryTypes(con);
 }
 
 void insertLeg(Connection& con, qint64 id, const char* sens, int type, const QString& number, const QDateTime& day,
