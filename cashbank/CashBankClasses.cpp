@@ -18,6 +18,8 @@ void RegisterCashBankClasses()
     // The statement's lines are the ledger's notes.
     RegisterLedgerClasses();
     // Statement rows become the payments' documents, allocated in their dialog.
+    // The own operations open the payments' screens and hand them their
+    // new-document context.
     RegisterPaymentsClasses();
     RegisterCashBankDatabase();
     initCashBankResources();
@@ -25,6 +27,7 @@ void RegisterCashBankClasses()
     cashbank::RegisterBankClasses();
     cashbank::RegisterCashClasses();
     cashbank::RegisterOnlineClasses();
+    cashbank::RegisterOpsClasses();
 }
 
 } // namespace pv

@@ -12,6 +12,7 @@ namespace cashbank {
 void RegisterBankClasses();
 void RegisterCashClasses();
 void RegisterOnlineClasses();
+void RegisterOpsClasses();
 } // namespace cashbank
 
 } // namespace pv

@@ -1,6 +1,8 @@
 #include "cashbank/cash/FCasa.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,6 +26,14 @@ TFFIntroducereDecont::TFFIntroducereDecont(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FFIntroducereDecont"));
     setWindowTitle(QStringLiteral("Adaugare documente"));
     auto* layout = new QVBoxLayout(this);
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Cautare numar"), this));
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(QStringLiteral("edNumar"));
+    search->addWidget(m_number);
+    search->addStretch();
+    layout->addLayout(search);
+    connect(m_number, &QLineEdit::textEdited, this, [this](const QString& text) { LocateNumber(text); });
     m_grid = new wdg::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid);
@@ -42,6 +52,7 @@ TFFIntroducereDecont::TFFIntroducereDecont(QWidget* parent) : QDialog(parent)
         try {
             if (OnAdd)
                 OnAdd();
+            m_number->clear();
         } catch (...) {
             FormHostHandleError(std::current_exception());
         }
@@ -50,8 +61,25 @@ TFFIntroducereDecont::TFFIntroducereDecont(QWidget* parent) : QDialog(parent)
     resize(800, 450);
 }
 
+bool TFFIntroducereDecont::LocateNumber(const QString& text)
+{
+    ds::DataSet* list = m_candidates ? m_candidates->dataSet() : nullptr;
+    if (!list || !list->isActive() || text.isEmpty())
+        return false;
+    ds::Field* number = list->findField(QStringLiteral("Numar"));
+    if (!number)
+        return false;
+    for (int row = 0; row < list->recordCount(); ++row)
+        if (list->value(row, number).toString().startsWith(text, Qt::CaseInsensitive)) {
+            list->setRecNo(row + 1);
+            return true;
+        }
+    return false;
+}
+
 void TFFIntroducereDecont::Bind(wdg::DataSource* candidates)
 {
+    m_candidates = candidates;
     m_grid->setDataSource(candidates);
     auto& cols = m_grid->columns();
     cols.clear();

@@ -18,8 +18,11 @@ class DBGrid;
 } // namespace wdg
 class TFBOCasa;
 
-// The candidates' chooser: "Adauga" adds the current document and stays
-// open, "Inchide" closes.
+// The candidates' chooser: "Adauga" adds the current document, empties
+// the number box and stays open; "Inchide" (or Esc) closes. "Cautare
+// numar" moves to the first candidate whose own number (its "Numar"
+// column) begins with the typed text, whatever the case; a text that
+// matches none leaves the list where it was.
 class TFFIntroducereDecont : public QDialog {
     Q_OBJECT
 public:
@@ -27,9 +30,13 @@ public:
     std::function<void()> OnAdd;
     void Bind(wdg::DataSource* candidates);
     wdg::DBGrid* Grid() const { return m_grid; }
+    // Locates the first candidate whose number begins with `text`.
+    bool LocateNumber(const QString& text);
 
 private:
     wdg::DBGrid* m_grid = nullptr;
+    wdg::DataSource* m_candidates = nullptr;
+    class QLineEdit* m_number = nullptr;
 };
 
 class TFFCasa : public TFFMasterDetail {

@@ -21,6 +21,7 @@ void registerCashBankProcedures()
     pv::cashbank::RegisterBankProcedures();
     pv::cashbank::RegisterCashProcedures();
     pv::cashbank::RegisterOnlineProcedures();
+    pv::cashbank::RegisterOperationProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's
@@ -29,6 +30,7 @@ void loadCashBankDemo(pv::db::Connection& con)
 {
     pv::cashbank::LoadBankDemo(con);
     pv::cashbank::LoadCashDemo(con);
+    pv::cashbank::LoadOperationsDemo(con);
 }
 
 } // namespace
@@ -40,7 +42,8 @@ void RegisterCashBankDatabase()
     RegisterDocumentsDatabase();
     RegisterMasterDataDatabase();
     RegisterLedgerDatabase();
-    // Statement rows become the payments' bank documents.
+    // Statement rows become the payments' bank documents; transfers and
+    // deposit vouchers keep their bank side in the payments' bank rows.
     RegisterPaymentsDatabase();
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("cashbank");

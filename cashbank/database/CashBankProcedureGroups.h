@@ -18,5 +18,9 @@ void LoadCashDemo(pv::db::Connection& con);
 
 // online payment batches: the bank file
 void RegisterOnlineProcedures();
+// own operations: transfers, deposit vouchers, settlements (master documents
+// posted as DFM) and their demo rows
+void RegisterOperationProcedures();
+void LoadOperationsDemo(pv::db::Connection& con);
 
 } // namespace pv::cashbank

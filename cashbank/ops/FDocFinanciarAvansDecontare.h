@@ -1,0 +1,49 @@
+#pragma once
+// "Deconturi": the employees' advance settlements. The page of one shows
+// the employee, the currency, the difference and the lines: advances added
+// with "Adauga avans", settled documents with the lines' "Adauga", each
+// from the employee's candidates in the document association dialog and
+// saved at once. "Recalculeaza" works the difference out again; a
+// finalised settlement is read-only until "Definalizeaza".
+
+#include "framework/forms/FMasterDetail.h"
+
+namespace pv {
+
+class TFBODocFinanciarAvansDecontare;
+class TFFIntroducereDecont;
+
+class TFFDocFinanciarAvansDecontare : public TFFMasterDetail {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFFDocFinanciarAvansDecontare(QObject* owner = nullptr);
+
+    TFBODocFinanciarAvansDecontare* Settlement() const;
+    QAction* acAdaugaAvans() const { return m_acAdaugaAvans; }
+    QAction* acRecalculeaza() const { return m_acRecalculeaza; }
+    QAction* acDefinalizeaza() const { return m_acDefinalizeaza; }
+    TFFIntroducereDecont* AdvanceChooser();
+    TFFIntroducereDecont* ExpenseChooser();
+
+    void FormCreate() override;
+    void AddDetail() override;
+    void ShowDetailView() override;
+    void SetDetailEditable() override {}
+    void ActionList1Update() override;
+    bool IsDocumentForm() override;
+    Q_INVOKABLE void acAdaugaAvansExecute();
+    Q_INVOKABLE void acRecalculeazaExecute();
+    Q_INVOKABLE void acDefinalizeazaExecute();
+
+private:
+    QAction* m_acAdaugaAvans = nullptr;
+    QAction* m_acRecalculeaza = nullptr;
+    QAction* m_acDefinalizeaza = nullptr;
+    TFFIntroducereDecont* m_advances = nullptr;
+    TFFIntroducereDecont* m_expenses = nullptr;
+    wdg::DataSource* m_dsAvans = nullptr;
+    wdg::DataSource* m_dsDecont = nullptr;
+};
+
+} // namespace pv

@@ -1,0 +1,94 @@
+#include "cashbank/ops/FDocFinanciarPropriu.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "cashbank/CashBankRows.h"
+#include "cashbank/ops/BODocFinanciarPropriu.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/data/Resource.h"
+#include "platform/widgets/DBEditors.h"
+
+namespace pv {
+
+using namespace pv::cashbank;
+
+TFFDocFinanciarPropriu::TFFDocFinanciarPropriu(QObject* owner) : TFFMasterDetail(owner)
+{
+    setObjectName(QStringLiteral("FFDocFinanciarPropriu"));
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acDeconfirmare = makeAction(list, QStringLiteral("acDeconfirmare"), QStringLiteral("Deconfirmare"));
+    m_acStergeDocument = makeAction(list, QStringLiteral("acStergeDocument"), QStringLiteral("Sterge document"));
+    ToolBar2()->addSeparator();
+    ToolBar2()->addAction(m_acDeconfirmare);
+    ToolBar2()->addAction(m_acStergeDocument);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBODocFinanciarPropriu* TFFDocFinanciarPropriu::Operation() const { return qobject_cast<TFBODocFinanciarPropriu*>(BO); }
+
+void TFFDocFinanciarPropriu::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    if (pnlDetailGrid())
+        pnlDetailGrid()->hide();
+    for (QAction* a : {acAddDetail(), acDeleteDetail(), acModifyDetail()})
+        a->setVisible(false);
+    if (TFBODocFinanciarPropriu* bo = Operation()) {
+        bo->BOManager__OnInitializeDictionaryPropriu();
+        if (!bo->Master()->isActive())
+            bo->Master()->open();
+    }
+}
+
+bool TFFDocFinanciarPropriu::IsDocumentForm()
+{
+    TFBODocFinanciarPropriu* bo = Operation();
+    return bo && hasRow(bo->Master()) && !F(bo->Master(), "IdDocumentFinanciar")->isNull();
+}
+
+void TFFDocFinanciarPropriu::SetDetailEditable()
+{
+    TFFMasterDetail::SetDetailEditable();
+    TFBODocFinanciarPropriu* bo = Operation();
+    if (!bo || !hasRow(bo->Master()))
+        return;
+    bo->SyncMasterDetail();
+    ds::DataSet* m = bo->Master();
+    bool editable = RightsLevel > 0 && F(m, "IsAnulat")->asInteger() != 1 && F(m, "IsConfirmat")->asInteger() != 1;
+    // A document of another location is changed only from the head office
+    // (a location chosen inside the document is never set on these
+    // screens, so that rule alone would freeze every stored document).
+    const int here = FBODictionary() ? FBODictionary()->GetCurrentLocation() : 0;
+    const int docLocation = F(m, "IdSpatiu")->asInteger();
+    if (editable && here != 0 && docLocation != 0 && docLocation != here && !DictionaryIsHeadOffice())
+        editable = false;
+    SetEditable(pnlDetail(), editable);
+}
+
+void TFFDocFinanciarPropriu::ActionList1Update()
+{
+    TFFMasterDetail::ActionList1Update();
+    TFBODocFinanciarPropriu* bo = Operation();
+    const bool any = bo && hasRow(bo->Master());
+    m_acDeconfirmare->setVisible(any && F(bo->Master(), "IsConfirmat")->asInteger() == 1
+                                 && F(bo->Master(), "IsAnulat")->asInteger() != 1 && !bo->HasChanges());
+    m_acStergeDocument->setVisible(true);
+}
+
+void TFFDocFinanciarPropriu::acDeconfirmareExecute()
+{
+    if (TFBODocFinanciarPropriu* bo = Operation()) {
+        bo->Unconfirm();
+        SetDetailEditable();
+    }
+}
+
+void TFFDocFinanciarPropriu::acStergeDocumentExecute()
+{
+    if (TFBODocFinanciarPropriu* bo = Operation())
+        bo->DeleteDocument();
+}
+
+} // namespace pv

@@ -1,0 +1,568 @@
+// The firm's own money operations as the user works them, on both engines:
+// a bank transfer that changes currency at the incoming rate, confirmed
+// and posted through the ledger as one master document; cash deposit
+// vouchers whose bank side the bank statement confirms, only for the
+// vouchers the user ticks.
+#include <QAction>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include "cashbank/cash/FCasa.h"
+#include "cashbank/ops/BODocFinanciarAvansDecontare.h"
+#include "cashbank/ops/BODocFinanciarPropriu.h"
+#include "cashbank/ops/FDocFinanciarAvansDecontare.h"
+#include "cashbank/ops/BODocFinanciarTransfer.h"
+#include "cashbank/ops/FDocFinanciarPropriu.h"
+#include "cashbank/ops/FDocFinanciarTransfer.h"
+#include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/documents/NewDocumentContext.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/MainForm.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+std::string joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+class OpsScreenTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        m_hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& r) {
+            said << r.text;
+            return answers.isEmpty() ? MessageButton::Yes : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        m_hook.reset();
+        ScreenTest::TearDown();
+    }
+
+    template <class T>
+    T* shown(T* f)
+    {
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+
+    // A day of the demo company's open financial year.
+    QDate today() { return QDate(2025, 6, 10); }
+    QString accountText(int id)
+    {
+        return scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = %1").arg(id)).toString();
+    }
+    // The debit and credit sums of an account symbol over the notes of a
+    // master document, from the note rows.
+    QStringList postedLines(int master)
+    {
+        return rows(QStringLiteral(
+            "select DA.Symbol || '=' || CA.Symbol || ' ' || cast(cast(D.DebitValue as integer) as varchar(20)) "
+            "from _C_DocXDocument L "
+            "inner join _C_AccountingNote N on N.IdDoc = L.IdDoc "
+            "inner join _C_AccountingNoteDetail D on D.IdSpatiu = N.IdSpatiu and D.IdAccountingNote = N.IdAccountingNote "
+            "inner join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+            "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount "
+            "where L.IdDocumentFinanciarMaster = %1 order by 1")
+                        .arg(master));
+    }
+
+    QStringList said;
+    QList<MessageButton> answers;
+
+private:
+    std::unique_ptr<ScopedMessageHook> m_hook;
+};
+
+} // namespace
+
+TEST_P(OpsScreenTest, ABankTransferChangesCurrencyAtTheIncomingRateAndPostsWhenConfirmed)
+{
+    programConnection().execute(QStringLiteral(
+        "delete from _CursValutar where IdValuta = (select IdValuta from _ContBanca where IdContBanca = 102)"));
+    auto* f = shown(openScreen<TFFDocFinanciarTransfer>(QStringLiteral("acTransferBanca")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarTransfer* bo = f->Transfer();
+    ASSERT_NE(bo, nullptr);
+    f->acNewMaster()->trigger();
+    Type(f, "edNumar", QStringLiteral("T-7"));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbContIesire", accountText(101));
+    Pick(f, "cbContIntrare", accountText(102));
+    // The euro account's currency came with it; the day has no euro rate:
+    // the leg is left without one (not the lei rate it had before).
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Nu s-a gasit cursul valutei EUR la data 10/06/2025!")}));
+    said.clear();
+    Type(f, "edValoareIesire", QStringLiteral("4950"));
+    ds::DataSet* in = bo->Detail();
+    EXPECT_EQ(in->fieldByName(QStringLiteral("IdValuta"))->asInteger(),
+              scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = 102")).toInt());
+    // The incoming leg took the master's date and number.
+    EXPECT_EQ(in->fieldByName(QStringLiteral("Data"))->asDateTime().date(), today());
+    EXPECT_EQ(in->fieldByName(QStringLiteral("Numar"))->asString(), QStringLiteral("T-7"));
+    // Without an incoming rate nothing is stored.
+    EXPECT_TRUE(in->fieldByName(QStringLiteral("Curs"))->isNull());
+    Type(f, "edValoareIntrare", QStringLiteral("999"));
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti cursurile valutelor!")}));
+    said.clear();
+    // A rate of 0 is refused as it is typed.
+    Type(f, "edCursIntrare", QStringLiteral("0"));
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti o valoare pozitiva!")}));
+    said.clear();
+    Type(f, "edCursIntrare", QStringLiteral("4,95"));
+    EXPECT_EQ(in->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(1000));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(4950));
+
+    // Saved unconfirmed: stored, nothing posted.
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    const int master = scalar(QStringLiteral("select IdDocumentFinanciarMaster from _DocumentFinanciarMaster "
+                                             "where Numar = 'T-7' and IdTipDocument = -120011"))
+                           .toInt();
+    ASSERT_NE(master, 0);
+    EXPECT_EQ(rows(QStringLiteral("select D.Sens || '|' || cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || "
+                                  "cast(B.IdContBancaProprie as varchar(10)) || '|' || cast(D.IsConfirmat as varchar(5)) "
+                                  "from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciar D on "
+                                  "D.IdSpatiu = X.IdSpatiu and D.IdDocumentFinanciar = X.IdDocumentFinanciar "
+                                  "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = "
+                                  "D.IdDocumentFinanciar where X.IdDocumentFinanciarMaster = %1 order by D.Sens desc")
+                       .arg(master)),
+              (QStringList{QStringLiteral("O|4950|101|0"), QStringLiteral("I|1000|102|0")}))
+        << joined(rows(QStringLiteral("select 1")));
+    EXPECT_TRUE(postedLines(master).isEmpty());
+
+    // Confirmed: both legs confirmed, the transfer posted through the
+    // transit account in the same save.
+    Click(f, "chkConfirmat");
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(scalar(QStringLiteral("select sum(IsConfirmat) from _DocumentFinanciar where IdDocumentFinanciar in "
+                                    "(select IdDocumentFinanciar from _DocumentFinanciarMasterXDoc "
+                                    "where IdDocumentFinanciarMaster = %1)")
+                         .arg(master))
+                  .toInt(),
+              2);
+    EXPECT_EQ(joined(postedLines(master)), joined({QStringLiteral("5124.01=581 4950"), QStringLiteral("581=5121.01 4950")}));
+    EXPECT_FALSE(bo->IsEditable());
+
+    // "Deconfirma document" opens it again and takes its note away.
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acDeconfirmaDocument()->isVisible());
+    f->acDeconfirmaDocument()->trigger();
+    EXPECT_TRUE(postedLines(master).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdDocumentFinanciarMaster = %1")
+                         .arg(master))
+                  .toInt(),
+              0);
+}
+
+TEST_P(OpsScreenTest, ACashTransferNeedsTwoDesksAndOpensByItsId)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie, SymbolCont) "
+        "select 102, 'Casa punct', 1, IdValuta, 1, '5311' from _Casa where IdCasa = 101"));
+    auto* f = shown(openScreen<TFFDocFinanciarTransfer>(QStringLiteral("acTransferCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarTransfer* bo = f->Transfer();
+    f->acNewMaster()->trigger();
+    Type(f, "edNumar", QStringLiteral("TC-1"));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbCasaIesire", QStringLiteral("Casa sediu"));
+    Pick(f, "cbCasaIntrare", QStringLiteral("Casa sediu"));
+    // Both legs in lei at rate 1: the value typed out arrives whole.
+    Type(f, "edValoareIesire", QStringLiteral("250"));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(250));
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti case diferite")}));
+    said.clear();
+    Pick(f, "cbCasaIntrare", QStringLiteral("Casa punct"));
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    const int master = scalar(QStringLiteral("select IdDocumentFinanciarMaster from _DocumentFinanciarMaster "
+                                             "where Numar = 'TC-1' and IdTipDocument = -120012"))
+                           .toInt();
+    ASSERT_NE(master, 0);
+    // Opened by its id (the document navigation) in a fresh object.
+    auto* other = shown(openScreen<TFFDocFinanciarTransfer>(QStringLiteral("acTransferCasa")));
+    ASSERT_NE(other, nullptr);
+    other->OpenDocument(1, master);
+    ds::DataSet* m = other->Transfer()->Master();
+    ASSERT_EQ(m->recordCount(), 1);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Numar"))->asString(), QStringLiteral("TC-1"));
+    EXPECT_EQ(other->Transfer()->Detail()->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 102);
+}
+
+TEST_P(OpsScreenTest, TheStatementConfirmsOnlyTheTickedVouchersAtItsDate)
+{
+    // Three unconfirmed vouchers of the demo desk to the lei account,
+    // typed on the voucher screen (the only desk is taken by itself).
+    auto* f = shown(openScreen<TFFDocFinanciarPropriuDepunere>(QStringLiteral("acDepunereNumerar")));
+    ASSERT_NE(f, nullptr);
+    const QDate day = today();
+    for (const auto& [number, value] : {std::pair{"FV-1", "300"}, std::pair{"FV-2", "200"}, std::pair{"FV-3", "150"}}) {
+        (f->InDetailView ? f->acAddMasterFromDetail() : f->acNewMaster())->trigger();
+        EXPECT_EQ(f->Voucher()->Master()->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
+        Type(f, "edNumar", QString::fromLatin1(number));
+        Control<wdg::DBDateEdit>(f, "edData")->setValue(day);
+        Pick(f, "cbContPropriu", accountText(101));
+        Type(f, "edValoare", QString::fromLatin1(value));
+        f->acSalveaza()->trigger();
+    }
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    const QString bankSide = QStringLiteral(
+        "select DM.Numar || '|' || cast(coalesce(DI.IsConfirmat, 0) as varchar(5)) from _DocumentFinanciarMaster DM "
+        "inner join _DocumentFinanciarMasterXDoc X on X.IdSpatiu = DM.IdSpatiu and X.IdDocumentFinanciarMaster = "
+        "DM.IdDocumentFinanciarMaster and X.Tip = 'I' inner join _DocumentFinanciar DI on DI.IdSpatiu = X.IdSpatiu and "
+        "DI.IdDocumentFinanciar = X.IdDocumentFinanciar where DM.IdTipDocument = -220001 order by DM.Numar");
+    EXPECT_EQ(joined(rows(bankSide)), joined({QStringLiteral("FV-1|0"), QStringLiteral("FV-2|0"), QStringLiteral("FV-3|0")}));
+    f->close();
+
+    // From the statement of that account and day: the three are listed;
+    // FV-1 and FV-3 ticked and confirmed.
+    startProgram();
+    mainForm().show();
+    const QDate statementDay = day.addDays(2);
+    int listed = -1;
+    {
+        payments::NewDocumentContext ctx;
+        ctx.values.bankAccount = 101;
+        ctx.values.date = statementDay;
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            auto* v = qobject_cast<TFFDocFinanciarPropriuDepunere*>(d);
+            if (!v)
+                return int(QDialog::Rejected);
+            v->show();
+            ds::DataSet* m = v->Voucher()->Master();
+            listed = m->recordCount();
+            wdg::DBGrid* list = v->DBGrid1();
+            const int numberColumn = list->columns().indexOf(QStringLiteral("Numar"));
+            const int tickColumn = list->columns().indexOf(QStringLiteral("Selectat"));
+            for (const char* number : {"FV-1", "FV-3"}) {
+                int row = -1;
+                for (int r = 0; r < list->model()->rowCount(); ++r)
+                    if (list->model()->index(r, numberColumn).data().toString() == QLatin1String(number))
+                        row = r;
+                EXPECT_GE(row, 0) << number;
+                if (row < 0)
+                    continue;
+                const QModelIndex cell = list->model()->index(row, tickColumn);
+                list->scrollTo(cell);
+                QStyleOptionViewItem option;
+                option.initFrom(list);
+                option.rect = list->visualRect(cell);
+                option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
+            }
+            v->acConfirmaExtras()->trigger();
+            return int(QDialog::Accepted);
+        });
+        mainForm().CatalogueAction(QStringLiteral("acDepunereNumerar"))->trigger();
+        SetModalRunner(std::move(previous));
+    }
+    EXPECT_EQ(listed, 3);
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Doriti confirmarea foilor de varsamant cu prima zi din extras?")}));
+    EXPECT_EQ(joined(rows(bankSide)), joined({QStringLiteral("FV-1|1"), QStringLiteral("FV-2|0"), QStringLiteral("FV-3|1")}));
+    // At the statement's date; the cash side is left as it was.
+    const auto confirmedDays = programConnection().select(QStringLiteral(
+        "select DI.Data from _DocumentFinanciar DI where DI.IdTipDocument = -220000 and DI.IsConfirmat = 1"));
+    ASSERT_EQ(confirmedDays.rowCount(), 2);
+    for (const auto& r : confirmedDays.rows)
+        EXPECT_EQ(r[0].toDateTime().date(), statementDay);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMaster where IdTipDocument = -220001 "
+                                    "and IsConfirmat = 1"))
+                  .toInt(),
+              0);
+}
+
+TEST_P(OpsScreenTest, AWithdrawalGoesToADeskOfItsCurrencyOrToASettlement)
+{
+    // A euro desk beside the demo's lei desk.
+    programConnection().execute(QStringLiteral(
+        "insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie, SymbolCont) "
+        "select 103, 'Casa euro', 1, IdValuta, 1, '5314' from _ContBanca where IdContBanca = 102"));
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRetragereBanca")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarPropriu* bo = f->Operation();
+    ds::DataSet* m = bo->Master();
+    f->acNewMaster()->trigger();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Sens"))->asString(), QStringLiteral("O"));
+    Type(f, "edNumar", QStringLiteral("R-1"));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbContPropriu", accountText(101));
+    Type(f, "edValDocument", QStringLiteral("700"));
+    // A settlement chosen, then a desk: the desk replaces the settlement.
+    Pick(f, "cbDecont", QStringLiteral("1 din"));
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+    Pick(f, "cbCasa", QStringLiteral("Casa euro"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+    Click(f, "chkConfirmat");
+    said.clear();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Valutele difera!!")}));
+    said.clear();
+    Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(joined(rows(QStringLiteral(
+                  "select D.Numar || '|' || cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || "
+                  "cast(C.IdCasa as varchar(10)) || '|' || cast(B.IdTipDocBanca as varchar(10)) || '|' || "
+                  "cast(D.IsConfirmat as varchar(5)) || '|' || cast(S.IdTipOperatie as varchar(10)) "
+                  "from _DocumentFinanciar D inner join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and "
+                  "C.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu "
+                  "and B.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentFinanciarSalariat S on "
+                  "S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                  "where D.IdTipDocument = -10006"))),
+              "R-1|700|101|-10003|1|-400003");
+    // No settlement link was written for a withdrawal into a desk.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciar D "
+                                    "on D.IdSpatiu = X.IdSpatiu and D.IdDocumentFinanciar = X.IdDocumentFinanciar "
+                                    "where D.IdTipDocument = -10006"))
+                  .toInt(),
+              0);
+}
+
+TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpent)
+{
+    auto& con = programConnection();
+    const int person =
+        scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+    ASSERT_NE(person, 0);
+    const QString name = scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString();
+    // The employee's advance of 1,000 and a fiscal receipt of 600 he paid,
+    // both confirmed in lei; a receipt of someone else is never offered.
+    const auto document = [&](int id, int type, const char* number, int value, QVariant operation, int who) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, Numar, Data, ValDocument, "
+                                   "IdTipDocument, IdValuta, Curs, IsConfirmat, IsAnulat, Sens, IsAlocat, IsStornat) "
+                                   "values (1, :id, :nr, :d, :v, :t, (select IdValuta from _Casa where IdCasa = 101), 1, 1, "
+                                   "0, 'O', 1, 0)"),
+                    db::params({{QStringLiteral("id"), id}, {QStringLiteral("nr"), QString::fromLatin1(number)},
+                                {QStringLiteral("d"), QDateTime(today(), QTime())}, {QStringLiteral("v"), value},
+                                {QStringLiteral("t"), type}}));
+        con.execute(QStringLiteral("insert into _DocumentFinanciarSalariat (IdSpatiu, IdDocumentFinanciar, IdPersoana, "
+                                   "IdTipOperatie, IsNotInDecont) values (1, :id, :p, :o, 0)"),
+                    db::params({{QStringLiteral("id"), id}, {QStringLiteral("p"), who}, {QStringLiteral("o"), operation}}));
+    };
+    document(980001, -110110, "AV-9", 1000, -120040, person);
+    document(980002, -110109, "BF-77", 600, QVariant(), person);
+    document(980003, -110109, "BF-78", 90, QVariant(), 1);
+
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAvansDecontare* bo = f->Settlement();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -120018);
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("Numar"))->isNull());
+    // No employee yet: nothing is offered.
+    f->acAdaugaAvans()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti salariatul")}));
+    said.clear();
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbSalariat", name);
+    Type(f, "edDescriere", QStringLiteral("Deplasare Iasi"));
+
+    QList<int> offered;
+    {
+        ScopedModalHook chooser([&](QDialog& d) {
+            auto* c = qobject_cast<TFFIntroducereDecont*>(&d);
+            if (!c)
+                return int(QDialog::Rejected);
+            offered << c->Grid()->model()->rowCount();
+            // Found by the beginning of its own number, whatever the case.
+            Type(c, "edNumar", QStringLiteral("av-9"));
+            Click(c, "btnAdauga");
+            offered << c->Grid()->model()->rowCount();
+            return int(QDialog::Rejected);
+        });
+        f->acAdaugaAvans()->trigger();
+    }
+    EXPECT_EQ(offered, (QList<int>{1, 0}));
+    offered.clear();
+    {
+        ScopedModalHook chooser([&](QDialog& d) {
+            auto* c = qobject_cast<TFFIntroducereDecont*>(&d);
+            if (!c)
+                return int(QDialog::Rejected);
+            offered << c->Grid()->model()->rowCount();
+            Click(c, "btnAdauga");
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
+    EXPECT_EQ(offered, (QList<int>{1}));
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), Money::fromInt(400));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    // The database split the advance: 600 used by this settlement, 400 left.
+    EXPECT_EQ(joined(rows(QStringLiteral("select X.Tip || '|' || cast(cast(coalesce(X.ValAlocata, -1) as integer) as "
+                                         "varchar(20)) || '|' || cast(cast(coalesce(X.ValTransferata, -1) as integer) as "
+                                         "varchar(20)) from _DocumentFinanciarMasterXDoc X "
+                                         "where X.IdDocumentFinanciarMaster = %1 order by X.Tip")
+                              .arg(id))),
+              joined({QStringLiteral("A|600|400"), QStringLiteral("D|-1|-1")}));
+
+    // Finalised with a difference: asked, then posted (the 400 back to the
+    // cash desk) in the save.
+    Click(f, "chkFinalizat");
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Valoarea decontului difera de 0!\n\rDoriti sa salvati si sa contati "
+                                                   "decontul?")}));
+    EXPECT_EQ(joined(postedLines(id)), joined({QStringLiteral("5311=542 400")}));
+    EXPECT_FALSE(bo->IsEditable());
+}
+
+TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllocated)
+{
+    const QString name =
+        scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = (select min(IdPersoana) from _Persoana "
+                              "where IsActiv = 1 and IdPersoana > 1)"))
+            .toString();
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acAvansDecontare")));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Operation()->Master();
+    f->acNewMaster()->trigger();
+    // The only desk is taken; the operation is the advance's.
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120040);
+    // An account replaces the desk and brings the default bank transaction;
+    // the desk chosen again takes the account and its transaction away.
+    Pick(f, "cbContPropriu", accountText(101));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
+    Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull());
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull());
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Type(f, "edValDocument", QStringLiteral("250"));
+    Click(f, "chkConfirmat");
+    said.clear();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti persoana!")}));
+    said.clear();
+    Pick(f, "cbSalariat", name);
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    const QString stored = QStringLiteral(
+        "select cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || cast(D.IsConfirmat as varchar(5)) || '|' || "
+        "cast(D.IsAlocat as varchar(5)) || '|' || cast(coalesce(C.IdCasa, 0) as varchar(10)) || '|' || "
+        "cast((select count(*) from _DocumentBanca B where B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = "
+        "D.IdDocumentFinanciar) as varchar(5)) || '|' || cast(S.IdTipOperatie as varchar(10)) "
+        "from _DocumentFinanciar D left join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and C.IdDocumentFinanciar = "
+        "D.IdDocumentFinanciar inner join _DocumentFinanciarSalariat S on S.IdSpatiu = D.IdSpatiu and "
+        "S.IdDocumentFinanciar = D.IdDocumentFinanciar where D.IdTipDocument = %1 and D.Data = :day");
+    const auto read = [&](int type) {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(stored.arg(type), db::params({{QStringLiteral("day"), QDateTime(today(), QTime())}}))
+                                 .rows)
+            out << r[0].toString();
+        return joined(out);
+    };
+    EXPECT_EQ(read(-110110), "250|1|0|101|0|-120040");
+
+    // The rest given back is allocated with its confirmation.
+    auto* c = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRestDecont")));
+    ASSERT_NE(c, nullptr);
+    c->acNewMaster()->trigger();
+    Control<wdg::DBDateEdit>(c, "edData")->setValue(today());
+    Pick(c, "cbSalariat", name);
+    Type(c, "edValDocument", QStringLiteral("40"));
+    Click(c, "chkConfirmat");
+    c->ActionList1Update();
+    c->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(read(-110113), "40|1|1|101|0|-120042");
+}
+
+TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenConfirmed)
+{
+    const QString name =
+        scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = (select min(IdPersoana) from _Persoana "
+                              "where IsActiv = 1 and IdPersoana > 1)"))
+            .toString();
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acPlataSalariat")));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Operation()->Master();
+    f->acNewMaster()->trigger();
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Pick(f, "cbSalariat", name);
+    Pick(f, "cbTipPlata", QStringLiteral("Prime"));
+    Type(f, "edValDocument", QStringLiteral("800"));
+    // Neither a desk nor an account: refused.
+    Pick(f, "cbContPropriu", accountText(101));
+    m->fieldByName(QStringLiteral("IdContBancaProprie"))->clear();
+    m->fieldByName(QStringLiteral("IdTipDocBanca"))->clear();
+    Click(f, "chkConfirmat");
+    said.clear();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti casa sau contul din care se face plata!")}));
+    said.clear();
+    Pick(f, "cbContPropriu", accountText(101));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(joined(rows(QStringLiteral(
+                  "select cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || cast(D.IsAlocat as varchar(5)) || '|' || "
+                  "cast(B.IdTipDocBanca as varchar(10)) || '|' || E.Nume from _DocumentFinanciar D "
+                  "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                  "inner join _DocumentFinanciarSalariat S on S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = "
+                  "D.IdDocumentFinanciar inner join _ElemDictionar E on E.IdElemDic = S.IdTipOperatie "
+                  "where D.IdTipDocument = -110104"))),
+              "800|1|1602|Prime");
+}
+
+TEST_P(OpsScreenTest, CancelledVouchersAreListedByTheRightNotByTheUserId)
+{
+    auto* f = shown(openScreen<TFFDocFinanciarPropriuDepunere>(QStringLiteral("acDepunereNumerar")));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    Type(f, "edNumar", QStringLiteral("FV-9"));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    Type(f, "edValoare", QStringLiteral("120"));
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    f->close();
+    programConnection().execute(QStringLiteral("update _DocumentFinanciarMaster set IsAnulat = 1 where Numar = 'FV-9' "
+                                               "and IdTipDocument = -220001"));
+    const auto listed = [&](int user) {
+        stopProgram();
+        startProgram(user);
+        auto* v = shown(openScreen<TFFDocFinanciarPropriuDepunere>(QStringLiteral("acDepunereNumerar")));
+        if (!v)
+            return -1;
+        ds::DataSet* m = v->Voucher()->Master();
+        if (!m->isActive())
+            m->open();
+        const bool found = m->locate(QStringLiteral("Numar"), QStringLiteral("FV-9"));
+        v->close();
+        return found ? 1 : 0;
+    };
+    // A cashier with the right to change vouchers does not see it; one
+    // with the full right does, whoever he is.
+    addUser(51, QStringLiteral("casier"));
+    setRight(QStringLiteral("acDepunereNumerar"), Right::Modify, 51);
+    EXPECT_EQ(listed(51), 0);
+    addUser(52, QStringLiteral("sef casier"));
+    setRight(QStringLiteral("acDepunereNumerar"), Right::Full, 52);
+    EXPECT_EQ(listed(52), 1);
+}
+
+PV_INSTANTIATE_DB_TEST(OpsScreenTest);
