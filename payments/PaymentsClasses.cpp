@@ -17,6 +17,7 @@ void RegisterPaymentsClasses()
     initPaymentsResources();
     RescanResources();
     payments::RegisterClosingClasses();
+    payments::RegisterCommonClasses();
     payments::RegisterDocumentsClasses();
 }
 

@@ -27,6 +27,13 @@ const QList<PaymentKind>& PaymentKinds()
         {"TFBODocFinPlataInchidereBO", "TFFDocFinPlataInchidereBO", "Plata BO furnizor", "acPlataInchidereBO",
          TipPlataInchidereBO, 'O', "Inchidere BO furnizor", true, false, false, "5121", "TFBODocFinInchidereBO",
          "TFFDocFinInchidereBO"},
+        // The common financial document: its kind is chosen on the document
+        // among the kinds of its side; no main-window action opens it.
+        {"TFBODocFinanciarCommonPlata", "TFFDocFinanciarCommonPlata", "Document financiar plata", "", TipPlataCommon, 'O',
+         "Plata facturi", false, false, false, "5121", "TFBODocFinanciarCommon", "TFFDocFinanciarCommon"},
+        {"TFBODocFinanciarCommonIncasare", "TFFDocFinanciarCommonIncasare", "Document financiar incasare", "",
+         TipIncasareCommon, 'I', "Incasare facturi", false, false, false, "5121", "TFBODocFinanciarCommon",
+         "TFFDocFinanciarCommon"},
     };
     return kinds;
 }

@@ -55,6 +55,15 @@ constexpr int TipIncasareBanca = -250;
 // supplier.
 constexpr int TipIncasareInchidereBO = -371;
 constexpr int TipPlataInchidereBO = -372;
+// The kinds of the common financial document (a payment of invoices and a
+// collection of invoices) and its ways of payment (dictionary -5001).
+constexpr int TipPlataCommon = -3091;
+constexpr int TipIncasareCommon = -3093;
+constexpr int ModalitateBanca = -500101;
+constexpr int ModalitateCasa = -500102;
+constexpr int ModalitateDecont = -500103;
+constexpr int ModalitateBO = -500104;
+constexpr int ModalitateAlte = -500105;
 // The default kind of bank document, and the promissory note.
 constexpr int TipDocBancaOrdinPlata = 1602;
 constexpr int TipDocBancaBiletOrdin = -100;
