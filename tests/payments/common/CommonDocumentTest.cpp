@@ -28,7 +28,7 @@ using namespace pv::test;
 
 namespace {
 
-constexpr int Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661;
+constexpr int Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662;
 
 struct Invoice {
     int id;
@@ -79,7 +79,7 @@ protected:
                                    "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
                                    "IsStornat, IdPartener, IdPunctLucru, IdValuta, IdValutaAlocare, Curs, CursValutarAlocare, "
                                    "SeContabilizeaza, MomentOperare) "
-                                   "select 1, %1, 0, 'DFC-1', current_date, current_date, 150, 120, -3091, 'O', 0, 0, 0, %2, %3, "
+                                   "select 1, %1, 0, 'DFC-1', current_date, current_date, 150, 95, -3091, 'O', 0, 0, 0, %2, %3, "
                                    "IdValuta, IdValuta, 1, 1, 1, current_date from _Valuta where Nume = 'RON'")
                         .arg(Document)
                         .arg(Supplier)
@@ -91,6 +91,17 @@ protected:
                                    "MomentOperare) values (1, %1, 9621, current_date)")
                         .arg(Document));
         con.execute(QStringLiteral("update _Factura set RestDePlata = 90 where IdDocument = 9621"));
+        // It also nets 25 of a confirmed collection from the same partner.
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                   "IsStornat, IdPartener, IdValuta, Curs) select 1, %1, 0, 'IN-1', current_date, current_date, "
+                                   "25, 0, -250, 'I', 1, 1, 0, %2, IdValuta, 1 from _Valuta where Nume = 'RON'")
+                        .arg(Netted)
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _DocFinCompensare (IdSpatiu, IdDocFinPlata, IdDocFinIncasare, Valoare) "
+                                   "values (1, %1, %2, 25)")
+                        .arg(Document)
+                        .arg(Netted));
         startProgram();
         m_previousRunner = SetModalRunner([this](QDialog* d) {
             if (auto* e = qobject_cast<TFFEroare*>(d))
@@ -213,8 +224,9 @@ protected:
     double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
 };
 
-// Opened by its kind from another screen, the document pays its invoices in
-// list order past the invoice it already pays in part, is paid from a cash
+// Opened by its kind from another screen, the document that nets a
+// collection pays its invoices in list order past the invoice it already
+// pays in part, is paid from a cash
 // desk and confirmed; it is stored with its cash row and no bank row, on its
 // side, posted against the supplier; read again, its lines and what is left
 // of it are what the save left.
@@ -240,11 +252,13 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
         EXPECT_TRUE(bandShown(f, "bndCasa"));
         EXPECT_FALSE(bandShown(f, "bndBanca"));
         ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+        // What the netting and the part already paid leave: 150 - 25 - 30.
+        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 95, 0.00005);
         // In list order: the invoice this document pays in part is passed
         // over, the walk goes on and keeps what it appended.
         inDialog(f, [&](TFFIntroducere& d) { Click(&d, "btnAdaugaPeRand"); });
-        EXPECT_EQ(allocations(Document), (QMap<int, double>{{9621, 30}, {9622, 60}, {9623, 40}})) << joinedErrors().toStdString();
-        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 20, 0.00005);
+        EXPECT_EQ(allocations(Document), (QMap<int, double>{{9621, 30}, {9622, 60}, {9623, 35}})) << joinedErrors().toStdString();
+        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 0, 0.00005);
         ASSERT_TRUE(Click(&f, "chkConfirmat"));
         save(f);
         available = bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat();
@@ -275,9 +289,9 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
     // Read again: the lines and the rest are the saved ones.
     openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
         TFBODocFinanciarCommon* bo = boOf(f);
-        EXPECT_EQ(bo->Detail()->recordCount(), 3);
+        EXPECT_EQ(bo->Detail()->recordCount(), 4);
         EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), available, 0.00005);
-        EXPECT_NEAR(available, 20, 0.00005);
+        EXPECT_NEAR(available, 0, 0.00005);
         EXPECT_TRUE(bandShown(f, "bndCasa"));
         // Confirmed: nothing to change.
         EXPECT_FALSE(f.findChild<QWidget*>(QStringLiteral("chkConfirmat"))->isEnabled());
