@@ -1,9 +1,8 @@
 -- The common financial document: a payment or collection whose kind is
 -- chosen on the document among the kinds of its side, and whose way of
 -- payment (bank, cash, settlement, promissory note, other) decides which
--- side rows it keeps. Tables another side may make too are made only when
--- missing.
-create table if not exists _DocumentFinanciarEx (
+-- side rows it keeps. The payments side owns these tables.
+create table _DocumentFinanciarEx (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdTipDocEx integer,
@@ -13,21 +12,21 @@ create table if not exists _DocumentFinanciarEx (
     primary key (IdSpatiu, IdDocumentFinanciar)
 );
 
-create table if not exists _DocumentCasa (
+create table _DocumentCasa (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
     IdCasa integer,
     primary key (IdSpatiu, IdDocumentFinanciar)
 );
 
-create table if not exists _TipTranzactieDocumentFinanciar (
+create table _TipTranzactieDocumentFinanciar (
     IdTipTranzactie integer not null primary key,
     IdTipDocumentFinanciar integer not null,
     Nume varchar(200),
     Cod varchar(10)
 );
 
-create table if not exists _ElemDocumentFinanciar (
+create table _ElemDocumentFinanciar (
     IdSpatiu integer not null,
     IdElemDocumentFinanciar integer not null,
     IdDocumentFinanciar integer not null,
@@ -45,7 +44,7 @@ create table if not exists _ElemDocumentFinanciar (
     primary key (IdSpatiu, IdElemDocumentFinanciar)
 );
 
-create table if not exists _ElemDocumentFinanciarEx (
+create table _ElemDocumentFinanciarEx (
     IdSpatiu integer not null,
     IdElemDocumentFinanciar integer not null,
     IdDocumentFinanciar integer not null,

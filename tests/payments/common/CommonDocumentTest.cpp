@@ -367,7 +367,15 @@ TEST_P(CommonDocumentTest, EachWayOfPaymentShowsItsPartsAndAsksForWhatItNeeds)
         save(f);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentBanca where IdDocumentFinanciar = %1").arg(Document)).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("select IdCasa from _DocumentCasa where IdDocumentFinanciar = %1").arg(Document)).toInt(), Desk);
+        // Deleted, it leaves none of its rows.
+        f.UnconfirmAllowed = f.DeleteAllowed = true;
+        f.acStergereExecute();
     });
+    for (const char* table : {"_DocumentFinanciar", "_DocumentCasa", "_DocumentFinanciarEx", "_DocPlataXFactIn"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdDocumentFinanciar = %2").arg(QLatin1String(table)).arg(Document))
+                      .toInt(),
+                  0)
+            << table;
 }
 
 // Opened from a screen whose user may change but not confirm, the document
