@@ -19,6 +19,7 @@ void RegisterPaymentsClasses()
     RescanResources();
     payments::RegisterClosingClasses();
     payments::RegisterOtherClasses();
+    payments::RegisterCommonClasses();
     payments::RegisterDocumentsClasses();
     payments::RegisterSettlementClasses();
     payments::RegisterMultipleClasses();

@@ -18,6 +18,7 @@ void RegisterReceiptsClasses();
 // The other payments and collections, the later allocation and the
 // explanations of the other financial documents.
 void RegisterOtherClasses();
+void RegisterCommonClasses();
 } // namespace payments
 
 } // namespace pv

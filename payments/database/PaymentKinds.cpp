@@ -90,6 +90,13 @@ const QList<PaymentKind>& PaymentKinds()
         {"TFBODocFinanciarIncasareAlocariEx", "TFFDocFinanciarIncasareAlocariEx", "Alocari documente financiare incasari",
          "acAlocariIncasariFacturi", 0, 'I', "", false, false, false, "", "TFBODocFinanciarAlocari", "TFFDocFinanciarAlocari",
          false, nullptr, true},
+        // The common financial document: its kind is chosen on the document
+        // among the kinds of its side; no main-window action opens it.
+        {"TFBODocFinanciarCommonPlata", "TFFDocFinanciarCommonPlata", "Document financiar plata", "", TipPlataCommon, 'O',
+         "Plata facturi", false, false, false, "5121", "TFBODocFinanciarCommon", "TFFDocFinanciarCommon"},
+        {"TFBODocFinanciarCommonIncasare", "TFFDocFinanciarCommonIncasare", "Document financiar incasare", "",
+         TipIncasareCommon, 'I', "Incasare facturi", false, false, false, "5121", "TFBODocFinanciarCommon",
+         "TFFDocFinanciarCommon"},
     };
     return kinds;
 }

@@ -79,6 +79,15 @@ constexpr int OperatiePersoanaPlata = -120035;
 constexpr int OperatiePersoanaIncasare = -11101000;
 // A month of a payment spread over months.
 constexpr int ActiuneLunaPerioada = -2;
+// The kinds of the common financial document (a payment of invoices and a
+// collection of invoices) and its ways of payment (dictionary -5001).
+constexpr int TipPlataCommon = -3091;
+constexpr int TipIncasareCommon = -3093;
+constexpr int ModalitateBanca = -500101;
+constexpr int ModalitateCasa = -500102;
+constexpr int ModalitateDecont = -500103;
+constexpr int ModalitateBO = -500104;
+constexpr int ModalitateAlte = -500105;
 // The default kind of bank document, and the promissory note.
 constexpr int TipDocBancaOrdinPlata = 1602;
 constexpr int TipDocBancaBiletOrdin = -100;

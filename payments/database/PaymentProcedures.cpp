@@ -158,6 +158,9 @@ void reverseFinancialDocument(Connection& con, const documents::DocumentRef& doc
         con.execute(QStringLiteral("delete from _DocFinCompensare where IdSpatiu = :s and (IdDocFinPlata = :f or IdDocFinIncasare = :f)"),
                     key);
         con.execute(QStringLiteral("delete from _DocumentBanca where IdSpatiu = :s and IdDocumentFinanciar = :f"), key);
+        // The cash row and the extra row a common financial document keeps.
+        for (const char* table : {"_DocumentCasa", "_DocumentFinanciarEx"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocumentFinanciar = :f").arg(QLatin1String(table)), key);
         for (int invoice : invoices)
             RefreshInvoiceRest(con, side, doc.idSpatiu, invoice);
     }

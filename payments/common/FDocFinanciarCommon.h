@@ -1,0 +1,39 @@
+#pragma once
+// The screen of the common financial document: the payment and collection
+// screen with the document's kind, way of payment and transaction, and the
+// parts of the head the way of payment calls for ("Banca", "Casa",
+// "Decont", "Alte", "BO/CEC"), told by its business object whenever the
+// kind or the way of payment changes.
+
+#include "payments/documents/FDocFinanciar.h"
+
+namespace pv {
+
+class TFBODocFinanciarCommon;
+
+class TFFDocFinanciarCommon : public TFFDocFinanciar {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFFDocFinanciarCommon(QObject* owner = nullptr);
+
+    TFBODocFinanciarCommon* BOCommon() const;
+
+    // The head's parts of a way of payment's code; another code changes
+    // nothing.
+    void ShowModalityPage(const QString& code);
+    // The invoice allocations of "PF" and "IF": the value is typed.
+    void ShowDocumentTypePage(const QString& code);
+
+    void HeadBuilt() override;
+    void ShowDetailView() override;
+    // A document opened on its own screen by its kind (OpenDocument) is
+    // sized for its head.
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+
+private:
+    void HookBusinessObject();
+    void ShowBand(const char* name, bool shown);
+};
+
+} // namespace pv

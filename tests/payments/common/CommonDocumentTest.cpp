@@ -1,0 +1,400 @@
+// The common financial document worked through its screen, opened the way
+// the program opens it: the screen named for the document's kind in the
+// kind-to-screen table, on one document, from another screen whose rights
+// it takes. Its way of payment shows its part of the head and says what it
+// needs; the invoices are allocated in the "Facturi" dialog; what the
+// database then holds (the side rows, the allocations, the side, the note)
+// is checked against the test's own figures.
+#include <QAction>
+#include <QPointer>
+
+#include "framework/data/MessageHook.h"
+#include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/PaymentsClasses.h"
+#include "payments/common/BODocFinanciarCommon.h"
+#include "payments/common/FDocFinanciarCommon.h"
+#include "payments/documents/FIntroducere.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBEditors.h"
+#include "shell/FFEroare.h"
+#include "shell/MainForm.h"
+#include "tests/support/StockDocumentFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+constexpr int Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662;
+
+struct Invoice {
+    int id;
+    const char* number;
+    int dayOffset;
+    double due;
+};
+const Invoice Invoices[] = {{9621, "FC-A", 30, 120}, {9622, "FC-B", 20, 60}, {9623, "FC-C", 10, 40}};
+
+class CommonDocumentTest : public StockDocumentFixture {
+protected:
+    void SetUp() override
+    {
+        StockDocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        RegisterPaymentsClasses();
+        RescanResources();
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
+                                   "(%1, 'Furnizor Comun SRL', 0, 1, 1, 'RO9601')")
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %2, 'Sediu', 1)")
+                        .arg(SupplierPoint)
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta) "
+                                   "select %1, 'Casa comuna', 1, IdValuta from _Valuta where Nume = 'RON'")
+                        .arg(Desk));
+        for (const Invoice& i : Invoices) {
+            const db::Params p = db::params({{QStringLiteral("d"), i.id},
+                                             {QStringLiteral("n"), QString::fromLatin1(i.number)},
+                                             {QStringLiteral("p"), Supplier},
+                                             {QStringLiteral("pl"), SupplierPoint},
+                                             {QStringLiteral("day"), QDateTime(today().date().addDays(-i.dayOffset), QTime(0, 0))},
+                                             {QStringLiteral("v"), i.due}});
+            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
+                                       "IdCategTran, IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, "
+                                       "ValDocument, Curs) values (1, :d, :day, 0, 1, 702, 819, (select IdValuta from _Valuta "
+                                       "where Nume = 'RON'), :p, :pl, :n, :n, :v, 1)"),
+                        p);
+            con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"),
+                        p);
+            con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
+        }
+        // A common payment of 150 saved unconfirmed, which already pays 30
+        // of the oldest invoice.
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                   "IsStornat, IdPartener, IdPunctLucru, IdValuta, IdValutaAlocare, Curs, CursValutarAlocare, "
+                                   "SeContabilizeaza, MomentOperare) "
+                                   "select 1, %1, 0, 'DFC-1', current_date, current_date, 150, 95, -3091, 'O', 0, 0, 0, %2, %3, "
+                                   "IdValuta, IdValuta, 1, 1, 1, current_date from _Valuta where Nume = 'RON'")
+                        .arg(Document)
+                        .arg(Supplier)
+                        .arg(SupplierPoint));
+        con.execute(QStringLiteral("insert into _DocPlataXFactIn (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, "
+                                   "EchivalentValuta) values (1, %1, 9621, 30, 30)")
+                        .arg(Document));
+        con.execute(QStringLiteral("insert into _DocPlataXFactInMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, "
+                                   "MomentOperare) values (1, %1, 9621, current_date)")
+                        .arg(Document));
+        con.execute(QStringLiteral("update _Factura set RestDePlata = 90 where IdDocument = 9621"));
+        // It also nets 25 of a confirmed collection from the same partner.
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                   "IsStornat, IdPartener, IdValuta, Curs) select 1, %1, 0, 'IN-1', current_date, current_date, "
+                                   "25, 0, -250, 'I', 1, 1, 0, %2, IdValuta, 1 from _Valuta where Nume = 'RON'")
+                        .arg(Netted)
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _DocFinCompensare (IdSpatiu, IdDocFinPlata, IdDocFinIncasare, Valoare) "
+                                   "values (1, %1, %2, 25)")
+                        .arg(Document)
+                        .arg(Netted));
+        startProgram();
+        m_previousRunner = SetModalRunner([this](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                errors << e->errorText();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    void TearDown() override
+    {
+        SetModalRunner(std::move(m_previousRunner));
+        StockDocumentFixture::TearDown();
+    }
+
+    ModalRunner m_previousRunner;
+    QStringList errors;
+
+    QString joinedErrors() const { return errors.join(QLatin1Char('|')); }
+
+    // The screen the kind-to-screen table names for the document's kind,
+    // opened on the document from `master`, worked by `work` while shown.
+    void openByKind(QObject* master, int document, const std::function<void(TFFDocFinanciarCommon&)>& work)
+    {
+        const QString screen =
+            scalar(QStringLiteral("select C.DenumireClasa from _TipTranDelphiClass C inner join _DocumentFinanciar F "
+                                  "on F.IdTipDocument = C.IdTipTran where F.IdDocumentFinanciar = %1")
+                       .arg(document))
+                .toString();
+        ASSERT_EQ(screen, QStringLiteral("TFFDocFinanciarCommonPlata"));
+        bool shown = false;
+        // The main window runs the screen modally.
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* f = qobject_cast<TFFDocFinanciarCommon*>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            shown = true;
+            f->show();
+            work(*f);
+            return int(QDialog::Accepted);
+        });
+        mainForm().show();
+        try {
+            mainForm().OpenModalByClass(screen, master, 1, document);
+        } catch (...) {
+            SetModalRunner(std::move(previous));
+            throw;
+        }
+        SetModalRunner(std::move(previous));
+        EXPECT_TRUE(shown) << joinedErrors().toStdString();
+    }
+
+    // The screen of a payment kind, as the master the common one opens from.
+    TFFBaseForm* openMaster()
+    {
+        auto* f = openScreen<TFFBaseForm>(QStringLiteral("acPlataBanca"));
+        if (f)
+            f->show();
+        return f;
+    }
+
+    static TFBODocFinanciarCommon* boOf(TFFDocFinanciarCommon& f) { return f.BOCommon(); }
+
+    static bool bandShown(TFFDocFinanciarCommon& f, const char* name)
+    {
+        QWidget* w = f.findChild<QWidget*>(QLatin1String(name));
+        return w && w->isVisibleTo(&f);
+    }
+
+    // "Data scadenta" chosen.
+    static void pickDue(TFFDocFinanciarCommon& f, const QDate& day)
+    {
+        auto* date = Control<wdg::DBDateEdit>(&f, "edDataScadenta");
+        ASSERT_NE(date, nullptr);
+        date->setValue(day);
+    }
+
+    // "Salveaza" pressed: an error is shown, not thrown.
+    static void save(TFFDocFinanciarCommon& f)
+    {
+        QAction* a = f.findChild<QAction*>(QStringLiteral("acSalveaza"));
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+    }
+
+    // "Adauga" on the lines opens "Facturi"; `work` acts on its controls.
+    void inDialog(TFFDocFinanciarCommon& f, const std::function<void(TFFIntroducere&)>& work)
+    {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            shown = true;
+            work(*dialog);
+            return int(QDialog::Accepted);
+        });
+        f.ActionList1Update();
+        f.acAddDetailExecute();
+        EXPECT_TRUE(shown) << "the allocation dialog opened " << joinedErrors().toStdString();
+    }
+
+    QMap<int, double> allocations(int document)
+    {
+        QMap<int, double> out;
+        const auto rs = programConnection().select(
+            QStringLiteral("select IdDocument, Valoare from _DocPlataXFactIn where IdDocumentFinanciar = :f"),
+            db::params({{QStringLiteral("f"), document}}));
+        for (const auto& r : rs.rows)
+            out[r[0].toInt()] = money(r[1]).toDouble();
+        return out;
+    }
+    double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
+};
+
+// Opened by its kind from another screen, the document that nets a
+// collection pays its invoices in list order past the invoice it already
+// pays in part, is paid from a cash
+// desk and confirmed; it is stored with its cash row and no bank row, on its
+// side, posted against the supplier; read again, its lines and what is left
+// of it are what the save left.
+TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    ASSERT_EQ(master->RightsLevel, 2);
+    double available = -1;
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        TFBODocFinanciarCommon* bo = boOf(f);
+        ASSERT_NE(bo, nullptr);
+        ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), Document);
+        EXPECT_EQ(f.width(), 1000);
+        // No way of payment yet: none of its parts.
+        for (const char* band : {"bndBanca", "bndCasa", "bndDecont", "bndAlte", "bndBOCEC"})
+            EXPECT_FALSE(bandShown(f, band)) << band;
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
+        EXPECT_TRUE(bandShown(f, "bndCasa"));
+        EXPECT_FALSE(bandShown(f, "bndBanca"));
+        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+        // What the netting and the part already paid leave: 150 - 25 - 30.
+        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 95, 0.00005);
+        // In list order: the invoice this document pays in part is passed
+        // over, the walk goes on and keeps what it appended.
+        inDialog(f, [&](TFFIntroducere& d) { Click(&d, "btnAdaugaPeRand"); });
+        EXPECT_EQ(allocations(Document), (QMap<int, double>{{9621, 30}, {9622, 60}, {9623, 35}})) << joinedErrors().toStdString();
+        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 0, 0.00005);
+        ASSERT_TRUE(Click(&f, "chkConfirmat"));
+        save(f);
+        available = bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat();
+    });
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Document)).toInt(),
+              1)
+        << joinedErrors().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select Sens from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Document)).toString(),
+              QStringLiteral("O"));
+    EXPECT_EQ(scalar(QStringLiteral("select IdCasa from _DocumentCasa where IdDocumentFinanciar = %1").arg(Document)).toInt(), Desk);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentBanca where IdDocumentFinanciar = %1").arg(Document)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select IdModalitatePlata from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Document))
+                  .toInt(),
+              scalar(QStringLiteral("select IdElemDic from _ElemDictionar where IdDic = -5001 and Cod = 'C'")).toInt());
+    // The rests follow the raw allocation rows.
+    for (const Invoice& i : Invoices)
+        EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)),
+                    i.due - allocations(Document).value(i.id), 0.00005)
+            << i.number;
+    // Posted: the supplier's account debited with the document's value.
+    EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                      "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                      "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                      "inner join _C_Account C on C.IdAccount = L.IdDebitAccount "
+                                      "where X.IdDocumentFinanciar = %1 and C.Symbol like '401%'")
+                           .arg(Document)),
+                150, 0.00005);
+    // Read again: the lines and the rest are the saved ones.
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        TFBODocFinanciarCommon* bo = boOf(f);
+        EXPECT_EQ(bo->Detail()->recordCount(), 4);
+        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), available, 0.00005);
+        EXPECT_NEAR(available, 0, 0.00005);
+        EXPECT_TRUE(bandShown(f, "bndCasa"));
+        // Confirmed: nothing to change.
+        EXPECT_FALSE(f.findChild<QWidget*>(QStringLiteral("chkConfirmat"))->isEnabled());
+    });
+}
+
+// Each way of payment shows its parts and refuses a confirmation without
+// what it needs; a way of payment that no longer needs the bank account or
+// the cash desk drops it, and the save drops its row.
+TEST_P(CommonDocumentTest, EachWayOfPaymentShowsItsPartsAndAsksForWhatItNeeds)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        struct Case {
+            const char* modality;
+            QStringList shown;
+        };
+        const QList<Case> cases{{"BO/CEC", {"bndBOCEC", "bndBanca"}},
+                                {"Alte", {"bndAlte"}},
+                                {"Decont", {"bndDecont"}},
+                                {"Banca", {"bndBanca"}},
+                                {"Casa", {"bndCasa"}}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.modality);
+            ASSERT_TRUE(Pick(&f, "lcbModalitate", QString::fromLatin1(c.modality)));
+            for (const char* band : {"bndBanca", "bndCasa", "bndDecont", "bndAlte", "bndBOCEC"})
+                EXPECT_EQ(bandShown(f, band), c.shown.contains(QLatin1String(band))) << band;
+        }
+        // What a confirmation needs, asked for one at a time.
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("BO/CEC")));
+        struct Need {
+            std::function<void()> give;
+            const char* message;
+        };
+        const QList<Need> needs{
+            {[] {}, "Introduceti banca proprie!"},
+            {[&] { Pick(&f, "lcbContPropriu", QStringLiteral("RO")); },
+             "Introduceti o data a scadentei BO/CEC mai mare decat data documentului!"},
+            {[&] { pickDue(f, today().date().addDays(-1)); },
+             "Introduceti o data a scadentei BO/CEC mai mare decat data documentului!"},
+        };
+        for (const Need& n : needs) {
+            errors.clear();
+            n.give();
+            if (!f.findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"))->isChecked())
+                Click(&f, "chkConfirmat");
+            save(f);
+            EXPECT_TRUE(joinedErrors().contains(QLatin1String(n.message))) << n.message << " | " << joinedErrors().toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Document))
+                          .toInt(),
+                      0);
+        }
+        // Saved unconfirmed with the bank account: its bank row.
+        Click(&f, "chkConfirmat");
+        pickDue(f, today().date().addDays(5));
+        save(f);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentBanca where IdDocumentFinanciar = %1").arg(Document)).toInt(), 1)
+            << joinedErrors().toStdString();
+        // Paid from a cash desk instead: the bank account goes, and its row.
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
+        EXPECT_TRUE(boOf(f)->Master()->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull());
+        errors.clear();
+        Click(&f, "chkConfirmat");
+        save(f);
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Introduceti casa!"))) << joinedErrors().toStdString();
+        Click(&f, "chkConfirmat");
+        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+        save(f);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentBanca where IdDocumentFinanciar = %1").arg(Document)).toInt(), 0);
+        EXPECT_EQ(scalar(QStringLiteral("select IdCasa from _DocumentCasa where IdDocumentFinanciar = %1").arg(Document)).toInt(), Desk);
+        // Deleted, it leaves none of its rows.
+        f.UnconfirmAllowed = f.DeleteAllowed = true;
+        f.acStergereExecute();
+    });
+    for (const char* table : {"_DocumentFinanciar", "_DocumentCasa", "_DocumentFinanciarEx", "_DocPlataXFactIn"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdDocumentFinanciar = %2").arg(QLatin1String(table)).arg(Document))
+                      .toInt(),
+                  0)
+            << table;
+}
+
+// Opened from a screen whose user may change but not confirm, the document
+// can be changed and not confirmed; from one whose user may confirm, both.
+TEST_P(CommonDocumentTest, OpenedFromAnotherScreenItTakesThatScreensRights)
+{
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        master->RightsLevel = level;
+        openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+            EXPECT_EQ(f.RightsLevel, level);
+            EXPECT_TRUE(f.findChild<QWidget*>(QStringLiteral("chkAnulat"))->isEnabled());
+            EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("chkConfirmat"))->isEnabled(), level == 2);
+        });
+    }
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(CommonDocumentTest);
