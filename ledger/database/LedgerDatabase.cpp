@@ -17,6 +17,7 @@
 #include "ledger/database/PeriodProcedures.h"
 #include "ledger/database/PostingRuns.h"
 #include "ledger/database/TaxReturnProcedures.h"
+#include "ledger/database/JournalImportProcedures.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -85,6 +86,7 @@ void registerLedgerProcedures()
     pv::ledger::registerPostingRunProcedures();
     pv::ledger::RegisterCostCentreProcedures();
     pv::ledger::RegisterTaxReturnProcedures();
+    pv::ledger::RegisterJournalImportProcedures();
 }
 
 } // namespace

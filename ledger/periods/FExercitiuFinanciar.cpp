@@ -18,6 +18,7 @@
 #include "ledger/periods/FSoldCont.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
