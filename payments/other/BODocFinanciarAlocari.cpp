@@ -2,9 +2,11 @@
 
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/BOMaster.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivClientDataSet.h"
+#include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
