@@ -31,6 +31,7 @@
 #include "ledger/postingruns/FAlegereDocContare.h"
 #include "ledger/postingruns/FContareDocumentePrimare.h"
 #include "ledger/returns/ReturnForms.h"
+#include "ledger/statements/FBilant.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -77,6 +78,7 @@ void RegisterLedgerClasses()
     RegisterJournalsClasses();
     RegisterAllocationClasses();
     RegisterReturnClasses();
+    RegisterStatementClasses();
 }
 
 } // namespace pv
