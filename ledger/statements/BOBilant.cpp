@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
@@ -30,6 +31,34 @@ using bilantbo::field;
 TQivClientDataSet* TFBOBilant::Coloane() const { return Component<TQivClientDataSet>(QStringLiteral("Coloane")); }
 TQivClientDataSet* TFBOBilant::Formule() const { return Component<TQivClientDataSet>(QStringLiteral("Formule")); }
 TQivClientDataSet* TFBOBilant::Preview() const { return Component<TQivClientDataSet>(QStringLiteral("Preview")); }
+
+bool TFBOBilant::CanInsertDetail()
+{
+    ds::DataSet* m = Master();
+    return m->isActive() && m->recordCount() > 0 && RightsLevel() >= 1;
+}
+
+bool TFBOBilant::CanModifyDetail() { return CanInsertDetail(); }
+
+bool TFBOBilant::CanDeleteDetail() { return CanInsertDetail() && Detail()->isActive() && Detail()->recordCount() > 0; }
+
+void TFBOBilant::AddDetail()
+{
+    if (!CanInsertDetail())
+        return;
+    if (Master()->state() != ds::DataSetState::Browse)
+        Master()->post();
+    if (!Detail()->isActive())
+        SyncMasterDetail();
+    int last = 0;
+    for (Detail()->first(); !Detail()->eof(); Detail()->next())
+        last = std::max(last, field(Detail(), "Pozitie")->asInteger());
+    Detail()->append();
+    BOManager_MD_OnPutDetailId();
+    field(Detail(), "Pozitie")->setValue(last + 1);
+    field(Detail(), "OrdineEvaluare")->setValue(last + 1);
+    EnsureFormulaPair();
+}
 
 void TFBOBilant::reopen(TQivClientDataSet* d, const QList<QPair<QString, QVariant>>& values)
 {

@@ -31,6 +31,14 @@ class TFBOBilant : public TFBOMasterDetail {
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
+    // The definitions are the user's to extend and correct at any time.
+    bool CanInsertDetail() override;
+    bool CanModifyDetail() override;
+    bool CanDeleteDetail() override;
+    // A row is appended at the end, keyed from its counter, in the next
+    // position; the memo then shows its (empty) formula.
+    void AddDetail() override;
+
     TQivClientDataSet* Coloane() const;
     TQivClientDataSet* Formule() const;
     TQivClientDataSet* Preview() const;

@@ -205,8 +205,12 @@ void TFFBilant::FormCreate()
     connect(mmFormula, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showingFormula)
             return;
+        // The memo is the source while the user types: it is not written
+        // back from the dataset it is writing to.
+        m_showingFormula = true;
         if (TFBOBilant* b = Bilant())
             RunShowingErrors([b, this] { b->SetFormula(mmFormula->toPlainText()); });
+        m_showingFormula = false;
     });
     if (!bo->Master()->isActive())
         bo->Master()->open();
@@ -219,7 +223,7 @@ void TFFBilant::showFormula()
         return;
     ds::DataSet* f = bo->Formule();
     const QString text = f->isActive() && f->recordCount() > 0 ? f->fieldByName(QStringLiteral("Formula"))->asString() : QString();
-    if (mmFormula->toPlainText() == text)
+    if (m_showingFormula || mmFormula->toPlainText() == text)
         return;
     m_showingFormula = true;
     mmFormula->setPlainText(text);

@@ -254,7 +254,7 @@ TEST_P(StatementScreensTest, TheScreenShowsEachPairsFormulaAndTakesATypedOne)
     // A row typed by hand has no formula: the memo is empty; one typed is
     // kept when the row changes and written by the save.
     f->acAddDetail()->trigger();
-    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), bo->Detail()->recNo() - 1, "Denumire", QStringLiteral("G. Provizioane")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Denumire", QStringLiteral("G. Provizioane")));
     EXPECT_EQ(f->mmFormula->toPlainText(), QString());
     f->mmFormula->setFocus();
     QTest::keyClicks(f->mmFormula, QStringLiteral("SC(15)"));
