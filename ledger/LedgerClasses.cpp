@@ -32,6 +32,7 @@
 #include "ledger/postingruns/FContareDocumentePrimare.h"
 #include "ledger/returns/ReturnForms.h"
 #include "ledger/journalimport/FImportExcel.h"
+#include "ledger/statements/FBilant.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -79,6 +80,7 @@ void RegisterLedgerClasses()
     RegisterAllocationClasses();
     RegisterReturnClasses();
     RegisterJournalImportClasses();
+    RegisterStatementClasses();
 }
 
 } // namespace pv

@@ -9,6 +9,7 @@
 
 #include "database/SubsystemDatabase.h"
 #include "database/procedures/Procedures.h"
+#include "ledger/database/FinancialStatements.h"
 #include "ledger/database/TaxReturnForms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -1347,6 +1348,7 @@ void LoadTaxReturnsDemo(Connection& con)
             con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), run);
         }
     }
+    LoadFinancialStatementsDemo(con);
 }
 
 bool IsTaxReturnScript(int version) { return version >= 200 && version <= 249; }
@@ -1388,6 +1390,7 @@ void RegisterTaxReturnProcedures()
     r.add(def("_C_DoDeclaratie100", {id(), in("@ExportXML", FieldType::Boolean)}, doDeclaratie100));
     r.add(def("_C_DoDeclaratie392", {in("@AnRaportare", FieldType::Integer), in("@IsTipA", FieldType::Boolean)},
               doDeclaratie392));
+    RegisterFinancialStatementProcedures();
 }
 
 } // namespace pv::ledger
