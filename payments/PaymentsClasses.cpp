@@ -18,6 +18,7 @@ void RegisterPaymentsClasses()
     RescanResources();
     payments::RegisterDocumentsClasses();
     payments::RegisterMultipleClasses();
+    payments::RegisterAdvanceClasses();
 }
 
 } // namespace pv

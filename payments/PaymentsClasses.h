@@ -11,6 +11,7 @@ namespace payments {
 // One registration per folder of documents, called by RegisterPaymentsClasses().
 void RegisterDocumentsClasses();
 void RegisterMultipleClasses();
+void RegisterAdvanceClasses();
 } // namespace payments
 
 } // namespace pv

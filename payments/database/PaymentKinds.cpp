@@ -21,6 +21,14 @@ const QList<PaymentKind>& PaymentKinds()
          true, true, false, "5121"},
         {"TFBODocFinIncasareBanca", "TFFDocFinIncasareBanca", "Incasari prin banca", "acIncasariBanca", TipIncasareBanca, 'I',
          "Incasare banca", true, true, false, "5121"},
+        // The money an advance closing moves is the advance's: the supplier
+        // advances account and the client advances account.
+        {"TFBODocFinanciarPlataAlocariAvans", "TFFDocFinanciarPlataAlocareAvans", "Inchidere avans plata",
+         "acInchidereAvansFurnizor", TipInchidereAvansPlata, 'O', "Inchidere avans plata", false, false, false, "409",
+         "TFBODocFinanciarAlocariAvans", "TFFDocFinanciarAlocareAvans", "NrInchidereAvansPlata"},
+        {"TFBODocFinanciarIncasareAlocariAvans", "TFFDocFinanciarIncasareAlocareAvans", "Inchidere avans incasare",
+         "acInchidereAvansClient", TipInchidereAvansIncasare, 'I', "Inchidere avans incasare", false, false, false, "419",
+         "TFBODocFinanciarAlocariAvans", "TFFDocFinanciarAlocareAvans", "NrInchidereAvansIncasare"},
     };
     return kinds;
 }

@@ -38,6 +38,12 @@ struct PaymentKind {
     bool askRest;        // confirming asks about a rest left unallocated
     bool allowNegative;  // the value need only differ from zero
     const char* moneyAccount; // the demo chart's account of the money moved
+    // A kind on a class of its own (registered by its folder), else the
+    // family's class and screen.
+    const char* boClass = nullptr;
+    const char* formClass = nullptr;
+    // The number counter of a kind numbered on confirmation.
+    const char* numberCounter = nullptr;
 };
 
 const QList<PaymentKind>& PaymentKinds();
@@ -53,6 +59,10 @@ constexpr int TipDocBancaBiletOrdin = -100;
 // Document actions of a promissory note.
 constexpr int ActiuneDepunereBO = -4;
 constexpr int ActiuneIncasareBO = -3;
+// The advance closing documents: they settle invoices from the rest of an
+// earlier payment or collection; neither moves the partner's balance.
+constexpr int TipInchidereAvansPlata = -12003;
+constexpr int TipInchidereAvansIncasare = -12004;
 // A rest below half a cent is nothing.
 constexpr double RestTolerance = 0.005;
 

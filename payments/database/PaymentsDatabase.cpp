@@ -20,6 +20,7 @@ void registerPaymentsProcedures()
 {
     pv::payments::RegisterDocumentsProcedures();
     pv::payments::RegisterMultiplePaymentProcedures();
+    pv::payments::RegisterAdvanceClosingProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post

@@ -16,4 +16,7 @@ void LoadDocumentsDemo(pv::db::Connection& con);
 void RegisterMultiplePaymentProcedures();
 void LoadMultiplePaymentDemo(pv::db::Connection& con);
 
+// advance closing documents: the advance's rest after its closings
+void RegisterAdvanceClosingProcedures();
+
 } // namespace pv::payments

@@ -16,6 +16,9 @@ void RegisterDocumentsClasses()
     // The family: each row's business object and screen are kinds of the
     // two classes.
     for (const PaymentKind& k : PaymentKinds()) {
+        // A kind on a class of its own is registered by its folder.
+        if (k.boClass)
+            continue;
         RegisterKind(QString::fromLatin1(k.kind), QStringLiteral("TFBODocFinanciarAlocare"));
         RegisterKind(QString::fromLatin1(k.form), QStringLiteral("TFFDocFinanciar"));
     }
