@@ -3,6 +3,8 @@
 #include "framework/data/ClassRegistry.h"
 #include "payments/advance/BODocFinanciarAlocariAvans.h"
 #include "payments/advance/FDocFinanciarAlocareAvans.h"
+#include "payments/advance/BODocFinanciarPlataCentruCost.h"
+#include "payments/advance/FIntroducereCentruCost.h"
 #include "payments/advance/FLookupFormEx.h"
 #include "payments/database/PaymentKinds.h"
 
@@ -13,11 +15,15 @@ void RegisterAdvanceClasses()
     RegisterClass<TFBODocFinanciarAlocariAvans>();
     RegisterClass<TFFDocFinanciarAlocareAvans>();
     RegisterClass<TFFLookupFormEx>();
+    RegisterClass<TFBODocFinanciarPlataCentruCost>();
+    RegisterClass<TFFIntroducereCentruCost>();
     // The family's rows on these classes.
     for (const PaymentKind& k : PaymentKinds()) {
-        if (!k.boClass || QLatin1String(k.boClass) != QLatin1String("TFBODocFinanciarAlocariAvans"))
+        if (!k.boClass)
             continue;
-        RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
+        // A kind that is its class needs no kind of its own.
+        if (QLatin1String(k.kind) != QLatin1String(k.boClass))
+            RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
         RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass));
     }
 }

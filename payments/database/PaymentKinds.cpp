@@ -29,6 +29,9 @@ const QList<PaymentKind>& PaymentKinds()
         {"TFBODocFinanciarIncasareAlocariAvans", "TFFDocFinanciarIncasareAlocareAvans", "Inchidere avans incasare",
          "acInchidereAvansClient", TipInchidereAvansIncasare, 'I', "Inchidere avans incasare", false, false, false, "419",
          "TFBODocFinanciarAlocariAvans", "TFFDocFinanciarAlocareAvans", "NrInchidereAvansIncasare"},
+        {"TFBODocFinanciarPlataCentruCost", "TFFDocFinanciarPlataCentruCost", "Plati pe centre de cost", "acPlataCentruCost",
+         TipPlataCentruCost, 'O', "Plata pe centre de cost", true, false, false, "5121", "TFBODocFinanciarPlataCentruCost",
+         "TFFDocFinanciar"},
     };
     return kinds;
 }

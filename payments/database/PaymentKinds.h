@@ -63,6 +63,8 @@ constexpr int ActiuneIncasareBO = -3;
 // earlier payment or collection; neither moves the partner's balance.
 constexpr int TipInchidereAvansPlata = -12003;
 constexpr int TipInchidereAvansIncasare = -12004;
+// Payments allocated to the cost-centre lines of supplier invoices.
+constexpr int TipPlataCentruCost = -1000132;
 // A rest below half a cent is nothing.
 constexpr double RestTolerance = 0.005;
 

@@ -21,6 +21,7 @@ void registerPaymentsProcedures()
     pv::payments::RegisterDocumentsProcedures();
     pv::payments::RegisterMultiplePaymentProcedures();
     pv::payments::RegisterAdvanceClosingProcedures();
+    pv::payments::RegisterCostCentrePaymentProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post

@@ -18,5 +18,7 @@ void LoadMultiplePaymentDemo(pv::db::Connection& con);
 
 // advance closing documents: the advance's rest after its closings
 void RegisterAdvanceClosingProcedures();
+// payments per cost centre: their allocations grouped onto the invoices
+void RegisterCostCentrePaymentProcedures();
 
 } // namespace pv::payments
