@@ -367,6 +367,45 @@ TEST_P(AdvanceClosingTest, AClientAdvanceSettlesInvoicesUpToItsRest)
     EXPECT_NEAR(noted(doc, "419", "411"), 0, 0.00005);
 }
 
+// Two closings of one advance saved by two sessions: the advance's rest is
+// written from the confirmed closings' rows, so the one that would take
+// more than is left is refused and the advance keeps the first one's rest.
+TEST_P(AdvanceClosingTest, TheAdvancesRestRefusesASecondClosingPastIt)
+{
+    auto& con = programConnection();
+    const auto closing = [&](int id, double value, int confirmed) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                                   "ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, IsConfirmat, Sens, IsAlocat, IdPartener, "
+                                   "IsAvans, IdDocumentFinanciarRef) values (1, %1, 0, 'IA', current_date, %2, 0, -12004, 0, %3, 1, %4, "
+                                   "'I', 0, %5, 0, %6)")
+                        .arg(id)
+                        .arg(value)
+                        .arg(lei)
+                        .arg(confirmed)
+                        .arg(Client)
+                        .arg(ClientAdvance));
+    };
+    const auto recompute = [&](int document) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocumentFinanciar"), document);
+        con.callProcedure(QStringLiteral("_C_CalculInchidereAvans"), p);
+    };
+    closing(9571, 300, 1);
+    recompute(9571);
+    EXPECT_NEAR(head("ValDisponibila", ClientAdvance), 500 - 300, 0.00005);
+    // The second, confirmed in its own save, would take 400 of the 200 left.
+    con.beginTrans();
+    closing(9572, 400, 1);
+    EXPECT_THROW(recompute(9572), db::DbError);
+    con.rollbackTrans();
+    EXPECT_NEAR(head("ValDisponibila", ClientAdvance), 500 - 300, 0.00005);
+    // An unconfirmed closing takes nothing yet.
+    closing(9573, 400, 0);
+    recompute(9573);
+    EXPECT_NEAR(head("ValDisponibila", ClientAdvance), 500 - 300, 0.00005);
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(AdvanceClosingTest);
