@@ -1,6 +1,7 @@
 // The database side of payments per cost centre: their allocations to the
 // cost-centre lines of supplier invoices grouped onto the invoices.
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentProcedures.h"
 #include "payments/database/PaymentsProcedureGroups.h"
@@ -63,6 +64,16 @@ void grupeazaPlataPeFactura(ProcCall& call)
         RefreshInvoiceRest(con, PaymentSideOf('O'), spatiu, invoice);
 }
 
+// A deleted financial document loses its cost-centre lines with its other
+// allocations (the payments' own step gives the invoices their rests back).
+void removeCostCentreLines(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
+{
+    if (what != documents::Reversal::Delete || doc.kind.letter.compare(QStringLiteral("DF"), Qt::CaseInsensitive) != 0)
+        return;
+    con.execute(QStringLiteral("delete from _DocumentFinanciarXDocumentCentruCost where IdSpatiu = :s and IdDocumentFinanciar = :f"),
+                params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("f"), doc.idDocument}}));
+}
+
 } // namespace costcentrepay
 
 void RegisterCostCentrePaymentProcedures()
@@ -70,6 +81,7 @@ void RegisterCostCentrePaymentProcedures()
     ProcedureRegistry::instance().add(def("_GrupeazaPlataPeFactura",
                                           {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
                                           costcentrepay::grupeazaPlataPeFactura));
+    documents::registerReversalStep(QStringLiteral("cost-centre allocations"), costcentrepay::removeCostCentreLines);
 }
 
 } // namespace pv::payments

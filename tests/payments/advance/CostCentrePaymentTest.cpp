@@ -259,6 +259,9 @@ TEST_P(CostCentrePaymentTest, AnAllocatedPaymentMustLeaveNoRest)
         f->acAnuleazaExecute();
         f->UnconfirmAllowed = f->DeleteAllowed = true;
         f->acStergereExecute();
+        // Deleted, it leaves no line and gives the invoice its rest back.
+        EXPECT_TRUE(lines(doc).isEmpty());
+        EXPECT_NEAR(invoiceRest(), CcInvoiceDue, 0.00005);
     }
 }
 
