@@ -20,6 +20,7 @@ void RegisterPaymentsClasses()
     payments::RegisterClosingClasses();
     payments::RegisterOtherClasses();
     payments::RegisterCommonClasses();
+    payments::RegisterAdvanceClasses();
     payments::RegisterDocumentsClasses();
     payments::RegisterSettlementClasses();
     payments::RegisterMultipleClasses();

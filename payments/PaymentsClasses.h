@@ -19,6 +19,7 @@ void RegisterReceiptsClasses();
 // explanations of the other financial documents.
 void RegisterOtherClasses();
 void RegisterCommonClasses();
+void RegisterAdvanceClasses();
 } // namespace payments
 
 } // namespace pv

@@ -97,6 +97,17 @@ const QList<PaymentKind>& PaymentKinds()
         {"TFBODocFinanciarCommonIncasare", "TFFDocFinanciarCommonIncasare", "Document financiar incasare", "",
          TipIncasareCommon, 'I', "Incasare facturi", false, false, false, "5121", "TFBODocFinanciarCommon",
          "TFFDocFinanciarCommon"},
+        // The money an advance closing moves is the advance's: the supplier
+        // advances account and the client advances account.
+        {"TFBODocFinanciarPlataAlocariAvans", "TFFDocFinanciarPlataAlocareAvans", "Inchidere avans plata",
+         "acInchidereAvansFurnizor", TipInchidereAvansPlata, 'O', "Inchidere avans plata", false, false, false, "409",
+         "TFBODocFinanciarAlocariAvans", "TFFDocFinanciarAlocareAvans", false, nullptr, false, "NrInchidereAvansPlata"},
+        {"TFBODocFinanciarIncasareAlocariAvans", "TFFDocFinanciarIncasareAlocareAvans", "Inchidere avans incasare",
+         "acInchidereAvansClient", TipInchidereAvansIncasare, 'I', "Inchidere avans incasare", false, false, false, "419",
+         "TFBODocFinanciarAlocariAvans", "TFFDocFinanciarAlocareAvans", false, nullptr, false, "NrInchidereAvansIncasare"},
+        {"TFBODocFinanciarPlataCentruCost", "TFFDocFinanciarPlataCentruCost", "Plati pe centre de cost", "acPlataCentruCost",
+         TipPlataCentruCost, 'O', "Plata pe centre de cost", true, false, false, "5121", "TFBODocFinanciarPlataCentruCost",
+         "TFFDocFinanciar"},
     };
     return kinds;
 }

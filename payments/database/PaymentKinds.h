@@ -51,6 +51,8 @@ struct PaymentKind {
     // A screen over documents of several kinds (the later allocation): no
     // transaction type, no documents of its own.
     bool allocationScreen = false;
+    // The number counter of a kind numbered on confirmation.
+    const char* numberCounter = nullptr;
 };
 
 const QList<PaymentKind>& PaymentKinds();
@@ -94,6 +96,12 @@ constexpr int TipDocBancaBiletOrdin = -100;
 // Document actions of a promissory note.
 constexpr int ActiuneDepunereBO = -4;
 constexpr int ActiuneIncasareBO = -3;
+// The advance closing documents: they settle invoices from the rest of an
+// earlier payment or collection; neither moves the partner's balance.
+constexpr int TipInchidereAvansPlata = -12003;
+constexpr int TipInchidereAvansIncasare = -12004;
+// Payments allocated to the cost-centre lines of supplier invoices.
+constexpr int TipPlataCentruCost = -1000132;
 // A rest below half a cent is nothing.
 constexpr double RestTolerance = 0.005;
 

@@ -227,6 +227,9 @@ void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partn
     const double invoices = figure(invoicesDue);
     double paid = figure(con.scalar(QStringLiteral("select coalesce(sum(ValDocument), 0) from _DocumentFinanciar where IdPartener = :p "
                                             "and Sens = :sens and IsConfirmat = 1 and IsAnulat = 0 "
+                                            // An advance closing moves the advance's money,
+                                            // counted once with the advance.
+                                            "and IdTipDocument not in (-12003, -12004) "
                                             "and not (IdSpatiu = :xs and IdDocumentFinanciar = :xf)"),
                              p));
     // Collections typed on a client invoice are not financial documents of

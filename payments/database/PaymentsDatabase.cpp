@@ -24,6 +24,8 @@ void registerPaymentsProcedures()
     pv::payments::RegisterMultiplePaymentProcedures();
     pv::payments::RegisterExpenseImportProcedures();
     pv::payments::RegisterReceiptBorderProcedures();
+    pv::payments::RegisterAdvanceClosingProcedures();
+    pv::payments::RegisterCostCentrePaymentProcedures();
 }
 
 // The demo documents settle the purchasing and sales demo invoices and post

@@ -26,4 +26,9 @@ void RegisterExpenseImportProcedures();
 // the receipt borders of sales agents (numbering, deposit, unconfirmation)
 void RegisterReceiptBorderProcedures();
 
+// advance closing documents: the advance's rest after its closings
+void RegisterAdvanceClosingProcedures();
+// payments per cost centre: their allocations grouped onto the invoices
+void RegisterCostCentrePaymentProcedures();
+
 } // namespace pv::payments

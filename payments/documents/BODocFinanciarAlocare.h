@@ -52,10 +52,10 @@ public:
     // "Valoarea disponibila trebuie sa fie mai mare de 0!" for a
     // collection with nothing left to allocate.
     void CheckCanAllocate();
-    void AllocateAmount(double Amount, double Equivalent);
+    virtual void AllocateAmount(double Amount, double Equivalent);
     void AllocateInvoice(double Equivalent);
     void AllocateFIFO();
-    void RefreshOpenInvoices();
+    virtual void RefreshOpenInvoices();
     void ShowInvoiceLines();
     // The earlier allocations to the current line's invoice.
     void ShowDetails();

@@ -16,7 +16,9 @@ void RegisterDocumentsClasses()
     // The family: each row's business object and screen are kinds of the
     // classes its row names.
     for (const PaymentKind& k : PaymentKinds()) {
-        RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
+        // A kind that is its own class needs no kind of its own.
+        if (QLatin1String(k.kind) != QLatin1String(k.boClass))
+            RegisterKind(QString::fromLatin1(k.kind), QString::fromLatin1(k.boClass));
         RegisterKind(QString::fromLatin1(k.form), QString::fromLatin1(k.formClass));
     }
 }
