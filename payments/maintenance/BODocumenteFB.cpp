@@ -139,8 +139,12 @@ void TFBODocumenteFB::OpenLines()
     const QVariant id = m->isActive() && !m->isEmpty() ? FbF(m, "IdDocument")->value() : QVariant(0);
     if (lines->isActive() && lines->params().find(QStringLiteral("IdDocument"))->value == id)
         return;
-    // Pending lines or payments of the document left are saved first: a
-    // re-read would lose them.
+    // Pending lines or payments of the document left (a row still being
+    // typed included) are saved first: a re-read would lose them.
+    if (lines->isActive())
+        lines->checkBrowseMode();
+    if (pays->isActive())
+        pays->checkBrowseMode();
     if ((lines->isActive() && lines->changeCount() > 0) || (pays->isActive() && pays->changeCount() > 0))
         Save();
     lines->close();

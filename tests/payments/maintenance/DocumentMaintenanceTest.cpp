@@ -229,6 +229,27 @@ TEST_P(DocumentMaintenanceTest, LinesAndPaymentsGiveTheRestAndTheDocumentsValues
             << table;
 }
 
+// Moving to another document keeps the lines typed on the one left.
+TEST_P(DocumentMaintenanceTest, MovingToAnotherDocumentKeepsThePendingLines)
+{
+    storeDocument(-9034201, -9034001);
+    storeDocument(-9034202, -9034001);
+    TFFDocumenteFB* f = open();
+    ASSERT_NE(f, nullptr);
+    TFBODocumenteFB* b = bo(f);
+    ASSERT_EQ(b->Master()->recordCount(), 2);
+    f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(0, 0));
+    const QString first = b->Master()->fieldByName(QStringLiteral("IdDocument"))->asString();
+    press(f, f->acAdaugaAlocare());
+    ASSERT_TRUE(TypeInCell(f->DBGrid2(), 0, "Valoare", QStringLiteral("10")));
+    f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(1, 0));
+    EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+    EXPECT_EQ(b->DocumentCC()->recordCount(), 0);
+    EXPECT_DOUBLE_EQ(sql("select ValoareCuTva as X from _DocumentXCentruCostFB where IdDocument = " + first), 11.9);
+    f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(0, 0));
+    EXPECT_EQ(b->DocumentCC()->recordCount(), 1);
+}
+
 // The restricted type is seen by those who hold the right, whoever they are.
 TEST_P(DocumentMaintenanceTest, TheRestrictedTypeIsSeenThroughTheRight)
 {
