@@ -1,14 +1,19 @@
 #include "framework/data/ClassRegistry.h"
+#include "payments/maintenance/BODocumenteFB.h"
 #include "payments/maintenance/BOImportDeconturi.h"
+#include "payments/maintenance/FDocumenteFB.h"
 #include "payments/maintenance/FImportDeconturi.h"
 
 namespace pv::payments {
 
-// The registers kept beside the document road: the expense-report import.
+// The registers kept beside the document road: the expense-report import and the
+// document maintenance with cost-centre lines and payments.
 void RegisterMaintenanceClasses()
 {
     RegisterClass<TFBOImportDeconturi>();
     RegisterClass<TFFImportDeconturi>();
+    RegisterClass<TFBODocumenteFB>();
+    RegisterClass<TFFDocumenteFB>();
 }
 
 } // namespace pv::payments
