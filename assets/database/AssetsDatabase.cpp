@@ -19,6 +19,7 @@ void registerAssetsProcedures()
 {
     pv::assets::RegisterCardsProcedures();
     pv::assets::RegisterDocumentsProcedures();
+    pv::assets::RegisterDecompositionProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

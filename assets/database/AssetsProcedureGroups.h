@@ -17,4 +17,7 @@ void LoadCardsDemo(pv::db::Connection& con);
 void RegisterDocumentsProcedures();
 void LoadDocumentsDemo(pv::db::Connection& con);
 
+// The decomposition PVs: a card's quantity split into new cards
+void RegisterDecompositionProcedures();
+
 } // namespace pv::assets

@@ -7,6 +7,7 @@
 #include "assets/documents/BOPVMFReevaluare.h"
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "assets/documents/FDocumentMF.h"
+#include "assets/documents/decomposition/BOPVMFDescompunere.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/documents/forms/DocumentFormsClasses.h"
 
@@ -45,6 +46,11 @@ void RegisterDocumentsClasses()
     RegisterKinds(QStringLiteral("TFFDocumentObInv"),
                   {QStringLiteral("TFFPVScoatereUzObInv"), QStringLiteral("TFFPVPunereInMF"),
                    QStringLiteral("TFFModificareCentruCostObInv")});
+    // The decomposition PVs: a group over a source card and its results.
+    RegisterClass<TFBOPVMFDescompunere>();
+    RegisterKind(QStringLiteral("TFBOPVObInvDescompunere"), QStringLiteral("TFBOPVMFDescompunere"));
+    RegisterKinds(QStringLiteral("TFFDocumentMF"),
+                  {QStringLiteral("TFFPVMFDescompunere"), QStringLiteral("TFFPVObInvDescompunere")});
 }
 
 } // namespace pv::assets

@@ -6,6 +6,7 @@
 #include "assets/documents/BODocumentMF.h"
 #include "assets/documents/BODocumentMFIstoric.h"
 #include "assets/documents/BOMFModificareCentruCost.h"
+#include "assets/documents/decomposition/BOPVMFDescompunere.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/FormHostServices.h"
@@ -37,12 +38,17 @@ void TFFDocumentMF::FormCreate()
     TFFDoc::FormCreate();
     TFBODocumentMFIstoric* istoric = BOIstoric();
     auto* centres = qobject_cast<TFBOMFModificareCentruCost*>(BO);
-    const bool lines = (istoric && istoric->HasSplit) || centres;
+    auto* group = qobject_cast<TFBOPVMFDescompunere*>(BO);
+    const bool lines = (istoric && istoric->HasSplit) || centres || group;
     pnlDetailGrid()->setVisible(lines);
     for (QAction* a : {acAddDetail(), acDeleteDetail(), acModifyDetail()})
         a->setVisible(lines && (a != acModifyDetail() || centres));
     m_acAlegeClasa->setVisible(istoric != nullptr);
     acStergere()->setVisible(MayDelete);
+    if (group && group->IsObiectInventar() == 1) {
+        acAdaugaMF()->setText(QStringLiteral("Adauga Ob. Inv."));
+        acVeziMF()->setText(QStringLiteral("Vezi Fisa Ob. Inv."));
+    }
     if (centres) {
         // "Modifica" fills the line up to 100 %; "..." on the new cost
         // centre changes it.
