@@ -317,7 +317,7 @@ void TFBOProdus::OpenDocument(int, int IdDocument)
 {
     // The list's text with the product's key in place of the status
     // condition, so an invisible product opens too. The id is a number.
-    QString sql = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString sql = masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     sql.replace(QStringLiteral("(:IsSuperMode = 1 or P.IsActiv >= 0)"), QStringLiteral("P.IdProdus = %d"));
     masterlist::OpenOne(this, Master(), qMaster(), sql, IdDocument, 0);
     SyncMasterDetail();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "framework/data/BOMaster.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -9,6 +10,7 @@
 #include "framework/data/ProviderUpdateSQL.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
@@ -107,7 +109,7 @@ void TFBODocInchidereDocFinanciar::DataModuleCreate()
 
 QString TFBODocInchidereDocFinanciar::GetMasterSQL()
 {
-    QString text = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString text = masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     text.replace(QStringLiteral("where D.IdTipTran = :IdTipTran"), QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d"));
     return text;
 }

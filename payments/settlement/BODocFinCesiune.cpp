@@ -1,6 +1,7 @@
 #include "payments/settlement/BODocFinCesiune.h"
 
-#include "framework/data/DataModuleServices.h"
+#include "framework/data/BOMaster.h"
+#include "framework//data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
@@ -28,7 +29,7 @@ void TFBODocFinCesiune::DataModuleCreate()
 
 QString TFBODocFinCesiune::GetMasterSQL()
 {
-    QString text = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString text = masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     text.replace(QStringLiteral("where F.IdTipDocument = :IdTipDocument"),
                  QStringLiteral("where F.IdSpatiu = %d and F.IdDocumentFinanciar = %d"));
     return text;

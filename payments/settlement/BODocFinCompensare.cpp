@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "framework/data/ClassRegistry.h"
+#include "framework/data/BOMaster.h"
+#include "framework//data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/MessageHook.h"
@@ -48,7 +49,7 @@ void TFBODocFinCompensare::DataModuleCreate()
 QString TFBODocFinCompensare::GetMasterSQL()
 {
     // Found by either of its documents.
-    QString text = qMaster()->SQL().join(QLatin1Char('\n'));
+    QString text = masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
     text.replace(QStringLiteral("where DC.IdTipDocument = :IdTipDocument"),
                  QStringLiteral("where C.IdSpatiu = %d and %d in (C.IdDocumentFinanciarClient, C.IdDocumentFinanciarFurnizor)"));
     return text;
