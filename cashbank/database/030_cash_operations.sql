@@ -79,9 +79,9 @@ select -120031, 'TipOperatieIncasareSpreDecontare'
 where not exists (select 1 from _Dictionar where Nume = 'TipOperatieIncasareSpreDecontare');
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod)
 select T.IdElemDic, T.Nume, D.IdDic, 1, T.Cod from _Dictionar D
-cross join (select -120040 as IdElemDic, 'Avans spre decontare' as Nume, 'AD' as Cod, 'TipOperatiePlataSpreDecontare' as Dic
-            union all select -120041, 'Diferenta avans spre decontare', 'DAD', 'TipOperatiePlataSpreDecontare'
-            union all select -120042, 'Restituire rest avans', 'DI', 'TipOperatieIncasareSpreDecontare') T
+cross join (select -120140 as IdElemDic, 'Avans spre decontare' as Nume, 'AD' as Cod, 'TipOperatiePlataSpreDecontare' as Dic
+            union all select -120141, 'Diferenta avans spre decontare', 'DAD', 'TipOperatiePlataSpreDecontare'
+            union all select -120142, 'Restituire rest avans', 'DI', 'TipOperatieIncasareSpreDecontare') T
 where D.Nume = T.Dic and not exists (select 1 from _ElemDictionar E where E.IdElemDic = T.IdElemDic);
 
 -- The kinds of this side among the financial document kinds (dictionary

@@ -134,7 +134,7 @@ void decontDocumenteAvans(ProcCall& call)
             "left join _ElemDictionar O on O.IdElemDic = S.IdTipOperatie "
             "where S.IdPersoana = :p and coalesce(S.IsNotInDecont, 0) = 0 and D.Sens = 'O' "
             "and D.IdTipDocument not in (-120020, -110109) "
-            "and (D.IdTipDocument <> -110110 or coalesce(S.IdTipOperatie, 0) = -120040) "
+            "and (D.IdTipDocument <> -110110 or coalesce(S.IdTipOperatie, 0) = -120140) "
             "and D.IsConfirmat = 1 and D.IsAnulat = 0 and coalesce(D.IdValuta, 0) = coalesce(:v, 0) "
             "and not exists (select 1 from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciarMaster M "
             "  on M.IdSpatiu = X.IdSpatiu and M.IdDocumentFinanciarMaster = X.IdDocumentFinanciarMaster "
@@ -157,7 +157,7 @@ void decontDocumenteDecont(ProcCall& call)
             "left join _ElemDictionar E on E.IdElemDic = D.IdTipDocument "
             "left join _ElemDictionar O on O.IdElemDic = S.IdTipOperatie "
             "where S.IdPersoana = :p and coalesce(S.IsNotInDecont, 0) = 0 "
-            "and (D.Sens = 'I' or D.IdTipDocument in (-120020, -110109, -110110) and coalesce(S.IdTipOperatie, 0) <> -120040) "
+            "and (D.Sens = 'I' or D.IdTipDocument in (-120020, -110109, -110110) and coalesce(S.IdTipOperatie, 0) <> -120140) "
             "and D.IsConfirmat = 1 and D.IsAnulat = 0 and coalesce(D.IdValuta, 0) = coalesce(:v, 0) "
             "and not exists (select 1 from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciarMaster M "
             "  on M.IdSpatiu = X.IdSpatiu and M.IdDocumentFinanciarMaster = X.IdDocumentFinanciarMaster "
@@ -377,7 +377,7 @@ void LoadOperationsDemo(Connection& con)
     insertLeg(con, legs + 2, "O", -110110, QStringLiteral("AV-1"), later, Money::fromInt(500), lei, Money::fromInt(1), 1);
     pv::database::insertDemoRow(con, "_DocumentFinanciarSalariat",
                                 {{"IdSpatiu", 1}, {"IdDocumentFinanciar", legs + 2}, {"IdPersoana", person},
-                                 {"IdTipOperatie", -120040}, {"IsNotInDecont", 0}});
+                                 {"IdTipOperatie", -120140}, {"IsNotInDecont", 0}});
     pv::database::insertDemoRow(con, "_DocumentBanca",
                                 {{"IdSpatiu", 1}, {"IdDocumentFinanciar", legs + 2}, {"IdContBancaProprie", 101},
                                  {"IdTipDocBanca", 1602}});

@@ -27,7 +27,7 @@ create table _DocumentCasa (
 create table _DocumentFinanciarSalariat (
     IdSpatiu integer not null,
     IdDocumentFinanciar integer not null,
-    IdPersoana integer not null,
+    IdPersoana integer,
     IdTipOperatie integer,
     primary key (IdSpatiu, IdDocumentFinanciar)
 );

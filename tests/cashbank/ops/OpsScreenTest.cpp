@@ -357,7 +357,7 @@ TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpen
                                    "IdTipOperatie, IsNotInDecont) values (1, :id, :p, :o, 0)"),
                     db::params({{QStringLiteral("id"), id}, {QStringLiteral("p"), who}, {QStringLiteral("o"), operation}}));
     };
-    document(980001, -110110, "AV-9", 1000, -120040, person);
+    document(980001, -110110, "AV-9", 1000, -120140, person);
     document(980002, -110109, "BF-77", 600, QVariant(), person);
     document(980003, -110109, "BF-78", 90, QVariant(), 1);
 
@@ -439,7 +439,7 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     f->acNewMaster()->trigger();
     // The only desk is taken; the operation is the advance's.
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
-    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120040);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120140);
     // An account replaces the desk and brings the default bank transaction;
     // the desk chosen again takes the account and its transaction away.
     Pick(f, "cbContPropriu", accountText(101));
@@ -475,7 +475,7 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
             out << r[0].toString();
         return joined(out);
     };
-    EXPECT_EQ(read(-110110), "250|1|0|101|0|-120040");
+    EXPECT_EQ(read(-110110), "250|1|0|101|0|-120140");
 
     // The rest given back is allocated with its confirmation.
     auto* c = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRestDecont")));
@@ -488,7 +488,7 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     c->ActionList1Update();
     c->acSalveaza()->trigger();
     EXPECT_TRUE(said.isEmpty()) << joined(said);
-    EXPECT_EQ(read(-110113), "40|1|1|101|0|-120042");
+    EXPECT_EQ(read(-110113), "40|1|1|101|0|-120142");
 }
 
 TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenConfirmed)

@@ -254,6 +254,8 @@ TEST_P(MaintenanceTest, EveryScreenOfTheFamilyOpensFromItsAction)
 {
     for (const payments::PaymentKind& k : payments::PaymentKinds()) {
         SCOPED_TRACE(k.action);
+        if (!*k.action)
+            continue; // opened through its transaction type, not from a command
         auto* f = openForm(k.action);
         ASSERT_NE(f, nullptr) << errors.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(k.form));
