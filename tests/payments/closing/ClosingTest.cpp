@@ -55,12 +55,8 @@ const Financial Documents[] = {
 
 class ClosingTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        registerPayments();
         writePartners(Client, QStringLiteral("Client Inchidere SRL"), Supplier, QStringLiteral("Furnizor Inchidere SRL"));
         writeWorkPoint(ClientPoint, Client, QStringLiteral("Sediu client"));
         writeWorkPoint(SupplierPoint1, Supplier, QStringLiteral("Depozit furnizor"));
@@ -80,8 +76,6 @@ protected:
                             .arg(QLatin1Char(d.sens))
                             .arg(d.confirmed)
                             .arg(d.partner));
-        startProgram();
-        keepErrors();
     }
 
     TFFDoc* openForm(const char* action) { return PaymentFixture::openForm<TFFDoc>(action); }

@@ -46,12 +46,8 @@ const QList<PaymentInvoice> SupplierInvoices{{9421, "FF-1", 30, 120}, {9422, "FF
 
 class PaymentTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        registerPayments();
         writePartners(Client, QStringLiteral("Client Plati SRL"), Supplier, QStringLiteral("Furnizor Plati SRL"));
         writeWorkPoint(ClientPoint, Client, QStringLiteral("Sediu client"));
         writeWorkPoint(SupplierPoint, Supplier, QStringLiteral("Sediu furnizor"));
@@ -59,10 +55,8 @@ protected:
             writeInvoice(i, -1005, Client, ClientPoint, QStringLiteral("_FacturaOut"), 9400);
         for (const PaymentInvoice& i : SupplierInvoices)
             writeInvoice(i, 819, Supplier, SupplierPoint, QStringLiteral("_FacturaIn"), 9400);
-        startProgram();
-        // The program shows an error in its error window: its text is kept.
-        keepErrors([this](QDialog* d) { modals << QString::fromLatin1(d->metaObject()->className()); });
     }
+    void noteWindow(QDialog* d) override { modals << QString::fromLatin1(d->metaObject()->className()); }
 
     int currentDocument(TFFDocFinanciar* f) { return boOf(f)->CurrentIdDocument(); }
 };

@@ -60,10 +60,12 @@ class MultiplePaymentTest : public PaymentFixture {
 protected:
     void SetUp() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        registerPayments();
+        PaymentFixture::SetUp();
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void writeRows() override
+    {
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
                                    "(%1, :a, 0, 1, 1, 'RO9501'), (%2, :b, 0, 1, 1, 'RO9502')")
@@ -90,10 +92,8 @@ protected:
                         .arg(TreasuryAccount));
         for (const Invoice& i : Invoices)
             writeInvoice(i);
-        startProgram();
-        keepErrors([this](QDialog* d) { modals << d->objectName(); });
-        m_dir = std::make_unique<QTemporaryDir>();
     }
+    void noteWindow(QDialog* d) override { modals << d->objectName(); }
 
     void TearDown() override
     {

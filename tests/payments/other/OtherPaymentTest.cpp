@@ -48,12 +48,8 @@ constexpr int ClientInvoice = 9511, SupplierInvoice = 9521;
 
 class OtherPaymentTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        registerPayments();
         writePartners(Client, QStringLiteral("Client Alte SRL"), Supplier, QStringLiteral("Furnizor Alte SRL"));
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv) values (%1, 'Ion Alte Persoana', 1)").arg(Person));
@@ -66,8 +62,6 @@ protected:
                         .arg(payments::DicExplicatieDocFin));
         writeInvoice({ClientInvoice, "FCA-1", 10, 100}, -1005, Client, 0, QStringLiteral("_FacturaOut"), 9500);
         writeInvoice({SupplierInvoice, "FFA-1", 10, 60}, 819, Supplier, 0, QStringLiteral("_FacturaIn"), 9500);
-        startProgram();
-        keepErrors();
     }
 
     // A confirmed bank document of the kind with `available` left, as the
@@ -620,7 +614,7 @@ TEST_P(OtherPaymentTest, TheOpenPeriodScreenListsOnlyPaymentsWithSomethingLeft)
     con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, StartDate, EndDate) "
                                "values (9581, 9581, 'Test', 1, 1, :a, :b)"),
                 db::params({{QStringLiteral("a"), today().addDays(-5)}, {QStringLiteral("b"), today().addDays(5)}}));
-    writeInvoice(9522, "FFA-X", -120003, Supplier, QStringLiteral("_FacturaIn"), 15);
+    writeInvoice({9522, "FFA-X", 10, 15}, -120003, Supplier, 0, QStringLiteral("_FacturaIn"), 9500);
     writeConfirmed(9582, payments::TipPlataBanca, 'O', Supplier, 40, 0.06);
     writeConfirmed(9583, payments::TipPlataBanca, 'O', Supplier, 40, 0.05);
     // Whether the screen offers the document (it opens only those of its

@@ -25,12 +25,8 @@ const QList<SettlementInvoice>& SettlementFixture::SupplierInvoices()
     return list;
 }
 
-void SettlementFixture::SetUp()
+void SettlementFixture::writeRows()
 {
-    StockDocumentFixture::SetUp();
-    if (HasFatalFailure() || IsSkipped())
-        return;
-    registerPayments();
     writePartners(Client, QStringLiteral("Client Decontari SRL"), Supplier, QStringLiteral("Furnizor Decontari SRL"));
     writeWorkPoint(ClientPoint, Client, QStringLiteral("Sediu client D"));
     writeWorkPoint(SupplierPoint, Supplier, QStringLiteral("Sediu furnizor D"));
@@ -38,9 +34,9 @@ void SettlementFixture::SetUp()
         writeInvoice(i, -1005, Client, ClientPoint, QStringLiteral("_FacturaOut"));
     for (const SettlementInvoice& i : SupplierInvoices())
         writeInvoice(i, 819, Supplier, SupplierPoint, QStringLiteral("_FacturaIn"));
-    startProgram();
-    keepErrors([this](QDialog* d) { modals << QString::fromLatin1(d->metaObject()->className()); });
 }
+
+void SettlementFixture::noteWindow(QDialog* d) { modals << QString::fromLatin1(d->metaObject()->className()); }
 
 void SettlementFixture::writeInvoice(const SettlementInvoice& i, int type, int partner, int point, const QString& ownTable)
 {

@@ -16,7 +16,8 @@ protected:
     static const QList<SettlementInvoice>& ClientInvoices();
     static const QList<SettlementInvoice>& SupplierInvoices();
 
-    void SetUp() override;
+    void writeRows() override;
+    void noteWindow(QDialog* d) override;
 
     void writeInvoice(const SettlementInvoice& i, int type, int partner, int point, const QString& ownTable);
     // A bank collection (or payment) made on its screen, allocated through

@@ -18,16 +18,27 @@
 
 namespace pv::test {
 
+void PaymentFixture::SetUp()
+{
+    StockDocumentFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    RegisterPaymentsClasses();
+    RescanResources();
+    writeRows();
+    startProgram();
+    m_previousRunner = SetModalRunner([this](QDialog* d) {
+        if (auto* e = qobject_cast<TFFEroare*>(d))
+            errors << e->errorText();
+        noteWindow(d);
+        return int(QDialog::Rejected);
+    });
+}
+
 void PaymentFixture::TearDown()
 {
     SetModalRunner(std::move(m_previousRunner));
     StockDocumentFixture::TearDown();
-}
-
-void PaymentFixture::registerPayments()
-{
-    RegisterPaymentsClasses();
-    RescanResources();
 }
 
 void PaymentFixture::writePartners(int client, const QString& clientName, int supplier, const QString& supplierName)
@@ -89,17 +100,6 @@ void PaymentFixture::writeInvoice(const PaymentInvoice& i, int type, int partner
                   .ownTable = ownTable,
                   .docXDoc = docXDocBase + i.id,
                   .point = point});
-}
-
-void PaymentFixture::keepErrors(const std::function<void(QDialog*)>& also)
-{
-    m_previousRunner = SetModalRunner([this, also](QDialog* d) {
-        if (auto* e = qobject_cast<TFFEroare*>(d))
-            errors << e->errorText();
-        if (also)
-            also(d);
-        return int(QDialog::Rejected);
-    });
 }
 
 TFBODocFinanciarAlocare* PaymentFixture::boOf(TFFDocFinanciar* f) { return f->BOFinanciar(); }

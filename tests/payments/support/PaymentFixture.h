@@ -43,19 +43,21 @@ struct RawInvoice {
 
 class PaymentFixture : public StockDocumentFixture {
 protected:
+    // The payment classes and resources, the test's rows, the program
+    // started; then the program's error window keeps its text in `errors`
+    // and every window is rejected.
+    void SetUp() override;
     void TearDown() override;
-
-    // The payment classes and resources, before the test's rows.
-    void registerPayments();
+    // The test's own rows, written before the program starts.
+    virtual void writeRows() {}
+    // Each window the program shows, before it is rejected.
+    virtual void noteWindow(QDialog*) {}
     // A client and a supplier firm (fiscal code "RO" and the id).
     void writePartners(int client, const QString& clientName, int supplier, const QString& supplierName);
     void writeWorkPoint(int id, int firm, const QString& name);
     void writeInvoice(const RawInvoice& i);
     // `i` dated its offset before today, its location row `docXDocBase` + id.
     void writeInvoice(const PaymentInvoice& i, int type, int partner, int point, const QString& ownTable, int docXDocBase);
-    // After startProgram: the program's error window keeps its text in
-    // `errors` and every window is rejected; `also` sees each window first.
-    void keepErrors(const std::function<void(QDialog*)>& also = {});
 
     // The screen of a main-window action, shown.
     template <class F = TFFDocFinanciar>
