@@ -23,7 +23,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -53,27 +53,15 @@ const Financial Documents[] = {
     {9522, "PX-1", -250, 'O', Supplier, 80, 80, 1, 0}, // not a kind a payment closing closes
 };
 
-class ClosingTest : public StockDocumentFixture {
+class ClosingTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
+        writePartners(Client, QStringLiteral("Client Inchidere SRL"), Supplier, QStringLiteral("Furnizor Inchidere SRL"));
+        writeWorkPoint(ClientPoint, Client, QStringLiteral("Sediu client"));
+        writeWorkPoint(SupplierPoint1, Supplier, QStringLiteral("Depozit furnizor"));
+        writeWorkPoint(SupplierPoint2, Supplier, QStringLiteral("Magazin furnizor"));
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
-                                   "(%1, 'Client Inchidere SRL', 1, 0, 1, 'RO9501'), (%2, 'Furnizor Inchidere SRL', 0, 1, 1, 'RO9502')")
-                        .arg(Client)
-                        .arg(Supplier));
-        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values "
-                                   "(%1, %2, 'Sediu client', 1), (%3, %4, 'Depozit furnizor', 1), (%5, %4, 'Magazin furnizor', 1)")
-                        .arg(ClientPoint)
-                        .arg(Client)
-                        .arg(SupplierPoint1)
-                        .arg(Supplier)
-                        .arg(SupplierPoint2));
         for (const Financial& d : Documents)
             con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
                                        "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
@@ -88,32 +76,9 @@ protected:
                             .arg(QLatin1Char(d.sens))
                             .arg(d.confirmed)
                             .arg(d.partner));
-        startProgram();
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            return int(QDialog::Rejected);
-        });
     }
 
-    void TearDown() override
-    {
-        SetModalRunner(std::move(m_previousRunner));
-        StockDocumentFixture::TearDown();
-    }
-
-    ModalRunner m_previousRunner;
-    QStringList errors;
-
-    TFFDoc* openForm(const char* action)
-    {
-        auto* f = openScreen<TFFDoc>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
+    TFFDoc* openForm(const char* action) { return PaymentFixture::openForm<TFFDoc>(action); }
     static TFBODocInchidereDocFinanciar* boOf(TFFDoc* f) { return qobject_cast<TFBODocInchidereDocFinanciar*>(f->BO); }
 
     // "Adauga" on the list, the partner picked and the number typed.
@@ -133,10 +98,8 @@ protected:
         QStringList offered;
         bool shown = false;
         ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
+            if (recordError(d, errors))
                 return int(QDialog::Accepted);
-            }
             auto* dialog = qobject_cast<TFFAdaugareDocFinInchidere*>(&d);
             if (!dialog)
                 return int(QDialog::Rejected);

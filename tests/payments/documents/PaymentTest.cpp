@@ -30,7 +30,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -40,189 +40,25 @@ namespace {
 
 constexpr int Client = 9401, ClientPoint = 9401, Supplier = 9402, SupplierPoint = 9402;
 
-struct Invoice {
-    int id;
-    const char* number;
-    int dayOffset; // days before today
-    double due;
-};
 // The client's invoices, oldest first, and the supplier's.
-const Invoice ClientInvoices[] = {{9411, "FC-1", 30, 100}, {9412, "FC-2", 20, 50}, {9413, "FC-3", 10, 80}};
-const Invoice SupplierInvoices[] = {{9421, "FF-1", 30, 120}, {9422, "FF-2", 20, 60}};
+const QList<PaymentInvoice> ClientInvoices{{9411, "FC-1", 30, 100}, {9412, "FC-2", 20, 50}, {9413, "FC-3", 10, 80}};
+const QList<PaymentInvoice> SupplierInvoices{{9421, "FF-1", 30, 120}, {9422, "FF-2", 20, 60}};
 
-class PaymentTest : public StockDocumentFixture {
+class PaymentTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
-        auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
-                                   "(%1, 'Client Plati SRL', 1, 0, 1, 'RO9401'), (%2, 'Furnizor Plati SRL', 0, 1, 1, 'RO9402')")
-                        .arg(Client)
-                        .arg(Supplier));
-        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values "
-                                   "(%1, %2, 'Sediu client', 1), (%3, %4, 'Sediu furnizor', 1)")
-                        .arg(ClientPoint)
-                        .arg(Client)
-                        .arg(SupplierPoint)
-                        .arg(Supplier));
-        for (const Invoice& i : ClientInvoices)
-            writeInvoice(i, -1005, Client, ClientPoint, QStringLiteral("_FacturaOut"));
-        for (const Invoice& i : SupplierInvoices)
-            writeInvoice(i, 819, Supplier, SupplierPoint, QStringLiteral("_FacturaIn"));
-        startProgram();
-        // The program shows an error in its error window: its text is kept.
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            modals << QString::fromLatin1(d->metaObject()->className());
-            return int(QDialog::Rejected);
-        });
+        writePartners(Client, QStringLiteral("Client Plati SRL"), Supplier, QStringLiteral("Furnizor Plati SRL"));
+        writeWorkPoint(ClientPoint, Client, QStringLiteral("Sediu client"));
+        writeWorkPoint(SupplierPoint, Supplier, QStringLiteral("Sediu furnizor"));
+        for (const PaymentInvoice& i : ClientInvoices)
+            writeInvoice(i, -1005, Client, ClientPoint, QStringLiteral("_FacturaOut"), 9400);
+        for (const PaymentInvoice& i : SupplierInvoices)
+            writeInvoice(i, 819, Supplier, SupplierPoint, QStringLiteral("_FacturaIn"), 9400);
     }
-
-    void TearDown() override
-    {
-        SetModalRunner(std::move(m_previousRunner));
-        StockDocumentFixture::TearDown();
-    }
-
-    ModalRunner m_previousRunner;
-
-    // A confirmed invoice as the invoice screens leave it: head, invoice
-    // row with its amount due and rest, its own row, its location row.
-    void writeInvoice(const Invoice& i, int type, int partner, int point, const QString& ownTable)
-    {
-        auto& con = programConnection();
-        const QDate day = today().date().addDays(-i.dayOffset);
-        const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                         {QStringLiteral("t"), type},
-                                         {QStringLiteral("p"), partner},
-                                         {QStringLiteral("pl"), point},
-                                         {QStringLiteral("day"), QDateTime(day, QTime(0, 0))},
-                                         {QStringLiteral("v"), i.due},
-                                         {QStringLiteral("x"), 9400 + i.id}});
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
-                                   "values (1, :d, :day, 0, 1, 702, :t, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
-                                   ":pl, :n, :n, :v, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
-        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)").arg(ownTable), p);
-        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
-                    p);
-    }
-
-    TFFDocFinanciar* openForm(const char* action)
-    {
-        auto* f = openScreen<TFFDocFinanciar>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
-    static TFBODocFinanciarAlocare* boOf(TFFDocFinanciar* f) { return f->BOFinanciar(); }
-
-    // "Adauga" on the list, the partner picked, the value and number typed.
-    void newDocument(TFFDocFinanciar* f, const QString& partner, const QString& value, const QString& number)
-    {
-        QPointer<TFFDocFinanciar> alive(f);
-        ScopedModalHook hook([&](QDialog& d) {
-            recordError(d, errors);
-            return int(QDialog::Rejected);
-        });
-        f->acNewMasterExecute();
-        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
-        ASSERT_TRUE(Pick(f, "lcbPartener", partner));
-        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
-        ASSERT_TRUE(Type(f, "edValDocument", value));
-        ASSERT_TRUE(Type(f, "edNumarDocument", number));
-    }
-
-    // "Adauga" on the lines opens "Facturi"; `work` acts on its controls.
-    void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work)
-    {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (recordError(d, errors))
-                return int(QDialog::Accepted);
-            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            shown = true;
-            work(*dialog);
-            return int(QDialog::Accepted);
-        });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
-        EXPECT_TRUE(shown) << "the allocation dialog opened";
-    }
-
-    // The invoice found by typing its number in "Cautare numar".
-    static void find(TFFIntroducere& d, const char* number)
-    {
-        QLineEdit* search = d.edCautare();
-        search->setFocus();
-        search->clear();
-        QTest::keyClicks(search, QString::fromLatin1(number));
-        ASSERT_EQ(d.gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
-                  QString::fromLatin1(number));
-    }
-
-    // A figure read back (money columns come as Money).
-    static double num(const QVariant& v) { return money(v).toDouble(); }
-    double number(const QString& sql) { return num(scalar(sql)); }
-
-    // The error window's text of an operation that failed (the program
-    // shows errors in it).
-    static bool recordError(QDialog& d, QStringList& errors)
-    {
-        auto* e = qobject_cast<TFFEroare*>(&d);
-        if (e)
-            errors << e->errorText();
-        return e != nullptr;
-    }
+    void noteWindow(QDialog* d) override { modals << QString::fromLatin1(d->metaObject()->className()); }
 
     int currentDocument(TFFDocFinanciar* f) { return boOf(f)->CurrentIdDocument(); }
-
-    // The errors the screens showed.
-    QStringList errors;
-
-    // invoice -> allocated, from the raw allocation rows of the document.
-    QMap<int, double> allocations(const char* table, int document)
-    {
-        QMap<int, double> out;
-        const auto rs = programConnection().select(
-            QStringLiteral("select IdDocument, Valoare from %1 where IdDocumentFinanciar = :f").arg(QLatin1String(table)),
-            db::params({{QStringLiteral("f"), document}}));
-        for (const auto& r : rs.rows)
-            out[r[0].toInt()] = num(r[1]);
-        return out;
-    }
-
-    // The stored rest of each invoice against its amount due minus every
-    // raw allocation row of documents not cancelled.
-    void expectRestsFollowRawRows(const Invoice* invoices, int count, const char* table)
-    {
-        for (int k = 0; k < count; ++k) {
-            const Invoice& i = invoices[k];
-            const double allocated =
-                number(QStringLiteral("select coalesce(sum(A.Valoare), 0) from %1 A inner join _DocumentFinanciar F "
-                                      "on F.IdSpatiu = A.IdSpatiu and F.IdDocumentFinanciar = A.IdDocumentFinanciar "
-                                      "where A.IdDocument = %2 and F.IsAnulat = 0")
-                           .arg(QLatin1String(table))
-                           .arg(i.id))
-                    ;
-            EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)),
-                        i.due - allocated, 0.00005)
-                << i.number;
-        }
-    }
 };
 
 // --------------------------------------------------------------------------
@@ -321,18 +157,15 @@ TEST_P(PaymentTest, TheAllocationDialogsOperationsAllocateWhatTheirButtonsSay)
             EXPECT_NEAR(got.value(it.key()), it.value(), 0.00005) << it.key();
         EXPECT_NEAR(boOf(f)->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), c.available, 0.00005);
         if (payment)
-            expectRestsFollowRawRows(SupplierInvoices, 2, table);
+            expectRestsFollowRawRows(SupplierInvoices, table);
         else
-            expectRestsFollowRawRows(ClientInvoices, 3, table);
+            expectRestsFollowRawRows(ClientInvoices, table);
         // Deleted, it gives every rest back.
         f->UnconfirmAllowed = f->DeleteAllowed = true;
         f->acStergereExecute();
         EXPECT_EQ(allocations(table, doc).size(), 0);
-        for (const Invoice& i : payment ? QList<Invoice>(std::begin(SupplierInvoices), std::end(SupplierInvoices))
-                                        : QList<Invoice>(std::begin(ClientInvoices), std::end(ClientInvoices)))
-            EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)), i.due,
-                        0.00005)
-                << i.number;
+        for (const PaymentInvoice& i : payment ? SupplierInvoices : ClientInvoices)
+            EXPECT_NEAR(invoiceRest(i.id), i.due, 0.00005) << i.number;
     }
 }
 
@@ -450,7 +283,7 @@ TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
     EXPECT_NEAR(confirmedCollections(), 140, 0.00005);
     EXPECT_NEAR(balance(), invoicesDue() - confirmedCollections(), 0.00005);
     EXPECT_NEAR(notedCredit(), 140, 0.00005);
-    expectRestsFollowRawRows(ClientInvoices, 3, "_DocIncasareXFactOut");
+    expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
 
     f->UnconfirmAllowed = true;
     f->acDeconfirmareExecute();
@@ -459,7 +292,7 @@ TEST_P(PaymentTest, ConfirmingAndUnconfirmingKeepRestsNotesAndTheBalanceInStep)
     EXPECT_NEAR(balance(), invoicesDue() - confirmedCollections(), 0.00005);
     EXPECT_NEAR(balance(), invoicesDue(), 0.00005);
     EXPECT_EQ(allocations("_DocIncasareXFactOut", doc), (QMap<int, double>{{9411, 100}, {9412, 25}}));
-    expectRestsFollowRawRows(ClientInvoices, 3, "_DocIncasareXFactOut");
+    expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
 }
 
 // A promissory note: once confirmed it offers its deposit at the bank only;
@@ -663,7 +496,7 @@ TEST_P(PaymentTest, TwoSessionsAllocatingOneRestLetOneWin)
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocIncasareXFactOut where IdDocument = 9412")), 50);
     EXPECT_EQ(boOf(f)->Detail()->recordCount(), 0);
-    expectRestsFollowRawRows(ClientInvoices, 3, "_DocIncasareXFactOut");
+    expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
 }
 
 // A screen that makes a document through a collection's form: the

@@ -20,7 +20,7 @@
 #include "platform/system/ShellOpen.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/xlsx/XlsxWriter.h"
-#include "tests/support/ScreenTest.h"
+#include "tests/payments/support/AnsweredScreenTest.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -30,10 +30,8 @@ using pv::test::TypeInCell;
 
 namespace {
 
-class LoanContractTest : public pv::test::ScreenTest {
+class LoanContractTest : public pv::test::AnsweredScreenTest {
 protected:
-    QStringList said;
-    std::unique_ptr<ScopedMessageHook> hook;
     QTemporaryDir dir;
     QString chosen;
     QString chosenFrom;
@@ -41,13 +39,9 @@ protected:
 
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        AnsweredScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& m) {
-            said << m.text;
-            return m.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
-        });
         previousChooser = TFBOContracteImprumut::ChooseImportFile();
         TFBOContracteImprumut::ChooseImportFile() = [this](const QString& folder) {
             chosenFrom = folder;
@@ -58,8 +52,7 @@ protected:
     {
         if (previousChooser)
             TFBOContracteImprumut::ChooseImportFile() = previousChooser;
-        hook.reset();
-        ScreenTest::TearDown();
+        AnsweredScreenTest::TearDown();
     }
 
     TFFContracteImprumut* openNew(const QString& number)

@@ -15,7 +15,7 @@
 #include "payments/maintenance/FImportDeconturi.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/xlsx/XlsxWriter.h"
-#include "tests/support/ScreenTest.h"
+#include "tests/payments/support/AnsweredScreenTest.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -33,23 +33,17 @@ const QStringList AllColumns = {
 // One expense row by column name; the rest of the columns stay empty.
 using Row = QHash<QString, QVariant>;
 
-class ExpenseImportTest : public pv::test::ScreenTest {
+class ExpenseImportTest : public pv::test::AnsweredScreenTest {
 protected:
-    QStringList said;
-    std::unique_ptr<ScopedMessageHook> hook;
     QTemporaryDir dir;
     QString chosen;
     std::function<QString(QWidget*)> previousChooser;
 
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        AnsweredScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& m) {
-            said << m.text;
-            return m.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
-        });
         previousChooser = TFFImportDeconturi::ChooseWorkbook();
         TFFImportDeconturi::ChooseWorkbook() = [this](QWidget*) { return chosen; };
     }
@@ -57,8 +51,7 @@ protected:
     {
         if (previousChooser)
             TFFImportDeconturi::ChooseWorkbook() = previousChooser;
-        hook.reset();
-        ScreenTest::TearDown();
+        AnsweredScreenTest::TearDown();
     }
 
     QString workbook(const QString& name, const QStringList& columns, const QList<Row>& rows,

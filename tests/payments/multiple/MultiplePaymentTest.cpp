@@ -27,7 +27,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -56,15 +56,16 @@ const Invoice Invoices[] = {{9511, "FA-1", Supplier, 1, 300, 0},
                             {9513, "FA-3", Supplier, 3, 500, 0},
                             {9514, "FB-1", SplitSupplier, 4, 1190, 190}};
 
-class MultiplePaymentTest : public StockDocumentFixture {
+class MultiplePaymentTest : public PaymentFixture {
 protected:
     void SetUp() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
+        PaymentFixture::SetUp();
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+
+    void writeRows() override
+    {
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
                                    "(%1, :a, 0, 1, 1, 'RO9501'), (%2, :b, 0, 1, 1, 'RO9502')")
@@ -91,52 +92,33 @@ protected:
                         .arg(TreasuryAccount));
         for (const Invoice& i : Invoices)
             writeInvoice(i);
-        startProgram();
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            modals << d->objectName();
-            return int(QDialog::Rejected);
-        });
-        m_dir = std::make_unique<QTemporaryDir>();
     }
+    void noteWindow(QDialog* d) override { modals << d->objectName(); }
 
     void TearDown() override
     {
         TFFBaseForm::SetSaveFileQuestion({});
-        SetModalRunner(std::move(m_previousRunner));
         m_dir.reset();
-        StockDocumentFixture::TearDown();
+        PaymentFixture::TearDown();
     }
 
     void writeInvoice(const Invoice& i)
     {
-        const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                         {QStringLiteral("p"), i.partner},
-                                         {QStringLiteral("day"), QDateTime(QDate(2000, 1, i.day), QTime(0, 0))},
-                                         {QStringLiteral("v"), i.due},
-                                         {QStringLiteral("t"), i.vat},
-                                         {QStringLiteral("x"), 9500 + i.id}});
-        auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) values (1, :d, :day, 0, 1, "
-                                   "702, 819, (select IdValuta from _Valuta where Nume = 'RON'), :p, :n, :n, :v, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, ValTVA, RestDePlata) values (1, :d, :v, :t, :v)"),
-                    p);
-        con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
-        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"), p);
+        PaymentFixture::writeInvoice({.id = i.id,
+                                      .number = QString::fromLatin1(i.number),
+                                      .day = QDateTime(QDate(2000, 1, i.day), QTime(0, 0)),
+                                      .due = i.due,
+                                      .type = 819,
+                                      .partner = i.partner,
+                                      .ownTable = QStringLiteral("_FacturaIn"),
+                                      .docXDoc = 9500 + i.id,
+                                      .vat = i.vat});
     }
 
     TFFPlataMultipla* openForm()
     {
-        auto* f = openScreen<TFFPlataMultipla>(QStringLiteral("acPlataMultipla"));
+        auto* f = PaymentFixture::openForm<TFFPlataMultipla>("acPlataMultipla");
         EXPECT_NE(f, nullptr) << said() << modals.join(QLatin1Char(',')).toStdString();
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
         return f;
     }
 
@@ -170,10 +152,8 @@ protected:
     {
         bool shown = false;
         ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
+            if (recordError(d, errors))
                 return int(QDialog::Accepted);
-            }
             auto* chooser = qobject_cast<TFFAlegeFacturiPM*>(&d);
             if (!chooser)
                 return int(QDialog::Rejected);
@@ -222,7 +202,6 @@ protected:
             out[{r[0].toInt(), r[1].toInt()}] = money(r[2]).toDouble();
         return out;
     }
-    double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
     double rest(int invoice)
     {
         return number(QStringLiteral("select F.ValDePlata - coalesce(V.Alocate, 0) from _Factura F left join "
@@ -234,8 +213,7 @@ protected:
 
     std::string said() const { return (errors + messages).join(QLatin1Char('|')).toStdString(); }
 
-    QStringList errors, messages;
-    ModalRunner m_previousRunner;
+    QStringList messages;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 

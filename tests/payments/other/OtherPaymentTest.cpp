@@ -34,7 +34,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -46,20 +46,12 @@ constexpr int Client = 9501, Supplier = 9502, Person = 9503, Desk = 9504, Explan
 // Confirmed invoices: the client's and the supplier's.
 constexpr int ClientInvoice = 9511, SupplierInvoice = 9521;
 
-class OtherPaymentTest : public StockDocumentFixture {
+class OtherPaymentTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
+        writePartners(Client, QStringLiteral("Client Alte SRL"), Supplier, QStringLiteral("Furnizor Alte SRL"));
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
-                                   "(%1, 'Client Alte SRL', 1, 0, 1, 'RO9501'), (%2, 'Furnizor Alte SRL', 0, 1, 1, 'RO9502')")
-                        .arg(Client)
-                        .arg(Supplier));
         con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv) values (%1, 'Ion Alte Persoana', 1)").arg(Person));
         con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) select %1, 'Casa Alte Test', 1, "
                                    "IdValuta, 1 from _Valuta where Nume = 'RON'")
@@ -68,40 +60,8 @@ protected:
                                    "%2, 1, '758')")
                         .arg(Explanation)
                         .arg(payments::DicExplicatieDocFin));
-        writeInvoice(ClientInvoice, "FCA-1", -1005, Client, QStringLiteral("_FacturaOut"), 100);
-        writeInvoice(SupplierInvoice, "FFA-1", 819, Supplier, QStringLiteral("_FacturaIn"), 60);
-        startProgram();
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            return int(QDialog::Rejected);
-        });
-    }
-
-    void TearDown() override
-    {
-        SetModalRunner(std::move(m_previousRunner));
-        StockDocumentFixture::TearDown();
-    }
-
-    void writeInvoice(int id, const char* number, int type, int partner, const QString& ownTable, double due)
-    {
-        auto& con = programConnection();
-        const db::Params p = db::params({{QStringLiteral("d"), id},
-                                         {QStringLiteral("n"), QString::fromLatin1(number)},
-                                         {QStringLiteral("t"), type},
-                                         {QStringLiteral("p"), partner},
-                                         {QStringLiteral("day"), today().addDays(-10)},
-                                         {QStringLiteral("v"), due},
-                                         {QStringLiteral("x"), 9500 + id}});
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) values (1, :d, :day, "
-                                   "0, 1, 702, :t, (select IdValuta from _Valuta where Nume = 'RON'), :p, :n, :n, :v, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
-        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)").arg(ownTable), p);
-        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
-                    p);
+        writeInvoice({ClientInvoice, "FCA-1", 10, 100}, -1005, Client, 0, QStringLiteral("_FacturaOut"), 9500);
+        writeInvoice({SupplierInvoice, "FFA-1", 10, 60}, 819, Supplier, 0, QStringLiteral("_FacturaIn"), 9500);
     }
 
     // A confirmed bank document of the kind with `available` left, as the
@@ -128,49 +88,6 @@ protected:
         return id;
     }
 
-    template <class F>
-    F* openForm(const char* action)
-    {
-        auto* f = openScreen<F>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
-
-    // "Adauga" on the lines opens "Facturi"; `work` acts on its controls.
-    void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work)
-    {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Accepted);
-            }
-            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            shown = true;
-            work(*dialog);
-            return int(QDialog::Accepted);
-        });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
-        EXPECT_TRUE(shown) << "the allocation dialog opened " << errors.join(QLatin1Char('|')).toStdString();
-    }
-
-    static void find(TFFIntroducere& d, const char* number)
-    {
-        QLineEdit* search = d.edCautare();
-        search->setFocus();
-        search->clear();
-        QTest::keyClicks(search, QString::fromLatin1(number));
-        ASSERT_EQ(d.gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QString::fromLatin1(number));
-    }
-
-    double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
-
     // What the document's notes move from the debit account to the credit
     // account (symbols by their beginning).
     double noted(int document, const char* debit, const char* credit)
@@ -187,15 +104,8 @@ protected:
 
     void newDocument(TFFDocFinanciar* f, const QString& value, const QString& number)
     {
-        QPointer<TFFDocFinanciar> alive(f);
-        f->acNewMasterExecute();
-        ASSERT_TRUE(alive) << errors.join(QLatin1Char('|')).toStdString();
-        ASSERT_TRUE(Type(f, "edValDocument", value));
-        ASSERT_TRUE(Type(f, "edNumarDocument", number));
+        PaymentFixture::newDocument(f, QString(), value, number);
     }
-
-    QStringList errors;
-    ModalRunner m_previousRunner;
 };
 
 // A cash collection names a firm or a person, each choice clearing the
@@ -363,7 +273,7 @@ TEST_P(OtherPaymentTest, AMiscellaneousClosingSettlesTheInvoiceIntoOtherIncome)
                        .arg(doc)),
               QStringList{QStringLiteral("1|1|%1").arg(Explanation)})
         << errors.join(QLatin1Char('|')).toStdString();
-    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(SupplierInvoice)), 0, 0.00005);
+    EXPECT_NEAR(invoiceRest(SupplierInvoice), 0, 0.00005);
     EXPECT_NEAR(noted(doc, "401", "758"), 60, 0.00005);
 }
 
@@ -405,7 +315,7 @@ TEST_P(OtherPaymentTest, ALaterAllocationAllocatesAConfirmedCollectionAndKeepsIt
     EXPECT_EQ(scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(collection))
                   .toString(),
               confirmedAt);
-    EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(ClientInvoice)), 0, 0.00005);
+    EXPECT_NEAR(invoiceRest(ClientInvoice), 0, 0.00005);
 }
 
 // An invoice opening the payments' allocation for its supplier: the screen
@@ -704,7 +614,7 @@ TEST_P(OtherPaymentTest, TheOpenPeriodScreenListsOnlyPaymentsWithSomethingLeft)
     con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, StartDate, EndDate) "
                                "values (9581, 9581, 'Test', 1, 1, :a, :b)"),
                 db::params({{QStringLiteral("a"), today().addDays(-5)}, {QStringLiteral("b"), today().addDays(5)}}));
-    writeInvoice(9522, "FFA-X", -120003, Supplier, QStringLiteral("_FacturaIn"), 15);
+    writeInvoice({9522, "FFA-X", 10, 15}, -120003, Supplier, 0, QStringLiteral("_FacturaIn"), 9500);
     writeConfirmed(9582, payments::TipPlataBanca, 'O', Supplier, 40, 0.06);
     writeConfirmed(9583, payments::TipPlataBanca, 'O', Supplier, 40, 0.05);
     // Whether the screen offers the document (it opens only those of its

@@ -22,7 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
-#include "tests/support/ScreenTest.h"
+#include "tests/payments/support/AnsweredScreenTest.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -86,27 +86,14 @@ void writeAgentsReceipts(db::Connection& con)
 }
 
 
-class ReceiptBorderTest : public pv::test::ScreenTest {
+class ReceiptBorderTest : public pv::test::AnsweredScreenTest {
 protected:
-    QStringList said;
-    std::unique_ptr<ScopedMessageHook> hook;
-    MessageButton answer = MessageButton::Yes;
-
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        AnsweredScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& m) {
-            said << m.text;
-            return m.buttons == MessageButtons::Ok ? MessageButton::Ok : answer;
-        });
         writeAgentsReceipts(programConnection());
-    }
-    void TearDown() override
-    {
-        hook.reset();
-        ScreenTest::TearDown();
     }
     QVariant q(const QString& sql) { return scalar(sql); }
     QString agentName(int i)

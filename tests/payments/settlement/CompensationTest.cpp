@@ -25,23 +25,11 @@ protected:
     // "Adauga" of the supplier lines opens the supplier side's dialog.
     void inSupplierDialog(TFFDocFinCompensare* f, const std::function<void(TFFIntroducere&)>& work)
     {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (recordError(d, errors))
-                return int(QDialog::Accepted);
-            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            shown = true;
-            work(*dialog);
-            return int(QDialog::Accepted);
-        });
         f->ActionList1Update();
         ASSERT_TRUE(f->acAddDetaliuFurn()->isEnabled());
-        f->acAddDetaliuFurn()->trigger();
-        EXPECT_TRUE(shown) << errors.join(QLatin1Char('|')).toStdString();
+        inAllocationDialog([f] { f->acAddDetaliuFurn()->trigger(); }, work);
     }
-    double rest(int invoice) { return number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(invoice)); }
+    double rest(int invoice) { return invoiceRest(invoice); }
 };
 
 TEST_P(CompensationTest, AClientAndASupplierInvoiceOfDifferentAmountsAreNettedAndGiveTheirRestsBack)

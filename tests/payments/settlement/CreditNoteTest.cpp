@@ -35,10 +35,7 @@ protected:
                                             .arg(9590 + rate)
                                             .arg(rate));
     }
-    TFFDocFinCreditNota* open(const char* action)
-    {
-        return qobject_cast<TFFDocFinCreditNota*>(openForm(action));
-    }
+    TFFDocFinCreditNota* open(const char* action) { return openForm<TFFDocFinCreditNota>(action); }
     // The stored invoice of the document: base, VAT, amount, and the VAT
     // row's rate.
     QString storedInvoice(int document)

@@ -26,15 +26,7 @@ namespace {
 
 class MaintenanceTest : public SettlementFixture {
 protected:
-    TFFDocFinIntretinere* openMaintenance(const char* action)
-    {
-        auto* f = openScreen<TFFDocFinIntretinere>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
+    TFFDocFinIntretinere* openMaintenance(const char* action) { return openForm<TFFDocFinIntretinere>(action); }
     // The list row of the document, as a click on it selects it.
     static bool select(TFFDocFinIntretinere* f, int document)
     {
@@ -50,7 +42,7 @@ protected:
     void expectInvoicesOwedWhole(const QList<SettlementInvoice>& invoices)
     {
         for (const SettlementInvoice& i : invoices)
-            EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)), i.due, 0.00005)
+            EXPECT_NEAR(invoiceRest(i.id), i.due, 0.00005)
                 << i.number;
     }
 };
