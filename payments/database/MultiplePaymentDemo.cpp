@@ -38,6 +38,9 @@ void LoadMultiplePaymentDemo(Connection& con)
     const int invoice = inv.rows[0][0].toInt();
     const int partner = inv.rows[0][1].toInt();
     const Money amount = Money::fromDouble(db::convertValue(inv.rows[0][2], db::FieldType::Float).toDouble() / 10).rounded(2);
+    // The batch screen offers only own accounts kept on a ledger account.
+    con.execute(QStringLiteral("update _ContBanca set SymbolCont = '5121' where IdContBanca = :a and coalesce(SymbolCont, '') = ''"),
+                params({{QStringLiteral("a"), account}}));
     con.execute(QStringLiteral("update _Banca set CodExport = 'BTRL' where IdBanca = (select IdBanca from _ContBanca where IdContBanca = :a) "
                                "and coalesce(trim(CodExport), '') = ''"),
                 params({{QStringLiteral("a"), account}}));

@@ -27,6 +27,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
+#include "tests/support/Said.h"
 #include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -533,7 +534,11 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
     TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return path; });
     f->ActionList1Update();
     ASSERT_TRUE(f->acGenereazaFisier()->isVisible());
-    f->acGenereazaFisier()->trigger();
+    {
+        pv::test::Said told;
+        f->acGenereazaFisier()->trigger();
+        EXPECT_TRUE(told.lines.isEmpty()) << told.text();
+    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << said();
     const QList<QByteArray> fileLines = file.readAll().split('\n');
