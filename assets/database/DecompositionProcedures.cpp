@@ -12,6 +12,7 @@
 #include "assets/database/DocumentKindsMF.h"
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
+#include "assets/database/CardRows.h"
 #include "platform/db/Money.h"
 #include "platform/db/Params.h"
 
@@ -24,39 +25,6 @@ using pv::db::DbError;
 using pv::db::Params;
 using pv::db::ProcCall;
 
-const char* const CardColumns[] = {
-    "NrInventar", "SerieInventar", "Denumire", "Cod", "IdDepartament", "IdPersoanaResponsabil", "IdStareUtilizare",
-    "IdStare", "ProcentUzura", "IsObiectInventar", "IdGrupaMF", "IdClasaMF", "DurataFunc", "DurataReala",
-    "DateBeginAmort", "DateEndAmort", "IdElemDocumentIntrare", "IdElemTran", "IdGestiune", "IdLocatie", "EnterValue",
-    "InitialValue", "CurrentValue", "Cant", "IdTipAmortizare", "DateTehnice", "IdCentruCost", "IdCentruCost2",
-    "IdCategorieProduse"};
-
-QString cardColumns()
-{
-    QStringList l;
-    for (const char* c : CardColumns)
-        l << QString::fromLatin1(c);
-    return l.join(QStringLiteral(", "));
-}
-
-Params key(qint64 spatiu, const char* name, const QVariant& value)
-{
-    Params p;
-    p.set(QStringLiteral("s"), spatiu);
-    p.set(QString::fromLatin1(name), value);
-    return p;
-}
-
-qint64 nextId(Connection& con, const QString& counter)
-{
-    Params p;
-    p.set(QStringLiteral("@Nume"), counter);
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    const qint64 id = p.value(QStringLiteral("@NextId")).toLongLong();
-    if (id == 0)
-        throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counter));
-    return id;
-}
 
 // quantity / total of an amount, rounded half to even at four decimals.
 Money share(Money amount, qint64 quantity, qint64 total)
@@ -75,12 +43,12 @@ Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(
 // A copy of a history row under a new id, for a card (its own or a new one).
 void copyRow(Connection& con, qint64 spatiu, qint64 from, qint64 to, qint64 card)
 {
-    Params p = key(spatiu, "f", from);
+    Params p = cardrows::Key(spatiu, "f", from);
     p.set(QStringLiteral("t"), to);
     p.set(QStringLiteral("c"), card);
     con.execute(QStringLiteral("insert into _MF_FisaIstoric (IdSpatiu, IdFisaIstoric, IdFisaMF, %1) "
                                "select IdSpatiu, :t, :c, %1 from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :f")
-                    .arg(cardColumns()),
+                    .arg(cardrows::ColumnList()),
                 p);
     con.execute(QStringLiteral("insert into _MF_FisaEx (IdSpatiu, IdFisaMF, IdFisaIstoric, IdContMF, IdContAmort, IdContChelt, "
                                "IdContCheltNed, PragDeduct) select IdSpatiu, :c, :t, IdContMF, IdContAmort, IdContChelt, "
@@ -90,7 +58,7 @@ void copyRow(Connection& con, qint64 spatiu, qint64 from, qint64 to, qint64 card
 
 void setRowValues(Connection& con, qint64 spatiu, qint64 row, qint64 quantity, Money enter, Money initial, Money current)
 {
-    Params p = key(spatiu, "h", row);
+    Params p = cardrows::Key(spatiu, "h", row);
     p.set(QStringLiteral("q"), quantity);
     p.set(QStringLiteral("e"), QVariant::fromValue(enter));
     p.set(QStringLiteral("i"), QVariant::fromValue(initial));
@@ -104,10 +72,10 @@ void setRowValues(Connection& con, qint64 spatiu, qint64 row, qint64 quantity, M
 void makeCardCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 row)
 {
     QStringList sets;
-    for (const char* c : CardColumns)
+    for (const char* c : cardrows::Columns)
         sets << QStringLiteral("%1 = (select H.%1 from _MF_FisaIstoric H where H.IdSpatiu = :s and H.IdFisaIstoric = :h)")
                     .arg(QString::fromLatin1(c));
-    Params p = key(spatiu, "f", card);
+    Params p = cardrows::Key(spatiu, "f", card);
     p.set(QStringLiteral("h"), row);
     con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = :h, %1 where IdSpatiu = :s and IdFisaMF = :f")
                     .arg(sets.join(QStringLiteral(", "))),
@@ -119,7 +87,7 @@ void decompose(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
-    const Params mk = key(spatiu, "m", master);
+    const Params mk = cardrows::Key(spatiu, "m", master);
     const auto head = con.select(QStringLiteral("select IsAnulat from _MF_DocumentMaster where IdSpatiu = :s and IdDocumentMFMaster = :m"), mk);
     if (head.isEmpty())
         throw DbError(QStringLiteral("Documentul nu exista!"));
@@ -135,13 +103,13 @@ void decompose(ProcCall& call)
     const qint64 srcDoc = src.rows[0][0].toLongLong(), card = src.rows[0][1].toLongLong();
     const qint64 old = src.rows[0][2].toLongLong(), done = src.rows[0][3].toLongLong();
     const qint64 current = con.scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
-                                      key(spatiu, "f", card))
+                                      cardrows::Key(spatiu, "f", card))
                                .toLongLong();
     if (done != 0 && current == done)
         return; // applied by an earlier save
     const auto from = con.select(QStringLiteral("select Cant, EnterValue, InitialValue, CurrentValue, Denumire, NrInventar "
                                                 "from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"),
-                                 key(spatiu, "h", old));
+                                 cardrows::Key(spatiu, "h", old));
     const QString label = from.isEmpty() ? QString()
                                          : from.rows[0][4].toString() + QStringLiteral(" (") + from.rows[0][5].toString() + QLatin1Char(')');
     if (old == 0 || current != old || from.isEmpty())
@@ -172,14 +140,14 @@ void decompose(ProcCall& call)
     // The schedule months not executed yet, shared the same way.
     const auto months = con.select(QStringLiteral("select Data, Amortizare from _MF_AmortizareProgramata "
                                                   "where IdSpatiu = :s and IdFisaMF = :f and IdDocumentMF is null order by Data"),
-                                   key(spatiu, "f", card));
+                                   cardrows::Key(spatiu, "f", card));
     QList<Money> kept;
     for (const auto& r : months.rows)
         kept << moneyOf(r[1]);
     const auto split = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
                                                  "IdTipCheltuiala, Procent from _MF_FisaXCentruCost "
                                                  "where IdSpatiu = :s and IdFisaMF = :f order by IdFisaXCentruCost"),
-                                  key(spatiu, "f", card));
+                                  cardrows::Key(spatiu, "f", card));
 
     Money enterLeft = enter, initialLeft = initial, valueLeft = value;
     for (const auto& l : lines.rows) {
@@ -188,23 +156,23 @@ void decompose(ProcCall& call)
         enterLeft -= e;
         initialLeft -= i;
         valueLeft -= v;
-        const qint64 row = nextId(con, QStringLiteral("_MF_FisaIstoric"));
+        const qint64 row = cardrows::NextId(con, QStringLiteral("_MF_FisaIstoric"));
         copyRow(con, spatiu, old, row, dest);
         setRowValues(con, spatiu, row, quantity, e, i, v);
-        Params named = key(spatiu, "h", row);
+        Params named = cardrows::Key(spatiu, "h", row);
         named.set(QStringLiteral("n"), l[1]);
         named.set(QStringLiteral("d"), l[2]);
         con.execute(QStringLiteral("update _MF_FisaIstoric set NrInventar = :n, Denumire = :d where IdSpatiu = :s and IdFisaIstoric = :h"),
                     named);
-        Params c = key(spatiu, "h", row);
+        Params c = cardrows::Key(spatiu, "h", row);
         c.set(QStringLiteral("f"), dest);
         con.execute(QStringLiteral("insert into _MF_Fisa (IdSpatiu, IdFisaMF, IdFisaIstoric, %1) "
                                    "select IdSpatiu, :f, IdFisaIstoric, %1 from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h")
-                        .arg(cardColumns()),
+                        .arg(cardrows::ColumnList()),
                     c);
         for (const auto& r : split.rows) {
-            Params p = key(spatiu, "f", dest);
-            p.set(QStringLiteral("id"), nextId(con, QStringLiteral("FisaXCentruCost")));
+            Params p = cardrows::Key(spatiu, "f", dest);
+            p.set(QStringLiteral("id"), cardrows::NextId(con, QStringLiteral("FisaXCentruCost")));
             for (int k = 0; k < 6; ++k)
                 p.set(QStringLiteral("c%1").arg(k), r[k]);
             con.execute(QStringLiteral("insert into _MF_FisaXCentruCost (IdFisaXCentruCost, IdSpatiu, IdFisaMF, IdCentruCost1, "
@@ -215,12 +183,12 @@ void decompose(ProcCall& call)
         for (int k = 0; k < months.rows.size(); ++k) {
             const Money part = share(moneyOf(months.rows[k][1]), quantity, total);
             kept[k] -= part;
-            Params p = key(spatiu, "f", dest);
+            Params p = cardrows::Key(spatiu, "f", dest);
             p.set(QStringLiteral("d"), months.rows[k][0]);
             p.set(QStringLiteral("a"), QVariant::fromValue(part));
             con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) values (:s, :f, :d, :a)"), p);
         }
-        Params d = key(spatiu, "d", doc);
+        Params d = cardrows::Key(spatiu, "d", doc);
         d.set(QStringLiteral("f"), dest);
         d.set(QStringLiteral("h"), row);
         d.set(QStringLiteral("q"), total);
@@ -230,17 +198,17 @@ void decompose(ProcCall& call)
         con.execute(QStringLiteral("update _MF_CompunereMF set CantSursa = :q where IdSpatiu = :s and IdDocumentMF = :d"), d);
     }
     for (int k = 0; k < months.rows.size(); ++k) {
-        Params p = key(spatiu, "f", card);
+        Params p = cardrows::Key(spatiu, "f", card);
         p.set(QStringLiteral("d"), months.rows[k][0]);
         p.set(QStringLiteral("a"), QVariant::fromValue(kept[k]));
         con.execute(QStringLiteral("update _MF_AmortizareProgramata set Amortizare = :a where IdSpatiu = :s and IdFisaMF = :f and Data = :d"), p);
     }
     // The source keeps the rest, on a new row of its own.
-    const qint64 fresh = nextId(con, QStringLiteral("_MF_FisaIstoric"));
+    const qint64 fresh = cardrows::NextId(con, QStringLiteral("_MF_FisaIstoric"));
     copyRow(con, spatiu, old, fresh, card);
     setRowValues(con, spatiu, fresh, total - moved, enterLeft, initialLeft, valueLeft);
     makeCardCurrent(con, spatiu, card, fresh);
-    Params s = key(spatiu, "d", srcDoc);
+    Params s = cardrows::Key(spatiu, "d", srcDoc);
     s.set(QStringLiteral("h"), fresh);
     con.execute(QStringLiteral("update _MF_Document set IdFisaIstoricNew = :h, IsConfirmat = 1 where IdSpatiu = :s and IdDocumentMF = :d"), s);
 }
@@ -251,7 +219,7 @@ void deleteGroup(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
-    const Params mk = key(spatiu, "m", master);
+    const Params mk = cardrows::Key(spatiu, "m", master);
     if (con.scalar(QStringLiteral("select IsConfirmat from _MF_DocumentMaster where IdSpatiu = :s and IdDocumentMFMaster = :m"), mk).toInt() != 0)
         throw DbError(QStringLiteral("Documentul este confirmat: fisele rezultate exista, documentul nu se poate sterge!"));
     const QString docs = QStringLiteral("(select X.IdDocumentMF from _MF_DocumentMasterXDocument X where X.IdSpatiu = :s "

@@ -17,6 +17,8 @@
 
 #include <QDate>
 
+#include "assets/database/CardRows.h"
+
 namespace pv::assets {
 
 namespace {
@@ -26,40 +28,6 @@ using pv::db::DbError;
 using pv::db::Params;
 using pv::db::ProcCall;
 
-// The columns a card shares with its history rows.
-const char* const SharedColumns[] = {
-    "NrInventar", "SerieInventar", "Denumire", "Cod", "IdDepartament", "IdPersoanaResponsabil", "IdStareUtilizare",
-    "IdStare", "ProcentUzura", "IsObiectInventar", "IdGrupaMF", "IdClasaMF", "DurataFunc", "DurataReala",
-    "DateBeginAmort", "DateEndAmort", "IdElemDocumentIntrare", "IdElemTran", "IdGestiune", "IdLocatie", "EnterValue",
-    "InitialValue", "CurrentValue", "Cant", "IdTipAmortizare", "DateTehnice", "IdCentruCost", "IdCentruCost2",
-    "IdCategorieProduse"};
-
-QString sharedList()
-{
-    QStringList l;
-    for (const char* c : SharedColumns)
-        l << QString::fromLatin1(c);
-    return l.join(QStringLiteral(", "));
-}
-
-Params mfKey(qint64 spatiu, const char* name, const QVariant& value)
-{
-    Params p;
-    p.set(QStringLiteral("s"), spatiu);
-    p.set(QString::fromLatin1(name), value);
-    return p;
-}
-
-qint64 nextDocsId(Connection& con, const QString& counter)
-{
-    Params p;
-    p.set(QStringLiteral("@Nume"), counter);
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    const qint64 id = p.value(QStringLiteral("@NextId")).toLongLong();
-    if (id == 0)
-        throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counter));
-    return id;
-}
 
 struct DocRow {
     bool found = false;
@@ -72,7 +40,7 @@ DocRow readDocument(Connection& con, qint64 spatiu, qint64 document)
 {
     const auto r = con.select(QStringLiteral("select IdFisaMF, IdFisaIstoricOld, IdFisaIstoricNew, IdTipTran, IsConfirmat, "
                                              "IsAnulat, DataDocument from _MF_Document where IdSpatiu = :s and IdDocumentMF = :d"),
-                              mfKey(spatiu, "d", document));
+                              cardrows::Key(spatiu, "d", document));
     DocRow d;
     if (r.isEmpty())
         return d;
@@ -90,7 +58,7 @@ DocRow readDocument(Connection& con, qint64 spatiu, qint64 document)
 qint64 currentHistory(Connection& con, qint64 spatiu, qint64 card)
 {
     const QVariant h = con.scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
-                                  mfKey(spatiu, "f", card));
+                                  cardrows::Key(spatiu, "f", card));
     if (h.isNull())
         throw DbError(QStringLiteral("Fisa mijlocului fix nu exista!"));
     return h.toLongLong();
@@ -100,7 +68,7 @@ QString cardLabel(Connection& con, qint64 spatiu, qint64 card)
 {
     return con.scalar(QStringLiteral("select Denumire || ' (' || coalesce(cast(NrInventar as varchar(20)), '') || ')' "
                                      "from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
-                      mfKey(spatiu, "f", card))
+                      cardrows::Key(spatiu, "f", card))
         .toString();
 }
 
@@ -117,18 +85,18 @@ void requireCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
 // A copy of a history row under a new id, with its accounts.
 void copyHistoryRow(Connection& con, qint64 spatiu, qint64 from, qint64 to)
 {
-    Params p = mfKey(spatiu, "f", from);
+    Params p = cardrows::Key(spatiu, "f", from);
     p.set(QStringLiteral("t"), to);
     con.execute(QStringLiteral("insert into _MF_FisaIstoric (IdSpatiu, IdFisaIstoric, IdFisaMF, %1) "
                                "select IdSpatiu, :t, IdFisaMF, %1 from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :f")
-                    .arg(sharedList()),
+                    .arg(cardrows::ColumnList()),
                 p);
 }
 
 // The new row takes the accounts of the old one when it has none.
 void carryAccounts(Connection& con, qint64 spatiu, qint64 from, qint64 to)
 {
-    Params p = mfKey(spatiu, "f", from);
+    Params p = cardrows::Key(spatiu, "f", from);
     p.set(QStringLiteral("t"), to);
     con.execute(QStringLiteral("insert into _MF_FisaEx (IdSpatiu, IdFisaMF, IdFisaIstoric, IdContMF, IdContAmort, IdContChelt, "
                                "IdContCheltNed, PragDeduct) select IdSpatiu, IdFisaMF, :t, IdContMF, IdContAmort, IdContChelt, "
@@ -142,10 +110,10 @@ void carryAccounts(Connection& con, qint64 spatiu, qint64 from, qint64 to)
 void makeCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
 {
     QStringList sets;
-    for (const char* c : SharedColumns)
+    for (const char* c : cardrows::Columns)
         sets << QStringLiteral("%1 = (select H.%1 from _MF_FisaIstoric H where H.IdSpatiu = :s and H.IdFisaIstoric = :h)")
                     .arg(QString::fromLatin1(c));
-    Params p = mfKey(spatiu, "f", card);
+    Params p = cardrows::Key(spatiu, "f", card);
     p.set(QStringLiteral("h"), history);
     con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = :h, %1 where IdSpatiu = :s and IdFisaMF = :f")
                     .arg(sets.join(QStringLiteral(", "))),
@@ -155,7 +123,7 @@ void makeCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
 int splitRows(Connection& con, qint64 spatiu, qint64 history)
 {
     return con.scalar(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost where IdSpatiu = :s and IdFisaIstoric = :h"),
-                      mfKey(spatiu, "h", history))
+                      cardrows::Key(spatiu, "h", history))
         .toInt();
 }
 
@@ -168,10 +136,10 @@ void keepSplit(Connection& con, qint64 spatiu, qint64 card, qint64 history)
     const auto rows = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
                                                 "IdTipCheltuiala, Procent from _MF_FisaXCentruCost "
                                                 "where IdSpatiu = :s and IdFisaMF = :f order by IdFisaXCentruCost"),
-                                 mfKey(spatiu, "f", card));
+                                 cardrows::Key(spatiu, "f", card));
     for (const auto& r : rows.rows) {
-        Params p = mfKey(spatiu, "f", card);
-        p.set(QStringLiteral("id"), nextDocsId(con, QStringLiteral("FisaIstoricXCentruCost")));
+        Params p = cardrows::Key(spatiu, "f", card);
+        p.set(QStringLiteral("id"), cardrows::NextId(con, QStringLiteral("FisaIstoricXCentruCost")));
         p.set(QStringLiteral("h"), history);
         for (int i = 0; i < 6; ++i)
             p.set(QStringLiteral("c%1").arg(i), r[i]);
@@ -185,14 +153,14 @@ void keepSplit(Connection& con, qint64 spatiu, qint64 card, qint64 history)
 // The card's split becomes the one kept under the history row.
 void restoreSplit(Connection& con, qint64 spatiu, qint64 card, qint64 history)
 {
-    con.execute(QStringLiteral("delete from _MF_FisaXCentruCost where IdSpatiu = :s and IdFisaMF = :f"), mfKey(spatiu, "f", card));
+    con.execute(QStringLiteral("delete from _MF_FisaXCentruCost where IdSpatiu = :s and IdFisaMF = :f"), cardrows::Key(spatiu, "f", card));
     const auto rows = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
                                                 "IdTipCheltuiala, Procent from _MF_FisaIstoricXCentruCost "
                                                 "where IdSpatiu = :s and IdFisaIstoric = :h order by IdFisaIstoricXCentruCost"),
-                                 mfKey(spatiu, "h", history));
+                                 cardrows::Key(spatiu, "h", history));
     for (const auto& r : rows.rows) {
-        Params p = mfKey(spatiu, "f", card);
-        p.set(QStringLiteral("id"), nextDocsId(con, QStringLiteral("FisaXCentruCost")));
+        Params p = cardrows::Key(spatiu, "f", card);
+        p.set(QStringLiteral("id"), cardrows::NextId(con, QStringLiteral("FisaXCentruCost")));
         for (int i = 0; i < 6; ++i)
             p.set(QStringLiteral("c%1").arg(i), r[i]);
         con.execute(QStringLiteral("insert into _MF_FisaXCentruCost (IdFisaXCentruCost, IdSpatiu, IdFisaMF, IdCentruCost1, "
@@ -202,7 +170,7 @@ void restoreSplit(Connection& con, qint64 spatiu, qint64 card, qint64 history)
     }
     // The card's first two cost centres follow the split's first row.
     if (!rows.rows.isEmpty()) {
-        Params p = mfKey(spatiu, "f", card);
+        Params p = cardrows::Key(spatiu, "f", card);
         p.set(QStringLiteral("c1"), rows.rows[0][0]);
         p.set(QStringLiteral("c2"), rows.rows[0][1]);
         p.set(QStringLiteral("h"), history);
@@ -215,7 +183,7 @@ void restoreSplit(Connection& con, qint64 spatiu, qint64 card, qint64 history)
 
 void setDocumentHistory(Connection& con, qint64 spatiu, qint64 document, qint64 oldHistory, qint64 newHistory)
 {
-    Params p = mfKey(spatiu, "d", document);
+    Params p = cardrows::Key(spatiu, "d", document);
     p.set(QStringLiteral("o"), oldHistory);
     p.set(QStringLiteral("n"), newHistory);
     con.execute(QStringLiteral("update _MF_Document set IdFisaIstoricOld = :o, IdFisaIstoricNew = :n "
@@ -244,12 +212,12 @@ void applyWrittenRow(ProcCall& call, bool commissioning)
     if (commissioning) {
         const QString code = con.scalar(QStringLiteral("select S.Cod from _MF_Fisa F left join _ElemDictionar S on "
                                                        "S.IdElemDic = F.IdStare where F.IdSpatiu = :s and F.IdFisaMF = :f"),
-                                        mfKey(spatiu, "f", d.card))
+                                        cardrows::Key(spatiu, "f", d.card))
                                  .toString();
         if (code != QLatin1String("I") && code != QLatin1String("IC"))
             throw DbError(QStringLiteral("Fisa %1 nu este receptionata sau in conservare: nu se poate pune in functiune!")
                               .arg(cardLabel(con, spatiu, d.card)));
-        Params p = mfKey(spatiu, "h", d.newHistory);
+        Params p = cardrows::Key(spatiu, "h", d.newHistory);
         p.set(QStringLiteral("st"), CardStateActive);
         p.set(QStringLiteral("day"), d.date);
         con.execute(QStringLiteral("update _MF_FisaIstoric set IdStare = :st, DateBeginAmort = coalesce(DateBeginAmort, :day) "
@@ -277,7 +245,7 @@ void applyCopiedRow(ProcCall& call, const std::function<void(Connection&, qint64
         return;
     const qint64 old = d.oldHistory != 0 ? d.oldHistory : call.inInt(QStringLiteral("@IdFisaIstoricOld"));
     requireCurrent(con, spatiu, d.card, old);
-    const qint64 fresh = nextDocsId(con, QStringLiteral("_MF_FisaIstoric"));
+    const qint64 fresh = cardrows::NextId(con, QStringLiteral("_MF_FisaIstoric"));
     copyHistoryRow(con, spatiu, old, fresh);
     carryAccounts(con, spatiu, old, fresh);
     keepSplit(con, spatiu, d.card, old);
@@ -289,7 +257,7 @@ void applyCopiedRow(ProcCall& call, const std::function<void(Connection&, qint64
 std::function<void(Connection&, qint64, qint64, const DocRow&)> toState(int state)
 {
     return [state](Connection& con, qint64 spatiu, qint64 history, const DocRow&) {
-        Params p = mfKey(spatiu, "h", history);
+        Params p = cardrows::Key(spatiu, "h", history);
         p.set(QStringLiteral("st"), state);
         con.execute(QStringLiteral("update _MF_FisaIstoric set IdStare = :st where IdSpatiu = :s and IdFisaIstoric = :h"), p);
     };
@@ -300,7 +268,7 @@ void requireState(Connection& con, qint64 spatiu, qint64 card, const QStringList
 {
     const QString code = con.scalar(QStringLiteral("select S.Cod from _MF_Fisa F left join _ElemDictionar S on "
                                                    "S.IdElemDic = F.IdStare where F.IdSpatiu = :s and F.IdFisaMF = :f"),
-                                    mfKey(spatiu, "f", card))
+                                    cardrows::Key(spatiu, "f", card))
                              .toString();
     if (!codes.contains(code))
         throw DbError(refusal.arg(cardLabel(con, spatiu, card)));
@@ -335,7 +303,7 @@ void decommissioning(ProcCall& call)
 void transferKind(ProcCall& call, int toInventoryObject)
 {
     applyCopiedRow(call, [toInventoryObject](Connection& con, qint64 s, qint64 h, const DocRow&) {
-        Params p = mfKey(s, "h", h);
+        Params p = cardrows::Key(s, "h", h);
         p.set(QStringLiteral("k"), toInventoryObject);
         con.execute(QStringLiteral("update _MF_FisaIstoric set IsObiectInventar = :k where IdSpatiu = :s and IdFisaIstoric = :h"), p);
     });
@@ -349,10 +317,10 @@ void revaluation(ProcCall& call)
     applyCopiedRow(call, [document](Connection& con, qint64 s, qint64 h, const DocRow&) {
         const QVariant value = con.scalar(QStringLiteral("select Valoare from _MF_Fisa_ModificareValoare "
                                                          "where IdSpatiu = :s and IdDocumentMF = :d"),
-                                          mfKey(s, "d", document));
+                                          cardrows::Key(s, "d", document));
         if (value.isNull() || value.value<pv::Money>() == pv::Money())
             throw DbError(QStringLiteral("Introduceti o valoare diferita de 0!"));
-        Params q = mfKey(s, "h", h);
+        Params q = cardrows::Key(s, "h", h);
         q.set(QStringLiteral("v"), value);
         con.execute(QStringLiteral("update _MF_FisaIstoric set InitialValue = InitialValue + :v, CurrentValue = CurrentValue + :v "
                                    "where IdSpatiu = :s and IdFisaIstoric = :h"),
@@ -367,14 +335,14 @@ void costCentreChange(ProcCall& call)
     applyCopiedRow(call, [document](Connection& con, qint64 s, qint64 h, const DocRow& d) {
         const auto rows = con.select(QStringLiteral("select IdCentruCost, IdCentruCost2, Procent from _MF_FisaIstoricXCentruCostDoc "
                                                     "where IdSpatiu = :s and IdDocumentMF = :d order by IdCentruCost"),
-                                     mfKey(s, "d", document));
+                                     cardrows::Key(s, "d", document));
         if (rows.isEmpty())
             throw DbError(QStringLiteral("Introduceti centrul de cost!"));
         pv::Money total;
         for (const auto& r : rows.rows) {
             total += r[2].value<pv::Money>();
-            Params p = mfKey(s, "h", h);
-            p.set(QStringLiteral("id"), nextDocsId(con, QStringLiteral("FisaIstoricXCentruCost")));
+            Params p = cardrows::Key(s, "h", h);
+            p.set(QStringLiteral("id"), cardrows::NextId(con, QStringLiteral("FisaIstoricXCentruCost")));
             p.set(QStringLiteral("f"), d.card);
             p.set(QStringLiteral("c1"), r[0]);
             p.set(QStringLiteral("c2"), r[1]);
@@ -429,10 +397,10 @@ void deleteDocument(ProcCall& call)
         p.set(QStringLiteral("@IdDocumentMF"), document);
         con.callProcedure(QStringLiteral("_MF_DeconfirmaPVPunereInFunctiune"), p);
     }
-    const Params k = mfKey(spatiu, "d", document);
+    const Params k = cardrows::Key(spatiu, "d", document);
     // The history row the document wrote, unless it is the card's.
     if (d.newHistory != 0 && currentHistory(con, spatiu, d.card) != d.newHistory) {
-        const Params h = mfKey(spatiu, "h", d.newHistory);
+        const Params h = cardrows::Key(spatiu, "h", d.newHistory);
         con.execute(QStringLiteral("delete from _MF_FisaIstoricXCentruCost where IdSpatiu = :s and IdFisaIstoric = :h"), h);
         con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
         con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);
@@ -506,7 +474,7 @@ void saveDepreciation(ProcCall& call)
     copyHistoryRow(con, spatiu, old, fresh);
     carryAccounts(con, spatiu, old, fresh);
     keepSplit(con, spatiu, card, old);
-    Params p = mfKey(spatiu, "h", fresh);
+    Params p = cardrows::Key(spatiu, "h", fresh);
     p.set(QStringLiteral("v"), value);
     con.execute(QStringLiteral("update _MF_FisaIstoric set CurrentValue = CurrentValue + :v where IdSpatiu = :s and IdFisaIstoric = :h"), p);
     makeCurrent(con, spatiu, card, fresh);
@@ -515,11 +483,11 @@ void saveDepreciation(ProcCall& call)
     // value may carry a time of day).
     const QVariant when = con.scalar(QStringLiteral("select DataAmortizare from _MF_Fisa_ModificareValoare "
                                                     "where IdSpatiu = :s and IdDocumentMF = :d"),
-                                     mfKey(spatiu, "d", line));
+                                     cardrows::Key(spatiu, "d", line));
     const QDate day = when.typeId() == QMetaType::QDate ? when.toDate() : when.toDateTime().date();
     if (!day.isValid())
         throw DbError(QStringLiteral("Linia fisei de amortizare nu are data amortizarii!"));
-    Params e = mfKey(spatiu, "f", card);
+    Params e = cardrows::Key(spatiu, "f", card);
     e.set(QStringLiteral("d"), line);
     e.set(QStringLiteral("day"), day);
     const QString table = d.type == TranDepreciationCorrection ? QStringLiteral("_MF_Amortizare_Corectie")
@@ -547,7 +515,7 @@ void cancelSheet(ProcCall& call)
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 sheet = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
-    const Params k = mfKey(spatiu, "m", sheet);
+    const Params k = cardrows::Key(spatiu, "m", sheet);
     const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
                                                 "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
                                  k);
@@ -572,12 +540,12 @@ void cancelSheet(ProcCall& call)
                 throw DbError(QStringLiteral("Fisa %1 are documente ulterioare fisei de amortizare: fisa nu se poate anula!")
                                   .arg(cardLabel(con, spatiu, card)));
             makeCurrent(con, spatiu, card, old);
-            const Params h = mfKey(spatiu, "h", fresh);
+            const Params h = cardrows::Key(spatiu, "h", fresh);
             con.execute(QStringLiteral("delete from _MF_FisaIstoricXCentruCost where IdSpatiu = :s and IdFisaIstoric = :h"), h);
             con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
             con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);
         }
-        Params e = mfKey(spatiu, "d", line);
+        Params e = cardrows::Key(spatiu, "d", line);
         for (const char* table : {"_MF_AmortizareProgramata", "_MF_Amortizare_Corectie", "_MF_AmortizareReala"})
             con.execute(QStringLiteral("update %1 set IdDocumentMF = null where IdSpatiu = :s and IdDocumentMF = :d")
                             .arg(QString::fromLatin1(table)),
