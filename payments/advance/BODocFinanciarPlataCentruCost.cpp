@@ -105,28 +105,7 @@ void TFBODocFinanciarPlataCentruCost::AppendLine(const Money& amount)
 
 void TFBODocFinanciarPlataCentruCost::SaveLines(int linesBefore)
 {
-    ds::DataSet* d = Detail();
-    try {
-        EditIfBrowse(*Master());
-        Save();
-    } catch (...) {
-        {
-            documents::GuardScope guard(LineEditGuard);
-            while (d->recordCount() > linesBefore) {
-                d->last();
-                d->deleteRecord();
-            }
-        }
-        try {
-            CalculValori();
-            PostIfEditing(*Master());
-        } catch (...) {
-        }
-        throw;
-    }
-    d->close();
-    d->open();
-    RefreshOpenInvoices();
+    SaveAllocation(linesBefore);
     CalculValori();
 }
 

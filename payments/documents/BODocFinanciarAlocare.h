@@ -146,6 +146,9 @@ protected:
     QList<ds::DataSet*> SideDataSets() const override;
     QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
     void WriteOwnRowsInTran() override;
+    // Saves the document after new lines; the lines taken since `before`
+    // go back when the save fails.
+    void SaveAllocation(int linesBefore);
 
 private:
     bool HasLines() const;
@@ -167,9 +170,6 @@ private:
     // The invoice-date question; false when answered No.
     bool AcceptInvoiceDate();
     void CheckNotAllocated();
-    // Saves the document after new lines; the lines taken since `before`
-    // go back when the save fails.
-    void SaveAllocation(int linesBefore);
     void ReloadLines();
     void ReloadWorkPoints();
     void ReloadActions();
