@@ -1,5 +1,8 @@
 #include "payments/maintenance/BODocumenteFB.h"
 
+#include <QScopedValueRollback>
+#include <functional>
+
 #include <cmath>
 
 #include "framework/data/DataModuleServices.h"
@@ -210,10 +213,11 @@ void TFBODocumenteFB::DocumentCCAfterInsert(ds::DataSet* DataSet)
     FbF(DataSet, "IdDocument")->setValue(FbF(m, "IdDocument")->value());
     FbF(DataSet, "IdSpatiu")->setValue(FbF(m, "IdSpatiu")->value());
     FbF(DataSet, "IdValuta")->setValue(FbF(m, "IdValuta")->value());
-    m_inLineChange = true;
-    FbF(DataSet, "TVA")->setValue(FbF(m, "ProcTVA")->value());
-    FbF(DataSet, "Curs")->setValue(FbF(m, "Curs")->value());
-    m_inLineChange = false;
+    {
+        const QScopedValueRollback<bool> quiet(m_inLineChange, true);
+        FbF(DataSet, "TVA")->setValue(FbF(m, "ProcTVA")->value());
+        FbF(DataSet, "Curs")->setValue(FbF(m, "Curs")->value());
+    }
     FbF(DataSet, "DataIntroducere")->setValue(GetServerDateTime());
     FilterPayments();
 }
@@ -235,53 +239,51 @@ void LineInCurrency(ds::DataSet* l)
 
 } // namespace docfb
 
-void TFBODocumenteFB::DocumentCCValoareChange(ds::Field*)
+// A line's amounts recomputed from one that changed: the fields the step
+// writes do not start it again, and an error leaves the next change free.
+void TFBODocumenteFB::RecomputeLine(const std::function<void(ds::DataSet*)>& step)
 {
     if (m_inLineChange)
         return;
-    m_inLineChange = true;
-    ds::DataSet* l = DocumentCC();
-    LineWithVat(l);
-    LineInCurrency(l);
-    m_inLineChange = false;
+    const QScopedValueRollback<bool> quiet(m_inLineChange, true);
+    step(DocumentCC());
+}
+
+void TFBODocumenteFB::DocumentCCValoareChange(ds::Field*)
+{
+    RecomputeLine([&](ds::DataSet* l) {
+        LineWithVat(l);
+        LineInCurrency(l);
+    });
 }
 
 void TFBODocumenteFB::DocumentCCValoareValutaChange(ds::Field*)
 {
-    if (m_inLineChange)
-        return;
-    m_inLineChange = true;
-    ds::DataSet* l = DocumentCC();
-    if (Has(l, "Curs") && Has(l, "ValoareValuta"))
-        SetMoney(FbF(l, "Valoare"), Num(l, "ValoareValuta") * Num(l, "Curs"));
-    LineWithVat(l);
-    m_inLineChange = false;
+    RecomputeLine([&](ds::DataSet* l) {
+        if (Has(l, "Curs") && Has(l, "ValoareValuta"))
+            SetMoney(FbF(l, "Valoare"), Num(l, "ValoareValuta") * Num(l, "Curs"));
+        LineWithVat(l);
+    });
 }
 
 void TFBODocumenteFB::DocumentCCTVAChange(ds::Field*)
 {
-    if (m_inLineChange)
-        return;
-    m_inLineChange = true;
-    ds::DataSet* l = DocumentCC();
-    LineWithVat(l);
-    LineInCurrency(l);
-    m_inLineChange = false;
+    RecomputeLine([&](ds::DataSet* l) {
+        LineWithVat(l);
+        LineInCurrency(l);
+    });
 }
 
 void TFBODocumenteFB::DocumentCCCursChange(ds::Field*)
 {
-    if (m_inLineChange)
-        return;
-    m_inLineChange = true;
-    ds::DataSet* l = DocumentCC();
-    if (Has(l, "Curs") && Has(l, "Valoare")) {
-        LineInCurrency(l);
-    } else if (Has(l, "ValoareValuta") && Has(l, "Curs") && Has(l, "TVA")) {
-        SetMoney(FbF(l, "Valoare"), Num(l, "ValoareValuta") * Num(l, "Curs"));
-        LineWithVat(l);
-    }
-    m_inLineChange = false;
+    RecomputeLine([&](ds::DataSet* l) {
+        if (Has(l, "Curs") && Has(l, "Valoare")) {
+            LineInCurrency(l);
+        } else if (Has(l, "ValoareValuta") && Has(l, "Curs") && Has(l, "TVA")) {
+            SetMoney(FbF(l, "Valoare"), Num(l, "ValoareValuta") * Num(l, "Curs"));
+            LineWithVat(l);
+        }
+    });
 }
 
 void TFBODocumenteFB::AddPayment()

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // "Intretinere documente": a register of purchase documents kept beside the
 // document road. Each document is split into cost-centre lines and each line
 // carries the payments made against it, so the rest to pay is known per cost
@@ -76,6 +78,7 @@ private:
     void OpenLines();
     void FilterPayments();
     void CheckLines();
+    void RecomputeLine(const std::function<void(ds::DataSet*)>& step);
     bool m_inLineChange = false;
     bool m_walking = false;
     bool m_recalculating = false;
