@@ -33,6 +33,8 @@
 #include "ledger/returns/ReturnForms.h"
 #include "ledger/journalimport/FImportExcel.h"
 #include "ledger/statements/FBilant.h"
+#include "ledger/profittax/FCalculImpozitProfit.h"
+#include "ledger/userdocs/UserDocsClasses.h"
 
 // Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
 // at file scope.
@@ -81,6 +83,8 @@ void RegisterLedgerClasses()
     RegisterReturnClasses();
     RegisterJournalImportClasses();
     RegisterStatementClasses();
+    RegisterProfitTaxClasses();
+    RegisterUserDocsClasses();
 }
 
 } // namespace pv

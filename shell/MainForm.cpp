@@ -709,6 +709,14 @@ void TMainForm::ExecuteCatalogueAction(const ActionDef& def, QAction* action)
     } else if (name == QLatin1String("acAlegereLocatie")) {
         if (TFBODictionary* d = FBODictionary())
             d->ChooseLocation(true);
+    } else if (name == QLatin1String("acDocumenteCustom")) {
+        // The list of the user-defined document types; the type clicked
+        // opens its documents as its own command does.
+        FormPtr<TFFBaseForm> f(CreateFormByName(def.target, owner));
+        RunModal(f.get());
+        const int chosen = f->property("ChosenTipDocumentCustom").toInt();
+        if (chosen > 0)
+            openCustomDocument(chosen);
     } else if (name == QLatin1String("acRaport")) {
         openReportChooser(action);
     } else if (name == QLatin1String("acSQLManagement")) {

@@ -35,12 +35,7 @@ double amountOf(const QVariant& v)
     return m ? m->toDouble() : 0;
 }
 
-// Per account (by symbol): debits and credits before the year, and within
-// the period.
-struct AccountSums {
-    double debitBefore = 0, creditBefore = 0, debitPeriod = 0, creditPeriod = 0;
-};
-using TrialBalance = QHash<QString, AccountSums>;
+using TrialBalance = FormulaBalance;
 
 TrialBalance loadTrialBalance(Connection& con, const QDate& yearStart, const QDate& end)
 {
@@ -93,8 +88,9 @@ double termValue(const TrialBalance& tb, const QString& fn, const QString& prefi
 // Recursive descent over the formula text.
 class FormulaReader {
 public:
-    FormulaReader(const QString& text, const TrialBalance& tb, const QHash<QString, double>& rows)
-        : m_text(text), m_tb(tb), m_rows(rows) {}
+    FormulaReader(const QString& text, const TrialBalance& tb, const QHash<QString, double>& rows,
+                  bool knownRowsOnly = false)
+        : m_text(text), m_tb(tb), m_rows(rows), m_knownRowsOnly(knownRowsOnly) {}
 
     double read()
     {
@@ -112,6 +108,7 @@ private:
     const QString m_text;
     const TrialBalance& m_tb;
     const QHash<QString, double>& m_rows;
+    const bool m_knownRowsOnly;
     int m_pos = 0;
 
     [[noreturn]] void fail() const
@@ -184,6 +181,18 @@ private:
         while (m_pos < m_text.size() && m_text[m_pos].isLetter())
             ++m_pos;
         const QString fn = m_text.mid(start, m_pos - start).toUpper();
+        if (fn == QLatin1String("MIN") || fn == QLatin1String("MAX")) {
+            // Two arguments, separated by ';' (',' reads as well).
+            if (!accept(QLatin1Char('(')))
+                fail();
+            const double a = expression();
+            if (!accept(QLatin1Char(';')) && !accept(QLatin1Char(',')))
+                fail();
+            const double b = expression();
+            if (!accept(QLatin1Char(')')))
+                fail();
+            return fn == QLatin1String("MIN") ? std::min(a, b) : std::max(a, b);
+        }
         static const QStringList known = {QStringLiteral("SD"),  QStringLiteral("SC"), QStringLiteral("SID"),
                                           QStringLiteral("SIC"), QStringLiteral("RD"), QStringLiteral("RC"),
                                           QStringLiteral("R")};
@@ -196,8 +205,15 @@ private:
         const QString arg = m_text.mid(argStart, m_pos - argStart).trimmed();
         if (!accept(QLatin1Char(')')) || arg.isEmpty())
             fail();
-        if (fn == QLatin1String("R"))
-            return m_rows.value(arg, 0);
+        if (fn == QLatin1String("R")) {
+            const auto it = m_rows.constFind(arg);
+            if (it == m_rows.cend()) {
+                if (m_knownRowsOnly)
+                    throw DbError(QStringLiteral("Formula %1 foloseste randul %2, care nu exista").arg(m_text, arg));
+                return 0;
+            }
+            return it.value();
+        }
         return termValue(m_tb, fn, arg);
     }
 };
@@ -430,6 +446,11 @@ double EvaluateStatementFormula(Connection& con, const QString& formula, const Q
 {
     const statements::TrialBalance tb = statements::loadTrialBalance(con, yearStart, end);
     return statements::FormulaReader(formula, tb, rows).read();
+}
+
+double EvaluateBalanceFormula(const QString& formula, const FormulaBalance& balance, const QHash<QString, double>& rows)
+{
+    return statements::FormulaReader(formula, balance, rows, true).read();
 }
 
 bool IsStatementUpdate(const QString& sql)

@@ -33,6 +33,7 @@
 //       the XDP file of every active form for that year and period kind
 //       (computed where not yet), one line per row of the column XML.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,19 @@ class Connection;
 }
 
 namespace pv::ledger {
+
+// Per account (by symbol): debits and credits before the year, and within
+// the year up to the period's end.
+struct AccountSums {
+    double debitBefore = 0, creditBefore = 0, debitPeriod = 0, creditPeriod = 0;
+};
+using FormulaBalance = QHash<QString, AccountSums>;
+
+// The value of one formula over a trial balance the caller holds (the
+// profit-tax computation's own), R(x) naming other values by their code;
+// a code that is not among `rows` is an error (DbError), as is a formula
+// that cannot be read. MIN(a; b) and MAX(a; b) read here as everywhere.
+double EvaluateBalanceFormula(const QString& formula, const FormulaBalance& balance, const QHash<QString, double>& rows);
 
 // The value of one formula over the trial balance up to `end` (the year
 // starting on `yearStart`), other rows' values given by number. Throws

@@ -10,6 +10,8 @@
 #include "database/SubsystemDatabase.h"
 #include "database/procedures/Procedures.h"
 #include "ledger/database/FinancialStatements.h"
+#include "ledger/database/ProfitTax.h"
+#include "ledger/database/CustomDocuments.h"
 #include "ledger/database/TaxReturnForms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -1349,6 +1351,8 @@ void LoadTaxReturnsDemo(Connection& con)
         }
     }
     LoadFinancialStatementsDemo(con);
+    LoadProfitTaxDemo(con);
+    LoadCustomDocumentsDemo(con);
 }
 
 bool IsTaxReturnScript(int version) { return version >= 200 && version <= 249; }
@@ -1391,6 +1395,8 @@ void RegisterTaxReturnProcedures()
     r.add(def("_C_DoDeclaratie392", {in("@AnRaportare", FieldType::Integer), in("@IsTipA", FieldType::Boolean)},
               doDeclaratie392));
     RegisterFinancialStatementProcedures();
+    RegisterProfitTaxProcedures();
+    RegisterCustomDocumentProcedures();
 }
 
 } // namespace pv::ledger

@@ -37,6 +37,37 @@ void RemoveNotesOfDocument(Connection& con, int idDocumentC)
     con.execute(QStringLiteral("delete from _C_DocumentXAccountingNote where IdDocumentC = :d"), key);
 }
 
+int WriteDocumentNote(Connection& con, int idDocumentC, const PostedNote& note, int& idDoc, const QVariant& idModelContare,
+                      const QVariant& idDocumentCont)
+{
+    if (idDoc == 0) {
+        // One IdDoc for the document's notes, named by its cross-reference
+        // row (the note writer makes the _C_Doc row of this id).
+        const auto key = params({{QStringLiteral("d"), idDocumentC}});
+        idDoc = int(NextCounterId(con, QStringLiteral("Doc")));
+        const QVariant x = con.scalar(QStringLiteral("select min(IdDocXDoc) from _C_DocXDocument where IdDocumentC = :d"), key);
+        if (x.isNull())
+            con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocumentC, IdLocatie) "
+                                       "values (:x, :doc, :s, :d, :s)"),
+                        params({{QStringLiteral("x"), NextCounterId(con, QStringLiteral("_C_DocXDocument"))},
+                                {QStringLiteral("doc"), idDoc},
+                                {QStringLiteral("s"), note.idSpatiu},
+                                {QStringLiteral("d"), idDocumentC}}));
+        else
+            con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
+                        params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), x}}));
+    }
+    const int idNote = writeAccountingNote(con, note, idDoc);
+    con.execute(QStringLiteral("insert into _C_DocumentXAccountingNote (IdSpatiu, IdAccountingNote, IdDocumentC, "
+                               "IdModelContare, IdDocumentCont) values (:s, :n, :d, :m, :c)"),
+                params({{QStringLiteral("s"), note.idSpatiu},
+                        {QStringLiteral("n"), idNote},
+                        {QStringLiteral("d"), idDocumentC},
+                        {QStringLiteral("m"), idModelContare},
+                        {QStringLiteral("c"), idDocumentCont}}));
+    return idNote;
+}
+
 int MakeNotesFromDocument(Connection& con, int idDocumentC, const QDateTime& dataDocument, const QString& nrDocument,
                           int idSpatiu)
 {
@@ -102,30 +133,7 @@ int MakeNotesFromDocument(Connection& con, int idDocumentC, const QDateTime& dat
         }
         if (note.lines.isEmpty())
             continue;
-        if (idDoc == 0) {
-            // One IdDoc for the document's notes, named by its cross-reference
-            // row (the note writer makes the _C_Doc row of this id).
-            idDoc = int(NextCounterId(con, QStringLiteral("Doc")));
-            const QVariant x = con.scalar(QStringLiteral("select min(IdDocXDoc) from _C_DocXDocument where IdDocumentC = :d"), key);
-            if (x.isNull())
-                con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocumentC, IdLocatie) "
-                                           "values (:x, :doc, :s, :d, :s)"),
-                            params({{QStringLiteral("x"), NextCounterId(con, QStringLiteral("_C_DocXDocument"))},
-                                    {QStringLiteral("doc"), idDoc},
-                                    {QStringLiteral("s"), idSpatiu},
-                                    {QStringLiteral("d"), idDocumentC}}));
-            else
-                con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = :doc where IdDocXDoc = :x"),
-                            params({{QStringLiteral("doc"), idDoc}, {QStringLiteral("x"), x}}));
-        }
-        const int idNote = writeAccountingNote(con, note, idDoc);
-        con.execute(QStringLiteral("insert into _C_DocumentXAccountingNote (IdSpatiu, IdAccountingNote, IdDocumentC, "
-                                   "IdModelContare, IdDocumentCont) values (:s, :n, :d, :m, :c)"),
-                    params({{QStringLiteral("s"), idSpatiu},
-                            {QStringLiteral("n"), idNote},
-                            {QStringLiteral("d"), idDocumentC},
-                            {QStringLiteral("m"), m[0]},
-                            {QStringLiteral("c"), idDocumentCont}}));
+        WriteDocumentNote(con, idDocumentC, note, idDoc, m[0], idDocumentCont);
         ++written;
     }
     return written;

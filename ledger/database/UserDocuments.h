@@ -6,12 +6,15 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace pv::db {
 class Connection;
 }
 
 namespace pv::ledger {
+
+struct PostedNote;
 
 // Makes the notes of a user-defined document (_C_DoNotaFrom): its earlier
 // notes are removed first; a document that is not confirmed, or is
@@ -25,6 +28,13 @@ namespace pv::ledger {
 // missing from the chart; the caller's transaction then rolls back.
 int MakeNotesFromDocument(pv::db::Connection& con, int idDocumentC, const QDateTime& dataDocument,
                           const QString& nrDocument, int idSpatiu);
+
+// Writes one note of the document `idDocumentC` and links it to the
+// document (_C_DocumentXAccountingNote, and the document's _C_DocXDocument
+// row naming the IdDoc its notes share; `idDoc` 0 takes a new one and
+// returns it there). Returns the note's id.
+int WriteDocumentNote(pv::db::Connection& con, int idDocumentC, const PostedNote& note, int& idDoc,
+                      const QVariant& idModelContare, const QVariant& idDocumentCont);
 
 // Removes the notes made from a user-defined document and their links.
 void RemoveNotesOfDocument(pv::db::Connection& con, int idDocumentC);

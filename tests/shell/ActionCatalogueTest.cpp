@@ -56,7 +56,7 @@ bool ungoverned(const ActionDef& d)
 TEST(ActionCatalogue, HasAllActionsWithUniqueNamesAndFindsThem)
 {
     const auto& list = ActionCatalogue();
-    ASSERT_EQ(list.size(), 342);
+    ASSERT_EQ(list.size(), 343);
     QSet<QString> names;
     for (const ActionDef& d : list) {
         EXPECT_FALSE(d.name.isEmpty());
@@ -193,7 +193,7 @@ TEST(ActionCatalogue, ActionsCarryNameCaptionTagAndCategory)
     QObject owner;
     const ActionDef* seen = nullptr;
     const auto actions = CreateCatalogueActions(&owner, [&](const ActionDef& d, QAction*) { seen = &d; });
-    ASSERT_EQ(actions.size(), 342);
+    ASSERT_EQ(actions.size(), 343);
     for (int i = 0; i < actions.size(); ++i) {
         const ActionDef& d = ActionCatalogue()[i];
         QAction* a = actions[i];

@@ -1,0 +1,7 @@
+#include "ledger/userdocs/UserDocsClasses.h"
+
+namespace pv {
+
+void RegisterUserDocsClasses() {}
+
+} // namespace pv
