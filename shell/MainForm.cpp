@@ -363,7 +363,15 @@ void TMainForm::openCustomDocument(int idTipDocumentCustom)
 {
     if (ShowExisting(QStringLiteral("TFFDocCustom"), false))
         return;
+    // The window belongs to the type's own command, whose tag gives the
+    // user's rights (a lambda's call names no sender).
     QObject* owner = qobject_cast<QAction*>(sender());
+    if (!owner)
+        for (QAction* a : findChildren<QAction*>())
+            if (a->objectName().isEmpty() && a->property("HelpContext").toInt() == idTipDocumentCustom)
+                owner = a;
+    if (!owner)
+        owner = findChild<QAction*>(QStringLiteral("acDocumenteCustom"));
     TFFBaseForm* f = CreateFormByName(QStringLiteral("TFFDocCustom"), owner ? owner : this);
     QMetaObject::invokeMethod(f, "SetTipDocumentCustom", Q_ARG(int, idTipDocumentCustom));
     f->show();
@@ -711,11 +719,27 @@ void TMainForm::ExecuteCatalogueAction(const ActionDef& def, QAction* action)
             d->ChooseLocation(true);
     } else if (name == QLatin1String("acDocumenteCustom")) {
         // The list of the user-defined document types; the type clicked
-        // opens its documents as its own command does.
+        // opens its documents through its own command (made now for a type
+        // added since the login).
         FormPtr<TFFBaseForm> f(CreateFormByName(def.target, owner));
         RunModal(f.get());
         const int chosen = f->property("ChosenTipDocumentCustom").toInt();
-        if (chosen > 0)
+        if (chosen <= 0)
+            return;
+        auto typeCommand = [this, chosen]() -> QAction* {
+            for (QAction* a : findChildren<QAction*>())
+                if (a->objectName().isEmpty() && a->property("HelpContext").toInt() == chosen)
+                    return a;
+            return nullptr;
+        };
+        QAction* command = typeCommand();
+        if (!command) {
+            addCustomDocumentCommand(chosen, f->property("ChosenName").toString());
+            command = typeCommand();
+        }
+        if (command)
+            command->trigger();
+        else
             openCustomDocument(chosen);
     } else if (name == QLatin1String("acRaport")) {
         openReportChooser(action);

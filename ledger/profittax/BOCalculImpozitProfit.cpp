@@ -15,7 +15,7 @@ namespace pv {
 
 namespace profittaxbo {
 
-ds::Field* field(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+ds::Field* taxField(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 
 bool editing(ds::DataSet* d)
 {
@@ -24,14 +24,15 @@ bool editing(ds::DataSet* d)
 
 } // namespace profittaxbo
 
-using profittaxbo::field;
+using profittaxbo::taxField;
+
 
 TQivClientDataSet* TFBOCalculImpozitProfit::Balanta() const { return Component<TQivClientDataSet>(QStringLiteral("Balanta")); }
 
 int TFBOCalculImpozitProfit::SavedStep()
 {
     ds::DataSet* m = Master();
-    return m->isActive() && !m->isEmpty() ? field(m, "Step")->asInteger() : 0;
+    return m->isActive() && !m->isEmpty() ? taxField(m, "Step")->asInteger() : 0;
 }
 
 bool TFBOCalculImpozitProfit::CanInsertDetail() { return InDetail && RightsLevel() >= 1 && Master()->isActive(); }
@@ -41,17 +42,17 @@ bool TFBOCalculImpozitProfit::CanDeleteDetail() { return false; }
 
 void TFBOCalculImpozitProfit::BOManager_M_OnPutMasterId()
 {
-    field(Master(), "IdCalculImpozit")->setValue(GetNextId(QStringLiteral("CalculImpozit")));
-    field(Master(), "State")->setValue(0);
-    field(Master(), "Step")->setValue(0);
+    taxField(Master(), "IdCalculImpozit")->setValue(GetNextId(QStringLiteral("CalculImpozit")));
+    taxField(Master(), "State")->setValue(0);
+    taxField(Master(), "Step")->setValue(0);
 }
 
 void TFBOCalculImpozitProfit::BOManager_M_OnCheckMaster()
 {
     ds::DataSet* m = Master();
-    if (field(m, "DataStart")->isNull() || field(m, "DataEnd")->isNull())
+    if (taxField(m, "DataStart")->isNull() || taxField(m, "DataEnd")->isNull())
         RaiseError(QStringLiteral("Introduceti perioada!"));
-    if (field(m, "DataStart")->asDateTime() > field(m, "DataEnd")->asDateTime())
+    if (taxField(m, "DataStart")->asDateTime() > taxField(m, "DataEnd")->asDateTime())
         RaiseError(QStringLiteral("Data de inceput este dupa data de sfarsit!"));
 }
 
@@ -59,12 +60,12 @@ void TFBOCalculImpozitProfit::BOManager_MD_OnPutDetailId()
 {
     // A line added on a page belongs to the page's group.
     ds::DataSet* d = Detail();
-    field(d, "IdTemplateDetail")->setValue(GetNextId(QStringLiteral("CalculImpozitTemplateDetail")));
-    field(d, "IdTemplate")->setValue(1);
-    field(d, "NrGrup")->setValue(m_shownStep - 1);
-    field(d, "NrIteratieGrup")->setValue(1);
-    field(d, "IdCalculImpozit")->setValue(field(Master(), "IdCalculImpozit")->value());
-    field(d, "IsManual")->setValue(0);
+    taxField(d, "IdTemplateDetail")->setValue(GetNextId(QStringLiteral("CalculImpozitTemplateDetail")));
+    taxField(d, "IdTemplate")->setValue(1);
+    taxField(d, "NrGrup")->setValue(m_shownStep - 1);
+    taxField(d, "NrIteratieGrup")->setValue(1);
+    taxField(d, "IdCalculImpozit")->setValue(taxField(Master(), "IdCalculImpozit")->value());
+    taxField(d, "IsManual")->setValue(0);
 }
 
 void TFBOCalculImpozitProfit::BOManager_MD_OnSyncMasterDetail()
@@ -79,16 +80,16 @@ void TFBOCalculImpozitProfit::LinesBeforePost(ds::DataSet* DataSet)
     DetailBeforePost(DataSet);
     // The value row belongs to this computation; a value typed by the user
     // stays through later evaluations.
-    field(DataSet, "IdCalculImpozit")->setValue(field(Master(), "IdCalculImpozit")->value());
-    ds::Field* v = field(DataSet, "Value");
+    taxField(DataSet, "IdCalculImpozit")->setValue(taxField(Master(), "IdCalculImpozit")->value());
+    ds::Field* v = taxField(DataSet, "Value");
     if (DataSet->state() == ds::DataSetState::Insert ? !v->isNull() : v->value() != v->oldValue())
-        field(DataSet, "IsManual")->setValue(1);
+        taxField(DataSet, "IsManual")->setValue(1);
 }
 
 void TFBOCalculImpozitProfit::LoadBalanta(bool force)
 {
     TQivClientDataSet* b = Balanta();
-    const QVariant id = Master()->isActive() && !Master()->isEmpty() ? field(Master(), "IdCalculImpozit")->value() : QVariant(-1);
+    const QVariant id = Master()->isActive() && !Master()->isEmpty() ? taxField(Master(), "IdCalculImpozit")->value() : QVariant(-1);
     if (b->params().isEmpty())
         b->fetchParams();
     if (!force && b->isActive() && b->paramByName(QStringLiteral("IdCalculImpozit")).value == id)
@@ -120,7 +121,7 @@ void TFBOCalculImpozitProfit::setStep(int Step)
     ds::DataSet* m = Master();
     if (!profittaxbo::editing(m))
         m->edit();
-    field(m, "Step")->setValue(Step);
+    taxField(m, "Step")->setValue(Step);
     m->post();
     Save();
 }
@@ -134,8 +135,8 @@ void TFBOCalculImpozitProfit::InitStep(int Step)
         db::Connection& con = RequireProgramConnection();
         DataModuleTransactionScope tran;
         db::Params p;
-        p.set(QStringLiteral("@IdCalculImpozit"), field(Master(), "IdCalculImpozit")->value());
-        p.set(QStringLiteral("@DataSfarsit"), field(Master(), "DataEnd")->value());
+        p.set(QStringLiteral("@IdCalculImpozit"), taxField(Master(), "IdCalculImpozit")->value());
+        p.set(QStringLiteral("@DataSfarsit"), taxField(Master(), "DataEnd")->value());
         con.callProcedure(QStringLiteral("_C_CalculImpozit_BalantaVerificare5Eg"), p);
         tran.commit();
     }
@@ -155,7 +156,7 @@ void TFBOCalculImpozitProfit::ComputeStep(int Step)
             db::Connection& con = RequireProgramConnection();
             DataModuleTransactionScope tran;
             db::Params p;
-            p.set(QStringLiteral("@IdCalculImpozit"), field(Master(), "IdCalculImpozit")->value());
+            p.set(QStringLiteral("@IdCalculImpozit"), taxField(Master(), "IdCalculImpozit")->value());
             p.set(QStringLiteral("@NrGrup"), Step - 1);
             con.callProcedure(QStringLiteral("_C_CalculImpozit_Parse"), p);
             tran.commit();

@@ -1,0 +1,410 @@
+// User-defined document types and their documents as the administrator
+// and the accountant work them: a type made on its screen with a first
+// version, frozen by the save (its tables made), a second version
+// duplicated from it with one more field; a document of each version
+// (each keeping its own fields), confirmed and posted through the ledger;
+// codes and types that cannot become columns refused before any table.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include "framework/data/QivClientDataSet.h"
+#include "shell/MainForm.h"
+#include "ledger/database/CustomDocuments.h"
+#include "ledger/userdocs/BODocCustom.h"
+#include "ledger/userdocs/BOTipDocumentCustom.h"
+#include "ledger/userdocs/FCustomMenu.h"
+#include "ledger/userdocs/FDocCustom.h"
+#include "ledger/userdocs/FTipDocumentCustom.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/support/Said.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+double amount(const QVariant& v) { return v.userType() == qMetaTypeId<Money>() ? v.value<Money>().toDouble() : v.toDouble(); }
+
+class UserDocsTest : public ScreenTest {
+protected:
+    QVariant scalar(const QString& sql, const db::Params& p = db::Params()) { return programConnection().scalar(sql, p); }
+    static db::Params key(const char* name, const QVariant& v) { return db::params({{QString::fromLatin1(name), v}}); }
+
+    // Ticks (or clears) a check-box cell as a click does.
+    static void tick(wdg::DBGrid* g, int row, const char* field, bool on)
+    {
+        const int col = g->columns().indexOf(QString::fromLatin1(field));
+        ASSERT_GE(col, 0) << field;
+        g->model()->setData(g->model()->index(row, col), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+
+    // Types into a cell as TypeInCell does, an editor still open in the
+    // grid (the one a new row opens) being closed first with Enter.
+    static bool cell(wdg::DBGrid* g, int row, const char* field, const QString& text)
+    {
+        for (QWidget* w : g->viewport()->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))) {
+                QTest::keyClick(w, Qt::Key_Return);
+                QCoreApplication::processEvents();
+            }
+        // The row brought into view, as the user scrolls to it.
+        const int col = g->columns().indexOf(QString::fromLatin1(field));
+        if (col >= 0)
+            g->scrollTo(g->model()->index(row, col));
+        return TypeInCell(g, row, field, text);
+    }
+
+    // Brings a screen's window forward (as a click on it does).
+    static void front(QWidget* f)
+    {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+            sub->mdiArea()->setActiveSubWindow(sub);
+    }
+
+    struct NewField {
+        const char *nume, *cod, *tip;
+        const char* lungime;
+        bool multiplu;
+    };
+    void addField(TFFTipDocumentCustom* f, const NewField& n)
+    {
+        press(f, "acAddDetail");
+        wdg::DBGrid* g = f->DBGrid2();
+        const int row = g->currentIndex().row();
+        // The type first: its list editor is closed by the cells typed after.
+        ASSERT_TRUE(cell(g, row, "Tip", QString::fromLatin1(n.tip)));
+        ASSERT_TRUE(cell(g, row, "Nume", QString::fromLatin1(n.nume)));
+        if (n.lungime)
+            ASSERT_TRUE(cell(g, row, "Lungime", QString::fromLatin1(n.lungime)));
+        ASSERT_TRUE(cell(g, row, "Cod", QString::fromLatin1(n.cod)));
+        if (n.multiplu)
+            tick(g, row, "IsMultiplu", true);
+    }
+
+    TFFTipDocumentCustom* typesScreen()
+    {
+        mainForm().show();
+        Said said;
+        auto* f = openScreen<TFFTipDocumentCustom>(QStringLiteral("acTipDocumentCustom"));
+        EXPECT_NE(f, nullptr) << said.text() << " " << modals.join(QLatin1Char(',')).toStdString();
+        if (f) {
+            f->show();
+            // Room for the versions and the fields both.
+            mainForm().resize(1600, 1200);
+            if (QWidget* frame = f->parentWidget())
+                frame->resize(1400, 1100);
+        }
+        return f;
+    }
+
+    // The documents of a type, opened from "Documente custom" by a click
+    // on the type's name.
+    TFFDocCustom* documentsOf(const QString& name)
+    {
+        mainForm().show();
+        bool listed = false;
+        {
+            ModalRunner previous = SetModalRunner([&](QDialog* d) {
+                auto* menu = qobject_cast<TFFCustomMenu*>(d);
+                if (!menu)
+                    return int(QDialog::Rejected);
+                const auto items = menu->lbTipuri->findItems(name, Qt::MatchExactly);
+                listed = !items.isEmpty();
+                if (listed)
+                    emit menu->lbTipuri->itemClicked(items.first());
+                return menu->result();
+            });
+            Said said;
+            mainForm().findChild<QAction*>(QStringLiteral("acDocumenteCustom"))->trigger();
+            SetModalRunner(std::move(previous));
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        }
+        EXPECT_TRUE(listed) << name.toStdString();
+        for (auto* f : mainForm().findChildren<TFFDocCustom*>())
+            if (f->windowTitle() == name) {
+                f->show();
+                return f;
+            }
+        return nullptr;
+    }
+
+    QVariant typeId(const QString& name)
+    {
+        return scalar(QStringLiteral("select T.IdTipDocumentCustom from _C_TipDocumentCustom T inner join _C_TipDocumentContabil C "
+                                     "on C.IdTipDocumentContabil = T.IdTipDocumentContabil where C.Denumire = :n"),
+                      key("n", name));
+    }
+
+    // The note lines made from a document: (debit, credit, value).
+    QList<std::tuple<QString, QString, double>> postedLines(const QVariant& document)
+    {
+        QList<std::tuple<QString, QString, double>> out;
+        const auto rs = programConnection().select(
+            QStringLiteral("select D.Symbol, C.Symbol, L.DebitValue from _C_DocumentXAccountingNote X "
+                           "inner join _C_AccountingNoteDetail L on L.IdSpatiu = X.IdSpatiu and L.IdAccountingNote = X.IdAccountingNote "
+                           "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                           "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                           "where X.IdDocumentC = :d order by L.DebitValue"),
+            key("d", document));
+        for (const auto& r : rs.rows)
+            out << std::tuple{r[0].toString().trimmed(), r[1].toString().trimmed(), amount(r[2])};
+        return out;
+    }
+};
+
+TEST_P(UserDocsTest, TheDemoDocumentIsPostedFromItsLines)
+{
+    const QVariant type = typeId(QStringLiteral("Document intern cheltuieli"));
+    ASSERT_FALSE(type.isNull());
+    const QVariant doc = scalar(QStringLiteral("select min(IdDocumentC) from _C_DocumentCustom where IdTipDocumentCustom = :t"),
+                                key("t", type));
+    const int version = scalar(QStringLiteral("select Version from _C_DocumentCustom where IdDocumentC = :d"), key("d", doc)).toInt();
+    // The note is the sum of the raw line rows, 628 = 542.
+    double lines = 0;
+    for (const auto& r : programConnection()
+                             .select(QStringLiteral("select L.Valoare from ZZZ_Cust_C_ElemDocument_%1 L inner join _C_ElemDocument E "
+                                                    "on E.IdElemDocumentC = L.IdElemDocumentC where E.IdDocumentC = :d")
+                                         .arg(version),
+                                     key("d", doc))
+                             .rows)
+        lines += amount(r[0]);
+    double posted = 0;
+    for (const auto& [d, c, v] : postedLines(doc)) {
+        EXPECT_EQ(d, QStringLiteral("628"));
+        EXPECT_EQ(c, QStringLiteral("542"));
+        posted += v;
+    }
+    EXPECT_GT(lines, 0);
+    EXPECT_NEAR(posted, lines, 0.005);
+
+    TFFDocCustom* f = documentsOf(QStringLiteral("Document intern cheltuieli"));
+    ASSERT_NE(f, nullptr);
+    TFBODocCustom* bo = f->Doc();
+    ASSERT_EQ(bo->Master()->recordCount(), 1);
+    Said said;
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    auto* ref = Control<wdg::DBEdit>(f, "edReferinta");
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->text(), QStringLiteral("REF-1"));
+    EXPECT_EQ(bo->Linii()->recordCount(), 2);
+    // A confirmed document's lines take no changes.
+    EXPECT_FALSE(bo->CanInsertDetail());
+    EXPECT_TRUE(f->DBGrid2()->readOnly());
+}
+
+TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
+{
+    Said said;
+    TFFTipDocumentCustom* t = typesScreen();
+    ASSERT_NE(t, nullptr);
+    TFBOTipDocumentCustom* tb = t->Tip();
+    press(t, "acNewMaster");
+    const QString name = QStringLiteral("Proces verbal de consum materiale pentru sectia de productie nr. 2");
+    ASSERT_TRUE(Type(t, "edDenumire", name));
+    press(t, "acAdaugaVersiune");
+    ASSERT_TRUE(said.lines.contains(QStringLiteral("Doriti sa creati o noua versiune?"))) << said.text();
+    for (const NewField& n : {NewField{"Referinta", "Referinta", "varchar", "40", false},
+                              NewField{"Cont debit", "ContDebit", "varchar", "20", true},
+                              NewField{"Cont credit", "ContCredit", "varchar", "20", true},
+                              NewField{"Valoare", "Valoare", "money", nullptr, true}})
+        addField(t, n);
+    // No posting procedure yet: the save is refused.
+    said.lines.clear();
+    press(t, "acSalveaza");
+    ASSERT_TRUE(said.lines.contains(QStringLiteral("Introduceti o procedura de contare!"))) << said.text();
+    ASSERT_TRUE(cell(t->grdVersiuni, 0, "ProceduraContare", QStringLiteral("_C_Contare_DG_Standard")));
+    said.lines.clear();
+    press(t, "acSalveaza");
+    ASSERT_FALSE(tb->HasChanges()) << said.text();
+    const QVariant type = typeId(name);
+    ASSERT_FALSE(type.isNull());
+    // The dictionary element keeps the first 45 characters of the name.
+    EXPECT_EQ(scalar(QStringLiteral("select E.Nume from _ElemDictionar E inner join _C_TipDocumentCustom T on T.IdTipDocument = "
+                                    "E.IdElemDic where T.IdTipDocumentCustom = :t and E.IdDic = -25"),
+                     key("t", type)).toString(),
+              name.left(45));
+    const int v1 = scalar(QStringLiteral("select Version from _C_TipDocumentCustomVersion where IdTipDocumentCustom = :t"),
+                          key("t", type)).toInt();
+    EXPECT_TRUE(scalar(QStringLiteral("select count(*) from ZZZ_Cust_C_ElemDocument_%1").arg(v1)).isValid());
+    // Saved, the version is frozen: no field is added.
+    EXPECT_FALSE(tb->CanInsertDetail());
+
+    // A document of version 1, not confirmed.
+    TFFDocCustom* d = documentsOf(name.left(45));
+    ASSERT_NE(d, nullptr);
+    TFBODocCustom* db = d->Doc();
+    ASSERT_TRUE(d->acNewMaster()->isVisible()) << db->RightsLevel() << " " << d->RightsLevel << " " << d->parent()->objectName().toStdString() << d->parent()->metaObject()->className();
+    press(d, "acNewMaster");
+    ASSERT_TRUE(Type(d, "edNumar", QStringLiteral("PV-1")));
+    Control<wdg::DBDateEdit>(d, "edData")->setValue(scalar(QStringLiteral("select getdate()")).toDate());
+    ASSERT_TRUE(Type(d, "edReferinta", QStringLiteral("Sectia 2")));
+    said.lines.clear();
+    press(d, "acSalveaza");
+    ASSERT_TRUE(said.lines.contains(QStringLiteral("Introduceti cel putin un detaliu!"))) << said.text();
+    press(d, "acAddDetail");
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "ContDebit", QStringLiteral("602")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "ContCredit", QStringLiteral("302")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "Valoare", QStringLiteral("310.5")));
+    said.lines.clear();
+    press(d, "acSalveaza");
+    ASSERT_FALSE(db->HasChanges()) << said.text();
+    const QVariant first = scalar(QStringLiteral("select IdDocumentC from _C_Document where Numar = 'PV-1'"));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(postedLines(first).isEmpty()); // not confirmed: not posted
+    d->acMasterDetail()->trigger();
+
+    // Version 2: a copy of version 1 with an explanation on the lines, the
+    // type opened again from its list (its window brought forward).
+    front(t);
+    t->acMasterDetail()->trigger();
+    ASSERT_TRUE(tb->Master()->locate(QStringLiteral("IdTipDocumentCustom"), type));
+    t->acMasterDetail()->trigger();
+    EXPECT_EQ(tb->EditableVersion(), 0);
+    said.lines.clear();
+    press(t, "acDuplicaVersiune");
+    ASSERT_EQ(tb->Detail()->recordCount(), 2);
+    const int v2 = tb->EditableVersion();
+    ASSERT_NE(v2, v1);
+    EXPECT_EQ(tb->Campuri()->recordCount(), 4);
+    addField(t, NewField{"Explicatie", "Explicatie", "varchar", "60", true});
+    // A new version names its own posting procedure.
+    ASSERT_TRUE(cell(t->grdVersiuni, 1, "ProceduraContare", QStringLiteral("_C_Contare_DG_Standard")));
+    press(t, "acSalveaza");
+    ASSERT_FALSE(tb->HasChanges()) << said.text();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_TipDocumentCustomVersion where IdTipDocumentCustom = :t and IsCurrent = 1 "
+                                    "and Version = :v"),
+                     db::params({{QStringLiteral("t"), type}, {QStringLiteral("v"), v2}})).toInt(), 1);
+    // The copies: same captions, codes, types, lengths and kinds, new ids.
+    const auto copies = programConnection().select(
+        QStringLiteral("select A.IdField, B.IdField from _C_DocumentCustomField A inner join _C_DocumentCustomField B "
+                       "on B.Cod = A.Cod and B.Nume = A.Nume and B.Tip = A.Tip and coalesce(B.Lungime, 0) = coalesce(A.Lungime, 0) "
+                       "and B.IsMultiplu = A.IsMultiplu and B.IsMandatory = A.IsMandatory and B.IdTipDocumentCustom = A.IdTipDocumentCustom "
+                       "where A.Version = :a and B.Version = :b"),
+        db::params({{QStringLiteral("a"), v1}, {QStringLiteral("b"), v2}}));
+    ASSERT_EQ(copies.rowCount(), 4);
+    for (const auto& r : copies.rows)
+        EXPECT_NE(r[0], r[1]);
+
+    // The version-1 document still shows version 1's fields.
+    front(d);
+    db->Master()->close();
+    db->Master()->open();
+    ASSERT_TRUE(db->Master()->locate(QStringLiteral("IdDocumentC"), first));
+    d->acMasterDetail()->trigger();
+    EXPECT_EQ(db->Version(), v1);
+    EXPECT_EQ(db->Linii()->findField(QStringLiteral("Explicatie")), nullptr);
+    EXPECT_EQ(d->DBGrid2()->columns().indexOf(QStringLiteral("Explicatie")), -1);
+    d->acMasterDetail()->trigger();
+
+    // A new document takes version 2, is confirmed and posted.
+    press(d, "acNewMaster");
+    EXPECT_EQ(db->Version(), v2);
+    ASSERT_TRUE(Type(d, "edNumar", QStringLiteral("PV-2")));
+    Control<wdg::DBDateEdit>(d, "edData")->setValue(scalar(QStringLiteral("select getdate()")).toDate());
+    ASSERT_TRUE(Type(d, "edReferinta", QStringLiteral("Sectia 2")));
+    press(d, "acAddDetail");
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "ContDebit", QStringLiteral("602")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "ContCredit", QStringLiteral("302")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "Valoare", QStringLiteral("120")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "Explicatie", QStringLiteral("Vopsea")));
+    press(d, "acAddDetail");
+    ASSERT_TRUE(cell(d->DBGrid2(), 1, "ContDebit", QStringLiteral("603")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 1, "ContCredit", QStringLiteral("303")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 1, "Valoare", QStringLiteral("45.25")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 1, "Explicatie", QStringLiteral("Manusi")));
+    ASSERT_TRUE(Click(d, "chkConfirmat"));
+    said.lines.clear();
+    press(d, "acSalveaza");
+    ASSERT_FALSE(db->HasChanges()) << said.text();
+    const QVariant second = scalar(QStringLiteral("select IdDocumentC from _C_Document where Numar = 'PV-2'"));
+    EXPECT_EQ(scalar(QStringLiteral("select Version from _C_DocumentCustom where IdDocumentC = :d"), key("d", second)).toInt(), v2);
+    const auto posted = postedLines(second);
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_EQ(posted[0], (std::tuple{QStringLiteral("603"), QStringLiteral("303"), 45.25}));
+    EXPECT_EQ(posted[1], (std::tuple{QStringLiteral("602"), QStringLiteral("302"), 120.0}));
+
+    // Unconfirmed and saved again: its notes are gone; deleted: its rows.
+    ASSERT_TRUE(Click(d, "chkConfirmat"));
+    press(d, "acSalveaza");
+    ASSERT_FALSE(db->HasChanges()) << said.text();
+    EXPECT_TRUE(postedLines(second).isEmpty());
+    d->acMasterDetail()->trigger();
+    ASSERT_TRUE(db->Master()->locate(QStringLiteral("IdDocumentC"), second));
+    press(d, "acStergeDocument");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Document where IdDocumentC = :d"), key("d", second)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ElemDocument where IdDocumentC = :d"), key("d", second)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ZZZ_Cust_C_Document_%1 where IdDocumentC = :d").arg(v2), key("d", second)).toInt(), 0);
+    EXPECT_EQ(db->Master()->recordCount(), 1);
+}
+
+TEST_P(UserDocsTest, CodesAndTypesThatCannotBeColumnsAreRefused)
+{
+    struct Case {
+        const char *cod, *tip;
+        int lungime;
+        bool ok;
+    };
+    for (const Case& c : {Case{"Valoare", "money", 0, true}, Case{"Nr_2", "varchar", 30, true}, Case{"Data1", "datetime", 0, true},
+                          Case{"x; drop table _C_Document", "int", 0, false}, Case{"1abc", "int", 0, false},
+                          Case{"Numar", "varchar", 10, false}, Case{"select", "int", 0, false}, Case{"Nume", "image", 0, false},
+                          Case{"Nume", "varchar(10)); drop table x; --", 0, false}, Case{"Nume", "varchar", 0, false},
+                          Case{"Nume", "varchar", 9000, false}})
+        if (c.ok)
+            EXPECT_NO_THROW(ledger::CustomFieldColumn(QString::fromLatin1(c.cod), QString::fromLatin1(c.tip), c.lungime)) << c.cod;
+        else
+            EXPECT_THROW(ledger::CustomFieldColumn(QString::fromLatin1(c.cod), QString::fromLatin1(c.tip), c.lungime), db::DbError)
+                << c.cod << " " << c.tip;
+
+    // On the screen: the bad code is said as the field is posted; a bad row
+    // written behind the screen's back makes no table at all.
+    Said said;
+    TFFTipDocumentCustom* t = typesScreen();
+    ASSERT_NE(t, nullptr);
+    press(t, "acNewMaster");
+    ASSERT_TRUE(Type(t, "edDenumire", QStringLiteral("Tip gresit")));
+    press(t, "acAdaugaVersiune");
+    said.lines.clear();
+    press(t, "acAddDetail");
+    wdg::DBGrid* g = t->DBGrid2();
+    ASSERT_TRUE(cell(g, 0, "Nume", QStringLiteral("Rau")));
+    ASSERT_TRUE(cell(g, 0, "Tip", QStringLiteral("int")));
+    ASSERT_TRUE(cell(g, 0, "Cod", QStringLiteral("a b")));
+    press(t, "acSalveaza");
+    ASSERT_FALSE(said.lines.isEmpty());
+    EXPECT_TRUE(said.lines.last().contains(QStringLiteral("a b"))) << said.text();
+
+    programConnection().execute(QStringLiteral("insert into _C_TipDocumentCustom (IdTipDocumentCustom, IdTipDocument, IsActiv) "
+                                               "values (990001, 990001, 1)"));
+    programConnection().execute(QStringLiteral("insert into _C_TipDocumentCustomVersion (IdTipDocumentCustom, Version, IsCurrent) "
+                                               "values (990001, 990001, 1)"));
+    programConnection().execute(QStringLiteral("insert into _C_DocumentCustomField (IdField, IdTipDocumentCustom, Version, Nume, Cod, "
+                                               "Tip, IsMultiplu) values (990001, 990001, 990001, 'Bun', 'Bun', 'int', 0), "
+                                               "(990002, 990001, 990001, 'Rau', 'x int); drop table _C_Document; --', 'int', 1)"));
+    db::Params p;
+    p.set(QStringLiteral("@IdTipDocumentCustom"), 990001);
+    EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_C_CreateCustomDocTables"), p), db::DbError);
+    EXPECT_TRUE(scalar(QStringLiteral("select count(*) from _C_Document")).isValid());
+    // The posting runs only a posting procedure of these documents.
+    db::Params post;
+    post.set(QStringLiteral("@IdDocumentC"), 1);
+    post.set(QStringLiteral("@Procedura"), QStringLiteral("_C_DeleteAccountingNote"));
+    EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_C_Contare_DocumentC"), post), db::DbError);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(UserDocsTest);
