@@ -7,6 +7,7 @@
 
 #include "database/procedures/Procedures.h"
 #include "ledger/database/DocumentPosting.h"
+#include "ledger/database/FinancialStatements.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/UserDocuments.h"
 #include "platform/db/Connection.h"
@@ -129,12 +130,8 @@ void contareDocument(ProcCall& call)
 
 double amountOf(const QVariant& v)
 {
-    if (v.isNull())
-        return 0;
-    if (v.userType() == qMetaTypeId<Money>())
-        return v.value<Money>().toDouble();
     bool ok = false;
-    const double d = v.toDouble(&ok);
+    const double d = AmountOf(v, &ok);
     if (!ok)
         throw DbError(QStringLiteral("Valoarea %1 nu este numerica").arg(v.toString()));
     return d;

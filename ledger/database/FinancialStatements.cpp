@@ -17,23 +17,26 @@ using pv::db::Connection;
 using pv::db::DbError;
 using pv::db::ResultSet;
 
-namespace statements {
-
-// A number as the engines return it: Money for fixed-point columns, a
-// double or an integer for aggregates, text otherwise.
-double amountOf(const QVariant& v)
+double AmountOf(const QVariant& v, bool* ok)
 {
+    if (ok)
+        *ok = true;
     if (v.isNull())
         return 0;
     if (v.userType() == qMetaTypeId<Money>())
         return v.value<Money>().toDouble();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (ok)
+    bool read = false;
+    const double d = v.toDouble(&read);
+    if (read)
         return d;
     const auto m = Money::parse(v.toString());
+    if (ok)
+        *ok = m.has_value();
     return m ? m->toDouble() : 0;
 }
+
+namespace statements {
+
 
 using TrialBalance = FormulaBalance;
 
@@ -53,8 +56,8 @@ TrialBalance loadTrialBalance(Connection& con, const QDate& yearStart, const QDa
         const bool debit = QLatin1String(side) == QLatin1String("Debit");
         for (const auto& r : rs.rows) {
             AccountSums& s = tb[r[0].toString().trimmed()];
-            (debit ? s.debitBefore : s.creditBefore) += amountOf(r[1]);
-            (debit ? s.debitPeriod : s.creditPeriod) += amountOf(r[2]);
+            (debit ? s.debitBefore : s.creditBefore) += AmountOf(r[1]);
+            (debit ? s.debitPeriod : s.creditPeriod) += AmountOf(r[2]);
         }
     }
     return tb;
@@ -354,7 +357,7 @@ void printStatement(ProcCall& call)
         QVector<QVariant> line{r[0], r[1], r[2], r[3].toInt() == 1 ? 1 : 0, r[4]};
         for (const auto& c : s.cols.rows) {
             const QVariant v = s.values.value({r[0].toLongLong(), c[0].toLongLong()});
-            line << (v.isNull() ? QVariant() : QVariant::fromValue(Money::fromDouble(amountOf(v))));
+            line << (v.isNull() ? QVariant() : QVariant::fromValue(Money::fromDouble(AmountOf(v))));
         }
         line << id << year << sel << r[5];
         out.rows << line;
@@ -381,7 +384,7 @@ void returnStatement(ProcCall& call)
 
 QString amountText(const QVariant& v, int decimals)
 {
-    return v.isNull() ? QString() : Money::fromDouble(amountOf(v)).toString(decimals);
+    return v.isNull() ? QString() : Money::fromDouble(AmountOf(v)).toString(decimals);
 }
 
 void statementXml(ProcCall& call)

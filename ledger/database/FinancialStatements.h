@@ -43,6 +43,11 @@ class Connection;
 
 namespace pv::ledger {
 
+// A number as the engines return it: Money for fixed-point columns, a
+// double or an integer for aggregates, text otherwise (0 for null; `ok`
+// false, and 0, for a text that is no number).
+double AmountOf(const QVariant& v, bool* ok = nullptr);
+
 // Per account (by symbol): debits and credits before the year, and within
 // the year up to the period's end.
 struct AccountSums {

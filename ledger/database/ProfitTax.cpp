@@ -18,14 +18,7 @@ using pv::db::Params;
 
 namespace profittax {
 
-double amountOf(const QVariant& v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.userType() == qMetaTypeId<Money>())
-        return v.value<Money>().toDouble();
-    return v.toDouble();
-}
+using pv::ledger::AmountOf;
 
 struct Sides {
     double debit = 0, credit = 0;
@@ -45,7 +38,7 @@ QHash<qint64, Sides> movements(Connection& con, const QDate& from, const QDate& 
                                    params({{QStringLiteral("f"), from.startOfDay()}, {QStringLiteral("t"), to.startOfDay()}}));
         const bool debit = side[0] == 'D';
         for (const auto& r : rs.rows)
-            (debit ? out[r[0].toLongLong()].debit : out[r[0].toLongLong()].credit) += amountOf(r[1]);
+            (debit ? out[r[0].toLongLong()].debit : out[r[0].toLongLong()].credit) += AmountOf(r[1]);
     }
     return out;
 }
@@ -115,10 +108,10 @@ void parse(ProcCall& call)
                                     idp)
                              .rows) {
         AccountSums& s = balance[r[0].toString().trimmed()];
-        s.debitBefore += amountOf(r[1]);
-        s.creditBefore += amountOf(r[2]);
-        s.debitPeriod += amountOf(r[3]) - amountOf(r[1]);
-        s.creditPeriod += amountOf(r[4]) - amountOf(r[2]);
+        s.debitBefore += AmountOf(r[1]);
+        s.creditBefore += AmountOf(r[2]);
+        s.debitPeriod += AmountOf(r[3]) - AmountOf(r[1]);
+        s.creditPeriod += AmountOf(r[4]) - AmountOf(r[2]);
     }
     QHash<QString, double> values;
     for (const auto& r : con.select(QStringLiteral("select T.Cod, S.Value from _C_CalculImpozit_TemplateDetail T "
@@ -126,7 +119,7 @@ void parse(ProcCall& call)
                                                    "and S.IdCalculImpozit = :c"),
                                     idp)
                              .rows)
-        values.insert(r[0].toString().trimmed(), amountOf(r[1]));
+        values.insert(r[0].toString().trimmed(), AmountOf(r[1]));
     const auto lines = con.select(QStringLiteral("select T.IdTemplateDetail, T.Cod, T.Formula, coalesce(S.IsManual, 0), S.Value "
                                                  "from _C_CalculImpozit_TemplateDetail T "
                                                  "left join _C_CalculImpozit_Sume S on S.IdTemplateDetail = T.IdTemplateDetail "

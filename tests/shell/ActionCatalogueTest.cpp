@@ -26,7 +26,7 @@ namespace {
 // these; anything else is a misspelt class name.
 const QSet<QString> FormsWithoutMatchingObject{
     "TFFDocAvizIntrareRetur", "TFFDocAvizIntrareReturTiparire", "TFFDocFinanciarPlataAlocareEx",
-    "TFFDocForecastAprobare", "TFFGroup", "TFFGrupActiuneDrept", "TFFImportExcel", "TFFLookupFields",
+    "TFFDocForecastAprobare", "TFFCustomMenu", "TFFGroup", "TFFGrupActiuneDrept", "TFFImportExcel", "TFFLookupFields",
     "TFFNews", "TFFRC_BalantaVerificare", "TFFRC_CarteaMare", "TFFRC_FisaContului", "TFFRC_RegistruJurnal",
     "TFFRapoarteFixe", "TFFRegiune", "TFFReportForm", "TFFSalDepozite", "TFFSeriiAvize", "TFFSeriiFacturi",
     "TFFStareInvestitie", "TFFTipInvestitie", "TFFTipPlataSalariat", "TFFVizualizareLogare", "TFFXMLtoCSV"};

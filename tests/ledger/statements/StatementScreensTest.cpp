@@ -197,10 +197,11 @@ TEST_P(StatementScreensTest, FormulasAreReadOrRefused)
         double value;
     };
     for (const Case& c : {Case{"", 0}, Case{"2*(3+4)", 14}, Case{"-R(01) + 10", 5}, Case{"R(01)/R(02)", 2},
-                          Case{"R(01)/0", 0}, Case{"R(99)", 0}, Case{"SD(4) + SC(4) + RD(5) + SIC(1)", 0}, Case{" 1.5 * 2 ", 3}})
+                          Case{"R(01)/0", 0}, Case{"R(99)", 0}, Case{"SD(4) + SC(4) + RD(5) + SIC(1)", 0}, Case{" 1.5 * 2 ", 3},
+                          Case{"MIN(R(01); R(02) * 4)", 5}, Case{"MAX(R(01) - 9, 0)", 0}})
         EXPECT_DOUBLE_EQ(ledger::EvaluateStatementFormula(programConnection(), QString::fromLatin1(c.formula), y, e, rows), c.value)
             << c.formula;
-    for (const char* bad : {"SD(", "XX(4)", "1 +", "SD()", "(1", "1; delete from _C_Account", "R(01) R(02)"})
+    for (const char* bad : {"SD(", "XX(4)", "1 +", "SD()", "(1", "1; delete from _C_Account", "R(01) R(02)", "MIN(1)", "MAX(1; 2"})
         EXPECT_THROW(ledger::EvaluateStatementFormula(programConnection(), QString::fromLatin1(bad), y, e, rows), db::DbError)
             << bad;
 }
