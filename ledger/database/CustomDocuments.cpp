@@ -263,15 +263,21 @@ void LoadCustomDocumentsDemo(Connection& con)
     con.execute(QStringLiteral("insert into _C_TipDocumentCustomVersion (IdTipDocumentCustom, Version, DataVersion, IsCurrent, "
                                "ProceduraContare) values (:t, :v, :d, 1, '_C_Contare_DG_Standard')"),
                 params({{QStringLiteral("t"), type}, {QStringLiteral("v"), version}, {QStringLiteral("d"), con.serverTime()}}));
+    // The place of the expense is picked from the active locations.
+    const int lookup = next("FieldLookup");
+    con.execute(QStringLiteral("insert into _C_FieldLookup (LookupId, LookupName, LookupTable, LookupField, KeyField, "
+                               "OrderFileld, WhereClause) values (:l, 'Locatii active', '_Locatie', 'Denumire', 'IdSpatiu', "
+                               "'Denumire', 'IsActiv = 1')"),
+                params({{QStringLiteral("l"), lookup}}));
     struct F {
         const char *nume, *cod, *tip;
-        int lungime, multiplu;
+        int lungime, multiplu, lookupId;
     };
-    for (const F& f : {F{"Referinta", "Referinta", "varchar", 50, 0}, F{"Cont debit", "ContDebit", "varchar", 20, 1},
-                       F{"Cont credit", "ContCredit", "varchar", 20, 1}, F{"Valoare", "Valoare", "money", 0, 1},
-                       F{"Explicatie", "Explicatie", "varchar", 100, 1}})
+    for (const F& f : {F{"Referinta", "Referinta", "varchar", 50, 0, 0}, F{"Locatie", "Locatie", "int", 0, 0, lookup},
+                       F{"Cont debit", "ContDebit", "varchar", 20, 1, 0}, F{"Cont credit", "ContCredit", "varchar", 20, 1, 0},
+                       F{"Valoare", "Valoare", "money", 0, 1, 0}, F{"Explicatie", "Explicatie", "varchar", 100, 1, 0}})
         con.execute(QStringLiteral("insert into _C_DocumentCustomField (IdField, IdTipDocumentCustom, Version, Nume, Cod, Tip, "
-                                   "Lungime, IsMultiplu, IsMandatory) values (:f, :t, :v, :n, :c, :tip, :l, :m, 1)"),
+                                   "Lungime, LookupId, IsMultiplu, IsMandatory) values (:f, :t, :v, :n, :c, :tip, :l, :lk, :m, 1)"),
                     params({{QStringLiteral("f"), next("FieldCont")},
                             {QStringLiteral("t"), type},
                             {QStringLiteral("v"), version},
@@ -279,6 +285,7 @@ void LoadCustomDocumentsDemo(Connection& con)
                             {QStringLiteral("c"), QLatin1String(f.cod)},
                             {QStringLiteral("tip"), QLatin1String(f.tip)},
                             {QStringLiteral("l"), f.lungime},
+                            {QStringLiteral("lk"), f.lookupId ? QVariant(f.lookupId) : QVariant()},
                             {QStringLiteral("m"), f.multiplu}}));
     Params t;
     t.set(QStringLiteral("@IdTipDocumentCustom"), type);
@@ -291,7 +298,7 @@ void LoadCustomDocumentsDemo(Connection& con)
                 params({{QStringLiteral("d"), doc}, {QStringLiteral("data"), day}, {QStringLiteral("e"), elem}}));
     con.execute(QStringLiteral("insert into _C_DocumentCustom (IdDocumentC, IdTipDocumentCustom, Version) values (:d, :t, :v)"),
                 params({{QStringLiteral("d"), doc}, {QStringLiteral("t"), type}, {QStringLiteral("v"), version}}));
-    con.execute(QStringLiteral("insert into %1 (IdDocumentC, Referinta) values (:d, 'REF-1')")
+    con.execute(QStringLiteral("insert into %1 (IdDocumentC, Referinta, Locatie) values (:d, 'REF-1', 1)")
                     .arg(customdocs::tableName("Document", version)),
                 params({{QStringLiteral("d"), doc}}));
     for (const auto& [value, text] : {std::pair{150.0, "Materiale consumabile"}, std::pair{75.25, "Servicii curatenie"}}) {

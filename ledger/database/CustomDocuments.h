@@ -41,8 +41,8 @@ QString CustomFieldColumn(const QString& cod, const QString& tip, int lungime);
 
 void RegisterCustomDocumentProcedures();
 
-// The demo company's type "Document intern cheltuieli" (a header field
-// Referinta, line fields ContDebit, ContCredit, Valoare and Explicatie,
+// The demo company's type "Document intern cheltuieli" (header fields
+// Referinta and Locatie, the latter picked from the active locations; line fields ContDebit, ContCredit, Valoare and Explicatie,
 // posted by _C_Contare_DG_Standard) with one confirmed, posted document.
 void LoadCustomDocumentsDemo(pv::db::Connection& con);
 

@@ -56,6 +56,8 @@ void TFBODocCustom::LoadVersion(int Version)
     if (rs.isEmpty())
         RaiseError(QStringLiteral("Versiunea %1 a tipului de document nu exista!").arg(Version));
     m_fields.clear();
+    // Lookup lists are read again with every opening.
+    m_lookups.clear();
     m_version = Version;
     m_procedura = rs.rows[0][8].toString().trimmed();
     for (const auto& r : rs.rows) {

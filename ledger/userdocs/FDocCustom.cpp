@@ -126,6 +126,11 @@ void TFFDocCustom::BuildFieldControls()
             combo->setDataSource(m_dsDocument);
             combo->setDataField(f.cod);
             editor = combo;
+        } else if (f.tip.contains(QLatin1String("date"), Qt::CaseInsensitive)) {
+            auto* date = new wdg::DBDateEdit(m_pnl);
+            date->setDataSource(m_dsDocument);
+            date->setDataField(f.cod);
+            editor = date;
         } else {
             auto* edit = new wdg::DBEdit(m_pnl);
             edit->setDataSource(m_dsDocument);

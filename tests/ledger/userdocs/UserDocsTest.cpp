@@ -200,10 +200,29 @@ TEST_P(UserDocsTest, TheDemoDocumentIsPostedFromItsLines)
     auto* ref = Control<wdg::DBEdit>(f, "edReferinta");
     ASSERT_NE(ref, nullptr);
     EXPECT_EQ(ref->text(), QStringLiteral("REF-1"));
+    // The place is offered from the active locations only, by name.
+    auto* place = Control<wdg::DBComboBox>(f, "edLocatie");
+    ASSERT_NE(place, nullptr);
+    QStringList offered;
+    for (int i = 0; i < place->count(); ++i)
+        offered << place->itemText(i);
+    offered.removeAll(QString());
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Depozit Arad"), QStringLiteral("Sediu central")}));
+    EXPECT_EQ(place->currentText(), QStringLiteral("Sediu central"));
     EXPECT_EQ(bo->Linii()->recordCount(), 2);
     // A confirmed document's lines take no changes.
     EXPECT_FALSE(bo->CanInsertDetail());
     EXPECT_TRUE(f->DBGrid2()->readOnly());
+
+    // A lookup whose condition carries a statement is refused when the
+    // document is opened again; nothing of it runs.
+    f->acMasterDetail()->trigger();
+    const int places = scalar(QStringLiteral("select count(*) from _Locatie")).toInt();
+    programConnection().execute(QStringLiteral("update _C_FieldLookup set WhereClause = 'IsActiv = 1; delete from _Locatie' "
+                                               "where LookupName = 'Locatii active'"));
+    f->acMasterDetail()->trigger();
+    EXPECT_FALSE(said.lines.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Locatie")).toInt(), places);
 }
 
 TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
