@@ -192,6 +192,12 @@ void TFBODocCustom::PrepareMasterFields()
         f->setDataReadOnly(false);
         f->setVisible(shown.contains(f->fieldName(), Qt::CaseInsensitive));
     }
+    // A date in a month closed for operations is refused as it is typed.
+    docField(d, "Data")->onChange = [](ds::Field& f) {
+        if (!f.isNull())
+            if (TFBODictionary* dict = FBODictionary())
+                dict->CheckPeriodNotClosed(f.asDateTime());
+    };
     docField(d, "IsAnulat")->setDisplayLabel(QStringLiteral("Anulat"));
     docField(d, "IsConfirmat")->setDisplayLabel(QStringLiteral("Confirmat"));
     for (const CustomField& c : m_fields)

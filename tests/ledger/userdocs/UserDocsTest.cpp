@@ -278,6 +278,19 @@ TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
     ASSERT_TRUE(cell(d->DBGrid2(), 0, "ContDebit", QStringLiteral("602")));
     ASSERT_TRUE(cell(d->DBGrid2(), 0, "ContCredit", QStringLiteral("302")));
     ASSERT_TRUE(cell(d->DBGrid2(), 0, "Valoare", QStringLiteral("310.5")));
+    // A day of a month closed for operations is refused as it is typed.
+    {
+        const QDate today = scalar(QStringLiteral("select getdate()")).toDate();
+        const QDate closed = today.addMonths(-1);
+        programConnection().execute(QStringLiteral("update _C_AccountPeriod set IsOperationalClosed = 1 where StartDate <= :d "
+                                                   "and EndDate >= :d"),
+                                    key("d", closed.startOfDay()));
+        said.lines.clear();
+        Control<wdg::DBDateEdit>(d, "edData")->setValue(closed);
+        EXPECT_TRUE(said.lines.contains(QStringLiteral("Perioada financiara a datei introduse este inchisa operational!")))
+            << said.text();
+        Control<wdg::DBDateEdit>(d, "edData")->setValue(today);
+    }
     said.lines.clear();
     press(d, "acSalveaza");
     ASSERT_FALSE(db->HasChanges()) << said.text();
