@@ -269,6 +269,14 @@ void TFBODocCustom::BOManager_MD_OnSyncMasterDetail()
     // The lines follow the open document, not the list's row.
 }
 
+void TFBODocCustom::DocumentsRefreshData()
+{
+    if (HasChanges())
+        RaiseError(QStringLiteral("Nu puteti reciti datele doarece aveti modificari facute.\n\r Inainte de a reciti salvati "
+                                  "sau anulati modificarile!"));
+    BOManagerRefreshData();
+}
+
 bool TFBODocCustom::LinesEditable()
 {
     ds::DataSet* d = Document();

@@ -76,6 +76,7 @@ public:
     void AfterUpdates() override;
 
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
+    Q_INVOKABLE void DocumentsRefreshData();
     Q_INVOKABLE void DocumentBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void LiniiAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void LiniiBeforePost(pv::ds::DataSet* DataSet);
