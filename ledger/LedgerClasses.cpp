@@ -7,6 +7,7 @@
 #include "ledger/FLocatie.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/allocation/AllocationClasses.h"
+#include "ledger/budgets/BudgetsClasses.h"
 #include "ledger/accounts/BOAtributeCont.h"
 #include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
@@ -81,6 +82,7 @@ void RegisterLedgerClasses()
     RegisterReturnClasses();
     RegisterJournalImportClasses();
     RegisterStatementClasses();
+    RegisterBudgetClasses();
 }
 
 } // namespace pv

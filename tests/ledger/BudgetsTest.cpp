@@ -1,0 +1,304 @@
+// The budgets of the ledger on the demo company, both engines: budgets over
+// cost centres with their versions, value rows and accounts, compared with
+// what the notes booked; budgets per cost centre and the cost-centre types;
+// cost-centre allocation templates; report templates and their budgets.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDateEdit>
+#include <QDialog>
+
+#include "framework/forms/DataSetViewers.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "ledger/budgets/BOBugetareCC.h"
+#include "ledger/budgets/BOBugete.h"
+#include "ledger/budgets/BOMachetaCentruCost.h"
+#include "ledger/budgets/FBugetareCC.h"
+#include "ledger/budgets/FBugete.h"
+#include "ledger/budgets/FMachetaCentruCost.h"
+#include "ledger/reporttemplates/BOMachetaRaport.h"
+#include "ledger/reporttemplates/FMachetaBugetare.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "tests/support/Said.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// The demo's departments (cost-centre type 9001): Productie (9101) with
+// Atelier mecanic (9102) and Vopsitorie (9103), Administrativ (9104).
+constexpr int Productie = 9101, Atelier = 9102, Vopsitorie = 9103, Administrativ = 9104;
+
+ds::Field* F(ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
+
+QString money(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("null");
+    const Money m = v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+    return m.toString(2);
+}
+
+class BudgetsTest : public pv::test::ScreenTest {
+protected:
+    // The screen of the main window's command, shown (typing needs it).
+    template <class T>
+    T* open(const char* action)
+    {
+        T* f = openScreen<T>(QLatin1String(action));
+        if (f) {
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    // The cost-centre picker answers with the centre named (nullptr:
+    // cancel); what it started with is kept.
+    ScopedModalHook pickCentre(const char* name)
+    {
+        return ScopedModalHook([this, name](QDialog& d) {
+            auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+            ds::DataSet* list = picker ? picker->DataSource1->dataSet() : nullptr;
+            if (!list || !name)
+                return int(QDialog::Rejected);
+            pickerKey = picker->InitialKey;
+            pickerText = picker->Edit1->text();
+            pickerRows.clear();
+            for (int r = 0; r < list->recordCount(); ++r)
+                pickerRows << list->value(r, F(list, "CentruCost")).toString();
+            return list->locate(QStringLiteral("CentruCost"), QLatin1String(name)) ? int(QDialog::Accepted)
+                                                                                   : int(QDialog::Rejected);
+        });
+    }
+    void exec(const QString& sql) { programConnection().execute(sql); }
+    QChar pickerKey;
+    QString pickerText;
+    QStringList pickerRows;
+};
+
+} // namespace
+
+// ------------------------------------------------------------ budgets
+
+namespace {
+
+// A note line of the notes' cost-centre split, as the ledger keeps it.
+struct Booking {
+    const char* day;
+    int state;
+    const char* symbol;
+    int centre1, centre2;
+    const char* value;
+};
+
+} // namespace
+
+TEST_P(BudgetsTest, ABudgetsTotalsFollowItsValueRowsAndItsAllocatedValuesAreWhatTheNotesBooked)
+{
+    startProgram();
+    pv::test::Said said;
+    auto* f = open<TFFBugete>("acBugete");
+    ASSERT_NE(f, nullptr) << said.text();
+    TFBOBugete* bo = f->Bugete();
+    ds::DataSet* m = bo->Master();
+
+    press(f, "acNewMaster");
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(F(bo->Detail(), "IsInitial")->asInteger(), 1);
+    EXPECT_EQ(money(F(bo->Detail(), "ValoareBugetSupl")->value()), QStringLiteral("0.00"));
+    EXPECT_EQ(F(bo->Detail(), "DataBugetare")->value().toDate(), QDate::currentDate());
+
+    // The checks of a save, in their order.
+    struct Step {
+        std::function<void()> fill;
+        const char* said;
+    };
+    const Step steps[] = {
+        {[] {}, "Completati denumirea bugetarii!"},
+        {[&] { pv::test::Type(f, "edDenumire", QStringLiteral("Buget test")); }, "Selectati tipul centrelor de cost!"},
+        {[&] { pv::test::Pick(f, "cbTipCentruCost", QStringLiteral("Departamente")); }, "Completati perioada bugetarii!"},
+        {[&] {
+             F(m, "DataStart")->setValue(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+             F(m, "DataEnd")->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+         },
+         "Introduceti o data de inceput mai mica decat data de sfarsit!"},
+        {[&] { F(m, "DataEnd")->setValue(QDateTime(QDate(2026, 3, 31), QTime(0, 0))); },
+         "Introduceti valuta valorii bugetate!"},
+    };
+    for (const Step& s : steps) {
+        s.fill();
+        said.lines.clear();
+        press(f, "acSalveaza");
+        EXPECT_EQ(said.lines, QStringList{QLatin1String(s.said)});
+    }
+    pv::test::Pick(f, "cbValuta", QStringLiteral("RON"));
+
+    // Centres are added from the picker, each once per version.
+    ds::DataSet* centres = bo->MasterXCentreCost();
+    ds::DataSet* values = bo->ValueRows();
+    {
+        auto hook = pickCentre("Productie");
+        press(f, "acAdaugaCentru");
+        press(f, "acAdaugaCentru");
+    }
+    ASSERT_EQ(centres->recordCount(), 1);
+    ASSERT_EQ(values->recordCount(), 1);
+    ASSERT_TRUE(pv::test::TypeInCell(f->grdValori, 0, "Valoare", QStringLiteral("100")));
+    press(f, "acAdaugaValoare");
+    ASSERT_TRUE(pv::test::TypeInCell(f->grdValori, f->grdValori->currentIndex().row(), "Valoare", QStringLiteral("50")));
+    EXPECT_EQ(money(F(centres, "ValoareLinie")->value()), QStringLiteral("150.00"));
+    EXPECT_EQ(money(F(bo->Detail(), "ValoareBugetSupl")->value()), QStringLiteral("150.00"));
+    EXPECT_EQ(money(F(m, "ValoareBuget")->value()), QStringLiteral("150.00"));
+    {
+        auto hook = pickCentre("Administrativ");
+        press(f, "acAdaugaCentru");
+    }
+    ASSERT_TRUE(pv::test::TypeInCell(f->grdValori, 0, "Valoare", QStringLiteral("25")));
+    EXPECT_EQ(money(F(m, "ValoareBuget")->value()), QStringLiteral("175.00"));
+    // The type cannot change under the rows.
+    said.lines.clear();
+    EXPECT_ANY_THROW(F(m, "IdTipCentruCost")->setValue(-1));
+    EXPECT_EQ(F(m, "IdTipCentruCost")->asInteger(), 9001);
+
+    // A value row deleted takes its value out of the totals at once.
+    ASSERT_TRUE(centres->locate(QStringLiteral("IdCentruCost"), Productie));
+    ASSERT_EQ(values->recordCount(), 2);
+    values->last();
+    press(f, "acStergeValoare");
+    EXPECT_EQ(money(F(m, "ValoareBuget")->value()), QStringLiteral("125.00"));
+    press(f, "acAdaugaValoare");
+    ASSERT_TRUE(pv::test::TypeInCell(f->grdValori, f->grdValori->currentIndex().row(), "Valoare", QStringLiteral("50")));
+    // The first Productie row is tied to account 602 (its analytics too).
+    values->first();
+    {
+        ScopedModalHook account([](QDialog& d) {
+            ds::DataSet* list = nullptr;
+            if (auto* p = d.findChild<wdg::DataSource*>())
+                list = p->dataSet();
+            return list && list->locate(QStringLiteral("Symbol"), QStringLiteral("602")) ? int(QDialog::Accepted)
+                                                                                        : int(QDialog::Rejected);
+        });
+        press(f, "acAdaugaCont");
+    }
+    ASSERT_EQ(bo->AccountRows()->recordCount(), 1);
+    EXPECT_EQ(F(bo->AccountRows(), "Symbol")->asString(), QStringLiteral("602"));
+    said.lines.clear();
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    const QVariant budget = F(m, "IdBugetare")->value();
+    EXPECT_EQ(money(scalar(QStringLiteral("select ValoareBuget from _C_Bugetare where IdBugetare = %1").arg(budget.toInt()))),
+              QStringLiteral("175.00"));
+
+    // What the notes booked: an analytic of 602 and other accounts, on one or
+    // two centres, some outside March or not valid.
+    exec(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, IdParent, Name, Symbol) "
+                        "select 990001, 0, IdAccount, 'Materiale auxiliare', '602.01' from _C_Account where Symbol = '602'"));
+    const Booking bookings[] = {
+        {"2026-03-05", 0, "602", Productie, 0, "40.10"},
+        {"2026-03-10", 1, "602.01", Productie, Administrativ, "9.90"},
+        {"2026-03-31", 0, "605", Productie, 0, "70.00"},
+        {"2026-03-15", 0, "605", Administrativ, Atelier, "30.00"},
+        {"2026-04-01", 0, "602", Productie, 0, "1000.00"},
+        {"2026-02-28", 0, "605", Administrativ, 0, "1000.00"},
+        {"2026-03-20", -2, "602", Productie, 0, "1000.00"},
+        {"2026-03-20", 0, "602", Vopsitorie, 0, "1000.00"},
+    };
+    int id = 990100;
+    for (const Booking& b : bookings) {
+        ++id;
+        exec(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Data, State) "
+                            "values (-1, %1, 0, '%2 00:00:00.000', %3)")
+                 .arg(id).arg(QLatin1String(b.day)).arg(b.state));
+        exec(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, "
+                            "IdDebitAccount, DebitValue, CreditValue) select -1, %1, %1, IdAccount, %2, %2 "
+                            "from _C_Account where Symbol = '%3'")
+                 .arg(id).arg(QLatin1String(b.value), QLatin1String(b.symbol)));
+        exec(QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, IdAccountingXCentruCost, "
+                            "IdAccountingNoteDetail, IdAccount, IdCentruCost1, IdCentruCost2, Valoare) "
+                            "select -1, %1, %1, IdAccount, %2, %3, %4 from _C_Account where Symbol = '%5'")
+                 .arg(id).arg(b.centre1).arg(b.centre2 ? QString::number(b.centre2) : QStringLiteral("null"))
+                 .arg(QLatin1String(b.value), QLatin1String(b.symbol)));
+    }
+    // Our own sums of the rows dated in March and valid: per centre, and for
+    // Productie the part booked on 602 or its analytics.
+    Money productie602, productieOther, administrativ;
+    for (const Booking& b : bookings) {
+        const QString day = QLatin1String(b.day);
+        if (b.state < 0 || day < QLatin1String("2026-03-01") || day > QLatin1String("2026-03-31"))
+            continue;
+        const Money v = *Money::parse(QLatin1String(b.value));
+        if (b.centre1 == Productie || b.centre2 == Productie)
+            (QLatin1String(b.symbol).startsWith(QLatin1String("602")) ? productie602 : productieOther) += v;
+        if (b.centre1 == Administrativ || b.centre2 == Administrativ)
+            administrativ += v;
+    }
+
+    // Refreshing with unsaved changes and answering No runs nothing.
+    values->first();
+    values->edit();
+    F(values, "Descriere")->setValue(QStringLiteral("Materiale"));
+    values->post();
+    f->dtAlocatInceput->setDate(QDate(2026, 3, 1));
+    f->dtAlocatSfarsit->setDate(QDate(2026, 3, 31));
+    {
+        pv::test::Said no(MessageButton::No);
+        press(f, "acRefreshAlocate");
+        EXPECT_EQ(no.lines, QStringList{QStringLiteral("Modificarile efectuate vor fi salvate inaintea calcularii "
+                                                       "valorilor alocate.\nDoriti sa continuati?")});
+    }
+    EXPECT_TRUE(scalar(QStringLiteral("select count(*) from _C_BugetareValoriXCentruCost where ValoareAlocata is not null"))
+                    .toInt() == 0);
+    said.lines.clear();
+    press(f, "acRefreshAlocate");
+    ASSERT_EQ(said.lines.size(), 1) << said.text();
+    EXPECT_EQ(rows(QStringLiteral("select X.Descriere from _C_BugetareValoriXCentruCost X inner join _C_BugetareValori V "
+                                  "on V.IdBugetareValori = X.IdBugetareValori where V.IdBugetare = %1 "
+                                  "and X.Descriere is not null").arg(budget.toInt())),
+              QStringList{QStringLiteral("Materiale")});
+
+    const QStringList allocated = rows(QStringLiteral(
+        "select X.IdCentruCost, cast(X.Valoare as varchar(30)), cast(coalesce(X.ValoareAlocata, 0) as varchar(30)) "
+        "from _C_BugetareValoriXCentruCost X "
+        "inner join _C_BugetareValori V on V.IdBugetareValori = X.IdBugetareValori "
+        "where V.IdBugetare = %1 order by X.IdBugetareValoriXCentruCost").arg(budget.toInt()));
+    ASSERT_EQ(allocated.size(), 3);
+    auto row = [](int centre, const char* value, Money a) {
+        return QStringLiteral("%1|%2|%3").arg(centre).arg(QLatin1String(value), a.toString(4));
+    };
+    auto norm = [](QString line) {
+        QStringList parts = line.split(QLatin1Char('|'));
+        for (int i = 1; i < parts.size(); ++i)
+            parts[i] = Money::fromDouble(parts[i].toDouble()).toString(4);
+        return parts.join(QLatin1Char('|'));
+    };
+    QStringList got;
+    for (const QString& l : allocated)
+        got << norm(l);
+    EXPECT_EQ(got, (QStringList{row(Productie, "100.0000", productie602), row(Administrativ, "25.0000", administrativ),
+                                row(Productie, "50.0000", productieOther)}));
+    EXPECT_EQ(money(scalar(QStringLiteral("select ValoareAlocata from _C_BugetareValoriXCentruCostXCont"))),
+              productie602.toString(2));
+
+    // The summary of Productie: allocated against the line value, by colour.
+    ASSERT_TRUE(centres->locate(QStringLiteral("IdCentruCost"), Productie));
+    EXPECT_EQ(money(F(centres, "ValoareAlocata")->value()), (productie602 + productieOther).toString(2));
+    EXPECT_TRUE(f->grdCentre->columns().find(QStringLiteral("ValoareAlocata"))->visible());
+    const int colour = f->grdCentre->columns().indexOf(QStringLiteral("Name"));
+    const QColor productieColour = f->grdCentre->cellStyle(centres->recNo() - 1, colour).foreground;
+    EXPECT_EQ(productieColour, (productie602 + productieOther) < Money::fromInt(150) ? QColor(Qt::darkGreen)
+                                                                                      : QColor(Qt::red));
+    ASSERT_TRUE(centres->locate(QStringLiteral("IdCentruCost"), Administrativ));
+    EXPECT_EQ(f->grdCentre->cellStyle(centres->recNo() - 1, colour).foreground,
+              administrativ < Money::fromInt(25) ? QColor(Qt::darkGreen) : QColor(Qt::red));
+}
+PV_INSTANTIATE_DB_TEST(BudgetsTest);
