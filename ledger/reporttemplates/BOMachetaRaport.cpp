@@ -41,6 +41,16 @@ void TFBOMachetaRaport::BOManager_MD_OnPutDetailId()
         Master()->fieldByName(QStringLiteral("CodMacheta"))->value());
 }
 
+bool TFBOMachetaRaport::BOManager_MD_OnCanInsertDetail() { return Master()->isActive() && !Master()->isEmpty(); }
+bool TFBOMachetaRaport::BOManager_MD_OnCanDeleteDetail() { return Detail()->isActive() && !Detail()->isEmpty(); }
+
+void TFBOMachetaRaport::BOManager_MD_OnAddDetail()
+{
+    if (!Detail()->isActive())
+        Detail()->open();
+    Detail()->append();
+}
+
 bool TFBOMachetaBugetare::TakesValues(const QVariant& Nivel) { return !Nivel.isNull() && Nivel.toInt() == 0; }
 
 ds::DataSet* TFBOMachetaBugetare::Machete() const { return Component<ds::DataSet>(QStringLiteral("Machete")); }

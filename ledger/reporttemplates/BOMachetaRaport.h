@@ -21,6 +21,10 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnCheckDetail();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    // Rows are added and deleted on any template of the list.
+    Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
+    Q_INVOKABLE bool BOManager_MD_OnCanDeleteDetail();
+    Q_INVOKABLE void BOManager_MD_OnAddDetail();
 };
 
 class TFBOMachetaBugetare : public TFBOMachetaRaport {

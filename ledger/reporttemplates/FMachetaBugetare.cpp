@@ -8,6 +8,7 @@
 #include "ledger/reporttemplates/BOMachetaRaport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
@@ -32,6 +33,17 @@ void TFFMachetaBugetare::FormCreate()
     });
     if (ToolBar3())
         ToolBar3()->hide();
+    connect(dsMaster(), &wdg::DataSource::stateChanged, this, [this] { EnableKeyEditors(); });
+}
+
+void TFFMachetaBugetare::EnableKeyEditors()
+{
+    // The template and the year are chosen for a new pair only.
+    auto* bo = MachetaBugetare();
+    const bool newPair = bo && bo->Master()->isActive() && bo->Master()->state() == ds::DataSetState::Insert;
+    for (const char* name : {"cbCodMacheta", "edAn"})
+        if (auto* w = findChild<QWidget*>(QLatin1String(name)))
+            w->setEnabled(newPair);
 }
 
 void TFFMachetaBugetare::HeadBuilt()
@@ -46,12 +58,7 @@ void TFFMachetaBugetare::ActionList1Update()
     // Lines are the template's rows: updated only.
     acAddDetail()->setEnabled(false);
     acDeleteDetail()->setEnabled(false);
-    // The template and the year are chosen for a new pair only.
-    auto* bo = MachetaBugetare();
-    const bool newPair = bo && bo->Master()->isActive() && bo->Master()->state() == ds::DataSetState::Insert;
-    for (const char* name : {"cbCodMacheta", "edAn"})
-        if (auto* w = findChild<QWidget*>(QLatin1String(name)))
-            w->setEnabled(newPair);
+    EnableKeyEditors();
 }
 
 } // namespace pv

@@ -20,6 +20,7 @@ public:
     void FormCreate() override;
     void HeadBuilt() override;
     void ActionList1Update() override;
+    void EnableKeyEditors();
 };
 
 } // namespace pv

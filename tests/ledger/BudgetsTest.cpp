@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 
 #include "framework/forms/DataSetViewers.h"
 #include "ledger/accounts/CostCentrePicker.h"
@@ -18,6 +20,9 @@
 #include "ledger/budgets/FMachetaCentruCost.h"
 #include "ledger/reporttemplates/BOMachetaRaport.h"
 #include "ledger/reporttemplates/FMachetaBugetare.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/BOMasterDetail.h"
+#include "framework/forms/FMaster.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Money.h"
@@ -301,4 +306,311 @@ TEST_P(BudgetsTest, ABudgetsTotalsFollowItsValueRowsAndItsAllocatedValuesAreWhat
     EXPECT_EQ(f->grdCentre->cellStyle(centres->recNo() - 1, colour).foreground,
               administrativ < Money::fromInt(25) ? QColor(Qt::darkGreen) : QColor(Qt::red));
 }
+
+// ------------------------------------------------------------ cost-centre allocation templates
+
+namespace {
+
+QStringList percents(ds::DataSet* d)
+{
+    QStringList out;
+    for (int r = 0; r < d->recordCount(); ++r)
+        out << money(d->value(r, F(d, "Procent")));
+    return out;
+}
+
+} // namespace
+
+TEST_P(BudgetsTest, TemplateLinesChooseTheirCentresPerLevelAndTakeWhatTheOtherLinesLeaveOfAHundred)
+{
+    // The departments are the first level; no type has a second.
+    exec(QStringLiteral("update _C_TipCentruCost set Ordine = 1 where IdTipCentruCost = 9001"));
+    startProgram();
+    pv::test::Said said;
+    auto* f = open<TFFMachetaCentruCost>("acMachetaCentru");
+    ASSERT_NE(f, nullptr) << said.text();
+    auto* bo = f->MachetaCentruCost();
+    wdg::DBGrid* grid = f->DBGrid2();
+    ASSERT_TRUE(grid->columns().find(QStringLiteral("CentruCost1"))->visible());
+    EXPECT_EQ(grid->columns().find(QStringLiteral("CentruCost1"))->title(), QStringLiteral("Departamente"));
+    for (const char* hidden : {"CentruCost2", "CentruCost3", "CentruCost4", "TipCheltuiala"})
+        EXPECT_FALSE(grid->columns().find(QLatin1String(hidden))->visible()) << hidden;
+
+    press(f, "acNewMaster");
+    press(f, "acSalveaza");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti denumirea machetei")});
+    pv::test::Type(f, "edDenumire", QStringLiteral("Ateliere"));
+    ds::DataSet* d = bo->Detail();
+    // A line cannot come from moving past the last row.
+    EXPECT_ANY_THROW(d->append());
+    EXPECT_EQ(d->recordCount(), 0);
+
+    struct Case {
+        QStringList lines; // typed, the last one left empty when ""
+        int at;            // the line "Completeaza restul  " runs on
+        QStringList after;
+    };
+    const Case cases[] = {
+        {{"30", "45", ""}, 2, {"30.00", "45.00", "25.00"}},
+        {{"30", "45"}, 0, {"55.00", "45.00"}},
+        {{"60", "40", ""}, 2, {"60.00", "40.00", "null"}},
+        {{"33.3333", "33.3333", ""}, 2, {"33.33", "33.33", "33.33"}},
+    };
+    for (const Case& c : cases) {
+        while (!d->isEmpty())
+            press(f, "acDeleteDetail");
+        for (const QString& v : c.lines) {
+            press(f, "acAddDetail");
+            const int row = grid->currentIndex().row();
+            if (!v.isEmpty())
+                ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Procent", v));
+            d->post();
+        }
+        d->setRecNo(c.at + 1);
+        press(f, "acModifyDetail");
+        PostIfEditing(*d);
+        EXPECT_EQ(percents(d), c.after) << c.lines.join(QLatin1Char(',')).toStdString();
+    }
+    // Four decimals: the third line takes 33.3334.
+    EXPECT_EQ(F(d, "Procent")->asMoney(), Money::parse(QStringLiteral("33.3334")).value());
+
+    // A letter typed in the first level's column starts the picker's search
+    // with it; the button starts on the line's centre.
+    const int column = grid->columns().indexOf(QStringLiteral("CentruCost1"));
+    grid->setCurrentIndex(grid->model()->index(d->recNo() - 1, column));
+    {
+        auto hook = pickCentre("Vopsitorie");
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("V"));
+        QApplication::sendEvent(grid, &key);
+    }
+    EXPECT_EQ(pickerKey, QLatin1Char('V'));
+    EXPECT_EQ(F(d, "IdCentruCost1")->asInteger(), Vopsitorie);
+    EXPECT_EQ(F(d, "CentruCost1")->asString(), QStringLiteral("Vopsitorie"));
+    {
+        auto hook = pickCentre("Atelier mecanic");
+        grid->setCurrentIndex(grid->model()->index(d->recNo() - 1, column));
+        grid->clickEllipsis();
+    }
+    EXPECT_TRUE(pickerKey.isNull());
+    EXPECT_EQ(pickerText, QStringLiteral("Vopsitorie"));
+    EXPECT_EQ(F(d, "IdCentruCost1")->asInteger(), Atelier);
+    // A level without a type offers nothing.
+    pickerRows.clear();
+    {
+        auto hook = pickCentre("Productie");
+        bo->ChooseCostCentre(0, 3);
+    }
+    EXPECT_TRUE(pickerRows.isEmpty());
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(rows(QStringLiteral("select coalesce(E.IdCentruCost1, 0), cast(E.Procent as varchar(20)) "
+                                  "from _C_ElemMachetaCentruCost E inner join _C_MachetaCentruCost M "
+                                  "on M.IdMachetaCentruCost = E.IdMachetaCentruCost where M.Denumire = 'Ateliere' "
+                                  "order by E.IdElemMachetaCentruCost"))
+                  .size(),
+              3);
+}
+
+// ------------------------------------------------------------ budgets per cost centre, cost-centre types
+
+TEST_P(BudgetsTest, BudgetsPerCostCentreShowALevelPerCostCentreTypeAndSaveAsTyped)
+{
+    exec(QStringLiteral("update _C_TipCentruCost set Ordine = 1 where IdTipCentruCost = 9001"));
+    exec(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values (9002, 'Proiecte', 1, 2)"));
+    exec(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values (9201, 9002, 'Proiect A', 1)"));
+    startProgram();
+    pv::test::Said said;
+    auto* f = open<TFFBugetareCC>("acBugetareCC");
+    ASSERT_NE(f, nullptr) << said.text();
+    TFBOBugetareCC* bo = f->BugetareCC();
+    wdg::DBGrid* grid = f->DBGrid2();
+
+    press(f, "acNewMaster");
+    ds::DataSet* d = bo->Detail();
+    EXPECT_EQ(d->recordCount(), 1);
+    const QStringList titles{QStringLiteral("Departamente"), QStringLiteral("Proiecte")};
+    for (int level = 0; level < 4; ++level) {
+        wdg::GridColumn* c = grid->columns().find(level == 0 ? QStringLiteral("Name") : QStringLiteral("Name_%1").arg(level));
+        EXPECT_EQ(c->visible(), level < 2) << level;
+        if (level < 2)
+            EXPECT_EQ(c->title(), titles[level]);
+    }
+    // Level 2 offers the projects; level 3 has no type: the type chosen last.
+    for (const auto& [level, name] : {std::pair{1, "Vopsitorie"}, std::pair{2, "Proiect A"}}) {
+        auto hook = pickCentre(name);
+        const int column = grid->columns().indexOf(level == 1 ? QStringLiteral("Name") : QStringLiteral("Name_%1").arg(level - 1));
+        grid->setCurrentIndex(grid->model()->index(d->recNo() - 1, column));
+        grid->clickEllipsis();
+        EXPECT_EQ(pickerRows.contains(QStringLiteral("Proiect A")), level == 2) << level;
+    }
+    {
+        auto hook = pickCentre("Proiect A");
+        bo->ChooseCostCentre(3);
+    }
+    EXPECT_EQ(pickerRows, QStringList{QStringLiteral("Proiect A")});
+    EXPECT_EQ(F(d, "IdCentruCost1")->asInteger(), Vopsitorie);
+    EXPECT_EQ(F(d, "IdCentruCost2")->asInteger(), 9201);
+    EXPECT_EQ(F(d, "IdCentruCost3")->asInteger(), 9201);
+    // Nothing is required: no name, dates or currency.
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(rows(QStringLiteral("select D.IdCentruCost1, D.IdCentruCost2, D.IdCentruCost3, coalesce(D.IdCentruCost4, 0) "
+                                  "from _C_BugetDetail D inner join _C_Buget B on B.IdBuget = D.IdBuget "
+                                  "where B.Denumire is null")),
+              QStringList{QStringLiteral("9103|9201|9201|0")});
+    // Without lines the detail delete is refused.
+    press(f, "acDeleteDetail");
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acDeleteDetail()->isEnabled());
+
+    // The types: a new one is active, not mandatory, not for fixed assets;
+    // those without an order come last.
+    auto* types = open<TFFMaster>("acTipCentruCost");
+    ASSERT_NE(types, nullptr) << said.text();
+    ds::DataSet* t = types->BO->findChild<ds::DataSet*>(QStringLiteral("Master"));
+    ASSERT_NE(t, nullptr);
+    t->append();
+    EXPECT_EQ(F(t, "IsActiv")->asInteger(), 1);
+    EXPECT_EQ(F(t, "IsMandatory")->asInteger(), 0);
+    EXPECT_EQ(F(t, "VizibilMF")->asInteger(), 0);
+    F(t, "Name")->setValue(QStringLiteral("Zone"));
+    t->post();
+    press(types, "acSalveaza");
+    EXPECT_EQ(rows(QStringLiteral("select Name from _C_TipCentruCost order by coalesce(Ordine, 987), Name")).mid(0, 2),
+              titles);
+    auto* costTypes = open<TFFMaster>("acTipCost");
+    ASSERT_NE(costTypes, nullptr) << said.text();
+    EXPECT_EQ(costTypes->windowTitle(), QStringLiteral("Tip cost"));
+}
+
+// ------------------------------------------------------------ report templates
+
+TEST_P(BudgetsTest, ReportTemplateRowsNeedANumberANameAndALevelAndOnlyLevelZeroTakesMonthlyValues)
+{
+    startProgram();
+    pv::test::Said said;
+    auto* f = open<TFFMasterDetail>("acRaportMacheta");
+    ASSERT_NE(f, nullptr) << said.text();
+    auto* bo = f->BOMD();
+    press(f, "acNewMaster");
+    struct Step {
+        std::function<void()> fill;
+        const char* said;
+    };
+    ds::DataSet* m = bo->Master();
+    ds::DataSet* d = bo->Detail();
+    const Step heads[] = {
+        {[&] { pv::test::Type(f, "edDenumire", QStringLiteral("Buget venituri")); }, "Alegeti un cod de macheta!"},
+        {[&] {
+             pv::test::Type(f, "edCodMacheta", QStringLiteral("BUG"));
+             EditIfBrowse(*m);
+             F(m, "Denumire")->clear();
+         },
+         "Elegeti o denumire"},
+    };
+    for (const Step& s : heads) {
+        s.fill();
+        said.lines.clear();
+        press(f, "acSalveaza");
+        EXPECT_EQ(said.lines, QStringList{QLatin1String(s.said)});
+    }
+    pv::test::Type(f, "edDenumire", QStringLiteral("Buget venituri"));
+    press(f, "acAddDetail");
+    const Step lines[] = {
+        {[] {}, "Alegeti randul!"},
+        {[&] { F(d, "Nivel")->setValue(0); }, "Alegeti randul!"},
+        {[&] { F(d, "Rnd")->setValue(1); }, "Alegeti denunmirea!"},
+        {[&] {
+             F(d, "Denumire")->setValue(QStringLiteral("Venituri"));
+             F(d, "Nivel")->clear();
+         },
+         "Alegeti nivelul"},
+    };
+    for (const Step& s : lines) {
+        EditIfBrowse(*d);
+        s.fill();
+        said.lines.clear();
+        EXPECT_ANY_THROW(d->post());
+    }
+    EditIfBrowse(*d);
+    F(d, "Nivel")->setValue(0);
+    d->post();
+    press(f, "acAddDetail");
+    F(d, "Rnd")->setValue(2);
+    F(d, "Denumire")->setValue(QStringLiteral("Total"));
+    F(d, "Nivel")->setValue(1);
+    d->post();
+    said.lines.clear();
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(F(m, "CodMacheta")->asString(), QStringLiteral("BUG"));
+
+    // The budgets: the demo's pair is listed, the new template (no year) not.
+    auto* b = open<TFFMachetaBugetare>("acBugetMacheta");
+    ASSERT_NE(b, nullptr) << said.text();
+    TFBOMachetaBugetare* bb = b->MachetaBugetare();
+    ds::DataSet* pairs = bb->Master();
+    press(b, "acReciteste");
+    EXPECT_EQ(rows(QStringLiteral("select CodMacheta from QIV_REP_MACHETA_BUGETAT order by CodMacheta")).size(),
+              pairs->recordCount());
+    EXPECT_FALSE(pairs->locate(QStringLiteral("CodMacheta"), QStringLiteral("BUG")));
+
+    // A pair made on the screen: the template's rows, each with twelve empty
+    // months.
+    press(b, "acNewMaster");
+    pv::test::Pick(b, "cbCodMacheta", QStringLiteral("BUG"));
+    pv::test::Type(b, "edAn", QStringLiteral("2031"));
+    ds::DataSet* months = bb->Detail();
+    ASSERT_EQ(months->recordCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (int month = 1; month <= 12; ++month)
+            EXPECT_TRUE(months->value(r, months->fieldByName(QStringLiteral("L%1").arg(month))).isNull());
+    // The level-1 row cannot be edited; its cells wear the info colour.
+    wdg::DBGrid* grid = b->DBGrid2();
+    const int march = grid->columns().indexOf(QStringLiteral("L3"));
+    ASSERT_TRUE(months->locate(QStringLiteral("Rnd"), 2));
+    EXPECT_ANY_THROW(months->edit());
+    EXPECT_EQ(months->state(), ds::DataSetState::Browse);
+    EXPECT_TRUE(grid->cellStyle(months->recNo() - 1, march).background.isValid());
+    ASSERT_TRUE(months->locate(QStringLiteral("Rnd"), 1));
+    EXPECT_FALSE(grid->cellStyle(months->recNo() - 1, march).background.isValid());
+    ASSERT_TRUE(pv::test::TypeInCell(grid, months->recNo() - 1, "L3", QStringLiteral("1250.5")));
+    PostIfEditing(*months);
+    said.lines.clear();
+    press(b, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    const QString stored = QStringLiteral(
+        "select Luna, coalesce(cast(Bugetat as varchar(30)), '-') from QIV_REP_MACHETADETAIL_BUGETAT "
+        "where CodMacheta = 'BUG' and An = '2031' and Rnd = 1 order by Luna");
+    QStringList expected;
+    for (int month = 1; month <= 12; ++month)
+        expected << QStringLiteral("%1|%2").arg(month).arg(month == 3 ? QStringLiteral("1250.5") : QStringLiteral("-"));
+    auto normalised = [this, &stored] {
+        QStringList out;
+        for (QString l : rows(stored)) {
+            const QStringList p = l.split(QLatin1Char('|'));
+            out << p[0] + QLatin1Char('|') + (p[1] == QLatin1String("-") ? p[1] : QString::number(p[1].toDouble()));
+        }
+        return out;
+    };
+    EXPECT_EQ(normalised(), expected);
+    // Saving again updates the same twelve rows.
+    // Back to the list, read again, and the pair opened anew.
+    press(b, "acMasterDetail");
+    press(b, "acReciteste");
+    ASSERT_TRUE(pairs->locate(QStringLiteral("CodMacheta"), QStringLiteral("BUG")));
+    press(b, "acMasterDetail");
+    ASSERT_TRUE(months->locate(QStringLiteral("Rnd"), 1));
+    EXPECT_EQ(money(F(months, "L3")->value()), QStringLiteral("1250.50"));
+    months->edit();
+    F(months, "L3")->setValue(QStringLiteral("1300"));
+    months->post();
+    press(b, "acSalveaza");
+    expected[2] = QStringLiteral("3|1300");
+    EXPECT_EQ(normalised(), expected);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from QIV_REP_MACHETADETAIL_BUGETAT where CodMacheta = 'BUG'")).toInt(),
+              12);
+}
+
 PV_INSTANTIATE_DB_TEST(BudgetsTest);
