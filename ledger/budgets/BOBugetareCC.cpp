@@ -76,15 +76,13 @@ void TFBOBugetareCC::ChooseCostCentre(int Level)
 {
     if (Level < 1 || Level > 4)
         return;
+    // A level without a type has no centres: nothing is offered (rather
+    // than the centres of whichever level was chosen last).
+    const auto level = ActiveCostCentreLevel(Level);
+    if (!level)
+        return;
     ds::DataSet* c = CentreCost();
-    if (const auto level = ActiveCostCentreLevel(Level))
-        reopenCentres(level->IdTipCentruCost);
-    else if (!c->isActive())
-        reopenCentres(QVariant());
-    else {
-        c->close();
-        c->open();
-    }
+    reopenCentres(level->IdTipCentruCost);
     // A picker of its own for each choice, rooted at the top of the tree.
     TFFAlegereCentruCost picker(this);
     picker.OnLocateName = LocateOnField(c, QStringLiteral("CentruCost"));

@@ -19,8 +19,8 @@ public:
     ds::DataSet* CentreCost() const;
 
     // Chooses the current line's cost centre of level 1 to 4 in the
-    // cost-centre picker, among the active centres of that level's type
-    // (of the type chosen last when the level has none).
+    // cost-centre picker, among the active centres of that level's type; a
+    // level without a type offers nothing.
     void ChooseCostCentre(int Level);
 
     Q_INVOKABLE void BOManagerInitializeDictionary();

@@ -2,6 +2,8 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "ledger/budgets/BOBugetareCC.h"
+#include "ledger/budgets/BOCentreBuget.h"
+#include "ledger/budgets/FCentreBuget.h"
 #include "ledger/budgets/BOBugete.h"
 #include "ledger/budgets/FBugete.h"
 #include "ledger/budgets/BOMachetaCentruCost.h"
@@ -20,6 +22,8 @@ void RegisterBudgetClasses()
     RegisterClass<TFFMachetaBugetare>();
     RegisterClass<TFBOMachetaCentruCost>();
     RegisterClass<TFFMachetaCentruCost>();
+    RegisterClass<TFBOCentreBuget>();
+    RegisterClass<TFFCentreBuget>();
     RegisterClass<TFBOBugete>();
     RegisterClass<TFFBugete>();
     RegisterClass<TFBOBugetareCC>();

@@ -14,6 +14,8 @@
 #include "ledger/accounts/CostCentrePicker.h"
 #include "ledger/budgets/BOBugetareCC.h"
 #include "ledger/budgets/BOBugete.h"
+#include "ledger/budgets/BOCentreBuget.h"
+#include "ledger/budgets/FCentreBuget.h"
 #include "ledger/budgets/BOMachetaCentruCost.h"
 #include "ledger/budgets/FBugetareCC.h"
 #include "ledger/budgets/FBugete.h"
@@ -436,7 +438,7 @@ TEST_P(BudgetsTest, BudgetsPerCostCentreShowALevelPerCostCentreTypeAndSaveAsType
         if (level < 2)
             EXPECT_EQ(c->title(), titles[level]);
     }
-    // Level 2 offers the projects; level 3 has no type: the type chosen last.
+    // Level 2 offers the projects; level 3 has no type: no centres at all.
     for (const auto& [level, name] : {std::pair{1, "Vopsitorie"}, std::pair{2, "Proiect A"}}) {
         auto hook = pickCentre(name);
         const int column = grid->columns().indexOf(level == 1 ? QStringLiteral("Name") : QStringLiteral("Name_%1").arg(level - 1));
@@ -444,21 +446,22 @@ TEST_P(BudgetsTest, BudgetsPerCostCentreShowALevelPerCostCentreTypeAndSaveAsType
         grid->clickEllipsis();
         EXPECT_EQ(pickerRows.contains(QStringLiteral("Proiect A")), level == 2) << level;
     }
+    pickerRows.clear();
     {
         auto hook = pickCentre("Proiect A");
         bo->ChooseCostCentre(3);
     }
-    EXPECT_EQ(pickerRows, QStringList{QStringLiteral("Proiect A")});
+    EXPECT_TRUE(pickerRows.isEmpty());
     EXPECT_EQ(F(d, "IdCentruCost1")->asInteger(), Vopsitorie);
     EXPECT_EQ(F(d, "IdCentruCost2")->asInteger(), 9201);
-    EXPECT_EQ(F(d, "IdCentruCost3")->asInteger(), 9201);
+    EXPECT_TRUE(F(d, "IdCentruCost3")->isNull());
     // Nothing is required: no name, dates or currency.
     press(f, "acSalveaza");
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(QStringLiteral("select D.IdCentruCost1, D.IdCentruCost2, D.IdCentruCost3, coalesce(D.IdCentruCost4, 0) "
                                   "from _C_BugetDetail D inner join _C_Buget B on B.IdBuget = D.IdBuget "
                                   "where B.Denumire is null")),
-              QStringList{QStringLiteral("9103|9201|9201|0")});
+              QStringList{QStringLiteral("9103|9201||0")});
     // Without lines the detail delete is refused.
     press(f, "acDeleteDetail");
     f->ActionList1Update();
@@ -611,6 +614,94 @@ TEST_P(BudgetsTest, ReportTemplateRowsNeedANumberANameAndALevelAndOnlyLevelZeroT
     EXPECT_EQ(normalised(), expected);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from QIV_REP_MACHETADETAIL_BUGETAT where CodMacheta = 'BUG'")).toInt(),
               12);
+}
+
+
+// ------------------------------------------------------------ budget centres
+
+TEST_P(BudgetsTest, BudgetCentresLiveInVersionsAndKeepTheirParentChanges)
+{
+    startProgram();
+    pv::test::Said said;
+    auto* f = open<TFFCentreBuget>("acCentreBuget");
+    ASSERT_NE(f, nullptr) << said.text();
+    auto* bo = qobject_cast<TFBOCentreBuget*>(f->Arbore());
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* d = bo->Detail();
+    auto at = [&](const char* name) { return d->locate(QStringLiteral("Name"), QLatin1String(name)); };
+    auto tree = [this](const QVariant& version) {
+        return rows(QStringLiteral("select H.Name, coalesce(P.Name, '') from _C_CentruBugetIstoric H "
+                                   "left join _C_CentruBugetIstoric P on P.IdCentruBuget = H.IdParinte "
+                                   "and P.IdVersiune = H.IdVersiune where H.IdVersiune = %1 order by H.Name")
+                        .arg(version.toInt()));
+    };
+
+    // A new type has no centres in any version: nothing to view, and a
+    // centre cannot be added before a version is chosen.
+    press(f, "acNewMaster");
+    EXPECT_TRUE(bo->ChosenVersion().isNull());
+    EXPECT_EQ(d->recordCount(), 0);
+    said.lines.clear();
+    press(f, "acAddDetail");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Alegeti o versiune sau creeati una!")});
+    press(f, "acAnuleaza");
+
+    // The demo's type: its centres in the current version.
+    press(f, "acReciteste");
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Name"), QStringLiteral("Centre de venit")));
+    press(f, "acMasterDetail");
+    const QVariant first = bo->ChosenVersion();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(f->cbVersiune->currentText(), bo->VersionName(first));
+    EXPECT_TRUE(f->cbVersiune->currentText().endsWith(QStringLiteral(" - Versiunea curenta")));
+    EXPECT_EQ(tree(first), (QStringList{QStringLiteral("Vanzari|"), QStringLiteral("Vanzari en gros|Vanzari")}));
+
+    // A centre added while another is current becomes its child, in the
+    // version and every later one.
+    const QDate start = F(bo->Versiune(), "DataInceput")->value().toDate();
+    const QVariant second = bo->CreateVersion(start.addMonths(6));
+    bo->ChooseVersion(first);
+    ASSERT_TRUE(at("Vanzari en gros"));
+    press(f, "acAddDetail");
+    F(d, "Name")->setValue(QStringLiteral("Distribuitori"));
+    d->post();
+    EXPECT_EQ(F(d, "IdP")->asInteger(), F(d, "IdParinte")->asInteger());
+    said.lines.clear();
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    for (const QVariant& v : {first, second})
+        EXPECT_TRUE(tree(v).contains(QStringLiteral("Distribuitori|Vanzari en gros"))) << v.toInt();
+
+    // A parent with children is not deleted; a leaf is, from this version.
+    ASSERT_TRUE(at("Vanzari en gros"));
+    said.lines.clear();
+    press(f, "acDeleteDetail");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti sterge deoarece centrul de Buget are copii!")});
+
+    // Renaming leaves the parent's date alone; a new parent is stamped and
+    // kept in the history; the centre itself is not offered as its parent.
+    ASSERT_TRUE(at("Distribuitori"));
+    d->edit();
+    F(d, "Name")->setValue(QStringLiteral("Distribuitori mari"));
+    EXPECT_TRUE(F(d, "DataModifParinte")->isNull());
+    const QVariant self = F(d, "IdCentruBuget")->value();
+    F(d, "IdParinte")->setValue(self);
+    EXPECT_NE(F(d, "IdParinte")->value(), self);
+    const QVariant root = d->lookup(QStringLiteral("Name"), QStringLiteral("Vanzari"), QStringLiteral("IdCentruBuget"));
+    F(d, "IdParinte")->setValue(root);
+    EXPECT_FALSE(F(d, "DataModifParinte")->isNull());
+    d->post();
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.size() == 1) << said.text();
+    EXPECT_TRUE(tree(first).contains(QStringLiteral("Distribuitori mari|Vanzari")));
+    EXPECT_TRUE(tree(second).contains(QStringLiteral("Distribuitori|Vanzari en gros")));
+    ASSERT_TRUE(at("Distribuitori mari"));
+    {
+        ScopedModalHook views([](QDialog&) { return 0; });
+        bo->ShowParentHistory();
+    }
+    ASSERT_EQ(bo->Istoric()->recordCount(), 1);
+    EXPECT_EQ(F(bo->Istoric(), "Parinte")->asString(), QStringLiteral("Vanzari"));
 }
 
 PV_INSTANTIATE_DB_TEST(BudgetsTest);
