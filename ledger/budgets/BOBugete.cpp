@@ -566,17 +566,8 @@ void TFBOBugete::ChooseAccount(int Key)
         reopenAccounts();
     if (!accounts->isActive())
         RaiseError(NoPeriod);
-    if (!m_accountPicker) {
-        m_accountPicker = new TFFAlegereCont(this);
-        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) {
-            if (TFBODictionary* dict = FBODictionary())
-                dict->LocateBySymbol(t, ds);
-        };
-        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* ds) {
-            if (TFBODictionary* dict = FBODictionary())
-                dict->LocateByName(t, ds);
-        };
-    }
+    if (!m_accountPicker)
+        m_accountPicker = MakeDictionaryAccountPicker(this);
     accounts->setFiltered(false);
     if (!PickAccount(*m_accountPicker, *accounts, FB(rows, "Symbol")->asString(), Key, 1000))
         return;

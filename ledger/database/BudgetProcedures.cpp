@@ -201,18 +201,19 @@ void LoadBudgetsDemo(Connection& con)
     run("insert into _C_BugetDetail (IdBugetDetail, IdBuget, IdCentruCost1, Valoare) values (:d, :b, 9102, 40000)",
         P({{QStringLiteral("d"), NextCounterId(con, QStringLiteral("_C_BugetDetail"))}, {QStringLiteral("b"), perCentre}}));
 
-    // A cost-centre allocation template of the first primary-document type:
+    // A cost-centre allocation template of the last primary-document type:
     // 60 % to the workshop, 40 % to the paint shop.
-    const QVariant docType = con.scalar(QStringLiteral("select min(IdElemDic) from _vw_C_TipDocumentPrimar"));
-    const qint64 model = NextCounterId(con, QStringLiteral("MachetaCentruCost"));
+    const QVariant docType = con.scalar(QStringLiteral("select max(IdElemDic) from _vw_C_TipDocumentPrimar"));
+    // Keys well above those a company starts with, as the cost centres'.
+    const qint64 model = 9301;
     run("insert into _C_MachetaCentruCost (IdMachetaCentruCost, IdTipDocument, Denumire, IsActiv) "
         "values (:m, :t, 'Productie 60/40', 1)",
         P({{QStringLiteral("m"), model}, {QStringLiteral("t"), docType}}));
-    for (const auto& [centre, percent] : {std::pair{9102, 60}, std::pair{9103, 40}})
+    for (const auto& [line, centre, percent] : {std::tuple{9311, 9102, 60}, std::tuple{9312, 9103, 40}})
         run("insert into _C_ElemMachetaCentruCost (IdElemMachetaCentruCost, IdMachetaCentruCost, IdCentruCost1, Procent) "
             "values (:e, :m, :c, :p)",
-            P({{QStringLiteral("e"), NextCounterId(con, QStringLiteral("ElemMachetaCentruCost"))},
-               {QStringLiteral("m"), model}, {QStringLiteral("c"), centre}, {QStringLiteral("p"), percent}}));
+            P({{QStringLiteral("e"), line}, {QStringLiteral("m"), model}, {QStringLiteral("c"), centre},
+               {QStringLiteral("p"), percent}}));
 
     // A report template with a year's budget of its level-0 rows.
     run("insert into QIV_REP_MACHETA (CodMacheta, Denumire, Descriere) values ('CPP', 'Cont de profit si pierdere', "
