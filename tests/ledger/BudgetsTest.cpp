@@ -309,6 +309,56 @@ TEST_P(BudgetsTest, ABudgetsTotalsFollowItsValueRowsAndItsAllocatedValuesAreWhat
               administrativ < Money::fromInt(25) ? QColor(Qt::darkGreen) : QColor(Qt::red));
 }
 
+TEST_P(BudgetsTest, DeletingACostCentreTakesItsRowsOfEveryVersionOutOfTheTotals)
+{
+    startProgram();
+    pv::test::Said said;
+    auto* f = open<TFFBugete>("acBugete");
+    ASSERT_NE(f, nullptr) << said.text();
+    TFBOBugete* bo = f->Bugete();
+    ds::DataSet* m = bo->Master();
+    press(f, "acNewMaster");
+    pv::test::Type(f, "edDenumire", QStringLiteral("Buget doua versiuni"));
+    pv::test::Pick(f, "cbTipCentruCost", QStringLiteral("Departamente"));
+    ds::DataSet* values = bo->ValueRows();
+    auto addCentre = [&](const char* name, const char* value) {
+        auto hook = pickCentre(name);
+        press(f, "acAdaugaCentru");
+        ASSERT_TRUE(pv::test::TypeInCell(f->grdValori, f->grdValori->currentIndex().row(), "Valoare",
+                                         QLatin1String(value)));
+    };
+    addCentre("Productie", "100");
+    addCentre("Administrativ", "40");
+    // A supplement: a second version, not initial, with its own rows.
+    press(f, "acAddDetail");
+    EXPECT_EQ(F(bo->Detail(), "IsInitial")->asInteger(), 0);
+    addCentre("Productie", "30");
+    EXPECT_EQ(money(F(bo->Detail(), "ValoareBugetSupl")->value()), QStringLiteral("30.00"));
+    EXPECT_EQ(money(F(m, "ValoareBuget")->value()), QStringLiteral("170.00"));
+    ds::DataSet* centres = bo->MasterXCentreCost();
+    ASSERT_TRUE(centres->locate(QStringLiteral("IdCentruCost"), Productie));
+    EXPECT_EQ(money(F(centres, "ValoareTotala")->value()), QStringLiteral("130.00"));
+
+    // Productie goes from both versions; Administrativ's 40 is what is left.
+    press(f, "acStergeCentru");
+    EXPECT_EQ(money(F(m, "ValoareBuget")->value()), QStringLiteral("40.00"));
+    int productieRows = 0;
+    for (int r = 0; r < values->recordCount(); ++r)
+        productieRows += values->value(r, F(values, "IdCentruCost")).toInt() == Productie;
+    EXPECT_EQ(productieRows, 0);
+    said.lines.clear();
+    F(m, "DataStart")->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    F(m, "DataEnd")->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    pv::test::Pick(f, "cbValuta", QStringLiteral("RON"));
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(rows(QStringLiteral("select X.IdCentruCost, cast(X.Valoare as integer) from _C_BugetareValoriXCentruCost X "
+                                  "inner join _C_BugetareValori V on V.IdBugetareValori = X.IdBugetareValori "
+                                  "inner join _C_Bugetare B on B.IdBugetare = V.IdBugetare "
+                                  "where B.Denumire = 'Buget doua versiuni'")),
+              QStringList{QStringLiteral("9104|40")});
+}
+
 // ------------------------------------------------------------ cost-centre allocation templates
 
 namespace {
