@@ -88,6 +88,15 @@ protected:
         });
     }
     void exec(const QString& sql) { programConnection().execute(sql); }
+    // The budgets' screen on a new budget.
+    TFFBugete* newBudget()
+    {
+        startProgram();
+        auto* f = open<TFFBugete>("acBugete");
+        if (f)
+            press(f, "acNewMaster");
+        return f;
+    }
     QChar pickerKey;
     QString pickerText;
     QStringList pickerRows;
@@ -112,14 +121,11 @@ struct Booking {
 
 TEST_P(BudgetsTest, ABudgetsTotalsFollowItsValueRowsAndItsAllocatedValuesAreWhatTheNotesBooked)
 {
-    startProgram();
+    TFFBugete* f = newBudget();
+    ASSERT_NE(f, nullptr);
     pv::test::Said said;
-    auto* f = open<TFFBugete>("acBugete");
-    ASSERT_NE(f, nullptr) << said.text();
     TFBOBugete* bo = f->Bugete();
     ds::DataSet* m = bo->Master();
-
-    press(f, "acNewMaster");
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
     EXPECT_EQ(F(bo->Detail(), "IsInitial")->asInteger(), 1);
     EXPECT_EQ(money(F(bo->Detail(), "ValoareBugetSupl")->value()), QStringLiteral("0.00"));
@@ -311,13 +317,11 @@ TEST_P(BudgetsTest, ABudgetsTotalsFollowItsValueRowsAndItsAllocatedValuesAreWhat
 
 TEST_P(BudgetsTest, DeletingACostCentreTakesItsRowsOfEveryVersionOutOfTheTotals)
 {
-    startProgram();
+    TFFBugete* f = newBudget();
+    ASSERT_NE(f, nullptr);
     pv::test::Said said;
-    auto* f = open<TFFBugete>("acBugete");
-    ASSERT_NE(f, nullptr) << said.text();
     TFBOBugete* bo = f->Bugete();
     ds::DataSet* m = bo->Master();
-    press(f, "acNewMaster");
     pv::test::Type(f, "edDenumire", QStringLiteral("Buget doua versiuni"));
     pv::test::Pick(f, "cbTipCentruCost", QStringLiteral("Departamente"));
     ds::DataSet* values = bo->ValueRows();
