@@ -104,6 +104,18 @@ protected:
 
 } // namespace
 
+namespace {
+
+QStringList percents(ds::DataSet* d)
+{
+    QStringList out;
+    for (int r = 0; r < d->recordCount(); ++r)
+        out << money(d->value(r, F(d, "Procent")));
+    return out;
+}
+
+} // namespace
+
 // ------------------------------------------------------------ budgets
 
 namespace {
@@ -363,19 +375,39 @@ TEST_P(BudgetsTest, DeletingACostCentreTakesItsRowsOfEveryVersionOutOfTheTotals)
               QStringList{QStringLiteral("9104|40")});
 }
 
-// ------------------------------------------------------------ cost-centre allocation templates
-
-namespace {
-
-QStringList percents(ds::DataSet* d)
+TEST_P(BudgetsTest, TheDemoCompanysBudgetsAndTemplateOpenFromTheirCommands)
 {
-    QStringList out;
-    for (int r = 0; r < d->recordCount(); ++r)
-        out << money(d->value(r, F(d, "Procent")));
-    return out;
+    startProgram();
+    pv::test::Said said;
+    auto* budgets = open<TFFBugete>("acBugete");
+    ASSERT_NE(budgets, nullptr);
+    press(budgets, "acReciteste");
+    ASSERT_TRUE(budgets->Bugete()->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Buget departamente")));
+    press(budgets, "acMasterDetail");
+    ds::DataSet* centres = budgets->Bugete()->MasterXCentreCost();
+    Money total;
+    for (int r = 0; r < centres->recordCount(); ++r)
+        total += centres->value(r, F(centres, "ValoareLinie")).value<Money>();
+    EXPECT_EQ(centres->recordCount(), 2);
+    EXPECT_EQ(total, Money::fromInt(150000));
+    EXPECT_EQ(F(budgets->Bugete()->Master(), "ValoareBuget")->asMoney(), total);
+
+    auto* templates = open<TFFMachetaCentruCost>("acMachetaCentru");
+    ASSERT_NE(templates, nullptr);
+    press(templates, "acReciteste");
+    ASSERT_TRUE(templates->MachetaCentruCost()->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Productie 60/40")));
+    press(templates, "acMasterDetail");
+    EXPECT_EQ(percents(templates->MachetaCentruCost()->Detail()), (QStringList{QStringLiteral("60.00"), QStringLiteral("40.00")}));
+
+    auto* perCentre = open<TFFBugetareCC>("acBugetareCC");
+    ASSERT_NE(perCentre, nullptr);
+    press(perCentre, "acReciteste");
+    EXPECT_TRUE(perCentre->BugetareCC()->Master()->locate(QStringLiteral("Denumire"), QStringLiteral("Buget atelier")));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
 }
 
-} // namespace
+// ------------------------------------------------------------ cost-centre allocation templates
+
 
 TEST_P(BudgetsTest, TemplateLinesChooseTheirCentresPerLevelAndTakeWhatTheOtherLinesLeaveOfAHundred)
 {
