@@ -98,9 +98,20 @@ TFFBugete::TFFBugete(QObject* owner) : TFFMasterDetail(owner)
                      if (!bo->ValueRows()->isEmpty())
                          bo->ValueRows()->deleteRecord();
                  }},
+             // The new row takes its account from the picker at once; a
+             // picker closed without one drops the row again.
              Nav{"acAdaugaCont", "Adauga cont", [](TFBOBugete* bo) {
-                     bo->AccountRows()->append();
-                     bo->ChooseAccount(0);
+                     ds::DataSet* rows = bo->AccountRows();
+                     rows->append();
+                     try {
+                         bo->ChooseAccount(0);
+                     } catch (...) {
+                         if (rows->state() == ds::DataSetState::Insert)
+                             rows->cancel();
+                         throw;
+                     }
+                     if (rows->state() == ds::DataSetState::Insert)
+                         rows->cancel();
                  }},
              Nav{"acStergeCont", "Sterge cont", [](TFBOBugete* bo) {
                      if (!bo->AccountRows()->isEmpty())

@@ -203,8 +203,15 @@ TEST_P(BudgetsTest, ABudgetsTotalsFollowItsValueRowsAndItsAllocatedValuesAreWhat
     EXPECT_EQ(money(F(m, "ValoareBuget")->value()), QStringLiteral("125.00"));
     press(f, "acAdaugaValoare");
     ASSERT_TRUE(pv::test::TypeInCell(f->grdValori, f->grdValori->currentIndex().row(), "Valoare", QStringLiteral("50")));
-    // The first Productie row is tied to account 602 (its analytics too).
+    // The first Productie row is tied to account 602 (its analytics too); a
+    // picker closed without an account leaves no row.
     values->first();
+    {
+        ScopedModalHook cancel([](QDialog&) { return int(QDialog::Rejected); });
+        press(f, "acAdaugaCont");
+    }
+    EXPECT_EQ(bo->AccountRows()->recordCount(), 0);
+    EXPECT_EQ(bo->AccountRows()->state(), ds::DataSetState::Browse);
     {
         ScopedModalHook account([](QDialog& d) {
             ds::DataSet* list = nullptr;
