@@ -7,6 +7,7 @@
 #include "ledger/FLocatie.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/allocation/AllocationClasses.h"
+#include "ledger/budgets/BudgetsClasses.h"
 #include "ledger/accounts/BOAtributeCont.h"
 #include "ledger/accounts/FAtributeCont.h"
 #include "ledger/accounts/BOCont.h"
@@ -85,6 +86,7 @@ void RegisterLedgerClasses()
     RegisterStatementClasses();
     RegisterProfitTaxClasses();
     RegisterUserDocsClasses();
+    RegisterBudgetClasses();
 }
 
 } // namespace pv

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "framework/data/FBODictionary.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -72,6 +73,20 @@ bool PickAccount(TFFAlegereCont& Picker, ds::DataSet& Accounts, const QString& C
     }
     Picker.UpdateAddEnabled();
     return RunModal(Picker) == QDialog::Accepted;
+}
+
+TFFAlegereCont* MakeDictionaryAccountPicker(QObject* Owner)
+{
+    auto* picker = new TFFAlegereCont(Owner);
+    picker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) {
+        if (TFBODictionary* dict = FBODictionary())
+            dict->LocateBySymbol(t, ds);
+    };
+    picker->OnLocateName = [](const QString& t, ds::DataSet* ds) {
+        if (TFBODictionary* dict = FBODictionary())
+            dict->LocateByName(t, ds);
+    };
+    return picker;
 }
 
 } // namespace pv

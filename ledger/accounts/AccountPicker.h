@@ -56,4 +56,8 @@ protected:
 bool PickAccount(TFFAlegereCont& Picker, ds::DataSet& Accounts, const QString& CurrentSymbol, int InitialKey,
                  int MaxAnalytics);
 
+// A new picker owned by `Owner` whose symbol and name boxes search through
+// the dictionary's LocateBySymbol and LocateByName.
+TFFAlegereCont* MakeDictionaryAccountPicker(QObject* Owner);
+
 } // namespace pv

@@ -1,52 +1,16 @@
 #include "ledger/costcentres/FCentruCost.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 #include "framework/data/Resource.h"
 #include "ledger/costcentres/BOCentruCost.h"
-#include "platform/dataset/DataSet.h"
-#include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/DTClientTree.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
 
-TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
+TFFCentruCost::TFFCentruCost(QObject* owner) : TFFArboreCentre(owner)
 {
-    // The record page is described in FCentruCost.xml: the type's name and
-    // flag, and the version row with the form's own version box and the
-    // version actions.
-    cbVersiune = new QComboBox(this);
-    cbVersiune->setObjectName(QStringLiteral("cbVersiune"));
-    auto* newVersion = new QAction(QStringLiteral("Creare versiune"), this);
-    newVersion->setObjectName(QStringLiteral("acCreareVersiune"));
-    SetActionHandler(newVersion, [this] {
-        if (auto* bo = CentruCost()) {
-            bo->NewVersion();
-            RefreshVersions();
-        }
-    });
-    auto* parentHistory = new QAction(QStringLiteral("Istoric parinte"), this);
-    parentHistory->setObjectName(QStringLiteral("acIstoricParinte"));
-    SetActionHandler(parentHistory, [this] {
-        if (auto* bo = CentruCost())
-            bo->ShowParentHistory();
-    });
-
-    DTClientTree1 = new wdg::TDTClientTree(pnlDetailGrid());
-    DTClientTree1->setObjectName(QStringLiteral("DTClientTree1"));
-    DTClientTree1->setKeyFieldName(QStringLiteral("IdCentruCost"));
-    DTClientTree1->setParentFieldName(QStringLiteral("IdP"));
-    DTClientTree1->setListFieldName(QStringLiteral("Name"));
-    DTClientTree1->setParentOfRootValue(QStringLiteral("0"));
-    DTClientTree1->setUseFilter(false);
-    if (auto* l = qobject_cast<QBoxLayout*>(pnlDetailGrid()->layout()))
-        l->insertWidget(0, DTClientTree1);
-
     dsAtribut = new wdg::DataSource(this);
     grdAtribut = new wdg::DBGrid(pnlDetailGrid());
     grdAtribut->setObjectName(QStringLiteral("grdAtribut"));
@@ -55,78 +19,17 @@ TFFCentruCost::TFFCentruCost(QObject* owner) : TFFMasterDetail(owner)
     grdAtribut->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 250);
     if (auto* l = qobject_cast<QBoxLayout*>(pnlDetailGrid()->layout()))
         l->addWidget(grdAtribut);
-
-    connect(cbVersiune, &QComboBox::activated, this, [this](int index) {
-        if (auto* bo = CentruCost())
-            bo->ChooseVersion(cbVersiune->itemData(index));
-    });
     LoadClassResource(this, &staticMetaObject);
-    // The parent is chosen in the cost-centre picker, from the ellipsis of
-    // its cell; the picker never offers the cost centre nor its descendants.
-    if (wdg::GridColumn* parent = DBGrid2()->columns().find(QStringLiteral("Parinte")))
-        parent->setOnEllipsis([this] {
-            RunShowingErrors([this] {
-                if (auto* bo = CentruCost())
-                    bo->PickParent();
-            });
-        });
-}
-
-QWidget* TFFCentruCost::HeadPlaceholder(const QString& name, QWidget* parent)
-{
-    if (name != cbVersiune->objectName())
-        return TFFMasterDetail::HeadPlaceholder(name, parent);
-    cbVersiune->setParent(parent);
-    return cbVersiune;
-}
-
-void TFFCentruCost::HeadBuilt()
-{
-    TFFMasterDetail::HeadBuilt();
-    btnCreareVersiune = findChild<QPushButton*>(QStringLiteral("btnCreareVersiune"));
-    btnIstoricParinte = findChild<QPushButton*>(QStringLiteral("btnIstoricParinte"));
+    ConnectParentPicker();
 }
 
 TFBOCentruCost* TFFCentruCost::CentruCost() const { return qobject_cast<TFBOCentruCost*>(BO); }
 
 void TFFCentruCost::FormCreate()
 {
-    TFFMasterDetail::FormCreate();
-    auto* bo = CentruCost();
-    if (!bo)
-        return;
-    DTClientTree1->SetDataSource(dsDetail());
-    dsAtribut->setDataSet(bo->CentruCostAtribut());
-    bo->OnTreeChanged = [this] {
-        RefreshTree();
-        RefreshVersions();
-    };
-    if (!bo->Master()->isActive())
-        bo->Master()->open();
-    RefreshVersions();
-}
-
-void TFFCentruCost::RefreshVersions()
-{
-    auto* bo = CentruCost();
-    if (!bo)
-        return;
-    ds::DataSet* v = bo->Versiune();
-    if (!v->isActive())
-        v->open();
-    const QSignalBlocker block(cbVersiune);
-    cbVersiune->clear();
-    for (v->first(); !v->eof(); v->next()) {
-        const QVariant id = v->fieldByName(QStringLiteral("IdVersiune"))->value();
-        cbVersiune->addItem(bo->VersionName(id), id);
-    }
-    cbVersiune->setCurrentIndex(cbVersiune->findData(bo->ChosenVersion()));
-}
-
-void TFFCentruCost::RefreshTree()
-{
-    DTClientTree1->SetDataSource(nullptr);
-    DTClientTree1->SetDataSource(dsDetail());
+    TFFArboreCentre::FormCreate();
+    if (auto* bo = CentruCost())
+        dsAtribut->setDataSet(bo->CentruCostAtribut());
 }
 
 } // namespace pv

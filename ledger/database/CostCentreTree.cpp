@@ -17,34 +17,61 @@ using pv::db::Params;
 
 namespace {
 
-const char* const Columns = "IdCentruCost, Name, Cod, IdP, IdTipCheltuiala, IsActiv, IdTipCentruCost, IdGestiune, "
-                            "IdParinte, CodIntern, CodTotal, DataModifParinte";
+// A tree kept in dated versions: every version holds its own copy of each
+// centre. The cost centres and the budget centres are two such trees.
+struct VersionedTree {
+    const char* versions;     // the versions' table
+    const char* history;      // one row per centre and version
+    const char* centres;      // one row per centre, written when it is made
+    const char* columns;      // the columns copied into a version
+    const char* firstColumns; // the same read from the centres' table
+    const char* rowKey;       // the history's own key column, or nullptr
+    const char* counter;      // the versions' counter
+};
 
-void markCurrent(Connection& con)
+const VersionedTree CostCentres{
+    "_C_CentruCostVersiune", "_C_CentruCostIstoric", "_C_CentruCost",
+    "IdCentruCost, Name, Cod, IdP, IdTipCheltuiala, IsActiv, IdTipCentruCost, IdGestiune, IdParinte, CodIntern, "
+    "CodTotal, DataModifParinte",
+    "IdCentruCost, Name, Cod, IdParinte, IdTipCheltuiala, IsActiv, IdTipCentruCost, IdGestiune, IdParinte, "
+    "CodIntern, CodTotal, DataModifParinte",
+    "IdCentruCostIstoric", "CentruCostVersiune"};
+
+const VersionedTree BudgetCentres{
+    "_C_CentruBugetVersiune", "_C_CentruBugetIstoric", "_C_CentruBuget",
+    "IdCentruBuget, Name, IsActiv, IdTipCentruBuget, IdParinte, Cod, CodIntern, CodTotal, DataModifParinte",
+    "IdCentruBuget, Name, IsActiv, IdTipCentruBuget, IdParinte, Cod, CodIntern, CodTotal, DataModifParinte",
+    nullptr, "CentruBugetVersiune"};
+
+void markCurrent(Connection& con, const VersionedTree& t)
 {
+    const QString versions = QLatin1String(t.versions);
     const QDateTime today(con.serverTime().date(), QTime(0, 0));
-    QVariant current = con.scalar(QStringLiteral("select max(IdVersiune) from _C_CentruCostVersiune where DataInceput = "
-                                                 "(select max(DataInceput) from _C_CentruCostVersiune where DataInceput <= :t)"),
+    QVariant current = con.scalar(QStringLiteral("select max(IdVersiune) from %1 where DataInceput = "
+                                                 "(select max(DataInceput) from %1 where DataInceput <= :t)")
+                                      .arg(versions),
                                   params({{QStringLiteral("t"), today}}));
     if (current.isNull())
-        current = con.scalar(QStringLiteral("select max(IdVersiune) from _C_CentruCostVersiune where DataInceput = "
-                                            "(select max(DataInceput) from _C_CentruCostVersiune)"));
-    con.execute(QStringLiteral("update _C_CentruCostVersiune set IsCurrent = case when IdVersiune = :v then 1 else 0 end"),
+        current = con.scalar(QStringLiteral("select max(IdVersiune) from %1 where DataInceput = "
+                                            "(select max(DataInceput) from %1)")
+                                 .arg(versions));
+    con.execute(QStringLiteral("update %1 set IsCurrent = case when IdVersiune = :v then 1 else 0 end").arg(versions),
                 params({{QStringLiteral("v"), current}}));
 }
 
-void createNewTree(ProcCall& call)
+void createNewTree(ProcCall& call, const VersionedTree& t)
 {
     Connection& con = call.connection();
+    const QString versions = QLatin1String(t.versions);
+    const QString history = QLatin1String(t.history);
     const QVariant old = call.in(QStringLiteral("@IdVersiuneOld"));
     const QDateTime start(call.in(QStringLiteral("@DataNou")).toDateTime().date(), QTime(0, 0));
     if (!start.isValid())
         throw DbError(QStringLiteral("Alegeti data noii versiuni!"));
-    const qint64 id = NextCounterId(con, QStringLiteral("CentruCostVersiune"));
+    const qint64 id = NextCounterId(con, QLatin1String(t.counter));
     QVariant end;
     if (!old.isNull() && old.toLongLong() != 0) {
-        const auto o = con.select(QStringLiteral("select DataInceput, DataSfarsit from _C_CentruCostVersiune "
-                                                 "where IdVersiune = :v"),
+        const auto o = con.select(QStringLiteral("select DataInceput, DataSfarsit from %1 where IdVersiune = :v").arg(versions),
                                   params({{QStringLiteral("v"), old}}));
         if (o.isEmpty())
             throw DbError(QStringLiteral("Versiunea %1 nu exista!").arg(old.toString()));
@@ -52,42 +79,48 @@ void createNewTree(ProcCall& call)
         end = o.rows[0][1];
         if (start <= oldStart || (!end.isNull() && start >= end.toDateTime()))
             throw DbError(QStringLiteral("Noua versiune trebuie sa inceapa in intervalul versiunii din care se deriva!"));
-        con.execute(QStringLiteral("update _C_CentruCostVersiune set DataSfarsit = :d where IdVersiune = :v"),
+        con.execute(QStringLiteral("update %1 set DataSfarsit = :d where IdVersiune = :v").arg(versions),
                     params({{QStringLiteral("d"), start}, {QStringLiteral("v"), old}}));
-    } else if (con.scalar(QStringLiteral("select count(*) from _C_CentruCostVersiune")).toInt() > 0) {
+    } else if (con.scalar(QStringLiteral("select count(*) from %1").arg(versions)).toInt() > 0) {
         throw DbError(QStringLiteral("Alegeti o versiune din care sa creati noua versiune!"));
     }
-    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput, DataSfarsit, "
-                               "IdOperator, IsCurrent) values (:v, null, :s, :e, null, 0)"),
+    con.execute(QStringLiteral("insert into %1 (IdVersiune, DataInceput, DataSfarsit, IdOperator, IsCurrent) "
+                               "values (:v, :s, :e, null, 0)")
+                    .arg(versions),
                 params({{QStringLiteral("v"), id}, {QStringLiteral("s"), start}, {QStringLiteral("e"), end}}));
-    const QString cols = QString::fromLatin1(Columns);
+    const QString cols = QLatin1String(t.columns);
     const auto rows = (old.isNull() || old.toLongLong() == 0)
-        ? con.select(QStringLiteral("select IdCentruCost, Name, Cod, IdParinte, IdTipCheltuiala, IsActiv, IdTipCentruCost, "
-                                    "IdGestiune, IdParinte, CodIntern, CodTotal, DataModifParinte from _C_CentruCost "
-                                    "order by IdCentruCost"))
-        : con.select(QStringLiteral("select %1 from _C_CentruCostIstoric where IdVersiune = :v order by IdCentruCost")
-                         .arg(cols),
+        ? con.select(QStringLiteral("select %1 from %2 order by 1").arg(QLatin1String(t.firstColumns), QLatin1String(t.centres)))
+        : con.select(QStringLiteral("select %1 from %2 where IdVersiune = :v order by 1").arg(cols, history),
                      params({{QStringLiteral("v"), old}}));
-    if (!rows.isEmpty()) {
-        qint64 next = con.scalar(QStringLiteral("select coalesce(max(IdCentruCostIstoric), 0) from _C_CentruCostIstoric"))
-                          .toLongLong();
-        const QStringList names = cols.split(QStringLiteral(", "));
-        QStringList binds;
-        for (const QString& n : names)
-            binds << QLatin1Char(':') + n;
-        const QString insert = QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdVersiune, %1) "
-                                              "values (:IdCentruCostIstoric, :IdVersiune, %2)")
-                                   .arg(cols, binds.join(QStringLiteral(", ")));
-        for (const auto& r : rows.rows) {
-            Params p;
-            p.set(QStringLiteral("IdCentruCostIstoric"), ++next);
-            p.set(QStringLiteral("IdVersiune"), id);
-            for (int i = 0; i < names.size(); ++i)
-                p.set(names[i], r[i]);
-            con.execute(insert, p);
-        }
+    if (rows.isEmpty()) {
+        markCurrent(con, t);
+        call.setOut(QStringLiteral("@IdVersiune"), id);
+        return;
     }
-    markCurrent(con);
+    const QString rowKey = t.rowKey ? QLatin1String(t.rowKey) : QString();
+    qint64 next = rowKey.isEmpty()
+        ? 0
+        : con.scalar(QStringLiteral("select coalesce(max(%1), 0) from %2").arg(rowKey, history)).toLongLong();
+    const QStringList names = cols.split(QStringLiteral(", "));
+    QStringList binds;
+    for (const QString& n : names)
+        binds << QLatin1Char(':') + n;
+    const QString insert = rowKey.isEmpty()
+        ? QStringLiteral("insert into %1 (IdVersiune, %2) values (:IdVersiune, %3)")
+              .arg(history, cols, binds.join(QStringLiteral(", ")))
+        : QStringLiteral("insert into %1 (%2, IdVersiune, %3) values (:%2, :IdVersiune, %4)")
+              .arg(history, rowKey, cols, binds.join(QStringLiteral(", ")));
+    for (const auto& r : rows.rows) {
+        Params p;
+        if (!rowKey.isEmpty())
+            p.set(rowKey, ++next);
+        p.set(QStringLiteral("IdVersiune"), id);
+        for (int i = 0; i < names.size(); ++i)
+            p.set(names[i], r[i]);
+        con.execute(insert, p);
+    }
+    markCurrent(con, t);
     call.setOut(QStringLiteral("@IdVersiune"), id);
 }
 
@@ -131,10 +164,14 @@ void updatePath(ProcCall& call)
 void RegisterCostCentreProcedures()
 {
     auto& r = ProcedureRegistry::instance();
-    r.add(def("_C_CreateNewCCTree",
-              {in("@IdVersiuneOld", FieldType::Integer), in("@DataNou", FieldType::DateTime),
-               {QStringLiteral("@IdVersiune"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}},
-              createNewTree));
+    for (const auto& [name, tree] : {std::pair{"_C_CreateNewCCTree", &CostCentres},
+                                     std::pair{"_C_CreateNewCBTree", &BudgetCentres}}) {
+        const VersionedTree* t = tree;
+        r.add(def(name,
+                  {in("@IdVersiuneOld", FieldType::Integer), in("@DataNou", FieldType::DateTime),
+                   {QStringLiteral("@IdVersiune"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}},
+                  [t](ProcCall& call) { createNewTree(call, *t); }));
+    }
     r.add(def("spUpdatePath", {}, updatePath));
 }
 

@@ -6,6 +6,7 @@
 #include "framework/documents/database/DocumentsDatabase.h"
 #include "ledger/database/AccountProcedures.h"
 #include "ledger/database/AllocationProcedures.h"
+#include "ledger/database/BudgetProcedures.h"
 #include "ledger/database/CostCentreTree.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/FormulaAttributes.h"
@@ -87,6 +88,7 @@ void registerLedgerProcedures()
     pv::ledger::RegisterCostCentreProcedures();
     pv::ledger::RegisterTaxReturnProcedures();
     pv::ledger::RegisterJournalImportProcedures();
+    pv::ledger::RegisterBudgetProcedures();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "database/SubsystemDatabase.h"
+#include "ledger/database/BudgetProcedures.h"
 #include "database/procedures/Procedures.h"
 #include "ledger/database/FinancialStatements.h"
 #include "ledger/database/ProfitTax.h"
@@ -1370,7 +1371,11 @@ void RegisterTaxReturnsDatabase()
                 scripts << script;
         return scripts;
     };
-    side.loadLinkedDemo = LoadTaxReturnsDemo;
+    // The budgets' tables are scripts of this range too (240-249).
+    side.loadLinkedDemo = [](Connection& con) {
+        LoadTaxReturnsDemo(con);
+        LoadBudgetsDemo(con);
+    };
     pv::database::registerSubsystemDatabase(side);
 }
 

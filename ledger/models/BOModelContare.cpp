@@ -270,17 +270,8 @@ void TFBOModelContare::ChooseAccount(const QString& ColumnName, int Key)
         accounts->paramByName(QStringLiteral("Data")).value = QDateTime(QDate::currentDate(), QTime(0, 0));
         accounts->open();
     }
-    if (!m_accountPicker) {
-        m_accountPicker = new TFFAlegereCont(this);
-        m_accountPicker->OnLocateSymbol = [](const QString& t, ds::DataSet* ds) {
-            if (TFBODictionary* dict = FBODictionary())
-                dict->LocateBySymbol(t, ds);
-        };
-        m_accountPicker->OnLocateName = [](const QString& t, ds::DataSet* ds) {
-            if (TFBODictionary* dict = FBODictionary())
-                dict->LocateByName(t, ds);
-        };
-    }
+    if (!m_accountPicker)
+        m_accountPicker = MakeDictionaryAccountPicker(this);
     accounts->setFiltered(false);
     const char* symbolField = debit ? "DebitAccountSymbol" : "CreditAccountSymbol";
     const QString current = d->isEmpty() ? QString() : d->fieldByName(QLatin1String(symbolField))->asString();

@@ -1,0 +1,20 @@
+#pragma once
+// "Centre de buget": budget-centre types and, for the chosen type and
+// version, the budget centres of that version as a tree kept in dated
+// versions (TFBOArboreCentre), a classification of their own beside the
+// cost centres.
+
+#include "ledger/costcentres/BOArboreCentre.h"
+
+namespace pv {
+
+class TFBOCentreBuget : public TFBOArboreCentre {
+    Q_OBJECT
+
+public:
+    using TFBOArboreCentre::TFBOArboreCentre;
+
+    const TreeNames& Names() const override;
+};
+
+} // namespace pv

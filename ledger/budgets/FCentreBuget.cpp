@@ -1,0 +1,13 @@
+#include "ledger/budgets/FCentreBuget.h"
+
+#include "framework/data/Resource.h"
+
+namespace pv {
+
+TFFCentreBuget::TFFCentreBuget(QObject* owner) : TFFArboreCentre(owner)
+{
+    LoadClassResource(this, &staticMetaObject);
+    ConnectParentPicker();
+}
+
+} // namespace pv
