@@ -6,6 +6,7 @@
 //   pv::test::Type(form, "cbJudet", "Ara");     // a drop-down searches its list as typed
 //   pv::test::Pick(form, "cbTara", "Germ");      // from the opened drop-down
 //   pv::test::Click(form, "chkActiv");
+//   pv::test::PickDate(form, "edDataDocument", QDate(2024, 3, 5));
 //   pv::test::TypeInCell(grid, row, "NrCont", "RO49 AAAA ...");
 //
 // Each fails the test (and returns false) when the control is missing or
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
 namespace pv::test {
@@ -42,6 +44,8 @@ W* Control(QWidget* form, const char* name)
 inline void TypeOver(QLineEdit* line, const QString& text)
 {
     QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Delete); // the text cleared
     QTest::keyClicks(line, text);
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -81,6 +85,18 @@ inline bool Pick(QWidget* form, const char* name, const QString& text)
     QAbstractItemView* list = combo->view();
     list->setCurrentIndex(list->model()->index(row, 0));
     QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Sets the date of the date box `name` as a pick in its calendar does.
+inline bool PickDate(QWidget* form, const char* name, const QDate& day)
+{
+    auto* box = Control<pv::wdg::DBDateEdit>(form, name);
+    if (!box)
+        return false;
+    EXPECT_FALSE(box->readOnly()) << name << " is read-only";
+    box->setValue(day);
     QCoreApplication::processEvents();
     return true;
 }
