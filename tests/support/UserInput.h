@@ -119,6 +119,8 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     EXPECT_GE(column, 0) << field;
     if (column < 0)
         return false;
+    // A click on the cell: a cell still open elsewhere is written first.
+    grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
@@ -142,6 +144,8 @@ inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     EXPECT_GE(column, 0) << field;
     if (column < 0)
         return false;
+    // A click on the cell: a cell still open elsewhere is written first.
+    grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
