@@ -5,7 +5,11 @@
 // whole invoice and takes it off the client's debit.
 #include "framework/data/ClassRegistry.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FBaseForm.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/support/Said.h"
+#include "tests/support/UserInput.h"
 #include "sales/returns/BODocReturFacturaServiciiClient.h"
 #include "stock/cancellations/BODocAnulareIesire.h"
 #include "tests/sales/services/ServiceFixture.h"
@@ -124,22 +128,42 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
 TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
 {
     const int inv = invoice(94311, 1);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto bo = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaServiciiClient"));
-    bo->AddMaster();
-    bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
+    setHeadOffice(HeadOffice::No);
+    startProgram();
+    Said said; // every question answered Yes
+    auto* f = openScreen<TFFDoc>(QStringLiteral("acAnulareFactServiciiClient"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBODocAnulareIesire*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
+    // "Adauga" (then "Adauga nou"), the client picked by name.
+    const auto start = [&] {
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        EXPECT_TRUE(Pick(f, "dbNumeClient", client));
+    };
+    // "Cautare": the invoice found in the list offered and chosen.
+    const auto search = [&] {
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* list = d.findChild<wdg::DBGrid*>();
+            offered = list && list->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), inv);
+            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        EXPECT_TRUE(Click(f, "BitBtn1"));
+        return offered;
+    };
+    start();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
-    bo->Master()->post();
-    ASSERT_TRUE(choose(*bo, inv));
-    bo->Save();
+    ASSERT_TRUE(search());
+    press(f, "acSalveaza");
     const int id = bo->CurrentIdDocument();
-    EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv);
+    EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv)
+        << said.text();
     // A cancelled invoice is offered no more.
-    auto next = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaServiciiClient"));
-    next->AddMaster();
-    next->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
-    next->Master()->post();
-    EXPECT_FALSE(choose(*next, inv));
+    start();
+    EXPECT_FALSE(search());
 }
 
 // Each screen opens from its command of the main window, at a location.
