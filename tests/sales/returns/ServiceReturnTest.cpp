@@ -5,6 +5,9 @@
 // whole invoice and takes it off the client's debit.
 #include "framework/data/ClassRegistry.h"
 #include "framework/forms/DataSetViewers.h"
+#include <QTest>
+
+#include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FBaseForm.h"
 #include "platform/widgets/DBGrid.h"
@@ -89,12 +92,49 @@ protected:
 TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
 {
     const int inv = invoice(94301, 2);
+    setHeadOffice(HeadOffice::No);
+    startProgram();
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto first = newReturn(inv);
-    auto second = newReturn(inv); // a second session, its list read now: 2 left
+    auto second = newReturn(inv); // another user's session, its list read now: 2 left
+    // On the screen: "Adauga", the invoice chosen with "Cautare".
+    Said said;
+    auto* f = openScreen<TFFDoc>(QStringLiteral("acReturServiciClient"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* first = qobject_cast<TFBODocReturFacturaServiciiClient*>(f->BO);
+    ASSERT_NE(first, nullptr);
+    press(f, "acNewMaster");
+    {
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* list = d.findChild<wdg::DBGrid*>();
+            offered = list && list->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), inv);
+            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(Click(f, "BitBtn1"));
+        ASSERT_TRUE(offered) << "the client's invoice is offered";
+    }
+    EXPECT_EQ(first->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), SrvClient);
+    // The quantity typed in the lines' picker, "Adauga": what the screen said.
+    const auto add = [&](const QString& quantity) {
+        said.lines.clear();
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFStocOut*>(&d);
+            EXPECT_NE(p, nullptr) << "the lines' picker";
+            if (p) {
+                QTest::keyClicks(p->edCant(), quantity);
+                p->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        press(f, "acAddDetail");
+        return said.lines.join(QLatin1Char('|'));
+    };
     // More than is left: refused on the screen's list.
-    EXPECT_THROW(first->AddLineFromStock(3), std::exception);
-    first->AddLineFromStock(1);
+    EXPECT_FALSE(add(QStringLiteral("3")).isEmpty());
+    EXPECT_EQ(first->Detail()->recordCount(), 0);
+    EXPECT_EQ(add(QStringLiteral("1")), QString());
     const int id = first->CurrentIdDocument();
     // Read back: the line and its link to the invoice's line.
     auto again = make<TFBODocReturFacturaServiciiClient>(QStringLiteral("TFBODocReturFacturaServiciiClient"));
@@ -115,12 +155,11 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     ASSERT_TRUE(second->spElemente()->locate(QStringLiteral("IdElemDocument"), inv + 1));
     EXPECT_EQ(money(second->spElemente()->fieldByName(QStringLiteral("CantRamasa"))->value()), Money::fromInt(1));
 
-    // Confirmed: numbered, 100 + 19 credited to the client.
-    first->Master()->edit();
-    first->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    first->Master()->post();
-    first->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1);
+    // Confirmed ("Confirmat", "Salveaza"): numbered, 100 + 19 credited to the client.
+    said.lines.clear();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    press(f, "acSalveaza");
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1) << said.text();
     EXPECT_FALSE(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().isEmpty());
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(id)), Money::fromInt(119));
 }
