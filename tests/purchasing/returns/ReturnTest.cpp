@@ -20,6 +20,7 @@
 #include "purchasing/returns/FReturFurnizorAviz.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "shell/ExceptionHook.h"
 #include "tests/support/UserInput.h"
 #include "framework/documents/forms/FDoc.h"
 #include "purchasing/returns/BODocReturFurnizor.h"
@@ -176,15 +177,51 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
     reread->OpenDocument(bo->CurrentIdSpatiu(), ret);
     EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
-    // A second return may take what is left and no more: 7 of the 6 are
-    // refused when the line is added, 6 pass.
-    auto second = newReturn(ReturInvoice, bought);
-    second->FilterStock(QString());
-    EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6));
-    EXPECT_THROW(second->AddStockLine(7), std::exception);
-    EXPECT_TRUE(second->Detail()->isEmpty()) << "no line stays without its goods";
-    second->AddStockLine(6);
-    confirm(*second);
+    // A second return on the screen ("Adauga nou") may take what is left
+    // and no more: 7 of the 6 are refused when the line is added, 6 pass.
+    f->ActionList1Update();
+    press(f, "acAddMasterFromDetail");
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-2")));
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
+            return offered->locate(QStringLiteral("IdDocument"), bought) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
+    }
+    // The quantity typed over in the picker, "Adauga": what the screen said.
+    const auto pickQuantity = [&](const QString& quantity) {
+        Said said; // made after the main window, which puts its own error hook in place
+        ScopedModalHook picker([&](QDialog& dialog) {
+            auto* p = qobject_cast<TFFStocOut*>(&dialog);
+            if (!p)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6)) << "what is left";
+            QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(p->edCant(), quantity);
+            // An error of the click goes to the program's error box, as the
+            // application's event handling sends it there.
+            try {
+                p->btnAdauga()->click();
+            } catch (...) {
+                HandleCurrentException();
+            }
+            return int(QDialog::Rejected);
+        });
+        press(f, "acAddDetail");
+        return said.lines.join(QLatin1Char('|'));
+    };
+    EXPECT_NE(pickQuantity(QStringLiteral("7")).indexOf(QStringLiteral("Stoc insuficient")), -1);
+    EXPECT_TRUE(bo->Detail()->isEmpty()) << "no line stays without its goods";
+    EXPECT_EQ(pickQuantity(QStringLiteral("6")), QString());
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    {
+        Said confirmed;
+        ASSERT_TRUE(pv::test::Click(f, "chkConfirmat"));
+        press(f, "acSalveaza");
+        EXPECT_EQ(confirmed.text(), std::string());
+    }
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 5.000")}) << "the other invoice's goods stay";
     Q_UNUSED(other);
 }
