@@ -367,10 +367,13 @@ TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesA
     ASSERT_EQ(links->recordCount(), 1);
     EXPECT_EQ(links->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1000)) << "capital and interest";
     EXPECT_EQ(links->fieldByName(QStringLiteral("IdElemDocument"))->value(), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
-    // Billed as rate and CASCO together: the rate is offered no more.
-    links->edit();
-    links->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("T"));
-    links->post();
+    // Billed as rate and CASCO together ("T" typed in the rate's row): the
+    // rate is offered no more.
+    auto* rates = pv::test::Control<wdg::DBGrid>(f, "grdScadentaLeasing");
+    ASSERT_NE(rates, nullptr);
+    ASSERT_TRUE(pv::test::TypeInCell(rates, 0, "Tip", QStringLiteral("T")));
+    rates->commitEditor();
+    EXPECT_EQ(links->fieldByName(QStringLiteral("Tip"))->asString(), QStringLiteral("T"));
     EXPECT_EQ(links->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1050));
     confirm(f);
     EXPECT_EQ(rows(QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
