@@ -7,6 +7,7 @@
 //   pv::test::Pick(form, "cbTara", "Germ");      // from the opened drop-down
 //   pv::test::Click(form, "chkActiv");
 //   pv::test::PickDate(form, "edDataDocument", QDate(2024, 3, 5));
+//   pv::test::ChooseInList(form, "BitBtn1", "IdDocument", id); // "Cautare"
 //   pv::test::TypeInCell(grid, row, "NrCont", "RO49 AAAA ...");
 //
 // Each fails the test (and returns false) when the control is missing or
@@ -17,10 +18,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include "framework/forms/DataSetViewers.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -109,6 +112,21 @@ inline bool Click(QWidget* form, const char* name)
         return false;
     b->click();
     return true;
+}
+
+// Clicks the button `name` that offers a list (a window with a grid) and
+// chooses there the row whose `keyField` is `key`; false when the list does
+// not offer it (the window is then left).
+inline bool ChooseInList(QWidget* form, const char* name, const char* keyField, const QVariant& key)
+{
+    bool offered = false;
+    pv::ScopedModalHook hook([&](QDialog& d) {
+        auto* list = d.findChild<pv::wdg::DBGrid*>();
+        offered = list && list->dataSource() && list->dataSource()->dataSet()
+                  && list->dataSource()->dataSet()->locate(QString::fromLatin1(keyField), key);
+        return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    return Click(form, name) && offered;
 }
 
 // Starts editing the cell of `field` on `row` of `grid`, types over its

@@ -238,16 +238,7 @@ TEST_P(PurchaseCancellationTest, TheServiceCancellationKindsDifferByTheirTable)
         ASSERT_TRUE(pv::test::Pick(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), WorkPoint)
             << "the supplier's first work point is chosen";
-        {
-            bool offered = false;
-            ScopedModalHook hook([&](QDialog& d) {
-                auto* list = d.findChild<wdg::DBGrid*>();
-                offered = list && list->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), source);
-                return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
-            });
-            ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
-            ASSERT_TRUE(offered);
-        }
+        ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", source));
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime(), today().addDays(-2))
             << "dated like the cancelled document";
         // An earlier date picked: the save says why it refuses.

@@ -105,13 +105,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     ASSERT_TRUE(f->InDetailView) << said.text();
     ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
     ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-1")));
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
-            return offered->locate(QStringLiteral("IdDocument"), bought) ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
-    }
+    ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", bought));
     EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentReturnat"))->asString().contains(QStringLiteral(" / ")));
     {
         ScopedModalHook picker([&](QDialog& dialog) {
@@ -183,13 +177,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     press(f, "acAddMasterFromDetail");
     ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
     ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-2")));
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
-            return offered->locate(QStringLiteral("IdDocument"), bought) ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
-    }
+    ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", bought));
     // The quantity typed over in the picker, "Adauga": what the screen said.
     const auto pickQuantity = [&](const QString& quantity) {
         Said said; // made after the main window, which puts its own error hook in place

@@ -5,6 +5,7 @@
 // whole invoice and takes it off the client's debit.
 #include "framework/data/ClassRegistry.h"
 #include "framework/forms/DataSetViewers.h"
+#include <QPushButton>
 #include <QTest>
 
 #include "framework/documents/FStocOut.h"
@@ -96,7 +97,7 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     startProgram();
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     auto second = newReturn(inv); // another user's session, its list read now: 2 left
-    // On the screen: "Adauga", the invoice chosen with "Cautare".
+    // On the screen: "Adauga", the client, the invoice chosen with "Cautare".
     Said said;
     auto* f = openScreen<TFFDoc>(QStringLiteral("acReturServiciClient"));
     ASSERT_NE(f, nullptr);
@@ -105,16 +106,11 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     auto* first = qobject_cast<TFBODocReturFacturaServiciiClient*>(f->BO);
     ASSERT_NE(first, nullptr);
     press(f, "acNewMaster");
-    {
-        bool offered = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* list = d.findChild<wdg::DBGrid*>();
-            offered = list && list->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), inv);
-            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        ASSERT_TRUE(Click(f, "BitBtn1"));
-        ASSERT_TRUE(offered) << "the client's invoice is offered";
-    }
+    // The client picked by name (its work point follows), then the invoice.
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
+    ASSERT_TRUE(Pick(f, "dbNumeClient", client));
+    EXPECT_EQ(first->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
+    ASSERT_TRUE(ChooseInList(f, "BitBtn1", "IdDocument", inv)) << "the client's invoice is offered";
     EXPECT_EQ(first->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), SrvClient);
     // The quantity typed in the lines' picker, "Adauga": what the screen said.
     const auto add = [&](const QString& quantity) {
@@ -123,6 +119,7 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
             auto* p = qobject_cast<TFFStocOut*>(&d);
             EXPECT_NE(p, nullptr) << "the lines' picker";
             if (p) {
+                QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier); // typed over
                 QTest::keyClicks(p->edCant(), quantity);
                 p->btnAdauga()->click();
             }
@@ -183,16 +180,7 @@ TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
         EXPECT_TRUE(Pick(f, "dbNumeClient", client));
     };
     // "Cautare": the invoice found in the list offered and chosen.
-    const auto search = [&] {
-        bool offered = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* list = d.findChild<wdg::DBGrid*>();
-            offered = list && list->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), inv);
-            return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        EXPECT_TRUE(Click(f, "BitBtn1"));
-        return offered;
-    };
+    const auto search = [&] { return ChooseInList(f, "BitBtn1", "IdDocument", inv); };
     start();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
     ASSERT_TRUE(search());
