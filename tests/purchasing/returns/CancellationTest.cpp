@@ -279,12 +279,15 @@ TEST_P(PurchaseCancellationTest, TheScreenCancelsASupplierInvoice)
     auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
     ASSERT_NE(search, nullptr);
     {
+        int shown = 0;
         ScopedModalHook hook([&](QDialog& d) {
+            ++shown;
             auto& list = static_cast<TFFShowQuery&>(d);
             EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
             return int(QDialog::Accepted);
         });
         search->click();
+        EXPECT_EQ(shown, 1) << "one click, one list";
     }
     f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
     EXPECT_TRUE(stock().isEmpty());
