@@ -39,6 +39,18 @@ void TFBOCerereAchizitie::DataModuleCreate()
             proc->setProcedureName(QString());
 }
 
+void TFBOCerereAchizitie::BOManager__OnInitializeDictionary()
+{
+    TFBODoc::BOManager__OnInitializeDictionary();
+    if (!ProgramConnection())
+        return;
+    // The lists the screen's boxes and grid cells pick from.
+    QList<DataSetRef> lists;
+    for (const char* name : {"qStare", "qPersoana", "qStareAprobare", "qFurnizorOferta"})
+        lists << Component<ds::DataSet>(QString::fromLatin1(name));
+    ReopenDataSets(lists, true);
+}
+
 QList<ds::DataSet*> TFBOCerereAchizitie::SideDataSets() const
 {
     QList<ds::DataSet*> sides = TFBODoc::SideDataSets();
@@ -285,6 +297,9 @@ void TFBOCerereAchizitie::BOManager__BeforeUpdatesRequest()
                                 MessageKind::Confirmation, MessageButtons::YesNo)
                != MessageButton::Yes)
         Abort();
+    // Offers are saved complete: a supplier, and a price and quantity on
+    // every line.
+    CheckOffers();
     // A request "confirmed" by the approval of its purchase may still be
     // cancelled: its state machine, not the confirmation, says what is saved.
     ConfirmedOnEntry = false;
@@ -337,37 +352,54 @@ void TFBOCerereAchizitie::AprobariIdStareValidate(ds::Field* Sender)
 
 void TFBOCerereAchizitie::AddOffer(int supplier)
 {
-    ds::DataSet* m = Master();
     Save();
     TQivClientDataSet* offers = Oferte();
-    TQivClientDataSet* lines = OferteElem();
-    const int spatiu = documents::InstallationLocation();
-    const int id = GetNextId(QStringLiteral("OfertaFurnizor"));
-    {
-        documents::GuardScope creating(m_creatingOffer);
-        offers->append();
-        F(offers, "IdSpatiu")->setAsInteger(spatiu);
-        F(offers, "IdOfertaFurnizor")->setAsInteger(id);
-        F(offers, "Numar")->setAsInteger(id);
-        F(offers, "Data")->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
-        F(offers, "IdFurnizor")->setAsInteger(supplier);
-        offers->post();
-        ds::DataSet all;
-        all.cloneCursor(*Detail(), true, false);
-        for (all.first(); !all.eof(); all.next()) {
-            lines->append();
-            F(lines, "IdSpatiu")->setValue(F(m, "IdSpatiu")->value());
-            F(lines, "IdDocument")->setValue(F(m, "IdDocument")->value());
-            F(lines, "IdElemDocument")->setValue(F(&all, "IdElemDocument")->value());
-            F(lines, "IdOferta")->setAsInteger(id);
-            F(lines, "Cant")->setAsInteger(int(F(&all, "CantDoc")->asMoney().raw() / 10000));
-            F(lines, "Produs")->setValue(F(&all, "Produs")->value());
-            lines->post();
-        }
-    }
+    offers->append();
+    F(offers, "IdFurnizor")->setAsInteger(supplier);
+    PostIfEditing(*offers);
 }
 
-void TFBOCerereAchizitie::OferteAfterInsert(ds::DataSet*) {}
+void TFBOCerereAchizitie::OferteIdFurnizorChange(ds::Field* Sender)
+{
+    // A new offer is made once its supplier is chosen: its lines follow.
+    ds::DataSet* offers = Sender->dataSet();
+    if (offers->state() == ds::DataSetState::Insert && !Sender->isNull())
+        offers->post();
+}
+
+void TFBOCerereAchizitie::OferteAfterInsert(ds::DataSet* DataSet)
+{
+    const int id = GetNextId(QStringLiteral("OfertaFurnizor"));
+    F(DataSet, "IdSpatiu")->setAsInteger(documents::InstallationLocation());
+    F(DataSet, "IdOfertaFurnizor")->setAsInteger(id);
+    F(DataSet, "Numar")->setAsInteger(id);
+    F(DataSet, "Data")->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+}
+
+void TFBOCerereAchizitie::OferteAfterPost(ds::DataSet* DataSet)
+{
+    // A new offer gets a line per request line, its price to be typed.
+    const int id = F(DataSet, "IdOfertaFurnizor")->asInteger();
+    TQivClientDataSet* lines = OferteElem();
+    ds::DataSet existing;
+    existing.cloneCursor(*lines, true, false);
+    if (existing.locate(QStringLiteral("IdOferta"), id))
+        return;
+    ds::DataSet* m = Master();
+    documents::GuardScope creating(m_creatingOffer);
+    ds::DataSet all;
+    all.cloneCursor(*Detail(), true, false);
+    for (all.first(); !all.eof(); all.next()) {
+        lines->append();
+        F(lines, "IdSpatiu")->setValue(F(m, "IdSpatiu")->value());
+        F(lines, "IdDocument")->setValue(F(m, "IdDocument")->value());
+        F(lines, "IdElemDocument")->setValue(F(&all, "IdElemDocument")->value());
+        F(lines, "IdOferta")->setAsInteger(id);
+        F(lines, "Cant")->setAsInteger(int(F(&all, "CantDoc")->asMoney().raw() / 10000));
+        F(lines, "Produs")->setValue(F(&all, "Produs")->value());
+        lines->post();
+    }
+}
 
 void TFBOCerereAchizitie::OferteElemPretValidate(ds::Field* Sender)
 {

@@ -33,12 +33,15 @@ public:
     int SavedState() const { return m_savedState; }
     bool IsInitiator() const;
 
-    // Appends an offer of `supplier` with one line per request line (the
-    // request is saved first); the offer's lines then follow it.
+    // Appends an offer of `supplier` (the request saved first); a new
+    // offer, posted, gets one line per request line.
     void AddOffer(int supplier);
     // The offers and their lines must be complete.
     void CheckOffers();
 
+    // Its state decides, not the confirmation: an approved purchase may still
+    // be cancelled and a cancelled request put back in work.
+    bool IsEditable() override { return m_savedState != Purchased; }
     bool CanInsertDetail() override;
     bool CanDeleteDetail() override;
     bool CanModifyDetail() override;
@@ -50,6 +53,7 @@ public:
     void Unconfirm() override { UnconfirmDocument(); }
     QString GetMasterSQL() override;
 
+    Q_INVOKABLE void BOManager__OnInitializeDictionary();
     Q_INVOKABLE void BOManager_M_OnPutMasterIdRequest();
     Q_INVOKABLE void BOManager_M_OnCheckMasterRequest();
     Q_INVOKABLE void BOManager_MD_OnPutDetailIdRequest();
@@ -67,6 +71,8 @@ public:
     Q_INVOKABLE void AprobariBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void AprobariIdStareValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void OferteAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void OferteAfterPost(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void OferteIdFurnizorChange(pv::ds::Field* Sender);
     Q_INVOKABLE void OferteElemPretValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void OferteElemCantValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void StateGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);

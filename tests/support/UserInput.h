@@ -6,6 +6,8 @@
 //   pv::test::Type(form, "cbJudet", "Ara");     // a drop-down searches its list as typed
 //   pv::test::Pick(form, "cbTara", "Germ");      // from the opened drop-down
 //   pv::test::Click(form, "chkActiv");
+//   pv::test::PickDate(form, "edDataDocument", QDate(2024, 3, 5));
+//   pv::test::ChooseInList(form, "BitBtn1", "IdDocument", id); // "Cautare"
 //   pv::test::TypeInCell(grid, row, "NrCont", "RO49 AAAA ...");
 //
 // Each fails the test (and returns false) when the control is missing or
@@ -16,10 +18,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
 namespace pv::test {
@@ -42,6 +47,8 @@ W* Control(QWidget* form, const char* name)
 inline void TypeOver(QLineEdit* line, const QString& text)
 {
     QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Delete); // the text cleared
     QTest::keyClicks(line, text);
     QTest::keyClick(line, Qt::Key_Return);
     QCoreApplication::processEvents();
@@ -85,6 +92,18 @@ inline bool Pick(QWidget* form, const char* name, const QString& text)
     return true;
 }
 
+// Sets the date of the date box `name` as a pick in its calendar does.
+inline bool PickDate(QWidget* form, const char* name, const QDate& day)
+{
+    auto* box = Control<pv::wdg::DBDateEdit>(form, name);
+    if (!box)
+        return false;
+    EXPECT_FALSE(box->readOnly()) << name << " is read-only";
+    box->setValue(day);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Clicks a button or a check box.
 inline bool Click(QWidget* form, const char* name)
 {
@@ -95,6 +114,21 @@ inline bool Click(QWidget* form, const char* name)
     return true;
 }
 
+// Clicks the button `name` that offers a list (a window with a grid) and
+// chooses there the row whose `keyField` is `key`; false when the list does
+// not offer it (the window is then left).
+inline bool ChooseInList(QWidget* form, const char* name, const char* keyField, const QVariant& key)
+{
+    bool offered = false;
+    pv::ScopedModalHook hook([&](QDialog& d) {
+        auto* list = d.findChild<pv::wdg::DBGrid*>();
+        offered = list && list->dataSource() && list->dataSource()->dataSet()
+                  && list->dataSource()->dataSet()->locate(QString::fromLatin1(keyField), key);
+        return offered ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    return Click(form, name) && offered;
+}
+
 // Starts editing the cell of `field` on `row` of `grid`, types over its
 // text and presses Enter.
 inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const QString& text)
@@ -103,6 +137,8 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     EXPECT_GE(column, 0) << field;
     if (column < 0)
         return false;
+    // A click on the cell: a cell still open elsewhere is written first.
+    grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
@@ -126,6 +162,8 @@ inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     EXPECT_GE(column, 0) << field;
     if (column < 0)
         return false;
+    // A click on the cell: a cell still open elsewhere is written first.
+    grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
     grid->setCurrentIndex(cell);
     grid->edit(cell);

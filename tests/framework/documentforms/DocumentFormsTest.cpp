@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/Resource.h"
@@ -103,14 +104,20 @@ protected:
 
     // A new document with its date, number and comment, saved unconfirmed;
     // the form is back on it in the document view.
+    // "Adauga" (in the document view "Adauga nou"), the date picked, number
+    // and comment typed, "Salveaza".
     void saveNewDocument(TFFDocIn* f, const QString& comment)
     {
-        f->acNewMasterExecute();
-        ds::DataSet* m = f->BOMD()->Master();
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2024, 3, 5), QTime()));
-        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(QStringLiteral("F-17"));
-        m->fieldByName(QStringLiteral("Comentariu"))->setValue(comment);
-        f->acSalveazaExecute();
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        saveTyped(f, comment);
+    }
+    // The new document's head typed and "Salveaza" pressed.
+    void saveTyped(TFFDocIn* f, const QString& comment)
+    {
+        ASSERT_TRUE(PickDate(f, "edDataDocument", QDate(2024, 3, 5)));
+        ASSERT_TRUE(Type(f, "edNumarDocument", QStringLiteral("F-17")));
+        ASSERT_TRUE(Type(f, "edComentariu", comment));
+        press(f, "acSalveaza");
         if (!f->InDetailView)
             f->GoToDetail();
     }
@@ -139,14 +146,14 @@ TEST_P(DocumentFormsTest, TheFlagBoxesFollowTheRightsLevelAndExcludeEachOther)
         startProgram(2);
         TFFDocIn* f = openForm();
         ASSERT_NE(f, nullptr);
-        f->acNewMasterExecute();
+        press(f, "acNewMaster");
         // A new document: no "Anulat" yet; "Confirmat" only for level 2.
         EXPECT_FALSE(f->chkAnulat()->isVisibleTo(f));
         EXPECT_EQ(f->chkConfirmat()->isEnabled(), c.canConfirm);
         EXPECT_FALSE(f->edComentariu()->isReadOnly());
 
         const QString comment = QStringLiteral("drepturi %1").arg(++n);
-        saveNewDocument(f, comment);
+        saveTyped(f, comment);
         ASSERT_EQ(stored(QStringLiteral("count(*)"), comment).toInt(), 1) << "saved by a user who may change it";
         EXPECT_TRUE(f->chkAnulat()->isVisibleTo(f));
         EXPECT_TRUE(f->chkAnulat()->isEnabled());
@@ -196,7 +203,7 @@ TEST_P(DocumentFormsTest, ADocumentIsSavedAndConfirmedThroughTheFormAndTurnsRead
     EXPECT_FALSE(f->chkAnulat()->isEnabled()) << "a document is not confirmed and cancelled at once";
     f->ActionList1Update();
     EXPECT_FALSE(f->acTiparireReceptie()->isEnabled()) << "pending changes";
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(stored(QStringLiteral("IsConfirmat"), comment).toInt(), 1);
     EXPECT_FALSE(stored(QStringLiteral("Numar"), comment).toString().isEmpty()) << "numbered on confirmation";
@@ -226,7 +233,7 @@ TEST_P(DocumentFormsTest, ADocumentIsSavedAndConfirmedThroughTheFormAndTurnsRead
             }
             return int(QDialog::Rejected);
         });
-        f->acAtributeDocumentExecute();
+        press(f, "acAtributeDocument");
     }
     EXPECT_FALSE(attributesEditable);
     EXPECT_FALSE(valueButton);
@@ -312,10 +319,11 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
             EXPECT_FALSE(view->DBGrid1()->readOnly());
             EXPECT_EQ(view->dsAtributeDocument()->dataSet(), rows);
             EXPECT_EQ(rows->recordCount(), 2);
-            rows->first(); // "Cod calculat"
+            wdg::DBGrid* grid = view->DBGrid1();
+            grid->setCurrentIndex(grid->model()->index(0, 1)); // "Cod calculat"
             view->btnValoare()->click();
             valuesSeen << rows->fieldByName(QStringLiteral("Valoare"))->asString();
-            rows->next(); // "Culoare ambalaj"
+            grid->setCurrentIndex(grid->model()->index(1, 1)); // "Culoare ambalaj"
             view->btnValoare()->click();
             valuesSeen << rows->fieldByName(QStringLiteral("Valoare"))->asString();
             cell = view->ValoareCellRect();
@@ -336,7 +344,7 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
         }
         return picker->result();
     });
-    f->acAtributeDocumentExecute();
+    press(f, "acAtributeDocument");
 
     EXPECT_EQ(pickers, 2);
     // The computed value; the key of the chosen row, kept when the picker is
@@ -346,24 +354,47 @@ TEST_P(DocumentFormsTest, TheAttributeWindowChoosesAValueFromTheParametersList)
     EXPECT_EQ(pickerAt.y(), cell.bottom() + 1);
     EXPECT_EQ(pickerAt.x(), cell.left());
     EXPECT_TRUE(doc->HasChanges());
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 990")).toString(),
               QStringLiteral("2"));
     EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 991")).toString(),
               QStringLiteral("CALC-7"));
     // The stored key shows as the parameter's text; a computed value as
     // itself; typed text is kept as it is and an empty text clears it.
-    ASSERT_TRUE(rows->locate(QStringLiteral("IdAttribute"), 990));
-    ds::Field* value = rows->fieldByName(QStringLiteral("Valoare"));
-    EXPECT_EQ(value->displayText(), QStringLiteral("Verde"));
-    ASSERT_TRUE(rows->locate(QStringLiteral("IdAttribute"), 991));
-    EXPECT_EQ(value->displayText(), QStringLiteral("CALC-7"));
-    rows->edit();
-    value->setText(QStringLiteral("CALC-8"));
-    EXPECT_EQ(value->asString(), QStringLiteral("CALC-8"));
-    value->setText(QString());
-    EXPECT_TRUE(value->isNull());
-    rows->cancel();
+    // Read in the window again: the stored key shows as the parameter's
+    // text, a computed value as itself; a text typed in the value's cell is
+    // kept as it is and an empty one clears it.
+    QStringList shown;
+    QStringList typed;
+    ScopedModalHook again([&](QDialog& d) {
+        auto* view = qobject_cast<TFFAttributeDocumentView*>(&d);
+        if (!view)
+            return int(QDialog::Rejected);
+        wdg::DBGrid* grid = view->DBGrid1();
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            shown << grid->model()->index(row, 1).data().toString();
+        const int computed = shown.indexOf(QStringLiteral("CALC-7"));
+        EXPECT_GE(computed, 0);
+        // What the row holds (Enter moves the grid on to the next row).
+        const auto held = [&] {
+            ds::DataSet row;
+            row.cloneCursor(*rows, true, false);
+            EXPECT_TRUE(row.locate(QStringLiteral("IdAttribute"), 991));
+            ds::Field* value = row.fieldByName(QStringLiteral("Valoare"));
+            return value->isNull() ? QStringLiteral("<null>") : value->asString();
+        };
+        if (computed >= 0 && TypeInCell(grid, computed, "Valoare", QStringLiteral("CALC-8"))) {
+            typed << held();
+            if (TypeInCell(grid, computed, "Valoare", QString()))
+                typed << held();
+        }
+        view->close();
+        return int(QDialog::Rejected);
+    });
+    press(f, "acAtributeDocument");
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("CALC-7"), QStringLiteral("Verde")}));
+    EXPECT_EQ(typed, (QStringList{QStringLiteral("CALC-8"), QStringLiteral("<null>")}));
 }
 
 TEST_P(DocumentFormsTest, TheOutgoingFormShowsTheValueAndHidesModifica)
@@ -400,7 +431,7 @@ TEST_P(DocumentFormsTest, ExternalExportAsksForTheSelectedRowsAndShowsWhyADocume
     saveNewDocument(f, QStringLiteral("neconfirmata"));
     saveNewDocument(f, QStringLiteral("confirmata"));
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     if (f->InDetailView)
         f->BackToList();
     ds::DataSet* m = f->BOMD()->Master();
@@ -496,20 +527,19 @@ TEST_P(DocumentFormsTest, AScreensResourceSetsItsSwitchesAndDescribesItsHead)
     EXPECT_TRUE(number->isReadOnly()) << "marked read-only";
 
     // Typed on a new document, stored with it.
-    f->acNewMasterExecute();
+    press(f, "acNewMaster");
     EXPECT_FALSE(description->isReadOnly());
-    ds::DataSet* m = f->BOMD()->Master();
-    m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2024, 3, 5), QTime()));
+    ASSERT_TRUE(PickDate(f, "edDataDocument", QDate(2024, 3, 5)));
     ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("cu antet")));
     ASSERT_TRUE(Type(f, "dbDescriere", QStringLiteral("Marfa sosita pe 5 martie")));
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_EQ(stored(QStringLiteral("Descriere"), QStringLiteral("cu antet")).toString(),
               QStringLiteral("Marfa sosita pe 5 martie"));
     if (!f->InDetailView)
         f->GoToDetail();
     // Confirmed, the described fields are read-only like the base's.
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_EQ(stored(QStringLiteral("IsConfirmat"), QStringLiteral("cu antet")).toInt(), 1);
     EXPECT_TRUE(f->edComentariu()->isReadOnly());
     EXPECT_TRUE(description->isReadOnly());
@@ -562,11 +592,11 @@ TEST_P(DocumentFormsTest, AKindsHeadListsOnlyItsDifferencesFromTheBase)
     EXPECT_FALSE(f->lcbCauzaPV()->isVisibleTo(f->pnlHead()));
     EXPECT_FALSE(f->findChild<QLabel*>(QStringLiteral("lblcbCauzaPV"))->isVisibleTo(f->pnlHead()));
 
-    f->acNewMasterExecute();
-    f->BOMD()->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2024, 3, 5), QTime()));
+    press(f, "acNewMaster");
+    ASSERT_TRUE(PickDate(f, "edDataDocument", QDate(2024, 3, 5)));
     ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("antet diferit")));
     ASSERT_TRUE(Type(f, "edDescriere", QStringLiteral("Livrare partiala")));
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_EQ(stored(QStringLiteral("Descriere"), QStringLiteral("antet diferit")).toString(),
               QStringLiteral("Livrare partiala"));
     if (!f->InDetailView)

@@ -11,8 +11,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
@@ -26,6 +28,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBRadioGroup.h"
 #include "shell/ExceptionHook.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -54,9 +57,10 @@ protected:
     // The return of the type for the current month that the demo keeps.
     void goToDemoReturn(TFFMasterDetail* f, const QString& type)
     {
-        ds::DataSet* m = f->BOMD()->Master();
-        ASSERT_GE(m->recordCount(), 1) << type.toStdString();
-        m->first();
+        ASSERT_GE(f->BOMD()->Master()->recordCount(), 1) << type.toStdString();
+        // The list's first row clicked, then "Detaliu".
+        f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(0, 0));
+        f->ActionList1Update();
         f->acMasterDetail()->trigger();
     }
 
@@ -177,14 +181,29 @@ TEST_P(ReturnScreensTest, AReloadAsksAndKeepsOrSavesTheUnsavedEdits)
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(saved().toInt(), 0); // the database's own count again
 
-    // A row check on a side table.
-    ds::DataSet* cancelled = bo->Side("SeriiAnulate");
-    cancelled->append();
-    cancelled->fieldByName(QStringLiteral("Seria"))->setValue(QStringLiteral("FX"));
-    cancelled->fieldByName(QStringLiteral("Numar"))->setValue(12);
-    cancelled->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("a"));
-    EXPECT_THROW(cancelled->post(), std::exception);
-    cancelled->cancel();
+    // A row check on a side table: a cancelled series typed on its page
+    // (Insert in its grid) with the type "a" is refused when saved.
+    auto* cancelled = f->findChild<wdg::DBGrid*>(QStringLiteral("grdSeriiAnulate"));
+    ASSERT_NE(cancelled, nullptr);
+    for (QWidget* w = cancelled; w; w = w->parentWidget())
+        if (tabs->indexOf(w) >= 0)
+            tabs->setCurrentWidget(w);
+    ASSERT_TRUE(cancelled->isVisible());
+    const int before = bo->Side("SeriiAnulate")->recordCount();
+    cancelled->setFocus();
+    QTest::keyClick(cancelled, Qt::Key_Insert);
+    ASSERT_EQ(cancelled->model()->rowCount(), before + 1);
+    const int row = cancelled->currentIndex().row();
+    ASSERT_TRUE(pv::test::TypeInCell(cancelled, row, "Seria", QStringLiteral("FX")));
+    ASSERT_TRUE(pv::test::TypeInCell(cancelled, row, "Numar", QStringLiteral("12")));
+    ASSERT_TRUE(pv::test::TypeInCell(cancelled, row, "Tip", QStringLiteral("a")));
+    messages.clear();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Alegeti tipul anularii (A sau S)!"))) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia394ASeriiFacturiAnulate where IdDeclaratie = :i and Seria = 'FX'"),
+                     db::params({{QStringLiteral("i"), id}})).toInt(),
+              0);
 }
 
 TEST_P(ReturnScreensTest, AD300CellMovesTheDerivedOnesUntilTheScreenCancels)
@@ -225,8 +244,9 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
     ds::DataSet* m = bo->Master();
     // No period until both dates are typed; the end gives year and month.
     EXPECT_TRUE(m->fieldByName(QStringLiteral("Anul"))->isNull());
-    m->fieldByName(QStringLiteral("StartDate"))->setValue(QDate(2024, 3, 1).startOfDay());
-    m->fieldByName(QStringLiteral("EndDate"))->setValue(QDate(2024, 3, 31).startOfDay());
+    ASSERT_TRUE(pv::test::PickDate(f, "edStartDate", QDate(2024, 3, 1)));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("Anul"))->isNull());
+    ASSERT_TRUE(pv::test::PickDate(f, "edEndDate", QDate(2024, 3, 31)));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), 2024);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Luna"))->asInteger(), 3);
     // The first D390: nothing to copy the identification from.
@@ -240,10 +260,11 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
     f->acAddDetail()->trigger();
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 1) << messages.join(QLatin1Char('|')).toStdString();
-    d->fieldByName(QStringLiteral("TipOperatiune"))->setValue(QStringLiteral("P"));
-    d->fieldByName(QStringLiteral("DenumireOperator"))->setValue(QStringLiteral("Servicii Wien GmbH"));
-    d->fieldByName(QStringLiteral("BazaImpozitare"))->setValue(1200);
-    d->post();
+    const int row = f->DBGrid2()->currentIndex().row();
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "TipOperatiune", QStringLiteral("P")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "DenumireOperator", QStringLiteral("Servicii Wien GmbH")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "BazaImpozitare", QStringLiteral("1200")));
+    f->ActionList1Update();
     f->acSalveaza()->trigger();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Detail where IdDeclaratie = :i "
                                     "and DenumireOperator = 'Servicii Wien GmbH'"),
@@ -333,10 +354,14 @@ TEST_P(ReturnScreensTest, AD392OfLastYearItsVariantsAndItsFile)
                                        std::pair{"edCifraAfaceri", "100"}, std::pair{"edLivrari1Val", "7"},
                                        std::pair{"edLivrari1TVA", "2"}})
         ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text))) << editor << messages.join(QLatin1Char('|')).toStdString();
-    m->fieldByName(QStringLiteral("CodCAEN"))->setValue(QStringLiteral("4690"));
-    // Variant B: the supplies' VAT goes, the acquisitions show.
+    ASSERT_TRUE(pv::test::Pick(f, "cbCAEN", QStringLiteral("4690")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("CodCAEN"))->asString(), QStringLiteral("4690"));
+    // Variant B ("392 B" clicked): the supplies' VAT goes, the acquisitions show.
     EXPECT_FALSE(f->findChild<QWidget*>(QStringLiteral("gbAchizitii"))->isVisible());
-    d->fieldByName(QStringLiteral("IsTipA"))->setValue(0);
+    auto* variant = pv::test::Control<wdg::DBRadioGroup>(f, "rgTip");
+    ASSERT_TRUE(variant && variant->count() == 2);
+    QTest::mouseClick(variant->button(1), Qt::LeftButton);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IsTipA"))->asInteger(), 0);
     EXPECT_TRUE(d->fieldByName(QStringLiteral("Livrari1TVA"))->isNull());
     EXPECT_TRUE(f->findChild<QWidget*>(QStringLiteral("gbAchizitii"))->isVisible());
     messages.clear();

@@ -13,7 +13,9 @@
 #include "purchasing/database/LeasingSchedule.h"
 #include "purchasing/leasing/BOContracteLeasing.h"
 #include "purchasing/leasing/FContracteLeasing.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -192,26 +194,35 @@ TEST_P(LeasingScreenTest, AnActiveContractNeedsItsValuesAndASchedule)
 {
     auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     TFBOContracteLeasing* bo = f->Contracts();
-    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Ok; });
-    f->acNewMasterExecute();
+    // "Adauga", number typed, date picked, "Salveaza": what the screen said.
+    press(f, "acNewMaster");
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("Stare"))->displayText(), QStringLiteral("In lucru"));
-    m->fieldByName(QStringLiteral("Numar"))->setAsString(QStringLiteral("LS-T1"));
-    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
-    m->post();
-    bo->Save();
+    ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("LS-T1")));
+    ASSERT_TRUE(pv::test::PickDate(f, "edData", QDate(2026, 2, 1)));
+    const auto save = [&] {
+        pv::test::Said said(MessageButton::Ok);
+        press(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(scalar(QStringLiteral("select Stare from _C_ContractLeasing where Numar = 'LS-T1'")).toInt(), 0)
         << "in work: saved without values or schedule";
-    m->edit();
-    m->fieldByName(QStringLiteral("Stare"))->setText(QStringLiteral("Activ"));
-    EXPECT_THROW(m->post(), std::exception) << "no value";
-    m->fieldByName(QStringLiteral("ValoareContract"))->setAsFloat(1000);
-    m->fieldByName(QStringLiteral("ValCasco"))->setAsFloat(10);
-    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(15);
-    m->post();
-    EXPECT_THROW(bo->Save(), std::exception) << "no schedule";
+    // "Activ" picked as its state: refused without a value.
+    ASSERT_TRUE(pv::test::Pick(f, "cbStare", QStringLiteral("Activ")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Stare"))->asInteger(), 1);
+    EXPECT_FALSE(save().isEmpty()) << "no value";
     EXPECT_EQ(scalar(QStringLiteral("select Stare from _C_ContractLeasing where Numar = 'LS-T1'")).toInt(), 0);
+    ASSERT_TRUE(pv::test::Type(f, "edValoareContract", QStringLiteral("1000")));
+    ASSERT_TRUE(pv::test::Type(f, "edValCasco", QStringLiteral("10")));
+    ASSERT_TRUE(pv::test::Type(f, "edTermenPlata", QStringLiteral("15")));
+    const QString noSchedule = save();
+    EXPECT_FALSE(noSchedule.isEmpty()) << "no schedule";
+    EXPECT_EQ(scalar(QStringLiteral("select Stare from _C_ContractLeasing where Numar = 'LS-T1'")).toInt(), 0)
+        << noSchedule.toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(LeasingScreenTest);

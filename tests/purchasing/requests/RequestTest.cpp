@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QTest>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "platform/db/Connection.h"
 #include "purchasing/requests/BOCerereAchizitie.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -43,82 +48,131 @@ TEST(PurchaseRequestStates, EachSavedStateAllowsOnlyItsNextStates)
 
 namespace {
 
-class PurchaseRequestTest : public pv::test::ScreenTest {};
+class PurchaseRequestTest : public pv::test::ScreenTest {
+protected:
+    // The request's screen, shown, on a new request.
+    TFFDoc* openNew()
+    {
+        form = openScreen<TFFDoc>(QStringLiteral("acCerereAchizitie"));
+        if (!form)
+            return nullptr;
+        mainForm().show();
+        form->show();
+        press(form, "acNewMaster");
+        return form;
+    }
+    // The lines' "Adauga": the product's name typed in the articles' filter
+    // box, Enter; then quantity and estimated price typed in its row.
+    void addLine(int product, const QString& quantity, const QString& price)
+    {
+        const QString name = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(product)).toString();
+        ScopedModalHook pick([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QTest::keyClicks(picker->edFiltrare1, name);
+            QTest::keyClick(picker->edFiltrare1, Qt::Key_Return);
+            return dialog.result();
+        });
+        auto* bo = qobject_cast<TFBOCerereAchizitie*>(form->BO);
+        const int before = bo->Detail()->recordCount();
+        press(form, "acAddDetail");
+        ASSERT_EQ(bo->Detail()->recordCount(), before + 1) << "the picker added the line";
+        EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), product);
+        const int row = form->DBGrid2()->currentIndex().row();
+        if (!quantity.isEmpty())
+            ASSERT_TRUE(pv::test::TypeInCell(form->DBGrid2(), row, "CantDoc", quantity));
+        if (!price.isEmpty())
+            ASSERT_TRUE(pv::test::TypeInCell(form->DBGrid2(), row, "PretDoc", price));
+    }
+    // The request's state picked in "Stare": what the screen said.
+    QString pickState(const QString& state)
+    {
+        pv::test::Said said;
+        EXPECT_TRUE(pv::test::Pick(form, "lcbStare", state));
+        return said.lines.join(QLatin1Char('\n'));
+    }
+    // "Salveaza" pressed, questions answered `answer`: what the screen said.
+    QString save(MessageButton answer = MessageButton::Yes)
+    {
+        pv::test::Said said(answer);
+        press(form, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    }
+    // The row of a grid whose cell of `field` shows `text` (-1: none).
+    static int rowShowing(wdg::DBGrid* grid, const char* field, const QString& text)
+    {
+        const int column = grid->columns().indexOf(QString::fromLatin1(field));
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            if (grid->model()->index(row, column).data().toString() == text)
+                return row;
+        return -1;
+    }
+    // Clicks a row of the grid (leaving the row being typed: it is posted).
+    static void clickRow(wdg::DBGrid* grid, int row)
+    {
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        QCoreApplication::processEvents();
+    }
+
+    TFFDoc* form = nullptr;
+};
 
 } // namespace
 
 TEST_P(PurchaseRequestTest, ARequestIsValuedApprovedInTurnAndMailsEveryoneOnlyWhenItsStateChanges)
 {
-    auto* f = openScreen<TFFDoc>(QStringLiteral("acCerereAchizitie"));
-    ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBOCerereAchizitie*>(f->BO);
-    ASSERT_NE(bo, nullptr);
     auto& con = programConnection();
-    const int me = DictionaryUserId();
-    ASSERT_GT(me, 0);
-    con.execute(QStringLiteral("update _Persoana set email = 'initiator@firma.ro' where IdPersoana = %1").arg(me));
     con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, email) values (870900, 'Sef achizitii', 1, "
                                "'sef@firma.ro')"));
     con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (870900, 'sefach')"));
-    const QStringList products = rows(QStringLiteral("select IdProdus from _Produs where IsActiv = 1 order by IdProdus"));
+    TFFDoc* f = openNew();
+    ASSERT_NE(f, nullptr);
+    const int me = DictionaryUserId();
+    ASSERT_GT(me, 0);
+    con.execute(QStringLiteral("update _Persoana set email = 'initiator@firma.ro' where IdPersoana = %1").arg(me));
+    const QString myName = scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(me)).toString();
+    const QStringList products = rows(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 group by Nume "
+                                                     "order by 1"));
     ASSERT_GE(products.size(), 2);
     const QString mails = QStringLiteral("select email from _Alert_Mail where Subject like 'Cerere achizitie%' order by email");
     const QStringList mailsBefore = rows(mails);
-    mainForm().show();
-    f->show();
-    QStringList said;
-    MessageButton answer = MessageButton::Yes;
-    ScopedMessageHook hook([&](const MessageRequest& r) {
-        said << r.text;
-        return answer;
-    });
-    f->acNewMasterExecute();
+    auto* bo = qobject_cast<TFBOCerereAchizitie*>(f->BO);
+    ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdStare"))->displayText(), QStringLiteral("In lucru"));
     // Lines 2 x 10 and 3 x 5: an estimated value of 35.
-    struct Line {
-        int product;
-        const char *quantity, *price;
-    };
-    int row = 0;
-    for (const Line& l : {Line{products[0].toInt(), "2", "10"}, Line{products[1].toInt(), "3", "5"}}) {
-        ScopedModalHook pick([&](QDialog& dialog) {
-            bo->Products()->locate(QStringLiteral("IdProdus"), l.product);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        f->acAddDetailExecute();
-        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "CantDoc", QString::fromLatin1(l.quantity)));
-        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QString::fromLatin1(l.price)));
-        bo->Detail()->post();
-        ++row;
-    }
+    addLine(products[0].toInt(), QStringLiteral("2"), QStringLiteral("10"));
+    addLine(products[1].toInt(), QStringLiteral("3"), QStringLiteral("5"));
+    clickRow(f->DBGrid2(), 0);
     EXPECT_EQ(m->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(35));
     // Saved in work: no question, no mail.
-    f->acSalveazaExecute();
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(rows(mails), mailsBefore);
     const int document = bo->CurrentIdDocument();
     ASSERT_GT(document, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(ValDocument * 100) as integer) from _Document where IdDocument = %1")
+                         .arg(document))
+                  .toInt(),
+              3500);
 
     // Straight to "request approved" is refused; "to approve" needs the
     // approving person.
-    m->edit();
-    EXPECT_THROW(m->fieldByName(QStringLiteral("IdStare"))->setAsInteger(TFBOCerereAchizitie::RequestApproved), std::exception);
-    m->fieldByName(QStringLiteral("IdStare"))->setText(QStringLiteral("Spre aprobare"));
-    EXPECT_THROW(m->post(), std::exception);
-    m->fieldByName(QStringLiteral("IdPersoanaAprobare"))->setAsInteger(870900);
-    m->post();
+    EXPECT_EQ(pickState(QStringLiteral("Aprobat cerere")), QStringLiteral("Nu puteti modifica in aceasta stare!"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdStare"))->asInteger(), int(TFBOCerereAchizitie::InWork));
+    EXPECT_EQ(pickState(QStringLiteral("Spre aprobare")), QString());
+    EXPECT_NE(save().indexOf(QStringLiteral("Alegeti persoana care aproba cererea!")), -1);
+    EXPECT_EQ(scalar(QStringLiteral("select IdStare from _CerereAchizitie where IdDocument = %1").arg(document)).toInt(), 0);
+    ASSERT_TRUE(pv::test::Pick(f, "lcbPersoanaAprobare", QStringLiteral("Sef achizitii")));
     // Declined at the question: nothing saved, no mail.
-    answer = MessageButton::No;
-    EXPECT_ANY_THROW(f->acSalveazaExecute()) << "the save stops silently";
+    const QString declined = save(MessageButton::No);
+    EXPECT_TRUE(declined.contains(QStringLiteral("Ati modificat starea cererii"))) << declined.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select IdStare from _CerereAchizitie where IdDocument = %1").arg(document)).toInt(), 0);
     EXPECT_EQ(rows(mails), mailsBefore);
-    answer = MessageButton::Yes;
-    said.clear();
-    f->acSalveazaExecute();
-    ASSERT_EQ(said.size(), 1);
-    EXPECT_TRUE(said[0].contains(QStringLiteral("Ati modificat starea cererii")));
+    const QString said = save();
+    EXPECT_TRUE(said.contains(QStringLiteral("Ati modificat starea cererii"))) << said.toStdString();
+    EXPECT_EQ(said.count(QLatin1Char('?')), 1) << "one question and nothing else: " << said.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select IdStare from _CerereAchizitie where IdDocument = %1").arg(document)).toInt(), 1);
     EXPECT_FALSE(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(document)).toString().isEmpty())
         << "numbered when it goes to approval";
@@ -130,86 +184,92 @@ TEST_P(PurchaseRequestTest, ARequestIsValuedApprovedInTurnAndMailsEveryoneOnlyWh
     EXPECT_TRUE(text.contains(QStringLiteral("Spre aprobare")) && text.contains(QStringLiteral("Valoare estimata: 35")))
         << text.toStdString();
 
-    // Approved as a request; then the purchase only after the user's own
-    // approver row is approved.
-    m->edit();
-    m->fieldByName(QStringLiteral("IdStare"))->setAsInteger(TFBOCerereAchizitie::RequestApproved);
-    m->post();
-    TQivClientDataSet* approvers = bo->Aprobari();
-    approvers->append();
-    approvers->fieldByName(QStringLiteral("IdPersoana"))->setAsInteger(me);
-    approvers->post();
-    f->acSalveazaExecute();
-    m->edit();
-    EXPECT_THROW(m->fieldByName(QStringLiteral("IdStare"))->setAsInteger(TFBOCerereAchizitie::PurchaseApproved), std::exception);
-    m->cancel();
+    // Approved as a request, with the user among the approvers (picked by
+    // name in the approvers' grid); then the purchase only after the user's
+    // own approver row is approved.
+    EXPECT_EQ(pickState(QStringLiteral("Aprobat cerere")), QString());
+    auto* approvers = pv::test::Control<wdg::DBGrid>(f, "grdAprobari");
+    auto* approversNav = pv::test::Control<wdg::DBNavigator>(f, "grdAprobariNavigator");
+    ASSERT_TRUE(approvers && approversNav);
+    approversNav->click(wdg::DBNavigator::Insert);
+    ASSERT_TRUE(pv::test::PickInCell(approvers, approvers->currentIndex().row(), "Persoana", myName));
+    EXPECT_TRUE(save().contains(QStringLiteral("Ati modificat starea cererii")));
+    EXPECT_EQ(scalar(QStringLiteral("select IdStare from _CerereAchizitie where IdDocument = %1").arg(document)).toInt(), 2);
+    EXPECT_EQ(pickState(QStringLiteral("Aprobat achizitie")),
+              QStringLiteral("Inainte de a aproba achizitia trebuie sa aprobati in dreapta la persoane aprobare achizitie!"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdStare"))->asInteger(), int(TFBOCerereAchizitie::RequestApproved));
     // Another approver's row cannot be changed by this user.
-    approvers->append();
-    approvers->fieldByName(QStringLiteral("IdPersoana"))->setAsInteger(870900);
-    approvers->post();
-    approvers->edit();
-    EXPECT_ANY_THROW(approvers->fieldByName(QStringLiteral("IdStare"))->setAsInteger(1));
-    approvers->cancel();
-    ASSERT_TRUE(approvers->locate(QStringLiteral("IdPersoana"), me));
-    approvers->edit();
-    approvers->fieldByName(QStringLiteral("IdStare"))->setAsInteger(1);
-    approvers->post();
-    m->edit();
-    m->fieldByName(QStringLiteral("IdStare"))->setAsInteger(TFBOCerereAchizitie::PurchaseApproved);
-    m->post();
-    f->acSalveazaExecute();
+    approversNav->click(wdg::DBNavigator::Insert);
+    ASSERT_TRUE(pv::test::PickInCell(approvers, approvers->currentIndex().row(), "Persoana", QStringLiteral("Sef achizitii")));
+    const int mine = rowShowing(approvers, "Persoana", myName);
+    ASSERT_GE(mine, 0);
+    clickRow(approvers, mine);
+    const int theirs = rowShowing(approvers, "Persoana", QStringLiteral("Sef achizitii"));
+    ASSERT_GE(theirs, 0);
+    pv::test::PickInCell(approvers, theirs, "StareAprobare", QStringLiteral("Aprobat"));
+    EXPECT_EQ(approvers->model()->index(theirs, 1).data().toString(), QStringLiteral("Neaprobat"));
+    ASSERT_TRUE(pv::test::PickInCell(approvers, mine, "StareAprobare", QStringLiteral("Aprobat")));
+    clickRow(approvers, theirs);
+    EXPECT_EQ(approvers->model()->index(mine, 1).data().toString(), QStringLiteral("Aprobat"));
+    EXPECT_EQ(pickState(QStringLiteral("Aprobat achizitie")), QString());
+    EXPECT_TRUE(save().contains(QStringLiteral("Ati modificat starea cererii")));
     EXPECT_EQ(rows(QStringLiteral("select C.IdStare, D.IsConfirmat, D.IsAnulat from _CerereAchizitie C inner join _Document D "
                                   "on D.IdSpatiu = C.IdSpatiu and D.IdDocument = C.IdDocument where C.IdDocument = %1")
                        .arg(document)),
               QStringList{QStringLiteral("3|1|0")});
+    EXPECT_EQ(rows(QStringLiteral("select IdPersoana, IdStare from _CerereAchizitieXPersoanaAchizitie where IdDocument = %1 "
+                                  "order by IdPersoana")
+                       .arg(document)),
+              (QStringList{QStringLiteral("%1|1").arg(me), QStringLiteral("870900|0")}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = %1").arg(document)).toInt(), 0)
         << "a request is not posted";
     // From there only to cancelled; cancelled may go back in work.
-    m->edit();
-    EXPECT_THROW(m->fieldByName(QStringLiteral("IdStare"))->setAsInteger(TFBOCerereAchizitie::InWork), std::exception);
-    m->fieldByName(QStringLiteral("IdStare"))->setAsInteger(TFBOCerereAchizitie::Cancelled);
-    m->post();
-    f->acSalveazaExecute();
+    EXPECT_EQ(pickState(QStringLiteral("In lucru")), QStringLiteral("Nu puteti modifica in aceasta stare!"));
+    EXPECT_EQ(pickState(QStringLiteral("Anulat")), QString());
+    EXPECT_TRUE(save().contains(QStringLiteral("Ati modificat starea cererii")));
     EXPECT_EQ(scalar(QStringLiteral("select IsAnulat from _Document where IdDocument = %1").arg(document)).toInt(), 1);
-    m->edit();
-    m->fieldByName(QStringLiteral("IdStare"))->setAsInteger(TFBOCerereAchizitie::InWork);
-    m->post();
-    f->acSalveazaExecute();
+    EXPECT_EQ(pickState(QStringLiteral("In lucru")), QString());
+    EXPECT_TRUE(save().contains(QStringLiteral("Ati modificat starea cererii")));
     EXPECT_EQ(scalar(QStringLiteral("select IsAnulat from _Document where IdDocument = %1").arg(document)).toInt(), 0);
 }
 
 TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
 {
-    const QStringList products = rows(QStringLiteral("select IdProdus from _Produs where IsActiv = 1 order by IdProdus"));
-    const int supplier = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1")).toInt();
-    auto* f = openScreen<TFFDoc>(QStringLiteral("acCerereAchizitie"));
+    const QStringList products = rows(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 group by Nume "
+                                                     "order by 1"));
+    ASSERT_GE(products.size(), 2);
+    const QString supplier = scalar(QStringLiteral("select Nume from _Firma where IdFirma = (select min(IdFirma) from _Firma "
+                                                   "where IsFurnizor = 1)")).toString();
+    TFFDoc* f = openNew();
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOCerereAchizitie*>(f->BO);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    f->acNewMasterExecute();
-    for (int k = 0; k < 2; ++k) {
-        ScopedModalHook pick([&](QDialog& dialog) {
-            bo->Products()->locate(QStringLiteral("IdProdus"), products[k].toInt());
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        f->acAddDetailExecute();
-        bo->Detail()->post();
+    for (int k = 0; k < 2; ++k)
+        addLine(products[k].toInt(), QString(), QString());
+    EXPECT_EQ(save(), QString());
+    // The offers' "+", the supplier picked: a line per request line.
+    auto* offers = pv::test::Control<wdg::DBGrid>(f, "grdOferte");
+    auto* offersNav = pv::test::Control<wdg::DBNavigator>(f, "grdOferteNavigator");
+    auto* lines = pv::test::Control<wdg::DBGrid>(f, "grdOferteElem");
+    ASSERT_TRUE(offers && offersNav && lines);
+    offersNav->click(wdg::DBNavigator::Insert);
+    ASSERT_TRUE(pv::test::PickInCell(offers, offers->currentIndex().row(), "NumeFurnizor", supplier));
+    clickRow(lines, 0);
+    EXPECT_EQ(lines->model()->rowCount(), 2);
+    // No prices yet: the save refuses.
+    EXPECT_NE(save().indexOf(QStringLiteral("Introduceti pretul ofertei!")), -1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CerereAchizitieXOferta where IdDocument = %1")
+                         .arg(bo->CurrentIdDocument()))
+                  .toInt(),
+              0);
+    {
+        pv::test::Said said;
+        pv::test::TypeInCell(lines, 0, "Pret", QStringLiteral("-1"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Alegeti un pret pozitiv!")});
     }
-    bo->AddOffer(supplier);
-    TQivClientDataSet* lines = bo->OferteElem();
-    EXPECT_EQ(lines->recordCount(), 2);
-    EXPECT_THROW(bo->CheckOffers(), std::exception) << "no prices yet";
-    lines->first();
-    lines->edit();
-    EXPECT_THROW(lines->fieldByName(QStringLiteral("Pret"))->setAsFloat(-1), std::exception);
-    for (lines->first(); !lines->eof(); lines->next()) {
-        lines->edit();
-        lines->fieldByName(QStringLiteral("Pret"))->setAsFloat(9.5);
-        lines->post();
-    }
-    bo->CheckOffers();
-    bo->Save();
+    for (int row = 0; row < lines->model()->rowCount(); ++row)
+        ASSERT_TRUE(pv::test::TypeInCell(lines, row, "Pret", QStringLiteral("9.5")));
+    clickRow(lines, 0);
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CerereAchizitieXOferta where IdDocument = %1 and Pret = 9.5")
                          .arg(bo->CurrentIdDocument()))
                   .toInt(),

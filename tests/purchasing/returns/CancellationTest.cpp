@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 
 #include "framework/forms/FShowQuery.h"
+#include "platform/widgets/DBGrid.h"
 #include "stock/cancellations/FDocAnulareIesire.h"
 #include "tests/purchasing/returns/ReturnsFixture.h"
 #include "tests/support/UserInput.h"
@@ -193,11 +194,15 @@ TEST_P(PurchaseCancellationTest, TheServiceCancellationKindsDifferByTheirTable)
 {
     struct Kind {
         QString name;
+        const char* action; // its screen's command
         int cancelled, own;
         bool queued; // the credit movement with @Sens 1 queues the cancellation
     };
-    const QList<Kind> kinds{{QStringLiteral("TFBODocAnulareFacturaServiciiFurnizor"), -120001, 351, false},
-                            {QStringLiteral("TFBODocAnulareReturFacturaServiciiFurnizor"), -200020, 376, true}};
+    const QList<Kind> kinds{{QStringLiteral("TFBODocAnulareFacturaServiciiFurnizor"), "acAnulareFactServiciiFurnizor", -120001, 351, false},
+                            {QStringLiteral("TFBODocAnulareReturFacturaServiciiFurnizor"), "acAnulareReturFactServFurn", -200020, 376,
+                             true}};
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
     int next = 990300;
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name.toStdString());
@@ -220,25 +225,32 @@ TEST_P(PurchaseCancellationTest, TheServiceCancellationKindsDifferByTheirTable)
                         .arg(pv::test::Product));
         con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
                                    "values (%1, %2, 100, 19, 100)").arg(spatiu).arg(source));
-        auto bo = newCancellation(k.name, source);
+        // On its screen: "Adauga", the supplier picked (its first work
+        // point chosen), the document found with "Cautare".
+        auto* f = openScreen<TFFDocAnulareIesire>(QString::fromLatin1(k.action));
+        ASSERT_NE(f, nullptr);
+        mainForm().show();
+        f->show();
+        auto* bo = qobject_cast<TFBODocAnulareIesire*>(f->BO);
+        ASSERT_NE(bo, nullptr);
+        Said said;
+        press(f, "acNewMaster");
+        ASSERT_TRUE(pv::test::Pick(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), WorkPoint)
+            << "the supplier's first work point is chosen";
+        ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", source));
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime(), today().addDays(-2))
             << "dated like the cancelled document";
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today().addDays(-3));
-        bo->Master()->post();
-        {
-            Yes yes;
-            try {
-                bo->Save();
-                ADD_FAILURE() << "a cancellation dated before its document";
-            } catch (const std::exception& e) {
-                EXPECT_STREQ(e.what(), "Data anularii nu poate fi mai mica decat data documentului anulat!");
-            }
-            bo->Master()->edit();
-            bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
-            bo->Master()->post();
-            bo->Save();
-        }
+        // An earlier date picked: the save says why it refuses.
+        ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", today().addDays(-3).date()));
+        said.lines.clear();
+        press(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.contains(QStringLiteral("Data anularii nu poate fi mai mica decat data documentului anulat!")))
+            << said.text();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(source)).toInt(), 0);
+        ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", today().date()));
+        said.lines.clear();
+        press(f, "acSalveaza");
         const int id = bo->CurrentIdDocument();
         EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, A.IdDocumentAnulat from _Document D inner join _AnulareDocument A "
                                       "on A.IdSpatiu = D.IdSpatiu and A.IdDocument = D.IdDocument where D.IdDocument = %1")
@@ -267,12 +279,15 @@ TEST_P(PurchaseCancellationTest, TheScreenCancelsASupplierInvoice)
     auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
     ASSERT_NE(search, nullptr);
     {
+        int shown = 0;
         ScopedModalHook hook([&](QDialog& d) {
+            ++shown;
             auto& list = static_cast<TFFShowQuery&>(d);
             EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
             return int(QDialog::Accepted);
         });
         search->click();
+        EXPECT_EQ(shown, 1) << "one click, one list";
     }
     f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
     EXPECT_TRUE(stock().isEmpty());

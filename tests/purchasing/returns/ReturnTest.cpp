@@ -17,8 +17,10 @@
 #include "platform/widgets/DBEditors.h"
 #include "purchasing/returns/FDocReturFurnizor.h"
 #include "purchasing/returns/FReturFactAvizAvize.h"
+#include "purchasing/returns/FReturFurnizorAviz.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "shell/ExceptionHook.h"
 #include "tests/support/UserInput.h"
 #include "framework/documents/forms/FDoc.h"
 #include "purchasing/returns/BODocReturFurnizor.h"
@@ -103,13 +105,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     ASSERT_TRUE(f->InDetailView) << said.text();
     ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
     ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-1")));
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
-            return offered->locate(QStringLiteral("IdDocument"), bought) ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
-    }
+    ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", bought));
     EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentReturnat"))->asString().contains(QStringLiteral(" / ")));
     {
         ScopedModalHook picker([&](QDialog& dialog) {
@@ -129,13 +125,26 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     ASSERT_EQ(d->recordCount(), 1) << said.text();
     EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5)) << "priced as the invoice line";
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
-    // The line's quantity is the picker's only.
-    EXPECT_THROW(d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(5), std::exception);
-    if (d->state() != ds::DataSetState::Browse)
-        d->cancel();
-    // Supplier and work point are locked once the invoice is chosen.
-    EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::OtherPoint), std::exception);
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint);
+    // The line's quantity is the picker's only: its cell takes no typing.
+    {
+        wdg::DBGrid* lines = f->DBGrid2();
+        const QModelIndex cell = lines->model()->index(0, lines->columns().indexOf(QStringLiteral("CantDoc")));
+        ASSERT_TRUE(cell.isValid());
+        EXPECT_FALSE(lines->model()->flags(cell) & Qt::ItemIsEditable);
+        EXPECT_EQ(d->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4));
+    }
+    // Supplier and work point are locked once the invoice is chosen: the
+    // other work point picked in its box is refused, or the box is shut.
+    {
+        said.lines.clear();
+        auto* point = pv::test::Control<wdg::DBLookupCombo>(f, "dbNumePunctLucru");
+        ASSERT_NE(point, nullptr);
+        if (!point->readOnly() && point->isEnabled())
+            pv::test::Pick(f, "dbNumePunctLucru", QStringLiteral("B Depozit"));
+        EXPECT_TRUE(point->readOnly() || !point->isEnabled() || !said.lines.isEmpty());
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint);
+        said.lines.clear();
+    }
     f->ActionList1Update();
     f->chkConfirmat()->click();
     f->ActionList1Update();
@@ -162,15 +171,45 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
     reread->OpenDocument(bo->CurrentIdSpatiu(), ret);
     EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
-    // A second return may take what is left and no more: 7 of the 6 are
-    // refused when the line is added, 6 pass.
-    auto second = newReturn(ReturInvoice, bought);
-    second->FilterStock(QString());
-    EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6));
-    EXPECT_THROW(second->AddStockLine(7), std::exception);
-    EXPECT_TRUE(second->Detail()->isEmpty()) << "no line stays without its goods";
-    second->AddStockLine(6);
-    confirm(*second);
+    // A second return on the screen ("Adauga nou") may take what is left
+    // and no more: 7 of the 6 are refused when the line is added, 6 pass.
+    f->ActionList1Update();
+    press(f, "acAddMasterFromDetail");
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-2")));
+    ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", bought));
+    // The quantity typed over in the picker, "Adauga": what the screen said.
+    const auto pickQuantity = [&](const QString& quantity) {
+        Said said; // made after the main window, which puts its own error hook in place
+        ScopedModalHook picker([&](QDialog& dialog) {
+            auto* p = qobject_cast<TFFStocOut*>(&dialog);
+            if (!p)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6)) << "what is left";
+            QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(p->edCant(), quantity);
+            // An error of the click goes to the program's error box, as the
+            // application's event handling sends it there.
+            try {
+                p->btnAdauga()->click();
+            } catch (...) {
+                HandleCurrentException();
+            }
+            return int(QDialog::Rejected);
+        });
+        press(f, "acAddDetail");
+        return said.lines.join(QLatin1Char('|'));
+    };
+    EXPECT_NE(pickQuantity(QStringLiteral("7")).indexOf(QStringLiteral("Stoc insuficient")), -1);
+    EXPECT_TRUE(bo->Detail()->isEmpty()) << "no line stays without its goods";
+    EXPECT_EQ(pickQuantity(QStringLiteral("6")), QString());
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    {
+        Said confirmed;
+        ASSERT_TRUE(pv::test::Click(f, "chkConfirmat"));
+        press(f, "acSalveaza");
+        EXPECT_EQ(confirmed.text(), std::string());
+    }
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 5.000")}) << "the other invoice's goods stay";
     Q_UNUSED(other);
 }
@@ -409,19 +448,24 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
     const QMap<QString, Money> before = balances();
     ASSERT_EQ(before.value(QStringLiteral("408")) - waiting, Money::fromInt(10)) << "the note's goods wait for their invoice";
 
+    // The screen "Retur factura furnizor din aviz": "Adauga" (then "Adauga
+    // nou"), the date picked, number and series typed.
+    Yes yes;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFReturFurnizorAviz>(QStringLiteral("acReturFurnizordinAviz"));
+    ASSERT_NE(f, nullptr);
+    auto* inv = qobject_cast<TFBOReturFurnizorAviz*>(f->BO);
+    ASSERT_NE(inv, nullptr);
     auto newInvoice = [&] {
-        auto inv = make<TFBOReturFurnizorAviz>(QStringLiteral("TFBOReturFurnizorAviz"));
-        inv->AddMaster();
-        ds::DataSet* m = inv->Master();
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("FRA-1"));
-        m->fieldByName(QStringLiteral("Serie"))->setAsString(QStringLiteral("SF"));
-        m->post();
-        return inv;
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        EXPECT_TRUE(pv::test::PickDate(f, "edDataDocument", today().date()));
+        EXPECT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("FRA-1")));
+        EXPECT_TRUE(pv::test::Type(f, "dbSerie", QStringLiteral("SF")));
     };
-    // "Aviz initial": the note found in the upper grid, its lines shown in
-    // the lower one, then "Adauga" (or the window closed without it).
-    auto pick = [&](TFBOReturFurnizorAviz& inv, bool add = true) {
+    // "Alege aviz initial": the note found in the upper grid, its lines
+    // shown in the lower one, then "Adauga" (or the window closed without it).
+    auto pick = [&](bool add = true) {
         bool offered = false;
         ScopedModalHook hook([&](QDialog& d) {
             auto* w = qobject_cast<TFFReturFactAvizAvize*>(&d);
@@ -437,14 +481,22 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
             (offered && add ? w->btnAdauga() : w->btnInchide())->click();
             return d.result();
         });
-        inv.ChooseReturnNote();
+        EXPECT_TRUE(pv::test::Click(f, "BitBtn1"));
         return offered;
     };
-    auto inv = newInvoice();
-    ASSERT_TRUE(pick(*inv, false));
+    // "Confirmat" ticked (or unticked) and "Salveaza": what the screen said.
+    auto confirmOnScreen = [&](bool tick) {
+        yes.shown.clear();
+        if (f->chkConfirmat()->isChecked() != tick)
+            EXPECT_TRUE(pv::test::Click(f, "chkConfirmat"));
+        press(f, "acSalveaza");
+        return yes.shown.join(QLatin1Char('|'));
+    };
+    newInvoice();
+    ASSERT_TRUE(pick(false));
     EXPECT_EQ(inv->Detail()->recordCount(), 0) << "closed without Adauga: nothing copied";
     EXPECT_TRUE(inv->Master()->fieldByName(QStringLiteral("IdPartener"))->isNull());
-    ASSERT_TRUE(pick(*inv));
+    ASSERT_TRUE(pick());
     ds::DataSet* d = inv->Detail();
     ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4));
@@ -452,15 +504,21 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
     EXPECT_EQ(inv->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), pv::test::Supplier);
     EXPECT_EQ(inv->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), Money::fromDouble(11.9));
     // A typed value far from the lines' is refused at the confirmation.
-    inv->Master()->edit();
-    inv->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(50);
-    inv->Master()->post();
-    EXPECT_THROW(confirm(*inv), std::exception);
-    inv->Master()->edit();
-    inv->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-    inv->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(11.9);
-    inv->Master()->post();
-    confirm(*inv);
+    ASSERT_TRUE(pv::test::Type(f, "dbValDocument", QStringLiteral("50")));
+    const QString refused = confirmOnScreen(true);
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
+                         .arg(inv->CurrentIdDocument()))
+                  .toInt(),
+              0)
+        << refused.toStdString();
+    // Unticked, the value typed as the lines', confirmed again.
+    if (f->chkConfirmat()->isChecked())
+        ASSERT_TRUE(pv::test::Click(f, "chkConfirmat"));
+    ASSERT_TRUE(pv::test::Type(f, "dbValDocument", QStringLiteral("11.9")));
+    const QString confirmed = confirmOnScreen(true);
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(inv->CurrentIdDocument())).toInt(),
+              1) << confirmed.toStdString();
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000")}) << "the goods left with the note";
     const QMap<QString, Money> after = balances();
     EXPECT_EQ(after.value(QStringLiteral("408")), waiting);
@@ -470,9 +528,9 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
     auto reread = make<TFBOReturFurnizorAviz>(QStringLiteral("TFBOReturFurnizorAviz"));
     reread->OpenDocument(inv->CurrentIdSpatiu(), inv->CurrentIdDocument());
     EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(noteId));
-    // The note is taken: not offered, and refused by the database.
-    auto second = newInvoice();
-    EXPECT_FALSE(pick(*second));
+    // The note is taken: not offered on the next invoice.
+    newInvoice();
+    EXPECT_FALSE(pick());
 }
 
 TEST_P(SupplierReturnTest, TheDemoCompanyHasASupplierInvoiceCancelledAndOneReturnedPosted)

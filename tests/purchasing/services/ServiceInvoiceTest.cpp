@@ -26,6 +26,7 @@
 #include "purchasing/services/BODocServFurn.h"
 #include "purchasing/services/FFacturaIntrareServ.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -366,10 +367,13 @@ TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesA
     ASSERT_EQ(links->recordCount(), 1);
     EXPECT_EQ(links->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1000)) << "capital and interest";
     EXPECT_EQ(links->fieldByName(QStringLiteral("IdElemDocument"))->value(), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
-    // Billed as rate and CASCO together: the rate is offered no more.
-    links->edit();
-    links->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("T"));
-    links->post();
+    // Billed as rate and CASCO together ("T" typed in the rate's row): the
+    // rate is offered no more.
+    auto* rates = pv::test::Control<wdg::DBGrid>(f, "grdScadentaLeasing");
+    ASSERT_NE(rates, nullptr);
+    ASSERT_TRUE(pv::test::TypeInCell(rates, 0, "Tip", QStringLiteral("T")));
+    rates->commitEditor();
+    EXPECT_EQ(links->fieldByName(QStringLiteral("Tip"))->asString(), QStringLiteral("T"));
     EXPECT_EQ(links->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1050));
     confirm(f);
     EXPECT_EQ(rows(QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
@@ -522,13 +526,23 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
     EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFMachetaArticole"));
     auto* bo = qobject_cast<TFBOMachetaArticole*>(f->BO);
     ASSERT_NE(bo, nullptr);
+    mainForm().show();
+    f->show();
     ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Ok; });
-    f->acNewMasterExecute();
+    // "Adauga", the name typed, "Salveaza": refused without a document type.
+    press(f, "acNewMaster");
     ds::DataSet* m = bo->Master();
-    m->fieldByName(QStringLiteral("Denumire"))->setAsString(QStringLiteral("Abonament lunar"));
-    EXPECT_THROW(m->post(), std::exception) << "no document type";
-    m->fieldByName(QStringLiteral("IdTipDocument"))->setAsInteger(-120001);
-    m->post();
+    ASSERT_TRUE(pv::test::Type(f, "edDenumire", QStringLiteral("Abonament lunar")));
+    {
+        pv::test::Said said(MessageButton::Ok);
+        press(f, "acSalveaza");
+        EXPECT_FALSE(said.lines.isEmpty()) << "no document type";
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MachetaDocument where Denumire = 'Abonament lunar'")).toInt(), 0);
+    // The type picked by its name.
+    // The type the service invoices list their templates by, picked by name.
+    ASSERT_TRUE(pv::test::Pick(f, "lcbTipDocument", QStringLiteral("Factura furnizor servicii (linii")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -120001);
     // A line whose service picker is left disappears; a picked one stays.
     {
         ScopedModalHook leave([](QDialog&) { return int(QDialog::Rejected); });
@@ -545,7 +559,11 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
     }
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), service);
-    bo->Save();
+    {
+        pv::test::Said said(MessageButton::Ok);
+        press(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     const int id = m->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
     EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
               QStringList{QStringLiteral("%1|1").arg(service)});
@@ -564,12 +582,11 @@ TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTa
     auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
     addLine(f, service);
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("1000")));
-    bo->Detail()->post();
-    ds::DataSet* m = bo->Master();
-    m->edit();
-    m->fieldByName(QStringLiteral("IdPartenerD2"))->setAsInteger(client);
-    m->fieldByName(QStringLiteral("ValDocumentD2"))->setAsFloat(1190);
-    m->post();
+    // The debtor picked in "Client pe document" by name, its sum typed.
+    const QString clientName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(client)).toString();
+    ASSERT_TRUE(pv::test::Pick(f, "lcbPartenerD2", clientName));
+    ASSERT_TRUE(pv::test::Type(f, "edValDocumentD2", QStringLiteral("1190")));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartenerD2"))->asInteger(), client);
     confirm(f);
     const int takeOver = bo->CurrentIdDocument();
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 1);

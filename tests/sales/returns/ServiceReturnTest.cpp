@@ -5,7 +5,15 @@
 // whole invoice and takes it off the client's debit.
 #include "framework/data/ClassRegistry.h"
 #include "framework/forms/DataSetViewers.h"
+#include <QPushButton>
+#include <QTest>
+
+#include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FBaseForm.h"
+#include "platform/widgets/DBGrid.h"
+#include "tests/support/Said.h"
+#include "tests/support/UserInput.h"
 #include "sales/returns/BODocReturFacturaServiciiClient.h"
 #include "stock/cancellations/BODocAnulareIesire.h"
 #include "tests/sales/services/ServiceFixture.h"
@@ -85,12 +93,45 @@ protected:
 TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
 {
     const int inv = invoice(94301, 2);
+    setHeadOffice(HeadOffice::No);
+    startProgram();
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto first = newReturn(inv);
-    auto second = newReturn(inv); // a second session, its list read now: 2 left
+    auto second = newReturn(inv); // another user's session, its list read now: 2 left
+    // On the screen: "Adauga", the client, the invoice chosen with "Cautare".
+    Said said;
+    auto* f = openScreen<TFFDoc>(QStringLiteral("acReturServiciClient"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* first = qobject_cast<TFBODocReturFacturaServiciiClient*>(f->BO);
+    ASSERT_NE(first, nullptr);
+    press(f, "acNewMaster");
+    // The client picked by name (its work point follows), then the invoice.
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
+    ASSERT_TRUE(Pick(f, "dbNumeClient", client));
+    EXPECT_EQ(first->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
+    ASSERT_TRUE(ChooseInList(f, "BitBtn1", "IdDocument", inv)) << "the client's invoice is offered";
+    EXPECT_EQ(first->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), SrvClient);
+    // The quantity typed in the lines' picker, "Adauga": what the screen said.
+    const auto add = [&](const QString& quantity) {
+        said.lines.clear();
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFStocOut*>(&d);
+            EXPECT_NE(p, nullptr) << "the lines' picker";
+            if (p) {
+                QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier); // typed over
+                QTest::keyClicks(p->edCant(), quantity);
+                p->btnAdauga()->click();
+            }
+            return int(QDialog::Rejected);
+        });
+        press(f, "acAddDetail");
+        return said.lines.join(QLatin1Char('|'));
+    };
     // More than is left: refused on the screen's list.
-    EXPECT_THROW(first->AddLineFromStock(3), std::exception);
-    first->AddLineFromStock(1);
+    EXPECT_FALSE(add(QStringLiteral("3")).isEmpty());
+    EXPECT_EQ(first->Detail()->recordCount(), 0);
+    EXPECT_EQ(add(QStringLiteral("1")), QString());
     const int id = first->CurrentIdDocument();
     // Read back: the line and its link to the invoice's line.
     auto again = make<TFBODocReturFacturaServiciiClient>(QStringLiteral("TFBODocReturFacturaServiciiClient"));
@@ -111,12 +152,11 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     ASSERT_TRUE(second->spElemente()->locate(QStringLiteral("IdElemDocument"), inv + 1));
     EXPECT_EQ(money(second->spElemente()->fieldByName(QStringLiteral("CantRamasa"))->value()), Money::fromInt(1));
 
-    // Confirmed: numbered, 100 + 19 credited to the client.
-    first->Master()->edit();
-    first->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    first->Master()->post();
-    first->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1);
+    // Confirmed ("Confirmat", "Salveaza"): numbered, 100 + 19 credited to the client.
+    said.lines.clear();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    press(f, "acSalveaza");
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1) << said.text();
     EXPECT_FALSE(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().isEmpty());
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(id)), Money::fromInt(119));
 }
@@ -124,22 +164,33 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
 TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
 {
     const int inv = invoice(94311, 1);
-    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    auto bo = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaServiciiClient"));
-    bo->AddMaster();
-    bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
+    setHeadOffice(HeadOffice::No);
+    startProgram();
+    Said said; // every question answered Yes
+    auto* f = openScreen<TFFDoc>(QStringLiteral("acAnulareFactServiciiClient"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBODocAnulareIesire*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
+    // "Adauga" (then "Adauga nou"), the client picked by name.
+    const auto start = [&] {
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        EXPECT_TRUE(Pick(f, "dbNumeClient", client));
+    };
+    // "Cautare": the invoice found in the list offered and chosen.
+    const auto search = [&] { return ChooseInList(f, "BitBtn1", "IdDocument", inv); };
+    start();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
-    bo->Master()->post();
-    ASSERT_TRUE(choose(*bo, inv));
-    bo->Save();
+    ASSERT_TRUE(search());
+    press(f, "acSalveaza");
     const int id = bo->CurrentIdDocument();
-    EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv);
+    EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv)
+        << said.text();
     // A cancelled invoice is offered no more.
-    auto next = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaServiciiClient"));
-    next->AddMaster();
-    next->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(SrvClient);
-    next->Master()->post();
-    EXPECT_FALSE(choose(*next, inv));
+    start();
+    EXPECT_FALSE(search());
 }
 
 // Each screen opens from its command of the main window, at a location.

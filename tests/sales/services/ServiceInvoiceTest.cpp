@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QTest>
 #include <QCalendarWidget>
 #include <QInputDialog>
 
@@ -193,23 +194,33 @@ TEST_P(ServiceInvoiceTest, AConfirmedInvoiceIsNumberedPostedAndHeldToItsValueAnd
                                     "and IdPartener = %1").arg(SrvClient)).toInt(), 0);
     Type(f, "edValDocument", QStringLiteral("219.04"));
 
-    // Collections: every row counts; together above what is owed, refused.
+    // Collections typed in their grid (Insert, then the value): every row
+    // counts; together above what is owed, refused.
     TQivClientDataSet* collections = bo->Incasari();
     ASSERT_TRUE(collections->isActive());
+    auto* paid = Control<wdg::DBGrid>(f, "grdIncasari");
+    ASSERT_NE(paid, nullptr);
     for (const char* value : {"200", "20"}) {
-        collections->append();
-        collections->fieldByName(QStringLiteral("Valoare"))->setAsMoney(*Money::parse(QString::fromLatin1(value)));
-        collections->post();
+        paid->commitEditor();
+        paid->setFocus();
+        QTest::keyClick(paid, Qt::Key_Insert);
+        ASSERT_TRUE(TypeInCell(paid, paid->currentIndex().row(), "Valoare", QString::fromLatin1(value)));
     }
-    collections->first();
+    paid->commitEditor();
+    EXPECT_EQ(collections->recordCount(), 2);
     said.clear();
     press(f, "acSalveaza");
     EXPECT_TRUE(said.contains(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!")))
         << said.join(QLatin1Char('\n')).toStdString();
-    collections->last();
-    collections->edit();
-    collections->fieldByName(QStringLiteral("Valoare"))->setAsMoney(*Money::parse(QStringLiteral("1")));
-    collections->post();
+    // The second row typed down to 1.
+    int second = -1;
+    const int valueColumn = paid->columns().indexOf(QStringLiteral("Valoare"));
+    for (int row = 0; row < paid->model()->rowCount(); ++row)
+        if (paid->model()->index(row, valueColumn).data().toString().remove(QLatin1Char(' ')).toDouble() == 20)
+            second = row;
+    ASSERT_GE(second, 0);
+    ASSERT_TRUE(TypeInCell(paid, second, "Valoare", QStringLiteral("1")));
+    paid->commitEditor();
     said.clear();
     press(f, "acSalveaza");
     const int id = bo->CurrentIdDocument();
