@@ -68,19 +68,7 @@ void setRowValues(Connection& con, qint64 spatiu, qint64 row, qint64 quantity, M
                 p);
 }
 
-// The card takes the values of one of its history rows and points at it.
-void makeCardCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 row)
-{
-    QStringList sets;
-    for (const char* c : cardrows::Columns)
-        sets << QStringLiteral("%1 = (select H.%1 from _MF_FisaIstoric H where H.IdSpatiu = :s and H.IdFisaIstoric = :h)")
-                    .arg(QString::fromLatin1(c));
-    Params p = cardrows::Key(spatiu, "f", card);
-    p.set(QStringLiteral("h"), row);
-    con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = :h, %1 where IdSpatiu = :s and IdFisaMF = :f")
-                    .arg(sets.join(QStringLiteral(", "))),
-                p);
-}
+void makeCardCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 row) { cardrows::MakeCurrent(con, spatiu, card, row); }
 
 void decompose(ProcCall& call)
 {

@@ -55,14 +55,7 @@ DocRow readDocument(Connection& con, qint64 spatiu, qint64 document)
     return d;
 }
 
-qint64 currentHistory(Connection& con, qint64 spatiu, qint64 card)
-{
-    const QVariant h = con.scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
-                                  cardrows::Key(spatiu, "f", card));
-    if (h.isNull())
-        throw DbError(QStringLiteral("Fisa mijlocului fix nu exista!"));
-    return h.toLongLong();
-}
+qint64 currentHistory(Connection& con, qint64 spatiu, qint64 card) { return cardrows::CurrentHistory(con, spatiu, card); }
 
 QString cardLabel(Connection& con, qint64 spatiu, qint64 card)
 {
@@ -82,43 +75,9 @@ void requireCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
                           .arg(cardLabel(con, spatiu, card)));
 }
 
-// A copy of a history row under a new id, with its accounts.
-void copyHistoryRow(Connection& con, qint64 spatiu, qint64 from, qint64 to)
-{
-    Params p = cardrows::Key(spatiu, "f", from);
-    p.set(QStringLiteral("t"), to);
-    con.execute(QStringLiteral("insert into _MF_FisaIstoric (IdSpatiu, IdFisaIstoric, IdFisaMF, %1) "
-                               "select IdSpatiu, :t, IdFisaMF, %1 from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :f")
-                    .arg(cardrows::ColumnList()),
-                p);
-}
-
-// The new row takes the accounts of the old one when it has none.
-void carryAccounts(Connection& con, qint64 spatiu, qint64 from, qint64 to)
-{
-    Params p = cardrows::Key(spatiu, "f", from);
-    p.set(QStringLiteral("t"), to);
-    con.execute(QStringLiteral("insert into _MF_FisaEx (IdSpatiu, IdFisaMF, IdFisaIstoric, IdContMF, IdContAmort, IdContChelt, "
-                               "IdContCheltNed, PragDeduct) select IdSpatiu, IdFisaMF, :t, IdContMF, IdContAmort, IdContChelt, "
-                               "IdContCheltNed, PragDeduct from _MF_FisaEx X where IdSpatiu = :s and IdFisaIstoric = :f "
-                               "and not exists (select 1 from _MF_FisaEx Y where Y.IdSpatiu = X.IdSpatiu "
-                               "and Y.IdFisaIstoric = :t)"),
-                p);
-}
-
-// The card takes the values of one of its history rows and points at it.
-void makeCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
-{
-    QStringList sets;
-    for (const char* c : cardrows::Columns)
-        sets << QStringLiteral("%1 = (select H.%1 from _MF_FisaIstoric H where H.IdSpatiu = :s and H.IdFisaIstoric = :h)")
-                    .arg(QString::fromLatin1(c));
-    Params p = cardrows::Key(spatiu, "f", card);
-    p.set(QStringLiteral("h"), history);
-    con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = :h, %1 where IdSpatiu = :s and IdFisaMF = :f")
-                    .arg(sets.join(QStringLiteral(", "))),
-                p);
-}
+void copyHistoryRow(Connection& con, qint64 spatiu, qint64 from, qint64 to) { cardrows::CopyRow(con, spatiu, from, to); }
+void carryAccounts(Connection& con, qint64 spatiu, qint64 from, qint64 to) { cardrows::CarryAccounts(con, spatiu, from, to); }
+void makeCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history) { cardrows::MakeCurrent(con, spatiu, card, history); }
 
 int splitRows(Connection& con, qint64 spatiu, qint64 history)
 {
@@ -576,6 +535,102 @@ void saveHistory(ProcCall& call)
     makeCurrent(con, spatiu, card, fresh);
 }
 
+// ------------------------------------------------------------------ the movement vouchers
+
+struct MasterLine {
+    qint64 line = 0, card = 0, oldHistory = 0, newHistory = 0;
+};
+
+QList<MasterLine> masterLines(Connection& con, qint64 spatiu, qint64 master, const char* order)
+{
+    const auto r = con.select(QStringLiteral("select D.IdDocumentMF, D.IdFisaMF, D.IdFisaIstoricOld, D.IdFisaIstoricNew "
+                                             "from _MF_Document D join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu "
+                                             "and X.IdDocumentMF = D.IdDocumentMF where X.IdSpatiu = :s "
+                                             "and X.IdDocumentMFMaster = :m order by %1")
+                                  .arg(QString::fromLatin1(order)),
+                              cardrows::Key(spatiu, "m", master));
+    QList<MasterLine> lines;
+    for (const auto& row : r.rows)
+        lines.append({row[0].toLongLong(), row[1].toLongLong(), row[2].toLongLong(), row[3].toLongLong()});
+    return lines;
+}
+
+// A confirmed movement voucher: every card, already on the row the voucher
+// wrote for it, takes the voucher's destination split (kept under that row)
+// and its first two cost centres follow the split's first row. Applying it
+// again changes nothing; a card another document moved on is left alone.
+void movement(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const Params mk = cardrows::Key(spatiu, "m", master);
+    const auto split = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, Procent "
+                                                 "from _MF_DocumentMasterMutareCC where IdSpatiu = :s and IdDocumentMFMaster = :m "
+                                                 "order by IdDocumentMFMasterCC"),
+                                  mk);
+    if (split.isEmpty())
+        throw DbError(QStringLiteral("Introduceti centre de cost!"));
+    qint64 total = 0;
+    for (const auto& r : split.rows)
+        total += r[4].toLongLong();
+    if (total != 100)
+        throw DbError(QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100!"));
+    for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdDocumentMF")) {
+        if (l.newHistory == 0 || currentHistory(con, spatiu, l.card) != l.newHistory)
+            continue;
+        if (splitRows(con, spatiu, l.newHistory) == 0)
+            for (const auto& r : split.rows) {
+                Params p = cardrows::Key(spatiu, "f", l.card);
+                p.set(QStringLiteral("id"), cardrows::NextId(con, QStringLiteral("FisaIstoricXCentruCost")));
+                p.set(QStringLiteral("h"), l.newHistory);
+                for (int i = 0; i < 5; ++i)
+                    p.set(QStringLiteral("c%1").arg(i), r[i]);
+                con.execute(QStringLiteral("insert into _MF_FisaIstoricXCentruCost (IdFisaIstoricXCentruCost, IdSpatiu, "
+                                           "IdFisaIstoric, IdFisaMF, IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
+                                           "Procent) values (:id, :s, :h, :f, :c0, :c1, :c2, :c3, :c4)"),
+                            p);
+            }
+        restoreSplit(con, spatiu, l.card, l.newHistory);
+    }
+}
+
+// "Anulare doc" of a confirmed document over several cards: every card goes
+// back to the row it had before the document (newest first) with the split
+// of that row, the notes go, the document and its rows stay cancelled. A
+// card that a later document changed stops the whole cancellation.
+void cancelMaster(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const Params mk = cardrows::Key(spatiu, "m", master);
+    const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
+                                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
+                                 mk);
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (head.rows[0][1].toInt() == 1)
+        throw DbError(QStringLiteral("Documentul este deja anulat!"));
+    if (head.rows[0][0].toInt() != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    documents::runReversalSteps(con, {documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(master)},
+                                documents::Reversal::Unconfirm);
+    for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdFisaIstoricNew desc, D.IdDocumentMF desc")) {
+        if (l.newHistory != 0 && currentHistory(con, spatiu, l.card) == l.newHistory) {
+            makeCurrent(con, spatiu, l.card, l.oldHistory);
+            if (splitRows(con, spatiu, l.oldHistory) > 0)
+                restoreSplit(con, spatiu, l.card, l.oldHistory);
+        } else if (l.newHistory != 0 && currentHistory(con, spatiu, l.card) != l.oldHistory) {
+            throw DbError(QStringLiteral("Fisa %1 are documente ulterioare documentului: documentul nu se poate anula!")
+                              .arg(cardLabel(con, spatiu, l.card)));
+        }
+        con.execute(QStringLiteral("update _MF_Document set IsAnulat = 1 where IdSpatiu = :s and IdDocumentMF = :d"),
+                    cardrows::Key(spatiu, "d", l.line));
+    }
+    con.execute(QStringLiteral("update _MF_DocumentMaster set IsAnulat = 1 where IdSpatiu = :s and IdDocumentMFMaster = :m"), mk);
+}
+
 } // namespace
 
 void RegisterDocumentsProcedures()
@@ -605,6 +660,9 @@ void RegisterDocumentsProcedures()
               saveDepreciation));
     r.add(def("_MF_AnulareFisaAmortizare",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)}, cancelSheet));
+    const QList<pv::db::ProcParamDef> byMaster{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)};
+    r.add(def("_MF_DoModificareGestiune", byMaster, movement));
+    r.add(def("_MF_AnuleazaDocMaster", byMaster, cancelMaster));
     r.add(def("_MF_SaveFisaIstoric",
               {in("@IdSpatiu", FieldType::Integer), in("@IdFisaMF", FieldType::Integer),
                in("@IdFisaIstoricOld", FieldType::Integer), in("@IdFisaIstoricNew", FieldType::Integer)},

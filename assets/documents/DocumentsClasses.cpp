@@ -8,6 +8,8 @@
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "assets/documents/FDocumentMF.h"
 #include "assets/documents/decomposition/BOPVMFDescompunere.h"
+#include "assets/documents/movement/BOBonMiscareMF.h"
+#include "assets/documents/movement/FBonMiscareMF.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/documents/forms/DocumentFormsClasses.h"
 
@@ -51,6 +53,11 @@ void RegisterDocumentsClasses()
     RegisterKind(QStringLiteral("TFBOPVObInvDescompunere"), QStringLiteral("TFBOPVMFDescompunere"));
     RegisterKinds(QStringLiteral("TFFDocumentMF"),
                   {QStringLiteral("TFFPVMFDescompunere"), QStringLiteral("TFFPVObInvDescompunere")});
+    // The movement vouchers: fixed assets and inventory objects.
+    RegisterClass<TFBOBonMiscareMF>();
+    RegisterKind(QStringLiteral("TFBOBonMiscareObInv"), QStringLiteral("TFBOBonMiscareMF"));
+    RegisterClass<TFFBonMiscareMF>();
+    RegisterKind(QStringLiteral("TFFBonMiscareObInv"), QStringLiteral("TFFBonMiscareMF"));
 }
 
 } // namespace pv::assets

@@ -1,0 +1,63 @@
+#pragma once
+// The movement vouchers of fixed assets and inventory objects (a kind each:
+// TFBOBonMiscareMF, TFBOBonMiscareObInv): cards moved from one cost centre
+// (the head's source), store, location, department or responsible person
+// to another. The head names the source and the receiver ("Primitor") and
+// splits the destination over cost centres in percentages (a row per
+// combination of the types of order 1..4, 100 in all, checked at every
+// save); each line is a card whose old values come from its history row and
+// whose new values become the card's next row. The cards offered are those
+// of the source cost centre (none chosen: the cards without one). Confirming
+// makes each card's new row current, gives each card the destination split
+// and posts the voucher ("MFM"), in the save's transaction; "Anulare doc"
+// undoes a confirmed voucher.
+
+#include <QPointer>
+
+#include "assets/documents/BODocumentMasterMF.h"
+
+namespace pv {
+
+class TFFAlegereCentruCost;
+
+class TFBOBonMiscareMF : public TFBODocumentMasterMF {
+    Q_OBJECT
+
+public:
+    explicit TFBOBonMiscareMF(QObject* owner = nullptr);
+
+    ds::DataSet* Split() const;
+    ds::DataSet* CentruCost() const;
+    ds::DataSet* qTipCentruCost() const;
+
+    // "..." beside "Sursa": the source cost centre (refused once cards are
+    // on the voucher).
+    void ChooseSourceCostCentre();
+    // A split column's cost centre (order 1..4), from the picker; `key` a
+    // typed character that starts the picker's search.
+    void ChooseSplitCostCentre(QChar key, int order);
+    // "Adauga" of the split: a new row (100 %) and its first column's picker.
+    void AddSplitRow();
+    void DeleteSplitRow();
+
+    // The cards of the source cost centre.
+    void AddAsset() override;
+    void AfterAssetAdded() override;
+    void RefreshData() override;
+
+    Q_INVOKABLE void SyncLinesAndSplit();
+    Q_INVOKABLE void SplitBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void SplitAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MasterIdPersoanaDestValidate(pv::ds::Field* Sender);
+
+protected:
+    void DataModuleCreate() override;
+    void PrepareSave() override;
+
+private:
+    TFFAlegereCentruCost* CostCentrePicker();
+    bool m_splitGuard = false;
+    QPointer<TFFAlegereCentruCost> m_picker;
+};
+
+} // namespace pv
