@@ -619,8 +619,8 @@ void cancelMaster(ProcCall& call)
     for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdFisaIstoricNew desc, D.IdDocumentMF desc")) {
         if (l.newHistory != 0 && currentHistory(con, spatiu, l.card) == l.newHistory) {
             makeCurrent(con, spatiu, l.card, l.oldHistory);
-            if (splitRows(con, spatiu, l.oldHistory) > 0)
-                restoreSplit(con, spatiu, l.card, l.oldHistory);
+            // The split kept under the earlier row (none when the card had none).
+            restoreSplit(con, spatiu, l.card, l.oldHistory);
         } else if (l.newHistory != 0 && currentHistory(con, spatiu, l.card) != l.oldHistory) {
             throw DbError(QStringLiteral("Fisa %1 are documente ulterioare documentului: documentul nu se poate anula!")
                               .arg(cardLabel(con, spatiu, l.card)));

@@ -192,10 +192,12 @@ void TFBODocumentMasterMF::BOManager_MD_OnAddDetail() { AddAsset(); }
 void TFBODocumentMasterMF::AddAsset()
 {
     ds::DataSet* cards = MijlocFix();
+    ds::DataSet* m = Master();
+    // A new head is posted first (its lines follow it).
+    if (m->isActive() && m->state() != ds::DataSetState::Browse)
+        m->post();
     if (!cards || !BOManager_MD_OnCanInsertDetail())
         return;
-    ds::DataSet* m = Master();
-    PostIfEditing(*m);
     cards->close();
     cards->open();
     if (RunModal(*AssetPicker()) != QDialog::Accepted || !docmfm::hasRow(cards))
@@ -215,11 +217,17 @@ void TFBODocumentMasterMF::AddAsset()
     d->append();
     masterField(d, "IdFisaMF")->setValue(card);
     for (const char* name : {"MijFix", "IdDepartament", "IdPersoanaResponsabil"})
-        if (ds::Field* f = d->findField(QString::fromLatin1(name)))
+        if (ds::Field* f = d->findField(QString::fromLatin1(name))) {
+            // Shown, not typed: the card's own text.
+            const bool ro = f->readOnly();
+            f->setReadOnly(false);
             f->setValue(masterField(cards, name)->value());
+            f->setReadOnly(ro);
+        }
     masterField(d, "IdFisaIstoricOld")->setValue(masterField(cards, "IdFisaIstoric")->value());
     masterField(d, "IdFisaIstoricNew")->setValue(GetNextId(QStringLiteral("_MF_FisaIstoric")));
     AfterAssetAdded();
+    d->post();
 }
 
 void TFBODocumentMasterMF::AfterAssetAdded() {}

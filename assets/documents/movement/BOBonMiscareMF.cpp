@@ -1,6 +1,7 @@
 #include "assets/documents/movement/BOBonMiscareMF.h"
 
 #include "assets/documents/CostCentreSplit.h"
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
@@ -26,7 +27,13 @@ ds::DataSet* TFBOBonMiscareMF::Split() const { return Component<ds::DataSet>(QSt
 ds::DataSet* TFBOBonMiscareMF::CentruCost() const { return Component<ds::DataSet>(QStringLiteral("CentruCost")); }
 ds::DataSet* TFBOBonMiscareMF::qTipCentruCost() const { return Component<ds::DataSet>(QStringLiteral("qTipCentruCost")); }
 
-void TFBOBonMiscareMF::DataModuleCreate() { TFBODocumentMasterMF::DataModuleCreate(); }
+void TFBOBonMiscareMF::DataModuleCreate()
+{
+    TFBODocumentMasterMF::DataModuleCreate();
+    if (RequireProgramConnection().isOpen())
+        for (const char* name : {"CentruCost", "CentruCostLocate", "qTipCentruCost", "Persoana", "Departament"})
+            Component<ds::DataSet>(QString::fromLatin1(name))->open();
+}
 
 void TFBOBonMiscareMF::RefreshData()
 {
@@ -159,7 +166,6 @@ void TFBOBonMiscareMF::DeleteSplitRow()
 
 void TFBOBonMiscareMF::AddAsset()
 {
-    PostIfEditing(*Master());
     MijlocFix()->params().set(QStringLiteral("IdCentruCostSursa"), mvf(Master(), QStringLiteral("IdCentruCostSursa"))->value());
     TFBODocumentMasterMF::AddAsset();
 }

@@ -21,7 +21,7 @@
 #include "framework/forms/FLookupForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/widgets/DBEditors.h"
-#include "tests/assets/cards/CardFixture.h"
+#include "tests/assets/documents/DocumentFixture.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -30,14 +30,14 @@ namespace {
 
 const Money Month = Money::fromRaw(3333300); // 12,000.00 / 36 in cents
 
-class AssetDocumentsTest : public CardFixture {
+class AssetDocumentsTest : public DocumentFixture {
 protected:
     int card = 0;
     int group = 0;
 
     void SetUp() override
     {
-        CardFixture::SetUp();
+        DocumentFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
@@ -64,29 +64,6 @@ protected:
                         .arg(productie));
     }
 
-    template <class F>
-    F* open(const char* action)
-    {
-        F* f = nullptr;
-        {
-            Said said;
-            f = openScreen<F>(QString::fromLatin1(action));
-            EXPECT_NE(f, nullptr) << said.text();
-        }
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
-
-    static void pickDate(QWidget* f, const QDate& day)
-    {
-        auto* e = Control<wdg::DBDateEdit>(f, "edDataDocument");
-        ASSERT_NE(e, nullptr);
-        e->setValue(day);
-    }
-
     // "Adauga MF": the card of that inventory number typed in the picker.
     static void chooseCard(TFFDocumentMF* f, const char* inventory)
     {
@@ -107,13 +84,6 @@ protected:
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
 
-    static QStringList save(TFFMasterDetail* f)
-    {
-        Said said;
-        f->acSalveaza()->trigger();
-        return said.lines;
-    }
-
     QString cardValues()
     {
         return rows(QStringLiteral("select F.Denumire, S.Cod, cast(F.CurrentValue * 100 as integer), "
@@ -121,19 +91,6 @@ protected:
                                    "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
                         .arg(card))
             .join(QLatin1Char(';'));
-    }
-
-    // The debit|credit|value lines of the notes of a document (kind column
-    // of _C_DocXDocument), value in cents.
-    QStringList notes(const char* linkColumn, int document)
-    {
-        return rows(QStringLiteral("select DA.Symbol, CA.Symbol, cast(E.DebitValue * 100 as integer) from _C_DocXDocument X "
-                                   "join _C_AccountingNoteDetail E on E.IdAccountingNote = X.IdDoc "
-                                   "join _C_Account DA on DA.IdAccount = E.IdDebitAccount "
-                                   "join _C_Account CA on CA.IdAccount = E.IdCreditAccount "
-                                   "where X.%1 = %2 order by DA.Symbol")
-                        .arg(QString::fromLatin1(linkColumn))
-                        .arg(document));
     }
 
     // A monthly sheet of the month of `day` over the card's group, numbered

@@ -1,0 +1,246 @@
+// The movement vouchers through their screens, both engines: the cards of
+// the source cost centre offered, the receiver on every card added, the
+// destination split checked at every save, and a confirmed voucher moving
+// each card through a new history row (person, split, cost centre) once;
+// the inventory objects' voucher undone by "Anulare doc".
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "assets/documents/movement/BOBonMiscareMF.h"
+#include "assets/documents/movement/FBonMiscareMF.h"
+#include "framework/forms/FLookupForm.h"
+#include "tests/assets/documents/DocumentFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+constexpr int Productie = 9101, Administrativ = 9104;
+
+class MovementVoucherTest : public DocumentFixture {
+protected:
+    int lathe = 0, mill = 0;
+    QString receiver;
+    int receiverId = 0;
+
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& con = programConnection();
+        // The departments' type is the first cost-centre level.
+        con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
+        // Two cards in use: the lathe has no cost centre, the mill is on
+        // Administrativ.
+        lathe = insertCard(QStringLiteral("Strung CNC"), assets::CardStateActive, 36, 1);
+        mill = insertCard(QStringLiteral("Freza"), assets::CardStateActive, 36, 1);
+        for (const auto& [c, nr] : {std::pair{lathe, 7101}, std::pair{mill, 7102}})
+            for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+                con.execute(QStringLiteral("update %1 set NrInventar = %2 where IdFisaMF = %3").arg(QString::fromLatin1(table)).arg(nr).arg(c));
+        for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+            con.execute(QStringLiteral("update %1 set IdCentruCost = %2 where IdFisaMF = %3")
+                            .arg(QString::fromLatin1(table))
+                            .arg(Administrativ)
+                            .arg(mill));
+        const auto person = con.select(QStringLiteral("select IdPersoana, Nume from _Persoana where IsActiv = 1 order by Nume"));
+        ASSERT_FALSE(person.isEmpty());
+        receiverId = person.rows[0][0].toInt();
+        receiver = person.rows[0][1].toString();
+    }
+
+    // "Adauga": the card of that inventory number typed in the picker;
+    // what the program said, and whether the picker offered it.
+    static QStringList addCard(TFFBonMiscareMF* f, const char* inventory, bool* offered = nullptr)
+    {
+        Said said;
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            if (offered)
+                *offered = false;
+            picker->edFiltrare1->clear();
+            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
+            if (offered)
+                *offered = !f->BOBon()->MijlocFix()->isEmpty();
+            shown = true;
+            if (f->BOBon()->MijlocFix()->isEmpty())
+                return int(QDialog::Rejected);
+            Click(picker, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        EXPECT_TRUE(shown) << "no card picker";
+        if (!said.lines.isEmpty())
+            std::cerr << "said: " << said.text() << std::endl;
+        return said.lines;
+    }
+
+    // A split row on the cost centre `name` ("Adauga" of the split).
+    static QStringList addSplit(TFFBonMiscareMF* f, const char* name)
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
+                QTest::keyClicks(box, QString::fromLatin1(name));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAdaugaSplit()->trigger();
+        return said.lines;
+    }
+
+    db::Connection& con() { return programConnection(); }
+
+    QString cardState(int card)
+    {
+        return rows(QStringLiteral("select coalesce(C.Name, '-'), F.IdPersoanaResponsabil, "
+                                   "(select count(*) from _MF_FisaIstoric H where H.IdFisaMF = F.IdFisaMF), "
+                                   "(select count(*) from _MF_FisaXCentruCost S where S.IdFisaMF = F.IdFisaMF) "
+                                   "from _MF_Fisa F left join _C_CentruCost C on C.IdCentruCost = F.IdCentruCost "
+                                   "where F.IdFisaMF = %1")
+                        .arg(card))
+            .join(QLatin1Char(';'));
+    }
+
+    QStringList cardSplit(int card)
+    {
+        return rows(QStringLiteral("select C.Name, cast(S.Procent as integer) from _MF_FisaXCentruCost S join _C_CentruCost C "
+                                   "on C.IdCentruCost = S.IdCentruCost1 where S.IdFisaMF = %1 order by C.Name")
+                        .arg(card));
+    }
+};
+
+} // namespace
+
+TEST_P(MovementVoucherTest, AConfirmedVoucherMovesItsCardsToTheReceiverAndTheDestinationSplitOnce)
+{
+    auto* f = open<TFFBonMiscareMF>("acBonMiscare");
+    ASSERT_NE(f, nullptr);
+    TFBOBonMiscareMF* bo = f->BOBon();
+    EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), -110007);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    ASSERT_TRUE(Pick(f, "lcbPrimitor", receiver));
+
+    // Without a source only the cards without a cost centre are offered.
+    bool offered = true;
+    addCard(f, "7102", &offered);
+    EXPECT_FALSE(offered) << "the mill is on Administrativ";
+    EXPECT_EQ(addCard(f, "7101"), QStringList());
+    ds::DataSet* lines = bo->Detail();
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("IdPersoanaResponsabil_1"))->asInteger(), receiverId);
+    EXPECT_EQ(addCard(f, "7101"), QStringList{QStringLiteral("S-a introdus deja obiectul ales!")});
+    EXPECT_EQ(lines->recordCount(), 1);
+    // The receiver and the source stay while cards are on the voucher.
+    {
+        Said said;
+        f->acSursa()->trigger();
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti modifica sursa daca aveti introduse articole!")});
+    }
+
+    // The split: none, then 60 + 30, then 60 + 40.
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Introduceti centre de cost!")});
+    EXPECT_EQ(addSplit(f, "Productie"), QStringList());
+    ds::DataSet* split = bo->Split();
+    ASSERT_EQ(split->recordCount(), 1);
+    EXPECT_EQ(split->fieldByName(QStringLiteral("Procent"))->asInteger(), 100) << "a new row starts at 100";
+    auto* grid = Control<wdg::DBGrid>(f, "grdSplit");
+    ASSERT_NE(grid, nullptr);
+    TypeInCell(grid, 0, "Procent", QStringLiteral("60"));
+    EXPECT_EQ(addSplit(f, "Administrativ"), QStringList());
+    ASSERT_EQ(split->recordCount(), 2);
+    TypeInCell(grid, 1, "Procent", QStringLiteral("30"));
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100!")});
+    TypeInCell(grid, 1, "Procent", QStringLiteral("40"));
+
+    // Saved unconfirmed: rows and the new history row, the card as it was.
+    const QString before = cardState(lathe);
+    EXPECT_EQ(before.toStdString(), "-||1|0");
+    EXPECT_EQ(save(f), QStringList());
+    const int head = bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from _MF_DocumentMasterMutareCC where IdDocumentMFMaster = %1").arg(head)),
+              QStringList{QStringLiteral("2")});
+    EXPECT_EQ(cardState(lathe).toStdString(), "-||2|0");
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
+
+    // Confirmed: numbered, the card on its new row with the receiver, the
+    // split and the split's first cost centre.
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_FALSE(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
+    EXPECT_EQ(cardState(lathe).toStdString(), QStringLiteral("Productie|%1|2|2").arg(receiverId).toStdString());
+    EXPECT_EQ(cardSplit(lathe), (QStringList{QStringLiteral("Administrativ|40"), QStringLiteral("Productie|60")}));
+    // The card's earlier row kept no split (it had none); the new row keeps the voucher's.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost X join _MF_Fisa F on F.IdFisaIstoric = "
+                                  "X.IdFisaIstoric where F.IdFisaMF = %1").arg(lathe)),
+              QStringList{QStringLiteral("2")});
+    // Applied once: the procedure run again changes nothing.
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocumentMFMaster"), head);
+    con().callProcedure(QStringLiteral("_MF_DoModificareGestiune"), p);
+    EXPECT_EQ(cardState(lathe).toStdString(), QStringLiteral("Productie|%1|2|2").arg(receiverId).toStdString());
+    EXPECT_EQ(cardSplit(lathe), (QStringList{QStringLiteral("Administrativ|40"), QStringLiteral("Productie|60")}));
+    // The confirmed voucher takes no more cards.
+    EXPECT_FALSE(bo->BOManager_MD_OnCanInsertDetail());
+}
+
+TEST_P(MovementVoucherTest, AnInventoryObjectVoucherIsUndoneByAnulareDoc)
+{
+    auto& con = programConnection();
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set IsObiectInventar = 1 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(mill));
+    auto* f = open<TFFBonMiscareMF>("acBonMiscareObInv");
+    ASSERT_NE(f, nullptr);
+    TFBOBonMiscareMF* bo = f->BOBon();
+    EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), -120036);
+    f->acNewMaster()->trigger();
+    // The source: Administrativ; the inventory object on it is offered.
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
+                QTest::keyClicks(box, QStringLiteral("Administrativ"));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acSursa()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("CentruCostSursa"))->asString(), QStringLiteral("Administrativ"));
+    bool offered = true;
+    addCard(f, "7101", &offered);
+    EXPECT_FALSE(offered) << "the lathe is a fixed asset";
+    EXPECT_EQ(addCard(f, "7102"), QStringList());
+    EXPECT_EQ(addSplit(f, "Productie"), QStringList());
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(cardState(mill).toStdString(), "Productie||2|1");
+    const int head = bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+
+    // "Anulare doc": the card back on its row, the voucher cancelled.
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acAnuleazaDocument()->isVisible());
+    ASSERT_TRUE(f->acAnuleazaDocument()->isEnabled());
+    {
+        Said said;
+        f->acAnuleazaDocument()->trigger();
+        EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Doriti sa anulati documentul?"), QStringLiteral("Documentul s-a anulat.")}));
+    }
+    EXPECT_FALSE(f->InDetailView);
+    EXPECT_EQ(cardState(mill).toStdString(), "Administrativ||2|0");
+    EXPECT_EQ(rows(QStringLiteral("select IsAnulat from _MF_DocumentMaster where IdDocumentMFMaster = %1").arg(head)),
+              QStringList{QStringLiteral("1")});
+}
+
+PV_INSTANTIATE_DB_TEST(MovementVoucherTest);
