@@ -88,12 +88,16 @@ void applyFinished(ProcCall& call)
     const QDate end = endValue.typeId() == QMetaType::QDate ? endValue.toDate() : endValue.toDateTime().date();
     if (!end.isValid())
         throw DbError(QStringLiteral("Introduceti data de finalizare a investitiei!"));
-    const Money total = moneyOf(con.scalar(
-        QStringLiteral("select sum(X.Valoare) from _MF_InvestitieXElemDocument X "
-                       "join _ElemDocument E on E.IdSpatiu = X.IdSpatiu and E.IdElemDocument = X.IdElemDocument "
-                       "join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
-                       "where X.IdSpatiu = :s and X.IdInvestitie = :i and D.IsConfirmat = 1 and D.IsAnulat = 0"),
-        ik));
+    // The costs of the confirmed, not cancelled documents, added here in
+    // fixed point (an aggregate's type differs between the engines).
+    Money total;
+    const auto costs = con.select(QStringLiteral("select X.Valoare from _MF_InvestitieXElemDocument X "
+                                                 "join _ElemDocument E on E.IdSpatiu = X.IdSpatiu and E.IdElemDocument = X.IdElemDocument "
+                                                 "join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
+                                                 "where X.IdSpatiu = :s and X.IdInvestitie = :i and D.IsConfirmat = 1 and D.IsAnulat = 0"),
+                                  ik);
+    for (const auto& c : costs.rows)
+        total += moneyOf(c[0]);
     const Money delta = total - moneyOf(row[3]);
     if (delta == Money())
         return;

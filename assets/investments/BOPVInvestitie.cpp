@@ -19,6 +19,15 @@ namespace {
 ds::Field* pvif(ds::DataSet* d, const char* name) { return d->fieldByName(QString::fromLatin1(name)); }
 Money pvMoney(const ds::Field* f) { return f->isNull() ? Money() : f->asMoney(); }
 
+// A field shown, not typed (the investment's, the line's value).
+void pvShow(ds::Field* f, const QVariant& value)
+{
+    const bool ro = f->readOnly();
+    f->setReadOnly(false);
+    f->setValue(value);
+    f->setReadOnly(ro);
+}
+
 } // namespace
 
 
@@ -74,6 +83,8 @@ void TFBOPVInvestitie::BOManager_M_OnCheckMasterInv()
 // types its description, quantity and unit price.
 void TFBOPVInvestitie::BOManager_MD_OnAddDetailInv()
 {
+    if (!BOManager_MD_OnCanInsertDetail())
+        return;
     ds::DataSet* list = Investitii();
     list->close();
     list->open();
@@ -82,14 +93,14 @@ void TFBOPVInvestitie::BOManager_MD_OnAddDetailInv()
     TFBODoc::BOManager_MD_OnAddDetail();
     ds::DataSet* d = Detail();
     for (const char* name : {"IdInvestitie", "Denumire", "MijFix"})
-        pvif(d, name)->setValue(pvif(list, name)->value());
+        pvShow(pvif(d, name), pvif(list, name)->value());
     pvif(d, "ProcDisc")->setValue(0);
 }
 
 void TFBOPVInvestitie::lineValue()
 {
     ds::DataSet* d = Detail();
-    pvif(d, "Valoare")->setAsMoney(pvMoney(pvif(d, "CantDoc")) * pvMoney(pvif(d, "PretDoc")));
+    pvShow(pvif(d, "Valoare"), QVariant::fromValue(pvMoney(pvif(d, "CantDoc")) * pvMoney(pvif(d, "PretDoc"))));
 }
 
 void TFBOPVInvestitie::DetailCantDocChangeInv(ds::Field* Sender)
