@@ -29,3 +29,25 @@ insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-11000
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-120036, 'Bon de miscare obiecte de inventar', 1233, 1, 'BMOI');
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-110007, 'TFFBonMiscareMF');
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-120036, 'TFFBonMiscareObInv');
+
+-- The scrapping PV of several inventory objects and its rows.
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-200021, 'PV scoatere din uz obiecte de inventar', 1233, 1, 'SUOIM');
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-200021, 'TFFPVScoatereUzObInvMaster');
+
+-- The documents over several cards post also what a card held: its value
+-- and the depreciation done, from the row the document started from.
+drop view _vw_C_Contare_MFM_DocumentMaster;
+create view _vw_C_Contare_MFM_DocumentMaster as
+select M.IdSpatiu, M.IdDocumentMFMaster as IdDocument, M.IdTipTran, M.DataDocument, M.NumarDocument,
+       D.IdDocumentMF, D.IdFisaMF, D.IdTipTran as IdTipTranRand, O.Denumire, O.NrInventar,
+       0 - coalesce(V.Valoare, 0) as Amortizare, O.CurrentValue, O.InitialValue - O.CurrentValue as AmortizareCumulata,
+       coalesce(X.IdContMF, C.ContMF, '2131') as ContMF, coalesce(X.IdContAmort, C.ContAmort, '2813') as ContAmort,
+       coalesce(X.IdContChelt, C.ContChelt, '6811') as ContChelt
+from _MF_DocumentMaster M
+inner join _MF_DocumentMasterXDocument L on L.IdSpatiu = M.IdSpatiu and L.IdDocumentMFMaster = M.IdDocumentMFMaster
+inner join _MF_Document D on D.IdSpatiu = L.IdSpatiu and D.IdDocumentMF = L.IdDocumentMF and D.IsAnulat = 0
+inner join _MF_Fisa F on F.IdSpatiu = D.IdSpatiu and F.IdFisaMF = D.IdFisaMF
+left join _MF_FisaIstoric O on O.IdSpatiu = D.IdSpatiu and O.IdFisaIstoric = coalesce(D.IdFisaIstoricOld, F.IdFisaIstoric)
+left join _MF_Fisa_ModificareValoare V on V.IdSpatiu = D.IdSpatiu and V.IdDocumentMF = D.IdDocumentMF
+left join _MF_FisaEx X on X.IdSpatiu = O.IdSpatiu and X.IdFisaMF = O.IdFisaMF and X.IdFisaIstoric = O.IdFisaIstoric
+left join _MF_Clasa C on C.IdClasaMF = O.IdClasaMF;

@@ -28,6 +28,13 @@ inline constexpr int TranModificationObInv = -200013;
 inline constexpr int TranDepreciationSheet = -110008;
 inline constexpr int TranDepreciationLine = -200015;
 inline constexpr int TranDepreciationCorrection = -200024;
+// Documents over several cards: the movement vouchers and the scrapping PV
+// of inventory objects (its rows are -120038, as the single object's).
+inline constexpr int TranMovementMF = -110007;
+inline constexpr int TranMovementObInv = -120036;
+inline constexpr int TranScrappingObInvMaster = -200021;
+// The investment reception PV (a document of _Document).
+inline constexpr int TranInvestmentReception = -120150;
 
 // The lock kinds of the two heads (_LockDocument's @IdTipDocument).
 inline constexpr int DocumentLockType = 3;

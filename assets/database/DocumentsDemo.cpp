@@ -100,6 +100,13 @@ void writeTemplates(Connection& con)
                            {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
                             QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
                           single, false);
+    // The scrapping PV of several inventory objects: the same, per object.
+    WriteDemoTemplate(con, TranScrappingObInvMaster, QStringLiteral("PV scoatere din uz obiecte de inventar"), type,
+                      {{QStringLiteral("AmortizareCumulata <> 0"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
+                        QStringLiteral("AmortizareCumulata"), QStringLiteral("'Amortizare ' + Denumire")},
+                       {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
+                        QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
+                      sheet, false);
     WriteDemoTemplate(con, TranDepreciationSheet, QStringLiteral("Fisa amortizare lunara"), type,
                       {{QString(), QStringLiteral("ContChelt"), QStringLiteral("ContAmort"), QStringLiteral("Amortizare"),
                         QStringLiteral("'Amortizare ' + Denumire")}},

@@ -595,6 +595,28 @@ void movement(ProcCall& call)
     }
 }
 
+// A confirmed scrapping PV of inventory objects: every object, on the row
+// the PV wrote for it, is scrapped (state C) on that row. Applied once; an
+// object that is no inventory object, or that another document moved on,
+// stops the PV.
+void scrapObjects(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdDocumentMF")) {
+        if (currentHistory(con, spatiu, l.card) != l.newHistory)
+            throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa!")
+                              .arg(cardLabel(con, spatiu, l.card)));
+        if (con.scalar(QStringLiteral("select IsObiectInventar from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"),
+                       cardrows::Key(spatiu, "h", l.newHistory))
+                .toInt() != 1)
+            throw DbError(QStringLiteral("Fisa %1 nu este obiect de inventar!").arg(cardLabel(con, spatiu, l.card)));
+        toState(CardStateScrapped)(con, spatiu, l.newHistory, DocRow());
+        makeCurrent(con, spatiu, l.card, l.newHistory);
+    }
+}
+
 // "Anulare doc" of a confirmed document over several cards: every card goes
 // back to the row it had before the document (newest first) with the split
 // of that row, the notes go, the document and its rows stay cancelled. A
@@ -663,6 +685,7 @@ void RegisterDocumentsProcedures()
     const QList<pv::db::ProcParamDef> byMaster{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)};
     r.add(def("_MF_DoModificareGestiune", byMaster, movement));
     r.add(def("_MF_AnuleazaDocMaster", byMaster, cancelMaster));
+    r.add(def("_MF_DoScoatereUzMFMaster", byMaster, scrapObjects));
     r.add(def("_MF_SaveFisaIstoric",
               {in("@IdSpatiu", FieldType::Integer), in("@IdFisaMF", FieldType::Integer),
                in("@IdFisaIstoricOld", FieldType::Integer), in("@IdFisaIstoricNew", FieldType::Integer)},

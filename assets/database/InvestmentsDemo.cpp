@@ -21,9 +21,6 @@ namespace {
 using pv::db::Connection;
 using pv::db::Params;
 
-constexpr int TranInvestmentReception = -120150;
-constexpr int TranMovementMF = -110007;
-
 void run(Connection& con, const char* procedure, std::initializer_list<std::pair<QString, QVariant>> values)
 {
     Params p = pv::db::params(values);

@@ -35,7 +35,7 @@ TFBODocumentMasterMF::TFBODocumentMasterMF(QObject* owner) : TFBODocLife(owner, 
 TFBODocumentMasterMF::~TFBODocumentMasterMF() = default;
 
 int TFBODocumentMasterMF::GetIdTipTran() const { return BODocument()->IdTipTran(); }
-int TFBODocumentMasterMF::GetDetailIdTipTran() const { return GetIdTipTran(); }
+int TFBODocumentMasterMF::GetDetailIdTipTran() const { return DetailIdTipTran != 0 ? DetailIdTipTran : GetIdTipTran(); }
 QString TFBODocumentMasterMF::GetDocumentNumberName() const { return BODocument()->DocumentNumber(); }
 
 void TFBODocumentMasterMF::DataModuleCreate()

@@ -25,10 +25,14 @@ class TFBODocumentMasterMF : public TFBODocLife {
     Q_OBJECT
     // The cards the picker offers: 0 fixed assets, 1 inventory objects.
     Q_PROPERTY(int IsObiectInventar READ IsObiectInventar WRITE SetIsObiectInventar)
+    // The type of the rows, when a kind's differs from its head's.
+    Q_PROPERTY(int DetailIdTipTran MEMBER DetailIdTipTran)
 
 public:
     explicit TFBODocumentMasterMF(QObject* owner = nullptr);
     ~TFBODocumentMasterMF() override;
+
+    int DetailIdTipTran = 0;
 
     int GetIdTipTran() const;
     // The type of the rows the document writes (the head's when 0).

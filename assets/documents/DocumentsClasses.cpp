@@ -56,8 +56,10 @@ void RegisterDocumentsClasses()
     // The movement vouchers: fixed assets and inventory objects.
     RegisterClass<TFBOBonMiscareMF>();
     RegisterKind(QStringLiteral("TFBOBonMiscareObInv"), QStringLiteral("TFBOBonMiscareMF"));
+    RegisterKind(QStringLiteral("TFBOPVScoatereUzObInvMaster"), QStringLiteral("TFBOBonMiscareMF"));
     RegisterClass<TFFBonMiscareMF>();
     RegisterKind(QStringLiteral("TFFBonMiscareObInv"), QStringLiteral("TFFBonMiscareMF"));
+    RegisterKind(QStringLiteral("TFFPVScoatereUzObInvMaster"), QStringLiteral("TFFBonMiscareMF"));
 }
 
 } // namespace pv::assets

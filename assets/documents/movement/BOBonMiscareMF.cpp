@@ -98,10 +98,14 @@ TFFAlegereCentruCost* TFBOBonMiscareMF::CostCentrePicker()
 void TFBOBonMiscareMF::ChooseSourceCostCentre()
 {
     if (mvHasRow(Detail()))
-        RaiseError(QStringLiteral("Nu puteti modifica sursa daca aveti introduse articole!"));
+        RaiseError(SourceLocked);
     if (!IsEditable())
         return;
-    if (!assets::split::FilterToLevel(qTipCentruCost(), CentruCost(), 1))
+    if (!SourceOfFirstLevel) {
+        if (!CentruCost()->isActive())
+            CentruCost()->open();
+        CentruCost()->setFiltered(false);
+    } else if (!assets::split::FilterToLevel(qTipCentruCost(), CentruCost(), 1))
         Abort();
     ds::DataSet* m = Master();
     TFFAlegereCentruCost* picker = CostCentrePicker();
@@ -207,7 +211,7 @@ void TFBOBonMiscareMF::AfterAssetAdded()
 void TFBOBonMiscareMF::PrepareSave()
 {
     TFBODocumentMasterMF::PrepareSave();
-    if (!documents::FlagSet(Master(), "IsAnulat"))
+    if (HasSplit && !documents::FlagSet(Master(), "IsAnulat"))
         assets::split::Check(Split(), qTipCentruCost());
 }
 

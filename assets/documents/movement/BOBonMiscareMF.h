@@ -22,9 +22,20 @@ class TFFAlegereCentruCost;
 
 class TFBOBonMiscareMF : public TFBODocumentMasterMF {
     Q_OBJECT
+    // The kinds' differences, set by their resources: whether the head
+    // splits the destination (the scrapping PV names only a source),
+    // whether the source is chosen among the cost centres of the first
+    // level only, and the refusal of a source change once cards are on.
+    Q_PROPERTY(bool HasSplit MEMBER HasSplit)
+    Q_PROPERTY(bool SourceOfFirstLevel MEMBER SourceOfFirstLevel)
+    Q_PROPERTY(QString SourceLocked MEMBER SourceLocked)
 
 public:
     explicit TFBOBonMiscareMF(QObject* owner = nullptr);
+
+    bool HasSplit = true;
+    bool SourceOfFirstLevel = true;
+    QString SourceLocked = QStringLiteral("Nu puteti modifica sursa daca aveti introduse articole!");
 
     ds::DataSet* Split() const;
     ds::DataSet* CentruCost() const;

@@ -244,3 +244,69 @@ TEST_P(MovementVoucherTest, AnInventoryObjectVoucherIsUndoneByAnulareDoc)
 }
 
 PV_INSTANTIATE_DB_TEST(MovementVoucherTest);
+
+TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsTheirValue)
+{
+    auto& con = programConnection();
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set IsObiectInventar = 1 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(mill));
+    auto* f = open<TFFBonMiscareMF>("acPVScoatereUzObInv");
+    ASSERT_NE(f, nullptr);
+    TFBOBonMiscareMF* bo = f->BOBon();
+    EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), assets::TranScrappingObInvMaster);
+    f->acNewMaster()->trigger();
+    // Without a source the object of Administrativ is not offered.
+    bool offered = true;
+    addCard(f, "7102", &offered);
+    EXPECT_FALSE(offered);
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
+                QTest::keyClicks(box, QStringLiteral("Administrativ"));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acSursa()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(addCard(f, "7102"), QStringList());
+    ds::DataSet* lines = bo->Detail();
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), assets::TranScrappingObInv);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), Money::fromInt(12000));
+    {
+        Said said;
+        f->acSursa()->trigger();
+        EXPECT_EQ(said.lines,
+                  QStringList{QStringLiteral("Nu puteti alege centre de cost daca aveti deja alese obiecte de inventar!")});
+    }
+    // No destination split is asked for.
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const int head = bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    EXPECT_FALSE(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select S.Cod, (select count(*) from _MF_FisaIstoric H where H.IdFisaMF = F.IdFisaMF) "
+                                  "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
+                       .arg(mill)),
+              QStringList{QStringLiteral("C|2")});
+    // Its value, nothing depreciated, goes to the expenses.
+    EXPECT_EQ(notes("IdDocumentMFMaster", head), QStringList{QStringLiteral("658|2131|1200000")});
+    // Scrapped once: never offered again.
+    f->acMasterDetail()->trigger();
+    f->acNewMaster()->trigger();
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
+                QTest::keyClicks(box, QStringLiteral("Administrativ"));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acSursa()->trigger();
+    }
+    offered = true;
+    addCard(f, "7102", &offered);
+    EXPECT_FALSE(offered);
+}
