@@ -51,3 +51,23 @@ left join _MF_FisaIstoric O on O.IdSpatiu = D.IdSpatiu and O.IdFisaIstoric = coa
 left join _MF_Fisa_ModificareValoare V on V.IdSpatiu = D.IdSpatiu and V.IdDocumentMF = D.IdDocumentMF
 left join _MF_FisaEx X on X.IdSpatiu = O.IdSpatiu and X.IdFisaMF = O.IdFisaMF and X.IdFisaIstoric = O.IdFisaIstoric
 left join _MF_Clasa C on C.IdClasaMF = O.IdClasaMF;
+
+-- The consumption voucher of inventory objects: each line's deductibility
+-- type, and the vouchers' types (head and rows).
+create table _MF_DocumentEx (
+    IdSpatiu integer not null,
+    IdDocumentMF integer not null,
+    IdTipDeductibilitate integer,
+    primary key (IdSpatiu, IdDocumentMF)
+);
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-200014, 'Bon consum obiecte de inventar', 1233, 1, 'BCOI');
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-200016, 'Bon consum obiect de inventar: rand', 1233, 1, 'BCOIR');
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-200014, 'TFFBonMiscareConsumObInv');
+-- The deductibility types a consumption line names (the dictionary the
+-- document framework lists them from), when the company has none.
+insert into _Dictionar (IdDic, Nume) select -542, 'TipDeductibilitate'
+where not exists (select 1 from _Dictionar where IdDic = -542);
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select -54201, 'Deductibil', -542, 1, 'D'
+where not exists (select 1 from _ElemDictionar where IdDic = -542);
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select -54202, 'Nedeductibil', -542, 1, 'N'
+where not exists (select 1 from _ElemDictionar where IdDic = -542 and IdElemDic <> -54201);

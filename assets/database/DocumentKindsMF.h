@@ -33,6 +33,8 @@ inline constexpr int TranDepreciationCorrection = -200024;
 inline constexpr int TranMovementMF = -110007;
 inline constexpr int TranMovementObInv = -120036;
 inline constexpr int TranScrappingObInvMaster = -200021;
+inline constexpr int TranConsumptionObInv = -200014;
+inline constexpr int TranConsumptionObInvLine = -200016;
 // The investment reception PV (a document of _Document).
 inline constexpr int TranInvestmentReception = -120150;
 

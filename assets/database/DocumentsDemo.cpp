@@ -107,6 +107,11 @@ void writeTemplates(Connection& con)
                        {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
                         QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
                       sheet, false);
+    // The consumption voucher: the objects' value to the expenses.
+    WriteDemoTemplate(con, TranConsumptionObInv, QStringLiteral("Bon consum obiecte de inventar"), type,
+                      {{QStringLiteral("CurrentValue <> 0"), account("603"), account("303"), QStringLiteral("CurrentValue"),
+                        QStringLiteral("'Dare in folosinta ' + Denumire")}},
+                      sheet, false);
     WriteDemoTemplate(con, TranDepreciationSheet, QStringLiteral("Fisa amortizare lunara"), type,
                       {{QString(), QStringLiteral("ContChelt"), QStringLiteral("ContAmort"), QStringLiteral("Amortizare"),
                         QStringLiteral("'Amortizare ' + Denumire")}},

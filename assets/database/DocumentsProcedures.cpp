@@ -559,7 +559,7 @@ QList<MasterLine> masterLines(Connection& con, qint64 spatiu, qint64 master, con
 // wrote for it, takes the voucher's destination split (kept under that row)
 // and its first two cost centres follow the split's first row. Applying it
 // again changes nothing; a card another document moved on is left alone.
-void movement(ProcCall& call)
+void applyMovement(ProcCall& call, const std::function<void(Connection&, qint64 spatiu, const MasterLine&)>& change)
 {
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
@@ -591,8 +591,29 @@ void movement(ProcCall& call)
                                            "Procent) values (:id, :s, :h, :f, :c0, :c1, :c2, :c3, :c4)"),
                             p);
             }
+        if (change)
+            change(con, spatiu, l);
         restoreSplit(con, spatiu, l.card, l.newHistory);
     }
+}
+
+void movement(ProcCall& call) { applyMovement(call, nullptr); }
+
+// A confirmed consumption voucher: the movement, and each received object
+// put in use on its new row from the voucher's date.
+void consumption(ProcCall& call)
+{
+    applyMovement(call, [](Connection& con, qint64 spatiu, const MasterLine& l) {
+        requireState(con, spatiu, l.card, {QStringLiteral("I"), QStringLiteral("A")},
+                     QStringLiteral("Obiectul de inventar %1 nu este receptionat!"));
+        Params p = cardrows::Key(spatiu, "h", l.newHistory);
+        p.set(QStringLiteral("st"), CardStateActive);
+        p.set(QStringLiteral("day"), readDocument(con, spatiu, l.line).date);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IdStare = :st, DateBeginAmort = coalesce(DateBeginAmort, :day) "
+                                   "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                    p);
+        makeCurrent(con, spatiu, l.card, l.newHistory);
+    });
 }
 
 // A confirmed scrapping PV of inventory objects: every object, on the row
@@ -684,6 +705,7 @@ void RegisterDocumentsProcedures()
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)}, cancelSheet));
     const QList<pv::db::ProcParamDef> byMaster{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)};
     r.add(def("_MF_DoModificareGestiune", byMaster, movement));
+    r.add(def("_MF_DoBonConsumInv", byMaster, consumption));
     r.add(def("_MF_AnuleazaDocMaster", byMaster, cancelMaster));
     r.add(def("_MF_DoScoatereUzMFMaster", byMaster, scrapObjects));
     r.add(def("_MF_SaveFisaIstoric",

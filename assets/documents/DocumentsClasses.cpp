@@ -57,9 +57,11 @@ void RegisterDocumentsClasses()
     RegisterClass<TFBOBonMiscareMF>();
     RegisterKind(QStringLiteral("TFBOBonMiscareObInv"), QStringLiteral("TFBOBonMiscareMF"));
     RegisterKind(QStringLiteral("TFBOPVScoatereUzObInvMaster"), QStringLiteral("TFBOBonMiscareMF"));
+    RegisterKind(QStringLiteral("TFBOBonMiscareConsumMF"), QStringLiteral("TFBOBonMiscareMF"));
     RegisterClass<TFFBonMiscareMF>();
     RegisterKind(QStringLiteral("TFFBonMiscareObInv"), QStringLiteral("TFFBonMiscareMF"));
     RegisterKind(QStringLiteral("TFFPVScoatereUzObInvMaster"), QStringLiteral("TFFBonMiscareMF"));
+    RegisterKind(QStringLiteral("TFFBonMiscareConsumObInv"), QStringLiteral("TFFBonMiscareMF"));
 }
 
 } // namespace pv::assets

@@ -10,6 +10,7 @@
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
 
 namespace pv {
 
@@ -31,14 +32,14 @@ void TFBOBonMiscareMF::DataModuleCreate()
 {
     TFBODocumentMasterMF::DataModuleCreate();
     if (RequireProgramConnection().isOpen())
-        for (const char* name : {"CentruCost", "CentruCostLocate", "qTipCentruCost", "Persoana", "Departament"})
+        for (const char* name : {"CentruCost", "CentruCostLocate", "qTipCentruCost", "Persoana", "Departament", "TipDeductibilitate"})
             Component<ds::DataSet>(QString::fromLatin1(name))->open();
 }
 
 void TFBOBonMiscareMF::RefreshData()
 {
     TFBODocumentMasterMF::RefreshData();
-    for (const char* name : {"CentruCost", "CentruCostLocate", "qTipCentruCost", "Persoana"})
+    for (const char* name : {"CentruCost", "CentruCostLocate", "qTipCentruCost", "Persoana", "TipDeductibilitate"})
         if (auto* d = Component<ds::DataSet>(QString::fromLatin1(name)); d && d->isActive()) {
             d->close();
             d->open();
@@ -82,7 +83,7 @@ void TFBOBonMiscareMF::SplitAfterInsert(ds::DataSet* DataSet)
 void TFBOBonMiscareMF::MasterIdPersoanaDestValidate(ds::Field*)
 {
     if (mvHasRow(Detail()))
-        RaiseError(QStringLiteral("Nu puteti modifica primitorul daca aveti deja alese mijloace fixe!"));
+        RaiseError(ReceiverLocked);
 }
 
 TFFAlegereCentruCost* TFBOBonMiscareMF::CostCentrePicker()
@@ -196,6 +197,9 @@ void TFBOBonMiscareMF::AfterAssetAdded()
                       QStringLiteral("EnterValue"), QStringLiteral("Cant"), QStringLiteral("CurrentValue"),
                       QStringLiteral("IdCategorieProduse")});
     ds::DataSet* m = Master();
+    if (!KeepCardCostCentres)
+        for (const char* name : {"IdCentruCost_1", "IdCentruCost2_1", "CentruCostNew", "CentruCostNew2"})
+            mvf(d, QString::fromLatin1(name))->setValue(QVariant());
     if (!mvf(m, QStringLiteral("IdCentruCostDest"))->isNull()) {
         mvf(d, QStringLiteral("IdCentruCost_1"))->setValue(mvf(m, QStringLiteral("IdCentruCostDest"))->value());
         mvf(d, QStringLiteral("CentruCostNew"))->setValue(mvf(m, QStringLiteral("CentruCostDest"))->value());
@@ -213,6 +217,38 @@ void TFBOBonMiscareMF::PrepareSave()
     TFBODocumentMasterMF::PrepareSave();
     if (HasSplit && !documents::FlagSet(Master(), "IsAnulat"))
         assets::split::Check(Split(), qTipCentruCost());
+}
+
+void TFBOBonMiscareMF::WriteOwnRowsInTran()
+{
+    TFBODocumentMasterMF::WriteOwnRowsInTran();
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    db::Connection& con = RequireProgramConnection();
+    db::Params head;
+    head.set(QStringLiteral("s"), mvf(m, QStringLiteral("IdSpatiu"))->value());
+    head.set(QStringLiteral("m"), mvf(m, QStringLiteral("IdDocumentMFMaster"))->value());
+    // The rows of lines no longer on the document go with them.
+    con.execute(QStringLiteral("delete from _MF_DocumentEx where IdSpatiu = :s and IdDocumentMF in "
+                               "(select X.IdDocumentMF from _MF_DocumentMasterXDocument X where X.IdSpatiu = :s "
+                               "and X.IdDocumentMFMaster = :m)"),
+                head);
+    con.execute(QStringLiteral("delete from _MF_DocumentEx where IdSpatiu = :s and not exists (select 1 from _MF_Document D "
+                               "where D.IdSpatiu = _MF_DocumentEx.IdSpatiu and D.IdDocumentMF = _MF_DocumentEx.IdDocumentMF)"),
+                head);
+    if (!mvHasRow(d))
+        return;
+    const auto here = d->bookmark();
+    for (d->first(); !d->eof(); d->next()) {
+        if (mvf(d, QStringLiteral("IdTipDeductibilitate"))->isNull())
+            continue;
+        db::Params p;
+        p.set(QStringLiteral("s"), mvf(d, QStringLiteral("IdSpatiu"))->value());
+        p.set(QStringLiteral("d"), mvf(d, QStringLiteral("IdDocumentMF"))->value());
+        p.set(QStringLiteral("t"), mvf(d, QStringLiteral("IdTipDeductibilitate"))->value());
+        con.execute(QStringLiteral("insert into _MF_DocumentEx (IdSpatiu, IdDocumentMF, IdTipDeductibilitate) values (:s, :d, :t)"), p);
+    }
+    d->gotoBookmark(here);
 }
 
 } // namespace pv

@@ -29,6 +29,11 @@ class TFBOBonMiscareMF : public TFBODocumentMasterMF {
     Q_PROPERTY(bool HasSplit MEMBER HasSplit)
     Q_PROPERTY(bool SourceOfFirstLevel MEMBER SourceOfFirstLevel)
     Q_PROPERTY(QString SourceLocked MEMBER SourceLocked)
+    // The consumption voucher: the refusal of a receiver change once cards
+    // are on, and whether a new line's destination cost centres start as
+    // the card's (the voucher's split gives them at confirmation).
+    Q_PROPERTY(QString ReceiverLocked MEMBER ReceiverLocked)
+    Q_PROPERTY(bool KeepCardCostCentres MEMBER KeepCardCostCentres)
 
 public:
     explicit TFBOBonMiscareMF(QObject* owner = nullptr);
@@ -36,6 +41,8 @@ public:
     bool HasSplit = true;
     bool SourceOfFirstLevel = true;
     QString SourceLocked = QStringLiteral("Nu puteti modifica sursa daca aveti introduse articole!");
+    QString ReceiverLocked = QStringLiteral("Nu puteti modifica primitorul daca aveti deja alese mijloace fixe!");
+    bool KeepCardCostCentres = true;
 
     ds::DataSet* Split() const;
     ds::DataSet* CentruCost() const;
@@ -64,6 +71,8 @@ public:
 protected:
     void DataModuleCreate() override;
     void PrepareSave() override;
+    // Each line's deductibility type (_MF_DocumentEx), after the lines.
+    void WriteOwnRowsInTran() override;
 
 private:
     TFFAlegereCentruCost* CostCentrePicker();

@@ -310,3 +310,48 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     addCard(f, "7102", &offered);
     EXPECT_FALSE(offered);
 }
+
+TEST_P(MovementVoucherTest, AConsumptionVoucherPutsReceivedObjectsInUseWithTheSplitAndPostsTheirValue)
+{
+    auto& con = programConnection();
+    // The mill: a received inventory object without a cost centre.
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set IsObiectInventar = 1, IdStare = %2, IdCentruCost = null, DateBeginAmort = null where IdFisaMF = %3")
+                        .arg(QString::fromLatin1(table))
+                        .arg(assets::CardStateReceived)
+                        .arg(mill));
+    auto* f = open<TFFBonMiscareMF>("acBonConsumObInv2");
+    ASSERT_NE(f, nullptr);
+    TFBOBonMiscareMF* bo = f->BOBon();
+    EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), assets::TranConsumptionObInv);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(Pick(f, "lcbPrimitor", receiver));
+    // Only received objects: the lathe (in use, a fixed asset) is not offered.
+    bool offered = true;
+    addCard(f, "7101", &offered);
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(addCard(f, "7102"), QStringList());
+    ds::DataSet* lines = bo->Detail();
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), assets::TranConsumptionObInvLine);
+    EXPECT_TRUE(lines->fieldByName(QStringLiteral("IdCentruCost_1"))->isNull()) << "the split gives the cost centres";
+    EXPECT_TRUE(PickInCell(f->DBGrid2(), 0, "TipDeductibilitate", QStringLiteral("Nedeductibil")));
+    {
+        Said said;
+        ds::Field* person = bo->Master()->fieldByName(QStringLiteral("IdPersoanaDest"));
+        EXPECT_THROW(person->setValue(receiverId + 1000), std::exception);
+    }
+    EXPECT_EQ(addSplit(f, "Productie"), QStringList());
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const int head = bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    EXPECT_EQ(rows(QStringLiteral("select S.Cod, coalesce(C.Name, '-'), F.IdPersoanaResponsabil, F.DateBeginAmort from _MF_Fisa F "
+                                  "join _ElemDictionar S on S.IdElemDic = F.IdStare left join _C_CentruCost C on C.IdCentruCost "
+                                  "= F.IdCentruCost where F.IdFisaMF = %1").arg(mill)),
+              QStringList{QStringLiteral("A|Productie|%1|%2").arg(receiverId).arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))});
+    EXPECT_EQ(rows(QStringLiteral("select E.Nume from _MF_DocumentEx X join _ElemDictionar E on E.IdElemDic = X.IdTipDeductibilitate "
+                                  "join _MF_Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocumentMF = X.IdDocumentMF "
+                                  "where D.IdFisaMF = %1").arg(mill)),
+              QStringList{QStringLiteral("Nedeductibil")});
+    EXPECT_EQ(notes("IdDocumentMFMaster", head), QStringList{QStringLiteral("603|303|1200000")});
+}
