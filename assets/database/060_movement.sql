@@ -71,3 +71,9 @@ insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select -54201,
 where not exists (select 1 from _ElemDictionar where IdDic = -542);
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) select -54202, 'Nedeductibil', -542, 1, 'N'
 where not exists (select 1 from _ElemDictionar where IdDic = -542 and IdElemDic <> -54201);
+
+-- The composition PV and its two kinds of rows.
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-216683, 'PV compunere mijloace fixe', 1233, 1, 'CMF');
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-216681, 'Mijloc fix modernizat', 1233, 1, 'CMFM');
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-216682, 'Mijloc fix inglobat', 1233, 1, 'CMFI');
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-216683, 'TFFPVMFCompunere');

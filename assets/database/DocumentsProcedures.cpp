@@ -638,6 +638,81 @@ void scrapObjects(ProcCall& call)
     }
 }
 
+// A confirmed composition PV: the absorbed assets (rows -216682) give their
+// values to the modernised one (-216681) and are scrapped, each on the row
+// the PV wrote for it; every row's change is kept with the value before and
+// after it. Once: a PV whose changes are written is not applied again.
+void composition(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const QList<MasterLine> lines = masterLines(con, spatiu, master, "D.IdDocumentMF");
+    const MasterLine* target = nullptr;
+    for (const MasterLine& l : lines) {
+        if (readDocument(con, spatiu, l.line).type == -216681) {
+            if (target)
+                throw DbError(QStringLiteral("Trebuie sa introduceti un singur mijloc fix de modernizat!"));
+            target = &l;
+        }
+        if (con.scalar(QStringLiteral("select count(*) from _MF_Fisa_ModificareValoare where IdSpatiu = :s and IdDocumentMF = :d"),
+                       cardrows::Key(spatiu, "d", l.line))
+                .toInt() > 0)
+            return; // applied by an earlier save
+    }
+    if (!target || lines.size() < 2)
+        throw DbError(QStringLiteral("Trebuie sa introduceti un singur mijloc fix de modernizat!"));
+    const auto values = [&](qint64 history) {
+        const auto r = con.select(QStringLiteral("select EnterValue, InitialValue, CurrentValue from _MF_FisaIstoric "
+                                                 "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                                  cardrows::Key(spatiu, "h", history));
+        QList<Money> v;
+        for (int i = 0; i < 3; ++i)
+            v << (r.isEmpty() || r.rows[0][i].isNull() ? Money() : r.rows[0][i].value<Money>());
+        return v;
+    };
+    const auto change = [&](qint64 line, Money diff, Money before, Money after) {
+        Params p = cardrows::Key(spatiu, "d", line);
+        p.set(QStringLiteral("v"), QVariant::fromValue(diff));
+        p.set(QStringLiteral("o"), QVariant::fromValue(before));
+        p.set(QStringLiteral("n"), QVariant::fromValue(after));
+        con.execute(QStringLiteral("insert into _MF_Fisa_ModificareValoare (IdSpatiu, IdDocumentMF, Valoare, ValoareOld, ValoareNew) "
+                                   "values (:s, :d, :v, :o, :n)"),
+                    p);
+    };
+    QList<Money> added{Money(), Money(), Money()};
+    for (const MasterLine& l : lines) {
+        if (&l == target)
+            continue;
+        if (currentHistory(con, spatiu, l.card) != l.newHistory)
+            throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa!")
+                              .arg(cardLabel(con, spatiu, l.card)));
+        const QList<Money> v = values(l.newHistory);
+        for (int i = 0; i < 3; ++i)
+            added[i] += v[i];
+        Params p = cardrows::Key(spatiu, "h", l.newHistory);
+        p.set(QStringLiteral("st"), CardStateScrapped);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set EnterValue = 0, InitialValue = 0, CurrentValue = 0, IdStare = :st "
+                                   "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                    p);
+        makeCurrent(con, spatiu, l.card, l.newHistory);
+        change(l.line, Money() - v[2], v[2], Money());
+    }
+    if (currentHistory(con, spatiu, target->card) != target->newHistory)
+        throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa!")
+                          .arg(cardLabel(con, spatiu, target->card)));
+    const QList<Money> before = values(target->newHistory);
+    Params p = cardrows::Key(spatiu, "h", target->newHistory);
+    p.set(QStringLiteral("e"), QVariant::fromValue(before[0] + added[0]));
+    p.set(QStringLiteral("i"), QVariant::fromValue(before[1] + added[1]));
+    p.set(QStringLiteral("c"), QVariant::fromValue(before[2] + added[2]));
+    con.execute(QStringLiteral("update _MF_FisaIstoric set EnterValue = :e, InitialValue = :i, CurrentValue = :c "
+                               "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                p);
+    makeCurrent(con, spatiu, target->card, target->newHistory);
+    change(target->line, added[2], before[2], before[2] + added[2]);
+}
+
 // "Anulare doc" of a confirmed document over several cards: every card goes
 // back to the row it had before the document (newest first) with the split
 // of that row, the notes go, the document and its rows stay cancelled. A
@@ -706,6 +781,7 @@ void RegisterDocumentsProcedures()
     const QList<pv::db::ProcParamDef> byMaster{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)};
     r.add(def("_MF_DoModificareGestiune", byMaster, movement));
     r.add(def("_MF_DoBonConsumInv", byMaster, consumption));
+    r.add(def("_MF_DoCompunere", byMaster, composition));
     r.add(def("_MF_AnuleazaDocMaster", byMaster, cancelMaster));
     r.add(def("_MF_DoScoatereUzMFMaster", byMaster, scrapObjects));
     r.add(def("_MF_SaveFisaIstoric",

@@ -7,6 +7,8 @@
 #include "assets/documents/BOPVMFReevaluare.h"
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "assets/documents/FDocumentMF.h"
+#include "assets/documents/composition/BOPVMFCompunere.h"
+#include "assets/documents/composition/FPVMFCompunere.h"
 #include "assets/documents/decomposition/BOPVMFDescompunere.h"
 #include "assets/documents/movement/BOBonMiscareMF.h"
 #include "assets/documents/movement/FBonMiscareMF.h"
@@ -62,6 +64,9 @@ void RegisterDocumentsClasses()
     RegisterKind(QStringLiteral("TFFBonMiscareObInv"), QStringLiteral("TFFBonMiscareMF"));
     RegisterKind(QStringLiteral("TFFPVScoatereUzObInvMaster"), QStringLiteral("TFFBonMiscareMF"));
     RegisterKind(QStringLiteral("TFFBonMiscareConsumObInv"), QStringLiteral("TFFBonMiscareMF"));
+    // The composition PV.
+    RegisterClass<TFBOPVMFCompunere>();
+    RegisterClass<TFFPVMFCompunere>();
 }
 
 } // namespace pv::assets

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "assets/documents/composition/BOPVMFCompunere.h"
+#include "assets/documents/composition/FPVMFCompunere.h"
 #include "assets/documents/movement/BOBonMiscareMF.h"
 #include "assets/documents/movement/FBonMiscareMF.h"
 #include "framework/forms/FLookupForm.h"
@@ -354,4 +356,71 @@ TEST_P(MovementVoucherTest, AConsumptionVoucherPutsReceivedObjectsInUseWithTheSp
                                   "where D.IdFisaMF = %1").arg(mill)),
               QStringList{QStringLiteral("Nedeductibil")});
     EXPECT_EQ(notes("IdDocumentMFMaster", head), QStringList{QStringLiteral("603|303|1200000")});
+}
+
+TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModernisedOneOnce)
+{
+    auto* f = open<TFFPVMFCompunere>("acCompunereMF");
+    ASSERT_NE(f, nullptr);
+    TFBOPVMFCompunere* bo = f->BOCompunere();
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    auto add = [&](const char* inventory) {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->edFiltrare1->clear();
+            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
+            Click(picker, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        return said.lines;
+    };
+    EXPECT_EQ(add("7101"), QStringList());
+    ds::DataSet* lines = bo->Detail();
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("TipDocument"))->asString(), QStringLiteral("Mijloc fix modernizat"));
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Introduceti cel putin doua mijloace fixe!")});
+    EXPECT_EQ(add("7102"), QStringList());
+    ASSERT_EQ(lines->recordCount(), 2);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("TipDocument"))->asString(), QStringLiteral("Mijloc fix inglobat"));
+    // Two modernised assets are refused.
+    PickInCell(f->DBGrid2(), 1, "TipDocument", QStringLiteral("Mijloc fix modernizat"));
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Trebuie sa introduceti un singur mijloc fix de modernizat!")});
+    PickInCell(f->DBGrid2(), 1, "TipDocument", QStringLiteral("Mijloc fix inglobat"));
+    // A confirmed one needs its typed number.
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Introduceti numarul documentului!")});
+    Type(f, "edNumarDocument", QStringLiteral("C-1"));
+    int cardsShown = 0;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            cardsShown += d.inherits("pv::TFFFisaMFModal") ? 1 : 0;
+            return int(QDialog::Rejected);
+        });
+        EXPECT_EQ(save(f), QStringList{QStringLiteral("Trebuie sa recalculati amortizarea mijlocului fix modernizat!")});
+    }
+    EXPECT_EQ(cardsShown, 1) << "the modernised asset's card";
+    // The lathe holds both values; the mill, absorbed, none.
+    EXPECT_EQ(rows(QStringLiteral("select F.NrInventar, S.Cod, cast(F.CurrentValue as integer), cast(F.InitialValue as integer) "
+                                  "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF in (%1, %2) "
+                                  "order by F.NrInventar").arg(lathe).arg(mill)),
+              (QStringList{QStringLiteral("7101|A|24000|24000"), QStringLiteral("7102|C|0|0")}));
+    QStringList shown;
+    for (lines->first(); !lines->eof(); lines->next())
+        shown << QStringLiteral("%1|%2|%3")
+                     .arg(lines->fieldByName(QStringLiteral("ModificareValoare"))->asMoney().toString(),
+                          lines->fieldByName(QStringLiteral("ValoareOLD"))->asMoney().toString(),
+                          lines->fieldByName(QStringLiteral("ValoareNEW"))->asMoney().toString());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("12000.0000|12000.0000|24000.0000"),
+                                  QStringLiteral("-12000.0000|12000.0000|0.0000")}));
+    // Applied once.
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocumentMFMaster"), bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->value());
+    programConnection().callProcedure(QStringLiteral("_MF_DoCompunere"), p);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(CurrentValue as integer) from _MF_Fisa where IdFisaMF = %1").arg(lathe)).toInt(), 24000);
 }
