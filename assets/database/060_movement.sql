@@ -77,3 +77,7 @@ insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-21668
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-216681, 'Mijloc fix modernizat', 1233, 1, 'CMFM');
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-216682, 'Mijloc fix inglobat', 1233, 1, 'CMFI');
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-216683, 'TFFPVMFCompunere');
+
+-- The fixed-asset reception PV.
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-120007, 'Receptie mijloace fixe', 1233, 1, 'RMF');
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-120007, 'TFFDocPVReceptieMF');

@@ -21,6 +21,7 @@ void registerAssetsProcedures()
     pv::assets::RegisterDocumentsProcedures();
     pv::assets::RegisterDecompositionProcedures();
     pv::assets::RegisterInvestmentProcedures();
+    pv::assets::RegisterReceptionProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

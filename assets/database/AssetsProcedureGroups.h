@@ -23,6 +23,9 @@ void RegisterDecompositionProcedures();
 // Investments: the reception PV's costs and a finished investment on its card;
 // the demo's investment, its reception PV and a movement voucher
 void RegisterInvestmentProcedures();
+
+// The fixed-asset reception PV: its cards made and taken back
+void RegisterReceptionProcedures();
 void LoadInvestmentsDemo(pv::db::Connection& con);
 
 } // namespace pv::assets

@@ -35,7 +35,9 @@ inline constexpr int TranMovementObInv = -120036;
 inline constexpr int TranScrappingObInvMaster = -200021;
 inline constexpr int TranConsumptionObInv = -200014;
 inline constexpr int TranConsumptionObInvLine = -200016;
-// The investment reception PV (a document of _Document).
+// The fixed-asset reception PV and the investment reception PV (documents
+// of _Document).
+inline constexpr int TranReceptionMF = -120007;
 inline constexpr int TranInvestmentReception = -120150;
 
 // The lock kinds of the two heads (_LockDocument's @IdTipDocument).

@@ -107,6 +107,10 @@ void writeTemplates(Connection& con)
                        {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
                         QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
                       sheet, false);
+    // The fixed-asset reception: the assets received from the supplier.
+    WriteDemoTemplate(con, TranReceptionMF, QStringLiteral("Receptie mijloace fixe"), type,
+                      {{QString(), account("2131"), account("404"), QStringLiteral("Valoare"),
+                        QStringLiteral("'Receptie mijloace fixe'")}});
     // The consumption voucher: the objects' value to the expenses.
     WriteDemoTemplate(con, TranConsumptionObInv, QStringLiteral("Bon consum obiecte de inventar"), type,
                       {{QStringLiteral("CurrentValue <> 0"), account("603"), account("303"), QStringLiteral("CurrentValue"),

@@ -10,6 +10,7 @@
 #include "assets/documents/composition/BOPVMFCompunere.h"
 #include "assets/documents/composition/FPVMFCompunere.h"
 #include "assets/documents/decomposition/BOPVMFDescompunere.h"
+#include "assets/documents/reception/BODocPVReceptieMF.h"
 #include "assets/documents/movement/BOBonMiscareMF.h"
 #include "assets/documents/movement/FBonMiscareMF.h"
 #include "framework/data/ClassRegistry.h"
@@ -64,6 +65,9 @@ void RegisterDocumentsClasses()
     RegisterKind(QStringLiteral("TFFBonMiscareObInv"), QStringLiteral("TFFBonMiscareMF"));
     RegisterKind(QStringLiteral("TFFPVScoatereUzObInvMaster"), QStringLiteral("TFFBonMiscareMF"));
     RegisterKind(QStringLiteral("TFFBonMiscareConsumObInv"), QStringLiteral("TFFBonMiscareMF"));
+    // The fixed-asset reception PV.
+    RegisterClass<TFBODocPVReceptieMF>();
+    RegisterKind(QStringLiteral("TFFDocPVReceptieMF"), QStringLiteral("TFFDocIn"));
     // The composition PV.
     RegisterClass<TFBOPVMFCompunere>();
     RegisterClass<TFFPVMFCompunere>();
