@@ -13,6 +13,9 @@ void RegisterInvestmentsClasses()
     RegisterClass<TFFInvestitie>();
     RegisterClass<TFBOPVInvestitie>();
     RegisterKind(QStringLiteral("TFFPVInvestitie"), QStringLiteral("TFFDocIn"));
+    // Their states and types: dictionaries of their own.
+    RegisterKinds(QStringLiteral("TFBONomenclatorElem"), {QStringLiteral("TFBOStareInvestitie"), QStringLiteral("TFBOTipInvestitie")});
+    RegisterKinds(QStringLiteral("TFFMaster"), {QStringLiteral("TFFStareInvestitie"), QStringLiteral("TFFTipInvestitie")});
 }
 
 } // namespace pv::assets

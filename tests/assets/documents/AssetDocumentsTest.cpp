@@ -470,7 +470,27 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
         {"acPVMFCentruCost", "TFFMFModificareCentruCost", assets::TranCostCentreChangeMF},
         {"acReevaluare", "TFFPVMFReevaluare", assets::TranRevaluation},
         {"acModificareCCObInv", "TFFModificareCentruCostObInv", assets::TranCostCentreChangeObInv},
+        {"acBonMiscare", "TFFBonMiscareMF", assets::TranMovementMF},
+        {"acBonMiscareObInv", "TFFBonMiscareObInv", assets::TranMovementObInv},
+        {"acBonConsumObInv2", "TFFBonMiscareConsumObInv", assets::TranConsumptionObInv},
+        {"acPVScoatereUzObInv", "TFFPVScoatereUzObInvMaster", assets::TranScrappingObInvMaster},
+        {"acCompunereMF", "TFFPVMFCompunere", -216683},
     };
+    // The documents of _Document and the investments.
+    for (const auto& [action, kind] : {std::pair{"acPVReceptie", "TFFDocPVReceptieMF"}, std::pair{"acPVInvestitie", "TFFPVInvestitie"},
+                                       std::pair{"acInvestitie", "TFFInvestitie"}}) {
+        auto* f = open<TFFMasterDetail>(action);
+        ASSERT_NE(f, nullptr) << action;
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(kind)) << action;
+        f->close();
+    }
+    // The investments' dictionaries open modally.
+    for (const char* action : {"acStareInvestitie", "acTipInvestitie"}) {
+        Said said;
+        openScreenForm(QString::fromLatin1(action));
+        EXPECT_TRUE(said.lines.isEmpty()) << action << said.text();
+    }
+    EXPECT_EQ(modals, (QStringList{QStringLiteral("pv::TFFMaster"), QStringLiteral("pv::TFFMaster")}));
     for (const auto& s : screens) {
         auto* f = open<TFFMasterDetail>(s.action);
         ASSERT_NE(f, nullptr) << s.action;
