@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
 #include "platform/db/Params.h"
 
 namespace pv::assets::cardrows {
@@ -48,6 +49,9 @@ inline qint64 NextId(db::Connection& con, const QString& counter)
         throw db::DbError(QStringLiteral("Cannot generate Id for %1").arg(counter));
     return id;
 }
+
+// An amount read from a row (null: nothing).
+inline Money MoneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
 
 // The current history row of a card; a missing card is an error.
 inline qint64 CurrentHistory(db::Connection& con, qint64 spatiu, qint64 card)

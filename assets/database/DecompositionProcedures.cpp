@@ -38,7 +38,7 @@ Money share(Money amount, qint64 quantity, qint64 total)
     return Money::fromRaw(static_cast<qint64>(q));
 }
 
-Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
+using cardrows::MoneyOf;
 
 // A copy of a history row under a new id, for a card (its own or a new one).
 void copyRow(Connection& con, qint64 spatiu, qint64 from, qint64 to, qint64 card)
@@ -105,7 +105,7 @@ void decompose(ProcCall& call)
                                      "Alegeti din nou fisa pe document.")
                           .arg(label));
     const qint64 total = from.rows[0][0].toLongLong();
-    const Money enter = moneyOf(from.rows[0][1]), initial = moneyOf(from.rows[0][2]), value = moneyOf(from.rows[0][3]);
+    const Money enter = MoneyOf(from.rows[0][1]), initial = MoneyOf(from.rows[0][2]), value = MoneyOf(from.rows[0][3]);
 
     const auto lines = con.select(QStringLiteral("select C.IdFisaMFDest, C.NrInventar, C.Denumire, C.CantDest, D.IdDocumentMF "
                                                  "from _MF_CompunereMF C join _MF_Document D on D.IdSpatiu = C.IdSpatiu "
@@ -131,7 +131,7 @@ void decompose(ProcCall& call)
                                    cardrows::Key(spatiu, "f", card));
     QList<Money> kept;
     for (const auto& r : months.rows)
-        kept << moneyOf(r[1]);
+        kept << MoneyOf(r[1]);
     const auto split = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
                                                  "IdTipCheltuiala, Procent from _MF_FisaXCentruCost "
                                                  "where IdSpatiu = :s and IdFisaMF = :f order by IdFisaXCentruCost"),
@@ -169,7 +169,7 @@ void decompose(ProcCall& call)
                         p);
         }
         for (int k = 0; k < months.rows.size(); ++k) {
-            const Money part = share(moneyOf(months.rows[k][1]), quantity, total);
+            const Money part = share(MoneyOf(months.rows[k][1]), quantity, total);
             kept[k] -= part;
             Params p = cardrows::Key(spatiu, "f", dest);
             p.set(QStringLiteral("d"), months.rows[k][0]);

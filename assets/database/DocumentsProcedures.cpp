@@ -626,9 +626,7 @@ void scrapObjects(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
     for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdDocumentMF")) {
-        if (currentHistory(con, spatiu, l.card) != l.newHistory)
-            throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa!")
-                              .arg(cardLabel(con, spatiu, l.card)));
+        requireCurrent(con, spatiu, l.card, l.newHistory);
         if (con.scalar(QStringLiteral("select IsObiectInventar from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"),
                        cardrows::Key(spatiu, "h", l.newHistory))
                 .toInt() != 1)
@@ -684,9 +682,7 @@ void composition(ProcCall& call)
     for (const MasterLine& l : lines) {
         if (&l == target)
             continue;
-        if (currentHistory(con, spatiu, l.card) != l.newHistory)
-            throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa!")
-                              .arg(cardLabel(con, spatiu, l.card)));
+        requireCurrent(con, spatiu, l.card, l.newHistory);
         const QList<Money> v = values(l.newHistory);
         for (int i = 0; i < 3; ++i)
             added[i] += v[i];
@@ -698,9 +694,7 @@ void composition(ProcCall& call)
         makeCurrent(con, spatiu, l.card, l.newHistory);
         change(l.line, Money() - v[2], v[2], Money());
     }
-    if (currentHistory(con, spatiu, target->card) != target->newHistory)
-        throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa!")
-                          .arg(cardLabel(con, spatiu, target->card)));
+    requireCurrent(con, spatiu, target->card, target->newHistory);
     const QList<Money> before = values(target->newHistory);
     Params p = cardrows::Key(spatiu, "h", target->newHistory);
     p.set(QStringLiteral("e"), QVariant::fromValue(before[0] + added[0]));

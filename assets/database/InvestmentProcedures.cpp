@@ -26,7 +26,7 @@ using pv::db::DbError;
 using pv::db::Params;
 using pv::db::ProcCall;
 
-Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
+using cardrows::MoneyOf;
 
 void chargeLines(ProcCall& call)
 {
@@ -47,7 +47,7 @@ void chargeLines(ProcCall& call)
         if (r[5].toString() != QLatin1String("A"))
             throw DbError(QStringLiteral("Investitia %1 nu mai primeste costuri!").arg(r[4].toString()));
         Params p = cardrows::Key(spatiu, "l", r[0]);
-        p.set(QStringLiteral("v"), QVariant::fromValue(moneyOf(r[1]) * moneyOf(r[2])));
+        p.set(QStringLiteral("v"), QVariant::fromValue(MoneyOf(r[1]) * MoneyOf(r[2])));
         con.execute(QStringLiteral("update _MF_InvestitieXElemDocument set Valoare = :v where IdSpatiu = :s and IdElemDocument = :l"), p);
     }
 }
@@ -97,8 +97,8 @@ void applyFinished(ProcCall& call)
                                                  "where X.IdSpatiu = :s and X.IdInvestitie = :i and D.IsConfirmat = 1 and D.IsAnulat = 0"),
                                   ik);
     for (const auto& c : costs.rows)
-        total += moneyOf(c[0]);
-    const Money delta = total - moneyOf(row[3]);
+        total += MoneyOf(c[0]);
+    const Money delta = total - MoneyOf(row[3]);
     if (delta == Money())
         return;
 

@@ -24,7 +24,7 @@ using pv::db::DbError;
 using pv::db::Params;
 using pv::db::ProcCall;
 
-Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
+using cardrows::MoneyOf;
 
 void makeCards(ProcCall& call)
 {
@@ -42,13 +42,13 @@ void makeCards(ProcCall& call)
         const Params line = cardrows::Key(spatiu, "l", r[0]);
         if (con.scalar(QStringLiteral("select count(*) from _MF_Fisa where IdSpatiu = :s and IdElemDocumentIntrare = :l"), line).toInt() > 0)
             continue;
-        const Money quantity = moneyOf(r[1]);
+        const Money quantity = MoneyOf(r[1]);
         if (quantity.raw() % Money::Scale != 0 || quantity <= Money())
             throw DbError(QStringLiteral("Cantitatea receptionata a unui mijloc fix trebuie sa fie un numar intreg pozitiv!"));
         const qint64 units = quantity.raw() / Money::Scale;
         const bool multiple = r[6].toInt() == 1;
         const qint64 cards = multiple ? units : 1, each = multiple ? 1 : units;
-        const Money value = moneyOf(r[2]) * each;
+        const Money value = MoneyOf(r[2]) * each;
         const QString name = r[3].toString().trimmed().isEmpty() ? r[4].toString() : r[3].toString().trimmed();
         for (qint64 i = 0; i < cards; ++i) {
             Params p = cardrows::Key(spatiu, "l", r[0]);

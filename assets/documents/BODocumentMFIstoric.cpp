@@ -286,15 +286,8 @@ void TFBODocumentMFIstoric::ChooseSplitCostCentre(int level, QChar key)
     ds::DataSet* centres = CentruCost();
     const QString field = QStringLiteral("IdCentruCost%1").arg(level);
     TFFAlegereCentruCost* picker = CostCentrePicker();
-    QString current;
-    if (!key.isNull() && key.unicode() >= 48 && key.unicode() <= 122)
-        picker->InitialKey = key;
-    else {
-        picker->InitialKey = QChar();
-        current = Component<ds::DataSet>(QStringLiteral("CentruCostLocate"))
-                      ->lookup(QStringLiteral("IdCentruCost"), d->fieldByName(field)->value(), QStringLiteral("CentruCost"))
-                      .toString();
-    }
+    const QString current = assets::split::StartColumnPicker(*picker, key, Component<ds::DataSet>(QStringLiteral("CentruCostLocate")),
+                                                             d->fieldByName(field)->value());
     QString root = QStringLiteral("0");
     if (level == 2 && DictionaryGetInitDef(QStringLiteral("CentruCost2In1"), QStringLiteral("0")) == QLatin1String("1")
         && !histField(d, "IdCentruCost1")->isNull()) {

@@ -2,6 +2,7 @@
 
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Money.h"
@@ -43,6 +44,20 @@ void Check(ds::DataSet* split, ds::DataSet* types)
     split->gotoBookmark(here);
     if (total != Money::fromInt(100))
         RaiseError(QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100!"));
+}
+
+QString StartColumnPicker(TFFAlegereCentruCost& picker, QChar key, ds::DataSet* names, const QVariant& current)
+{
+    if (!key.isNull() && key.unicode() >= 48 && key.unicode() <= 122) {
+        picker.InitialKey = key;
+        return QString();
+    }
+    picker.InitialKey = QChar();
+    if (current.isNull() || !names)
+        return QString();
+    if (!names->isActive())
+        names->open();
+    return names->lookup(QStringLiteral("IdCentruCost"), current, QStringLiteral("CentruCost")).toString();
 }
 
 } // namespace pv::assets::split

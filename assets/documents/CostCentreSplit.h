@@ -3,8 +3,16 @@
 // documents over cards edit it: rows of up to four cost centres, one per
 // active cost-centre type of order 1..4, and a percentage each.
 
+#include <QChar>
+#include <QString>
+#include <QVariant>
+
 namespace pv::ds {
 class DataSet;
+}
+
+namespace pv {
+class TFFAlegereCentruCost;
 }
 
 namespace pv::assets::split {
@@ -17,5 +25,11 @@ bool FilterToLevel(ds::DataSet* types, ds::DataSet* centres, int level);
 // The check of every save: at least one row, every mandatory level filled
 // in every row, every row with its percentage, 100 in all.
 void Check(ds::DataSet* split, ds::DataSet* types);
+
+// The picker's start for a column's cost centre: a typed character (codes
+// 48..122) starts its search; otherwise the name of the column's current
+// cost centre (`current`, looked up in `names`) is returned for its name
+// box.
+QString StartColumnPicker(TFFAlegereCentruCost& picker, QChar key, ds::DataSet* names, const QVariant& current);
 
 } // namespace pv::assets::split

@@ -31,7 +31,7 @@ void pvShow(ds::Field* f, const QVariant& value)
 } // namespace
 
 
-TFBOPVInvestitie::TFBOPVInvestitie(QObject* owner) : TFBODocIn(owner) {}
+TFBOPVInvestitie::TFBOPVInvestitie(QObject* owner) : TFBODocInMF(owner) {}
 
 ds::DataSet* TFBOPVInvestitie::Investitii() const { return Component<ds::DataSet>(QStringLiteral("Investitii")); }
 
@@ -133,19 +133,7 @@ void TFBOPVInvestitie::RecalculateDetailRow()
         RaiseError(QStringLiteral("Introduceti un pret pozitiv!"));
 }
 
-void TFBOPVInvestitie::ResetTotals() { m_total = Money(); }
 
-void TFBOPVInvestitie::AddRowToTotals()
-{
-    ds::DataSet* d = Detail();
-    m_total += pvMoney(pvif(d, "CantDoc")) * pvMoney(pvif(d, "PretDoc"));
-}
 
-void TFBOPVInvestitie::WriteTotals()
-{
-    ds::DataSet* m = Master();
-    pvif(m, "ValDocument")->setAsMoney(m_total);
-    pvif(m, "ValCost")->setAsMoney(m_total);
-}
 
 } // namespace pv

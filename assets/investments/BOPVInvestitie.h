@@ -9,13 +9,13 @@
 
 #include <QPointer>
 
-#include "framework/documents/BODocIn.h"
+#include "assets/documents/BODocInMF.h"
 
 namespace pv {
 
 class TFFLookupForm;
 
-class TFBOPVInvestitie : public TFBODocIn {
+class TFBOPVInvestitie : public TFBODocInMF {
     Q_OBJECT
 
 public:
@@ -25,9 +25,6 @@ public:
     TFFLookupForm* InvestmentPicker();
 
     void RecalculateDetailRow() override;
-    void ResetTotals() override;
-    void AddRowToTotals() override;
-    void WriteTotals() override;
     void RefreshData() override;
 
     Q_INVOKABLE void BOManager_MD_OnAddDetailInv();
@@ -38,7 +35,6 @@ public:
 
 private:
     void lineValue();
-    Money m_total;
     QPointer<TFFLookupForm> m_picker;
 };
 

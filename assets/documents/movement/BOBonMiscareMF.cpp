@@ -129,14 +129,8 @@ void TFBOBonMiscareMF::ChooseSplitCostCentre(QChar key, int order)
     ds::DataSet* s = Split();
     const QString column = QStringLiteral("IdCentruCost%1").arg(order);
     TFFAlegereCentruCost* picker = CostCentrePicker();
-    QString current;
-    if (!key.isNull() && key.unicode() >= 48 && key.unicode() <= 122)
-        picker->InitialKey = key;
-    else {
-        picker->InitialKey = QChar();
-        if (mvHasRow(s) && !mvf(s, column)->isNull())
-            current = CentruCost()->lookup(QStringLiteral("IdCentruCost"), mvf(s, column)->value(), QStringLiteral("CentruCost")).toString();
-    }
+    const QString current =
+        assets::split::StartColumnPicker(*picker, key, CentruCost(), mvHasRow(s) ? mvf(s, column)->value() : QVariant());
     if (!PickCostCentre(*picker, *CentruCost(), current, QStringLiteral("0")))
         return;
     documents::GuardScope guard(m_splitGuard);

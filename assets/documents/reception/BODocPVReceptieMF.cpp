@@ -22,7 +22,7 @@ Money recMoney(const ds::Field* f) { return f->isNull() ? Money() : f->asMoney()
 
 } // namespace
 
-TFBODocPVReceptieMF::TFBODocPVReceptieMF(QObject* owner) : TFBODocIn(owner) {}
+TFBODocPVReceptieMF::TFBODocPVReceptieMF(QObject* owner) : TFBODocInMF(owner) {}
 
 ds::DataSet* TFBODocPVReceptieMF::ProdusMF_OB() const { return Component<ds::DataSet>(QStringLiteral("ProdusMF_OB")); }
 
@@ -169,20 +169,8 @@ void TFBODocPVReceptieMF::RecalculateDetailRow()
     BOManager_MD_OnCheckDetailRec();
 }
 
-void TFBODocPVReceptieMF::ResetTotals() { m_total = Money(); }
 
-void TFBODocPVReceptieMF::AddRowToTotals()
-{
-    ds::DataSet* d = Detail();
-    m_total += recMoney(recf(d, "CantDoc")) * recMoney(recf(d, "PretDoc"));
-}
 
-void TFBODocPVReceptieMF::WriteTotals()
-{
-    ds::DataSet* m = Master();
-    recf(m, "ValCost")->setAsMoney(m_total);
-    recf(m, "ValDocument")->setAsMoney(m_total);
-}
 
 void TFBODocPVReceptieMF::Unconfirm() { UnconfirmDocument(); }
 

@@ -9,13 +9,13 @@
 
 #include <QPointer>
 
-#include "framework/documents/BODocIn.h"
+#include "assets/documents/BODocInMF.h"
 
 namespace pv {
 
 class TFFLookupForm;
 
-class TFBODocPVReceptieMF : public TFBODocIn {
+class TFBODocPVReceptieMF : public TFBODocInMF {
     Q_OBJECT
 
 public:
@@ -25,9 +25,6 @@ public:
     TFFLookupForm* ProductPicker();
 
     int DefaultIdGestiune() override;
-    void ResetTotals() override;
-    void AddRowToTotals() override;
-    void WriteTotals() override;
     void RecalculateDetailRow() override;
     Q_INVOKABLE void Unconfirm() override;
     void RefreshData() override;
@@ -48,7 +45,6 @@ protected:
 
 private:
     bool pickProduct();
-    Money m_total;
     QPointer<TFFLookupForm> m_picker;
 };
 

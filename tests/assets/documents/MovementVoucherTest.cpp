@@ -84,8 +84,8 @@ protected:
         return said.lines;
     }
 
-    // A split row on the cost centre `name` ("Adauga" of the split).
-    static QStringList addSplit(TFFBonMiscareMF* f, const char* name)
+    // The cost centre `name` chosen in the picker `action` opens.
+    static QStringList pickCostCentre(TFFBonMiscareMF* f, QAction* action, const char* name)
     {
         Said said;
         ScopedModalHook hook([&](QDialog& d) {
@@ -95,9 +95,14 @@ protected:
             return d.result();
         });
         f->ActionList1Update();
-        f->acAdaugaSplit()->trigger();
+        action->trigger();
         return said.lines;
     }
+
+    // A split row on the cost centre `name` ("Adauga" of the split).
+    static QStringList addSplit(TFFBonMiscareMF* f, const char* name) { return pickCostCentre(f, f->acAdaugaSplit(), name); }
+    // The source cost centre ("..." beside "Sursa").
+    static QStringList chooseSource(TFFBonMiscareMF* f, const char* name) { return pickCostCentre(f, f->acSursa(), name); }
 
     db::Connection& con() { return programConnection(); }
 
@@ -207,18 +212,7 @@ TEST_P(MovementVoucherTest, AnInventoryObjectVoucherIsUndoneByAnulareDoc)
     EXPECT_EQ(bo->Master()->params().value(QStringLiteral("IdTipTran")).toInt(), -120036);
     f->acNewMaster()->trigger();
     // The source: Administrativ; the inventory object on it is offered.
-    {
-        Said said;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
-                QTest::keyClicks(box, QStringLiteral("Administrativ"));
-            Click(&d, "btnAdauga");
-            return d.result();
-        });
-        f->ActionList1Update();
-        f->acSursa()->trigger();
-        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-    }
+    EXPECT_EQ(chooseSource(f, "Administrativ"), QStringList());
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("CentruCostSursa"))->asString(), QStringLiteral("Administrativ"));
     bool offered = true;
     addCard(f, "7101", &offered);
@@ -261,18 +255,7 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     bool offered = true;
     addCard(f, "7102", &offered);
     EXPECT_FALSE(offered);
-    {
-        Said said;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
-                QTest::keyClicks(box, QStringLiteral("Administrativ"));
-            Click(&d, "btnAdauga");
-            return d.result();
-        });
-        f->ActionList1Update();
-        f->acSursa()->trigger();
-        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-    }
+    EXPECT_EQ(chooseSource(f, "Administrativ"), QStringList());
     EXPECT_EQ(addCard(f, "7102"), QStringList());
     ds::DataSet* lines = bo->Detail();
     ASSERT_EQ(lines->recordCount(), 1);
@@ -298,16 +281,7 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     // Scrapped once: never offered again.
     f->acMasterDetail()->trigger();
     f->acNewMaster()->trigger();
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
-                QTest::keyClicks(box, QStringLiteral("Administrativ"));
-            Click(&d, "btnAdauga");
-            return d.result();
-        });
-        f->ActionList1Update();
-        f->acSursa()->trigger();
-    }
+    EXPECT_EQ(chooseSource(f, "Administrativ"), QStringList());
     offered = true;
     addCard(f, "7102", &offered);
     EXPECT_FALSE(offered);
