@@ -10,6 +10,9 @@
 #include "assets/database/AssetsProcedureGroups.h"
 
 #include "assets/database/DocumentKindsMF.h"
+#include "framework/documents/database/DocumentKinds.h"
+
+#include <algorithm>
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 #include "assets/database/CardRows.h"
@@ -219,6 +222,82 @@ void deleteGroup(ProcCall& call)
     con.execute(QStringLiteral("delete from _MF_DocumentMaster where IdSpatiu = :s and IdDocumentMFMaster = :m"), mk);
 }
 
+// Unconfirming a confirmed group: the cards it made go (none may have been
+// changed or named by another document since, nor have a month executed),
+// their schedule months go back to the source's, the source returns to the
+// row it had, the notes go and the group is unconfirmed.
+void unconfirmGroup(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const Params mk = cardrows::Key(spatiu, "m", master);
+    const auto rows = con.select(QStringLiteral("select D.IdDocumentMF, D.IdTipTran, D.IdFisaIstoricOld, D.IdFisaIstoricNew, "
+                                                "coalesce(C.IdFisaMFDest, D.IdFisaMF), coalesce(C.Denumire, '') from _MF_Document D "
+                                                "join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu and X.IdDocumentMF = D.IdDocumentMF "
+                                                "left join _MF_CompunereMF C on C.IdSpatiu = D.IdSpatiu and C.IdDocumentMF = D.IdDocumentMF "
+                                                "where X.IdSpatiu = :s and X.IdDocumentMFMaster = :m and D.IsConfirmat = 1 "
+                                                "order by D.IdDocumentMF"),
+                                 mk);
+    const auto source = std::find_if(rows.rows.cbegin(), rows.rows.cend(),
+                                     [](const auto& r) { return r[1].toInt() == -200018 || r[1].toInt() == -25001; });
+    if (source == rows.rows.cend())
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    const qint64 card = (*source)[4].toLongLong(), old = (*source)[2].toLongLong(), done = (*source)[3].toLongLong();
+    const auto refuse = [&](const QString& name) {
+        throw DbError(QStringLiteral("Fisa %1 are documente ulterioare descompunerii: descompunerea nu se poate deconfirma!").arg(name));
+    };
+    if (cardrows::CurrentHistory(con, spatiu, card) != done)
+        refuse(con.scalar(QStringLiteral("select Denumire from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
+                          cardrows::Key(spatiu, "f", card))
+                   .toString());
+    for (const auto& r : rows.rows) {
+        if (r == *source)
+            continue;
+        Params p = cardrows::Key(spatiu, "f", r[4]);
+        p.set(QStringLiteral("d"), r[0]);
+        if (cardrows::CurrentHistory(con, spatiu, r[4].toLongLong()) != r[3].toLongLong()
+            || con.scalar(QStringLiteral("select count(*) from _MF_Document where IdSpatiu = :s and IdFisaMF = :f and IdDocumentMF <> :d"), p)
+                       .toInt() > 0
+            || con.scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdSpatiu = :s and IdFisaMF = :f "
+                                         "and IdDocumentMF is not null"),
+                          p)
+                       .toInt() > 0)
+            refuse(r[5].toString());
+    }
+    documents::unconfirmDocumentOfKind(con, documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(master));
+    for (const auto& r : rows.rows) {
+        if (r == *source)
+            continue;
+        const Params dest = cardrows::Key(spatiu, "f", r[4]);
+        // Its months back to the source's.
+        const auto months = con.select(QStringLiteral("select Data, Amortizare from _MF_AmortizareProgramata "
+                                                      "where IdSpatiu = :s and IdFisaMF = :f"),
+                                       dest);
+        for (const auto& mo : months.rows) {
+            Params p = cardrows::Key(spatiu, "f", card);
+            p.set(QStringLiteral("d"), mo[0]);
+            p.set(QStringLiteral("a"), mo[1]);
+            con.execute(QStringLiteral("update _MF_AmortizareProgramata set Amortizare = Amortizare + :a where IdSpatiu = :s "
+                                       "and IdFisaMF = :f and Data = :d"),
+                        p);
+        }
+        for (const char* table : {"_MF_FisaXCentruCost", "_MF_FisaEx", "_MF_AmortizareProgramata", "_MF_AmortizareReala",
+                                  "_MF_FisaIstoric", "_MF_Fisa"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdFisaMF = :f").arg(QString::fromLatin1(table)), dest);
+        con.execute(QStringLiteral("update _MF_Document set IdFisaMF = null where IdSpatiu = :s and IdDocumentMF = :d"),
+                    cardrows::Key(spatiu, "d", r[0]));
+    }
+    cardrows::MakeCurrent(con, spatiu, card, old);
+    const Params h = cardrows::Key(spatiu, "h", done);
+    con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+    con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+    con.execute(QStringLiteral("update _MF_Document set IsConfirmat = 0, IdFisaIstoricNew = null where IdSpatiu = :s "
+                               "and IdDocumentMF in (select X.IdDocumentMF from _MF_DocumentMasterXDocument X "
+                               "where X.IdSpatiu = :s and X.IdDocumentMFMaster = :m)"),
+                mk);
+}
+
 } // namespace decomposition
 
 void RegisterDecompositionProcedures()
@@ -231,6 +310,7 @@ void RegisterDecompositionProcedures()
     r.add(def("_MF_DoDescompunereObInventar", group, decomposition::decompose));
     r.add(def("_MF_DoDescompunereObInv", group, decomposition::decompose));
     r.add(def("_MF_DeleteDescompunere", group, decomposition::deleteGroup));
+    r.add(def("_MF_DeconfirmaDescompunere", group, decomposition::unconfirmGroup));
 }
 
 } // namespace pv::assets
