@@ -522,6 +522,25 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
                                          .arg(assets::TranCommissioning))
                                   .toInt();
     EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("214|231|1200000")});
+
+    // Its investment, open, with a confirmed reception PV of 2 x 450.00 and
+    // 1 x 1,250.50 posted 231 = 404, and the voucher that moved it to
+    // Productie.
+    EXPECT_EQ(rows(QStringLiteral("select I.Denumire, S.Cod, cast(round(sum(X.Valoare) * 100) as integer) from _MF_Investitie I "
+                                  "join _ElemDictionar S on S.IdElemDic = I.IdStare join _MF_InvestitieXElemDocument X "
+                                  "on X.IdSpatiu = I.IdSpatiu and X.IdInvestitie = I.IdInvestitie where I.IdFisaMF = %1 "
+                                  "group by I.Denumire, S.Cod").arg(copier)),
+              QStringList{QStringLiteral("Extindere memorie copiator|A|215050")});
+    const int reception = scalar(QStringLiteral("select IdDocument from _Document where IdTipTran = %1 and IsConfirmat = 1")
+                                     .arg(assets::TranInvestmentReception))
+                              .toInt();
+    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("231|404|215050")});
+    EXPECT_EQ(rows(QStringLiteral("select M.IsConfirmat, C.Name from _MF_DocumentMaster M join _MF_DocumentMasterXDocument X "
+                                  "on X.IdSpatiu = M.IdSpatiu and X.IdDocumentMFMaster = M.IdDocumentMFMaster join _MF_Document D "
+                                  "on D.IdSpatiu = X.IdSpatiu and D.IdDocumentMF = X.IdDocumentMF join _MF_Fisa F on F.IdFisaMF = "
+                                  "D.IdFisaMF join _C_CentruCost C on C.IdCentruCost = F.IdCentruCost where M.IdTipTran = %1 "
+                                  "and D.IdFisaMF = %2").arg(assets::TranMovementMF).arg(copier)),
+              QStringList{QStringLiteral("1|Productie")});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);

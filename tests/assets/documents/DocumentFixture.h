@@ -4,8 +4,6 @@
 // takes on a document screen: open it from its command, date it, save it
 // (what the program said), and the notes a document was posted with.
 
-#include <iostream>
-
 #include <QDate>
 
 #include "framework/forms/FMasterDetail.h"
@@ -43,8 +41,6 @@ protected:
     {
         Said said;
         f->acSalveaza()->trigger();
-        if (!said.lines.isEmpty())
-            std::cerr << "said: " << said.text() << std::endl;
         return said.lines;
     }
 

@@ -79,8 +79,6 @@ protected:
         f->ActionList1Update();
         f->acAddDetail()->trigger();
         EXPECT_TRUE(shown) << "no card picker";
-        if (!said.lines.isEmpty())
-            std::cerr << "said: " << said.text() << std::endl;
         return said.lines;
     }
 

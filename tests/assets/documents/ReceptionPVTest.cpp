@@ -39,8 +39,6 @@ protected:
         });
         f->ActionList1Update();
         f->acAddDetail()->trigger();
-        if (!said.lines.isEmpty())
-            std::cerr << "said: " << said.text() << std::endl;
         return said.lines;
     }
 };
