@@ -465,6 +465,21 @@ void saveDepreciation(ProcCall& call)
                     e);
 }
 
+// Whether the head of a document over several cards (key in `mk`) is
+// confirmed; a missing head, or one already cancelled (`cancelled` says
+// so), is refused.
+bool headConfirmed(Connection& con, const Params& mk, const QString& cancelled)
+{
+    const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
+                                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
+                                 mk);
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (head.rows[0][1].toInt() == 1)
+        throw DbError(cancelled);
+    return head.rows[0][0].toInt() == 1;
+}
+
 // The cancellation of a confirmed sheet: every card goes back to the row it
 // had before its amounts (newest first), the schedule rows are open again,
 // the notes go, the sheet and its rows stay cancelled. A card that a later
@@ -475,14 +490,7 @@ void cancelSheet(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 sheet = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
     const Params k = cardrows::Key(spatiu, "m", sheet);
-    const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
-                                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
-                                 k);
-    if (head.isEmpty())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (head.rows[0][1].toInt() == 1)
-        throw DbError(QStringLiteral("Fisa de amortizare este deja anulata!"));
-    const bool confirmed = head.rows[0][0].toInt() == 1;
+    const bool confirmed = headConfirmed(con, k, QStringLiteral("Fisa de amortizare este deja anulata!"));
     const auto lines = con.select(QStringLiteral("select D.IdDocumentMF, D.IdFisaMF, D.IdFisaIstoricOld, D.IdFisaIstoricNew "
                                                  "from _MF_Document D join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu "
                                                  "and X.IdDocumentMF = D.IdDocumentMF where X.IdSpatiu = :s "
@@ -717,14 +725,7 @@ void cancelMaster(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
     const Params mk = cardrows::Key(spatiu, "m", master);
-    const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
-                                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
-                                 mk);
-    if (head.isEmpty())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (head.rows[0][1].toInt() == 1)
-        throw DbError(QStringLiteral("Documentul este deja anulat!"));
-    if (head.rows[0][0].toInt() != 1)
+    if (!headConfirmed(con, mk, QStringLiteral("Documentul este deja anulat!")))
         throw DbError(QStringLiteral("Documentul nu este confirmat!"));
     documents::runReversalSteps(con, {documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(master)},
                                 documents::Reversal::Unconfirm);
