@@ -81,3 +81,9 @@ insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-216683, 'TFF
 -- The fixed-asset reception PV.
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-120007, 'Receptie mijloace fixe', 1233, 1, 'RMF');
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-120007, 'TFFDocPVReceptieMF');
+
+-- The quantity documents (a card's stock taken out of management).
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-110010, 'Scoatere din gestiune mijloc fix', 1233, 1, 'SGMF');
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-120037, 'Scoatere din gestiune obiect inventar', 1233, 1, 'SGOI');
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-110010, 'TFFDocumentMFConsum');
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-120037, 'TFFDocumentObInvConsum');

@@ -22,6 +22,7 @@ void registerAssetsProcedures()
     pv::assets::RegisterDecompositionProcedures();
     pv::assets::RegisterInvestmentProcedures();
     pv::assets::RegisterReceptionProcedures();
+    pv::assets::RegisterQuantityProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

@@ -26,6 +26,9 @@ void RegisterInvestmentProcedures();
 
 // The fixed-asset reception PV: its cards made and taken back
 void RegisterReceptionProcedures();
+
+// The quantity documents: a card's stock taken out of management
+void RegisterQuantityProcedures();
 void LoadInvestmentsDemo(pv::db::Connection& con);
 
 } // namespace pv::assets

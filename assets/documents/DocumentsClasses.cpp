@@ -10,6 +10,8 @@
 #include "assets/documents/composition/BOPVMFCompunere.h"
 #include "assets/documents/composition/FPVMFCompunere.h"
 #include "assets/documents/decomposition/BOPVMFDescompunere.h"
+#include "assets/documents/quantity/BODocumentMFCantitate.h"
+#include "assets/documents/quantity/FDocumentObInvCantitate.h"
 #include "assets/documents/reception/BODocPVReceptieMF.h"
 #include "assets/documents/movement/BOBonMiscareMF.h"
 #include "assets/documents/movement/FBonMiscareMF.h"
@@ -68,6 +70,12 @@ void RegisterDocumentsClasses()
     // The fixed-asset reception PV.
     RegisterClass<TFBODocPVReceptieMF>();
     RegisterKind(QStringLiteral("TFFDocPVReceptieMF"), QStringLiteral("TFFDocIn"));
+    // The quantity documents: a card's stock taken out of management.
+    RegisterClass<TFBODocumentMFCantitate>();
+    RegisterKind(QStringLiteral("TFBODocumentObInvConsum"), QStringLiteral("TFBODocumentMFCantitate"));
+    RegisterClass<TFFDocumentObInvCantitate>();
+    RegisterKinds(QStringLiteral("TFFDocumentObInvCantitate"),
+                  {QStringLiteral("TFFDocumentMFConsum"), QStringLiteral("TFFDocumentObInvConsum")});
     // The composition PV.
     RegisterClass<TFBOPVMFCompunere>();
     RegisterClass<TFFPVMFCompunere>();

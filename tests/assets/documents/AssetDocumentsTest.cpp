@@ -478,7 +478,8 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
     };
     // The documents of _Document and the investments.
     for (const auto& [action, kind] : {std::pair{"acPVReceptie", "TFFDocPVReceptieMF"}, std::pair{"acPVInvestitie", "TFFPVInvestitie"},
-                                       std::pair{"acInvestitie", "TFFInvestitie"}}) {
+                                       std::pair{"acInvestitie", "TFFInvestitie"}, std::pair{"acConsumMF", "TFFDocumentMFConsum"},
+                                       std::pair{"acBonConsumObInv", "TFFDocumentObInvConsum"}}) {
         auto* f = open<TFFMasterDetail>(action);
         ASSERT_NE(f, nullptr) << action;
         EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(kind)) << action;
