@@ -87,3 +87,9 @@ insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-11001
 insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-120037, 'Scoatere din gestiune obiect inventar', 1233, 1, 'SGOI');
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-110010, 'TFFDocumentMFConsum');
 insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-120037, 'TFFDocumentObInvConsum');
+
+-- The cancellation of a fixed-asset reception PV, a cancellation of the
+-- receptions' type.
+insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (-120151, 'Anulare PV receptie mijloc fix', 1233, 1, 'ARMF');
+insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (-120151, 'TFFMFAnulareReceptie');
+insert into _TipTranAnulareRetur (IdTipTran, IdTipTranSursa, Sens) values (-120151, -120007, 'A');

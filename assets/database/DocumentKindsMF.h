@@ -38,6 +38,7 @@ inline constexpr int TranConsumptionObInvLine = -200016;
 // The fixed-asset reception PV and the investment reception PV (documents
 // of _Document).
 inline constexpr int TranReceptionMF = -120007;
+inline constexpr int TranReceptionCancellationMF = -120151;
 // The quantity documents: a card's stock taken out of management.
 inline constexpr int TranQuantityMF = -110010;
 inline constexpr int TranQuantityObInv = -120037;

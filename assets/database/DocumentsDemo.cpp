@@ -111,6 +111,11 @@ void writeTemplates(Connection& con)
     WriteDemoTemplate(con, TranReceptionMF, QStringLiteral("Receptie mijloace fixe"), type,
                       {{QString(), account("2131"), account("404"), QStringLiteral("Valoare"),
                         QStringLiteral("'Receptie mijloace fixe'")}});
+    // Its cancellation: the reversal, over the cancelled reception's lines.
+    WriteDemoTemplate(con, TranReceptionCancellationMF, QStringLiteral("Anulare PV receptie mijloc fix"), type,
+                      {{QString(), account("404"), account("2131"), QStringLiteral("Valoare"),
+                        QStringLiteral("'Anulare receptie mijloace fixe'")}},
+                      QStringLiteral("_vw_C_Contare_D_AnulareDocument"));
     // The consumption voucher: the objects' value to the expenses.
     WriteDemoTemplate(con, TranConsumptionObInv, QStringLiteral("Bon consum obiecte de inventar"), type,
                       {{QStringLiteral("CurrentValue <> 0"), account("603"), account("303"), QStringLiteral("CurrentValue"),

@@ -74,16 +74,10 @@ void makeCards(ProcCall& call)
     }
 }
 
-// The cards of a reception go with its confirmation; a card a document
-// acts on keeps the reception confirmed.
-void takeCardsBack(Connection& con, const documents::DocumentRef& doc, documents::Reversal)
+// The cards a reception made go away; a card a document acts on keeps them
+// all.
+void removeCards(Connection& con, const Params& key)
 {
-    if (doc.kind.letter != QLatin1String("D"))
-        return;
-    const Params key = cardrows::Key(doc.idSpatiu, "d", doc.idDocument);
-    if (con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt()
-        != TranReceptionMF)
-        return;
     const QString cards = QStringLiteral("select F.IdFisaMF from _MF_Fisa F join _ElemDocument E on E.IdSpatiu = F.IdSpatiu "
                                          "and E.IdElemDocument = F.IdElemDocumentIntrare where E.IdSpatiu = :s and E.IdDocument = :d");
     const QVariant used = con.scalar(QStringLiteral("select min(F.Denumire) from _MF_Fisa F join _MF_Document D on D.IdSpatiu = F.IdSpatiu "
@@ -97,6 +91,34 @@ void takeCardsBack(Connection& con, const documents::DocumentRef& doc, documents
         con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdFisaMF in (%2)").arg(QString::fromLatin1(table), cards), key);
 }
 
+// The cards of a reception go with its confirmation.
+void takeCardsBack(Connection& con, const documents::DocumentRef& doc, documents::Reversal)
+{
+    if (doc.kind.letter != QLatin1String("D"))
+        return;
+    const Params key = cardrows::Key(doc.idSpatiu, "d", doc.idDocument);
+    if (con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt()
+        == TranReceptionMF)
+        removeCards(con, key);
+}
+
+// The posting step of a reception's cancellation: the cancellations'
+// checks (the reception confirmed, not cancelled before), then its cards
+// go; the stock step then takes its goods out again.
+void cancelReception(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(QStringLiteral("@IdDocument"), call.in(QStringLiteral("@IdDocument")));
+    con.callProcedure(QStringLiteral("_DoTranDocAnulareIesire"), p);
+    const QVariant cancelled = con.scalar(QStringLiteral("select IdDocumentAnulat from _AnulareDocument where IdSpatiu = :s "
+                                                         "and IdDocument = :d"),
+                                          cardrows::Key(spatiu, "d", call.in(QStringLiteral("@IdDocument"))));
+    removeCards(con, cardrows::Key(spatiu, "d", cancelled));
+}
+
 } // namespace reception
 
 void RegisterReceptionProcedures()
@@ -105,6 +127,8 @@ void RegisterReceptionProcedures()
     ProcedureRegistry::instance().add(
         def("_DoFisaReceptie", {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)}, reception::makeCards));
     documents::registerReversalStep(QStringLiteral("assets.reception"), reception::takeCardsBack);
+    ProcedureRegistry::instance().add(
+        def("_DoAnulareReceptie", {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)}, reception::cancelReception));
 }
 
 } // namespace pv::assets

@@ -70,6 +70,9 @@ void RegisterDocumentsClasses()
     // The fixed-asset reception PV.
     RegisterClass<TFBODocPVReceptieMF>();
     RegisterKind(QStringLiteral("TFFDocPVReceptieMF"), QStringLiteral("TFFDocIn"));
+    // Its cancellation, a kind of the cancellations of the stock documents.
+    RegisterKind(QStringLiteral("TFBOMFAnulareReceptie"), QStringLiteral("TFBODocAnulareIesire"));
+    RegisterKind(QStringLiteral("TFFMFAnulareReceptie"), QStringLiteral("TFFDocAnulareIesire"));
     // The quantity documents: a card's stock taken out of management.
     RegisterClass<TFBODocumentMFCantitate>();
     RegisterKind(QStringLiteral("TFBODocumentObInvConsum"), QStringLiteral("TFBODocumentMFCantitate"));

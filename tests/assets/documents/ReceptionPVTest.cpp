@@ -11,6 +11,7 @@
 
 #include "assets/database/DocumentKindsMF.h"
 #include "assets/documents/reception/BODocPVReceptieMF.h"
+#include "stock/cancellations/BODocAnulareIesire.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FLookupForm.h"
 #include "tests/assets/documents/DocumentFixture.h"
@@ -125,3 +126,47 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
 }
 
 PV_INSTANTIATE_DB_TEST(ReceptionPVTest);
+
+TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
+{
+    auto* f = open<TFFDoc>("acPVReceptie");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocPVReceptieMF*>(f->BO);
+    f->acReciteste()->trigger();
+    f->acNewMaster()->trigger();
+    pickDate(f, QDate(2026, 6, 1));
+    ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList());
+    TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const int reception = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    const QString cards = QStringLiteral("select count(*) from _MF_Fisa F join _ElemDocument E on E.IdElemDocument = "
+                                         "F.IdElemDocumentIntrare where E.IdDocument = %1").arg(reception);
+    ASSERT_EQ(scalar(cards).toInt(), 1);
+
+    // "Anulare receptie": the reception chosen, the cancellation saved.
+    auto* c = open<TFFMasterDetail>("acAnulareReceptie");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(ClassOrKindName(c), QStringLiteral("TFFMFAnulareReceptie"));
+    auto* cbo = qobject_cast<TFBODocAnulareIesire*>(c->BOMD());
+    ASSERT_NE(cbo, nullptr);
+    c->acReciteste()->trigger();
+    c->acNewMaster()->trigger();
+    ASSERT_TRUE(choose(*cbo, reception));
+    EXPECT_EQ(save(c), QStringList{QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")});
+    const int cancellation = cbo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    EXPECT_EQ(scalar(cards).toInt(), 0) << "the cards go";
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(S.CantUV)) as integer) from _ElemStoc S join _ElemTranzactie T "
+                                    "on T.IdSpatiu = S.IdSpatiu and T.IdElemTran = S.IdElemTran where T.IdDocument = %1")
+                         .arg(reception))
+                  .toInt(),
+              0)
+        << "the goods go out again";
+    EXPECT_EQ(notes("IdDocument", cancellation), QStringList{QStringLiteral("404|2131|20000")});
+    // A reception is cancelled once.
+    c->acMasterDetail()->trigger();
+    c->acNewMaster()->trigger();
+    EXPECT_FALSE(choose(*cbo, reception));
+}
