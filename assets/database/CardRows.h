@@ -87,6 +87,15 @@ inline void CarryAccounts(db::Connection& con, qint64 spatiu, qint64 from, qint6
                 p);
 }
 
+// A new history row of the card, a copy of `from` with its accounts; its id.
+inline qint64 NewRowFrom(db::Connection& con, qint64 spatiu, qint64 from)
+{
+    const qint64 fresh = NextId(con, QStringLiteral("_MF_FisaIstoric"));
+    CopyRow(con, spatiu, from, fresh);
+    CarryAccounts(con, spatiu, from, fresh);
+    return fresh;
+}
+
 // The card takes the values of one of its history rows and points at it.
 inline void MakeCurrent(db::Connection& con, qint64 spatiu, qint64 card, qint64 history)
 {

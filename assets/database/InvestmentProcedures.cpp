@@ -116,9 +116,7 @@ void applyFinished(ProcCall& call)
 
     // The card's new row: the values grow by the amount.
     const qint64 old = cardrows::CurrentHistory(con, spatiu, card);
-    const qint64 fresh = cardrows::NextId(con, QStringLiteral("_MF_FisaIstoric"));
-    cardrows::CopyRow(con, spatiu, old, fresh);
-    cardrows::CarryAccounts(con, spatiu, old, fresh);
+    const qint64 fresh = cardrows::NewRowFrom(con, spatiu, old);
     const Money monthly = centsOfShare(delta, months);
     QDate day = monthEnd(end.addMonths(1));
     QDate last;

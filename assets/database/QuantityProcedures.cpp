@@ -84,9 +84,7 @@ void takeOut(ProcCall& call)
         taken += q.raw() / Money::Scale;
         value += q * cardrows::MoneyOf(r[1]);
     }
-    const qint64 fresh = cardrows::NextId(con, QStringLiteral("_MF_FisaIstoric"));
-    cardrows::CopyRow(con, spatiu, d.oldHistory, fresh);
-    cardrows::CarryAccounts(con, spatiu, d.oldHistory, fresh);
+    const qint64 fresh = cardrows::NewRowFrom(con, spatiu, d.oldHistory);
     Params h = cardrows::Key(spatiu, "h", fresh);
     h.set(QStringLiteral("q"), taken);
     h.set(QStringLiteral("v"), QVariant::fromValue(value));
