@@ -22,6 +22,7 @@ void RegisterAssetsClasses()
     RescanResources();
     assets::RegisterCardsClasses();
     assets::RegisterDocumentsClasses();
+    assets::RegisterInvestmentsClasses();
 }
 
 } // namespace pv

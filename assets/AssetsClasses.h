@@ -11,6 +11,8 @@ namespace assets {
 // One registration per folder of documents, called by RegisterAssetsClasses().
 void RegisterCardsClasses();
 void RegisterDocumentsClasses();
+// Investments and the investment reception PV.
+void RegisterInvestmentsClasses();
 } // namespace assets
 
 } // namespace pv

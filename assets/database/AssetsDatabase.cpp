@@ -20,6 +20,9 @@ void registerAssetsProcedures()
     pv::assets::RegisterCardsProcedures();
     pv::assets::RegisterDocumentsProcedures();
     pv::assets::RegisterDecompositionProcedures();
+    pv::assets::RegisterInvestmentProcedures();
+    pv::assets::RegisterReceptionProcedures();
+    pv::assets::RegisterQuantityProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -28,6 +31,7 @@ void loadAssetsDemo(pv::db::Connection& con)
 {
     pv::assets::LoadCardsDemo(con);
     pv::assets::LoadDocumentsDemo(con);
+    pv::assets::LoadInvestmentsDemo(con);
 }
 
 } // namespace

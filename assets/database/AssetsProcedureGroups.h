@@ -20,4 +20,15 @@ void LoadDocumentsDemo(pv::db::Connection& con);
 // The decomposition PVs: a card's quantity split into new cards
 void RegisterDecompositionProcedures();
 
+// Investments: the reception PV's costs and a finished investment on its card;
+// the demo's investment, its reception PV and a movement voucher
+void RegisterInvestmentProcedures();
+
+// The fixed-asset reception PV: its cards made and taken back
+void RegisterReceptionProcedures();
+
+// The quantity documents: a card's stock taken out of management
+void RegisterQuantityProcedures();
+void LoadInvestmentsDemo(pv::db::Connection& con);
+
 } // namespace pv::assets

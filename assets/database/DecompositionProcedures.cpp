@@ -10,6 +10,9 @@
 #include "assets/database/AssetsProcedureGroups.h"
 
 #include "assets/database/DocumentKindsMF.h"
+#include "framework/documents/database/DocumentKinds.h"
+
+#include <algorithm>
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 #include "assets/database/CardRows.h"
@@ -38,7 +41,7 @@ Money share(Money amount, qint64 quantity, qint64 total)
     return Money::fromRaw(static_cast<qint64>(q));
 }
 
-Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
+using cardrows::MoneyOf;
 
 // A copy of a history row under a new id, for a card (its own or a new one).
 void copyRow(Connection& con, qint64 spatiu, qint64 from, qint64 to, qint64 card)
@@ -68,19 +71,7 @@ void setRowValues(Connection& con, qint64 spatiu, qint64 row, qint64 quantity, M
                 p);
 }
 
-// The card takes the values of one of its history rows and points at it.
-void makeCardCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 row)
-{
-    QStringList sets;
-    for (const char* c : cardrows::Columns)
-        sets << QStringLiteral("%1 = (select H.%1 from _MF_FisaIstoric H where H.IdSpatiu = :s and H.IdFisaIstoric = :h)")
-                    .arg(QString::fromLatin1(c));
-    Params p = cardrows::Key(spatiu, "f", card);
-    p.set(QStringLiteral("h"), row);
-    con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = :h, %1 where IdSpatiu = :s and IdFisaMF = :f")
-                    .arg(sets.join(QStringLiteral(", "))),
-                p);
-}
+void makeCardCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 row) { cardrows::MakeCurrent(con, spatiu, card, row); }
 
 void decompose(ProcCall& call)
 {
@@ -117,7 +108,7 @@ void decompose(ProcCall& call)
                                      "Alegeti din nou fisa pe document.")
                           .arg(label));
     const qint64 total = from.rows[0][0].toLongLong();
-    const Money enter = moneyOf(from.rows[0][1]), initial = moneyOf(from.rows[0][2]), value = moneyOf(from.rows[0][3]);
+    const Money enter = MoneyOf(from.rows[0][1]), initial = MoneyOf(from.rows[0][2]), value = MoneyOf(from.rows[0][3]);
 
     const auto lines = con.select(QStringLiteral("select C.IdFisaMFDest, C.NrInventar, C.Denumire, C.CantDest, D.IdDocumentMF "
                                                  "from _MF_CompunereMF C join _MF_Document D on D.IdSpatiu = C.IdSpatiu "
@@ -143,7 +134,7 @@ void decompose(ProcCall& call)
                                    cardrows::Key(spatiu, "f", card));
     QList<Money> kept;
     for (const auto& r : months.rows)
-        kept << moneyOf(r[1]);
+        kept << MoneyOf(r[1]);
     const auto split = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
                                                  "IdTipCheltuiala, Procent from _MF_FisaXCentruCost "
                                                  "where IdSpatiu = :s and IdFisaMF = :f order by IdFisaXCentruCost"),
@@ -181,7 +172,7 @@ void decompose(ProcCall& call)
                         p);
         }
         for (int k = 0; k < months.rows.size(); ++k) {
-            const Money part = share(moneyOf(months.rows[k][1]), quantity, total);
+            const Money part = share(MoneyOf(months.rows[k][1]), quantity, total);
             kept[k] -= part;
             Params p = cardrows::Key(spatiu, "f", dest);
             p.set(QStringLiteral("d"), months.rows[k][0]);
@@ -231,6 +222,82 @@ void deleteGroup(ProcCall& call)
     con.execute(QStringLiteral("delete from _MF_DocumentMaster where IdSpatiu = :s and IdDocumentMFMaster = :m"), mk);
 }
 
+// Unconfirming a confirmed group: the cards it made go (none may have been
+// changed or named by another document since, nor have a month executed),
+// their schedule months go back to the source's, the source returns to the
+// row it had, the notes go and the group is unconfirmed.
+void unconfirmGroup(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const Params mk = cardrows::Key(spatiu, "m", master);
+    const auto rows = con.select(QStringLiteral("select D.IdDocumentMF, D.IdTipTran, D.IdFisaIstoricOld, D.IdFisaIstoricNew, "
+                                                "coalesce(C.IdFisaMFDest, D.IdFisaMF), coalesce(C.Denumire, '') from _MF_Document D "
+                                                "join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu and X.IdDocumentMF = D.IdDocumentMF "
+                                                "left join _MF_CompunereMF C on C.IdSpatiu = D.IdSpatiu and C.IdDocumentMF = D.IdDocumentMF "
+                                                "where X.IdSpatiu = :s and X.IdDocumentMFMaster = :m and D.IsConfirmat = 1 "
+                                                "order by D.IdDocumentMF"),
+                                 mk);
+    const auto source = std::find_if(rows.rows.cbegin(), rows.rows.cend(),
+                                     [](const auto& r) { return r[1].toInt() == -200018 || r[1].toInt() == -25001; });
+    if (source == rows.rows.cend())
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    const qint64 card = (*source)[4].toLongLong(), old = (*source)[2].toLongLong(), done = (*source)[3].toLongLong();
+    const auto refuse = [&](const QString& name) {
+        throw DbError(QStringLiteral("Fisa %1 are documente ulterioare descompunerii: descompunerea nu se poate deconfirma!").arg(name));
+    };
+    if (cardrows::CurrentHistory(con, spatiu, card) != done)
+        refuse(con.scalar(QStringLiteral("select Denumire from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
+                          cardrows::Key(spatiu, "f", card))
+                   .toString());
+    for (const auto& r : rows.rows) {
+        if (r == *source)
+            continue;
+        Params p = cardrows::Key(spatiu, "f", r[4]);
+        p.set(QStringLiteral("d"), r[0]);
+        if (cardrows::CurrentHistory(con, spatiu, r[4].toLongLong()) != r[3].toLongLong()
+            || con.scalar(QStringLiteral("select count(*) from _MF_Document where IdSpatiu = :s and IdFisaMF = :f and IdDocumentMF <> :d"), p)
+                       .toInt() > 0
+            || con.scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdSpatiu = :s and IdFisaMF = :f "
+                                         "and IdDocumentMF is not null"),
+                          p)
+                       .toInt() > 0)
+            refuse(r[5].toString());
+    }
+    documents::unconfirmDocumentOfKind(con, documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(master));
+    for (const auto& r : rows.rows) {
+        if (r == *source)
+            continue;
+        const Params dest = cardrows::Key(spatiu, "f", r[4]);
+        // Its months back to the source's.
+        const auto months = con.select(QStringLiteral("select Data, Amortizare from _MF_AmortizareProgramata "
+                                                      "where IdSpatiu = :s and IdFisaMF = :f"),
+                                       dest);
+        for (const auto& mo : months.rows) {
+            Params p = cardrows::Key(spatiu, "f", card);
+            p.set(QStringLiteral("d"), mo[0]);
+            p.set(QStringLiteral("a"), mo[1]);
+            con.execute(QStringLiteral("update _MF_AmortizareProgramata set Amortizare = Amortizare + :a where IdSpatiu = :s "
+                                       "and IdFisaMF = :f and Data = :d"),
+                        p);
+        }
+        for (const char* table : {"_MF_FisaXCentruCost", "_MF_FisaEx", "_MF_AmortizareProgramata", "_MF_AmortizareReala",
+                                  "_MF_FisaIstoric", "_MF_Fisa"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdFisaMF = :f").arg(QString::fromLatin1(table)), dest);
+        con.execute(QStringLiteral("update _MF_Document set IdFisaMF = null where IdSpatiu = :s and IdDocumentMF = :d"),
+                    cardrows::Key(spatiu, "d", r[0]));
+    }
+    cardrows::MakeCurrent(con, spatiu, card, old);
+    const Params h = cardrows::Key(spatiu, "h", done);
+    con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+    con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+    con.execute(QStringLiteral("update _MF_Document set IsConfirmat = 0, IdFisaIstoricNew = null where IdSpatiu = :s "
+                               "and IdDocumentMF in (select X.IdDocumentMF from _MF_DocumentMasterXDocument X "
+                               "where X.IdSpatiu = :s and X.IdDocumentMFMaster = :m)"),
+                mk);
+}
+
 } // namespace decomposition
 
 void RegisterDecompositionProcedures()
@@ -243,6 +310,7 @@ void RegisterDecompositionProcedures()
     r.add(def("_MF_DoDescompunereObInventar", group, decomposition::decompose));
     r.add(def("_MF_DoDescompunereObInv", group, decomposition::decompose));
     r.add(def("_MF_DeleteDescompunere", group, decomposition::deleteGroup));
+    r.add(def("_MF_DeconfirmaDescompunere", group, decomposition::unconfirmGroup));
 }
 
 } // namespace pv::assets

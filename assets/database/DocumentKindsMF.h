@@ -28,6 +28,21 @@ inline constexpr int TranModificationObInv = -200013;
 inline constexpr int TranDepreciationSheet = -110008;
 inline constexpr int TranDepreciationLine = -200015;
 inline constexpr int TranDepreciationCorrection = -200024;
+// Documents over several cards: the movement vouchers and the scrapping PV
+// of inventory objects (its rows are -120038, as the single object's).
+inline constexpr int TranMovementMF = -110007;
+inline constexpr int TranMovementObInv = -120036;
+inline constexpr int TranScrappingObInvMaster = -200021;
+inline constexpr int TranConsumptionObInv = -200014;
+inline constexpr int TranConsumptionObInvLine = -200016;
+// The fixed-asset reception PV and the investment reception PV (documents
+// of _Document).
+inline constexpr int TranReceptionMF = -120007;
+inline constexpr int TranReceptionCancellationMF = -120151;
+// The quantity documents: a card's stock taken out of management.
+inline constexpr int TranQuantityMF = -110010;
+inline constexpr int TranQuantityObInv = -120037;
+inline constexpr int TranInvestmentReception = -120150;
 
 // The lock kinds of the two heads (_LockDocument's @IdTipDocument).
 inline constexpr int DocumentLockType = 3;

@@ -100,6 +100,27 @@ void writeTemplates(Connection& con)
                            {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
                             QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
                           single, false);
+    // The scrapping PV of several inventory objects: the same, per object.
+    WriteDemoTemplate(con, TranScrappingObInvMaster, QStringLiteral("PV scoatere din uz obiecte de inventar"), type,
+                      {{QStringLiteral("AmortizareCumulata <> 0"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
+                        QStringLiteral("AmortizareCumulata"), QStringLiteral("'Amortizare ' + Denumire")},
+                       {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
+                        QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
+                      sheet, false);
+    // The fixed-asset reception: the assets received from the supplier.
+    WriteDemoTemplate(con, TranReceptionMF, QStringLiteral("Receptie mijloace fixe"), type,
+                      {{QString(), account("2131"), account("404"), QStringLiteral("Valoare"),
+                        QStringLiteral("'Receptie mijloace fixe'")}});
+    // Its cancellation: the reversal, over the cancelled reception's lines.
+    WriteDemoTemplate(con, TranReceptionCancellationMF, QStringLiteral("Anulare PV receptie mijloc fix"), type,
+                      {{QString(), account("404"), account("2131"), QStringLiteral("Valoare"),
+                        QStringLiteral("'Anulare receptie mijloace fixe'")}},
+                      QStringLiteral("_vw_C_Contare_D_AnulareDocument"));
+    // The consumption voucher: the objects' value to the expenses.
+    WriteDemoTemplate(con, TranConsumptionObInv, QStringLiteral("Bon consum obiecte de inventar"), type,
+                      {{QStringLiteral("CurrentValue <> 0"), account("603"), account("303"), QStringLiteral("CurrentValue"),
+                        QStringLiteral("'Dare in folosinta ' + Denumire")}},
+                      sheet, false);
     WriteDemoTemplate(con, TranDepreciationSheet, QStringLiteral("Fisa amortizare lunara"), type,
                       {{QString(), QStringLiteral("ContChelt"), QStringLiteral("ContAmort"), QStringLiteral("Amortizare"),
                         QStringLiteral("'Amortizare ' + Denumire")}},

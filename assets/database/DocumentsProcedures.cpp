@@ -55,14 +55,7 @@ DocRow readDocument(Connection& con, qint64 spatiu, qint64 document)
     return d;
 }
 
-qint64 currentHistory(Connection& con, qint64 spatiu, qint64 card)
-{
-    const QVariant h = con.scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
-                                  cardrows::Key(spatiu, "f", card));
-    if (h.isNull())
-        throw DbError(QStringLiteral("Fisa mijlocului fix nu exista!"));
-    return h.toLongLong();
-}
+qint64 currentHistory(Connection& con, qint64 spatiu, qint64 card) { return cardrows::CurrentHistory(con, spatiu, card); }
 
 QString cardLabel(Connection& con, qint64 spatiu, qint64 card)
 {
@@ -82,43 +75,9 @@ void requireCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
                           .arg(cardLabel(con, spatiu, card)));
 }
 
-// A copy of a history row under a new id, with its accounts.
-void copyHistoryRow(Connection& con, qint64 spatiu, qint64 from, qint64 to)
-{
-    Params p = cardrows::Key(spatiu, "f", from);
-    p.set(QStringLiteral("t"), to);
-    con.execute(QStringLiteral("insert into _MF_FisaIstoric (IdSpatiu, IdFisaIstoric, IdFisaMF, %1) "
-                               "select IdSpatiu, :t, IdFisaMF, %1 from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :f")
-                    .arg(cardrows::ColumnList()),
-                p);
-}
-
-// The new row takes the accounts of the old one when it has none.
-void carryAccounts(Connection& con, qint64 spatiu, qint64 from, qint64 to)
-{
-    Params p = cardrows::Key(spatiu, "f", from);
-    p.set(QStringLiteral("t"), to);
-    con.execute(QStringLiteral("insert into _MF_FisaEx (IdSpatiu, IdFisaMF, IdFisaIstoric, IdContMF, IdContAmort, IdContChelt, "
-                               "IdContCheltNed, PragDeduct) select IdSpatiu, IdFisaMF, :t, IdContMF, IdContAmort, IdContChelt, "
-                               "IdContCheltNed, PragDeduct from _MF_FisaEx X where IdSpatiu = :s and IdFisaIstoric = :f "
-                               "and not exists (select 1 from _MF_FisaEx Y where Y.IdSpatiu = X.IdSpatiu "
-                               "and Y.IdFisaIstoric = :t)"),
-                p);
-}
-
-// The card takes the values of one of its history rows and points at it.
-void makeCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history)
-{
-    QStringList sets;
-    for (const char* c : cardrows::Columns)
-        sets << QStringLiteral("%1 = (select H.%1 from _MF_FisaIstoric H where H.IdSpatiu = :s and H.IdFisaIstoric = :h)")
-                    .arg(QString::fromLatin1(c));
-    Params p = cardrows::Key(spatiu, "f", card);
-    p.set(QStringLiteral("h"), history);
-    con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = :h, %1 where IdSpatiu = :s and IdFisaMF = :f")
-                    .arg(sets.join(QStringLiteral(", "))),
-                p);
-}
+void copyHistoryRow(Connection& con, qint64 spatiu, qint64 from, qint64 to) { cardrows::CopyRow(con, spatiu, from, to); }
+void carryAccounts(Connection& con, qint64 spatiu, qint64 from, qint64 to) { cardrows::CarryAccounts(con, spatiu, from, to); }
+void makeCurrent(Connection& con, qint64 spatiu, qint64 card, qint64 history) { cardrows::MakeCurrent(con, spatiu, card, history); }
 
 int splitRows(Connection& con, qint64 spatiu, qint64 history)
 {
@@ -506,6 +465,21 @@ void saveDepreciation(ProcCall& call)
                     e);
 }
 
+// Whether the head of a document over several cards (key in `mk`) is
+// confirmed; a missing head, or one already cancelled (`cancelled` says
+// so), is refused.
+bool headConfirmed(Connection& con, const Params& mk, const QString& cancelled)
+{
+    const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
+                                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
+                                 mk);
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (head.rows[0][1].toInt() == 1)
+        throw DbError(cancelled);
+    return head.rows[0][0].toInt() == 1;
+}
+
 // The cancellation of a confirmed sheet: every card goes back to the row it
 // had before its amounts (newest first), the schedule rows are open again,
 // the notes go, the sheet and its rows stay cancelled. A card that a later
@@ -516,14 +490,7 @@ void cancelSheet(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 sheet = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
     const Params k = cardrows::Key(spatiu, "m", sheet);
-    const auto head = con.select(QStringLiteral("select IsConfirmat, IsAnulat from _MF_DocumentMaster "
-                                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
-                                 k);
-    if (head.isEmpty())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (head.rows[0][1].toInt() == 1)
-        throw DbError(QStringLiteral("Fisa de amortizare este deja anulata!"));
-    const bool confirmed = head.rows[0][0].toInt() == 1;
+    const bool confirmed = headConfirmed(con, k, QStringLiteral("Fisa de amortizare este deja anulata!"));
     const auto lines = con.select(QStringLiteral("select D.IdDocumentMF, D.IdFisaMF, D.IdFisaIstoricOld, D.IdFisaIstoricNew "
                                                  "from _MF_Document D join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu "
                                                  "and X.IdDocumentMF = D.IdDocumentMF where X.IdSpatiu = :s "
@@ -576,6 +543,207 @@ void saveHistory(ProcCall& call)
     makeCurrent(con, spatiu, card, fresh);
 }
 
+// ------------------------------------------------------------------ the movement vouchers
+
+struct MasterLine {
+    qint64 line = 0, card = 0, oldHistory = 0, newHistory = 0;
+};
+
+QList<MasterLine> masterLines(Connection& con, qint64 spatiu, qint64 master, const char* order)
+{
+    const auto r = con.select(QStringLiteral("select D.IdDocumentMF, D.IdFisaMF, D.IdFisaIstoricOld, D.IdFisaIstoricNew "
+                                             "from _MF_Document D join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu "
+                                             "and X.IdDocumentMF = D.IdDocumentMF where X.IdSpatiu = :s "
+                                             "and X.IdDocumentMFMaster = :m order by %1")
+                                  .arg(QString::fromLatin1(order)),
+                              cardrows::Key(spatiu, "m", master));
+    QList<MasterLine> lines;
+    for (const auto& row : r.rows)
+        lines.append({row[0].toLongLong(), row[1].toLongLong(), row[2].toLongLong(), row[3].toLongLong()});
+    return lines;
+}
+
+// A confirmed movement voucher: every card, already on the row the voucher
+// wrote for it, takes the voucher's destination split (kept under that row)
+// and its first two cost centres follow the split's first row. Applying it
+// again changes nothing; a card another document moved on is left alone.
+void applyMovement(ProcCall& call, const std::function<void(Connection&, qint64 spatiu, const MasterLine&)>& change)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const Params mk = cardrows::Key(spatiu, "m", master);
+    const auto split = con.select(QStringLiteral("select IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, Procent "
+                                                 "from _MF_DocumentMasterMutareCC where IdSpatiu = :s and IdDocumentMFMaster = :m "
+                                                 "order by IdDocumentMFMasterCC"),
+                                  mk);
+    if (split.isEmpty())
+        throw DbError(QStringLiteral("Introduceti centre de cost!"));
+    qint64 total = 0;
+    for (const auto& r : split.rows)
+        total += r[4].toLongLong();
+    if (total != 100)
+        throw DbError(QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100!"));
+    for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdDocumentMF")) {
+        if (l.newHistory == 0 || currentHistory(con, spatiu, l.card) != l.newHistory)
+            continue;
+        if (splitRows(con, spatiu, l.newHistory) == 0)
+            for (const auto& r : split.rows) {
+                Params p = cardrows::Key(spatiu, "f", l.card);
+                p.set(QStringLiteral("id"), cardrows::NextId(con, QStringLiteral("FisaIstoricXCentruCost")));
+                p.set(QStringLiteral("h"), l.newHistory);
+                for (int i = 0; i < 5; ++i)
+                    p.set(QStringLiteral("c%1").arg(i), r[i]);
+                con.execute(QStringLiteral("insert into _MF_FisaIstoricXCentruCost (IdFisaIstoricXCentruCost, IdSpatiu, "
+                                           "IdFisaIstoric, IdFisaMF, IdCentruCost1, IdCentruCost2, IdCentruCost3, IdCentruCost4, "
+                                           "Procent) values (:id, :s, :h, :f, :c0, :c1, :c2, :c3, :c4)"),
+                            p);
+            }
+        if (change)
+            change(con, spatiu, l);
+        restoreSplit(con, spatiu, l.card, l.newHistory);
+    }
+}
+
+void movement(ProcCall& call) { applyMovement(call, nullptr); }
+
+// A confirmed consumption voucher: the movement, and each received object
+// put in use on its new row from the voucher's date.
+void consumption(ProcCall& call)
+{
+    applyMovement(call, [](Connection& con, qint64 spatiu, const MasterLine& l) {
+        requireState(con, spatiu, l.card, {QStringLiteral("I"), QStringLiteral("A")},
+                     QStringLiteral("Obiectul de inventar %1 nu este receptionat!"));
+        Params p = cardrows::Key(spatiu, "h", l.newHistory);
+        p.set(QStringLiteral("st"), CardStateActive);
+        p.set(QStringLiteral("day"), readDocument(con, spatiu, l.line).date);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set IdStare = :st, DateBeginAmort = coalesce(DateBeginAmort, :day) "
+                                   "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                    p);
+        makeCurrent(con, spatiu, l.card, l.newHistory);
+    });
+}
+
+// A confirmed scrapping PV of inventory objects: every object, on the row
+// the PV wrote for it, is scrapped (state C) on that row. Applied once; an
+// object that is no inventory object, or that another document moved on,
+// stops the PV.
+void scrapObjects(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdDocumentMF")) {
+        requireCurrent(con, spatiu, l.card, l.newHistory);
+        if (con.scalar(QStringLiteral("select IsObiectInventar from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"),
+                       cardrows::Key(spatiu, "h", l.newHistory))
+                .toInt() != 1)
+            throw DbError(QStringLiteral("Fisa %1 nu este obiect de inventar!").arg(cardLabel(con, spatiu, l.card)));
+        toState(CardStateScrapped)(con, spatiu, l.newHistory, DocRow());
+        makeCurrent(con, spatiu, l.card, l.newHistory);
+    }
+}
+
+// A confirmed composition PV: the absorbed assets (rows -216682) give their
+// values to the modernised one (-216681) and are scrapped, each on the row
+// the PV wrote for it; every row's change is kept with the value before and
+// after it. Once: a PV whose changes are written is not applied again.
+void composition(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const QList<MasterLine> lines = masterLines(con, spatiu, master, "D.IdDocumentMF");
+    const MasterLine* target = nullptr;
+    for (const MasterLine& l : lines) {
+        if (readDocument(con, spatiu, l.line).type == -216681) {
+            if (target)
+                throw DbError(QStringLiteral("Trebuie sa introduceti un singur mijloc fix de modernizat!"));
+            target = &l;
+        }
+        if (con.scalar(QStringLiteral("select count(*) from _MF_Fisa_ModificareValoare where IdSpatiu = :s and IdDocumentMF = :d"),
+                       cardrows::Key(spatiu, "d", l.line))
+                .toInt() > 0)
+            return; // applied by an earlier save
+    }
+    if (!target || lines.size() < 2)
+        throw DbError(QStringLiteral("Trebuie sa introduceti un singur mijloc fix de modernizat!"));
+    const auto values = [&](qint64 history) {
+        const auto r = con.select(QStringLiteral("select EnterValue, InitialValue, CurrentValue from _MF_FisaIstoric "
+                                                 "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                                  cardrows::Key(spatiu, "h", history));
+        QList<Money> v;
+        for (int i = 0; i < 3; ++i)
+            v << (r.isEmpty() || r.rows[0][i].isNull() ? Money() : r.rows[0][i].value<Money>());
+        return v;
+    };
+    const auto change = [&](qint64 line, Money diff, Money before, Money after) {
+        Params p = cardrows::Key(spatiu, "d", line);
+        p.set(QStringLiteral("v"), QVariant::fromValue(diff));
+        p.set(QStringLiteral("o"), QVariant::fromValue(before));
+        p.set(QStringLiteral("n"), QVariant::fromValue(after));
+        con.execute(QStringLiteral("insert into _MF_Fisa_ModificareValoare (IdSpatiu, IdDocumentMF, Valoare, ValoareOld, ValoareNew) "
+                                   "values (:s, :d, :v, :o, :n)"),
+                    p);
+    };
+    QList<Money> added{Money(), Money(), Money()};
+    for (const MasterLine& l : lines) {
+        if (&l == target)
+            continue;
+        requireCurrent(con, spatiu, l.card, l.newHistory);
+        const QList<Money> v = values(l.newHistory);
+        for (int i = 0; i < 3; ++i)
+            added[i] += v[i];
+        Params p = cardrows::Key(spatiu, "h", l.newHistory);
+        p.set(QStringLiteral("st"), CardStateScrapped);
+        con.execute(QStringLiteral("update _MF_FisaIstoric set EnterValue = 0, InitialValue = 0, CurrentValue = 0, IdStare = :st "
+                                   "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                    p);
+        makeCurrent(con, spatiu, l.card, l.newHistory);
+        change(l.line, Money() - v[2], v[2], Money());
+    }
+    requireCurrent(con, spatiu, target->card, target->newHistory);
+    const QList<Money> before = values(target->newHistory);
+    Params p = cardrows::Key(spatiu, "h", target->newHistory);
+    p.set(QStringLiteral("e"), QVariant::fromValue(before[0] + added[0]));
+    p.set(QStringLiteral("i"), QVariant::fromValue(before[1] + added[1]));
+    p.set(QStringLiteral("c"), QVariant::fromValue(before[2] + added[2]));
+    con.execute(QStringLiteral("update _MF_FisaIstoric set EnterValue = :e, InitialValue = :i, CurrentValue = :c "
+                               "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                p);
+    makeCurrent(con, spatiu, target->card, target->newHistory);
+    change(target->line, added[2], before[2], before[2] + added[2]);
+}
+
+// "Anulare doc" of a confirmed document over several cards: every card goes
+// back to the row it had before the document (newest first) with the split
+// of that row, the notes go, the document and its rows stay cancelled. A
+// card that a later document changed stops the whole cancellation.
+void cancelMaster(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
+    const Params mk = cardrows::Key(spatiu, "m", master);
+    if (!headConfirmed(con, mk, QStringLiteral("Documentul este deja anulat!")))
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    documents::runReversalSteps(con, {documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(master)},
+                                documents::Reversal::Unconfirm);
+    for (const MasterLine& l : masterLines(con, spatiu, master, "D.IdFisaIstoricNew desc, D.IdDocumentMF desc")) {
+        if (l.newHistory != 0 && currentHistory(con, spatiu, l.card) == l.newHistory) {
+            makeCurrent(con, spatiu, l.card, l.oldHistory);
+            // The split kept under the earlier row (none when the card had none).
+            restoreSplit(con, spatiu, l.card, l.oldHistory);
+        } else if (l.newHistory != 0 && currentHistory(con, spatiu, l.card) != l.oldHistory) {
+            throw DbError(QStringLiteral("Fisa %1 are documente ulterioare documentului: documentul nu se poate anula!")
+                              .arg(cardLabel(con, spatiu, l.card)));
+        }
+        con.execute(QStringLiteral("update _MF_Document set IsAnulat = 1 where IdSpatiu = :s and IdDocumentMF = :d"),
+                    cardrows::Key(spatiu, "d", l.line));
+    }
+    con.execute(QStringLiteral("update _MF_DocumentMaster set IsAnulat = 1 where IdSpatiu = :s and IdDocumentMFMaster = :m"), mk);
+}
+
 } // namespace
 
 void RegisterDocumentsProcedures()
@@ -605,6 +773,12 @@ void RegisterDocumentsProcedures()
               saveDepreciation));
     r.add(def("_MF_AnulareFisaAmortizare",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)}, cancelSheet));
+    const QList<pv::db::ProcParamDef> byMaster{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentMFMaster", FieldType::Integer)};
+    r.add(def("_MF_DoModificareGestiune", byMaster, movement));
+    r.add(def("_MF_DoBonConsumInv", byMaster, consumption));
+    r.add(def("_MF_DoCompunere", byMaster, composition));
+    r.add(def("_MF_AnuleazaDocMaster", byMaster, cancelMaster));
+    r.add(def("_MF_DoScoatereUzMFMaster", byMaster, scrapObjects));
     r.add(def("_MF_SaveFisaIstoric",
               {in("@IdSpatiu", FieldType::Integer), in("@IdFisaMF", FieldType::Integer),
                in("@IdFisaIstoricOld", FieldType::Integer), in("@IdFisaIstoricNew", FieldType::Integer)},

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "assets/documents/CardPicker.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FormControl.h"
@@ -134,22 +135,13 @@ TFFLookupForm* TFBODocumentMF::AssetPicker()
 {
     if (m_picker)
         return m_picker;
-    const TLookupArray filters{MakeLookupFilter(QStringLiteral("Nr Inventar"), QStringLiteral("NrInventarS")),
-                               MakeLookupFilter(QStringLiteral("Denumire"), QStringLiteral("Denumire"))};
-    TFFLookupForm* f = TFFLookupForm::Create2(this, true, filters,
-                                              m_isObiectInventar ? QStringLiteral("Obiecte inventar")
-                                                                 : QStringLiteral("Mijloace fixe"),
-                                              MijlocFix());
-    f->setObjectName(QStringLiteral("FFLookupMijlocFix"));
-    auto& cols = f->cxGrid1->columns();
-    cols.clear();
-    cols.add(QStringLiteral("MijFix"), QStringLiteral("Mijloc fix"), 300);
-    cols.add(QStringLiteral("NrInventar"), QStringLiteral("Nr Inventar"), 80);
-    cols.add(QStringLiteral("Cant"), QStringLiteral("Cantitate"), 70);
-    cols.add(QStringLiteral("CentruCost1"), QStringLiteral("Centru Cost"), 120);
-    cols.add(QStringLiteral("EnterValue"), QStringLiteral("Valoare intrare"), 90);
-    f->GridPrepared = true;
-    f->resize(600, 300);
+    TFFLookupForm* f = assets::MakeCardPicker(this, MijlocFix(),
+                                              m_isObiectInventar ? QStringLiteral("Obiecte inventar") : QStringLiteral("Mijloace fixe"),
+                                              {{QStringLiteral("MijFix"), QStringLiteral("Mijloc fix"), 300},
+                                               {QStringLiteral("NrInventar"), QStringLiteral("Nr Inventar"), 80},
+                                               {QStringLiteral("Cant"), QStringLiteral("Cantitate"), 70},
+                                               {QStringLiteral("CentruCost1"), QStringLiteral("Centru Cost"), 120},
+                                               {QStringLiteral("EnterValue"), QStringLiteral("Valoare intrare"), 90}});
     m_picker = f;
     return f;
 }

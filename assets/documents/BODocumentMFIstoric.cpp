@@ -1,6 +1,7 @@
 #include "assets/documents/BODocumentMFIstoric.h"
 
 #include "assets/cards/CardDialogs.h"
+#include "assets/documents/CostCentreSplit.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
@@ -246,20 +247,7 @@ void TFBODocumentMFIstoric::ChooseClass()
 
 // ------------------------------------------------------------------ the split
 
-bool TFBODocumentMFIstoric::filterToLevel(int level)
-{
-    ds::DataSet* types = qTipCentruCost();
-    if (!types->isActive())
-        types->open();
-    if (!types->locate(QStringLiteral("Ordine"), level))
-        return false;
-    ds::DataSet* centres = CentruCost();
-    if (!centres->isActive())
-        centres->open();
-    centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(histField(types, "IdTipCentruCost")->asInteger()));
-    centres->setFiltered(true);
-    return true;
-}
+bool TFBODocumentMFIstoric::filterToLevel(int level) { return assets::split::FilterToLevel(qTipCentruCost(), CentruCost(), level); }
 
 TFFAlegereCentruCost* TFBODocumentMFIstoric::CostCentrePicker()
 {
@@ -298,15 +286,8 @@ void TFBODocumentMFIstoric::ChooseSplitCostCentre(int level, QChar key)
     ds::DataSet* centres = CentruCost();
     const QString field = QStringLiteral("IdCentruCost%1").arg(level);
     TFFAlegereCentruCost* picker = CostCentrePicker();
-    QString current;
-    if (!key.isNull() && key.unicode() >= 48 && key.unicode() <= 122)
-        picker->InitialKey = key;
-    else {
-        picker->InitialKey = QChar();
-        current = Component<ds::DataSet>(QStringLiteral("CentruCostLocate"))
-                      ->lookup(QStringLiteral("IdCentruCost"), d->fieldByName(field)->value(), QStringLiteral("CentruCost"))
-                      .toString();
-    }
+    const QString current = assets::split::StartColumnPicker(*picker, key, Component<ds::DataSet>(QStringLiteral("CentruCostLocate")),
+                                                             d->fieldByName(field)->value());
     QString root = QStringLiteral("0");
     if (level == 2 && DictionaryGetInitDef(QStringLiteral("CentruCost2In1"), QStringLiteral("0")) == QLatin1String("1")
         && !histField(d, "IdCentruCost1")->isNull()) {
@@ -330,30 +311,7 @@ void TFBODocumentMFIstoric::DeleteSplitLine()
     d->deleteRecord();
 }
 
-void TFBODocumentMFIstoric::CheckSplit()
-{
-    ds::DataSet* d = Detail();
-    PostIfEditing(*d);
-    if (!docmfh::hasRow(d))
-        RaiseError(QStringLiteral("Introduceti centre de cost!"));
-    ds::DataSet* types = qTipCentruCost();
-    if (!types->isActive())
-        types->open();
-    Money total;
-    const auto here = d->bookmark();
-    for (d->first(); !d->eof(); d->next()) {
-        for (int level = 1; level <= 4; ++level)
-            if (types->locate(QStringLiteral("Ordine"), level) && histField(types, "IsMandatory")->asInteger() == 1
-                && histField(d, QStringLiteral("IdCentruCost%1").arg(level).toLatin1().constData())->isNull())
-                RaiseError(QStringLiteral("Introduceti %1!").arg(histField(types, "Name")->asString()));
-        if (histField(d, "Procent")->isNull())
-            RaiseError(QStringLiteral("Introduceti Procentul pe centrul de cost!"));
-        total += histField(d, "Procent")->asMoney();
-    }
-    d->gotoBookmark(here);
-    if (total != Money::fromInt(100))
-        RaiseError(QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100!"));
-}
+void TFBODocumentMFIstoric::CheckSplit() { assets::split::Check(Detail(), qTipCentruCost()); }
 
 void TFBODocumentMFIstoric::PrepareSave()
 {

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "assets/documents/CardPicker.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FormControl.h"
@@ -11,6 +12,8 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -32,13 +35,14 @@ TFBODocumentMasterMF::TFBODocumentMasterMF(QObject* owner) : TFBODocLife(owner, 
 TFBODocumentMasterMF::~TFBODocumentMasterMF() = default;
 
 int TFBODocumentMasterMF::GetIdTipTran() const { return BODocument()->IdTipTran(); }
-int TFBODocumentMasterMF::GetDetailIdTipTran() const { return GetIdTipTran(); }
+int TFBODocumentMasterMF::GetDetailIdTipTran() const { return DetailIdTipTran != 0 ? DetailIdTipTran : GetIdTipTran(); }
 QString TFBODocumentMasterMF::GetDocumentNumberName() const { return BODocument()->DocumentNumber(); }
 
 void TFBODocumentMasterMF::DataModuleCreate()
 {
     TFBODocLife::DataModuleCreate();
     Master()->params().set(QStringLiteral("IdTipTran"), GetIdTipTran());
+    SetIsObiectInventar(m_isObiectInventar);
     m_listSql = qMaster()->SQL().join(QLatin1Char('\n'));
 }
 
@@ -160,6 +164,95 @@ void TFBODocumentMasterMF::RunPosting()
 }
 
 void TFBODocumentMasterMF::DeleteDocument() {}
+
+// ------------------------------------------------------------------ the cards
+
+ds::DataSet* TFBODocumentMasterMF::MijlocFix() const { return Component<ds::DataSet>(QStringLiteral("MijlocFix")); }
+
+void TFBODocumentMasterMF::SetIsObiectInventar(int Value)
+{
+    m_isObiectInventar = Value;
+    if (ds::DataSet* cards = MijlocFix())
+        cards->params().set(QStringLiteral("IsObiectInv"), Value);
+}
+
+TFFLookupForm* TFBODocumentMasterMF::AssetPicker()
+{
+    if (!m_picker)
+        m_picker = assets::MakeCardPicker(this, MijlocFix(), QStringLiteral("Mijloace fixe"),
+                                          {{QStringLiteral("MijFix"), QStringLiteral("Mijloc fix"), 300},
+                                           {QStringLiteral("Gestiune"), QStringLiteral("Gestiune"), 120},
+                                           {QStringLiteral("CentruCost1"), QStringLiteral("Centru cost"), 120},
+                                           {QStringLiteral("Cant"), QStringLiteral("Cantitate"), 70}});
+    return m_picker;
+}
+
+void TFBODocumentMasterMF::BOManager_MD_OnAddDetail() { AddAsset(); }
+
+void TFBODocumentMasterMF::AddAsset()
+{
+    ds::DataSet* cards = MijlocFix();
+    ds::DataSet* m = Master();
+    // A new head is posted first (its lines follow it).
+    if (m->isActive() && m->state() != ds::DataSetState::Browse)
+        m->post();
+    if (!cards || !BOManager_MD_OnCanInsertDetail())
+        return;
+    cards->close();
+    cards->open();
+    if (RunModal(*AssetPicker()) != QDialog::Accepted || !docmfm::hasRow(cards))
+        return;
+    ds::DataSet* d = Detail();
+    const QVariant card = masterField(cards, "IdFisaMF")->value();
+    if (docmfm::hasRow(d)) {
+        const auto here = d->bookmark();
+        bool twice = false;
+        for (d->first(); !d->eof() && !twice; d->next())
+            twice = SameValue(masterField(d, "IdFisaMF")->value(), card);
+        d->gotoBookmark(here);
+        if (twice)
+            RaiseError(QStringLiteral("S-a introdus deja obiectul ales!"));
+    }
+    documents::GuardScope guard(LineEditGuard);
+    d->append();
+    masterField(d, "IdFisaMF")->setValue(card);
+    for (const char* name : {"MijFix", "IdDepartament", "IdPersoanaResponsabil"})
+        if (ds::Field* f = d->findField(QString::fromLatin1(name))) {
+            // Shown, not typed: the card's own text.
+            const bool ro = f->readOnly();
+            f->setReadOnly(false);
+            f->setValue(masterField(cards, name)->value());
+            f->setReadOnly(ro);
+        }
+    masterField(d, "IdFisaIstoricOld")->setValue(masterField(cards, "IdFisaIstoric")->value());
+    masterField(d, "IdFisaIstoricNew")->setValue(GetNextId(QStringLiteral("_MF_FisaIstoric")));
+    AfterAssetAdded();
+    d->post();
+}
+
+void TFBODocumentMasterMF::AfterAssetAdded() {}
+
+bool TFBODocumentMasterMF::CancelDocument()
+{
+    ds::DataSet* m = Master();
+    if (!docmfm::hasRow(m))
+        return false;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa anulati documentul?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return false;
+    {
+        DataModuleTransactionScope tran;
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), masterField(m, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdDocumentMFMaster"), masterField(m, "IdDocumentMFMaster")->value());
+        RequireProgramConnection().callProcedure(QStringLiteral("_MF_AnuleazaDocMaster"), p);
+        tran.commit();
+    }
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a anulat."));
+    UnlockDocument();
+    m->close();
+    return true;
+}
 
 // ------------------------------------------------------------------ the monthly depreciation sheet
 

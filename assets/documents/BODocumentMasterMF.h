@@ -13,16 +13,26 @@
 // server; confirming writes each amount into its card's history; a
 // confirmed sheet is undone only by its own cancellation.
 
+#include <QPointer>
+
 #include "framework/documents/BODocLife.h"
 
 namespace pv {
 
+class TFFLookupForm;
+
 class TFBODocumentMasterMF : public TFBODocLife {
     Q_OBJECT
+    // The cards the picker offers: 0 fixed assets, 1 inventory objects.
+    Q_PROPERTY(int IsObiectInventar READ IsObiectInventar WRITE SetIsObiectInventar)
+    // The type of the rows, when a kind's differs from its head's.
+    Q_PROPERTY(int DetailIdTipTran MEMBER DetailIdTipTran)
 
 public:
     explicit TFBODocumentMasterMF(QObject* owner = nullptr);
     ~TFBODocumentMasterMF() override;
+
+    int DetailIdTipTran = 0;
 
     int GetIdTipTran() const;
     // The type of the rows the document writes (the head's when 0).
@@ -31,6 +41,22 @@ public:
 
     // One document: the kind's list text on the document's key.
     QString GetMasterSQL() override;
+
+    // The cards offered (the kind's MijlocFix list; parameter IsObiectInv).
+    ds::DataSet* MijlocFix() const;
+    int IsObiectInventar() const { return m_isObiectInventar; }
+    virtual void SetIsObiectInventar(int Value);
+    // The card picker, made on first use and kept.
+    TFFLookupForm* AssetPicker();
+    // "Adauga": the picker (the list read again), then a line for the
+    // chosen card with its current history row and the id of the row the
+    // document will write; a card already on the document is refused.
+    virtual void AddAsset();
+    // The kinds copy more of the chosen card into the new line.
+    virtual void AfterAssetAdded();
+    // "Anulare doc": a confirmed document undone on the server; false when
+    // the user said No.
+    bool CancelDocument();
 
     Q_INVOKABLE void Unconfirm() override {}
     Q_INVOKABLE void DeleteDocument() override;
@@ -43,6 +69,7 @@ public:
     // document saves only its side rows and posts again).
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
+    Q_INVOKABLE virtual void BOManager_MD_OnAddDetail();
     Q_INVOKABLE void MasterFlagChange(pv::ds::Field* Sender);
 
 protected:
@@ -56,6 +83,8 @@ protected:
 
 private:
     QString m_listSql;
+    int m_isObiectInventar = 0;
+    QPointer<TFFLookupForm> m_picker;
 };
 
 class TFBOFisaAmortizareLunara : public TFBODocumentMasterMF {
@@ -73,7 +102,7 @@ public:
 
     void RefreshData() override;
 
-    Q_INVOKABLE void BOManager_MD_OnAddDetail();
+    Q_INVOKABLE void BOManager_MD_OnAddDetail() override;
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void MasterAfterInsertFisa(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterDataDocumentValidate(pv::ds::Field* Sender);

@@ -21,7 +21,7 @@
 #include "framework/forms/FLookupForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/widgets/DBEditors.h"
-#include "tests/assets/cards/CardFixture.h"
+#include "tests/assets/documents/DocumentFixture.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -30,14 +30,14 @@ namespace {
 
 const Money Month = Money::fromRaw(3333300); // 12,000.00 / 36 in cents
 
-class AssetDocumentsTest : public CardFixture {
+class AssetDocumentsTest : public DocumentFixture {
 protected:
     int card = 0;
     int group = 0;
 
     void SetUp() override
     {
-        CardFixture::SetUp();
+        DocumentFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
@@ -64,29 +64,6 @@ protected:
                         .arg(productie));
     }
 
-    template <class F>
-    F* open(const char* action)
-    {
-        F* f = nullptr;
-        {
-            Said said;
-            f = openScreen<F>(QString::fromLatin1(action));
-            EXPECT_NE(f, nullptr) << said.text();
-        }
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
-
-    static void pickDate(QWidget* f, const QDate& day)
-    {
-        auto* e = Control<wdg::DBDateEdit>(f, "edDataDocument");
-        ASSERT_NE(e, nullptr);
-        e->setValue(day);
-    }
-
     // "Adauga MF": the card of that inventory number typed in the picker.
     static void chooseCard(TFFDocumentMF* f, const char* inventory)
     {
@@ -107,13 +84,6 @@ protected:
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
 
-    static QStringList save(TFFMasterDetail* f)
-    {
-        Said said;
-        f->acSalveaza()->trigger();
-        return said.lines;
-    }
-
     QString cardValues()
     {
         return rows(QStringLiteral("select F.Denumire, S.Cod, cast(F.CurrentValue * 100 as integer), "
@@ -121,19 +91,6 @@ protected:
                                    "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
                         .arg(card))
             .join(QLatin1Char(';'));
-    }
-
-    // The debit|credit|value lines of the notes of a document (kind column
-    // of _C_DocXDocument), value in cents.
-    QStringList notes(const char* linkColumn, int document)
-    {
-        return rows(QStringLiteral("select DA.Symbol, CA.Symbol, cast(E.DebitValue * 100 as integer) from _C_DocXDocument X "
-                                   "join _C_AccountingNoteDetail E on E.IdAccountingNote = X.IdDoc "
-                                   "join _C_Account DA on DA.IdAccount = E.IdDebitAccount "
-                                   "join _C_Account CA on CA.IdAccount = E.IdCreditAccount "
-                                   "where X.%1 = %2 order by DA.Symbol")
-                        .arg(QString::fromLatin1(linkColumn))
-                        .arg(document));
     }
 
     // A monthly sheet of the month of `day` over the card's group, numbered
@@ -513,7 +470,28 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
         {"acPVMFCentruCost", "TFFMFModificareCentruCost", assets::TranCostCentreChangeMF},
         {"acReevaluare", "TFFPVMFReevaluare", assets::TranRevaluation},
         {"acModificareCCObInv", "TFFModificareCentruCostObInv", assets::TranCostCentreChangeObInv},
+        {"acBonMiscare", "TFFBonMiscareMF", assets::TranMovementMF},
+        {"acBonMiscareObInv", "TFFBonMiscareObInv", assets::TranMovementObInv},
+        {"acBonConsumObInv2", "TFFBonMiscareConsumObInv", assets::TranConsumptionObInv},
+        {"acPVScoatereUzObInv", "TFFPVScoatereUzObInvMaster", assets::TranScrappingObInvMaster},
+        {"acCompunereMF", "TFFPVMFCompunere", -216683},
     };
+    // The documents of _Document and the investments.
+    for (const auto& [action, kind] : {std::pair{"acPVReceptie", "TFFDocPVReceptieMF"}, std::pair{"acPVInvestitie", "TFFPVInvestitie"},
+                                       std::pair{"acInvestitie", "TFFInvestitie"}, std::pair{"acConsumMF", "TFFDocumentMFConsum"},
+                                       std::pair{"acBonConsumObInv", "TFFDocumentObInvConsum"}}) {
+        auto* f = open<TFFMasterDetail>(action);
+        ASSERT_NE(f, nullptr) << action;
+        EXPECT_EQ(ClassOrKindName(f), QString::fromLatin1(kind)) << action;
+        f->close();
+    }
+    // The investments' dictionaries open modally.
+    for (const char* action : {"acStareInvestitie", "acTipInvestitie"}) {
+        Said said;
+        openScreenForm(QString::fromLatin1(action));
+        EXPECT_TRUE(said.lines.isEmpty()) << action << said.text();
+    }
+    EXPECT_EQ(modals, (QStringList{QStringLiteral("pv::TFFMaster"), QStringLiteral("pv::TFFMaster")}));
     for (const auto& s : screens) {
         auto* f = open<TFFMasterDetail>(s.action);
         ASSERT_NE(f, nullptr) << s.action;
@@ -545,6 +523,25 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
                                          .arg(assets::TranCommissioning))
                                   .toInt();
     EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("214|231|1200000")});
+
+    // Its investment, open, with a confirmed reception PV of 2 x 450.00 and
+    // 1 x 1,250.50 posted 231 = 404, and the voucher that moved it to
+    // Productie.
+    EXPECT_EQ(rows(QStringLiteral("select I.Denumire, S.Cod, cast(round(sum(X.Valoare) * 100) as integer) from _MF_Investitie I "
+                                  "join _ElemDictionar S on S.IdElemDic = I.IdStare join _MF_InvestitieXElemDocument X "
+                                  "on X.IdSpatiu = I.IdSpatiu and X.IdInvestitie = I.IdInvestitie where I.IdFisaMF = %1 "
+                                  "group by I.Denumire, S.Cod").arg(copier)),
+              QStringList{QStringLiteral("Extindere memorie copiator|A|215050")});
+    const int reception = scalar(QStringLiteral("select IdDocument from _Document where IdTipTran = %1 and IsConfirmat = 1")
+                                     .arg(assets::TranInvestmentReception))
+                              .toInt();
+    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("231|404|215050")});
+    EXPECT_EQ(rows(QStringLiteral("select M.IsConfirmat, C.Name from _MF_DocumentMaster M join _MF_DocumentMasterXDocument X "
+                                  "on X.IdSpatiu = M.IdSpatiu and X.IdDocumentMFMaster = M.IdDocumentMFMaster join _MF_Document D "
+                                  "on D.IdSpatiu = X.IdSpatiu and D.IdDocumentMF = X.IdDocumentMF join _MF_Fisa F on F.IdFisaMF = "
+                                  "D.IdFisaMF join _C_CentruCost C on C.IdCentruCost = F.IdCentruCost where M.IdTipTran = %1 "
+                                  "and D.IdFisaMF = %2").arg(assets::TranMovementMF).arg(copier)),
+              QStringList{QStringLiteral("1|Productie")});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);

@@ -234,6 +234,27 @@ TEST_P(DecompositionTest, AFixedAssetSplitsIntoNewCardsThatKeepItsValuesAndMonth
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(cardRow(source), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Fisa where IdFisaMF in (%1, %2)").arg(destA).arg(destB)).toInt(), 2);
+
+    // "Deconfirmare" (on the list): the new cards go with their months, the
+    // source is whole again on the row it had.
+    f->acMasterDetail()->trigger();
+    ASSERT_FALSE(f->InDetailView);
+    ASSERT_TRUE(m->locate(QStringLiteral("IdDocumentMFMaster"), group));
+    {
+        Said said;
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acDeconfirmare()->isVisible());
+        f->acDeconfirmare()->trigger();
+        ASSERT_FALSE(said.lines.isEmpty());
+        EXPECT_EQ(said.lines.last(), QStringLiteral("Documentul s-a deconfirmat cu succes!")) << said.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Fisa where IdFisaMF in (%1, %2)").arg(destA).arg(destB)).toInt(), 0);
+    EXPECT_EQ(cardRow(source), expected.arg("Birouri").arg(8001).arg(5).arg(enter).arg(current));
+    EXPECT_EQ(rows(QStringLiteral("select count(*), cast(sum(Amortizare) * 10000 as bigint) from _MF_AmortizareProgramata "
+                                  "where IdFisaMF = %1").arg(source)),
+              QStringList{QStringLiteral("36|%1").arg(36 * month)});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(source)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _MF_DocumentMaster where IdDocumentMFMaster = %1").arg(group)).toInt(), 0);
     f->close();
 }
 

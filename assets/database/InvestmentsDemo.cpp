@@ -1,0 +1,167 @@
+// The demo company's investment and movement: the copier's extension
+// ("Extindere memorie copiator", open for costs) with a confirmed
+// investment reception PV of two lines posted 231 = 404, and a confirmed
+// movement voucher that moves the copier to the cost centre Productie with
+// the receiver as its new responsible person.
+#include "assets/database/AssetsProcedureGroups.h"
+
+#include <QDate>
+
+#include "assets/database/CardRows.h"
+#include "assets/database/DocumentKindsMF.h"
+#include "ledger/database/DocumentPosting.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/Params.h"
+
+namespace pv::assets {
+
+namespace {
+
+using pv::db::Connection;
+using pv::db::Params;
+
+void run(Connection& con, const char* procedure, std::initializer_list<std::pair<QString, QVariant>> values)
+{
+    Params p = pv::db::params(values);
+    con.callProcedure(QString::fromLatin1(procedure), p);
+}
+
+qint64 docNumber(Connection& con, const QString& counter)
+{
+    Params p;
+    p.set(QStringLiteral("@Nume"), counter);
+    con.callProcedure(QStringLiteral("_GetNextNrDoc"), p);
+    return p.value(QStringLiteral("@NextId")).toLongLong();
+}
+
+void investment(Connection& con, qint64 card)
+{
+    const QVariant noteType = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
+                                                        "where Denumire = 'Mijloace fixe'"));
+    if (noteType.isNull())
+        return;
+    pv::ledger::WriteDemoTemplate(con, TranInvestmentReception, QStringLiteral("PV Investitie"), noteType.toInt(),
+                                  {{QString(), pv::ledger::DemoPostableAccount(con, QStringLiteral("231")),
+                                    pv::ledger::DemoPostableAccount(con, QStringLiteral("404")), QStringLiteral("Valoare"),
+                                    QStringLiteral("'Investitie ' + Descriere")}});
+    const qint64 inv = cardrows::NextId(con, QStringLiteral("Investitie"));
+    con.execute(QStringLiteral("insert into _MF_Investitie (IdSpatiu, IdInvestitie, IdFisaMF, IdTipInvestitie, IdStare, "
+                               "DataIncepere, Denumire, Descriere) values (1, :i, :f, -12412, -12402, :d, "
+                               "'Extindere memorie copiator', 'Memorie si unitate duplex')"),
+                pv::db::params({{QStringLiteral("i"), inv}, {QStringLiteral("f"), card},
+                                {QStringLiteral("d"), QDate(2026, 3, 1)}}));
+    const QVariant host = con.scalar(QStringLiteral("select cast(trim(Valoare) as integer) from _Initializari where Nume = 'HostIdFirma'"));
+    const qint64 doc = cardrows::NextId(con, QStringLiteral("Document"));
+    const qint64 number = docNumber(con, QStringLiteral("NrPVInvestitie"));
+    const QDate day(2026, 3, 10);
+    // Two lines: 2 x 450.00 and 1 x 1,250.50.
+    const struct {
+        const char* text;
+        int quantity;
+        pv::Money price;
+    } lines[] = {{"Modul memorie 2 GB", 2, pv::Money::fromInt(450)}, {"Unitate duplex", 1, pv::Money::fromRaw(12505000)}};
+    pv::Money total;
+    for (const auto& l : lines)
+        total += l.price * qint64(l.quantity);
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdValuta, IdPartener, Descriere, IdOperator, Numar, NumarDocument, ValCost, "
+                               "ValDocument, DataIntroducere, DataConfirmare) values (1, :d, :day, 0, 1, -350, :t, "
+                               "(select min(IdValuta) from _Valuta), :p, 'PV Investitie', 1, :n, :n, :v, :v, :day, :day)"),
+                pv::db::params({{QStringLiteral("d"), doc}, {QStringLiteral("day"), day.startOfDay()},
+                                {QStringLiteral("t"), TranInvestmentReception}, {QStringLiteral("p"), host},
+                                {QStringLiteral("n"), QString::number(number)},
+                                {QStringLiteral("v"), QVariant::fromValue(total)}}));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
+                pv::db::params({{QStringLiteral("x"), cardrows::NextId(con, QStringLiteral("_C_DocXDocument"))},
+                                {QStringLiteral("d"), doc}}));
+    for (const auto& l : lines) {
+        const qint64 line = cardrows::NextId(con, QStringLiteral("ElemDocument"));
+        const pv::Money value = l.price * qint64(l.quantity);
+        const Params p = pv::db::params({{QStringLiteral("l"), line}, {QStringLiteral("d"), doc}, {QStringLiteral("i"), inv},
+                                         {QStringLiteral("q"), l.quantity}, {QStringLiteral("pr"), QVariant::fromValue(l.price)},
+                                         {QStringLiteral("v"), QVariant::fromValue(value)},
+                                         {QStringLiteral("t"), QString::fromLatin1(l.text)}});
+        con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, PretDoc, Cant, "
+                                   "ProcDisc, PretFaraDisc, PretCuDisc, Descriere, IsNotStock) "
+                                   "values (1, :l, :d, :q, :pr, :q, 0, :pr, :pr, :t, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                   "values (1, :l, :v, 0, :v)"),
+                    p);
+        con.execute(QStringLiteral("insert into _MF_InvestitieXElemDocument (IdSpatiu, IdInvestitie, IdElemDocument, Valoare) "
+                                   "values (1, :i, :l, :v)"),
+                    p);
+    }
+    run(con, "_sp_MF_DoInvestment", {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocument"), doc}});
+    run(con, "_C_ContareDocInTran",
+        {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocument"), doc}, {QStringLiteral("@Tip"), QStringLiteral("D")},
+         {QStringLiteral("@External"), 0}});
+}
+
+// The copier moved to Productie, all of it, its receiver the demo's first
+// person.
+void movement(Connection& con, qint64 card)
+{
+    const QVariant centre = con.scalar(QStringLiteral("select IdCentruCost from _C_CentruCost where Name = 'Productie'"));
+    if (centre.isNull())
+        return;
+    const QVariant person = con.scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1"));
+    const qint64 head = cardrows::NextId(con, QStringLiteral("DocumentMFMaster"));
+    const QDate day(2026, 3, 15);
+    const Params h = pv::db::params({{QStringLiteral("m"), head}, {QStringLiteral("day"), day.startOfDay()},
+                                     {QStringLiteral("t"), TranMovementMF},
+                                     {QStringLiteral("n"), QString::number(docNumber(con, QStringLiteral("NrBonMiscareMF")))},
+                                     {QStringLiteral("c"), centre}, {QStringLiteral("p"), person}, {QStringLiteral("f"), card}});
+    con.execute(QStringLiteral("insert into _MF_DocumentMaster (IdSpatiu, IdDocumentMFMaster, NumarDocument, DataDocument, IdTipTran, "
+                               "IsConfirmat, IsAnulat, Descriere, IdOperator, DataConfirmare) "
+                               "values (1, :m, :n, :day, :t, 1, 0, 'Mutare copiator in productie', 1, :day)"),
+                h);
+    con.execute(QStringLiteral("insert into _MF_DocumentMasterMutare (IdSpatiu, IdDocumentMFMaster, IdPersoanaDest) values (1, :m, :p)"), h);
+    Params s = h;
+    s.set(QStringLiteral("cc"), cardrows::NextId(con, QStringLiteral("DocumentMFMasterCC")));
+    con.execute(QStringLiteral("insert into _MF_DocumentMasterMutareCC (IdSpatiu, IdDocumentMFMasterCC, IdDocumentMFMaster, "
+                               "IdCentruCost1, Procent) values (1, :cc, :m, :c, 100)"),
+                s);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentMFMaster, IdLocatie) values (:x, 1, :m, 1)"),
+                pv::db::params({{QStringLiteral("x"), cardrows::NextId(con, QStringLiteral("_C_DocXDocument"))},
+                                {QStringLiteral("m"), head}}));
+    const qint64 old = cardrows::CurrentHistory(con, 1, card);
+    const qint64 fresh = cardrows::NextId(con, QStringLiteral("_MF_FisaIstoric"));
+    cardrows::CopyRow(con, 1, old, fresh);
+    Params n = h;
+    n.set(QStringLiteral("h"), fresh);
+    con.execute(QStringLiteral("update _MF_FisaIstoric set IdPersoanaResponsabil = :p, IdCentruCost = :c where IdSpatiu = 1 "
+                               "and IdFisaIstoric = :h"),
+                n);
+    const qint64 line = cardrows::NextId(con, QStringLiteral("DocumentMF"));
+    Params l = h;
+    l.set(QStringLiteral("l"), line);
+    l.set(QStringLiteral("o"), old);
+    l.set(QStringLiteral("h"), fresh);
+    con.execute(QStringLiteral("insert into _MF_Document (IdSpatiu, IdDocumentMF, IdFisaMF, NumarDocument, DataDocument, IdOperator, "
+                               "IdTipTran, IsConfirmat, IsAnulat, IdFisaIstoricOld, IdFisaIstoricNew) "
+                               "values (1, :l, :f, :n, :day, 1, :t, 1, 0, :o, :h)"),
+                l);
+    con.execute(QStringLiteral("insert into _MF_DocumentMasterXDocument (IdSpatiu, IdDocumentMFMaster, IdDocumentMF) values (1, :m, :l)"), l);
+    run(con, "_MF_SaveFisaIstoric",
+        {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdFisaMF"), card}, {QStringLiteral("@IdFisaIstoricOld"), old},
+         {QStringLiteral("@IdFisaIstoricNew"), fresh}});
+    run(con, "_MF_DoModificareGestiune", {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocumentMFMaster"), head}});
+    run(con, "_C_ContareDocInTran",
+        {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocument"), head}, {QStringLiteral("@Tip"), QStringLiteral("MFM")},
+         {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 0}});
+}
+
+} // namespace
+
+void LoadInvestmentsDemo(Connection& con)
+{
+    const QVariant card = con.scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where IdSpatiu = 1 and Denumire = 'Copiator birou'"));
+    if (card.isNull())
+        return;
+    investment(con, card.toLongLong());
+    movement(con, card.toLongLong());
+}
+
+} // namespace pv::assets

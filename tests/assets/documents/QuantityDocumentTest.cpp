@@ -1,0 +1,138 @@
+// The quantity documents through their screen, both engines: an inventory
+// object received with four units on hand; "Adauga Ob Inv" chooses it and
+// opens its stock, a line takes three at the entry's cost; confirming takes
+// them out of stock and lowers the object's quantity and value through a
+// new history row, once; the last unit taken, the object is scrapped.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "assets/database/DocumentKindsMF.h"
+#include "assets/documents/quantity/BODocumentMFCantitate.h"
+#include "assets/documents/quantity/FDocumentObInvCantitate.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/forms/FLookupForm.h"
+#include "tests/assets/documents/DocumentFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+class QuantityDocumentTest : public DocumentFixture {
+protected:
+    int card = 0;
+    int entry = 0;
+
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        // Four units received at 250.00, and the inventory object made of
+        // that line, in use on Productie.
+        Goods goods;
+        goods.product = AssetProduct;
+        goods.store = AssetStore;
+        goods.quantity = 4;
+        goods.price = 250;
+        const int reception = bringIn(QStringLiteral("TFBODocTestReceptieMF"), goods);
+        const int line = scalar(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = %1").arg(reception)).toInt();
+        entry = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdElemDocument = %1").arg(line)).toInt();
+        card = insertCard(QStringLiteral("Scaun ergonomic"), assets::CardStateActive, 12, 1, 1);
+        for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+            programConnection().execute(QStringLiteral("update %1 set NrInventar = 7301, Cant = 4, EnterValue = 1000, InitialValue = 1000, "
+                                                       "CurrentValue = 1000, IdElemDocumentIntrare = %2, IdCentruCost = 9101 "
+                                                       "where IdFisaMF = %3")
+                                            .arg(QString::fromLatin1(table))
+                                            .arg(line)
+                                            .arg(card));
+    }
+
+    // "Adauga Ob Inv": the object of that number chosen, `quantity` taken
+    // from its stock; what the program said.
+    static QStringList take(TFFDocumentObInvCantitate* f, const char* inventory, const char* quantity)
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* picker = qobject_cast<TFFLookupForm*>(&d)) {
+                picker->edFiltrare1->clear();
+                QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
+                Click(picker, "btnAdauga");
+                return d.result();
+            }
+            if (auto* stock = qobject_cast<TFFStocOut*>(&d)) {
+                stock->edCant()->setText(QString::fromLatin1(quantity));
+                QTest::mouseClick(stock->btnAdauga(), Qt::LeftButton);
+            }
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAdaugaMF()->trigger();
+        return said.lines;
+    }
+
+    QString cardState()
+    {
+        return rows(QStringLiteral("select S.Cod, F.Cant, cast(round(F.CurrentValue * 100) as integer), "
+                                   "(select count(*) from _MF_FisaIstoric H where H.IdFisaMF = F.IdFisaMF), "
+                                   "(select cast(round(E.CantUV) as integer) from _ElemStoc E where E.IdElemTran = %2) "
+                                   "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
+                        .arg(card)
+                        .arg(entry))
+            .join(QLatin1Char(';'));
+    }
+};
+
+} // namespace
+
+TEST_P(QuantityDocumentTest, AnObjectsStockTakenOutLowersItsQuantityAndValueOnceAndTheLastUnitScrapsIt)
+{
+    auto* f = open<TFFDocumentObInvCantitate>("acBonConsumObInv");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFDocumentObInvConsum"));
+    TFBODocumentMFCantitate* bo = f->BOCantitate();
+    EXPECT_EQ(bo->BODocument()->IdTipTran(), assets::TranQuantityObInv);
+    f->acReciteste()->trigger();
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    pickDate(f, QDate(2026, 6, 15));
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Alegeti fisa obiectului de inventar!")});
+
+    EXPECT_EQ(take(f, "7301", "3"), QStringList());
+    ds::DataSet* lines = bo->Detail();
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdFisaMF"))->asInteger(), card);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(3));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Cant"))->asMoney(), Money::fromInt(3));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(250));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("BBD"))->asDateTime().date(), bo->GetServerDate().addDays(1000000));
+    // Saved unconfirmed: the card as it was, the stock held, not taken.
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(750)) << "3 x 250.00";
+    EXPECT_EQ(cardState().toStdString(), "A|4|100000|1|4");
+    // Confirmed: three units out of stock, the object holds one of 250.00.
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(cardState().toStdString(), "A|1|25000|2|1");
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocumentMF"), bo->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->value());
+    p.set(QStringLiteral("@IdFisaIstoricOld"), bo->Master()->fieldByName(QStringLiteral("IdFisaIstoricOld"))->value());
+    programConnection().callProcedure(QStringLiteral("_MF_DoCantitateMF"), p);
+    EXPECT_EQ(cardState().toStdString(), "A|1|25000|2|1") << "applied once";
+
+    // The last unit: the object is scrapped.
+    f->acMasterDetail()->trigger();
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    pickDate(f, QDate(2026, 6, 20));
+    EXPECT_EQ(take(f, "7301", "1"), QStringList());
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(cardState().toStdString(), "C|0|0|3|0");
+}
+
+PV_INSTANTIATE_DB_TEST(QuantityDocumentTest);

@@ -1,0 +1,172 @@
+// The fixed-asset reception PV through its screen, both engines: a line
+// only for a store and a picked fixed-asset product (the picker left: no
+// line), its defaults, the value of quantity x price summed exactly, the
+// reason a quantity difference needs; confirming makes the cards (one per
+// unit for a "Multiplu" line) and posts the reception; unconfirming takes
+// them back.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "assets/database/DocumentKindsMF.h"
+#include "assets/documents/reception/BODocPVReceptieMF.h"
+#include "stock/cancellations/BODocAnulareIesire.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FLookupForm.h"
+#include "tests/assets/documents/DocumentFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+class ReceptionPVTest : public DocumentFixture {
+protected:
+    // "Adauga": the product picker answered with the first product whose
+    // name starts with `name`, or left (`name` empty).
+    static QStringList addLine(TFFDoc* f, const QString& name)
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || name.isEmpty())
+                return int(QDialog::Rejected);
+            ds::DataSet* list = picker->cxGrid1->dataSet();
+            if (!list->locate(QStringLiteral("Produs"), name))
+                return int(QDialog::Rejected);
+            Click(picker, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        return said.lines;
+    }
+};
+
+} // namespace
+
+TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmingTakesThemBack)
+{
+    auto* f = open<TFFDoc>("acPVReceptie");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocPVReceptieMF*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    f->acReciteste()->trigger();
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    pickDate(f, QDate(2026, 6, 1));
+    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList{QStringLiteral("Alegeti o gestiune!")});
+    ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ds::DataSet* lines = bo->Detail();
+    // The picker left: no line.
+    addLine(f, QString());
+    EXPECT_EQ(lines->recordCount(), 0);
+
+    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList());
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Lot"))->asString(), QStringLiteral("MF"));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("IsMFMultiplu"))->asInteger(), 0);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("BBD"))->asDateTime().date(), bo->GetServerDate().addDays(36500));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("IdGestiune"))->asInteger(), AssetStore);
+    TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
+    // The store stays while lines are on the document.
+    {
+        Said said;
+        EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdGestiune"))->setValue(1), std::exception);
+    }
+    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList());
+    TypeInCell(f->DBGrid2(), 1, "CantDoc", QStringLiteral("3"));
+    TypeInCell(f->DBGrid2(), 1, "PretDoc", QStringLiteral("50.50"));
+    TypeInCell(f->DBGrid2(), 1, "Descriere", QStringLiteral("Menghina"));
+    // A received quantity under the documented one needs its reason.
+    TypeInCell(f->DBGrid2(), 1, "Cant", QStringLiteral("2"));
+    EXPECT_EQ(save(f), QStringList{QStringLiteral("Introduceti motivul diferentei")});
+    TypeInCell(f->DBGrid2(), 1, "Cant", QStringLiteral("3"));
+    // The value: the test's own sum of the raw lines.
+    const Money total = Money::fromInt(100) * qint64(2) + Money::fromRaw(505000) * qint64(3);
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), total);
+    // The second line: one card per unit.
+    auto& con = programConnection();
+    const int doc = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    con.execute(QStringLiteral("update _ElemDocumentMijlocFix set IsMFMultiplu = 1 where IdElemDocument = (select max(IdElemDocument) "
+                               "from _ElemDocument where IdDocument = %1)").arg(doc));
+    f->acMasterDetail()->trigger();
+    ASSERT_FALSE(f->InDetailView);
+    f->acReciteste()->trigger();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), doc));
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const QString cards = QStringLiteral("select F.Denumire, S.Cod, cast(F.Cant as integer), cast(round(F.CurrentValue * 100) as integer), "
+                                         "F.IdGestiune from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare "
+                                         "join _ElemDocument E on E.IdElemDocument = F.IdElemDocumentIntrare "
+                                         "where E.IdDocument = %1 order by F.NrInventar").arg(doc);
+    EXPECT_EQ(rows(cards), (QStringList{QStringLiteral("Strung CNC|I|2|20000|%1").arg(AssetStore),
+                                        QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore),
+                                        QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore),
+                                        QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore)}));
+    EXPECT_EQ(notes("IdDocument", doc), QStringList{QStringLiteral("2131|404|%1").arg(total.raw() / 100)});
+
+    // "Deconfirmare": the cards go with the confirmation.
+    f->acMasterDetail()->trigger();
+    ASSERT_FALSE(f->InDetailView);
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), doc));
+    {
+        Said said;
+        f->ActionList1Update();
+        f->acDeconfirmare()->trigger();
+        EXPECT_EQ(said.lines.last(), QStringLiteral("Documentul s-a deconfirmat cu succes!")) << said.text();
+    }
+    EXPECT_EQ(rows(cards), QStringList());
+    EXPECT_EQ(notes("IdDocument", doc), QStringList());
+}
+
+PV_INSTANTIATE_DB_TEST(ReceptionPVTest);
+
+TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
+{
+    auto* f = open<TFFDoc>("acPVReceptie");
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocPVReceptieMF*>(f->BO);
+    f->acReciteste()->trigger();
+    f->acNewMaster()->trigger();
+    pickDate(f, QDate(2026, 6, 1));
+    ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList());
+    TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const int reception = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    const QString cards = QStringLiteral("select count(*) from _MF_Fisa F join _ElemDocument E on E.IdElemDocument = "
+                                         "F.IdElemDocumentIntrare where E.IdDocument = %1").arg(reception);
+    ASSERT_EQ(scalar(cards).toInt(), 1);
+
+    // "Anulare receptie": the reception chosen, the cancellation saved.
+    auto* c = open<TFFMasterDetail>("acAnulareReceptie");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(ClassOrKindName(c), QStringLiteral("TFFMFAnulareReceptie"));
+    auto* cbo = qobject_cast<TFBODocAnulareIesire*>(c->BOMD());
+    ASSERT_NE(cbo, nullptr);
+    c->acReciteste()->trigger();
+    c->acNewMaster()->trigger();
+    ASSERT_TRUE(choose(*cbo, reception));
+    EXPECT_EQ(save(c), QStringList{QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")});
+    const int cancellation = cbo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    EXPECT_EQ(scalar(cards).toInt(), 0) << "the cards go";
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(S.CantUV)) as integer) from _ElemStoc S join _ElemTranzactie T "
+                                    "on T.IdSpatiu = S.IdSpatiu and T.IdElemTran = S.IdElemTran where T.IdDocument = %1")
+                         .arg(reception))
+                  .toInt(),
+              0)
+        << "the goods go out again";
+    EXPECT_EQ(notes("IdDocument", cancellation), QStringList{QStringLiteral("404|2131|20000")});
+    // A reception is cancelled once.
+    c->acMasterDetail()->trigger();
+    c->acNewMaster()->trigger();
+    EXPECT_FALSE(choose(*cbo, reception));
+}
