@@ -67,11 +67,8 @@ void TFBODocFinanciarAvansDecontare::BOManager__OnInitializeDictionary()
 
 QString TFBODocFinanciarAvansDecontare::GetMasterSQL()
 {
-    QString sql = m_listSql;
-    const int cut = sql.indexOf(QStringLiteral("where M.IdTipDocument"), 0, Qt::CaseInsensitive);
-    if (cut >= 0)
-        sql.truncate(cut);
-    return sql + QStringLiteral(" where M.IdSpatiu = %d and M.IdDocumentFinanciarMaster = %d");
+    return oneDocumentSql(m_listSql, QStringLiteral("where M.IdTipDocument"),
+                          QStringLiteral("where M.IdSpatiu = %d and M.IdDocumentFinanciarMaster = %d"));
 }
 
 bool TFBODocFinanciarAvansDecontare::IsEditable()
