@@ -29,6 +29,7 @@ void RegisterCashBankClasses()
     cashbank::RegisterOnlineClasses();
     cashbank::RegisterOpsClasses();
     cashbank::RegisterBudgetDebtClasses();
+    cashbank::RegisterFiscalClasses();
 }
 
 } // namespace pv

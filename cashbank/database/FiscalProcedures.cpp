@@ -40,6 +40,8 @@ void doStocDocumentFinanciar(ProcCall& call)
     if (rs.isEmpty())
         throw DbError(QStringLiteral("Documentul nu exista!"));
     const auto money = [](const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>();
         return v.isNull() ? Money() : Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
     };
     const qint64 difference = (money(rs.rows[0][0]) - money(rs.rows[0][1])).raw();

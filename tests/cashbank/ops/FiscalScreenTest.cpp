@@ -9,6 +9,14 @@
 
 #include "cashbank/budgetdebts/BODocumentPlataBuget.h"
 #include "cashbank/budgetdebts/FDocumentPlataBuget.h"
+#include "cashbank/fiscal/BODocFinanciarPlataAlteDoc.h"
+#include "cashbank/fiscal/FDocFinanciarPlataAlteDoc.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/documents/NewDocumentContext.h"
+#include <QDateEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include "framework/data/BOMaster.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FMaster.h"
@@ -37,7 +45,9 @@ protected:
             said << r.text;
             return answers.isEmpty() ? MessageButton::Yes : answers.takeFirst();
         });
-        // The refusals that reach the program's error handler.
+        // The refusals that reach the program's error handler (the started
+        // program's, replaced here).
+        startProgram();
         m_previousHandler = SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
     }
     void TearDown() override
@@ -97,6 +107,35 @@ protected:
                                      "(Symbol = '%1' or Symbol like '%1.%')")
                           .arg(QLatin1String(symbol)))
             .toString();
+    }
+
+    // The text the VAT options show for a rate.
+    QString vatOption(int percent)
+    {
+        return scalar(QStringLiteral("select min(cast(cast(T.Valoare as integer) as varchar(20)) || '% - ' || E.Denumire) "
+                                     "from _TVAEx E inner join _TVA T on T.IdTVA = E.IdTVA where E.IsActiv = 1 and T.Valoare = %1")
+                          .arg(percent))
+            .toString();
+    }
+    QString article() { return scalar(QStringLiteral("select min(Nume) from _Produs where IsActiv = 1")).toString(); }
+    // A new line of a payment of fiscal papers typed in its grid: the
+    // article picked, then the cells in order (lookups picked).
+    void typeLine(TFFDocFinanciarPlataAlteDoc* f, const QList<QPair<const char*, QString>>& cells)
+    {
+        f->acAddDetail()->trigger();
+        wdg::DBGrid* grid = f->DBGrid2();
+        const int row = grid->currentIndex().row();
+        PickInCell(grid, row, "TipDocument", article());
+        for (const auto& [field, value] : cells) {
+            if (QLatin1String(field) == QLatin1String("TVA"))
+                PickInCell(grid, row, field, value);
+            else
+                TypeInCell(grid, row, field, value);
+        }
+    }
+    static QString money(const ds::DataSet* d, const char* field)
+    {
+        return d->fieldByName(QLatin1String(field))->asMoney().toString(4);
     }
 
     QStringList said;
@@ -234,6 +273,183 @@ TEST_P(FiscalScreenTest, TheDemoDebtIsPartlyPaidFromTheBank)
                   .toString(),
               QStringLiteral("50000"));
     EXPECT_EQ(lines(postedLines("IdDocument", debt)), lines({leaf("635") + QLatin1Char('=') + leaf("446") + QStringLiteral(" 150000")}));
+}
+
+TEST_P(FiscalScreenTest, ACashPaymentOfReceiptsComputesItsLinesAsksForADeskOrASettlementAndPostsItsLines)
+{
+    auto* f = shown(openScreen<TFFDocFinanciarPlataAlteDoc>(QStringLiteral("acPlataBonFiscal")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarPlataAlteDoc* bo = f->Payment();
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    ds::DataSet* d = bo->Detail();
+    f->acNewMaster()->trigger();
+    // The demo's only cash desk comes with a new document.
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->value(), scalar(QStringLiteral("select min(IdCasa) from _Casa")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Sens"))->asString(), QStringLiteral("O"));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(QDate(2025, 3, 14));
+
+    // Price and quantity, then the VAT option: the amounts follow.
+    typeLine(f, {{"Pret", QStringLiteral("12")}, {"Cant", QStringLiteral("2")}, {"TVA", vatOption(19)}});
+    EXPECT_EQ(money(d, "ValPlata"), QStringLiteral("24.0000"));
+    EXPECT_EQ(money(d, "Valoare"), QStringLiteral("20.1681"));
+    EXPECT_EQ(money(d, "ValTVA"), QStringLiteral("3.8319"));
+    // The amount paid typed: one piece at that price.
+    typeLine(f, {{"TVA", vatOption(9)}, {"ValPlata", QStringLiteral("109")}});
+    EXPECT_EQ(money(d, "Valoare"), QStringLiteral("100.0000"));
+    EXPECT_EQ(money(d, "ValTVA"), QStringLiteral("9.0000"));
+    EXPECT_EQ(money(d, "Cant"), QStringLiteral("1.0000"));
+    EXPECT_EQ(money(d, "Pret"), QStringLiteral("109.0000"));
+    // A refund without VAT: the cash kind takes any value but 0.
+    typeLine(f, {{"TVA", vatOption(0)}, {"Valoare", QStringLiteral("-50")}});
+    EXPECT_TRUE(said.isEmpty()) << lines(said);
+    EXPECT_EQ(money(d, "ValPlata"), QStringLiteral("-50.0000"));
+
+    // The second line spread over three months from 15 March, twice: the
+    // months replace each other.
+    f->DBGrid2()->setCurrentIndex(f->DBGrid2()->model()->index(1, 0));
+    ASSERT_EQ(money(d, "ValPlata"), QStringLiteral("109.0000"));
+    QStringList months;
+    ScopedModalHook period([&](QDialog& dialog) {
+        auto* p = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
+        EXPECT_NE(p, nullptr);
+        if (!p)
+            return int(QDialog::Rejected);
+        p->seLuni()->setValue(3);
+        p->dtpStart()->setDate(QDate(2025, 3, 15));
+        p->btnAloca()->click();
+        p->btnAloca()->click();
+        ds::DataSet* rows = bo->DocumentXActiune();
+        for (rows->first(); !rows->eof(); rows->next())
+            months << rows->fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
+                          + rows->fieldByName(QStringLiteral("Val1"))->asMoney().toString(2);
+        // A month raised by a cent passes the line's value: the dialog stays.
+        rows->last();
+        rows->edit();
+        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(*Money::parse(QStringLiteral("33.35")));
+        rows->post();
+        p->btnInchide()->click();
+        EXPECT_EQ(lines(said), lines({QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!")}));
+        said.clear();
+        // Within half a cent it closes.
+        rows->edit();
+        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(*Money::parse(QStringLiteral("33.344")));
+        rows->post();
+        p->btnInchide()->click();
+        return int(QDialog::Accepted);
+    });
+    f->acAlocarePerioada()->trigger();
+    EXPECT_EQ(months, (QStringList{QStringLiteral("2025-03-31 33.33"), QStringLiteral("2025-04-30 33.33"),
+                                   QStringLiteral("2025-05-31 33.34")}));
+    EXPECT_TRUE(said.isEmpty()) << lines(said);
+
+    // Lines with VAT need the supplier.
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti partenerul!")}));
+    said.clear();
+    const QString supplier = scalar(QStringLiteral("select min(Nume) from _Firma where IsFurnizor = 1 and IsActiv = 1")).toString();
+    Pick(f, "cbFurnizor", supplier);
+    // Confirmed without a desk or a settlement: asked; No keeps it unsaved.
+    // The desk taken off as the user does: Delete in its box.
+    QTest::keyClick(Control<QWidget>(f, "cbCasa"), Qt::Key_Delete);
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    Click(f, "chkConfirmat");
+    answers << MessageButton::No;
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(lines(said), lines({QStringLiteral("Nu ati ales nici o casa nici un decont!\r\nDoriti sa salvati documentul?")}));
+    said.clear();
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)).toInt(), 0);
+    Pick(f, "cbCasa", QStringLiteral("Casa"));
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << lines(said);
+
+    // Stored: the value is what the lines paid, allocated to them; the
+    // number from its counter; the three months of the second line.
+    EXPECT_EQ(rows(QStringLiteral("select cast(cast(F.ValDocument * 100 as integer) as varchar(20)) || '|' || "
+                                  "cast(F.IsConfirmat as varchar(2)) || '|' || cast(F.IsAlocat as varchar(2)) || '|' || "
+                                  "cast(cast((select sum(L.ValPlata) from _ElemDocumentFinanciar L where L.IdSpatiu = F.IdSpatiu "
+                                  "and L.IdDocumentFinanciar = F.IdDocumentFinanciar) * 100 as integer) as varchar(20)) "
+                                  "from _DocumentFinanciar F where F.IdDocumentFinanciar = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("8300|1|1|8300")});
+    EXPECT_FALSE(m->fieldByName(QStringLiteral("Numar"))->asString().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select cast(cast(sum(A.Val1) * 100 as integer) as varchar(20)) || '|' || "
+                                  "cast(count(*) as varchar(5)) from _DocumentXActiune A inner join _ElemDocumentFinanciar L "
+                                  "on L.IdSpatiu = A.IdSpatiu and L.IdElemDocumentFinanciar = A.IdElemDocument "
+                                  "where A.TipDoc = 'DF' and A.IdDocPrimar = %1 and A.IdActiuneDocument = -2 and L.ValPlata = 109")
+                       .arg(id)),
+              QStringList{QStringLiteral("10000|3")});
+    // Posted line by line: the expense and the VAT out of the desk's
+    // account, in the sums the raw lines give.
+    const QString desk = leaf(qPrintable(scalar(QStringLiteral("select C.SymbolCont from _DocumentCasa D inner join _Casa C on "
+                                                               "C.IdCasa = D.IdCasa where D.IdDocumentFinanciar = %1")
+                                                    .arg(id))
+                                             .toString()));
+    const auto cents = [&](const char* column) {
+        return scalar(QStringLiteral("select cast(sum(round(%1 * 100)) as integer) from _ElemDocumentFinanciar "
+                                     "where IdDocumentFinanciar = %2 and %1 <> 0")
+                          .arg(QLatin1String(column))
+                          .arg(id))
+            .toLongLong();
+    };
+    qint64 expense = 0, vat = 0;
+    for (const QString& line : postedLines("IdDocumentFinanciar", id)) {
+        const qint64 value = line.section(QLatin1Char(' '), 1).toLongLong();
+        if (line.startsWith(leaf("628") + QLatin1Char('=') + desk))
+            expense += value;
+        else if (line.startsWith(leaf("4426") + QLatin1Char('=') + desk))
+            vat += value;
+        else
+            ADD_FAILURE() << line.toStdString();
+    }
+    EXPECT_EQ(expense, cents("Valoare"));
+    EXPECT_EQ(vat, cents("ValTVA"));
+}
+
+TEST_P(FiscalScreenTest, ABankPaymentOfReceiptsTakesTheStatementsAccountAndDateAndWantsPositiveLines)
+{
+    const QDate day(2025, 3, 20);
+    auto* f = shown(openScreen<TFFDocFinanciarPlataAlteDoc>(QStringLiteral("acPlataBancaFiscal")));
+    ASSERT_NE(f, nullptr) << lines(said) << lines(modals);
+    TFBODocFinanciarPlataAlteDoc* bo = f->Payment();
+    ds::DataSet* m = bo->Master();
+    {
+        // As the bank statement opens it: the account and the day given.
+        payments::NewDocumentContext ctx;
+        ctx.values.bankAccount = 101;
+        ctx.values.date = day;
+        f->acNewMaster()->trigger();
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), day);
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
+    }
+    Type(f, "edNumar", QStringLiteral("CARD-7"));
+    typeLine(f, {{"TVA", vatOption(0)}, {"Valoare", QStringLiteral("-50")}});
+    Click(f, "chkConfirmat");
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti o valoare pozitiva!")}));
+    said.clear();
+    TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Valoare", QStringLiteral("80"));
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << lines(said);
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    EXPECT_EQ(rows(QStringLiteral("select F.Numar || '|' || cast(cast(F.ValDocument * 100 as integer) as varchar(20)) || '|' || "
+                                  "cast(B.IdContBancaProprie as varchar(10)) || '|' || cast(B.IdTipDocBanca as varchar(10)) "
+                                  "from _DocumentFinanciar F inner join _DocumentBanca B on B.IdSpatiu = F.IdSpatiu "
+                                  "and B.IdDocumentFinanciar = F.IdDocumentFinanciar where F.IdDocumentFinanciar = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("CARD-7|8000|101|1602")});
+    const QString bank = leaf(qPrintable(scalar(QStringLiteral("select SymbolCont from _ContBanca where IdContBanca = 101")).toString()));
+    EXPECT_EQ(lines(postedLines("IdDocumentFinanciar", id)), lines({leaf("628") + QLatin1Char('=') + bank + QStringLiteral(" 8000")}));
+
+    // A day more than ten years old is not taken.
+    payments::NewDocumentContext ctx;
+    ctx.values.bankAccount = 101;
+    ctx.values.date = QDate::currentDate().addDays(-3651);
+    f->acAddMasterFromDetail()->trigger();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
 }
 
 PV_INSTANTIATE_DB_TEST(FiscalScreenTest);
