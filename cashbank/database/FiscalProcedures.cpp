@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include "cashbank/database/CashIds.h"
 #include "database/Demo.h"
 #include "database/procedures/Procedures.h"
 #include "ledger/database/DocumentPosting.h"
@@ -72,11 +73,12 @@ void writeTemplates(Connection& con)
     const QString budget = ledger::DemoPostableAccount(con, QStringLiteral("446"));
     const QString vat = ledger::DemoPostableAccount(con, QStringLiteral("4426"));
     const QString advances = ledger::DemoPostableAccount(con, QStringLiteral("542"));
-    if (!hasTemplate(con, -110115))
-        ledger::WriteDemoTemplate(con, -110115, QStringLiteral("Plati buget"), noteType,
+    if (!hasTemplate(con, KindStateBudgetDebt))
+        ledger::WriteDemoTemplate(con, KindStateBudgetDebt, QStringLiteral("Plati buget"), noteType,
                                   {{QString(), tax, budget, QStringLiteral("ValoareLei"), quoted("Datorie buget de stat")}},
                                   QStringLiteral("_vw_C_Contare_D_PlataBuget"), false);
-    for (const auto& [type, name] : {std::pair{-110109, "Alte plati bon fiscal"}, std::pair{-216810, "Plati banca documente fiscale"}}) {
+    for (const auto& [type, name] : {std::pair{KindFiscalReceiptCash, "Alte plati bon fiscal"},
+                                    std::pair{KindFiscalReceiptBank, "Plati banca documente fiscale"}}) {
         if (hasTemplate(con, type))
             continue;
         const QString text = quoted(name);
@@ -88,8 +90,8 @@ void writeTemplates(Connection& con)
              {QStringLiteral("ContBani is null and ValTVALei <> 0"), vat, advances, QStringLiteral("ValTVALei"), text}},
             QStringLiteral("_vw_C_Contare_DF_AlteDocFiscale"), false);
     }
-    if (!hasTemplate(con, -120019))
-        ledger::WriteDemoTemplate(con, -120019, QStringLiteral("Alte servicii"), noteType,
+    if (!hasTemplate(con, KindEmployeeExpense))
+        ledger::WriteDemoTemplate(con, KindEmployeeExpense, QStringLiteral("Alte servicii"), noteType,
                                   {{QString(), expense, advances, QStringLiteral("Valoare"), quoted("Document angajat")},
                                    {QStringLiteral("coalesce(ValTVA, 0) <> 0"), vat, advances, QStringLiteral("ValTVA"),
                                     quoted("Document angajat")}},
@@ -145,7 +147,7 @@ void stateBudgetDebt(Connection& con, const QVariant& lei)
     pv::database::insertDemoRow(
         con, "_Document",
         {{"IdSpatiu", 1}, {"IdDocument", id}, {"DataDocument", day}, {"IsAnulat", 0}, {"IsConfirmat", 1}, {"IdCategTran", -350},
-         {"IdTipTran", -110115}, {"IdValuta", lei}, {"IdPartener", payments::FirmaBugetStat}, {"IdPunctLucru", -100001},
+         {"IdTipTran", KindStateBudgetDebt}, {"IdValuta", lei}, {"IdPartener", payments::FirmaBugetStat}, {"IdPunctLucru", -100001},
          {"Partener", QStringLiteral("Trezorerie - buget de stat")}, {"Descriere", QStringLiteral("Plati buget")}, {"IdOperator", 1},
          {"Numar", QStringLiteral("PB-1")}, {"NumarDocument", QStringLiteral("PB-1")}, {"ValDocument", money("1500")},
          {"Curs", money("1")}, {"IdCauzaPV", -11011502}, {"DataIntroducere", day}, {"DataConfirmare", day},
@@ -195,7 +197,7 @@ void settlementReceipts(Connection& con, const QVariant& lei)
             con, "_DocumentFinanciar",
             {{"IdSpatiu", 1}, {"IdDocumentFinanciar", id}, {"IsAnulat", 0}, {"Numar", QString::fromLatin1(r.number)}, {"Data", day},
              {"ValDocument", money(r.paid)}, {"ValDisponibila", money(r.paid)}, {"MomentOperare", day}, {"IdOperator", 1},
-             {"IdTipDocument", -110109}, {"IsStornat", 0}, {"DataContabila", day}, {"IdValuta", lei}, {"Curs", money("1")},
+             {"IdTipDocument", KindFiscalReceiptCash}, {"IsStornat", 0}, {"DataContabila", day}, {"IdValuta", lei}, {"Curs", money("1")},
              {"DataConfirmare", day}, {"SeContabilizeaza", 1}, {"IsConfirmat", 1}, {"Sens", QStringLiteral("O")}, {"IsAlocat", 1},
              {"IsAvans", 0}, {"IdPartener", r.withSupplier ? supplier : QVariant()}});
         const qint64 line = ledger::NextCounterId(con, QStringLiteral("ElemDocumentFinanciar"));
