@@ -3,7 +3,8 @@
 // the employee, the currency, the difference and the lines: advances added
 // with "Adauga avans", settled documents with the lines' "Adauga", each
 // from the employee's candidates in the document association dialog and
-// saved at once. "Recalculeaza" works the difference out again; a
+// saved at once; "Plata cash alte documente fiscale" enters the employee's
+// fiscal receipts and settles them. "Recalculeaza" works the difference out again; a
 // finalised settlement is read-only until "Definalizeaza".
 
 #include "framework/forms/FMasterDetail.h"
@@ -23,6 +24,7 @@ public:
     QAction* acAdaugaAvans() const { return m_acAdaugaAvans; }
     QAction* acRecalculeaza() const { return m_acRecalculeaza; }
     QAction* acDefinalizeaza() const { return m_acDefinalizeaza; }
+    QAction* acBonuriFiscaleCash() const { return m_acBonuriFiscaleCash; }
     TFFIntroducereDecont* AdvanceChooser();
     TFFIntroducereDecont* ExpenseChooser();
 
@@ -35,11 +37,15 @@ public:
     Q_INVOKABLE void acAdaugaAvansExecute();
     Q_INVOKABLE void acRecalculeazaExecute();
     Q_INVOKABLE void acDefinalizeazaExecute();
+    // "Plata cash alte documente fiscale": the employee's fiscal receipts
+    // entered in their grid, then settled here.
+    Q_INVOKABLE void acBonuriFiscaleCashExecute();
 
 private:
     QAction* m_acAdaugaAvans = nullptr;
     QAction* m_acRecalculeaza = nullptr;
     QAction* m_acDefinalizeaza = nullptr;
+    QAction* m_acBonuriFiscaleCash = nullptr;
     TFFIntroducereDecont* m_advances = nullptr;
     TFFIntroducereDecont* m_expenses = nullptr;
     wdg::DataSource* m_dsAvans = nullptr;

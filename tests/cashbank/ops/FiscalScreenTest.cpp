@@ -11,6 +11,10 @@
 #include "cashbank/budgetdebts/FDocumentPlataBuget.h"
 #include "cashbank/fiscal/BODocFinanciarPlataAlteDoc.h"
 #include "cashbank/fiscal/FDocFinanciarPlataAlteDoc.h"
+#include "cashbank/fiscal/BODocMultipluBonFiscal.h"
+#include "cashbank/fiscal/FDocMultipluBonFiscal.h"
+#include "cashbank/ops/BODocFinanciarAvansDecontare.h"
+#include "cashbank/ops/FDocFinanciarAvansDecontare.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/documents/NewDocumentContext.h"
@@ -450,6 +454,125 @@ TEST_P(FiscalScreenTest, ABankPaymentOfReceiptsTakesTheStatementsAccountAndDateA
     f->acAddMasterFromDetail()->trigger();
     EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate::currentDate());
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
+}
+
+TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndSettled)
+{
+    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+    ASSERT_NE(person, 0);
+    const QString name = scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString();
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAvansDecontare* settlement = f->Settlement();
+    f->acNewMaster()->trigger();
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(QDate(2025, 4, 15));
+    Pick(f, "cbSalariat", name);
+    Type(f, "edDescriere", QStringLiteral("Deplasare Brasov"));
+    f->acSalveaza()->trigger();
+    ASSERT_TRUE(said.isEmpty()) << lines(said);
+    const int master = settlement->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+
+    const QString supplier = scalar(QStringLiteral("select min(F.Nume || ' - ' || F.CodFiscal) from _Firma F "
+                                                   "where F.IsFurnizor = 1 and F.IsActiv = 1 and F.CodFiscal is not null"))
+                                 .toString();
+    QStringList months;
+    ScopedModalHook screens([&](QDialog& d) {
+        if (auto* p = qobject_cast<TFFFacturaAlocarePerioada*>(&d)) {
+            p->seLuni()->setValue(2);
+            p->dtpStart()->setDate(QDate(2025, 4, 15));
+            p->btnAloca()->click();
+            p->btnInchide()->click();
+            return int(QDialog::Accepted);
+        }
+        auto* r = qobject_cast<TFFDocMultipluBonFiscal*>(&d);
+        EXPECT_NE(r, nullptr) << d.metaObject()->className();
+        if (!r)
+            return int(QDialog::Rejected);
+        TFBODocMultipluBonFiscal* bo = r->Receipts();
+        ds::DataSet* m = bo->Master();
+        wdg::DBGrid* grid = r->DBGrid1();
+        // Fuel with VAT: refused without its supplier.
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        int row = grid->currentIndex().row();
+        TypeInCell(grid, row, "Numar", QStringLiteral("B-1"));
+        PickInCell(grid, row, "Articol", article());
+        TypeInCell(grid, row, "Pret", QStringLiteral("12"));
+        TypeInCell(grid, row, "Cant", QStringLiteral("2"));
+        PickInCell(grid, row, "ProcentTVA", vatOption(19));
+        EXPECT_EQ(money(m, "ValPlata"), QStringLiteral("24.0000"));
+        EXPECT_EQ(money(m, "Valoare"), QStringLiteral("20.1681"));
+        EXPECT_EQ(money(m, "ValTVA"), QStringLiteral("3.8319"));
+        r->acSalveaza()->trigger();
+        EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti partenerul!")}));
+        said.clear();
+        PickInCell(grid, row, "Furnizor", supplier);
+        // Saved as it stands: the next save stores the rest.
+        r->acSalveaza()->trigger();
+        EXPECT_TRUE(said.isEmpty()) << lines(said);
+        // Parking without VAT, a row added below: no supplier needed; the
+        // value typed.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        row = grid->currentIndex().row();
+        TypeInCell(grid, row, "Numar", QStringLiteral("B-2"));
+        PickInCell(grid, row, "Articol", article());
+        PickInCell(grid, row, "ProcentTVA", vatOption(0));
+        TypeInCell(grid, row, "Valoare", QStringLiteral("100"));
+        EXPECT_EQ(money(m, "ValPlata"), QStringLiteral("100.0000"));
+        EXPECT_EQ(money(m, "Pret"), QStringLiteral("100.0000"));
+        // The current receipt over two months; the other one like it.
+        m->post();
+        r->acAlocaPerioada()->trigger();
+        r->acAlocaPerioadaSimilar()->trigger();
+        ds::DataSet all;
+        all.cloneCursor(*bo->DocumentXActiune(), true);
+        for (all.first(); !all.eof(); all.next())
+            months << all.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
+                          + all.fieldByName(QStringLiteral("Val1"))->asMoney().toString(2);
+        r->acSalveaza()->trigger();
+        EXPECT_TRUE(said.isEmpty()) << lines(said);
+        return int(QDialog::Accepted);
+    });
+    f->acBonuriFiscaleCash()->trigger();
+    months.sort();
+    // 100.00 from 15 April and, like it, 20.1681 from the receipts' date.
+    EXPECT_EQ(months, (QStringList{QStringLiteral("2025-04-30 10.08"), QStringLiteral("2025-04-30 50.00"),
+                                   QStringLiteral("2025-05-31 10.09"), QStringLiteral("2025-05-31 50.00")}));
+    EXPECT_TRUE(said.isEmpty()) << lines(said);
+
+    // Both receipts stored confirmed, the employee's, and settled here.
+    const QStringList stored = rows(QStringLiteral(
+        "select D.Numar || '|' || cast(cast(D.ValDocument * 100 as integer) as varchar(20)) || '|' || "
+        "cast(D.IsConfirmat as varchar(2)) || cast(D.IsAlocat as varchar(2)) || '|' || cast(S.IdPersoana as varchar(10)) "
+        "from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciar D on D.IdSpatiu = X.IdSpatiu "
+        "and D.IdDocumentFinanciar = X.IdDocumentFinanciar left join _DocumentFinanciarSalariat S on "
+        "S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = D.IdDocumentFinanciar "
+        "where X.IdDocumentFinanciarMaster = %1 and X.Tip = 'D' and D.IdTipDocument = -110109 order by D.Numar")
+                                               .arg(master));
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("B-1|2400|11|%1").arg(person), QStringLiteral("B-2|10000|11|%1").arg(person)}));
+    // Posted against the employee's advance, in the sums of the raw lines.
+    const QString advances = leaf("542");
+    qint64 expense = 0, vat = 0;
+    for (const QString& id : rows(QStringLiteral("select cast(X.IdDocumentFinanciar as varchar(20)) from _DocumentFinanciarMasterXDoc X "
+                                                 "where X.IdDocumentFinanciarMaster = %1 and X.Tip = 'D'")
+                                      .arg(master)))
+        for (const QString& line : postedLines("IdDocumentFinanciar", id.toInt())) {
+            const qint64 value = line.section(QLatin1Char(' '), 1).toLongLong();
+            if (line.startsWith(leaf("628") + QLatin1Char('=') + advances))
+                expense += value;
+            else if (line.startsWith(leaf("4426") + QLatin1Char('=') + advances))
+                vat += value;
+            else
+                ADD_FAILURE() << line.toStdString();
+        }
+    const QString raw = QStringLiteral("select cast(sum(round(L.%1 * 100)) as integer) from _ElemDocumentFinanciar L "
+                                       "inner join _DocumentFinanciarMasterXDoc X on X.IdSpatiu = L.IdSpatiu "
+                                       "and X.IdDocumentFinanciar = L.IdDocumentFinanciar "
+                                       "where X.IdDocumentFinanciarMaster = %2 and L.%1 <> 0");
+    EXPECT_EQ(expense, scalar(raw.arg(QStringLiteral("Valoare")).arg(master)).toLongLong());
+    EXPECT_EQ(vat, scalar(raw.arg(QStringLiteral("ValTVA")).arg(master)).toLongLong());
 }
 
 PV_INSTANTIATE_DB_TEST(FiscalScreenTest);

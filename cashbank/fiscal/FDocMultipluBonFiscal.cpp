@@ -1,0 +1,71 @@
+#include "cashbank/fiscal/FDocMultipluBonFiscal.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "cashbank/CashBankRows.h"
+#include "cashbank/fiscal/BODocMultipluBonFiscal.h"
+#include "framework/data/Resource.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DBGrid.h"
+
+namespace pv {
+
+using namespace pv::cashbank;
+
+TFFDocMultipluBonFiscal::TFFDocMultipluBonFiscal(QObject* owner) : TFFMaster(owner)
+{
+    setObjectName(QStringLiteral("FFDocMultipluBonFiscal"));
+    QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
+    m_acAlocaPerioada = makeAction(list, QStringLiteral("acAlocaPerioada"), QStringLiteral("Aloca pe perioada"));
+    m_acAlocaPerioadaSimilar =
+        makeAction(list, QStringLiteral("acAlocaPerioadaSimilar"), QStringLiteral("Aloca pe perioada similar"));
+    if (QToolBar* bar = findChild<QToolBar*>())
+        bar->addAction(m_acAlocaPerioada);
+    DBGrid1()->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid1()->addAction(m_acAlocaPerioadaSimilar);
+    LoadClassResource(this, &staticMetaObject);
+}
+
+TFBODocMultipluBonFiscal* TFFDocMultipluBonFiscal::Receipts() const { return qobject_cast<TFBODocMultipluBonFiscal*>(BO); }
+
+void TFFDocMultipluBonFiscal::FormCreate()
+{
+    TFFMaster::FormCreate();
+    if (TFBODocMultipluBonFiscal* bo = Receipts())
+        bo->InitializeDictionary();
+}
+
+TFFFacturaAlocarePerioada* TFFDocMultipluBonFiscal::PeriodDialog()
+{
+    TFBODocMultipluBonFiscal* bo = Receipts();
+    if (!m_period && bo) {
+        m_period = CreateForm<TFFFacturaAlocarePerioada>(this);
+        m_period->OnAllocate = [bo](int Months, const QDate& Start) { bo->SpreadOverMonths(Months, Start); };
+        m_period->OnCheckClose = [bo](bool) { bo->CheckSpreadTotal(); };
+        m_period->SetDataSets(bo->DocumentXActiune(), bo->Master());
+        if (hasRow(bo->Master()) && !F(bo->Master(), "Data")->isNull())
+            m_period->SetStartDate(F(bo->Master(), "Data")->asDateTime().date());
+    }
+    return m_period;
+}
+
+void TFFDocMultipluBonFiscal::acAlocaPerioadaExecute()
+{
+    TFBODocMultipluBonFiscal* bo = Receipts();
+    if (!bo || !hasRow(bo->Master()))
+        return;
+    bo->ShowReceiptSpreading();
+    TFFFacturaAlocarePerioada* dialog = PeriodDialog();
+    dialog->SetEditable(true);
+    RunModal(*dialog);
+}
+
+void TFFDocMultipluBonFiscal::acAlocaPerioadaSimilarExecute()
+{
+    if (TFBODocMultipluBonFiscal* bo = Receipts())
+        bo->SpreadLikeCurrent();
+}
+
+} // namespace pv
