@@ -30,6 +30,7 @@ void RegisterCashBankClasses()
     cashbank::RegisterOpsClasses();
     cashbank::RegisterBudgetDebtClasses();
     cashbank::RegisterFiscalClasses();
+    cashbank::RegisterExpenseClasses();
 }
 
 } // namespace pv

@@ -13,7 +13,10 @@
 #include "cashbank/fiscal/FDocFinanciarPlataAlteDoc.h"
 #include "cashbank/fiscal/BODocMultipluBonFiscal.h"
 #include "cashbank/fiscal/FDocMultipluBonFiscal.h"
+#include "cashbank/expenses/BODocAngajat.h"
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FLookupForm.h"
 #include "cashbank/ops/FDocFinanciarAvansDecontare.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
@@ -573,6 +576,97 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
                                        "where X.IdDocumentFinanciarMaster = %2 and L.%1 <> 0");
     EXPECT_EQ(expense, scalar(raw.arg(QStringLiteral("Valoare")).arg(master)).toLongLong());
     EXPECT_EQ(vat, scalar(raw.arg(QStringLiteral("ValTVA")).arg(master)).toLongLong());
+}
+
+TEST_P(FiscalScreenTest, AnEmployeesExpenseDocumentCarriesHisPaymentAndItsSettlement)
+{
+    programConnection().execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IsActiv, IsServici, IdTVA) "
+                                               "select 990001, 'Cazare hotel', 1, 1, min(IdTVA) from _TVA where Valoare = 19"));
+    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+    const QString name = scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString();
+    // The demo's open settlement of the employee.
+    const int settlement = scalar(QStringLiteral("select min(IdDocumentFinanciarMaster) from _DocumentFinanciarMaster "
+                                                 "where IdTipDocument = -120018 and IsFinalizat = 0 and IdPersoana = %1")
+                                      .arg(person))
+                               .toInt();
+    ASSERT_NE(settlement, 0);
+    auto* f = shown(openScreen<TFFDocIn>(QStringLiteral("acDocAngajat")));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocAngajat*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    ds::DataSet* m = bo->Master();
+    f->acNewMaster()->trigger();
+    // Two documents in one row: the payment's own id, kind and operation.
+    EXPECT_NE(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), 0);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -120020);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120021);
+    EXPECT_EQ(money(m, "Curs"), QStringLiteral("1.0000"));
+    Type(f, "edNumarDocument", QStringLiteral("F-55"));
+    Pick(f, "lcbSalariat", name);
+    Pick(f, "lcbAvans", QStringLiteral("1 din"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdDecont"))->asInteger(), settlement);
+    // With a settlement linked, the employee stays.
+    QStringList others = rows(QStringLiteral("select Nume from _Persoana where IsActiv = 1 and IdPersoana <> %1 and IdPersoana > 1 "
+                                             "order by Nume").arg(person));
+    if (!others.isEmpty()) {
+        Pick(f, "lcbSalariat", others.first());
+        EXPECT_EQ(lines(said), lines({QStringLiteral("Nu puteti modifica salariatul daca aveti asociat avans!")}));
+        said.clear();
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), person);
+    }
+
+    // A service from the picker: 2 x 50.00 at 19 %.
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFLookupForm*>(&d);
+            EXPECT_NE(p, nullptr);
+            if (!p)
+                return int(QDialog::Rejected);
+            EXPECT_TRUE(p->dsLookup->dataSet()->locate(QStringLiteral("IdProdus"), 990001));
+            p->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        f->acAddDetail()->trigger();
+    }
+    wdg::DBGrid* lines2 = f->DBGrid2();
+    const int row = lines2->currentIndex().row();
+    TypeInCell(lines2, row, "CantDoc", QStringLiteral("2"));
+    TypeInCell(lines2, row, "PretDoc", QStringLiteral("0"));
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(lines(said), lines({QStringLiteral("Introducetiun pret pozitiv!")}));
+    said.clear();
+    TypeInCell(lines2, row, "PretDoc", QStringLiteral("50"));
+    Click(f, "chkConfirmat");
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << lines(said);
+
+    const int document = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    const int payment = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    // The document's value from its raw line, and the payment used whole.
+    const QString computed = scalar(QStringLiteral("select cast(round(sum(CantDoc * PretDoc * (1 + ProcTVA / 100.0)) * 100) as integer) "
+                                                   "from _ElemDocument where IdDocument = %1")
+                                        .arg(document))
+                                 .toString();
+    EXPECT_EQ(computed, QStringLiteral("11900"));
+    EXPECT_EQ(rows(QStringLiteral("select cast(cast(round(D.ValDocument * 100) as integer) as varchar(20)) || '|' || "
+                                  "cast(cast(round(F.ValDocument * 100) as integer) as varchar(20)) || '|' || "
+                                  "cast(cast(F.ValDisponibila as integer) as varchar(20)) || '|' || "
+                                  "cast(cast(round(P.Valoare * 100) as integer) as varchar(20)) || '|' || "
+                                  "cast(F.IsConfirmat as varchar(2)) || '|' || cast(S.IdPersoana as varchar(10)) || '|' || "
+                                  "cast(S.IdTipOperatie as varchar(10)) || '|' || cast(X.IdDocumentFinanciarMaster as varchar(10)) "
+                                  "from _Document D inner join _DocPlataXFactIn P on P.IdSpatiu = D.IdSpatiu and P.IdDocument = D.IdDocument "
+                                  "inner join _DocumentFinanciar F on F.IdSpatiu = P.IdSpatiu and F.IdDocumentFinanciar = P.IdDocumentFinanciar "
+                                  "inner join _DocumentFinanciarSalariat S on S.IdSpatiu = F.IdSpatiu and S.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                  "left join _DocumentFinanciarMasterXDoc X on X.IdSpatiu = F.IdSpatiu and X.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                  "where D.IdDocument = %1 and F.IdDocumentFinanciar = %2")
+                       .arg(document)
+                       .arg(payment)),
+              QStringList{QStringLiteral("%1|%1|0|%1|1|%2|-120021|%3").arg(computed).arg(person).arg(settlement)});
+    // Posted with kind D: the expense and the VAT owed to the employee.
+    const QString advances = leaf("542");
+    EXPECT_EQ(lines(postedLines("IdDocument", document)),
+              lines({leaf("4426") + QLatin1Char('=') + advances + QStringLiteral(" 1900"),
+                     leaf("628") + QLatin1Char('=') + advances + QStringLiteral(" 10000")}));
 }
 
 PV_INSTANTIATE_DB_TEST(FiscalScreenTest);
