@@ -15,6 +15,8 @@
 #include "cashbank/fiscal/FDocMultipluBonFiscal.h"
 #include "cashbank/expenses/BODocAngajat.h"
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
+#include "cashbank/ops/BODocFinanciarPropriu.h"
+#include "cashbank/ops/FDocFinanciarPropriu.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FLookupForm.h"
 #include "cashbank/ops/FDocFinanciarAvansDecontare.h"
@@ -667,6 +669,47 @@ TEST_P(FiscalScreenTest, AnEmployeesExpenseDocumentCarriesHisPaymentAndItsSettle
     EXPECT_EQ(lines(postedLines("IdDocument", document)),
               lines({leaf("4426") + QLatin1Char('=') + advances + QStringLiteral(" 1900"),
                      leaf("628") + QLatin1Char('=') + advances + QStringLiteral(" 10000")}));
+}
+
+TEST_P(FiscalScreenTest, OwnBankOperationsArePostedOnTheirOwnAccount)
+{
+    const QString account = scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = 101")).toString();
+    const QString bank = leaf(qPrintable(scalar(QStringLiteral("select SymbolCont from _ContBanca where IdContBanca = 101")).toString()));
+    const QString desk = leaf(qPrintable(scalar(QStringLiteral("select SymbolCont from _Casa where IdCasa = 101")).toString()));
+    struct Case {
+        const char* action;
+        const char* number;
+        const char* value;
+        bool toDesk;
+        QStringList posted;
+    };
+    const QList<Case> cases{
+        {"acComisionBancar", "C-1", "35", false, {leaf("627") + QLatin1Char('=') + bank + QStringLiteral(" 3500")}},
+        {"acDobandaBancara", "D-1", "12,5", false, {bank + QLatin1Char('=') + leaf("766") + QStringLiteral(" 1250")}},
+        {"acRetragereBanca", "R-1", "700", true,
+         {desk + QLatin1Char('=') + leaf("581") + QStringLiteral(" 70000"), leaf("581") + QLatin1Char('=') + bank + QStringLiteral(" 70000")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QLatin1String(c.action)));
+        ASSERT_NE(f, nullptr);
+        ds::DataSet* m = f->Operation()->Master();
+        f->acNewMaster()->trigger();
+        Type(f, "edNumar", QLatin1String(c.number));
+        Control<wdg::DBDateEdit>(f, "edData")->setValue(QDate(2025, 6, 10));
+        Pick(f, "cbContPropriu", account);
+        Type(f, "edValDocument", QLatin1String(c.value));
+        if (c.toDesk)
+            Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+        Click(f, "chkConfirmat");
+        f->acSalveaza()->trigger();
+        EXPECT_TRUE(said.isEmpty()) << lines(said);
+        said.clear();
+        QStringList posted = postedLines("IdDocumentFinanciar", m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger());
+        posted.sort();
+        QStringList expected = c.posted;
+        expected.sort();
+        EXPECT_EQ(posted, expected);
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(FiscalScreenTest);
