@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include "cashbank/database/CashIds.h"
+#include "cashbank/database/DemoTemplates.h"
 #include "database/Demo.h"
 #include "database/procedures/Procedures.h"
 #include "ledger/database/DocumentPosting.h"
@@ -53,14 +54,6 @@ void doStocDocumentFinanciar(ProcCall& call)
 
 QString quoted(const char* s) { return QLatin1Char('\'') + QString::fromLatin1(s) + QLatin1Char('\''); }
 
-bool hasTemplate(Connection& con, int type)
-{
-    return con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
-                      db::params({{QStringLiteral("t"), type}}))
-               .toInt()
-           > 0;
-}
-
 // The debt goes to the budget's account against the expense; a payment of
 // fiscal papers takes its lines' expense and VAT from the money account it
 // left (or the employee's advance, when the settlement carries it); an
@@ -73,29 +66,25 @@ void writeTemplates(Connection& con)
     const QString budget = ledger::DemoPostableAccount(con, QStringLiteral("446"));
     const QString vat = ledger::DemoPostableAccount(con, QStringLiteral("4426"));
     const QString advances = ledger::DemoPostableAccount(con, QStringLiteral("542"));
-    if (!hasTemplate(con, KindStateBudgetDebt))
-        ledger::WriteDemoTemplate(con, KindStateBudgetDebt, QStringLiteral("Plati buget"), noteType,
-                                  {{QString(), tax, budget, QStringLiteral("ValoareLei"), quoted("Datorie buget de stat")}},
-                                  QStringLiteral("_vw_C_Contare_D_PlataBuget"), false);
+    WriteDemoTemplateOnce(con, KindStateBudgetDebt, QStringLiteral("Plati buget"), noteType,
+                          {{QString(), tax, budget, QStringLiteral("ValoareLei"), quoted("Datorie buget de stat")}},
+                          QStringLiteral("_vw_C_Contare_D_PlataBuget"));
     for (const auto& [type, name] : {std::pair{KindFiscalReceiptCash, "Alte plati bon fiscal"},
                                     std::pair{KindFiscalReceiptBank, "Plati banca documente fiscale"}}) {
-        if (hasTemplate(con, type))
-            continue;
         const QString text = quoted(name);
-        ledger::WriteDemoTemplate(
+        WriteDemoTemplateOnce(
             con, type, QString::fromLatin1(name), noteType,
             {{QStringLiteral("ContBani is not null"), expense, QStringLiteral("ContBani"), QStringLiteral("ValoareLei"), text},
              {QStringLiteral("ContBani is not null and ValTVALei <> 0"), vat, QStringLiteral("ContBani"), QStringLiteral("ValTVALei"), text},
              {QStringLiteral("ContBani is null"), expense, advances, QStringLiteral("ValoareLei"), text},
              {QStringLiteral("ContBani is null and ValTVALei <> 0"), vat, advances, QStringLiteral("ValTVALei"), text}},
-            QStringLiteral("_vw_C_Contare_DF_AlteDocFiscale"), false);
+            QStringLiteral("_vw_C_Contare_DF_AlteDocFiscale"));
     }
-    if (!hasTemplate(con, KindEmployeeExpense))
-        ledger::WriteDemoTemplate(con, KindEmployeeExpense, QStringLiteral("Alte servicii"), noteType,
-                                  {{QString(), expense, advances, QStringLiteral("Valoare"), quoted("Document angajat")},
-                                   {QStringLiteral("coalesce(ValTVA, 0) <> 0"), vat, advances, QStringLiteral("ValTVA"),
-                                    quoted("Document angajat")}},
-                                  QStringLiteral("_vw_C_Contare_D_Document"), false);
+    WriteDemoTemplateOnce(con, KindEmployeeExpense, QStringLiteral("Alte servicii"), noteType,
+                          {{QString(), expense, advances, QStringLiteral("Valoare"), quoted("Document angajat")},
+                           {QStringLiteral("coalesce(ValTVA, 0) <> 0"), vat, advances, QStringLiteral("ValTVA"),
+                            quoted("Document angajat")}},
+                          QStringLiteral("_vw_C_Contare_D_Document"));
     ledger::linkDemoPrimaryTypes(con);
 }
 
@@ -218,6 +207,17 @@ void settlementReceipts(Connection& con, const QVariant& lei)
 }
 
 } // namespace fiscaldb
+
+void WriteDemoTemplateOnce(Connection& con, int idTipTran, const QString& name, int noteType,
+                           const QList<ledger::DemoTemplateLine>& lines, const QString& view)
+{
+    if (con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
+                   db::params({{QStringLiteral("t"), idTipTran}}))
+            .toInt()
+        > 0)
+        return;
+    ledger::WriteDemoTemplate(con, idTipTran, name, noteType, lines, view, false);
+}
 
 void RegisterFiscalProcedures()
 {

@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include "cashbank/database/CashIds.h"
+#include "cashbank/database/DemoTemplates.h"
 #include "database/Demo.h"
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -290,15 +291,10 @@ void writeOwnOperationTemplates(Connection& con, int noteType, const QString& tr
            text("Retragere numerar banca")},
           {QStringLiteral("ContCasa is null"), advances, transit, QStringLiteral("ValoareLei"), text("Retragere numerar banca")}}}};
     for (const auto& [type, lines] : kinds) {
-        if (con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
-                       db::params({{QStringLiteral("t"), type}}))
-                .toInt()
-            > 0)
-            continue;
         const QString name = con.scalar(QStringLiteral("select Nume from _ElemDictionar where IdElemDic = :t"),
                                         db::params({{QStringLiteral("t"), type}}))
                                  .toString();
-        ledger::WriteDemoTemplate(con, type, name.isEmpty() ? QString::number(type) : name, noteType, lines, view, false);
+        WriteDemoTemplateOnce(con, type, name.isEmpty() ? QString::number(type) : name, noteType, lines, view);
     }
 }
 

@@ -25,8 +25,6 @@ constexpr int DefaultBankDocumentType = 1602;
 // A filter that shows no action row (a document without lines).
 const QString NoLine = QStringLiteral("IdElemDocument = -345345");
 
-ds::DataSet* shared(const char* name) { return qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name))); }
-
 void reopen(ds::DataSet* list)
 {
     if (!list)
@@ -77,7 +75,7 @@ void TFBODocFinanciarPlataAlteDoc::BOManager__OnInitializeDictionaryAlteDoc()
     else
         lists << "Furnizor" << "qCasa";
     for (const char* name : lists)
-        alteDoc::reopen(alteDoc::shared(name));
+        alteDoc::reopen(SharedList(name));
     alteDoc::reopen(Component<TQivClientDataSet>(QStringLiteral("qAvans")));
 }
 
@@ -103,7 +101,7 @@ void TFBODocFinanciarPlataAlteDoc::BOManager_M_OnPutMasterIdAlteDoc()
     if (ctx)
         return;
     // The only cash desk, else the desk of the working location.
-    ds::DataSet* desks = alteDoc::shared("qCasa");
+    ds::DataSet* desks = SharedList("qCasa");
     if (!desks || !desks->isActive() || desks->isEmpty())
         return;
     QVariant desk;
@@ -121,7 +119,7 @@ void TFBODocFinanciarPlataAlteDoc::BOManager_MD_OnPutDetailIdAlteDoc()
 {
     BOManager_MD_OnPutDetailId();
     ds::DataSet* d = Detail();
-    if (ds::DataSet* types = alteDoc::shared("qTipDeductibilitate"))
+    if (ds::DataSet* types = SharedList("qTipDeductibilitate"))
         F(d, "IdTipDeductibilitate")->setValue(types->lookup(QStringLiteral("Cod"), QStringLiteral("100"), QStringLiteral("IdElemDic")));
     F(d, "IdElemDocumentFinanciar")->setAsInteger(GetNextId(QStringLiteral("ElemDocumentFinanciar")));
     for (const char* flag : {"IsStocabil", "IsObInv", "IsInFolosinta"})
@@ -291,7 +289,7 @@ void TFBODocFinanciarPlataAlteDoc::DetailPlataAvansGetText(ds::Field* Sender, QS
 
 void TFBODocFinanciarPlataAlteDoc::MasterIdContBancaProprieChange(ds::Field* Sender)
 {
-    ds::DataSet* accounts = alteDoc::shared("ContBancaProprie");
+    ds::DataSet* accounts = SharedList("ContBancaProprie");
     if (Sender->isNull() || !accounts || !accounts->isActive())
         return;
     const QVariant currency = accounts->lookup(QStringLiteral("IdContBanca"), Sender->value(), QStringLiteral("IdValuta"));
@@ -320,7 +318,7 @@ void TFBODocFinanciarPlataAlteDoc::MasterIdPartenerChange(ds::Field*)
 void TFBODocFinanciarPlataAlteDoc::MasterPunctLucruGetText(ds::Field* Sender, QString& Text, bool)
 {
     Text.clear();
-    ds::DataSet* names = alteDoc::shared("PunctLucruText");
+    ds::DataSet* names = SharedList("PunctLucruText");
     if (Sender->isNull() || !names || !names->isActive())
         return;
     Text = names->lookup(QStringLiteral("IdPunctLucru"), Sender->value(), QStringLiteral("Nume")).toString();
@@ -333,15 +331,7 @@ void TFBODocFinanciarPlataAlteDoc::DetailAmountChange(ds::Field* Sender)
     RecalculateReceiptLine(Detail(), Sender->fieldName(), m_lineGuard);
 }
 
-void TFBODocFinanciarPlataAlteDoc::DetailCodTVAChange(ds::Field* Sender)
-{
-    ds::DataSet* options = alteDoc::shared("TVAEx");
-    if (Sender->isNull() || !options || !options->isActive())
-        return;
-    const QVariant percent = options->lookup(QStringLiteral("Cod"), Sender->value(), QStringLiteral("Valoare"));
-    if (!percent.isNull())
-        F(Detail(), "ProcTVA")->setValue(percent);
-}
+void TFBODocFinanciarPlataAlteDoc::DetailCodTVAChange(ds::Field* Sender) { TakeVatPercent(Detail(), Sender); }
 
 void TFBODocFinanciarPlataAlteDoc::DetailAfterScroll(ds::DataSet* DataSet)
 {
@@ -374,14 +364,7 @@ int TFBODocFinanciarPlataAlteDoc::SpreadOverMonths(int Months, const QDate& Star
     const Money value = F(d, "Valoare")->isNull() ? Money() : F(d, "Valoare")->asMoney();
     if (!value.isZero() && Months > 0 && F(m, "Data")->isNull())
         RaiseError(QStringLiteral("Introduceti data documentului!"));
-    const QVariant line = F(d, "IdElemDocumentFinanciar")->value();
-    cashbank::SpreadOverMonths(DocumentXActiune(), value, Months, Start, [this, line](ds::DataSet* row) {
-        F(row, "IdSpatiu")->setValue(F(Master(), "IdSpatiu")->value());
-        F(row, "IdDocPrimar")->setValue(F(Master(), "IdDocumentFinanciar")->value());
-        F(row, "TipDoc")->setAsString(QStringLiteral("DF"));
-        F(row, "IdDocumentActiune")->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
-        F(row, "IdElemDocument")->setValue(line);
-    });
+    SpreadLineOverMonths(DocumentXActiune(), m, F(d, "IdElemDocumentFinanciar")->value(), value, Months, Start);
     EditIfBrowse(*m);
     return Months;
 }

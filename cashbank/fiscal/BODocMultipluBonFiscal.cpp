@@ -18,8 +18,6 @@ using namespace pv::cashbank;
 
 namespace receipts {
 
-ds::DataSet* shared(const char* name) { return qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name))); }
-
 Money moneyIn(ds::DataSet* d, const char* name)
 {
     const ds::Field* f = F(d, name);
@@ -38,8 +36,8 @@ TQivClientDataSet* TFBODocMultipluBonFiscal::Articole() const { return Component
 
 void TFBODocMultipluBonFiscal::BOManager__OnInitializeDictionaryBon()
 {
-    for (ds::DataSet* list : {static_cast<ds::DataSet*>(Articole()), receipts::shared("Furnizor"), receipts::shared("TVAEx"),
-                              receipts::shared("qTipDeductibilitate")}) {
+    for (ds::DataSet* list : {static_cast<ds::DataSet*>(Articole()), SharedList("Furnizor"), SharedList("TVAEx"),
+                              SharedList("qTipDeductibilitate")}) {
         if (!list)
             continue;
         list->close();
@@ -75,7 +73,7 @@ void TFBODocMultipluBonFiscal::BOManager_M_OnPutMasterIdBon()
     F(m, "DataContabila")->setValue(F(m, "Data")->value());
     if (ctx && ctx->values.person != 0)
         F(m, "IdPersoana")->setAsInteger(ctx->values.person);
-    if (ds::DataSet* types = receipts::shared("qTipDeductibilitate"))
+    if (ds::DataSet* types = SharedList("qTipDeductibilitate"))
         F(m, "IdTipDeductibilitate")->setValue(types->lookup(QStringLiteral("Cod"), QStringLiteral("100"), QStringLiteral("IdElemDic")));
     if (!DocumentXActiune()->isActive())
         DocumentXActiune()->open();
@@ -95,15 +93,7 @@ void TFBODocMultipluBonFiscal::RecalculateReceipt(const QString& Changed)
 
 void TFBODocMultipluBonFiscal::MasterAmountChange(ds::Field* Sender) { RecalculateReceipt(Sender->fieldName()); }
 
-void TFBODocMultipluBonFiscal::MasterCodTVAChange(ds::Field* Sender)
-{
-    ds::DataSet* options = receipts::shared("TVAEx");
-    if (Sender->isNull() || !options || !options->isActive())
-        return;
-    const QVariant percent = options->lookup(QStringLiteral("Cod"), Sender->value(), QStringLiteral("Valoare"));
-    if (!percent.isNull())
-        F(Master(), "ProcTVA")->setValue(percent);
-}
+void TFBODocMultipluBonFiscal::MasterCodTVAChange(ds::Field* Sender) { TakeVatPercent(Master(), Sender); }
 
 void TFBODocMultipluBonFiscal::CheckReceipt()
 {
@@ -147,19 +137,10 @@ void TFBODocMultipluBonFiscal::SpreadOverMonths(int Months, const QDate& Start)
     if (!hasRow(m))
         return;
     ShowReceiptSpreading();
-    const QVariant spatiu = F(m, "IdSpatiu")->value();
-    const QVariant receipt = F(m, "IdDocumentFinanciar")->value();
-    const QVariant line = F(m, "IdElemDocumentFinanciar")->value();
     const Money value = receipts::moneyIn(m, "Valoare");
     if (!value.isZero() && Months > 0 && F(m, "Data")->isNull())
         RaiseError(QStringLiteral("Introduceti data documentului!"));
-    cashbank::SpreadOverMonths(DocumentXActiune(), value, Months, Start, [&](ds::DataSet* row) {
-        F(row, "IdSpatiu")->setValue(spatiu);
-        F(row, "IdDocPrimar")->setValue(receipt);
-        F(row, "TipDoc")->setAsString(QStringLiteral("DF"));
-        F(row, "IdDocumentActiune")->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
-        F(row, "IdElemDocument")->setValue(line);
-    });
+    SpreadLineOverMonths(DocumentXActiune(), m, F(m, "IdElemDocumentFinanciar")->value(), value, Months, Start);
 }
 
 void TFBODocMultipluBonFiscal::CheckSpreadTotal()

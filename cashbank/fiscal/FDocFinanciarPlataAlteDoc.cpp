@@ -5,6 +5,7 @@
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/fiscal/BODocFinanciarPlataAlteDoc.h"
+#include "cashbank/fiscal/ReceiptLines.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/DocumentHelpers.h"
@@ -41,15 +42,10 @@ void TFFDocFinanciarPlataAlteDoc::ActionList1Update()
 TFFFacturaAlocarePerioada* TFFDocFinanciarPlataAlteDoc::PeriodDialog()
 {
     TFBODocFinanciarPlataAlteDoc* bo = Payment();
-    if (!m_period && bo) {
-        m_period = CreateForm<TFFFacturaAlocarePerioada>(this);
-        m_period->OnAllocate = [bo](int Months, const QDate& Start) { bo->SpreadOverMonths(Months, Start); };
-        m_period->OnCheckClose = [bo](bool) { bo->CheckSpreadTotal(); };
-        m_period->SetDataSets(bo->DocumentXActiune(), bo->Detail());
-        // The document's date, once, when the dialog is made.
-        if (hasRow(bo->Master()) && !F(bo->Master(), "Data")->isNull())
-            m_period->SetStartDate(F(bo->Master(), "Data")->asDateTime().date());
-    }
+    if (!m_period && bo)
+        m_period = MakeSpreadDialog(
+            this, [bo](int Months, const QDate& Start) { bo->SpreadOverMonths(Months, Start); },
+            [bo] { bo->CheckSpreadTotal(); }, bo->DocumentXActiune(), bo->Detail(), bo->Master());
     return m_period;
 }
 

@@ -5,6 +5,7 @@
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/fiscal/BODocMultipluBonFiscal.h"
+#include "cashbank/fiscal/ReceiptLines.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
@@ -40,14 +41,10 @@ void TFFDocMultipluBonFiscal::FormCreate()
 TFFFacturaAlocarePerioada* TFFDocMultipluBonFiscal::PeriodDialog()
 {
     TFBODocMultipluBonFiscal* bo = Receipts();
-    if (!m_period && bo) {
-        m_period = CreateForm<TFFFacturaAlocarePerioada>(this);
-        m_period->OnAllocate = [bo](int Months, const QDate& Start) { bo->SpreadOverMonths(Months, Start); };
-        m_period->OnCheckClose = [bo](bool) { bo->CheckSpreadTotal(); };
-        m_period->SetDataSets(bo->DocumentXActiune(), bo->Master());
-        if (hasRow(bo->Master()) && !F(bo->Master(), "Data")->isNull())
-            m_period->SetStartDate(F(bo->Master(), "Data")->asDateTime().date());
-    }
+    if (!m_period && bo)
+        m_period = MakeSpreadDialog(
+            this, [bo](int Months, const QDate& Start) { bo->SpreadOverMonths(Months, Start); },
+            [bo] { bo->CheckSpreadTotal(); }, bo->DocumentXActiune(), bo->Master(), bo->Master());
     return m_period;
 }
 

@@ -1,6 +1,10 @@
 #include "cashbank/fiscal/ReceiptLines.h"
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -85,6 +89,47 @@ void SpreadOverMonths(ds::DataSet* actions, Money value, int months, const QDate
         throw;
     }
     actions->enableControls();
+}
+
+void SpreadLineOverMonths(ds::DataSet* actions, ds::DataSet* head, const QVariant& line, Money value, int months,
+                          const QDate& start)
+{
+    const QVariant spatiu = head->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    const QVariant document = head->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value();
+    SpreadOverMonths(actions, value, months, start, [&](ds::DataSet* row) {
+        row->fieldByName(QStringLiteral("IdSpatiu"))->setValue(spatiu);
+        row->fieldByName(QStringLiteral("IdDocPrimar"))->setValue(document);
+        row->fieldByName(QStringLiteral("TipDoc"))->setAsString(QStringLiteral("DF"));
+        row->fieldByName(QStringLiteral("IdDocumentActiune"))->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
+        row->fieldByName(QStringLiteral("IdElemDocument"))->setValue(line);
+    });
+}
+
+ds::DataSet* SharedList(const char* name) { return qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name))); }
+
+void TakeVatPercent(ds::DataSet* line, const ds::Field* code)
+{
+    ds::DataSet* options = SharedList("TVAEx");
+    if (code->isNull() || !options || !options->isActive())
+        return;
+    const QVariant percent = options->lookup(QStringLiteral("Cod"), code->value(), QStringLiteral("Valoare"));
+    if (!percent.isNull())
+        line->fieldByName(QStringLiteral("ProcTVA"))->setValue(percent);
+}
+
+TFFFacturaAlocarePerioada* MakeSpreadDialog(QObject* owner, std::function<void(int, const QDate&)> spread,
+                                            std::function<void()> check, ds::DataSet* rows, ds::DataSet* lines,
+                                            ds::DataSet* head)
+{
+    auto* dialog = CreateForm<TFFFacturaAlocarePerioada>(owner);
+    dialog->OnAllocate = std::move(spread);
+    dialog->OnCheckClose = [check = std::move(check)](bool) { check(); };
+    dialog->SetDataSets(rows, lines);
+    // The document's date, once, when the dialog is made.
+    const ds::Field* date = head && head->isActive() && !head->isEmpty() ? head->fieldByName(QStringLiteral("Data")) : nullptr;
+    if (date && !date->isNull())
+        dialog->SetStartDate(date->asDateTime().date());
+    return dialog;
 }
 
 void CheckSpreadTotal(ds::DataSet* actions, Money value, const QString& moreText, const QString& lessText)

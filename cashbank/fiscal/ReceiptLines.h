@@ -11,8 +11,16 @@
 
 #include "platform/db/Money.h"
 
+class QObject;
+class QVariant;
+
 namespace pv::ds {
 class DataSet;
+class Field;
+} // namespace pv::ds
+
+namespace pv {
+class TFFFacturaAlocarePerioada;
 }
 
 namespace pv::cashbank {
@@ -38,6 +46,24 @@ void RecalculateReceiptLine(ds::DataSet* line, const QString& changed, bool& gua
 // "Introduceti data documentului!" (an invalid start).
 void SpreadOverMonths(ds::DataSet* actions, Money value, int months, const QDate& start,
                       const std::function<void(ds::DataSet*)>& keys);
+
+// SpreadOverMonths for a line of a financial document: the new rows take
+// the document's location and id (IdSpatiu, IdDocumentFinanciar of `head`),
+// TipDoc "DF", their own ids and the line (IdElemDocument = `line`).
+void SpreadLineOverMonths(ds::DataSet* actions, ds::DataSet* head, const QVariant& line, Money value, int months,
+                          const QDate& start);
+
+// The dictionary's shared list of that name (nullptr when there is none).
+ds::DataSet* SharedList(const char* name);
+// A VAT option chosen on a line: the line's ProcTVA becomes its percent.
+void TakeVatPercent(ds::DataSet* line, const ds::Field* code);
+
+// The months dialog of a screen, made once for it: `spread` and `check` are
+// its allocate and close callbacks, `rows` the months shown, `lines` the
+// line whose value is spread, `head` the document whose date starts it.
+TFFFacturaAlocarePerioada* MakeSpreadDialog(QObject* owner, std::function<void(int, const QDate&)> spread,
+                                            std::function<void()> check, ds::DataSet* rows, ds::DataSet* lines,
+                                            ds::DataSet* head);
 
 // The months' parts the caller shows against the value: more by over half
 // a cent refuses with `moreText`; less asks `lessText` and "Doriti sa
