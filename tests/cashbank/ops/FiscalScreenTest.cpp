@@ -35,6 +35,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/ExceptionHook.h"
 #include "shell/MainForm.h"
+#include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -45,15 +46,11 @@ namespace {
 
 std::string lines(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
-class FiscalScreenTest : public ScreenTest {
+class FiscalScreenTest : public CashBankScreenTest {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        m_hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& r) {
-            said << r.text;
-            return answers.isEmpty() ? MessageButton::Yes : answers.takeFirst();
-        });
+        CashBankScreenTest::SetUp();
         // The refusals that reach the program's error handler (the started
         // program's, replaced here).
         startProgram();
@@ -63,34 +60,7 @@ protected:
     {
         if (m_previousHandler)
             SetApplicationExceptionHandler(m_previousHandler);
-        m_hook.reset();
-        ScreenTest::TearDown();
-    }
-
-    template <class T>
-    T* shown(T* f)
-    {
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
-
-    // A new row typed into a list grid, then "Salveaza".
-    void typeRow(TFFMaster* f, const QList<QPair<const char*, QString>>& cells, const QStringList& picked = {})
-    {
-        wdg::DBGrid* grid = f->DBGrid1();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Insert);
-        const int row = grid->currentIndex().row();
-        for (const auto& [field, value] : cells) {
-            if (picked.contains(QLatin1String(field)))
-                PickInCell(grid, row, field, value);
-            else
-                TypeInCell(grid, row, field, value);
-        }
-        f->acSalveaza()->trigger();
+        CashBankScreenTest::TearDown();
     }
 
     // The lines of the notes a document was posted into, "debit=credit
@@ -147,11 +117,7 @@ protected:
         return d->fieldByName(QLatin1String(field))->asMoney().toString(4);
     }
 
-    QStringList said;
-    QList<MessageButton> answers;
-
 private:
-    std::unique_ptr<ScopedMessageHook> m_hook;
     ApplicationExceptionHandler m_previousHandler;
 };
 
