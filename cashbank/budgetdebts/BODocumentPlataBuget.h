@@ -21,6 +21,8 @@ public:
     // The value is typed, not summed from lines; lines carry no batch or
     // best-before date.
     void RecalculateDetailRow() override {}
+    // Confirmed documents may be opened again (the screen's "Deconfirmare").
+    void Unconfirm() override { UnconfirmDocument(); }
     void ResetTotals() override {}
     void AddRowToTotals() override {}
     void WriteTotals() override {}

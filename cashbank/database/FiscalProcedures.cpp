@@ -52,6 +52,53 @@ void doStocDocumentFinanciar(ProcCall& call)
         throw DbError(QStringLiteral("Valoarea documentului nu este egala cu suma elementelor lui!"));
 }
 
+// The employee's payment of an expense document (the financial document
+// tied to it by _DocPlataXFactIn).
+const char* const PaymentOfDocument = "select P.IdDocumentFinanciar from _DocPlataXFactIn P inner join _DocumentFinanciar F "
+                                      "on F.IdSpatiu = P.IdSpatiu and F.IdDocumentFinanciar = P.IdDocumentFinanciar "
+                                      "where P.IdSpatiu = :s and P.IdDocument = :d and F.IdTipDocument = :t";
+
+db::Params documentKey(ProcCall& call)
+{
+    return db::params({{QStringLiteral("s"), call.in(QStringLiteral("@IdSpatiu"))},
+                       {QStringLiteral("d"), call.in(QStringLiteral("@IdDocument"))},
+                       {QStringLiteral("t"), KindEmployeeExpensePayment}});
+}
+
+void callWithDocumentKey(ProcCall& call, const QString& procedure)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), call.in(QStringLiteral("@IdSpatiu")));
+    p.set(QStringLiteral("@IdDocument"), call.in(QStringLiteral("@IdDocument")));
+    call.connection().callProcedure(procedure, p);
+}
+
+// _DeconfirmareDocumentAngajat: the expense document is opened again and
+// the employee's payment with it (they are confirmed together).
+void deconfirmareDocumentAngajat(ProcCall& call)
+{
+    callWithDocumentKey(call, QStringLiteral("_DeconfirmareDocument"));
+    call.connection().execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 0, IsAlocat = 0 "
+                                             "where IdSpatiu = :s and IdDocumentFinanciar in (%1)")
+                                  .arg(QLatin1String(PaymentOfDocument)),
+                              documentKey(call));
+}
+
+// _DeleteDocumentAngajat: the payment, its employee, its settlement link
+// and its tie go with the document.
+void deleteDocumentAngajat(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = documentKey(call);
+    const QVariant payment = con.scalar(QLatin1String(PaymentOfDocument), key);
+    if (!payment.isNull()) {
+        const db::Params p = db::params({{QStringLiteral("s"), key.byName(QStringLiteral("s")).value}, {QStringLiteral("f"), payment}});
+        for (const char* table : {"_DocumentFinanciarMasterXDoc", "_DocPlataXFactIn", "_DocumentFinanciarSalariat", "_DocumentFinanciar"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocumentFinanciar = :f").arg(QLatin1String(table)), p);
+    }
+    callWithDocumentKey(call, QStringLiteral("_DeleteDocument"));
+}
+
 QString quoted(const char* s) { return QLatin1Char('\'') + QString::fromLatin1(s) + QLatin1Char('\''); }
 
 // The debt goes to the budget's account against the expense; a payment of
@@ -222,6 +269,10 @@ void WriteDemoTemplateOnce(Connection& con, int idTipTran, const QString& name, 
 void RegisterFiscalProcedures()
 {
     auto& r = ProcedureRegistry::instance();
+    r.add(def("_DeconfirmareDocumentAngajat", {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)},
+              fiscaldb::deconfirmareDocumentAngajat));
+    r.add(def("_DeleteDocumentAngajat", {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)},
+              fiscaldb::deleteDocumentAngajat));
     r.add(def("_DoStocDocumentFinanciar", {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
               fiscaldb::doStocDocumentFinanciar));
 }

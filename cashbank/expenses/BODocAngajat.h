@@ -23,6 +23,8 @@ public:
 
     // None of the incoming documents' batch and best-before checks.
     void RecalculateDetailRow() override {}
+    // Confirmed documents may be opened again (the screen's "Deconfirmare").
+    void Unconfirm() override { UnconfirmDocument(); }
     // A service bought for the firm is never sold: it needs no sale
     // category.
     void CheckProductCategory(int) override {}

@@ -635,6 +635,23 @@ TEST_P(FiscalScreenTest, AnEmployeesExpenseDocumentCarriesHisPaymentAndItsSettle
     EXPECT_EQ(lines(postedLines("IdDocument", document)),
               lines({leaf("4426") + QLatin1Char('=') + advances + QStringLiteral(" 1900"),
                      leaf("628") + QLatin1Char('=') + advances + QStringLiteral(" 10000")}));
+
+    // Opened again, the payment with it; deleted, the payment goes too.
+    f->acDeconfirmare()->trigger();
+    said.clear();
+    EXPECT_EQ(scalar(QStringLiteral("select cast(D.IsConfirmat as varchar(2)) || cast(F.IsConfirmat as varchar(2)) from _Document D, "
+                                    "_DocumentFinanciar F where D.IdDocument = %1 and F.IdDocumentFinanciar = %2")
+                         .arg(document)
+                         .arg(payment))
+                  .toString(),
+              QStringLiteral("00"));
+    EXPECT_TRUE(postedLines("IdDocument", document).isEmpty());
+    f->acStergere()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(payment)).toInt() +
+                  scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciar = %1").arg(payment))
+                      .toInt() +
+                  scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(document)).toInt(),
+              0);
 }
 
 TEST_P(FiscalScreenTest, OwnBankOperationsArePostedOnTheirOwnAccount)
