@@ -229,6 +229,12 @@ TEST_P(FiscalScreenTest, AStateBudgetDebtKeepsItsTermIsConfirmedWithoutLinesAndP
     bo->OpenDocument(1, id);
     ASSERT_EQ(m->fieldByName(QStringLiteral("IdDocument"))->asInteger(), id);
     EXPECT_EQ(m->fieldByName(QStringLiteral("DataScadenta"))->asDateTime().date(), QDate(2025, 3, 25));
+
+    // Opened again: its note goes.
+    f->ShowDetailView();
+    f->acDeconfirmare()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 0);
+    EXPECT_TRUE(postedLines("IdDocument", id).isEmpty());
 }
 
 TEST_P(FiscalScreenTest, TheDemoDebtIsPartlyPaidFromTheBank)
