@@ -529,6 +529,13 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         "where X.IdDocumentFinanciarMaster = %1 and X.Tip = 'D' and D.IdTipDocument = -110109 order by D.Numar")
                                                .arg(master));
     EXPECT_EQ(stored, (QStringList{QStringLiteral("B-1|2400|11|%1").arg(person), QStringLiteral("B-2|10000|11|%1").arg(person)}));
+    // The months stored with the receipts: each receipt's value without VAT.
+    EXPECT_EQ(rows(QStringLiteral("select cast(count(*) as varchar(5)) || '|' || cast(cast(round(sum(A.Val1) * 100) as integer) "
+                                  "as varchar(20)) from _DocumentXActiune A inner join _DocumentFinanciarMasterXDoc X on "
+                                  "X.IdSpatiu = A.IdSpatiu and X.IdDocumentFinanciar = A.IdDocPrimar where A.TipDoc = 'DF' "
+                                  "and A.IdActiuneDocument = -2 and X.IdDocumentFinanciarMaster = %1")
+                       .arg(master)),
+              QStringList{QStringLiteral("4|12017")});
     // Posted against the employee's advance, in the sums of the raw lines.
     const QString advances = leaf("542");
     qint64 expense = 0, vat = 0;
