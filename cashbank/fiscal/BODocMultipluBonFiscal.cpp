@@ -4,11 +4,14 @@
 #include "cashbank/database/CashIds.h"
 #include "cashbank/fiscal/ReceiptLines.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/db/Connection.h"
 
@@ -181,6 +184,47 @@ void TFBODocMultipluBonFiscal::SpreadLikeCurrent()
     m->setRecNo(current);
     m->enableControls();
     ShowReceiptSpreading();
+}
+
+// ------------------------------------------------------------------ pickers
+
+void TFBODocMultipluBonFiscal::PickSupplier(const QString& Typed)
+{
+    ds::DataSet* suppliers = SharedList("Furnizor");
+    if (!suppliers || !hasRow(Master()))
+        return;
+    if (!m_supplierPicker)
+        m_supplierPicker = TFFLookupForm::Create2(this, true,
+                                                  {MakeLookupFilter(QStringLiteral("Furnizor"), QStringLiteral("Furnizor")),
+                                                   MakeLookupFilter(QStringLiteral("Cod fiscal"), QStringLiteral("CodFiscal"))},
+                                                  QStringLiteral("Furnizor"), suppliers);
+    if (!Typed.isEmpty() && m_supplierPicker->edFiltrare1)
+        m_supplierPicker->edFiltrare1->setText(Typed);
+    const bool picked = RunModal(*m_supplierPicker) == QDialog::Accepted && hasRow(suppliers);
+    const QVariant firm = picked ? F(suppliers, "IdFirma")->value() : QVariant();
+    suppliers->setFiltered(false);
+    if (!picked)
+        return;
+    EditIfBrowse(*Master());
+    F(Master(), "IdPartener")->setValue(firm);
+}
+
+void TFBODocMultipluBonFiscal::PickArticle()
+{
+    TQivClientDataSet* articles = Articole();
+    if (!hasRow(Master()))
+        return;
+    if (!articles->isActive())
+        articles->open();
+    if (!m_articlePicker)
+        m_articlePicker = TFFLookupForm::Create2(this, true,
+                                                 {MakeLookupFilter(QStringLiteral("Denumire"), QStringLiteral("Nume")),
+                                                  MakeLookupFilter(QStringLiteral("Cod"), QStringLiteral("Cod"))},
+                                                 QStringLiteral("Articol"), articles);
+    if (RunModal(*m_articlePicker) != QDialog::Accepted || !hasRow(articles))
+        return;
+    EditIfBrowse(*Master());
+    F(Master(), "IdTipElement")->setValue(F(articles, "IdElemDic")->value());
 }
 
 // ------------------------------------------------------------------ the save

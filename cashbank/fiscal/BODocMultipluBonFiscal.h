@@ -10,12 +10,14 @@
 // the current one.
 
 #include <QList>
+#include <QPointer>
 
 #include "framework/data/BOMaster.h"
 #include "platform/db/Money.h"
 
 namespace pv {
 
+class TFFLookupForm;
 class TQivClientDataSet;
 
 class TFBODocMultipluBonFiscal : public TFBOMaster {
@@ -39,6 +41,10 @@ public:
     // Every other receipt spread over as many months as the current one,
     // each from its own date.
     void SpreadLikeCurrent();
+    // The pickers of the current receipt's supplier (the text typed in its
+    // cell goes into the first box) and article; OK puts the pick on the row.
+    void PickSupplier(const QString& Typed = QString());
+    void PickArticle();
 
     Q_INVOKABLE void BOManager__OnInitializeDictionaryBon();
     Q_INVOKABLE void BOManager__BeforeUpdatesBon();
@@ -52,6 +58,8 @@ public:
 
 private:
     bool m_guard = false;
+    QPointer<TFFLookupForm> m_supplierPicker;
+    QPointer<TFFLookupForm> m_articlePicker;
 };
 
 } // namespace pv

@@ -1,6 +1,7 @@
 #include "cashbank/fiscal/FDocMultipluBonFiscal.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QToolBar>
 
 #include "cashbank/CashBankRows.h"
@@ -34,8 +35,34 @@ TFBODocMultipluBonFiscal* TFFDocMultipluBonFiscal::Receipts() const { return qob
 void TFFDocMultipluBonFiscal::FormCreate()
 {
     TFFMaster::FormCreate();
-    if (TFBODocMultipluBonFiscal* bo = Receipts())
-        bo->InitializeDictionary();
+    TFBODocMultipluBonFiscal* bo = Receipts();
+    if (!bo)
+        return;
+    bo->InitializeDictionary();
+    // The supplier and the article are picked with their pickers.
+    if (wdg::GridColumn* supplier = DBGrid1()->columns().find(QStringLiteral("Furnizor")))
+        supplier->setOnEllipsis([this] { RunShowingErrors([this] { Receipts()->PickSupplier(); }); });
+    if (wdg::GridColumn* article = DBGrid1()->columns().find(QStringLiteral("Articol")))
+        article->setOnEllipsis([this] { RunShowingErrors([this] { Receipts()->PickArticle(); }); });
+}
+
+bool TFFDocMultipluBonFiscal::GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift)
+{
+    TFBODocMultipluBonFiscal* bo = Receipts();
+    const bool typed = Key >= Qt::Key_Space && Key <= Qt::Key_AsciiTilde;
+    if (Grid == DBGrid1() && bo && typed && DBGrid1()->currentIndex().isValid()) {
+        const wdg::GridColumn* column = DBGrid1()->columns().at(DBGrid1()->currentIndex().column());
+        if (column->fieldName() == QLatin1String("Furnizor")) {
+            const QString text = QKeySequence(Key).toString();
+            RunShowingErrors([bo, text] { bo->PickSupplier((text.size() == 1 ? text.toLower() : QString())); });
+            return true;
+        }
+        if (column->fieldName() == QLatin1String("Articol")) {
+            RunShowingErrors([bo] { bo->PickArticle(); });
+            return true;
+        }
+    }
+    return TFFMaster::GridKeyDown(Grid, Key, Shift);
 }
 
 TFFFacturaAlocarePerioada* TFFDocMultipluBonFiscal::PeriodDialog()

@@ -23,6 +23,9 @@ public:
     TFFFacturaAlocarePerioada* PeriodDialog();
 
     void FormCreate() override;
+    // A character typed in the supplier's or the article's cell opens its
+    // picker (the supplier's with the character in its first box).
+    bool GridKeyDown(QWidget* Grid, int Key, Qt::KeyboardModifiers Shift) override;
     Q_INVOKABLE void acAlocaPerioadaExecute();
     Q_INVOKABLE void acAlocaPerioadaSimilarExecute();
 

@@ -453,7 +453,21 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
                                                    "where F.IsFurnizor = 1 and F.IsActiv = 1 and F.CodFiscal is not null"))
                                  .toString();
     QStringList months;
+    const int supplierId = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1 and IsActiv = 1 "
+                                                 "and CodFiscal is not null and Nume || ' - ' || CodFiscal = '%1'")
+                                      .arg(supplier))
+                               .toInt();
+    const int articleId = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and Nume = '%1'").arg(article())).toInt();
     ScopedModalHook screens([&](QDialog& d) {
+        if (auto* p = qobject_cast<TFFLookupForm*>(&d)) {
+            // The pickers: the supplier by its id, the article by its own.
+            ds::DataSet* list = p->dsLookup->dataSet();
+            const bool supplierList = p->windowTitle() == QStringLiteral("Furnizor");
+            EXPECT_TRUE(list->locate(supplierList ? QStringLiteral("IdFirma") : QStringLiteral("IdElemDic"),
+                                     supplierList ? supplierId : articleId));
+            p->btnAdauga->click();
+            return int(QDialog::Accepted);
+        }
         if (auto* p = qobject_cast<TFFFacturaAlocarePerioada*>(&d)) {
             p->seLuni()->setValue(2);
             p->dtpStart()->setDate(QDate(2025, 4, 15));
@@ -473,7 +487,10 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         QTest::keyClick(grid, Qt::Key_Insert);
         int row = grid->currentIndex().row();
         TypeInCell(grid, row, "Numar", QStringLiteral("B-1"));
-        PickInCell(grid, row, "Articol", article());
+        // The article from its picker (the column's "...").
+        grid->setCurrentIndex(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("Articol"))));
+        grid->columns().find(QStringLiteral("Articol"))->onEllipsis()();
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipElement"))->asInteger(), articleId);
         TypeInCell(grid, row, "Pret", QStringLiteral("12"));
         TypeInCell(grid, row, "Cant", QStringLiteral("2"));
         PickInCell(grid, row, "ProcentTVA", vatOption(19));
@@ -483,7 +500,9 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         r->acSalveaza()->trigger();
         EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti partenerul!")}));
         said.clear();
-        PickInCell(grid, row, "Furnizor", supplier);
+        grid->setCurrentIndex(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("Furnizor"))));
+        grid->columns().find(QStringLiteral("Furnizor"))->onEllipsis()();
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), supplierId);
         // Saved as it stands: the next save stores the rest.
         r->acSalveaza()->trigger();
         EXPECT_TRUE(said.isEmpty()) << lines(said);
