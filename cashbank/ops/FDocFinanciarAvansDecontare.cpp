@@ -6,6 +6,7 @@
 #include "cashbank/CashBankRows.h"
 #include "cashbank/cash/FCasa.h"
 #include "cashbank/fiscal/FDocMultipluBonFiscal.h"
+#include "framework/data/AllocationPreset.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 #include "framework/data/QivClientDataSet.h"
@@ -28,6 +29,8 @@ TFFDocFinanciarAvansDecontare::TFFDocFinanciarAvansDecontare(QObject* owner) : T
     m_acDefinalizeaza = makeAction(list, QStringLiteral("acDefinalizeaza"), QStringLiteral("Definalizeaza"));
     m_acBonuriFiscaleCash =
         makeAction(list, QStringLiteral("acBonuriFiscaleCash"), QStringLiteral("Plata cash alte documente fiscale"));
+    m_acBonuriFiscaleCard =
+        makeAction(list, QStringLiteral("acBonuriFiscaleCard"), QStringLiteral("Plati bonuri fiscale card firma"));
     m_dsAvans = new wdg::DataSource(this);
     m_dsDecont = new wdg::DataSource(this);
     LoadClassResource(this, &staticMetaObject);
@@ -145,6 +148,24 @@ void TFFDocFinanciarAvansDecontare::acBonuriFiscaleCashExecute()
     ShowDetailView();
 }
 
+void TFFDocFinanciarAvansDecontare::acBonuriFiscaleCardExecute()
+{
+    TFBODocFinanciarAvansDecontare* bo = Settlement();
+    if (!bo || !hasRow(bo->Master()) || !bo->CanInsertDetail())
+        return;
+    bo->Save();
+    QList<int> saved;
+    {
+        payments::NewDocumentContext ctx;
+        ctx.values.date = F(bo->Master(), "Data")->asDateTime().date();
+        if (!RunMainAction(QStringLiteral("acPlataBancaFiscal")))
+            RaiseError(QStringLiteral("Nu exista initializata forma!"));
+        saved = ctx.SavedDocuments();
+    }
+    bo->AddSettledDocuments(saved);
+    ShowDetailView();
+}
+
 void TFFDocFinanciarAvansDecontare::ShowDetailView()
 {
     TFFMasterDetail::ShowDetailView();
@@ -167,6 +188,7 @@ void TFFDocFinanciarAvansDecontare::ActionList1Update()
     m_acDefinalizeaza->setVisible(finalised && !bo->HasChanges());
     m_acAdaugaAvans->setEnabled(any && bo->CanInsertDetail());
     m_acBonuriFiscaleCash->setEnabled(any && bo->CanInsertDetail());
+    m_acBonuriFiscaleCard->setEnabled(any && bo->CanInsertDetail());
 }
 
 } // namespace pv

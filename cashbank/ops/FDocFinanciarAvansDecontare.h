@@ -25,6 +25,7 @@ public:
     QAction* acRecalculeaza() const { return m_acRecalculeaza; }
     QAction* acDefinalizeaza() const { return m_acDefinalizeaza; }
     QAction* acBonuriFiscaleCash() const { return m_acBonuriFiscaleCash; }
+    QAction* acBonuriFiscaleCard() const { return m_acBonuriFiscaleCard; }
     TFFIntroducereDecont* AdvanceChooser();
     TFFIntroducereDecont* ExpenseChooser();
 
@@ -40,12 +41,16 @@ public:
     // "Plata cash alte documente fiscale": the employee's fiscal receipts
     // entered in their grid, then settled here.
     Q_INVOKABLE void acBonuriFiscaleCashExecute();
+    // "Plati bonuri fiscale card firma": a bank payment of fiscal papers
+    // (the firm's card) made on the settlement's day, then settled here.
+    Q_INVOKABLE void acBonuriFiscaleCardExecute();
 
 private:
     QAction* m_acAdaugaAvans = nullptr;
     QAction* m_acRecalculeaza = nullptr;
     QAction* m_acDefinalizeaza = nullptr;
     QAction* m_acBonuriFiscaleCash = nullptr;
+    QAction* m_acBonuriFiscaleCard = nullptr;
     TFFIntroducereDecont* m_advances = nullptr;
     TFFIntroducereDecont* m_expenses = nullptr;
     wdg::DataSource* m_dsAvans = nullptr;

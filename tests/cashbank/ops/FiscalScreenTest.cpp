@@ -570,10 +570,21 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
             else
                 ADD_FAILURE() << line.toStdString();
         }
+    // The firm's card opens the bank payments of fiscal papers on a new
+    // document (closed here unsaved: nothing more is settled).
+    modals.clear();
+    f->acBonuriFiscaleCard()->trigger();
+    EXPECT_TRUE(modals.contains(QStringLiteral("pv::TFFDocFinanciarPlataAlteDoc"))) << lines(modals);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1")
+                         .arg(master))
+                  .toInt(),
+              2);
+
     const QString raw = QStringLiteral("select cast(sum(round(L.%1 * 100)) as integer) from _ElemDocumentFinanciar L "
                                        "inner join _DocumentFinanciarMasterXDoc X on X.IdSpatiu = L.IdSpatiu "
                                        "and X.IdDocumentFinanciar = L.IdDocumentFinanciar "
-                                       "where X.IdDocumentFinanciarMaster = %2 and L.%1 <> 0");
+                                       "where X.IdDocumentFinanciarMaster = %2 and L.%1 <> 0 and L.IdDocumentFinanciar in "
+                                       "(select IdDocumentFinanciar from _DocumentFinanciar where IdTipDocument = -110109)");
     EXPECT_EQ(expense, scalar(raw.arg(QStringLiteral("Valoare")).arg(master)).toLongLong());
     EXPECT_EQ(vat, scalar(raw.arg(QStringLiteral("ValTVA")).arg(master)).toLongLong());
 }
