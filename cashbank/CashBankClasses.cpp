@@ -28,6 +28,9 @@ void RegisterCashBankClasses()
     cashbank::RegisterCashClasses();
     cashbank::RegisterOnlineClasses();
     cashbank::RegisterOpsClasses();
+    cashbank::RegisterBudgetDebtClasses();
+    cashbank::RegisterFiscalClasses();
+    cashbank::RegisterExpenseClasses();
 }
 
 } // namespace pv

@@ -13,6 +13,9 @@ void RegisterBankClasses();
 void RegisterCashClasses();
 void RegisterOnlineClasses();
 void RegisterOpsClasses();
+void RegisterBudgetDebtClasses();
+void RegisterFiscalClasses();
+void RegisterExpenseClasses();
 } // namespace cashbank
 
 } // namespace pv

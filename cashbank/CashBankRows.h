@@ -32,6 +32,17 @@ inline void setParam(TQivClientDataSet* d, const char* name, const QVariant& val
     d->paramByName(QLatin1String(name)).value = value;
 }
 
+// The text that opens one document (the document navigation) from the
+// list's text: the list's own joins, its condition from `listWhere` on
+// replaced by `keyWhere` (with the two %d of the key).
+inline QString oneDocumentSql(QString listSql, const QString& listWhere, const QString& keyWhere)
+{
+    const int cut = listSql.indexOf(listWhere, 0, Qt::CaseInsensitive);
+    if (cut >= 0)
+        listSql.truncate(cut);
+    return listSql + QLatin1Char(' ') + keyWhere;
+}
+
 // Re-reads a list and goes back to the row it stood on (the last one
 // when the list got shorter).
 inline void reopenKeepingRow(TQivClientDataSet* d)

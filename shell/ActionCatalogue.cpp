@@ -58,7 +58,9 @@ const Row Rows[] = {
     {"acDocumeneConta", "Documente nespecifice", "Dididavuzurav", -10005, "TFFDocumentConta", O::Child},
     {"acDocumentContabil", "Documente contabile", "Dididavuzurav", -9897, "TFFDocumentContabil", O::Child},
     {"acDocumenteCustom", "Documente custom", "Dididavuzurav", -500, "TFFCustomMenu", O::Special},
-    {"acDocumentStat", "Datorii bugetul de stat", "Dididavuzurav", -1, "TFFDocumentPlataBuget", O::Child},
+    // Its own rights tag (the debt's transaction type): under the shared -1
+    // no user had a right on the screen, so no debt could be entered.
+    {"acDocumentStat", "Datorii bugetul de stat", "Dididavuzurav", -110115, "TFFDocumentPlataBuget", O::Child},
     {"acExercitiu", "Exercitii financiare", "Dididavuzurav", -9904, "TFFExercitiuFinanciar", O::Child},
     {"acExtrasBanca", "Extras cont", "Dididavuzurav", -9994, "TFFExtrasBanca", O::Child},
     {"acFactFurnServNesosit", "Facturi nesosite furnizor", "Dididavuzurav", -10016, "TFFFacturaIntrareServNesosite", O::Child},

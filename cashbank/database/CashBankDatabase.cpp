@@ -22,6 +22,7 @@ void registerCashBankProcedures()
     pv::cashbank::RegisterCashProcedures();
     pv::cashbank::RegisterOnlineProcedures();
     pv::cashbank::RegisterOperationProcedures();
+    pv::cashbank::RegisterFiscalProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's
@@ -31,6 +32,7 @@ void loadCashBankDemo(pv::db::Connection& con)
     pv::cashbank::LoadBankDemo(con);
     pv::cashbank::LoadCashDemo(con);
     pv::cashbank::LoadOperationsDemo(con);
+    pv::cashbank::LoadFiscalDemo(con);
 }
 
 } // namespace

@@ -22,5 +22,9 @@ void RegisterOnlineProcedures();
 // posted as DFM) and their demo rows
 void RegisterOperationProcedures();
 void LoadOperationsDemo(pv::db::Connection& con);
+// fiscal papers: debts to the state budget, payments of fiscal receipts,
+// employees' expense documents (their stock step, templates and demo rows)
+void RegisterFiscalProcedures();
+void LoadFiscalDemo(pv::db::Connection& con);
 
 } // namespace pv::cashbank

@@ -127,7 +127,8 @@ void valideazaSolduriCasa(ProcCall& call)
 
 // The documents a register of a desk may take: confirmed, not cancelled
 // financial documents of the desk's location in its currency that stand
-// in no register; bank documents only of the kinds that move cash.
+// in no register; bank documents only of the kinds that move cash; fiscal
+// receipts only when paid from a desk.
 void documenteRegistruCasa(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -143,7 +144,11 @@ void documenteRegistruCasa(ProcCall& call)
         "where D.IdSpatiu = :Spatiu and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
         "and (D.IdValuta = :Valuta or (:National = 1 and coalesce(D.IdValuta, 0) = 0)) "
         "and not exists (select 1 from _C_RegistruCasaXDoc X where X.IdSpatiu = D.IdSpatiu "
-        "and X.IdDocumentFinanciar = D.IdDocumentFinanciar) ");
+        "and X.IdDocumentFinanciar = D.IdDocumentFinanciar) "
+        // Fiscal receipts an employee paid (carried by his settlement, no
+        // desk) never went through a desk.
+        "and (D.IdTipDocument <> :Bon or exists (select 1 from _DocumentCasa C where C.IdSpatiu = D.IdSpatiu "
+        "and C.IdDocumentFinanciar = D.IdDocumentFinanciar)) ");
     if (con.tableExists(QStringLiteral("_DocumentBanca")))
         sql += QStringLiteral("and (D.IdTipDocument in (%1, %2) or not exists (select 1 from _DocumentBanca B "
                               "where B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar)) ")
@@ -152,7 +157,8 @@ void documenteRegistruCasa(ProcCall& call)
     sql += QStringLiteral("order by D.Data, D.Numar");
     call.resultFromQuery(sql, db::params({{QStringLiteral("Spatiu"), call.in(QStringLiteral("@IdSpatiu"))},
                                           {QStringLiteral("Valuta"), currency},
-                                          {QStringLiteral("National"), national ? 1 : 0}}));
+                                          {QStringLiteral("National"), national ? 1 : 0},
+                                          {QStringLiteral("Bon"), KindFiscalReceiptCash}}));
 }
 
 } // namespace cashdb

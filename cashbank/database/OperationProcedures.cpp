@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include "cashbank/database/CashIds.h"
+#include "cashbank/database/DemoTemplates.h"
 #include "database/Demo.h"
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -266,6 +267,37 @@ void RegisterOperationProcedures()
 
 namespace opsdemo {
 
+// The own bank operations post against their own account: interest
+// collected to 766 (paid from 666), fees to 627, and a cash withdrawal
+// through the transit account into the desk, or to the employee's advance
+// when a settlement takes it.
+void writeOwnOperationTemplates(Connection& con, int noteType, const QString& transit, const QString& advances)
+{
+    const QString view = QStringLiteral("_vw_C_Contare_DF_OperatiuniProprii");
+    const auto text = [](const char* name) -> QString { return QLatin1Char('\'') + QString::fromLatin1(name) + QLatin1Char('\''); };
+    const QString bank = QStringLiteral("ContBanca");
+    const QList<std::pair<int, QList<ledger::DemoTemplateLine>>> kinds{
+        {4400,
+         {{QStringLiteral("Sens = 'I'"), bank, ledger::DemoPostableAccount(con, QStringLiteral("766")), QStringLiteral("ValoareLei"),
+           text("Dobanda bancara")},
+          {QStringLiteral("Sens = 'O'"), ledger::DemoPostableAccount(con, QStringLiteral("666")), bank, QStringLiteral("ValoareLei"),
+           text("Dobanda bancara")}}},
+        {4401,
+         {{QString(), ledger::DemoPostableAccount(con, QStringLiteral("627")), bank, QStringLiteral("ValoareLei"),
+           text("Comision bancar")}}},
+        {-10006,
+         {{QString(), transit, bank, QStringLiteral("ValoareLei"), text("Retragere numerar banca")},
+          {QStringLiteral("ContCasa is not null"), QStringLiteral("ContCasa"), transit, QStringLiteral("ValoareLei"),
+           text("Retragere numerar banca")},
+          {QStringLiteral("ContCasa is null"), advances, transit, QStringLiteral("ValoareLei"), text("Retragere numerar banca")}}}};
+    for (const auto& [type, lines] : kinds) {
+        const QString name = con.scalar(QStringLiteral("select Nume from _ElemDictionar where IdElemDic = :t"),
+                                        db::params({{QStringLiteral("t"), type}}))
+                                 .toString();
+        WriteDemoTemplateOnce(con, type, name.isEmpty() ? QString::number(type) : name, noteType, lines, view);
+    }
+}
+
 void writeTransferTemplates(Connection& con)
 {
     const int noteType = ledger::DemoInvoiceNoteType(con);
@@ -304,6 +336,7 @@ void writeTransferTemplates(Connection& con)
                                    {QStringLiteral("ValoareTotala < 0"), advances, cash, QStringLiteral("0 - ValoareTotala"),
                                     QStringLiteral("'Decont avans'")}},
                                   QStringLiteral("_vw_C_Contare_DFM_Decont"), false);
+    writeOwnOperationTemplates(con, noteType, transit, advances);
     // The new templates' transactions get their primary types, as the
     // screens keep them.
     ledger::linkDemoPrimaryTypes(con);

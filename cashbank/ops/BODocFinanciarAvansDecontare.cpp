@@ -67,11 +67,8 @@ void TFBODocFinanciarAvansDecontare::BOManager__OnInitializeDictionary()
 
 QString TFBODocFinanciarAvansDecontare::GetMasterSQL()
 {
-    QString sql = m_listSql;
-    const int cut = sql.indexOf(QStringLiteral("where M.IdTipDocument"), 0, Qt::CaseInsensitive);
-    if (cut >= 0)
-        sql.truncate(cut);
-    return sql + QStringLiteral(" where M.IdSpatiu = %d and M.IdDocumentFinanciarMaster = %d");
+    return oneDocumentSql(m_listSql, QStringLiteral("where M.IdTipDocument"),
+                          QStringLiteral("where M.IdSpatiu = %d and M.IdDocumentFinanciarMaster = %d"));
 }
 
 bool TFBODocFinanciarAvansDecontare::IsEditable()
@@ -155,19 +152,28 @@ void TFBODocFinanciarAvansDecontare::addPicked(TQivClientDataSet* list, const ch
 {
     if (!hasRow(list) || !CanInsertDetail())
         return;
+    appendLines({{F(list, "IdSpatiu")->value(), F(list, "IdDocumentFinanciar")->value(), F(list, "TipDocument")->value(),
+                  F(list, "Numar")->value(), F(list, "Data")->value(), F(list, "ValDocument")->value(), F(list, "Curs")->value()}},
+                tip);
+    reopenKeepingRow(list);
+}
+
+void TFBODocFinanciarAvansDecontare::appendLines(const QList<QVariantList>& documents, const char* tip)
+{
     ds::DataSet* m = Master();
     ds::DataSet* d = Detail();
     if (m->state() != ds::DataSetState::Browse)
         m->post();
     if (!d->isActive())
         SyncMasterDetail();
-    d->append();
-    F(d, "IdSpatiu")->setValue(F(list, "IdSpatiu")->value());
-    F(d, "IdDocumentFinanciar")->setValue(F(list, "IdDocumentFinanciar")->value());
-    F(d, "Tip")->setValue(QLatin1String(tip));
-    for (const char* name : {"TipDocument", "Numar", "Data", "ValDocument", "Curs"})
-        F(d, name)->setValue(F(list, name)->value());
-    d->post();
+    for (const QVariantList& document : documents) {
+        d->append();
+        F(d, "Tip")->setValue(QLatin1String(tip));
+        int i = 0;
+        for (const char* name : {"IdSpatiu", "IdDocumentFinanciar", "TipDocument", "Numar", "Data", "ValDocument", "Curs"})
+            F(d, name)->setValue(document.value(i++));
+        d->post();
+    }
     CalculValori();
     // Saved at once: the candidates are the database's and leave out what
     // the settlement holds.
@@ -178,7 +184,29 @@ void TFBODocFinanciarAvansDecontare::addPicked(TQivClientDataSet* list, const ch
         CalculValori();
         throw;
     }
-    reopenKeepingRow(list);
+}
+
+void TFBODocFinanciarAvansDecontare::AddSettledDocuments(const QList<int>& ids)
+{
+    if (ids.isEmpty() || !CanInsertDetail())
+        return;
+    QList<QVariantList> documents;
+    QList<int> taken;
+    for (int id : ids) {
+        // A document saved twice is settled once; one on the settlement
+        // already stays as it is.
+        if (taken.contains(id) || Detail()->locate(QStringLiteral("IdDocumentFinanciar"), id))
+            continue;
+        taken << id;
+        const db::ResultSet rs = RequireProgramConnection().select(
+            QStringLiteral("select D.IdSpatiu, D.IdDocumentFinanciar, E.Nume, D.Numar, D.Data, D.ValDocument, D.Curs "
+                           "from _DocumentFinanciar D left join _ElemDictionar E on E.IdElemDic = D.IdTipDocument "
+                           "where D.IdDocumentFinanciar = :d and D.IdSpatiu = :s"),
+            db::params({{QStringLiteral("d"), id}, {QStringLiteral("s"), F(Master(), "IdSpatiu")->value()}}));
+        if (!rs.isEmpty())
+            documents << rs.rows[0];
+    }
+    appendLines(documents, "D");
 }
 
 void TFBODocFinanciarAvansDecontare::AddPickedAdvance() { addPicked(qAvans(), "A"); }

@@ -36,6 +36,9 @@ public:
     // The current candidate becomes a line of its kind.
     void AddPickedAdvance();
     void AddPickedExpense();
+    // Documents made for the settlement elsewhere (its fiscal receipts)
+    // become settled lines, saved at once.
+    void AddSettledDocuments(const QList<int>& ids);
     // "Definalizeaza": open again; the next save posts nothing.
     void Definalize();
 
@@ -66,6 +69,9 @@ protected:
 private:
     void refreshCandidates(TQivClientDataSet* list, const char* tip);
     void addPicked(TQivClientDataSet* list, const char* tip);
+    // Appends one line of `tip` per document (location, id, kind name,
+    // number, date, value, rate) and saves.
+    void appendLines(const QList<QVariantList>& documents, const char* tip);
     void runTransfer();
     int m_lockedSpatiu = 0;
     int m_lockedDocument = 0;

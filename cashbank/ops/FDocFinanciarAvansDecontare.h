@@ -3,7 +3,8 @@
 // the employee, the currency, the difference and the lines: advances added
 // with "Adauga avans", settled documents with the lines' "Adauga", each
 // from the employee's candidates in the document association dialog and
-// saved at once. "Recalculeaza" works the difference out again; a
+// saved at once; "Plata cash alte documente fiscale" enters the employee's
+// fiscal receipts and settles them. "Recalculeaza" works the difference out again; a
 // finalised settlement is read-only until "Definalizeaza".
 
 #include "framework/forms/FMasterDetail.h"
@@ -23,6 +24,8 @@ public:
     QAction* acAdaugaAvans() const { return m_acAdaugaAvans; }
     QAction* acRecalculeaza() const { return m_acRecalculeaza; }
     QAction* acDefinalizeaza() const { return m_acDefinalizeaza; }
+    QAction* acBonuriFiscaleCash() const { return m_acBonuriFiscaleCash; }
+    QAction* acBonuriFiscaleCard() const { return m_acBonuriFiscaleCard; }
     TFFIntroducereDecont* AdvanceChooser();
     TFFIntroducereDecont* ExpenseChooser();
 
@@ -35,11 +38,19 @@ public:
     Q_INVOKABLE void acAdaugaAvansExecute();
     Q_INVOKABLE void acRecalculeazaExecute();
     Q_INVOKABLE void acDefinalizeazaExecute();
+    // "Plata cash alte documente fiscale": the employee's fiscal receipts
+    // entered in their grid, then settled here.
+    Q_INVOKABLE void acBonuriFiscaleCashExecute();
+    // "Plati bonuri fiscale card firma": a bank payment of fiscal papers
+    // (the firm's card) made on the settlement's day, then settled here.
+    Q_INVOKABLE void acBonuriFiscaleCardExecute();
 
 private:
     QAction* m_acAdaugaAvans = nullptr;
     QAction* m_acRecalculeaza = nullptr;
     QAction* m_acDefinalizeaza = nullptr;
+    QAction* m_acBonuriFiscaleCash = nullptr;
+    QAction* m_acBonuriFiscaleCard = nullptr;
     TFFIntroducereDecont* m_advances = nullptr;
     TFFIntroducereDecont* m_expenses = nullptr;
     wdg::DataSource* m_dsAvans = nullptr;

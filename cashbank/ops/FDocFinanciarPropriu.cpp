@@ -27,16 +27,19 @@ TFFDocFinanciarPropriu::TFFDocFinanciarPropriu(QObject* owner) : TFFMasterDetail
 }
 
 TFBODocFinanciarPropriu* TFFDocFinanciarPropriu::Operation() const { return qobject_cast<TFBODocFinanciarPropriu*>(BO); }
+TFBODocFinanciar* TFFDocFinanciarPropriu::Document() const { return qobject_cast<TFBODocFinanciar*>(BO); }
 
 void TFFDocFinanciarPropriu::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    if (pnlDetailGrid())
-        pnlDetailGrid()->hide();
-    for (QAction* a : {acAddDetail(), acDeleteDetail(), acModifyDetail()})
-        a->setVisible(false);
-    if (TFBODocFinanciarPropriu* bo = Operation()) {
-        bo->BOManager__OnInitializeDictionaryPropriu();
+    if (!ShowsLines()) {
+        if (pnlDetailGrid())
+            pnlDetailGrid()->hide();
+        for (QAction* a : {acAddDetail(), acDeleteDetail(), acModifyDetail()})
+            a->setVisible(false);
+    }
+    if (TFBODocFinanciar* bo = Document()) {
+        bo->InitializeDictionary();
         if (!bo->Master()->isActive())
             bo->Master()->open();
     }
@@ -44,14 +47,14 @@ void TFFDocFinanciarPropriu::FormCreate()
 
 bool TFFDocFinanciarPropriu::IsDocumentForm()
 {
-    TFBODocFinanciarPropriu* bo = Operation();
+    TFBODocFinanciar* bo = Document();
     return bo && hasRow(bo->Master()) && !F(bo->Master(), "IdDocumentFinanciar")->isNull();
 }
 
 void TFFDocFinanciarPropriu::SetDetailEditable()
 {
     TFFMasterDetail::SetDetailEditable();
-    TFBODocFinanciarPropriu* bo = Operation();
+    TFBODocFinanciar* bo = Document();
     if (!bo || !hasRow(bo->Master()))
         return;
     bo->SyncMasterDetail();
@@ -70,7 +73,7 @@ void TFFDocFinanciarPropriu::SetDetailEditable()
 void TFFDocFinanciarPropriu::ActionList1Update()
 {
     TFFMasterDetail::ActionList1Update();
-    TFBODocFinanciarPropriu* bo = Operation();
+    TFBODocFinanciar* bo = Document();
     const bool any = bo && hasRow(bo->Master());
     m_acDeconfirmare->setVisible(any && F(bo->Master(), "IsConfirmat")->asInteger() == 1
                                  && F(bo->Master(), "IsAnulat")->asInteger() != 1 && !bo->HasChanges());
@@ -79,7 +82,7 @@ void TFFDocFinanciarPropriu::ActionList1Update()
 
 void TFFDocFinanciarPropriu::acDeconfirmareExecute()
 {
-    if (TFBODocFinanciarPropriu* bo = Operation()) {
+    if (TFBODocFinanciar* bo = Document()) {
         bo->Unconfirm();
         SetDetailEditable();
     }
@@ -87,7 +90,7 @@ void TFFDocFinanciarPropriu::acDeconfirmareExecute()
 
 void TFFDocFinanciarPropriu::acStergeDocumentExecute()
 {
-    if (TFBODocFinanciarPropriu* bo = Operation())
+    if (TFBODocFinanciar* bo = Document())
         bo->DeleteDocument();
 }
 

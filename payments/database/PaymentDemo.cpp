@@ -197,6 +197,11 @@ void otherPayment(Connection& con, const QVariant& account)
 
 } // namespace paymentdemo
 
+void DemoSettleInvoice(Connection& con, const PaymentKind& kind, int account, int invoice, double amount, const QString& number)
+{
+    paymentdemo::settle(con, kind, account, invoice, amount, number);
+}
+
 void LoadDocumentsDemo(Connection& con)
 {
     using namespace paymentdemo;

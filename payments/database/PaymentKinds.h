@@ -61,6 +61,9 @@ const PaymentKind* PaymentKindByType(int idTipTran);
 
 // Fixed values of the family.
 constexpr int TipPlataBanca = 2032;
+// The state budget: the supplier of the debts to the state budget (marked
+// neither supplier nor client; the supplier payments list it by its id).
+constexpr int FirmaBugetStat = -100001;
 constexpr int TipIncasareBanca = -250;
 // The closing of a promissory note received from a client or given to a
 // supplier.

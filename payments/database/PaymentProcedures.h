@@ -2,6 +2,8 @@
 // The rules of payments and collections that the procedures, the reversal
 // of a financial document and the demo share.
 
+#include <QString>
+
 #include "platform/db/Money.h"
 
 namespace pv::db {
@@ -10,6 +12,7 @@ class Connection;
 
 namespace pv::payments {
 
+struct PaymentKind;
 struct PaymentSide;
 
 // An invoice's rest, the one rule every reader shares: ValDePlata minus
@@ -30,5 +33,11 @@ void RecomputePartnerBalance(pv::db::Connection& con, const PaymentSide& side, i
 // allocates to invoices and what is netted with other financial
 // documents, from either side. Written into ValDisponibila and returned.
 Money RefreshAvailableValue(pv::db::Connection& con, int spatiu, int document);
+
+// A demo row of another side's: one bank document of the kind from the own
+// account, confirmed, allocated to the invoice for `amount` and posted, as
+// a confirming save leaves it.
+void DemoSettleInvoice(pv::db::Connection& con, const PaymentKind& kind, int account, int invoice, double amount,
+                       const QString& number);
 
 } // namespace pv::payments

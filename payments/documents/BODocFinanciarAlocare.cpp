@@ -97,7 +97,8 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("TabelFactura"), side.sens == 'O' ? QStringLiteral("_FacturaIn") : QStringLiteral("_FacturaOut")},
         {QStringLiteral("TipuriFacturi"), QString::fromLatin1(side.invoiceTypes)},
         {QStringLiteral("RestMinim"), QString::number(side.restAbove, 'f', 3)},
-        {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("IsFurnizor = 1") : QStringLiteral("IsClient = 1")},
+        {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("(IsFurnizor = 1 or IdFirma = %1)").arg(payments::FirmaBugetStat)
+                                                        : QStringLiteral("IsClient = 1")},
         // A netting ties a payment and a collection of the partner: this
         // document on its own side, the other on the other.
         {QStringLiteral("CompensareProprie"), side.sens == 'O' ? QStringLiteral("IdDocFinPlata") : QStringLiteral("IdDocFinIncasare")},

@@ -25,6 +25,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/FBCommon.h"
+#include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -42,55 +43,13 @@ Money stored(const QVariant& v)
 
 std::string text(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
-class CashScreenTest : public ScreenTest {
+class CashScreenTest : public CashBankScreenTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        m_hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& r) {
-            said << r.text;
-            return answers.isEmpty() ? MessageButton::Ok : answers.takeFirst();
-        });
-    }
-    void TearDown() override
-    {
-        m_hook.reset();
-        ScreenTest::TearDown();
-    }
+    CashScreenTest() : CashBankScreenTest(MessageButton::Ok) {}
 
-    template <class T>
-    T* shown(T* f)
-    {
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
-
-    // A new row typed into a list grid, then "Salveaza".
-    void typeRow(TFFMaster* f, const QList<QPair<const char*, QString>>& cells, const QStringList& picked = {})
-    {
-        wdg::DBGrid* grid = f->DBGrid1();
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_Insert);
-        const int row = grid->currentIndex().row();
-        for (const auto& [field, value] : cells) {
-            if (picked.contains(QLatin1String(field)))
-                PickInCell(grid, row, field, value);
-            else
-                TypeInCell(grid, row, field, value);
-        }
-        f->acSalveaza()->trigger();
-    }
 
     int count(const QString& sql) { return scalar(sql).toInt(); }
 
-    QStringList said;
-    QList<MessageButton> answers;
-
-private:
-    std::unique_ptr<ScopedMessageHook> m_hook;
 };
 
 } // namespace

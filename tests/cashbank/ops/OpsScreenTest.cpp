@@ -23,6 +23,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/MainForm.h"
+#include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -33,31 +34,8 @@ namespace {
 
 std::string joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
-class OpsScreenTest : public ScreenTest {
+class OpsScreenTest : public CashBankScreenTest {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        m_hook = std::make_unique<ScopedMessageHook>([this](const MessageRequest& r) {
-            said << r.text;
-            return answers.isEmpty() ? MessageButton::Yes : answers.takeFirst();
-        });
-    }
-    void TearDown() override
-    {
-        m_hook.reset();
-        ScreenTest::TearDown();
-    }
-
-    template <class T>
-    T* shown(T* f)
-    {
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
 
     // A day of the demo company's open financial year.
     QDate today() { return QDate(2025, 6, 10); }
@@ -80,11 +58,6 @@ protected:
                         .arg(master));
     }
 
-    QStringList said;
-    QList<MessageButton> answers;
-
-private:
-    std::unique_ptr<ScopedMessageHook> m_hook;
 };
 
 } // namespace
