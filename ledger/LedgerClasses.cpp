@@ -1,4 +1,5 @@
 #include "ledger/LedgerClasses.h"
+#include "ledger/LedgerControlClasses.h"
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
@@ -81,6 +82,7 @@ void RegisterLedgerClasses()
     RegisterReturnClasses();
     RegisterJournalImportClasses();
     RegisterStatementClasses();
+    RegisterLedgerControlClasses();
 }
 
 } // namespace pv
