@@ -49,7 +49,16 @@ TFilterClientDataset* TFBOConstituireProvizioane::FilterFacturi() const
 
 Money TFBOConstituireProvizioane::DeductibleOf(Money rest, Money percent)
 {
-    return (rest * percent / Money::fromInt(100)).rounded(4);
+    // rest x percent / 100 in the fixed point, rounded once: a half to the
+    // even neighbour.
+    const __int128 product = __int128(rest.raw()) * percent.raw();
+    const __int128 divisor = __int128(100) * Money::Scale;
+    __int128 q = product / divisor;
+    const __int128 r = product % divisor;
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > divisor || (twice == divisor && (q % 2) != 0))
+        q += product < 0 ? -1 : 1;
+    return Money::fromRaw(qint64(q));
 }
 
 // ------------------------------------------------------------------ the document
@@ -226,7 +235,8 @@ bool TFBOConstituireProvizioane::hasInvoice(int idDocument)
     const ds::Bookmark mark = d->bookmark();
     for (d->first(); !d->eof() && !found; d->next())
         found = pf(d, "IdDocumentChild")->asInteger() == idDocument;
-    d->gotoBookmark(mark);
+    if (d->bookmarkValid(mark))
+        d->gotoBookmark(mark);
     return found;
 }
 
@@ -383,7 +393,7 @@ void TFBOConstituireProvizioane::ReloadInvoices(int threshold, bool reset)
     const int at = c->isActive() ? c->recNo() : 0;
     c->close();
     m_threshold = reset ? 0 : qAbs(threshold);
-    if (!m->isActive() || m->isEmpty() || pf(m, "DataDocument")->isNull())
+    if (!m->isActive() || (m->isEmpty() && m->state() != ds::DataSetState::Insert) || pf(m, "DataDocument")->isNull())
         throw EQivException(Translate(QStringLiteral("Alegeti data documentului!")));
     // Due at least the threshold's days before the document's date.
     const QDate day = pf(m, "DataDocument")->asDateTime().date();

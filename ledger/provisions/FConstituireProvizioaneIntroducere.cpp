@@ -158,7 +158,8 @@ void TFFConstituireProvizioaneIntroducere::Cauta(const QString& text)
     for (c->first(); !c->eof(); c->next())
         if (c->fieldByName(QStringLiteral("NumarDocument"))->asString().startsWith(text, Qt::CaseInsensitive))
             return;
-    c->gotoBookmark(mark);
+    if (c->bookmarkValid(mark))
+        c->gotoBookmark(mark);
 }
 
 } // namespace pv

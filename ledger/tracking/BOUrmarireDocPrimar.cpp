@@ -146,7 +146,8 @@ QList<TFBOUrmarireDocPrimar::Row> TFBOUrmarireDocPrimar::SelectedRows()
         r.tip = m->fieldByName(QStringLiteral("TipDoc"))->asString().trimmed();
         rows << r;
     }
-    m->gotoBookmark(mark);
+    if (m->bookmarkValid(mark))
+        m->gotoBookmark(mark);
     return rows;
 }
 
