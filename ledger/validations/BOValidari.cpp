@@ -30,7 +30,7 @@ void TFBOValidari::ShowNewestOnly()
 {
     if (TFilterClientDataset* f = Filter()) {
         f->SetActive(false);
-        f->AddConditionEntry(QStringLiteral("Toate validarile"), QStringLiteral("="), QStringLiteral("Nu"), 0);
+        f->AddCondition(QStringLiteral("Toate validarile"), QStringLiteral("="), QStringLiteral("Nu"), 0);
     }
     RefreshData();
 }

@@ -16,6 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/ledger/LedgerControlsFixture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 
@@ -25,10 +26,6 @@ namespace {
 
 class TrackingTest : public pv::test::ScreenTest {
 protected:
-    static Money amount(const QVariant& v)
-    {
-        return v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
-    }
     TFFUrmarireDocPrimar* open() { return openScreen<TFFUrmarireDocPrimar>(QStringLiteral("acUrmarireDocumente")); }
 
     // The demo's provision document and the overdue invoice it provisions.
@@ -49,7 +46,7 @@ protected:
             db::params({{QStringLiteral("d"), idDocument}}));
         for (const auto& r : rs.rows)
             out << QStringLiteral("%1=%2:%3").arg(r[0].toString().trimmed(), r[1].toString().trimmed(),
-                                                  amount(r[2]).toString(2));
+                                                  pv::test::StoredAmount(r[2]).toString(2));
         return out;
     }
 
