@@ -10,6 +10,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 
+// Q_INIT_RESOURCE declares its function in the enclosing namespace: keep it
+// at file scope. The scripts are compiled in with the ledger's.
+static void initLedgerControlResources() { Q_INIT_RESOURCE(ledger_database); }
+
 namespace pv::ledger {
 
 using namespace pv::database::procedures;
@@ -454,15 +458,24 @@ void LoadLedgerControlsDemo(Connection& con)
     con.callProcedure(QStringLiteral("_V_Validari"), none);
 }
 
+bool IsLedgerControlScript(int version) { return version >= 230 && version <= 239; }
+
 void RegisterLedgerControlsDatabase()
 {
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("ledgercontrols");
     // The tracking, the provisions and the validations read the documents
-    // of every side that keeps primary documents.
+    // of every side that keeps primary documents (their scripts too).
     side.dependsOn = {QStringLiteral("taxreturns"), QStringLiteral("payments"), QStringLiteral("cashbank"),
                       QStringLiteral("assets")};
-    side.scripts = [] { return QList<pv::database::SchemaScript>(); };
+    side.scripts = [] {
+        initLedgerControlResources();
+        QList<pv::database::SchemaScript> scripts;
+        for (const auto& script : pv::database::scriptsFromResources(QStringLiteral(":/database/ledger")))
+            if (IsLedgerControlScript(script.version))
+                scripts << script;
+        return scripts;
+    };
     side.registerProcedures = controls::registerControlProcedures;
     side.loadLinkedDemo = LoadLedgerControlsDemo;
     pv::database::registerSubsystemDatabase(side);

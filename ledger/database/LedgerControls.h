@@ -34,6 +34,10 @@ namespace pv::ledger {
 // rate)), to four decimals, a half to the even neighbour.
 Money VatInGross(Money gross, int rate);
 
+// The scripts of these controls (230-239 among the ledger's): theirs, not
+// the tax returns'.
+bool IsLedgerControlScript(int version);
+
 // The demo company's controls: an overdue client invoice with its confirmed
 // and posted provision, a pharmacy collection document with its notes, and
 // one run of the validations.

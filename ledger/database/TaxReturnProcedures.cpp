@@ -10,6 +10,7 @@
 #include "database/SubsystemDatabase.h"
 #include "database/procedures/Procedures.h"
 #include "ledger/database/FinancialStatements.h"
+#include "ledger/database/LedgerControls.h"
 #include "ledger/database/TaxReturnForms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -1362,7 +1363,7 @@ void RegisterTaxReturnsDatabase()
         initTaxReturnResources();
         QList<pv::database::SchemaScript> scripts;
         for (const auto& script : pv::database::scriptsFromResources(QStringLiteral(":/database/ledger")))
-            if (IsTaxReturnScript(script.version))
+            if (IsTaxReturnScript(script.version) && !IsLedgerControlScript(script.version))
                 scripts << script;
         return scripts;
     };
