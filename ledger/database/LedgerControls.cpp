@@ -389,6 +389,9 @@ void provisionsDemo(Connection& con)
                           {{QString(), DemoPostableAccount(con, QStringLiteral("681")), DemoPostableAccount(con, QStringLiteral("491")),
                             QStringLiteral("ValoareRestDePlata"), QStringLiteral("'Provizion factura ' + NumarFactura")}},
                           QStringLiteral("_vw_C_Contare_D_ProvizionClient"));
+    // The template's transaction among the primary types, as the screens
+    // keep them.
+    linkDemoPrimaryTypes(con);
     const auto client = con.select(QStringLiteral(
         "select P.IdFirma, min(P.IdPunctLucru) from _PunctLucru P inner join _Firma F on F.IdFirma = P.IdFirma "
         "where F.IsClient = 1 and F.IsActiv = 1 and P.IsActiv = 1 group by P.IdFirma order by P.IdFirma"));
