@@ -298,7 +298,7 @@ void runOn(Connection& con, const char* procedure, const QVariant& document, con
     con.callProcedure(QString::fromLatin1(procedure), p);
 }
 
-// A client invoice of 1,000.00 + 19 % VAT issued 100 days ago with 30 days to
+// A client invoice of 100.00 + 19 % VAT issued 100 days ago with 30 days to
 // pay, nothing collected: 70 days overdue.
 QVariant overdueInvoice(Connection& con, const QVariant& client, const QVariant& point, const QVariant& product)
 {
@@ -314,21 +314,21 @@ QVariant overdueInvoice(Connection& con, const QVariant& client, const QVariant&
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, Numar, NumarDocument, "
                                "ValDocument, ValCost, DataIntroducere, DataConfirmare, Curs, Comentariu) select 1, :d, :z, 0, 1, "
                                "701, -1005, (select min(IdValuta) from _Valuta where Nume = 'RON'), :p, :w, substr(Nume, 1, 100), "
-                               "'Demo', 'R' || cast(:d as varchar(20)), 'R' || cast(:d as varchar(20)), 1190, 0, :z, :z, 1, "
+                               "'Demo', 'R' || cast(:d as varchar(20)), 'R' || cast(:d as varchar(20)), 119, 0, :z, :z, 1, "
                                "'Factura restanta' from _Firma where IdFirma = :p"),
                 key);
     con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, BazaImpozitare, ValTVA, ValDePlata, RestDePlata) "
-                               "values (1, :d, 1000, 190, 1190, 1190)"),
+                               "values (1, :d, 100, 19, 119, 119)"),
                 key);
     con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata, DataLivrare) values (1, :d, 30, :z)"), key);
     con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (1, :d, :z)"), key);
     con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
-                               "PretCuDisc, PretFaraDisc, ProcDisc, ProcTVA, IsNotStock) values (1, :l, :d, :pr, 1, 1, 1000, 1000, "
-                               "1000, 0, 19, 1)"),
+                               "PretCuDisc, PretFaraDisc, ProcDisc, ProcTVA, IsNotStock) values (1, :l, :d, :pr, 1, 1, 100, 100, "
+                               "100, 0, 19, 1)"),
                 key);
     con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (1, :l, 'TVA19')"), key);
     con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
-                               "values (1, :l, 1000, 190, 0)"),
+                               "values (1, :l, 100, 19, 0)"),
                 key);
     runOn(con, "_C_ContareDocInTran", id, {{QStringLiteral("@Tip"), QStringLiteral("D")}});
     runOn(con, "_SaveCreditDocumentIntrare", id, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
@@ -481,6 +481,9 @@ void RegisterLedgerControlsDatabase()
     };
     side.registerProcedures = controls::registerControlProcedures;
     side.loadLinkedDemo = LoadLedgerControlsDemo;
+    // A pharmacy line names the firm whose work point sold.
+    side.references = {{pv::database::MasterKind::Partner, QStringLiteral("_C_ElemDocIncasareFarmacii"),
+                        QStringLiteral("IdFirma"), {}}};
     pv::database::registerSubsystemDatabase(side);
 }
 

@@ -150,10 +150,10 @@ TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
 {
     const int prov = provision();
     const QStringList posted = noteLines(prov);
-    // The demo provision: 1,190.00 unpaid, 681 = 491 of the whole rest.
+    // The demo provision: 119.00 unpaid, 681 = 491 of the whole rest.
     ASSERT_EQ(posted.size(), 1);
     EXPECT_TRUE(posted[0].startsWith(QStringLiteral("681"))) << posted[0].toStdString();
-    EXPECT_TRUE(posted[0].endsWith(QStringLiteral(":1190.00"))) << posted[0].toStdString();
+    EXPECT_TRUE(posted[0].endsWith(QStringLiteral(":119.00"))) << posted[0].toStdString();
     const int broken = emptyProvision();
 
     pv::test::Said said(MessageButton::Yes);
