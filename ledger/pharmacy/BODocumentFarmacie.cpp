@@ -3,13 +3,13 @@
 #include <QDialog>
 
 #include "framework/data/BOMaster.h"
-#include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "ledger/database/LedgerControls.h"
+#include "ledger/notes/NoteViewerSlot.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -203,17 +203,7 @@ void TFBODocumentFarmacie::GenerateNotes()
     RefreshLines();
 }
 
-QDialog* TFBODocumentFarmacie::NoteViewer()
-{
-    if (!m_noteViewer) {
-        m_noteViewer = qobject_cast<QDialog*>(CreateByClassName(
-            QStringLiteral("TFFNotaContabilaModal"), this, QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!")));
-        if (!m_noteViewer)
-            RaiseError(QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!"));
-        QMetaObject::invokeMethod(m_noteViewer, "EnablePrimaryDocument", Qt::DirectConnection);
-    }
-    return m_noteViewer;
-}
+QDialog* TFBODocumentFarmacie::NoteViewer() { return KeptNoteViewer(this, m_noteViewer); }
 
 void TFBODocumentFarmacie::ShowLineNote()
 {

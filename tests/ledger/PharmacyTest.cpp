@@ -18,7 +18,7 @@
 #include "platform/db/Money.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataAwareControl.h"
-#include "tests/ledger/LedgerControlsFixture.h"
+#include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -51,7 +51,7 @@ protected:
             "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount inner join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
             "where E.IdDocFarm = %1").arg(doc));
         for (const auto& r : rs.rows)
-            out[r[0].toString().left(4) + QLatin1Char('=') + r[1].toString().left(4)] += pv::test::StoredAmount(r[2]);
+            out[r[0].toString().left(4) + QLatin1Char('=') + r[1].toString().left(4)] += pv::test::moneyOf(r[2]);
         return out;
     }
     // The same from the raw lines.
@@ -64,7 +64,7 @@ protected:
         const int rates[] = {9, 19, 20, 24};
         for (const auto& r : rs.rows) {
             for (int i = 0; i < 4; ++i) {
-                const Money gross = pv::test::StoredAmount(r[i]);
+                const Money gross = pv::test::moneyOf(r[i]);
                 if (gross.isZero())
                     continue;
                 const Money vat = vatCents(gross, rates[i]);
@@ -72,8 +72,8 @@ protected:
                 if (!vat.isZero())
                     out[QStringLiteral("5311=4427")] += vat;
             }
-            if (!pv::test::StoredAmount(r[4]).isZero())
-                out[QStringLiteral("5125=5311")] += pv::test::StoredAmount(r[4]);
+            if (!pv::test::moneyOf(r[4]).isZero())
+                out[QStringLiteral("5125=5311")] += pv::test::moneyOf(r[4]);
         }
         return out;
     }
@@ -143,7 +143,7 @@ TEST_P(PharmacyTest, ANewDocumentIsTypedPostedOnceAndUnposted)
     EXPECT_EQ(d->fieldByName(QStringLiteral("TVA24"))->asMoney(), Money::fromInt(24));
     EXPECT_EQ(d->fieldByName(QStringLiteral("Total1"))->asMoney(), Money::fromInt(233));
     pv::test::ScreenTest::press(f, "acSalveaza");
-    EXPECT_EQ(pv::test::StoredAmount(scalar(QStringLiteral("select Total from _C_ElemDocIncasareFarmacii where IdDocFarm = %1").arg(doc))),
+    EXPECT_EQ(pv::test::moneyOf(scalar(QStringLiteral("select Total from _C_ElemDocIncasareFarmacii where IdDocFarm = %1").arg(doc))),
               Money::fromInt(233));
     said.lines.clear();
     pv::test::ScreenTest::press(f, "acVeziNota");

@@ -20,7 +20,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
-#include "tests/ledger/LedgerControlsFixture.h"
+#include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -98,19 +98,19 @@ protected:
             for (const auto& c : programConnection()
                                      .select(QStringLiteral("select Valoare from _FacturaXIncasare where IdSpatiu = 1 and IdDocument = ") + id)
                                      .rows)
-                paid += pv::test::StoredAmount(c[0]);
+                paid += pv::test::moneyOf(c[0]);
             for (const auto& c : programConnection()
                                      .select(QStringLiteral("select A.Valoare from _DocIncasareXFactOut A inner join _DocumentFinanciar F "
                                                             "on F.IdSpatiu = A.IdSpatiu and F.IdDocumentFinanciar = A.IdDocumentFinanciar "
                                                             "where F.IsAnulat = 0 and A.IdSpatiu = 1 and A.IdDocument = ") + id)
                                      .rows)
-                paid += pv::test::StoredAmount(c[0]);
+                paid += pv::test::moneyOf(c[0]);
             Money provisioned;
             for (const auto& c : programConnection()
                                      .select(QStringLiteral("select ValoareAlocata from _ProvizionFacturaClient where IdDocument = ") + id)
                                      .rows)
-                provisioned += pv::test::StoredAmount(c[0]);
-            const Money open = pv::test::StoredAmount(r[3]) - paid;
+                provisioned += pv::test::moneyOf(c[0]);
+            const Money open = pv::test::moneyOf(r[3]) - paid;
             const Money rest = open.rounded(2) - provisioned;
             const int days = int(r[1].toDate().addDays(r[2].toInt()).daysTo(day));
             if (open > Money::fromDouble(0.05) && rest > Money() && days >= threshold)
@@ -278,15 +278,15 @@ TEST_P(ProvisionsTest, LinesTakeTheRestAndADecimalPercentageAndPostWhenConfirmed
             ++q;
         const Money deductible = Money::fromRaw(q);
         EXPECT_EQ(r[0].toString(), e.number);
-        EXPECT_EQ(pv::test::StoredAmount(r[1]), e.rest) << e.number.toStdString();
-        EXPECT_EQ(pv::test::StoredAmount(r[2]).toString(2), QStringLiteral("12.50"));
-        EXPECT_EQ(pv::test::StoredAmount(r[3]), deductible) << e.number.toStdString();
-        EXPECT_EQ(pv::test::StoredAmount(r[4]).toString(2), QStringLiteral("87.50"));
-        EXPECT_EQ(pv::test::StoredAmount(r[5]), e.rest - deductible) << e.number.toStdString();
+        EXPECT_EQ(pv::test::moneyOf(r[1]), e.rest) << e.number.toStdString();
+        EXPECT_EQ(pv::test::moneyOf(r[2]).toString(2), QStringLiteral("12.50"));
+        EXPECT_EQ(pv::test::moneyOf(r[3]), deductible) << e.number.toStdString();
+        EXPECT_EQ(pv::test::moneyOf(r[4]).toString(2), QStringLiteral("87.50"));
+        EXPECT_EQ(pv::test::moneyOf(r[5]), e.rest - deductible) << e.number.toStdString();
         EXPECT_EQ(r[6].toInt(), e.days);
         total += e.rest;
     }
-    EXPECT_EQ(pv::test::StoredAmount(scalar(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(doc))), total);
+    EXPECT_EQ(pv::test::moneyOf(scalar(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(doc))), total);
     // The per-client sums.
     ds::DataSet* sums = bo->Sumar();
     ASSERT_TRUE(sums->isActive());
@@ -310,7 +310,7 @@ TEST_P(ProvisionsTest, LinesTakeTheRestAndADecimalPercentageAndPostWhenConfirmed
                        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
                        "inner join _C_Account D on D.IdAccount = L.IdDebitAccount inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
                        "where X.IdSpatiu = 1 and X.IdDocument = %1 and D.Symbol like '681%' and C.Symbol like '491%'").arg(doc));
-    EXPECT_EQ(pv::test::StoredAmount(note.rows[0][0]), total);
+    EXPECT_EQ(pv::test::moneyOf(note.rows[0][0]), total);
     EXPECT_FALSE(bo->CanInsertDetail()) << "a confirmed document takes no lines";
 
     // "Deconfirmare" takes the posting back.

@@ -16,7 +16,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DataSource.h"
-#include "tests/ledger/LedgerControlsFixture.h"
+#include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 
@@ -46,7 +46,7 @@ protected:
             db::params({{QStringLiteral("d"), idDocument}}));
         for (const auto& r : rs.rows)
             out << QStringLiteral("%1=%2:%3").arg(r[0].toString().trimmed(), r[1].toString().trimmed(),
-                                                  pv::test::StoredAmount(r[2]).toString(2));
+                                                  pv::test::moneyOf(r[2]).toString(2));
         return out;
     }
 
