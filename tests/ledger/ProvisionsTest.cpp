@@ -356,6 +356,17 @@ TEST_P(ProvisionsTest, AValueAllocatedReducesTheRestOfferedAgain)
     // The invoice is offered again with the allocated value taken off.
     EXPECT_TRUE(after.contains(QStringLiteral("T-A 700.00 70"))) << after.toStdString();
     EXPECT_EQ(after, text(expected(today(), 0)));
+
+    // "Stergere" deletes the document with its lines: the whole rest is
+    // open to provisions again.
+    const int doc = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    said.lines.clear();
+    pv::test::ScreenTest::press(f, "acStergere");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti sa stergeti definitiv documentul?")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(doc)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ProvizionFacturaClient where IdDocumentProvizion = %1").arg(doc)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1").arg(doc)).toInt(), 0);
+    EXPECT_TRUE(text(expected(today(), 0)).contains(QStringLiteral("T-A 1000.00 70")));
 }
 
 PV_INSTANTIATE_DB_TEST(ProvisionsTest);

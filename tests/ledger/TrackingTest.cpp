@@ -15,6 +15,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/Said.h"
@@ -50,18 +51,23 @@ protected:
         return out;
     }
 
-    // Ticks the rows of the list whose document is one of `ids` (kind D).
-    static int tick(ds::DataSet* m, const QList<int>& ids)
+    // Ticks, as a click in the tick column does, the rows of the list whose
+    // document is one of `ids` (kind D).
+    static int tick(TFFUrmarireDocPrimar* f, const QList<int>& ids)
     {
-        int n = 0;
-        for (m->first(); !m->eof(); m->next())
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        wdg::DBGrid* grid = f->DBGrid1();
+        const int column = grid->columns().indexOf(QStringLiteral("Selectat"));
+        QList<int> rows;
+        int row = 0;
+        for (m->first(); !m->eof(); m->next(), ++row)
             if (m->fieldByName(QStringLiteral("TipDoc"))->asString() == QLatin1String("D")
-                && ids.contains(m->fieldByName(QStringLiteral("IdDocument"))->asInteger())) {
-                m->edit();
-                m->fieldByName(QStringLiteral("Selectat"))->setValue(1);
-                m->post();
-                ++n;
-            }
+                && ids.contains(m->fieldByName(QStringLiteral("IdDocument"))->asInteger()))
+                rows << row;
+        int n = 0;
+        for (int r : rows)
+            n += grid->model()->setData(grid->model()->index(r, column), Qt::Checked, Qt::CheckStateRole) ? 1 : 0;
+        m->checkBrowseMode();
         return n;
     }
 
@@ -162,7 +168,7 @@ TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
     ds::DataSet* m = f->dsMaster()->dataSet();
 
     // "Sterge note": only the rows with a note are touched.
-    ASSERT_EQ(tick(m, {prov, broken}), 2);
+    ASSERT_EQ(tick(f, {prov, broken}), 2);
     pv::test::ScreenTest::press(f, "acStergeNote");
     EXPECT_TRUE(noteLines(prov).isEmpty());
     EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti stergerea notelor contabile a documentelor selectate?")});
@@ -172,7 +178,7 @@ TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
     // provision is posted again all the same.
     m = f->dsMaster()->dataSet();
     EXPECT_EQ(m->fieldByName(QStringLiteral("Selectat"))->asInteger(), 0) << "ticks end with the batch";
-    ASSERT_EQ(tick(m, {broken, prov}), 2);
+    ASSERT_EQ(tick(f, {broken, prov}), 2);
     QList<int> bars;
     f->OnProgress = [&](int bar) { bars << bar; };
     pv::test::ScreenTest::press(f, "acGenereazaNote");
@@ -184,7 +190,7 @@ TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
     // With "Trece peste erori" the failure says nothing.
     said.lines.clear();
     f->chkTrecePesteErori->setChecked(true);
-    ASSERT_EQ(tick(f->dsMaster()->dataSet(), {broken, prov}), 2);
+    ASSERT_EQ(tick(f, {broken, prov}), 2);
     pv::test::ScreenTest::press(f, "acGenereazaNote");
     EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti contarea/recontarea documentelor selectate?")});
     EXPECT_EQ(noteLines(prov), posted);
@@ -198,7 +204,7 @@ TEST_P(TrackingTest, DocumentsAreDeletedThroughTheirOwnKind)
     pv::test::Said said(MessageButton::Yes);
     TFFUrmarireDocPrimar* f = open();
     ASSERT_NE(f, nullptr);
-    ASSERT_EQ(tick(f->dsMaster()->dataSet(), {broken}), 1);
+    ASSERT_EQ(tick(f, {broken}), 1);
     pv::test::ScreenTest::press(f, "acStergeDocumente");
     EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti stergerea documentelor selectate?")}) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(broken)).toInt(), 0);
