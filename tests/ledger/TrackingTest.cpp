@@ -137,6 +137,22 @@ TEST_P(TrackingTest, TheListShowsThePostedProvisionWithItsNote)
     EXPECT_TRUE(found);
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
 
+    // On the provision's row the primary document opens in its own screen.
+    for (m->first(); !m->eof(); m->next())
+        if (m->fieldByName(QStringLiteral("IdDocument"))->asInteger() == provision()
+            && m->fieldByName(QStringLiteral("TipDoc"))->asString() == QLatin1String("D"))
+            break;
+    // The transaction types' dictionary names the provision's screen (the
+    // demo company keeps none: made here as the other screens' tests do).
+    programConnection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 990, 'TipTran' "
+                                               "where not exists (select 1 from _Dictionar where Nume = 'TipTran')"));
+    programConnection().execute(QStringLiteral("update _ElemDictionar set IdDic = (select IdDic from _Dictionar where "
+                                               "Nume = 'TipTran') where IdElemDic = -11000132"));
+    modals.clear();
+    pv::test::ScreenTest::press(f, "acVeziDocumentPrimar");
+    EXPECT_TRUE(modals.contains(QStringLiteral("pv::TFFConstituireProvizioane"))) << modals.join(u' ').toStdString() << said.text();
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+
     // "Check all" reads the list again with every row ticked.
     pv::test::ScreenTest::press(f, "acCheckAll");
     m = f->dsMaster()->dataSet();
