@@ -264,16 +264,21 @@ void TFBODocumentFarmacie::DeleteDocument()
                            .toInt();
     if (posted > 0)
         throw EQivException(Translate(QStringLiteral("Stergeti intai notele contabile ale documentului!")));
-    m->deleteRecord();
-    const bool before = m_noRecalc;
+    // The page stands on the document: its row may go (and the list move)
+    // only here.
+    const bool before = m_noRecalc, scroll = ScrollAllowed;
     m_noRecalc = true;
+    ScrollAllowed = true;
     try {
+        m->deleteRecord();
         Save();
     } catch (...) {
         m_noRecalc = before;
+        ScrollAllowed = scroll;
         throw;
     }
     m_noRecalc = before;
+    ScrollAllowed = scroll;
 }
 
 } // namespace pv

@@ -54,7 +54,7 @@ void TFFDocumentFarmacie::Button1Click()
     const int before = bo->Master()->recordCount();
     bo->DeleteDocument();
     if (bo->Master()->recordCount() < before)
-        ShowListView();
+        BackToList();
 }
 
 void TFFDocumentFarmacie::Button2Click()

@@ -185,6 +185,16 @@ TEST_P(PharmacyTest, ANewDocumentIsTypedPostedOnceAndUnposted)
     EXPECT_EQ(scalar(QStringLiteral("select IsFinalizat from _C_DocIncasareFarmacii where IdDocFarm = %1").arg(doc)).toInt(), 0);
     EXPECT_EQ(d->fieldByName(QStringLiteral("AreNota"))->asString(), QStringLiteral("nu"));
     EXPECT_FALSE(start->readOnly());
+
+    // Cancelled, the document is deleted with its lines.
+    ASSERT_TRUE(pv::test::Pick(f, "cbStare", QStringLiteral("Anulat")));
+    pv::test::ScreenTest::press(f, "acSalveaza");
+    said.lines.clear();
+    pv::test::ScreenTest::press(f, "acStergeDocument");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti sa stergeti definitiv Documentul?")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocIncasareFarmacii where IdDocFarm = %1").arg(doc)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ElemDocIncasareFarmacii where IdDocFarm = %1").arg(doc)).toInt(), 0);
+    EXPECT_FALSE(f->InDetailView);
 }
 
 PV_INSTANTIATE_DB_TEST(PharmacyTest);
