@@ -4,6 +4,7 @@
 #include "cashbank/database/CashBankDatabase.h"
 #include "d112/database/D112Database.h"
 #include "framework/documents/database/DocumentsDatabase.h"
+#include "ledger/database/LedgerControls.h"
 #include "ledger/database/LedgerDatabase.h"
 #include "ledger/database/TaxReturnProcedures.h"
 #include "masterdata/database/MasterDataDatabase.h"
@@ -32,6 +33,9 @@ void registerAllSubsystemDatabases()
     RegisterReportsDatabase();
     // After purchasing and sales: the demo returns are made of their invoices.
     pv::ledger::RegisterTaxReturnsDatabase();
+    // After every side that keeps primary documents: the tracking, the
+    // provisions and the validations read them all.
+    pv::ledger::RegisterLedgerControlsDatabase();
 }
 
 } // namespace pv::database

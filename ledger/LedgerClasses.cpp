@@ -1,4 +1,5 @@
 #include "ledger/LedgerClasses.h"
+#include "ledger/LedgerControlClasses.h"
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/Resource.h"
@@ -87,6 +88,7 @@ void RegisterLedgerClasses()
     RegisterProfitTaxClasses();
     RegisterUserDocsClasses();
     RegisterBudgetClasses();
+    RegisterLedgerControlClasses();
 }
 
 } // namespace pv

@@ -13,6 +13,7 @@
 #include "ledger/database/FinancialStatements.h"
 #include "ledger/database/ProfitTax.h"
 #include "ledger/database/CustomDocuments.h"
+#include "ledger/database/LedgerControls.h"
 #include "ledger/database/TaxReturnForms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -1367,7 +1368,7 @@ void RegisterTaxReturnsDatabase()
         initTaxReturnResources();
         QList<pv::database::SchemaScript> scripts;
         for (const auto& script : pv::database::scriptsFromResources(QStringLiteral(":/database/ledger")))
-            if (IsTaxReturnScript(script.version))
+            if (IsTaxReturnScript(script.version) && !IsLedgerControlScript(script.version))
                 scripts << script;
         return scripts;
     };

@@ -16,6 +16,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBaseForm.h"
 #include "ledger/database/PostingRuns.h"
+#include "ledger/notes/NoteViewerSlot.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -366,19 +367,7 @@ void TFBOContare::ShowLineNote()
         ShowNote(GetNota()->fieldByName(QStringLiteral("IdSpatiu"))->value(), id, LineNoteModal());
 }
 
-QDialog* TFBOContare::NoteViewer()
-{
-    if (!m_noteViewer) {
-        m_noteViewer = qobject_cast<QDialog*>(CreateByClassName(
-            QStringLiteral("TFFNotaContabilaModal"), this, QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!")));
-        if (!m_noteViewer)
-            RaiseError(QStringLiteral("Nu exista fereastra TFFNotaContabilaModal!"));
-        // A run's note leads back to its primary document, whose number and
-        // date may be corrected here (as far as the note may be changed).
-        QMetaObject::invokeMethod(m_noteViewer, "EnablePrimaryDocument", Qt::DirectConnection);
-    }
-    return m_noteViewer;
-}
+QDialog* TFBOContare::NoteViewer() { return KeptNoteViewer(this, m_noteViewer); }
 
 void TFBOContare::ShowNote(const QVariant& IdSpatiu, const QVariant& IdAccountingNote, bool Modal)
 {

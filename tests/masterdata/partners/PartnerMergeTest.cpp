@@ -66,6 +66,7 @@ const QStringList NotPartners = {
     QStringLiteral("_elemcontractxcentrucost.idelemcontractpartenerxcentrucost"), // a contract line's cost-centre row
     QStringLiteral("_compensarefacturibarter.iddocumentfinanciarfurnizor"), // a compensation's two financial documents
     QStringLiteral("_compensarefacturibarter.iddocumentfinanciarclient"),
+    QStringLiteral("_provizionfacturaclient.idprovizionfacturaclient"), // a client provision line's own key
 };
 
 // The test's own reading of the schema: the integer columns whose names

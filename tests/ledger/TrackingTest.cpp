@@ -1,0 +1,242 @@
+// The tracking of primary documents on the demo company, both engines: the
+// list shows each posted document with its note, a batch deletes and makes
+// the notes again one document at a time (a failing document rolled back
+// alone, silently when asked), documents are deleted through their own
+// kind's procedure, and the progress bar follows its steps.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+
+#include "ledger/tracking/BOUrmarireDocPrimar.h"
+#include "ledger/tracking/FUrmarireDocPrimar.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
+#include "tests/ledger/notes/NoteFixture.h"
+#include "tests/support/Said.h"
+#include "tests/support/ScreenTest.h"
+
+using namespace pv;
+
+namespace {
+
+class TrackingTest : public pv::test::ScreenTest {
+protected:
+    TFFUrmarireDocPrimar* open() { return openScreen<TFFUrmarireDocPrimar>(QStringLiteral("acUrmarireDocumente")); }
+
+    // The demo's provision document and the overdue invoice it provisions.
+    int provision() { return scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = -11000132")).toInt(); }
+
+    // The note lines of a document's generated notes, as "debit=credit:value"
+    // from the raw tables.
+    QStringList noteLines(int idDocument)
+    {
+        QStringList out;
+        const auto rs = programConnection().select(
+            QStringLiteral("select DA.Symbol, CA.Symbol, L.DebitValue from _C_DocXDocument X "
+                           "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+                           "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+                           "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount "
+                           "inner join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
+                           "where X.IdSpatiu = 1 and X.IdDocument = :d order by L.IdAccountingNoteDetail"),
+            db::params({{QStringLiteral("d"), idDocument}}));
+        for (const auto& r : rs.rows)
+            out << QStringLiteral("%1=%2:%3").arg(r[0].toString().trimmed(), r[1].toString().trimmed(),
+                                                  pv::test::moneyOf(r[2]).toString(2));
+        return out;
+    }
+
+    // Ticks, as a click in the tick column does, the rows of the list whose
+    // document is one of `ids` (kind D).
+    static int tick(TFFUrmarireDocPrimar* f, const QList<int>& ids)
+    {
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        wdg::DBGrid* grid = f->DBGrid1();
+        const int column = grid->columns().indexOf(QStringLiteral("Selectat"));
+        QList<int> rows;
+        int row = 0;
+        for (m->first(); !m->eof(); m->next(), ++row)
+            if (m->fieldByName(QStringLiteral("TipDoc"))->asString() == QLatin1String("D")
+                && ids.contains(m->fieldByName(QStringLiteral("IdDocument"))->asInteger()))
+                rows << row;
+        int n = 0;
+        for (int r : rows)
+            n += grid->model()->setData(grid->model()->index(r, column), Qt::Checked, Qt::CheckStateRole) ? 1 : 0;
+        m->checkBrowseMode();
+        return n;
+    }
+
+    // A confirmed provision document without lines: its template finds
+    // nothing to post, so its posting fails.
+    int emptyProvision()
+    {
+        const int id = scalar(QStringLiteral("select max(IdDocument) + 1000 from _Document")).toInt();
+        programConnection().execute(
+            QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                           "IdTipTran, NumarDocument, ValDocument) values (1, :d, current_date, 0, 1, -350, -11000132, 'GOL', 0)"),
+            db::params({{QStringLiteral("d"), id}}));
+        programConnection().execute(
+            QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) "
+                           "select max(IdDocXDoc) + 1, 1, :d, 1 from _C_DocXDocument"),
+            db::params({{QStringLiteral("d"), id}}));
+        return id;
+    }
+};
+
+} // namespace
+
+TEST(TrackingProgress, StepsFollowTheBatchSize)
+{
+    struct Case {
+        int n, step, per;
+        QList<QPair<int, int>> bars; // k -> bar
+    };
+    const Case cases[] = {
+        {0, 100, 1, {}},
+        {3, 33, 1, {{0, 0}, {2, 66}}},
+        {4, 25, 1, {{1, 25}, {3, 75}}},
+        {1, 100, 1, {{0, 0}}},
+        // 100 / 200 = 0.5 rounds to 0 (the even neighbour): 1 per 2.
+        {200, 1, 2, {{3, 2}, {199, 99}}},
+        // 2.5 rounds to 2: the bar advances by 1 every 2 documents.
+        {250, 1, 2, {{1, 0}, {2, 1}, {5, 2}, {249, 99}}},
+        {150, 1, 1, {{98, 98}, {149, 99}}},
+    };
+    for (const Case& c : cases) {
+        const BatchProgress p(c.n);
+        EXPECT_EQ(p.step, c.step) << c.n;
+        EXPECT_EQ(p.per, c.per) << c.n;
+        for (const auto& [k, bar] : c.bars)
+            EXPECT_EQ(p.after(k), bar) << c.n << " at " << k;
+    }
+}
+
+TEST_P(TrackingTest, TheListShowsThePostedProvisionWithItsNote)
+{
+    pv::test::Said said;
+    TFFUrmarireDocPrimar* f = open();
+    ASSERT_NE(f, nullptr) << said.text();
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    ASSERT_TRUE(m && m->isActive());
+    EXPECT_EQ(f->lblCount->text(), QStringLiteral("Nr. inregistrari: %1").arg(m->recordCount()));
+    bool found = false;
+    for (m->first(); !m->eof(); m->next())
+        if (m->fieldByName(QStringLiteral("IdDocument"))->asInteger() == provision()
+            && m->fieldByName(QStringLiteral("TipDoc"))->asString() == QLatin1String("D")) {
+            found = true;
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Stare"))->asString(), QStringLiteral("Confirmat"));
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Contat"))->asString(), QStringLiteral("DA"));
+            EXPECT_EQ(m->fieldByName(QStringLiteral("TranDoc"))->asString(), QStringLiteral("Provizion client"));
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Selectat"))->asInteger(), 0);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+
+    // On the provision's row the primary document opens in its own screen.
+    for (m->first(); !m->eof(); m->next())
+        if (m->fieldByName(QStringLiteral("IdDocument"))->asInteger() == provision()
+            && m->fieldByName(QStringLiteral("TipDoc"))->asString() == QLatin1String("D"))
+            break;
+    // The transaction types' dictionary names the provision's screen (the
+    // demo company keeps none: made here as the other screens' tests do).
+    programConnection().execute(QStringLiteral("insert into _Dictionar (IdDic, Nume) select 990, 'TipTran' "
+                                               "where not exists (select 1 from _Dictionar where Nume = 'TipTran')"));
+    programConnection().execute(QStringLiteral("update _ElemDictionar set IdDic = (select IdDic from _Dictionar where "
+                                               "Nume = 'TipTran') where IdElemDic = -11000132"));
+    modals.clear();
+    pv::test::ScreenTest::press(f, "acVeziDocumentPrimar");
+    EXPECT_TRUE(modals.contains(QStringLiteral("pv::TFFConstituireProvizioane"))) << modals.join(u' ').toStdString() << said.text();
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+
+    // "Check all" reads the list again with every row ticked.
+    pv::test::ScreenTest::press(f, "acCheckAll");
+    m = f->dsMaster()->dataSet();
+    ASSERT_FALSE(m->isEmpty());
+    for (m->first(); !m->eof(); m->next())
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Selectat"))->asInteger(), 1);
+
+    // A type left out of the tracking is not listed.
+    programConnection().execute(QStringLiteral("insert into _C_TipDocExclusUrmarire (IdTipDocument) values (-11000132)"));
+    pv::test::ScreenTest::press(f, "acReciteste");
+    m = f->dsMaster()->dataSet();
+    for (m->first(); !m->eof(); m->next())
+        EXPECT_NE(m->fieldByName(QStringLiteral("IdTip"))->asInteger(), -11000132);
+}
+
+TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
+{
+    const int prov = provision();
+    const QStringList posted = noteLines(prov);
+    // The demo provision: 119.00 unpaid, 681 = 491 of the whole rest.
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_TRUE(posted[0].startsWith(QStringLiteral("681"))) << posted[0].toStdString();
+    EXPECT_TRUE(posted[0].endsWith(QStringLiteral(":119.00"))) << posted[0].toStdString();
+    const int broken = emptyProvision();
+
+    pv::test::Said said(MessageButton::Yes);
+    TFFUrmarireDocPrimar* f = open();
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->dsMaster()->dataSet();
+
+    // "Sterge note": only the rows with a note are touched.
+    ASSERT_EQ(tick(f, {prov, broken}), 2);
+    pv::test::ScreenTest::press(f, "acStergeNote");
+    EXPECT_TRUE(noteLines(prov).isEmpty());
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti stergerea notelor contabile a documentelor selectate?")});
+    said.lines.clear();
+
+    // "Genereaza note" with the broken one first: its error is shown, the
+    // provision is posted again all the same.
+    m = f->dsMaster()->dataSet();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Selectat"))->asInteger(), 0) << "ticks end with the batch";
+    ASSERT_EQ(tick(f, {broken, prov}), 2);
+    QList<int> bars;
+    f->OnProgress = [&](int bar) { bars << bar; };
+    pv::test::ScreenTest::press(f, "acGenereazaNote");
+    EXPECT_EQ(noteLines(prov), posted);
+    ASSERT_EQ(said.lines.size(), 2) << said.text();
+    EXPECT_EQ(said.lines[0], QStringLiteral("Doriti contarea/recontarea documentelor selectate?"));
+    EXPECT_EQ(bars, (QList<int>{0, 50}));
+
+    // With "Trece peste erori" the failure says nothing.
+    said.lines.clear();
+    f->chkTrecePesteErori->setChecked(true);
+    ASSERT_EQ(tick(f, {broken, prov}), 2);
+    pv::test::ScreenTest::press(f, "acGenereazaNote");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti contarea/recontarea documentelor selectate?")});
+    EXPECT_EQ(noteLines(prov), posted);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+                                    "where X.IdDocument = %1").arg(broken)).toInt(), 0);
+}
+
+TEST_P(TrackingTest, DocumentsAreDeletedThroughTheirOwnKind)
+{
+    const int broken = emptyProvision();
+    pv::test::Said said(MessageButton::Yes);
+    TFFUrmarireDocPrimar* f = open();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(tick(f, {broken}), 1);
+    pv::test::ScreenTest::press(f, "acStergeDocumente");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti stergerea documentelor selectate?")}) << said.text();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(broken)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdDocument = %1").arg(broken)).toInt(), 0);
+
+    // A kind the list cannot delete is refused by its name, nothing deleted.
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), -1);
+    p.set(QStringLiteral("@IdDocument"), 1);
+    p.set(QStringLiteral("@Tip"), QStringLiteral("DG"));
+    try {
+        programConnection().callProcedure(QStringLiteral("_DeleteDocumentGeneral"), p);
+        ADD_FAILURE() << "a DG document was deleted";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("DG"))) << e.message().toStdString();
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(TrackingTest);
