@@ -28,6 +28,7 @@ void RegisterCashBankClasses()
     cashbank::RegisterCashClasses();
     cashbank::RegisterOnlineClasses();
     cashbank::RegisterOpsClasses();
+    cashbank::RegisterMultipleClasses();
 }
 
 } // namespace pv

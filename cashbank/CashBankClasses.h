@@ -13,6 +13,7 @@ void RegisterBankClasses();
 void RegisterCashClasses();
 void RegisterOnlineClasses();
 void RegisterOpsClasses();
+void RegisterMultipleClasses();
 } // namespace cashbank
 
 } // namespace pv

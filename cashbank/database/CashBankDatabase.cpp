@@ -31,6 +31,7 @@ void loadCashBankDemo(pv::db::Connection& con)
     pv::cashbank::LoadBankDemo(con);
     pv::cashbank::LoadCashDemo(con);
     pv::cashbank::LoadOperationsDemo(con);
+    pv::cashbank::LoadMultipleDemo(con);
 }
 
 } // namespace

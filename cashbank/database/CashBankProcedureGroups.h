@@ -22,5 +22,7 @@ void RegisterOnlineProcedures();
 // posted as DFM) and their demo rows
 void RegisterOperationProcedures();
 void LoadOperationsDemo(pv::db::Connection& con);
+// multiple bank documents: their posting templates and a demo document
+void LoadMultipleDemo(pv::db::Connection& con);
 
 } // namespace pv::cashbank

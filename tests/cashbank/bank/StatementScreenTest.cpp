@@ -19,6 +19,8 @@
 #include "framework/data/ClassRegistry.h"
 #include "cashbank/bank/FExtrasBanca.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
+#include "cashbank/multiple/BODocMultiplu.h"
+#include "cashbank/multiple/FDocMultiplu.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/forms/DataSetViewers.h"
@@ -102,6 +104,85 @@ protected:
                           .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
             .toInt();
     }
+
+    // Picks the item of the statement's add-document menu; the grid of
+    // multiple documents it opens modally is worked by `work`. The texts
+    // of the program's error box and of the messages go to `said`.
+    void fromMenu(TFFExtrasBanca* f, const char* item, const std::function<void(TFFDocMultiplu*)>& work)
+    {
+        ScopedMessageHook answers([&](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Yes;
+        });
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                said << e->errorText();
+            auto* grid = qobject_cast<TFFDocMultiplu*>(d);
+            if (!grid)
+                return int(QDialog::Rejected);
+            grid->show();
+            work(grid);
+            return int(QDialog::Accepted);
+        });
+        struct RunnerBack {
+            ModalRunner runner;
+            ~RunnerBack() { SetModalRunner(std::move(runner)); }
+        } back{std::move(previous)};
+        f->acModifyDetail()->trigger();
+        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(item)) {
+                EXPECT_TRUE(a->isEnabled()) << item;
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << item;
+    }
+
+    // The note lines a financial document's posting wrote, as
+    // "debit=credit value" from the note rows.
+    QStringList postedLines(int document)
+    {
+        return rows(QStringLiteral(
+            "select DA.Symbol || '=' || CA.Symbol || ' ' || cast(D.DebitValue as varchar(30)) "
+            "from _C_DocXDocument L "
+            "inner join _C_AccountingNote N on N.IdDoc = L.IdDoc "
+            "inner join _C_AccountingNoteDetail D on D.IdSpatiu = N.IdSpatiu and D.IdAccountingNote = N.IdAccountingNote "
+            "inner join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+            "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount "
+            "where L.IdSpatiu = 1 and L.IdDocumentFinanciar = %1 order by 1")
+                        .arg(document));
+    }
+
+    // Ends the editing that Enter moved on to the next cell, as Escape in
+    // that cell's editor does (the row typed so far stays).
+    static void leaveCell(wdg::DBGrid* grid)
+    {
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+
+    // The statement's lines whose notes the given financial documents made.
+    int linesOf(TFBOExtrasBancaNota* bo, const QList<int>& documents)
+    {
+        QStringList ids;
+        for (int d : documents)
+            ids << QString::number(d);
+        return scalar(QStringLiteral("select count(*) from _C_AccountingNoteMasterDetail MD "
+                                     "inner join _C_AccountingNote N on N.IdSpatiu = MD.IdSpatiu "
+                                     "and N.IdAccountingNote = MD.IdAccountingNote "
+                                     "inner join _C_DocXDocument L on L.IdDoc = N.IdDoc "
+                                     "where MD.IdAccountingNoteMaster = %1 and L.IdDocumentFinanciar in (%2)")
+                          .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger())
+                          .arg(ids.join(QLatin1Char(','))))
+            .toInt();
+    }
+
+    QStringList said;
 
     QTemporaryDir m_dir;
 };
@@ -610,6 +691,145 @@ TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCu
     });
     Click(f, "btnFisierBanca");
     EXPECT_EQ(offered, QStringList{QStringLiteral("FF-LEI")});
+}
+
+// Fees of a one-day statement: every row takes the statement's day, its
+// account and the rate of the account's currency; the three rows are saved
+// at once, confirmed, allocated and posted each (627 against the account's
+// 5121), their ids kept in grid order, and their notes join the statement,
+// whose closing balance falls by the test's own sum of the typed values.
+TEST_P(StatementScreenTest, FeesTypedInOneGridArePostedAndJoinTheStatement)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    const QStringList typed = {QStringLiteral("12,5"), QStringLiteral("7,35"), QStringLiteral("0,4")};
+    QList<int> saved;
+    fromMenu(f, "Comision bancar", [&](TFFDocMultiplu* g) {
+        EXPECT_EQ(g->windowTitle(), QStringLiteral("Introducere comisioane"));
+        ds::DataSet* m = g->Documents()->Master();
+        ASSERT_EQ(m->recordCount(), 1);
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), marchDay(18));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromInt(1));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("Banca"))->asString().startsWith(demoOwnAccount()));
+        wdg::DBGrid* grid = g->DBGrid1();
+        for (int row = 0; row < typed.size(); ++row) {
+            if (row > 0)
+                QTest::keyClick(grid, Qt::Key_Down);
+            TypeInCell(grid, row, "ValDocument", typed[row]);
+            TypeInCell(grid, row, "Numar", QStringLiteral("C-%1").arg(row + 1));
+            leaveCell(grid);
+        }
+        // A row of no value cannot be posted.
+        QTest::keyClick(grid, Qt::Key_Down);
+        TypeInCell(grid, 3, "ValDocument", QStringLiteral("0"));
+        leaveCell(grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(text(said), "Introduceti o valoare diferita de 0!");
+        said.clear();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        ASSERT_EQ(m->recordCount(), 3);
+        press(g, "acSalveaza");
+        saved = g->Documents()->SavedFinancialDocuments;
+        EXPECT_FALSE(g->isVisible());
+    });
+    EXPECT_EQ(text(said), "");
+    ASSERT_EQ(saved.size(), 3);
+    Money total;
+    QStringList expected;
+    for (int i = 0; i < typed.size(); ++i) {
+        const Money v = *Money::parse(typed[i]);
+        total += v;
+        EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || Sens || '|' || cast(IsConfirmat as varchar(2)) || "
+                                           "cast(IsAlocat as varchar(2)) || '|' || cast(B.IdContBancaProprie as varchar(9)) "
+                                           "|| '|' || cast(B.IdTipDocBanca as varchar(9)) from _DocumentFinanciar D "
+                                           "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and "
+                                           "B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                           "inner join _DocumentFinanciarEx E on E.IdSpatiu = D.IdSpatiu and "
+                                           "E.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                           "where D.IdDocumentFinanciar = %1 and D.IdTipDocument = 4401")
+                                .arg(saved[i]))),
+                  text({QStringLiteral("C-%1|O|11|101|-10003").arg(i + 1)}));
+        const QStringList lines = postedLines(saved[i]);
+        ASSERT_EQ(lines.size(), 1) << text(lines);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("627")) && lines[0].contains(QStringLiteral("=5121")))
+            << lines[0].toStdString();
+        EXPECT_EQ(Money::parse(lines[0].section(QLatin1Char(' '), 1)), v) << lines[0].toStdString();
+    }
+    EXPECT_EQ(linesOf(bo, saved), 3);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before - total);
+}
+
+// Over a statement of several days the rows wait for a date; a withdrawal
+// needs its number and keeps the cash desk chosen on it; interest set to
+// "Plata" is paid interest, posted to 666.
+TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKeepTheirChoices)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(marchDay(20));
+    f->acSalveaza()->trigger();
+    const QString day = marchDay(19).toString(QStringLiteral("dd/MM/yyyy"));
+    QList<int> saved, both;
+    fromMenu(f, "Retragere numerar", [&](TFFDocMultiplu* g) {
+        ds::DataSet* m = g->Documents()->Master();
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("Data"))->isNull());
+        wdg::DBGrid* grid = g->DBGrid1();
+        TypeInCell(grid, 0, "ValDocument", QStringLiteral("300"));
+        press(g, "acSalveaza");
+        EXPECT_EQ(text(said), "Introduceti data documentului!");
+        said.clear();
+        TypeInCell(grid, 0, "Data", day);
+        press(g, "acSalveaza");
+        EXPECT_EQ(text(said), "Introduceti numarul documentului!");
+        said.clear();
+        TypeInCell(grid, 0, "Numar", QStringLiteral("R-19"));
+        PickInCell(grid, 0, "Casa", QStringLiteral("Casa sediu"));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Valuta"))->asString(), QStringLiteral("RON"));
+        press(g, "acSalveaza");
+        saved = g->Documents()->SavedFinancialDocuments;
+    });
+    EXPECT_EQ(text(said), "");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(text(rows(QStringLiteral("select D.Numar || '|' || cast(C.IdCasa as varchar(9)) || '|' || "
+                                       "cast(cast(D.ValDocument as integer) as varchar(20)) from _DocumentFinanciar D "
+                                       "inner join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and "
+                                       "C.IdDocumentFinanciar = D.IdDocumentFinanciar where D.IdDocumentFinanciar = %1")
+                            .arg(saved[0]))),
+              "R-19|101|300");
+    EXPECT_EQ(scalar(QStringLiteral("select Data from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved[0]))
+                  .toDateTime()
+                  .date(),
+              marchDay(19));
+    ASSERT_EQ(postedLines(saved[0]).size(), 1);
+    EXPECT_TRUE(postedLines(saved[0])[0].startsWith(QStringLiteral("581")));
+    both = saved;
+
+    fromMenu(f, "Dobanda bancara", [&](TFFDocMultiplu* g) {
+        wdg::DBGrid* grid = g->DBGrid1();
+        TypeInCell(grid, 0, "Data", day);
+        TypeInCell(grid, 0, "ValDocument", QStringLiteral("4,2"));
+        EXPECT_EQ(g->Documents()->Master()->fieldByName(QStringLiteral("SensLK"))->asString(), QStringLiteral("Incasare"));
+        PickInCell(grid, 0, "SensLK", QStringLiteral("Plata"));
+        press(g, "acSalveaza");
+        saved = g->Documents()->SavedFinancialDocuments;
+    });
+    EXPECT_EQ(text(said), "");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select Sens from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved[0]))
+                  .toString(),
+              QStringLiteral("O"));
+    const QStringList lines = postedLines(saved[0]);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("666")) && lines[0].contains(QStringLiteral("=5121"))) << text(lines);
+    // Both documents' notes are lines of the statement.
+    EXPECT_EQ(linesOf(bo, both + saved), 2);
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
