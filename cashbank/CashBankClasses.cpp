@@ -29,6 +29,7 @@ void RegisterCashBankClasses()
     cashbank::RegisterOnlineClasses();
     cashbank::RegisterOpsClasses();
     cashbank::RegisterMultipleClasses();
+    cashbank::RegisterRegularisationClasses();
 }
 
 } // namespace pv

@@ -14,6 +14,7 @@ void RegisterCashClasses();
 void RegisterOnlineClasses();
 void RegisterOpsClasses();
 void RegisterMultipleClasses();
+void RegisterRegularisationClasses();
 } // namespace cashbank
 
 } // namespace pv

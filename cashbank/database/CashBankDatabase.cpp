@@ -22,6 +22,7 @@ void registerCashBankProcedures()
     pv::cashbank::RegisterCashProcedures();
     pv::cashbank::RegisterOnlineProcedures();
     pv::cashbank::RegisterOperationProcedures();
+    pv::cashbank::RegisterRegularisationProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's
