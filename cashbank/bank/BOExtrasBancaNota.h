@@ -12,8 +12,14 @@
 // ProcessStatementFile runs _C_PrelucreazaFisier for the statement, whose
 // makers the document kinds register (cashbank/database/StatementImport.h).
 
+#include <functional>
+
 #include "framework/data/BOMasterDetail.h"
 #include "platform/db/Money.h"
+
+namespace pv::db {
+class Connection;
+}
 
 namespace pv {
 
@@ -37,6 +43,28 @@ public:
     void AddAllNotes();
     // After anything that may have made notes of the account.
     void AddPendingNotes();
+
+    // The confirmations run from the statement (BOExtrasBancaNotaConfirm.cpp):
+    // each reads its list for the statement's account (missing account:
+    // "Elegeti contul bancar", start date: "Alegeti data initiala"), then
+    // runs one procedure per ticked entry in one transaction at the
+    // statement's end date, and the notes they made join the statement.
+    TQivClientDataSet* PlatiNeconfirmate() const;
+    TQivClientDataSet* FacturiConfirmare() const;
+    // "Confirmare plati banca": the account's payments saved unconfirmed.
+    void ConfirmBankPayments();
+    void SelectAllPayments(bool State);
+    // Asks "Doriti confirmarea platilor selectate?" and confirms them.
+    void ConfirmSelectedPayments();
+    // "Confirmare incasari facturi": the client invoices in the account's
+    // currency that nothing collected yet.
+    void ConfirmInvoiceCollections();
+    // Keeps the invoices whose client's name holds the text (a literal:
+    // what is typed never changes the filter's form).
+    void FilterInvoicesByClient(const QString& Text);
+    // Asks "Doriti sa generati OP -urile de incasare?" and makes a bank
+    // collection for every ticked invoice, of its edited amount.
+    void GenerateCollectionOrders();
     // SoldFinal := SoldInitial + the lines (a finalised statement keeps
     // its stored closing balance).
     void RecalculateFinalBalance();
@@ -123,6 +151,13 @@ private:
     void allocateToCurrentInvoice(const Money& amount);
     bool linesEditable();
     QVariant statementId() const;
+    // The statement's end date, the day its confirmations take.
+    QVariant dayOfStatementEnd() const;
+    // The account and start date the confirmations need.
+    void requireAccountAndStart();
+    // The procedure, once per ticked row of `list` in order, in one
+    // transaction; then the notes they made join the statement.
+    void confirmTicked(ds::DataSet* list, const std::function<void(db::Connection&)>& each);
 
     bool m_finaliseOlder = false;
     bool m_fillingFromAccount = false;

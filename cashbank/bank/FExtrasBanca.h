@@ -21,6 +21,7 @@ class DBCheckBox;
 class TFBOExtrasBancaNota;
 class TFFExtrasContNote;
 class TFFExtrasConfirmareFisier;
+class TFFExtrasConfirmare;
 
 class TFFExtrasBanca : public TFFMasterDetail {
     Q_OBJECT
@@ -50,6 +51,12 @@ public:
     // One item of the menu: the kind's form opened on a new document with
     // the statement's account and `day`; then the notes it made join.
     void AddNewDocument(const QString& formClass, const QString& action, const QDate& day);
+    // The menu's confirmations: the picker over the list the statement
+    // read, modal; its "Alege (F12)" confirms the ticked entries.
+    void ConfirmBankPayments();
+    void ConfirmInvoiceCollections();
+    TFFExtrasConfirmare* PaymentPicker();
+    TFFExtrasConfirmare* InvoicePicker();
     void acVeziDocumentExecute();
     void acVeziNotaExecute();
     void ActionList1Update() override;
@@ -78,6 +85,10 @@ private:
     QAction* m_acVeziDocument = nullptr;
     QAction* m_acVeziNota = nullptr;
     QMenu* m_addMenu = nullptr;
+    TFFExtrasConfirmare* m_paymentPicker = nullptr;
+    TFFExtrasConfirmare* m_invoicePicker = nullptr;
+    wdg::DataSource* m_dsPlati = nullptr;
+    wdg::DataSource* m_dsFacturi = nullptr;
 };
 
 } // namespace pv

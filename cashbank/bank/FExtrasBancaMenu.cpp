@@ -10,6 +10,9 @@
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
+#include "cashbank/bank/FExtrasBancaPickers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DataSource.h"
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
@@ -32,6 +35,8 @@ struct MenuItem {
     const char* formClass;
     const char* action;   // empty: the form opened by its class
     DayOf day;
+    // A confirmation of the statement instead of a new document.
+    void (TFFExtrasBanca::*confirmation)() = nullptr;
 };
 
 // In the menu's order. An item whose form this program does not have is
@@ -50,10 +55,13 @@ const MenuItem Items[] = {
     {"Plati banca documente fiscale", "TFFDocFinanciarPlataAlteDocBanca", "acPlataBancaFiscal", DayOf::Start},
     {nullptr, nullptr, nullptr, DayOf::Start},
     {"Incasari prin banca", "TFFDocFinIncasareBanca", "acIncasariBanca", DayOf::Start},
+    {"Confirmare incasari facturi", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmInvoiceCollections},
     {"Alte incasari prin banca", "TFFDocFinanciarIncasareBancaFF", "acAlteIncasariBanca", DayOf::Start},
     {nullptr, nullptr, nullptr, DayOf::Start},
     {"Dispozitie de plata", "TFFDocFinanciarPlataAvansDecontare", "acAvansDecontare", DayOf::Start},
     {"Dispozitie de incasare", "TFFDocFinanciarIncasareRestDecontare", "acRestDecont", DayOf::Start},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Confirmare plati banca", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmBankPayments},
 };
 
 } // namespace statementmenu
@@ -72,6 +80,17 @@ QMenu* TFFExtrasBanca::AddDocumentMenu()
             continue;
         }
         QAction* a = m_addMenu->addAction(QString::fromLatin1(item.caption));
+        if (item.confirmation) {
+            const auto confirmation = item.confirmation;
+            connect(a, &QAction::triggered, this, [this, confirmation] {
+                try {
+                    (this->*confirmation)();
+                } catch (...) {
+                    FormHostHandleError(std::current_exception());
+                }
+            });
+            continue;
+        }
         const QString formClass = QString::fromLatin1(item.formClass);
         const QString action = QString::fromLatin1(item.action);
         const DayOf day = item.day;
@@ -117,6 +136,67 @@ void TFFExtrasBanca::AddNewDocument(const QString& formClass, const QString& act
     }
     // Whatever the form saved made its notes: they become lines.
     bo->AddPendingNotes();
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::PaymentPicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_paymentPicker && bo) {
+        m_dsPlati = new wdg::DataSource(this);
+        m_dsPlati->setDataSet(bo->PlatiNeconfirmate());
+        m_paymentPicker = new TFFExtrasConfirmare(
+            {QStringLiteral("FFExtrasConfirmarePlati"), QStringLiteral("Confirmare plati banca"), true, false, true}, this);
+        m_paymentPicker->Bind(m_dsPlati, {{"Selected", "Selectat", 60, true},
+                                          {"Data", "Data", 80, false},
+                                          {"Numar", "Numar", 80, false},
+                                          {"Furnizor", "Furnizor", 200, false},
+                                          {"PunctLucruFurnizor", "Punct de lucru", 160, false},
+                                          {"ValDocument", "Valoare", 100, false},
+                                          {"Locatie", "Locatie", 120, false}});
+        m_paymentPicker->OnChoose = [bo] { bo->ConfirmSelectedPayments(); };
+        m_paymentPicker->OnSelectAll = [bo](bool on) { bo->SelectAllPayments(on); };
+        m_paymentPicker->OnReread = [bo] { bo->ConfirmBankPayments(); };
+    }
+    return m_paymentPicker;
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::InvoicePicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_invoicePicker && bo) {
+        m_dsFacturi = new wdg::DataSource(this);
+        m_dsFacturi->setDataSet(bo->FacturiConfirmare());
+        m_invoicePicker = new TFFExtrasConfirmare(
+            {QStringLiteral("FFExtrasConfirmareFacturi"), QStringLiteral("Alegere facturi"), false, true, false}, this);
+        m_invoicePicker->Bind(m_dsFacturi, {{"DataDocument", "Document|Data", 80, false},
+                                            {"NumarDocument", "Document|Numar", 90, false},
+                                            {"Client", "Document|Client", 200, false},
+                                            {"ValDePlata", "Document|Valoare", 100, false},
+                                            {"RestDePlata", "Valoare incasare", 100, true},
+                                            {"Selected", "Selectat", 60, true}});
+        m_invoicePicker->OnChoose = [bo] { bo->GenerateCollectionOrders(); };
+        m_invoicePicker->OnFilter = [bo](const QString& text) { bo->FilterInvoicesByClient(text); };
+        m_invoicePicker->OnReread = [bo] { bo->ConfirmInvoiceCollections(); };
+    }
+    return m_invoicePicker;
+}
+
+void TFFExtrasBanca::ConfirmBankPayments()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmBankPayments();
+    RunModal(*PaymentPicker());
+}
+
+void TFFExtrasBanca::ConfirmInvoiceCollections()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmInvoiceCollections();
+    RunModal(*InvoicePicker());
 }
 
 void TFFExtrasBanca::ModifyDetail()

@@ -23,6 +23,7 @@ void registerCashBankProcedures()
     pv::cashbank::RegisterOnlineProcedures();
     pv::cashbank::RegisterOperationProcedures();
     pv::cashbank::RegisterRegularisationProcedures();
+    pv::cashbank::RegisterConfirmationProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's

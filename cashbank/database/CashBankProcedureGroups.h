@@ -22,6 +22,8 @@ void RegisterOnlineProcedures();
 // posted as DFM) and their demo rows
 void RegisterOperationProcedures();
 void LoadOperationsDemo(pv::db::Connection& con);
+// the statement's confirmations of bank payments and invoice collections
+void RegisterConfirmationProcedures();
 // regularisations of invoices through notes
 void RegisterRegularisationProcedures();
 // multiple bank documents: their posting templates and a demo document

@@ -69,28 +69,17 @@ struct Allocation {
     Money value;
 };
 
-// The rows of one kind, all at once: their documents' rows written in
-// bulk, then each document's own checks and posting.
-QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType)
-{
-    const payments::PaymentKind* kind = payments::PaymentKindByType(kindType);
-    const payments::PaymentSide& side = payments::PaymentSideOf(kind->sens);
-    QList<qint64> ids;
-    if (rows.isEmpty())
-        return ids;
-    const qint64 statement = rows.first().statementId;
-    // What the user allocated, per row, with the invoices' partners and
-    // work points.
+// What the rows allocate, per row, with the invoices' work points and
+// whether an invoice is of another partner than its row's.
+struct RowAllocations {
     QHash<qint64, QList<Allocation>> allocations;
     QHash<qint64, QVariant> invoiceWorkPoint;
     QHash<qint64, bool> foreignInvoice;
-    const db::ResultSet a = con.select(
-        QStringLiteral("select A.IdExtrasOnline, A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener, E.IdPartener "
-                       "from _ExtrasOnlineDetail A inner join _ExtrasOnline E on E.IdExtrasOnline = A.IdExtrasOnline "
-                       "left join _Document D on D.IdSpatiu = 1 and D.IdDocument = A.IdDocument "
-                       "where E.IdAccountingNoteMaster = :s order by A.IdExtrasOnlineDetail"),
-        db::params({{QStringLiteral("s"), statement}}));
-    for (const auto& r : a.rows) {
+
+    // One allocation row: the statement row, the invoice, the value, the
+    // invoice's work point and partner, the row's partner.
+    void add(const QVariantList& r)
+    {
         const qint64 row = r[0].toLongLong();
         allocations[row].append({r[1], amountOf(r[2])});
         if (!invoiceWorkPoint.contains(row) || invoiceWorkPoint.value(row).isNull())
@@ -98,6 +87,20 @@ QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows
         if (r[4].toLongLong() != r[5].toLongLong())
             foreignInvoice.insert(row, true);
     }
+};
+
+// The rows of one kind, all at once: their documents' rows written in
+// bulk, then each document's own checks and posting.
+QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType, const RowAllocations& given)
+{
+    const payments::PaymentKind* kind = payments::PaymentKindByType(kindType);
+    const payments::PaymentSide& side = payments::PaymentSideOf(kind->sens);
+    QList<qint64> ids;
+    if (rows.isEmpty())
+        return ids;
+    const auto& allocations = given.allocations;
+    const auto& invoiceWorkPoint = given.invoiceWorkPoint;
+    const auto& foreignInvoice = given.foreignInvoice;
     QHash<qint64, QVariant> partnerWorkPoint;
     for (const auto& r : con.select(QStringLiteral("select IdFirma, min(IdPunctLucru) from _PunctLucru group by IdFirma")).rows)
         partnerWorkPoint.insert(r[0].toLongLong(), r[1]);
@@ -193,7 +196,41 @@ QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows
     return ids;
 }
 
+// The rows of one kind of a statement, with what the user allocated to
+// each (_ExtrasOnlineDetail).
+QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType)
+{
+    if (rows.isEmpty())
+        return {};
+    RowAllocations given;
+    const db::ResultSet a = con.select(
+        QStringLiteral("select A.IdExtrasOnline, A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener, E.IdPartener "
+                       "from _ExtrasOnlineDetail A inner join _ExtrasOnline E on E.IdExtrasOnline = A.IdExtrasOnline "
+                       "left join _Document D on D.IdSpatiu = 1 and D.IdDocument = A.IdDocument "
+                       "where E.IdAccountingNoteMaster = :s order by A.IdExtrasOnlineDetail"),
+        db::params({{QStringLiteral("s"), rows.first().statementId}}));
+    for (const auto& r : a.rows)
+        given.add(r);
+    return writeBankDocuments(con, rows, kindType, given);
+}
+
 } // namespace statementmakers
+
+qint64 MakeBankDocument(Connection& con, int kindType, const StatementRow& row,
+                        const QList<QPair<QVariant, Money>>& allocations)
+{
+    using namespace statementmakers;
+    RowAllocations given;
+    const QVariant partner = row.columns.value(QStringLiteral("IdPartener"));
+    for (const auto& [invoice, value] : allocations) {
+        const db::ResultSet d = con.select(QStringLiteral("select IdPunctLucru, IdPartener from _Document "
+                                                          "where IdSpatiu = 1 and IdDocument = :d"),
+                                           db::params({{QStringLiteral("d"), invoice}}));
+        given.add({row.id, invoice, QVariant::fromValue(value), d.isEmpty() ? QVariant() : d.rows[0][0],
+                   d.isEmpty() ? QVariant() : d.rows[0][1], partner});
+    }
+    return writeBankDocuments(con, {row}, kindType, given).value(0);
+}
 
 void RegisterBankDocumentMakers()
 {

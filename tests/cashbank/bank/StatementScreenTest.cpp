@@ -19,6 +19,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "cashbank/bank/FExtrasBanca.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
+#include "cashbank/bank/FExtrasBancaPickers.h"
 #include "cashbank/multiple/BODocMultiplu.h"
 #include "cashbank/multiple/FDocMultiplu.h"
 #include "framework/data/MessageHook.h"
@@ -830,6 +831,144 @@ TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKee
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("666")) && lines[0].contains(QStringLiteral("=5121"))) << text(lines);
     // Both documents' notes are lines of the statement.
     EXPECT_EQ(linesOf(bo, both + saved), 2);
+}
+
+// Documents that wait for the bank, confirmed from the statement's menu:
+// the account's two payments saved unconfirmed ("Selecteaza tot"; the
+// other account's payment is not offered) are confirmed at the statement's
+// day and posted; of two client invoices the second is collected for half
+// its rest, typed in "Valoare incasare", through a bank collection
+// allocated to it. Every note joins the statement, whose closing balance
+// moves by the test's own sums; the collected invoice leaves the list.
+TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFromTheMenu)
+{
+    auto& con = programConnection();
+    constexpr int Partner = 9701;
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (%1, 'Partener Confirmari SRL', 1, 1, 1, 'RO9701')").arg(Partner));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                    .arg(Partner));
+    const struct {
+        int id;
+        const char* number;
+        int value;
+        int account;
+    } payments[] = {{970001, "OP-1", 50, 101}, {970002, "OP-2", 70, 101}, {970003, "OP-3", 90, 102}};
+    for (const auto& x : payments) {
+        const db::Params p = db::params({{QStringLiteral("d"), x.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(x.number)},
+                                         {QStringLiteral("p"), Partner},
+                                         {QStringLiteral("a"), x.account},
+                                         {QStringLiteral("day"), QDateTime(marchDay(17), QTime())},
+                                         {QStringLiteral("v"), x.value}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, "
+                                   "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans) values "
+                                   "(1, :d, 0, :n, :day, :day, :v, :v, 2032, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "1, 1, 0, 'O', 0, :p, :p, 0)"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
+                                   "values (1, :d, :a, 1602)"),
+                    p);
+    }
+    const struct {
+        int id;
+        const char* number;
+        int due;
+    } invoices[] = {{970011, "FC-C1", 100}, {970012, "FC-C2", 80}};
+    for (const auto& i : invoices) {
+        const db::Params p = db::params({{QStringLiteral("d"), i.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
+                                         {QStringLiteral("p"), Partner},
+                                         {QStringLiteral("day"), QDateTime(marchDay(2), QTime())},
+                                         {QStringLiteral("v"), i.due}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
+                                   ":p, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    QStringList offered;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    ScopedModalHook pickers([&](QDialog& d) {
+        auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+        if (p->objectName() == QLatin1String("FFExtrasConfirmarePlati")) {
+            for (int r = 0; r < list->recordCount(); ++r)
+                offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
+            Click(p, "chkSelecteazaTot");
+            Click(p, "btnAlege");
+            return d.result();
+        }
+        // The invoices: the client's name narrows the list; the second
+        // invoice, ticked, is collected for half its rest.
+        Type(p, "edFiltru", QStringLiteral("confirmari"));
+        EXPECT_TRUE(list->locate(QStringLiteral("IdDocument"), 970012));
+        const int row = list->recNo() - 1;
+        TypeInCell(p->Grid(), row, "RestDePlata", QStringLiteral("40"));
+        leaveCell(p->Grid());
+        const int tick = p->Grid()->columns().indexOf(QStringLiteral("Selected"));
+        EXPECT_TRUE(p->Grid()->model()->setData(p->Grid()->model()->index(row, tick), Qt::Checked, Qt::CheckStateRole));
+        Click(p, "btnAlege");
+        offered << QStringLiteral("left:") + QString::number(list->recordCount());
+        return int(QDialog::Rejected);
+    });
+    f->acModifyDetail()->trigger();
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+    ASSERT_NE(menu, nullptr);
+    menu->hide();
+    QAction *payments_ = nullptr, *invoices_ = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String("Confirmare plati banca"))
+            payments_ = a;
+        if (a->text() == QLatin1String("Confirmare incasari facturi"))
+            invoices_ = a;
+    }
+    ASSERT_TRUE(payments_ && invoices_);
+    payments_->trigger();
+    EXPECT_EQ(text(said), "Doriti confirmarea platilor selectate?");
+    EXPECT_EQ(text(offered), text({QStringLiteral("OP-1"), QStringLiteral("OP-2")}));
+    EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
+                                       "where IdDocumentFinanciar in (970001, 970002, 970003) order by Numar"))),
+              text({QStringLiteral("OP-1|1"), QStringLiteral("OP-2|1"), QStringLiteral("OP-3|0")}));
+    EXPECT_EQ(scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = 970001"))
+                  .toDateTime()
+                  .date(),
+              marchDay(18));
+    EXPECT_EQ(linesOf(bo, {970001, 970002}), 2);
+
+    said.clear();
+    offered.clear();
+    invoices_->trigger();
+    EXPECT_EQ(text(said), "Doriti sa generati OP -urile de incasare?");
+    // The collected invoice left the list; the other one stays.
+    EXPECT_EQ(text(offered), "left:1");
+    const QVariant collection = scalar(QStringLiteral("select min(IdDocumentFinanciar) from _DocIncasareXFactOut "
+                                                      "where IdDocument = 970012"));
+    ASSERT_FALSE(collection.isNull());
+    EXPECT_EQ(text(rows(QStringLiteral("select cast(D.IdTipDocument as varchar(9)) || '|' || cast(D.IsConfirmat as varchar(2)) "
+                                       "|| cast(D.IsAlocat as varchar(2)) || '|' || cast(B.IdContBancaProprie as varchar(9)) "
+                                       "from _DocumentFinanciar D inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu "
+                                       "and B.IdDocumentFinanciar = D.IdDocumentFinanciar where D.IdDocumentFinanciar = %1")
+                            .arg(collection.toInt()))),
+              "-250|11|101");
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select Valoare from _DocIncasareXFactOut where IdDocument = 970012"))),
+              Money::fromInt(40));
+    EXPECT_EQ(linesOf(bo, {collection.toInt()}), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(),
+              before - Money::fromInt(50 + 70) + Money::fromInt(40));
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);

@@ -1,0 +1,174 @@
+// The statement's confirmations of documents that wait for the bank: the
+// account's bank payments saved unconfirmed and the client invoices it
+// collects. The lists are ticked (and the invoices' amounts edited) in
+// their pickers and never saved with the statement; only the procedures
+// change data, one transaction per run, and the notes they made then join
+// the statement.
+#include "cashbank/bank/BOExtrasBancaNota.h"
+
+#include <QDateTime>
+
+#include "cashbank/CashBankRows.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
+
+namespace pv {
+
+using namespace pv::cashbank;
+
+namespace {
+
+bool anyTicked(ds::DataSet* list)
+{
+    if (!hasRow(list))
+        return false;
+    if (list->state() != ds::DataSetState::Browse)
+        list->post();
+    ds::Field* ticked = F(list, "Selected");
+    for (int row = 0; row < list->recordCount(); ++row)
+        if (list->value(row, ticked).toInt() == 1)
+            return true;
+    return false;
+}
+
+bool asked(const char* question)
+{
+    return ShowMessage(QString::fromLatin1(question), MessageKind::Confirmation, MessageButtons::YesNo)
+        == MessageButton::Yes;
+}
+
+} // namespace
+
+TQivClientDataSet* TFBOExtrasBancaNota::PlatiNeconfirmate() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("PlatiNeconfirmate"));
+}
+
+TQivClientDataSet* TFBOExtrasBancaNota::FacturiConfirmare() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FacturiConfirmare"));
+}
+
+QVariant TFBOExtrasBancaNota::dayOfStatementEnd() const
+{
+    return QDateTime(F(Master(), "Data")->asDateTime().date(), QTime());
+}
+
+void TFBOExtrasBancaNota::requireAccountAndStart()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IdContBanca")->isNull())
+        RaiseError(QStringLiteral("Elegeti contul bancar"));
+    if (F(m, "DataInitial")->isNull())
+        RaiseError(QStringLiteral("Alegeti data initiala"));
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+}
+
+void TFBOExtrasBancaNota::confirmTicked(ds::DataSet* list, const std::function<void(db::Connection&)>& each)
+{
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        const int back = list->recNo();
+        for (int recNo = 1; recNo <= list->recordCount(); ++recNo) {
+            list->setRecNo(recNo);
+            if (F(list, "Selected")->asInteger() == 1)
+                each(con);
+        }
+        list->setRecNo(back);
+        tran.commit();
+    }
+    AddPendingNotes();
+}
+
+void TFBOExtrasBancaNota::ConfirmBankPayments()
+{
+    requireAccountAndStart();
+    ds::DataSet* m = Master();
+    TQivClientDataSet* list = PlatiNeconfirmate();
+    list->close();
+    setParam(list, "IdContBanca", F(m, "IdContBanca")->value());
+    setParam(list, "Data", F(m, "Data")->asDateTime().date().toString(QStringLiteral("yyyyMMdd")));
+    setParam(list, "DataInceput", QVariant());
+    list->open();
+}
+
+void TFBOExtrasBancaNota::SelectAllPayments(bool State)
+{
+    TQivClientDataSet* list = PlatiNeconfirmate();
+    if (!hasRow(list))
+        return;
+    for (list->first(); !list->eof(); list->next()) {
+        list->edit();
+        F(list, "Selected")->setValue(State ? 1 : 0);
+        list->post();
+    }
+}
+
+void TFBOExtrasBancaNota::ConfirmSelectedPayments()
+{
+    TQivClientDataSet* list = PlatiNeconfirmate();
+    if (!anyTicked(list) || !asked("Doriti confirmarea platilor selectate?"))
+        return;
+    const QVariant day = dayOfStatementEnd();
+    confirmTicked(list, [&](db::Connection& con) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), F(list, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdDocumentFinanciar"), F(list, "IdDocumentFinanciar")->value());
+        p.set(QStringLiteral("@Data"), day);
+        con.callProcedure(QStringLiteral("_ConfirmarePlata"), p);
+    });
+}
+
+void TFBOExtrasBancaNota::ConfirmInvoiceCollections()
+{
+    requireAccountAndStart();
+    TQivClientDataSet* list = FacturiConfirmare();
+    list->close();
+    setParam(list, "IdValuta", F(Master(), "IdValuta")->value());
+    list->setFiltered(false);
+    list->open();
+}
+
+void TFBOExtrasBancaNota::FilterInvoicesByClient(const QString& Text)
+{
+    TQivClientDataSet* list = FacturiConfirmare();
+    if (Text.trimmed().isEmpty()) {
+        list->setFiltered(false);
+        return;
+    }
+    QString literal = Text.toUpper();
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    list->setFilter(QStringLiteral("UPPER(Client) like '%") + literal + QStringLiteral("%'"));
+    list->setFiltered(true);
+}
+
+void TFBOExtrasBancaNota::GenerateCollectionOrders()
+{
+    TQivClientDataSet* list = FacturiConfirmare();
+    if (!anyTicked(list) || !asked("Doriti sa generati OP -urile de incasare?"))
+        return;
+    ds::DataSet* m = Master();
+    const QVariant day = dayOfStatementEnd();
+    confirmTicked(list, [&](db::Connection& con) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), F(list, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdDocument"), F(list, "IdDocument")->value());
+        p.set(QStringLiteral("@Data"), day);
+        p.set(QStringLiteral("@IdContBanca"), F(m, "IdContBanca")->value());
+        p.set(QStringLiteral("@Valoare"), QVariant::fromValue(F(list, "RestDePlata")->asMoney()));
+        con.callProcedure(QStringLiteral("_DoIncasareFacturi"), p);
+    });
+    // The collected invoices leave the list.
+    const bool filtered = list->filtered();
+    list->close();
+    list->open();
+    list->setFiltered(filtered);
+}
+
+} // namespace pv

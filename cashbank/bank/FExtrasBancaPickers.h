@@ -1,0 +1,56 @@
+#pragma once
+// The pickers of the statement's confirmations: a list of entries to tick
+// ("Selectat"), "Reciteste date", "Alege (F12)" (runs the bound action),
+// "Inchide (esc)"; the payments' picker ("Confirmare plati banca") has
+// "Selecteaza tot" and closes after its action, the invoices' picker
+// ("Alegere facturi") a "Filtrare client" box and an editable "Valoare
+// incasare", and stays open. Created on first use and kept; closing hides.
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace pv {
+
+namespace wdg {
+class DBGrid;
+class DataSource;
+} // namespace wdg
+
+class TFFExtrasConfirmare : public QDialog {
+    Q_OBJECT
+public:
+    struct Setup {
+        QString name, caption;
+        bool selectAll = false;    // "Selecteaza tot"
+        bool clientFilter = false; // "Filtrare client"
+        bool closeAfterChoose = false;
+    };
+    TFFExtrasConfirmare(const Setup& setup, QWidget* parent = nullptr);
+
+    std::function<void()> OnChoose;
+    std::function<void()> OnReread;
+    std::function<void(bool)> OnSelectAll;
+    std::function<void(const QString&)> OnFilter;
+
+    // The list and its columns: (field, title, width, editable); the field
+    // "Selected" is a check box.
+    void Bind(wdg::DataSource* list, const QList<std::tuple<const char*, const char*, int, bool>>& columns);
+    wdg::DBGrid* Grid() const { return m_grid; }
+    QLineEdit* edFiltru() const { return m_filter; }
+
+    void btnAlegeClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    wdg::DBGrid* m_grid = nullptr;
+    QLineEdit* m_filter = nullptr;
+    QCheckBox* m_all = nullptr;
+    bool m_closeAfterChoose = false;
+};
+
+} // namespace pv

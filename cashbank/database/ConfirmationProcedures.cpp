@@ -1,0 +1,183 @@
+// What the bank statement confirms of documents that wait for the bank:
+// the own account's bank payments saved unconfirmed
+// (_GetPlatiNeconfirmate, _ConfirmarePlata) and the client invoices it
+// collects (_DoIncasareFacturi, a bank collection allocated to the
+// invoice). Each confirmation runs the confirm road of a saved document
+// (allocation check, invoice rests, the partner's balance, the posting),
+// so its notes are there for the statement to take.
+#include <QDateTime>
+
+#include "cashbank/database/CashBankProcedureGroups.h"
+#include "cashbank/database/StatementImport.h"
+#include "cashbank/database/StatementMakers.h"
+#include "database/procedures/Procedures.h"
+#include "payments/database/PaymentKinds.h"
+#include "payments/database/PaymentProcedures.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+
+namespace pv::cashbank {
+
+using namespace pv::database::procedures;
+using pv::db::Connection;
+using pv::db::DbError;
+
+namespace confirmations {
+
+Money moneyOf(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    if (v.isNull())
+        return Money();
+    return Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
+}
+
+// A day given as a date or as year-month-day text; null when none.
+QVariant dayOf(const QVariant& v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return {};
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+        if (!d.isValid())
+            d = QDate::fromString(t.left(10), Qt::ISODate);
+        if (!d.isValid())
+            throw DbError(QStringLiteral("Data %1 nu este valida!").arg(t));
+        return QDateTime(d, QTime());
+    }
+    return QDateTime(v.toDateTime().date(), QTime());
+}
+
+void unconfirmedPayments(ProcCall& call)
+{
+    const QVariant from = dayOf(call.in(QStringLiteral("@DataInceput")));
+    const QVariant to = dayOf(call.in(QStringLiteral("@Data")));
+    call.resultFromQuery(
+        QStringLiteral(
+            "select D.IdSpatiu, D.IdDocumentFinanciar, L.Denumire as Locatie, D.ValDocument, D.Data, "
+            "cast(0 as smallint) as Selected, F.Nume as Furnizor, P.Nume as PunctLucruFurnizor, D.Numar "
+            "from _DocumentFinanciar D "
+            "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+            "left join _Locatie L on L.IdSpatiu = D.IdSpatiu "
+            "left join _Firma F on F.IdFirma = D.IdPartener "
+            "left join _PunctLucru P on P.IdPunctLucru = D.IdPunctLucru "
+            "where B.IdContBancaProprie = :a and D.Sens = 'O' and D.IsConfirmat = 0 and D.IsAnulat = 0 "
+            "and (cast(:f as timestamp) is null or D.Data >= :f) and (cast(:t as timestamp) is null or D.Data < :n) "
+            "order by D.Data, F.Nume, D.Numar, D.IdDocumentFinanciar"),
+        params({{QStringLiteral("a"), call.in(QStringLiteral("@IdContBanca"))},
+                {QStringLiteral("f"), from},
+                {QStringLiteral("t"), to},
+                {QStringLiteral("n"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))}}));
+}
+
+void runOn(Connection& con, const QString& name, qint64 spatiu, qint64 document,
+           const QList<QPair<QString, QVariant>>& extra = {})
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(name == QLatin1String("_C_ContareDocInTran") ? QStringLiteral("@IdDocument") : QStringLiteral("@IdDocumentFinanciar"),
+          document);
+    for (const auto& [key, value] : extra)
+        p.set(key, value);
+    con.callProcedure(name, p);
+}
+
+// The confirm road of a saved bank payment, at the statement's day (the
+// day the bank moved the money becomes its date, so that its note stands
+// in the statement that confirms it): its allocations checked and its invoices' rests taken, its partner's balance,
+// its note.
+void confirmPayment(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 document = call.inInt(QStringLiteral("@IdDocumentFinanciar"));
+    const QVariant day = dayOf(call.in(QStringLiteral("@Data")));
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    // Claimed by one statement: two sessions confirming the same payment
+    // make one confirmation, the other is told.
+    db::Params claim = key;
+    claim.set(QStringLiteral("c"), day.isNull() ? QVariant(con.serverTime()) : day);
+    if (con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = :c, Data = :c, DataContabila = :c "
+                                   "where IdSpatiu = :s and IdDocumentFinanciar = :d and IsConfirmat = 0 and IsAnulat = 0 "
+                                   "and Sens = 'O'"),
+                    claim)
+        != 1) {
+        const QVariant number =
+            con.scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :d"), key);
+        throw DbError(QStringLiteral("Plata %1 nu mai asteapta confirmarea (este confirmata, anulata sau stearsa)!")
+                          .arg(number.toString()));
+    }
+    const payments::PaymentSide& side = payments::PaymentSideOf('O');
+    const bool allocated =
+        con.scalar(QStringLiteral("select count(*) from %1 where IdSpatiu = :s and IdDocumentFinanciar = :d")
+                       .arg(QLatin1String(side.allocationTable)),
+                   key)
+            .toInt()
+        > 0;
+    if (allocated) {
+        runOn(con, QStringLiteral("_VerificaAlocareFacturi"), spatiu, document);
+        runOn(con, QStringLiteral("_AfterDocumentFinanciarTran"), spatiu, document);
+    }
+    payments::RefreshAvailableValue(con, int(spatiu), int(document));
+    runOn(con, QStringLiteral("_SaveCreditDocumentIesire"), spatiu, document,
+          {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
+    // The flag follows the document's head (allocated or not, advance).
+    runOn(con, QStringLiteral("_C_ContareDocInTran"), spatiu, document,
+          {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), QVariant()}});
+}
+
+// A bank collection of the statement's account and day for one client
+// invoice, of the amount given (at most the invoice's rest), allocated to
+// it.
+void collectInvoice(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 invoice = call.inInt(QStringLiteral("@IdDocument"));
+    const Money value = moneyOf(call.in(QStringLiteral("@Valoare")));
+    const db::ResultSet inv = con.select(
+        QStringLiteral("select D.IdPartener, D.NumarDocument, F.ValDePlata - coalesce(V.Alocate, 0), D.IsAnulat "
+                       "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                       "left join _vwFacturaRestDePlataTotal V on V.IdSpatiu = D.IdSpatiu and V.IdDocument = D.IdDocument "
+                       "where D.IdSpatiu = :s and D.IdDocument = :d and D.IdTipTran in (%1)")
+            .arg(QLatin1String(payments::PaymentSideOf('I').invoiceTypes)),
+        params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))}, {QStringLiteral("d"), invoice}}));
+    if (inv.isEmpty() || inv.rows[0][3].toInt() != 0)
+        throw DbError(QStringLiteral("Factura nu exista sau este anulata!"));
+    const QString number = inv.rows[0][1].toString();
+    if (value <= Money())
+        throw DbError(QStringLiteral("Valoarea de incasat a facturii %1 trebuie sa fie pozitiva!").arg(number));
+    if (value > moneyOf(inv.rows[0][2]).rounded(2))
+        throw DbError(QStringLiteral("Valoarea de incasat a facturii %1 depaseste restul ei de plata!").arg(number));
+    StatementRow row;
+    row.id = invoice;
+    row.columns.insert(QStringLiteral("IdPartener"), inv.rows[0][0]);
+    row.columns.insert(QStringLiteral("Credit"), QVariant::fromValue(value));
+    row.columns.insert(QStringLiteral("Data"), dayOf(call.in(QStringLiteral("@Data"))));
+    row.columns.insert(QStringLiteral("IdContBanca"), call.in(QStringLiteral("@IdContBanca")));
+    row.columns.insert(QStringLiteral("Referinta"), QStringLiteral("OP-%1").arg(number));
+    row.columns.insert(QStringLiteral("Comentariu"), QStringLiteral("Incasare factura %1").arg(number));
+    MakeBankDocument(con, KindBankCollection, row, {{QVariant(invoice), value}});
+}
+
+} // namespace confirmations
+
+void RegisterConfirmationProcedures()
+{
+    using namespace confirmations;
+    using FT = FieldType;
+    auto& r = ProcedureRegistry::instance();
+    r.add(def("_GetPlatiNeconfirmate",
+              {in("@IdContBanca", FT::Integer), in("@Data", FT::String, 30), in("@DataInceput", FT::String, 30)},
+              unconfirmedPayments));
+    r.add(def("_ConfirmarePlata",
+              {in("@IdSpatiu", FT::Integer), in("@IdDocumentFinanciar", FT::Integer), in("@Data", FT::DateTime)},
+              confirmPayment));
+    r.add(def("_DoIncasareFacturi",
+              {in("@IdSpatiu", FT::Integer), in("@IdDocument", FT::Integer), in("@Data", FT::DateTime),
+               in("@IdContBanca", FT::Integer), in("@Valoare", FT::Money)},
+              collectInvoice));
+}
+
+} // namespace pv::cashbank
