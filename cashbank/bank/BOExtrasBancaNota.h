@@ -56,6 +56,22 @@ public:
     void SelectAllPayments(bool State);
     // Asks "Doriti confirmarea platilor selectate?" and confirms them.
     void ConfirmSelectedPayments();
+    // "Confirmare incasare card": the card collections with something left
+    // to confirm. In amount mode (setting "AlocareCardSuma" 1) each ticked
+    // card gives ValoareAlocata, at most its available value.
+    TQivClientDataSet* CarduriNeconfirmate() const;
+    bool CardAllocationBySum() const;
+    void ConfirmCardCollections();
+    // Ticks all (or none); in amount mode CardAmount ("Suma alocare") is
+    // shared out over the cards in order, each taking at most what it has.
+    void SelectAllCards(bool State);
+    // Asks "Doriti confirmarea incasarilor selectate?" and confirms them.
+    void ConfirmSelectedCards();
+    // The sum of the ticked cards (their allocated amounts in amount mode),
+    // over the posted rows.
+    Money UpdateCardTotal();
+    Money CardAmount;
+    Q_INVOKABLE void CarduriNeconfirmateSelectedChange(pv::ds::Field* Sender);
     // "Confirmare incasari facturi": the client invoices in the account's
     // currency that nothing collected yet.
     void ConfirmInvoiceCollections();
@@ -151,6 +167,7 @@ private:
     void allocateToCurrentInvoice(const Money& amount);
     bool linesEditable();
     QVariant statementId() const;
+    bool m_selectingAllCards = false;
     // The statement's end date, the day its confirmations take.
     QVariant dayOfStatementEnd() const;
     // The account and start date the confirmations need.

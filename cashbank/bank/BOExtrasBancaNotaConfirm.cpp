@@ -125,6 +125,96 @@ void TFBOExtrasBancaNota::ConfirmSelectedPayments()
     });
 }
 
+TQivClientDataSet* TFBOExtrasBancaNota::CarduriNeconfirmate() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("CarduriNeconfirmate"));
+}
+
+bool TFBOExtrasBancaNota::CardAllocationBySum() const
+{
+    return DictionaryGetInitDef(QStringLiteral("AlocareCardSuma"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+}
+
+void TFBOExtrasBancaNota::ConfirmCardCollections()
+{
+    requireAccountAndStart();
+    TQivClientDataSet* list = CarduriNeconfirmate();
+    list->close();
+    setParam(list, "IdContBanca", F(Master(), "IdContBanca")->value());
+    setParam(list, "Data", GetServerDate().toString(QStringLiteral("yyyyMMdd")));
+    setParam(list, "DataInceput", QVariant());
+    list->open();
+    CardAmount = Money();
+}
+
+void TFBOExtrasBancaNota::CarduriNeconfirmateSelectedChange(ds::Field* Sender)
+{
+    if (m_selectingAllCards || !CardAllocationBySum())
+        return;
+    ds::DataSet* list = CarduriNeconfirmate();
+    F(list, "ValoareAlocata")->setAsMoney(Sender->asInteger() == 1 ? F(list, "ValoareDisponibila")->asMoney() : Money());
+}
+
+void TFBOExtrasBancaNota::SelectAllCards(bool State)
+{
+    TQivClientDataSet* list = CarduriNeconfirmate();
+    if (!hasRow(list))
+        return;
+    const bool bySum = CardAllocationBySum();
+    Money remaining = CardAmount;
+    m_selectingAllCards = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_selectingAllCards};
+    for (list->first(); !list->eof(); list->next()) {
+        list->edit();
+        const bool tick = State && (remaining > Money() || !bySum);
+        F(list, "Selected")->setValue(tick ? 1 : 0);
+        if (bySum) {
+            const Money available = F(list, "ValoareDisponibila")->asMoney();
+            const Money part = tick ? (available < remaining ? available : remaining) : Money();
+            F(list, "ValoareAlocata")->setAsMoney(part);
+            remaining -= part;
+        }
+        list->post();
+    }
+}
+
+Money TFBOExtrasBancaNota::UpdateCardTotal()
+{
+    ds::DataSet* list = CarduriNeconfirmate();
+    Money total;
+    if (!hasRow(list))
+        return total;
+    // The posted rows only: a row being edited counts once it is posted.
+    ds::Field* value = F(list, CardAllocationBySum() ? "ValoareAlocata" : "Valoare");
+    for (int row = 0; row < list->recordCount(); ++row)
+        if (list->value(row, F(list, "Selected")).toInt() == 1)
+            total += moneyOf(list->value(row, value));
+    return total;
+}
+
+void TFBOExtrasBancaNota::ConfirmSelectedCards()
+{
+    TQivClientDataSet* list = CarduriNeconfirmate();
+    if (!anyTicked(list) || !asked("Doriti confirmarea incasarilor selectate?"))
+        return;
+    ds::DataSet* m = Master();
+    const QVariant day = dayOfStatementEnd();
+    const bool bySum = CardAllocationBySum();
+    confirmTicked(list, [&](db::Connection& con) {
+        const Money allocated = F(list, "ValoareAlocata")->asMoney();
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), F(list, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdAccountingNote"), F(list, "IdAccountingNote")->value());
+        p.set(QStringLiteral("@Data"), day);
+        p.set(QStringLiteral("@IdContBanca"), F(m, "IdContBanca")->value());
+        p.set(QStringLiteral("@ValAlocat"), bySum && allocated > Money() ? QVariant::fromValue(allocated) : QVariant());
+        con.callProcedure(QStringLiteral("_C_ConfirmareCard"), p);
+    });
+}
+
 void TFBOExtrasBancaNota::ConfirmInvoiceCollections()
 {
     requireAccountAndStart();

@@ -55,6 +55,8 @@ public:
     // read, modal; its "Alege (F12)" confirms the ticked entries.
     void ConfirmBankPayments();
     void ConfirmInvoiceCollections();
+    void ConfirmCardCollections();
+    TFFExtrasConfirmare* CardPicker();
     TFFExtrasConfirmare* PaymentPicker();
     TFFExtrasConfirmare* InvoicePicker();
     void acVeziDocumentExecute();
@@ -87,6 +89,8 @@ private:
     QMenu* m_addMenu = nullptr;
     TFFExtrasConfirmare* m_paymentPicker = nullptr;
     TFFExtrasConfirmare* m_invoicePicker = nullptr;
+    TFFExtrasConfirmare* m_cardPicker = nullptr;
+    wdg::DataSource* m_dsCarduri = nullptr;
     wdg::DataSource* m_dsPlati = nullptr;
     wdg::DataSource* m_dsFacturi = nullptr;
 };

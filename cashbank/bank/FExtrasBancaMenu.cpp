@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
 #include "cashbank/bank/FExtrasBancaPickers.h"
 #include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
@@ -61,6 +63,7 @@ const MenuItem Items[] = {
     {"Dispozitie de plata", "TFFDocFinanciarPlataAvansDecontare", "acAvansDecontare", DayOf::Start},
     {"Dispozitie de incasare", "TFFDocFinanciarIncasareRestDecontare", "acRestDecont", DayOf::Start},
     {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Confirmare incasare card", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmCardCollections},
     {"Confirmare plati banca", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmBankPayments},
 };
 
@@ -179,6 +182,53 @@ TFFExtrasConfirmare* TFFExtrasBanca::InvoicePicker()
         m_invoicePicker->OnReread = [bo] { bo->ConfirmInvoiceCollections(); };
     }
     return m_invoicePicker;
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::CardPicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_cardPicker && bo) {
+        m_dsCarduri = new wdg::DataSource(this);
+        m_dsCarduri->setDataSet(bo->CarduriNeconfirmate());
+        m_cardPicker = new TFFExtrasConfirmare(
+            {QStringLiteral("FFExtrasConfirmareCard"), QStringLiteral("Alegere incasari card"), true, false, false, true},
+            this);
+        // The tick first: the value columns are hidden outside amount mode.
+        m_cardPicker->Bind(m_dsCarduri, {{"Selected", "Selectat", 60, true},
+                                         {"Data", "Data", 80, false},
+                                         {"DocumentNumber", "Numar", 90, false},
+                                         {"Valoare", "Valoare", 100, false},
+                                         {"ValoareDisponibila", "Valoare disponibila", 110, false},
+                                         {"ValoareAlocata", "Valoare alocata", 110, true}});
+        m_cardPicker->OnChoose = [bo] { bo->ConfirmSelectedCards(); };
+        m_cardPicker->OnSelectAll = [bo](bool on) { bo->SelectAllCards(on); };
+        m_cardPicker->OnReread = [bo] { bo->ConfirmCardCollections(); };
+        m_cardPicker->OnAmount = [bo](const QString& text) {
+            bo->CardAmount = Money::parse(text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'))).value_or(Money());
+        };
+        // The list also changes while its owner goes away.
+        m_cardPicker->Total = [owner = QPointer<TFBOExtrasBancaNota>(bo)] {
+            return owner ? owner->UpdateCardTotal().toString(2) : QString();
+        };
+    }
+    return m_cardPicker;
+}
+
+void TFFExtrasBanca::ConfirmCardCollections()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmCardCollections();
+    TFFExtrasConfirmare* picker = CardPicker();
+    // Without amount mode the amounts are not the user's to type.
+    const bool bySum = bo->CardAllocationBySum();
+    picker->pnlSumaAlocare()->setVisible(bySum);
+    for (const char* column : {"ValoareDisponibila", "ValoareAlocata"})
+        if (wdg::GridColumn* c = picker->Grid()->columns().find(QLatin1String(column)))
+            c->setVisible(bySum);
+    picker->ShowTotal();
+    RunModal(*picker);
 }
 
 void TFFExtrasBanca::ConfirmBankPayments()

@@ -52,9 +52,31 @@ TFFExtrasConfirmare::TFFExtrasConfirmare(const Setup& setup, QWidget* parent)
             });
         });
     }
+    if (setup.amount) {
+        m_amountPanel = new QWidget(this);
+        m_amountPanel->setObjectName(QStringLiteral("pnlSumaAlocare"));
+        auto* row = new QHBoxLayout(m_amountPanel);
+        row->addWidget(new QLabel(QStringLiteral("Suma alocare"), m_amountPanel));
+        m_amount = new QLineEdit(m_amountPanel);
+        m_amount->setObjectName(QStringLiteral("edSumaAlocare"));
+        row->addWidget(m_amount);
+        row->addStretch();
+        layout->addWidget(m_amountPanel);
+        connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& text) {
+            guarded([&] {
+                if (OnAmount)
+                    OnAmount(text);
+            });
+        });
+    }
     m_grid = new wdg::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid);
+    if (setup.amount) {
+        m_total = new QLabel(this);
+        m_total->setObjectName(QStringLiteral("lblTotal"));
+        layout->addWidget(m_total);
+    }
     auto* buttons = new QHBoxLayout;
     if (setup.selectAll) {
         m_all = new QCheckBox(QStringLiteral("Selecteaza tot"), this);
@@ -97,6 +119,7 @@ TFFExtrasConfirmare::TFFExtrasConfirmare(const Setup& setup, QWidget* parent)
 void TFFExtrasConfirmare::Bind(wdg::DataSource* list, const QList<std::tuple<const char*, const char*, int, bool>>& columns)
 {
     m_grid->setDataSource(list);
+    connect(list, &wdg::DataSource::dataChanged, this, &TFFExtrasConfirmare::ShowTotal);
     auto& cols = m_grid->columns();
     cols.clear();
     for (const auto& [field, title, width, editable] : columns) {
@@ -105,6 +128,15 @@ void TFFExtrasConfirmare::Bind(wdg::DataSource* list, const QList<std::tuple<con
         if (QLatin1String(field) == QLatin1String("Selected"))
             c->setCheckBox(true, 1, 0);
     }
+}
+
+void TFFExtrasConfirmare::ShowTotal()
+{
+    // Only while shown, over an open list: the list also changes when its
+    // owner closes it.
+    ds::DataSet* list = m_grid->dataSource() ? m_grid->dataSource()->dataSet() : nullptr;
+    if (m_total && Total && isVisible() && list && list->isActive())
+        guarded([&] { m_total->setText(QStringLiteral("Total selectat: ") + Total()); });
 }
 
 void TFFExtrasConfirmare::btnAlegeClick()
@@ -129,7 +161,12 @@ void TFFExtrasConfirmare::showEvent(QShowEvent* e)
         const QSignalBlocker quiet(m_all);
         m_all->setChecked(false);
     }
+    if (m_amount) {
+        const QSignalBlocker quiet(m_amount);
+        m_amount->clear();
+    }
     QDialog::showEvent(e);
+    ShowTotal();
 }
 
 } // namespace pv

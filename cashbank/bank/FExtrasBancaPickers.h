@@ -27,6 +27,7 @@ public:
         bool selectAll = false;    // "Selecteaza tot"
         bool clientFilter = false; // "Filtrare client"
         bool closeAfterChoose = false;
+        bool amount = false;       // "Suma alocare" and the ticked total
     };
     TFFExtrasConfirmare(const Setup& setup, QWidget* parent = nullptr);
 
@@ -34,12 +35,18 @@ public:
     std::function<void()> OnReread;
     std::function<void(bool)> OnSelectAll;
     std::function<void(const QString&)> OnFilter;
+    // "Suma alocare" typed; the total shown after every change of the list.
+    std::function<void(const QString&)> OnAmount;
+    std::function<QString()> Total;
+    void ShowTotal();
 
     // The list and its columns: (field, title, width, editable); the field
     // "Selected" is a check box.
     void Bind(wdg::DataSource* list, const QList<std::tuple<const char*, const char*, int, bool>>& columns);
     wdg::DBGrid* Grid() const { return m_grid; }
     QLineEdit* edFiltru() const { return m_filter; }
+    // The amount panel, shown in amount mode only.
+    QWidget* pnlSumaAlocare() const { return m_amountPanel; }
 
     void btnAlegeClick();
 
@@ -50,6 +57,9 @@ private:
     wdg::DBGrid* m_grid = nullptr;
     QLineEdit* m_filter = nullptr;
     QCheckBox* m_all = nullptr;
+    QWidget* m_amountPanel = nullptr;
+    QLineEdit* m_amount = nullptr;
+    class QLabel* m_total = nullptr;
     bool m_closeAfterChoose = false;
 };
 

@@ -1,6 +1,7 @@
 // What the bank statement confirms of documents that wait for the bank:
 // the own account's bank payments saved unconfirmed
-// (_GetPlatiNeconfirmate, _ConfirmarePlata) and the client invoices it
+// (_GetPlatiNeconfirmate, _ConfirmarePlata), the card collections
+// (_GetCarduriNeconfirmate, _C_ConfirmareCard) and the client invoices it
 // collects (_DoIncasareFacturi, a bank collection allocated to the
 // invoice). Each confirmation runs the confirm road of a saved document
 // (allocation check, invoice rests, the partner's balance, the posting),
@@ -11,6 +12,7 @@
 #include "cashbank/database/StatementImport.h"
 #include "cashbank/database/StatementMakers.h"
 #include "database/procedures/Procedures.h"
+#include "ledger/database/NoteWriter.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentProcedures.h"
 #include "platform/db/Connection.h"
@@ -161,6 +163,86 @@ void collectInvoice(ProcCall& call)
     MakeBankDocument(con, KindBankCollection, row, {{QVariant(invoice), value}});
 }
 
+// The card collections with something left to confirm, dated within the
+// days given.
+void unconfirmedCards(ProcCall& call)
+{
+    const QVariant from = dayOf(call.in(QStringLiteral("@DataInceput")));
+    const QVariant to = dayOf(call.in(QStringLiteral("@Data")));
+    call.resultFromQuery(
+        QStringLiteral("select V.Data, V.IdSpatiu, V.IdAccountingNote, cast(0 as smallint) as Selected, V.Valoare, "
+                       "V.ValoareDisponibila, cast(0 as numeric(18,4)) as ValoareAlocata, V.DocumentNumber "
+                       "from _vw_CarduriDeConfirmat V "
+                       "where V.ValoareDisponibila > 0 "
+                       "and (cast(:f as timestamp) is null or V.Data >= :f) and (cast(:t as timestamp) is null or V.Data < :n) "
+                       "order by V.Data, V.DocumentNumber, V.IdAccountingNote"),
+        params({{QStringLiteral("f"), from},
+                {QStringLiteral("t"), to},
+                {QStringLiteral("n"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))}}));
+}
+
+// The note type of the confirmations, made the first time one is written.
+constexpr int CardNoteType = -1000130;
+
+// A card collection confirmed by the statement of the account at its day:
+// the amount given (else all that is left of it) moves from 5125 to the
+// account's ledger account.
+void confirmCard(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 card = call.inInt(QStringLiteral("@IdAccountingNote"));
+    const QVariant day = dayOf(call.in(QStringLiteral("@Data")));
+    // The card's row lock first: a second session confirming the same card
+    // waits here and then reads what the first one left.
+    con.execute(QStringLiteral("update _C_AccountingNote_All set List = List where IdSpatiu = :s and IdAccountingNote = :n"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("n"), card}}));
+    const db::ResultSet c = con.select(QStringLiteral("select ValoareDisponibila, IdAccount, DocumentNumber "
+                                                      "from _vw_CarduriDeConfirmat where IdSpatiu = :s and IdAccountingNote = :n"),
+                                       params({{QStringLiteral("s"), spatiu}, {QStringLiteral("n"), card}}));
+    if (c.isEmpty())
+        throw DbError(QStringLiteral("Nota %1 nu este o incasare cu card!").arg(card));
+    const Money left = moneyOf(c.rows[0][0]);
+    const QString number = c.rows[0][2].toString();
+    const Money value = call.isNull(QStringLiteral("@ValAlocat")) ? left : moneyOf(call.in(QStringLiteral("@ValAlocat")));
+    if (left <= Money())
+        throw DbError(QStringLiteral("Incasarea card %1 este deja confirmata!").arg(number));
+    if (value <= Money() || value > left)
+        throw DbError(QStringLiteral("Valoarea confirmata a incasarii card %1 trebuie sa fie pozitiva si cel mult %2!")
+                          .arg(number, left.toString(2)));
+    const QVariant symbol = con.scalar(QStringLiteral("select SymbolCont from _ContBanca where IdContBanca = :a"),
+                                       params({{QStringLiteral("a"), call.in(QStringLiteral("@IdContBanca"))}}));
+    const QVariant bank = con.scalar(QStringLiteral("select min(IdAccount) from _C_AccountAll where Symbol = :y"),
+                                     params({{QStringLiteral("y"), symbol}}));
+    if (bank.isNull())
+        throw DbError(QStringLiteral("Contul bancar nu are cont contabil!"));
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "select :id, 'NC', 'Incasari card confirmate', 1 where not exists (select 1 from "
+                               "_C_TipDocumentContabil where IdTipDocumentContabil = :id)"),
+                params({{QStringLiteral("id"), CardNoteType}}));
+    ledger::NoteHeader h;
+    h.IdSpatiu = int(spatiu);
+    h.Data = day.isNull() ? con.serverTime().date() : day.toDateTime().date();
+    h.DocumentNumber = number;
+    h.IdTipDocumentContabil = CardNoteType;
+    h.Comment = QStringLiteral("Confirmare incasare card %1").arg(number);
+    ledger::NoteLine l;
+    l.IdDebitAccount = bank.toInt();
+    l.IdCreditAccount = c.rows[0][1].toInt();
+    l.Value = value;
+    l.Explicatie = h.Comment;
+    const int note = ledger::NoteWriter(con).Write(h, {l});
+    con.execute(QStringLiteral("insert into _CardConfirmat (IdCardConfirmat, IdSpatiu, IdAccountingNoteCard, IdAccountingNote, "
+                               "IdContBanca, Data, Valoare) values (:id, :s, :c, :n, :a, :d, :v)"),
+                params({{QStringLiteral("id"), ledger::NextCounterId(con, QStringLiteral("CardConfirmat"))},
+                        {QStringLiteral("s"), spatiu},
+                        {QStringLiteral("c"), card},
+                        {QStringLiteral("n"), note},
+                        {QStringLiteral("a"), call.in(QStringLiteral("@IdContBanca"))},
+                        {QStringLiteral("d"), QDateTime(h.Data, QTime())},
+                        {QStringLiteral("v"), QVariant::fromValue(value)}}));
+}
+
 } // namespace confirmations
 
 void RegisterConfirmationProcedures()
@@ -174,6 +256,13 @@ void RegisterConfirmationProcedures()
     r.add(def("_ConfirmarePlata",
               {in("@IdSpatiu", FT::Integer), in("@IdDocumentFinanciar", FT::Integer), in("@Data", FT::DateTime)},
               confirmPayment));
+    r.add(def("_GetCarduriNeconfirmate",
+              {in("@IdContBanca", FT::Integer), in("@Data", FT::String, 30), in("@DataInceput", FT::String, 30)},
+              unconfirmedCards));
+    r.add(def("_C_ConfirmareCard",
+              {in("@IdSpatiu", FT::Integer), in("@IdAccountingNote", FT::Integer), in("@Data", FT::DateTime),
+               in("@IdContBanca", FT::Integer), in("@ValAlocat", FT::Money)},
+              confirmCard));
     r.add(def("_DoIncasareFacturi",
               {in("@IdSpatiu", FT::Integer), in("@IdDocument", FT::Integer), in("@Data", FT::DateTime),
                in("@IdContBanca", FT::Integer), in("@Valoare", FT::Money)},

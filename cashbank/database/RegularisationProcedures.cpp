@@ -107,6 +107,10 @@ void saveRegularisation(ProcCall& call)
     if (h[2].isNull())
         throw DbError(QStringLiteral("Alegeti un document!"));
 
+    // The note's row lock first: a second regularisation of the same note
+    // confirmed meanwhile waits here, then reads what the first took.
+    con.execute(QStringLiteral("update _C_AccountingNote_All set List = List where IdSpatiu = :s and IdAccountingNote = :n"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("n"), h[2]}}));
     // The note being allocated: its side and the partner account it moved.
     const auto note = con.select(
         QStringLiteral("select P.Sens, P.IdPartener, P.IdValuta, P.DocumentNumber, "

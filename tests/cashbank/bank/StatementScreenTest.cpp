@@ -30,8 +30,10 @@
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "payments/documents/FDocFinanciar.h"
 #include "payments/documents/FIntroducere.h"
+#include "shell/ExceptionHook.h"
 #include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
+#include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -969,6 +971,115 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
     EXPECT_EQ(linesOf(bo, {collection.toInt()}), 1);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(),
               before - Money::fromInt(50 + 70) + Money::fromInt(40));
+}
+
+namespace {
+
+// A case of card confirmation: the setting "AlocareCardSuma", the amount
+// typed (amount mode), how the cards are ticked, and what each of the
+// three card collections (100, 80, 60) has confirmed, from the raw rows.
+struct CardCase {
+    const char* name;
+    bool bySum;
+    const char* amount;
+    int confirmed[3];
+};
+
+} // namespace
+
+// Card collections (notes on 5125) confirmed from the statement's menu:
+// the ticked cards whole, or, in amount mode, the typed amount shared out over
+// the cards in order ("Selecteaza tot": 150 gives 100 and 50). Each
+// confirmation is a note from 5125 to the account's 5121, on the
+// statement; what is left of a card is offered again.
+TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
+{
+    const CardCase cases[] = {{"every card whole", false, "", {100, 80, 60}},
+                              {"an amount shared over the cards", true, "150", {100, 50, 0}}};
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& con = programConnection();
+        con.execute(QStringLiteral("delete from _Initializari where Nume = 'AlocareCardSuma'"));
+        con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('AlocareCardSuma', '%1')")
+                        .arg(c.bySum ? 1 : 0));
+        startProgram();
+        PartnerNotes notes(con, c.bySum ? 9802 : 9801);
+        const int cards[3] = {notes.note(QStringLiteral("CARD-1"), 1, {{"5125", "707", 100}}),
+                              notes.note(QStringLiteral("CARD-2"), 2, {{"5125", "707", 80}}),
+                              notes.note(QStringLiteral("CARD-3"), 3, {{"5125", "707", 60}})};
+        auto* f = openStatements();
+        ASSERT_NE(f, nullptr);
+        TFBOExtrasBancaNota* bo = f->Statement();
+        if (c.bySum) {
+            // The first case's statement is there: this one starts the day after.
+            bo->Master()->first();
+        }
+        newStatement(f, marchDay(c.bySum ? 19 : 18));
+        const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+        said.clear();
+        ScopedMessageHook answers([&](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Yes;
+        });
+        bool amountShown = !c.bySum;
+        struct HandlerBack {
+            ApplicationExceptionHandler handler;
+            ~HandlerBack() { SetApplicationExceptionHandler(std::move(handler)); }
+        } errors{SetApplicationExceptionHandler([&](const ApplicationError& e) { said << e.message; })};
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+            if (!p || p->objectName() != QLatin1String("FFExtrasConfirmareCard"))
+                return int(QDialog::Rejected);
+            amountShown = !p->pnlSumaAlocare()->isHidden();
+            if (c.bySum)
+                Type(p, "edSumaAlocare", QString::fromLatin1(c.amount));
+            Click(p, "chkSelecteazaTot");
+            Click(p, "btnAlege");
+            return int(QDialog::Rejected);
+        });
+        f->acModifyDetail()->trigger();
+        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Confirmare incasare card"))
+                a->trigger();
+        EXPECT_EQ(text(said), "Doriti confirmarea incasarilor selectate?");
+        EXPECT_EQ(amountShown, c.bySum);
+        Money total;
+        for (int i = 0; i < 3; ++i) {
+            const QStringList stored = rows(QStringLiteral("select cast(Valoare as varchar(30)) from _CardConfirmat "
+                                                           "where IdAccountingNoteCard = %1").arg(cards[i]));
+            Money sum;
+            for (const QString& v : stored)
+                sum += *Money::parse(v);
+            EXPECT_EQ(sum, Money::fromInt(c.confirmed[i])) << i;
+            total += sum;
+            // Each confirmation's note moves its amount from 5125 to 5121.
+            for (const QString& line : rows(QStringLiteral(
+                     "select DA.Symbol || '=' || CA.Symbol from _CardConfirmat K "
+                     "inner join _C_AccountingNoteDetail D on D.IdSpatiu = K.IdSpatiu and D.IdAccountingNote = K.IdAccountingNote "
+                     "inner join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+                     "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount where K.IdAccountingNoteCard = %1")
+                                                .arg(cards[i])))
+                EXPECT_EQ(line.toStdString(), "5121.01=5125");
+        }
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + total);
+        // What is left is offered again: a card confirmed whole is not.
+        bo->ConfirmCardCollections();
+        const int values[3] = {100, 80, 60};
+        for (int i = 0; i < 3; ++i) {
+            const bool offered = bo->CarduriNeconfirmate()->locate(QStringLiteral("IdAccountingNote"), cards[i]);
+            EXPECT_EQ(offered, c.confirmed[i] < values[i]) << i;
+            if (offered)
+                EXPECT_EQ(bo->CarduriNeconfirmate()->fieldByName(QStringLiteral("ValoareDisponibila"))->asMoney(),
+                          Money::fromInt(values[i] - c.confirmed[i]));
+        }
+        // The cards of this case are done with.
+        con.execute(QStringLiteral("insert into _CardConfirmat (IdCardConfirmat, IdSpatiu, IdAccountingNoteCard, Valoare) "
+                                   "select 990000 + IdAccountingNote, IdSpatiu, IdAccountingNote, ValoareDisponibila "
+                                   "from _vw_CarduriDeConfirmat where ValoareDisponibila > 0"));
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
