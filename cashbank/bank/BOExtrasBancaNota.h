@@ -72,6 +72,14 @@ public:
     Money UpdateCardTotal();
     Money CardAmount;
     Q_INVOKABLE void CarduriNeconfirmateSelectedChange(pv::ds::Field* Sender);
+    // "Confirmare incasare borderou chitante": the receipt borders agents
+    // deposited into the bank, up to the statement's end date (needs the
+    // account and "Alegeti data finala"); false when there is none ("Nu
+    // aveti borderouri de confirmat!" said).
+    TQivClientDataSet* qGetBorderouri() const;
+    bool ConfirmReceiptBorder();
+    // Asks "Doriti sa confirmati borderoul?" and confirms the current border.
+    void ConfirmCurrentBorder();
     // "Confirmare incasari facturi": the client invoices in the account's
     // currency that nothing collected yet.
     void ConfirmInvoiceCollections();

@@ -215,6 +215,51 @@ void TFBOExtrasBancaNota::ConfirmSelectedCards()
     });
 }
 
+TQivClientDataSet* TFBOExtrasBancaNota::qGetBorderouri() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("qGetBorderouri"));
+}
+
+bool TFBOExtrasBancaNota::ConfirmReceiptBorder()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IdContBanca")->isNull())
+        RaiseError(QStringLiteral("Elegeti contul bancar"));
+    if (F(m, "Data")->isNull())
+        RaiseError(QStringLiteral("Alegeti data finala"));
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+    TQivClientDataSet* list = qGetBorderouri();
+    list->close();
+    // Dated on or before the end date: before the day after it.
+    setParam(list, "Data", QDateTime(F(m, "Data")->asDateTime().date().addDays(1), QTime()));
+    list->open();
+    if (!list->isEmpty())
+        return true;
+    ShowMessage(QStringLiteral("Nu aveti borderouri de confirmat!"), MessageKind::Information, MessageButtons::Ok);
+    return false;
+}
+
+void TFBOExtrasBancaNota::ConfirmCurrentBorder()
+{
+    TQivClientDataSet* list = qGetBorderouri();
+    if (!hasRow(list) || !asked("Doriti sa confirmati borderoul?"))
+        return;
+    ds::DataSet* m = Master();
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), F(list, "IdSpatiu")->value());
+        p.set(QStringLiteral("@IdDocumentFinanciarMaster"), F(list, "IdDocumentFinanciarMaster")->value());
+        p.set(QStringLiteral("@Data"), F(m, "Data")->asDateTime().date().toString(QStringLiteral("yyyyMMdd")));
+        p.set(QStringLiteral("@IdContBanca"), F(m, "IdContBanca")->value());
+        con.callProcedure(QStringLiteral("_DoConfirmareBorderou"), p);
+        tran.commit();
+    }
+    AddPendingNotes();
+}
+
 void TFBOExtrasBancaNota::ConfirmInvoiceCollections()
 {
     requireAccountAndStart();

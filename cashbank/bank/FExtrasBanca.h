@@ -56,6 +56,9 @@ public:
     void ConfirmBankPayments();
     void ConfirmInvoiceCollections();
     void ConfirmCardCollections();
+    // "Alege (F12)" closes the border picker with OK, "Inchide (esc)" with No.
+    void ConfirmReceiptBorder();
+    TFFExtrasConfirmare* BorderPicker();
     TFFExtrasConfirmare* CardPicker();
     TFFExtrasConfirmare* PaymentPicker();
     TFFExtrasConfirmare* InvoicePicker();
@@ -90,6 +93,8 @@ private:
     TFFExtrasConfirmare* m_paymentPicker = nullptr;
     TFFExtrasConfirmare* m_invoicePicker = nullptr;
     TFFExtrasConfirmare* m_cardPicker = nullptr;
+    TFFExtrasConfirmare* m_borderPicker = nullptr;
+    wdg::DataSource* m_dsBorderouri = nullptr;
     wdg::DataSource* m_dsCarduri = nullptr;
     wdg::DataSource* m_dsPlati = nullptr;
     wdg::DataSource* m_dsFacturi = nullptr;

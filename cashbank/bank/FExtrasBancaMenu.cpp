@@ -65,6 +65,8 @@ const MenuItem Items[] = {
     {nullptr, nullptr, nullptr, DayOf::Start},
     {"Confirmare incasare card", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmCardCollections},
     {"Confirmare plati banca", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmBankPayments},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Confirmare incasare borderou chitante", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmReceiptBorder},
 };
 
 } // namespace statementmenu
@@ -229,6 +231,35 @@ void TFFExtrasBanca::ConfirmCardCollections()
             c->setVisible(bySum);
     picker->ShowTotal();
     RunModal(*picker);
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::BorderPicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_borderPicker && bo) {
+        m_dsBorderouri = new wdg::DataSource(this);
+        m_dsBorderouri->setDataSet(bo->qGetBorderouri());
+        m_borderPicker = new TFFExtrasConfirmare(
+            {QStringLiteral("FFConfirmareBorderou"), QStringLiteral("Confirmare borderou chitante"), false, false, true}, this);
+        m_borderPicker->Bind(m_dsBorderouri, {{"Agent", "Agent", 160, false},
+                                              {"Data", "Data", 80, false},
+                                              {"Numar", "Numar", 80, false},
+                                              {"ValoareTotala", "Valoare", 100, false},
+                                              {"Descriere", "Descriere", 240, false}});
+        m_borderPicker->OnReread = [bo] { bo->ConfirmReceiptBorder(); };
+    }
+    return m_borderPicker;
+}
+
+void TFFExtrasBanca::ConfirmReceiptBorder()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmReceiptBorder();
+    // An empty list still opens the picker, after its notice.
+    if (RunModal(*BorderPicker()) == QDialog::Accepted)
+        bo->ConfirmCurrentBorder();
 }
 
 void TFFExtrasBanca::ConfirmBankPayments()

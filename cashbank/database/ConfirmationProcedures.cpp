@@ -1,7 +1,8 @@
 // What the bank statement confirms of documents that wait for the bank:
 // the own account's bank payments saved unconfirmed
 // (_GetPlatiNeconfirmate, _ConfirmarePlata), the card collections
-// (_GetCarduriNeconfirmate, _C_ConfirmareCard) and the client invoices it
+// (_GetCarduriNeconfirmate, _C_ConfirmareCard), the receipt borders agents
+// deposited into the bank (_DoConfirmareBorderou) and the client invoices it
 // collects (_DoIncasareFacturi, a bank collection allocated to the
 // invoice). Each confirmation runs the confirm road of a saved document
 // (allocation check, invoice rests, the partner's balance, the posting),
@@ -243,6 +244,83 @@ void confirmCard(ProcCall& call)
                         {QStringLiteral("v"), QVariant::fromValue(value)}}));
 }
 
+constexpr int KindBorderDeposit = -220010;
+constexpr int KindReceiptBorder = -2026711;
+
+// A receipt border the agent deposited into the bank, confirmed by the
+// statement of the account at its day: a collection of the border's total
+// on the account, linked to the border ('BI') and posted. A border is
+// taken in once.
+void confirmBorder(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 border = call.inInt(QStringLiteral("@IdDocumentFinanciarMaster"));
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("m"), border}});
+    // The border's row lock first: a second session waits, then finds it
+    // taken in.
+    con.execute(QStringLiteral("update _DocumentFinanciarMaster set ValoareTotala = ValoareTotala "
+                               "where IdSpatiu = :s and IdDocumentFinanciarMaster = :m"),
+                key);
+    const db::ResultSet b = con.select(
+        QStringLiteral("select M.Numar, M.ValoareTotala, M.IsFinalizat, coalesce(M.IsAnulat, 0), coalesce(E.Cod, ''), "
+                       "(select count(*) from _DocumentFinanciarMasterXDoc X where X.IdSpatiu = M.IdSpatiu and "
+                       "X.IdDocumentFinanciarMaster = M.IdDocumentFinanciarMaster and X.Tip = 'BI') "
+                       "from _DocumentFinanciarMaster M "
+                       "left join _BorderouChitante B on B.IdSpatiu = M.IdSpatiu and B.IdDocumentFinanciarMaster = "
+                       "M.IdDocumentFinanciarMaster "
+                       "left join _Explicatie E on E.IdExplicatie = B.IdExplicatie "
+                       "where M.IdSpatiu = :s and M.IdDocumentFinanciarMaster = :m and M.IdTipDocument = %1")
+            .arg(KindReceiptBorder),
+        key);
+    if (b.isEmpty())
+        throw DbError(QStringLiteral("Borderoul nu exista!"));
+    const auto& r = b.rows[0];
+    const QString number = r[0].toString();
+    if (r[2].toInt() != 1 || r[3].toInt() != 0)
+        throw DbError(QStringLiteral("Borderoul %1 nu este confirmat sau este anulat!").arg(number));
+    if (r[4].toString().trimmed().compare(QLatin1String("TAC"), Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("Borderoul %1 se depune in casa, nu in banca!").arg(number));
+    if (r[5].toInt() > 0)
+        throw DbError(QStringLiteral("Borderoul %1 a fost deja depus in banca!").arg(number));
+    const Money total = moneyOf(r[1]);
+    if (total <= Money())
+        throw DbError(QStringLiteral("Borderoul %1 nu are valoare!").arg(number));
+    const QVariant account = call.in(QStringLiteral("@IdContBanca"));
+    const QVariant currency = con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"),
+                                         params({{QStringLiteral("a"), account}}));
+    const QVariant day = dayOf(call.in(QStringLiteral("@Data")));
+    const qint64 id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
+    db::Params p = params({{QStringLiteral("s"), spatiu},
+                           {QStringLiteral("d"), id},
+                           {QStringLiteral("n"), QStringLiteral("BRD-%1").arg(number)},
+                           {QStringLiteral("day"), day},
+                           {QStringLiteral("v"), QVariant::fromValue(total)},
+                           {QStringLiteral("now"), con.serverTime()},
+                           {QStringLiteral("k"), KindBorderDeposit},
+                           {QStringLiteral("c"), currency},
+                           {QStringLiteral("a"), account},
+                           {QStringLiteral("m"), border},
+                           {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                               "DataContabila, ValDocument, ValDisponibila, MomentOperare, IdTipDocument, IsStornat, "
+                               "IdValuta, Curs, DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IsAvans, Comment) "
+                               "values (:s, :d, 0, :n, :day, :day, :v, 0, :now, :k, 0, :c, 1, :day, 1, 1, 'I', 1, 0, "
+                               "'Depunere borderou chitante')"),
+                p);
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
+                               "values (:s, :d, :a, 1602)"),
+                p);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
+                               "values (:x, :s, :d, :s)"),
+                p);
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMasterXDoc (IdSpatiu, IdDocumentFinanciarMaster, "
+                               "IdDocumentFinanciar, Tip, ValAlocata) values (:s, :m, :d, 'BI', :v)"),
+                p);
+    runOn(con, QStringLiteral("_C_ContareDocInTran"), spatiu, id,
+          {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+}
+
 } // namespace confirmations
 
 void RegisterConfirmationProcedures()
@@ -263,6 +341,10 @@ void RegisterConfirmationProcedures()
               {in("@IdSpatiu", FT::Integer), in("@IdAccountingNote", FT::Integer), in("@Data", FT::DateTime),
                in("@IdContBanca", FT::Integer), in("@ValAlocat", FT::Money)},
               confirmCard));
+    r.add(def("_DoConfirmareBorderou",
+              {in("@IdSpatiu", FT::Integer), in("@IdDocumentFinanciarMaster", FT::Integer), in("@Data", FT::String, 30),
+               in("@IdContBanca", FT::Integer)},
+              confirmBorder));
     r.add(def("_DoIncasareFacturi",
               {in("@IdSpatiu", FT::Integer), in("@IdDocument", FT::Integer), in("@Data", FT::DateTime),
                in("@IdContBanca", FT::Integer), in("@Valoare", FT::Money)},

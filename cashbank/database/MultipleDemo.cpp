@@ -1,6 +1,7 @@
 // The multiple bank documents' database side: the demo's posting templates
 // of bank fees (4401), bank interest (4400, collected or paid by its
-// direction) and cash withdrawals (-10006), and a multiple bank document
+// direction), cash withdrawals (-10006) and receipt borders deposited into
+// the bank (-220010), and a multiple bank document
 // of the demo company: two fees of the own lei account on one day, saved
 // confirmed and allocated and posted as the grid's save posts them.
 #include <QDateTime>
@@ -23,6 +24,7 @@ namespace multipledemo {
 constexpr int KindInterest = 4400;
 constexpr int KindFee = 4401;
 constexpr int KindWithdrawal = -10006;
+constexpr int KindBorderDeposit = -220010;
 constexpr int OwnBankDocument = -10003;
 constexpr int DemoAccount = 101;
 
@@ -51,6 +53,13 @@ void writeTemplates(Connection& con)
         ledger::WriteDemoTemplate(con, KindInterest, QStringLiteral("Dobanda bancara"), noteType,
                                   {{QStringLiteral("Sens = 'I'"), bank, interestIn, value, QStringLiteral("'Dobanda incasata'")},
                                    {QStringLiteral("Sens = 'O'"), interestOut, bank, value, QStringLiteral("'Dobanda platita'")}},
+                                  source, false);
+    // A receipt border deposited into the bank: the agents' cash into the
+    // account.
+    if (!hasTemplate(con, KindBorderDeposit))
+        ledger::WriteDemoTemplate(con, KindBorderDeposit, QStringLiteral("Depunere borderou banca"), noteType,
+                                  {{QString(), bank, ledger::DemoPostableAccount(con, QStringLiteral("5311")), value,
+                                    QStringLiteral("'Depunere borderou chitante'")}},
                                   source, false);
     if (!hasTemplate(con, KindWithdrawal))
         ledger::WriteDemoTemplate(con, KindWithdrawal, QStringLiteral("Retragere numerar"), noteType,

@@ -1082,4 +1082,94 @@ TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
     }
 }
 
+// A receipt border the agent deposited into the bank is taken in by the
+// statement: "Alege (F12)" and Yes make a collection of its total on the
+// account, linked to the border and posted from the cash into the bank;
+// a border of the cash-desk type is never offered. Opened again, the list
+// is empty: the notice, and the picker still opens.
+TEST_P(StatementScreenTest, AReceiptBorderDepositedIntoTheBankIsTakenInOnce)
+{
+    auto& con = programConnection();
+    const QVariant agent = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IdPersoana > 1"));
+    const struct {
+        int id;
+        const char* number;
+        int total;
+        int type;
+    } borders[] = {{980001, "B-7", 300, -2031002}, {980002, "B-8", 120, -2031001}};
+    for (const auto& b : borders) {
+        const db::Params p = db::params({{QStringLiteral("m"), b.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(b.number)},
+                                         {QStringLiteral("v"), b.total},
+                                         {QStringLiteral("e"), b.type},
+                                         {QStringLiteral("a"), agent},
+                                         {QStringLiteral("day"), QDateTime(marchDay(17), QTime())}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, IdOperator, Numar, "
+                                   "Data, ValoareTotala, IsFinalizat, IsConfirmat, DataIntroducere, IsAnulat, Descriere, "
+                                   "IdTipDocument, IdPersoana) values (1, :m, 1, :n, :day, :v, 1, 1, :day, 0, 'Chitante agent', "
+                                   "-2026711, :a)"),
+                    p);
+        con.execute(QStringLiteral("insert into _BorderouChitante (IdSpatiu, IdDocumentFinanciarMaster, IdExplicatie) "
+                                   "values (1, :m, :e)"),
+                    p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    QStringList offered;
+    int opened = 0;
+    ScopedModalHook picker([&](QDialog& d) {
+        auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+        if (!p || p->objectName() != QLatin1String("FFConfirmareBorderou"))
+            return int(QDialog::Rejected);
+        ++opened;
+        ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+        for (int r = 0; r < list->recordCount(); ++r)
+            offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
+        if (list->isEmpty())
+            return int(QDialog::Rejected);
+        Click(p, "btnAlege");
+        return d.result();
+    });
+    auto pick = [&] {
+        f->acModifyDetail()->trigger();
+        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Confirmare incasare borderou chitante"))
+                a->trigger();
+    };
+    pick();
+    EXPECT_EQ(text(offered), "B-7");
+    EXPECT_EQ(text(said), "Doriti sa confirmati borderoul?");
+    const QVariant deposit = scalar(QStringLiteral("select min(IdDocumentFinanciar) from _DocumentFinanciarMasterXDoc "
+                                                   "where IdDocumentFinanciarMaster = 980001 and Tip = 'BI'"));
+    ASSERT_FALSE(deposit.isNull());
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                                     .arg(deposit.toInt()))),
+              Money::fromInt(300));
+    const QStringList lines = postedLines(deposit.toInt());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("5121.01=5311"))) << text(lines);
+    EXPECT_EQ(linesOf(bo, {deposit.toInt()}), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + Money::fromInt(300));
+
+    said.clear();
+    offered.clear();
+    pick();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(text(said), "Nu aveti borderouri de confirmat!");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where Tip = 'BI' and "
+                                    "IdDocumentFinanciarMaster in (980001, 980002)"))
+                  .toInt(),
+              1);
+}
+
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
