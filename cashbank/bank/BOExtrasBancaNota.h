@@ -80,6 +80,20 @@ public:
     bool ConfirmReceiptBorder();
     // Asks "Doriti sa confirmati borderoul?" and confirms the current border.
     void ConfirmCurrentBorder();
+    // "Plati taxe salarii": the salary notes (NCS), the latest first, and
+    // the accounts of the chosen one (NCSDetail).
+    TQivClientDataSet* NCS() const;
+    TQivClientDataSet* NCSDetail() const;
+    void CreateSalaryTaxPayments();
+    void LoadNoteAccounts(const QVariant& IdSpatiu, const QVariant& IdAccountingNote);
+    // Ticks the accounts with something left to pay (or none).
+    void SelectAllNoteAccounts(bool State);
+    // Asks "Doriti sa creati plati pentru notele contabile selectate ?" and
+    // makes one bank payment per ticked account, all with one number.
+    void CreatePaymentsForNotes();
+    Q_INVOKABLE void NCSDetailValoarePlataValidate(pv::ds::Field* Sender);
+    // An account paid already cannot be ticked.
+    Q_INVOKABLE void NCSDetailSelectatValidate(pv::ds::Field* Sender);
     // "Confirmare incasari facturi": the client invoices in the account's
     // currency that nothing collected yet.
     void ConfirmInvoiceCollections();
@@ -182,7 +196,8 @@ private:
     void requireAccountAndStart();
     // The procedure, once per ticked row of `list` in order, in one
     // transaction; then the notes they made join the statement.
-    void confirmTicked(ds::DataSet* list, const std::function<void(db::Connection&)>& each);
+    void confirmTicked(ds::DataSet* list, const std::function<void(db::Connection&)>& each,
+                       const char* tick = "Selected");
 
     bool m_finaliseOlder = false;
     bool m_fillingFromAccount = false;

@@ -13,6 +13,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 
@@ -22,13 +23,13 @@ using namespace pv::cashbank;
 
 namespace {
 
-bool anyTicked(ds::DataSet* list)
+bool anyTicked(ds::DataSet* list, const char* tick = "Selected")
 {
     if (!hasRow(list))
         return false;
     if (list->state() != ds::DataSetState::Browse)
         list->post();
-    ds::Field* ticked = F(list, "Selected");
+    ds::Field* ticked = F(list, tick);
     for (int row = 0; row < list->recordCount(); ++row)
         if (list->value(row, ticked).toInt() == 1)
             return true;
@@ -69,7 +70,8 @@ void TFBOExtrasBancaNota::requireAccountAndStart()
         m->post();
 }
 
-void TFBOExtrasBancaNota::confirmTicked(ds::DataSet* list, const std::function<void(db::Connection&)>& each)
+void TFBOExtrasBancaNota::confirmTicked(ds::DataSet* list, const std::function<void(db::Connection&)>& each,
+                                        const char* tick)
 {
     db::Connection& con = RequireProgramConnection();
     {
@@ -77,7 +79,7 @@ void TFBOExtrasBancaNota::confirmTicked(ds::DataSet* list, const std::function<v
         const int back = list->recNo();
         for (int recNo = 1; recNo <= list->recordCount(); ++recNo) {
             list->setRecNo(recNo);
-            if (F(list, "Selected")->asInteger() == 1)
+            if (F(list, tick)->asInteger() == 1)
                 each(con);
         }
         list->setRecNo(back);
@@ -258,6 +260,94 @@ void TFBOExtrasBancaNota::ConfirmCurrentBorder()
         tran.commit();
     }
     AddPendingNotes();
+}
+
+TQivClientDataSet* TFBOExtrasBancaNota::NCS() const { return Component<TQivClientDataSet>(QStringLiteral("NCS")); }
+
+TQivClientDataSet* TFBOExtrasBancaNota::NCSDetail() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("NCSDetail"));
+}
+
+void TFBOExtrasBancaNota::CreateSalaryTaxPayments()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IdContBanca")->isNull())
+        RaiseError(QStringLiteral("Elegeti contul bancar"));
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+    TQivClientDataSet* notes = NCS();
+    notes->close();
+    notes->open();
+    if (hasRow(notes))
+        LoadNoteAccounts(F(notes, "IdSpatiu")->value(), F(notes, "IdAccountingNote")->value());
+    else
+        LoadNoteAccounts(QVariant(), QVariant());
+}
+
+void TFBOExtrasBancaNota::LoadNoteAccounts(const QVariant& IdSpatiu, const QVariant& IdAccountingNote)
+{
+    TQivClientDataSet* accounts = NCSDetail();
+    accounts->close();
+    setParam(accounts, "IdSpatiu", IdSpatiu);
+    setParam(accounts, "IdAccountingNote", IdAccountingNote);
+    accounts->open();
+}
+
+void TFBOExtrasBancaNota::NCSDetailValoarePlataValidate(ds::Field* Sender)
+{
+    if (Sender->asMoney() > F(NCSDetail(), "DePlata")->asMoney())
+        RaiseError(QStringLiteral("Valoarea de plata este mai mica decat suma platita !"));
+}
+
+void TFBOExtrasBancaNota::NCSDetailSelectatValidate(ds::Field* Sender)
+{
+    if (Sender->asInteger() == 1 && F(NCSDetail(), "DePlata")->asMoney() <= Money())
+        Abort();
+}
+
+void TFBOExtrasBancaNota::SelectAllNoteAccounts(bool State)
+{
+    TQivClientDataSet* accounts = NCSDetail();
+    if (!hasRow(accounts))
+        return;
+    // Accounts paid already stay as they are.
+    for (accounts->first(); !accounts->eof(); accounts->next()) {
+        if (F(accounts, "DePlata")->asMoney() <= Money())
+            continue;
+        accounts->edit();
+        F(accounts, "selectat")->setValue(State ? 1 : 0);
+        accounts->post();
+    }
+}
+
+void TFBOExtrasBancaNota::CreatePaymentsForNotes()
+{
+    TQivClientDataSet* accounts = NCSDetail();
+    if (!anyTicked(accounts, "selectat") || !asked("Doriti sa creati plati pentru notele contabile selectate ?"))
+        return;
+    ds::DataSet* m = Master();
+    const QVariant day = dayOfStatementEnd();
+    QString number;
+    confirmTicked(
+        accounts,
+        [&](db::Connection& con) {
+            // One number for the whole run, taken inside its transaction.
+            if (number.isEmpty())
+                number = QString::number(GetNextDocNumber(QStringLiteral("NumarDocumentFinanciar")));
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), F(accounts, "IdSpatiu")->value());
+            p.set(QStringLiteral("@IdPersoana"), DictionaryUserId());
+            p.set(QStringLiteral("@IdContBanca"), F(m, "IdContBanca")->value());
+            p.set(QStringLiteral("@Valoare"), QVariant::fromValue(F(accounts, "ValoarePlata")->asMoney()));
+            p.set(QStringLiteral("@Data"), day);
+            p.set(QStringLiteral("@Symbol"), F(accounts, "SymbolC")->value());
+            p.set(QStringLiteral("@Explicatie"), F(accounts, "Explicatie")->value());
+            p.set(QStringLiteral("@IdAccountingNote"), F(accounts, "IdAccountingNote")->value());
+            p.set(QStringLiteral("@Numar"), number);
+            con.callProcedure(QStringLiteral("spCreateDocFinanciarTaxeSalarii"), p);
+        },
+        "selectat");
 }
 
 void TFBOExtrasBancaNota::ConfirmInvoiceCollections()

@@ -22,6 +22,7 @@ class TFBOExtrasBancaNota;
 class TFFExtrasContNote;
 class TFFExtrasConfirmareFisier;
 class TFFExtrasConfirmare;
+class TFFPlatiTaxeSalarii;
 
 class TFFExtrasBanca : public TFFMasterDetail {
     Q_OBJECT
@@ -58,6 +59,9 @@ public:
     void ConfirmCardCollections();
     // "Alege (F12)" closes the border picker with OK, "Inchide (esc)" with No.
     void ConfirmReceiptBorder();
+    // "Plati taxe salarii".
+    void CreateSalaryTaxPayments();
+    TFFPlatiTaxeSalarii* SalaryTaxDialog();
     TFFExtrasConfirmare* BorderPicker();
     TFFExtrasConfirmare* CardPicker();
     TFFExtrasConfirmare* PaymentPicker();
@@ -94,6 +98,7 @@ private:
     TFFExtrasConfirmare* m_invoicePicker = nullptr;
     TFFExtrasConfirmare* m_cardPicker = nullptr;
     TFFExtrasConfirmare* m_borderPicker = nullptr;
+    TFFPlatiTaxeSalarii* m_salaryTaxes = nullptr;
     wdg::DataSource* m_dsBorderouri = nullptr;
     wdg::DataSource* m_dsCarduri = nullptr;
     wdg::DataSource* m_dsPlati = nullptr;

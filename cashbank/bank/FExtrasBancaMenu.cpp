@@ -55,6 +55,7 @@ const MenuItem Items[] = {
     {"Alte plati prin banca", "TFFDocFinanciarPlataBancaFF", "acAltePlatiBanca", DayOf::Start},
     {"Plati salariati", "TFFDocFinanciarPlataAngajat", "acPlataSalariat", DayOf::Start},
     {"Plati banca documente fiscale", "TFFDocFinanciarPlataAlteDocBanca", "acPlataBancaFiscal", DayOf::Start},
+    {"Plati taxe salarii", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::CreateSalaryTaxPayments},
     {nullptr, nullptr, nullptr, DayOf::Start},
     {"Incasari prin banca", "TFFDocFinIncasareBanca", "acIncasariBanca", DayOf::Start},
     {"Confirmare incasari facturi", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmInvoiceCollections},
@@ -260,6 +261,24 @@ void TFFExtrasBanca::ConfirmReceiptBorder()
     // An empty list still opens the picker, after its notice.
     if (RunModal(*BorderPicker()) == QDialog::Accepted)
         bo->ConfirmCurrentBorder();
+}
+
+TFFPlatiTaxeSalarii* TFFExtrasBanca::SalaryTaxDialog()
+{
+    if (!m_salaryTaxes && Statement())
+        m_salaryTaxes = new TFFPlatiTaxeSalarii(Statement(), this);
+    return m_salaryTaxes;
+}
+
+void TFFExtrasBanca::CreateSalaryTaxPayments()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->CreateSalaryTaxPayments();
+    TFFPlatiTaxeSalarii* dialog = SalaryTaxDialog();
+    dialog->Prepare();
+    RunModal(*dialog);
 }
 
 void TFFExtrasBanca::ConfirmBankPayments()

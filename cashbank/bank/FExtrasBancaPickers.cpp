@@ -1,6 +1,7 @@
 #include "cashbank/bank/FExtrasBancaPickers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "cashbank/bank/BOExtrasBancaNota.h"
+#include "framework/data/QivClientDataSet.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -167,6 +170,82 @@ void TFFExtrasConfirmare::showEvent(QShowEvent* e)
     }
     QDialog::showEvent(e);
     ShowTotal();
+}
+
+TFFPlatiTaxeSalarii::TFFPlatiTaxeSalarii(TFBOExtrasBancaNota* statement, QWidget* parent)
+    : QDialog(parent), m_statement(statement)
+{
+    setObjectName(QStringLiteral("FFPlatiTaxeSalarii"));
+    setWindowTitle(QStringLiteral("Plati taxe salarii"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Alegeti documentul initial:"), this));
+    m_notes = new QComboBox(this);
+    m_notes->setObjectName(QStringLiteral("cbNota"));
+    row->addWidget(m_notes, 1);
+    layout->addLayout(row);
+    m_accounts = new wdg::DataSource(this);
+    m_accounts->setDataSet(statement->NCSDetail());
+    m_grid = new wdg::DBGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setDataSource(m_accounts);
+    auto& cols = m_grid->columns();
+    cols.clear();
+    cols.add(QStringLiteral("selectat"), QStringLiteral("Selectat"), 60)->setCheckBox(true, 1, 0);
+    for (const auto& [field, title, width] :
+         {std::tuple{"ContC", "Cont credit", 240}, std::tuple{"DebitValue", "Suma (lei)", 100},
+          std::tuple{"DePlata", "De platit", 100}}) {
+        cols.add(QString::fromLatin1(field), QString::fromLatin1(title), width)->setReadOnly(true);
+    }
+    cols.add(QStringLiteral("ValoarePlata"), QStringLiteral("Plata curenta"), 100);
+    cols.add(QStringLiteral("Explicatie"), QStringLiteral("Explicatie"), 200);
+    layout->addWidget(m_grid);
+    auto* buttons = new QHBoxLayout;
+    m_all = new QCheckBox(QStringLiteral("Selecteaza toate"), this);
+    m_all->setObjectName(QStringLiteral("chkSelecteazaToate"));
+    auto* create = new QPushButton(QStringLiteral("Creeaza plati"), this);
+    create->setObjectName(QStringLiteral("btnCreeazaPlati"));
+    create->setAutoDefault(false);
+    auto* cancel = new QPushButton(QStringLiteral("Renunta"), this);
+    cancel->setObjectName(QStringLiteral("btnRenunta"));
+    cancel->setAutoDefault(false);
+    buttons->addWidget(m_all);
+    buttons->addStretch();
+    buttons->addWidget(create);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(m_notes, &QComboBox::currentIndexChanged, this, [this](int at) {
+        if (at < 0 || at >= m_keys.size())
+            return;
+        guarded([&] { m_statement->LoadNoteAccounts(m_keys[at].first, m_keys[at].second); });
+    });
+    connect(m_all, &QCheckBox::toggled, this, [this](bool on) { guarded([&] { m_statement->SelectAllNoteAccounts(on); }); });
+    connect(create, &QPushButton::clicked, this, &TFFPlatiTaxeSalarii::btnCreeazaClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(860, 420);
+}
+
+void TFFPlatiTaxeSalarii::Prepare()
+{
+    const QSignalBlocker quiet(m_notes);
+    const QSignalBlocker quietAll(m_all);
+    m_all->setChecked(false);
+    m_notes->clear();
+    m_keys.clear();
+    ds::DataSet* notes = m_statement->NCS();
+    for (int r = 0; notes->isActive() && r < notes->recordCount(); ++r) {
+        auto value = [&](const char* name) { return notes->value(r, notes->fieldByName(QLatin1String(name))); };
+        m_keys.append({value("IdSpatiu"), value("IdAccountingNote")});
+        m_notes->addItem(value("DocumentDate").toDateTime().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  ")
+                         + value("DocumentNumber").toString() + QStringLiteral("  ") + value("Comment").toString());
+    }
+    m_notes->setCurrentIndex(m_keys.isEmpty() ? -1 : 0);
+}
+
+void TFFPlatiTaxeSalarii::btnCreeazaClick()
+{
+    if (guarded([&] { m_statement->CreatePaymentsForNotes(); }))
+        accept();
 }
 
 } // namespace pv

@@ -63,4 +63,30 @@ private:
     bool m_closeAfterChoose = false;
 };
 
+class TFBOExtrasBancaNota;
+
+// "Plati taxe salarii": "Alegeti documentul initial:" (the salary notes,
+// the latest first), the accounts the chosen note credits with what is
+// left to pay ("Plata curenta" editable), "Selecteaza toate", "Creeaza
+// plati" (makes the payments and closes) and "Renunta".
+class TFFPlatiTaxeSalarii : public QDialog {
+    Q_OBJECT
+public:
+    TFFPlatiTaxeSalarii(TFBOExtrasBancaNota* statement, QWidget* parent = nullptr);
+
+    // The notes of the list, read again, the first one chosen.
+    void Prepare();
+    wdg::DBGrid* Grid() const { return m_grid; }
+    class QComboBox* cbNota() const { return m_notes; }
+    void btnCreeazaClick();
+
+private:
+    TFBOExtrasBancaNota* m_statement = nullptr;
+    wdg::DataSource* m_accounts = nullptr;
+    wdg::DBGrid* m_grid = nullptr;
+    class QComboBox* m_notes = nullptr;
+    QCheckBox* m_all = nullptr;
+    QList<QPair<QVariant, QVariant>> m_keys;
+};
+
 } // namespace pv

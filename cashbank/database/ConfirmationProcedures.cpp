@@ -2,7 +2,8 @@
 // the own account's bank payments saved unconfirmed
 // (_GetPlatiNeconfirmate, _ConfirmarePlata), the card collections
 // (_GetCarduriNeconfirmate, _C_ConfirmareCard), the receipt borders agents
-// deposited into the bank (_DoConfirmareBorderou) and the client invoices it
+// deposited into the bank (_DoConfirmareBorderou), the salary taxes a salary
+// note left to pay (spCreateDocFinanciarTaxeSalarii) and the client invoices it
 // collects (_DoIncasareFacturi, a bank collection allocated to the
 // invoice). Each confirmation runs the confirm road of a saved document
 // (allocation check, invoice rests, the partner's balance, the posting),
@@ -321,6 +322,74 @@ void confirmBorder(ProcCall& call)
           {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
 }
 
+constexpr int KindSalaryTaxPayment = -220011;
+
+// A bank payment of a salary note's tax account: @Valoare of the account
+// @Symbol that the note @IdAccountingNote credits, from the statement's
+// account at its day, numbered @Numar, tied to the note and the account
+// and posted (the account debited, the bank credited). More than what is
+// left to pay of the account is refused.
+void salaryTaxPayment(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 note = call.inInt(QStringLiteral("@IdAccountingNote"));
+    const QString symbol = call.inString(QStringLiteral("@Symbol"));
+    const Money value = moneyOf(call.in(QStringLiteral("@Valoare")));
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("n"), note}, {QStringLiteral("y"), symbol}});
+    // The note's row lock first: two sessions paying it take turns.
+    con.execute(QStringLiteral("update _C_AccountingNote_All set List = List where IdSpatiu = :s and IdAccountingNote = :n"),
+                key);
+    const db::ResultSet acc = con.select(
+        QStringLiteral("select A.IdAccount, sum(D.DebitValue) - coalesce((select sum(X.Valoare) from "
+                       "_C_AccountingNoteXDocumentFinanciar X where X.IdSpatiu = :s and X.IdAccountingNote = :n "
+                       "and X.IdAccount = A.IdAccount), 0) "
+                       "from _C_AccountingNoteDetail D inner join _C_AccountAll A on A.IdAccount = D.IdCreditAccount "
+                       "where D.IdSpatiu = :s and D.IdAccountingNote = :n and A.Symbol = :y group by A.IdAccount"),
+        key);
+    if (acc.isEmpty())
+        throw DbError(QStringLiteral("Nota nu crediteaza contul %1!").arg(symbol));
+    if (value <= Money() || value > moneyOf(acc.rows[0][1]))
+        throw DbError(QStringLiteral("Valoarea de plata a contului %1 trebuie sa fie pozitiva si cel mult restul de plata!")
+                          .arg(symbol));
+    const QVariant account = call.in(QStringLiteral("@IdContBanca"));
+    const QVariant day = dayOf(call.in(QStringLiteral("@Data")));
+    const qint64 id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
+    const QString explanation = call.inString(QStringLiteral("@Explicatie"));
+    const db::Params p = params(
+        {{QStringLiteral("s"), spatiu},
+         {QStringLiteral("d"), id},
+         {QStringLiteral("n"), call.in(QStringLiteral("@Numar")).toString()},
+         {QStringLiteral("day"), day},
+         {QStringLiteral("v"), QVariant::fromValue(value)},
+         {QStringLiteral("now"), con.serverTime()},
+         {QStringLiteral("k"), KindSalaryTaxPayment},
+         {QStringLiteral("c"), con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"),
+                                          params({{QStringLiteral("a"), account}}))},
+         {QStringLiteral("o"), call.in(QStringLiteral("@IdPersoana"))},
+         {QStringLiteral("t"), explanation.isEmpty() ? QStringLiteral("Plata taxe salarii %1").arg(symbol) : explanation},
+         {QStringLiteral("a"), account},
+         {QStringLiteral("note"), note},
+         {QStringLiteral("acc"), acc.rows[0][0]},
+         {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                               "DataContabila, ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, "
+                               "IdValuta, Curs, DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IsAvans, Comment) "
+                               "values (:s, :d, 0, :n, :day, :day, :v, 0, :now, :o, :k, 0, :c, 1, :day, 1, 1, 'O', 1, 0, :t)"),
+                p);
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
+                               "values (:s, :d, :a, 1602)"),
+                p);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
+                               "values (:x, :s, :d, :s)"),
+                p);
+    con.execute(QStringLiteral("insert into _C_AccountingNoteXDocumentFinanciar (IdSpatiu, IdDocumentFinanciar, "
+                               "IdAccountingNote, IdAccount, Valoare) values (:s, :d, :note, :acc, :v)"),
+                p);
+    runOn(con, QStringLiteral("_C_ContareDocInTran"), spatiu, id,
+          {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+}
+
 } // namespace confirmations
 
 void RegisterConfirmationProcedures()
@@ -345,6 +414,11 @@ void RegisterConfirmationProcedures()
               {in("@IdSpatiu", FT::Integer), in("@IdDocumentFinanciarMaster", FT::Integer), in("@Data", FT::String, 30),
                in("@IdContBanca", FT::Integer)},
               confirmBorder));
+    r.add(def("spCreateDocFinanciarTaxeSalarii",
+              {in("@IdSpatiu", FT::Integer), in("@IdPersoana", FT::Integer), in("@IdContBanca", FT::Integer),
+               in("@Valoare", FT::Money), in("@Data", FT::DateTime), in("@Symbol", FT::String, 100),
+               in("@Explicatie", FT::String, 255), in("@IdAccountingNote", FT::Integer), in("@Numar", FT::String, 50)},
+              salaryTaxPayment));
     r.add(def("_DoIncasareFacturi",
               {in("@IdSpatiu", FT::Integer), in("@IdDocument", FT::Integer), in("@Data", FT::DateTime),
                in("@IdContBanca", FT::Integer), in("@Valoare", FT::Money)},

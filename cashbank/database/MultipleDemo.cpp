@@ -1,7 +1,7 @@
 // The multiple bank documents' database side: the demo's posting templates
 // of bank fees (4401), bank interest (4400, collected or paid by its
-// direction), cash withdrawals (-10006) and receipt borders deposited into
-// the bank (-220010), and a multiple bank document
+// direction), cash withdrawals (-10006), receipt borders deposited into
+// the bank (-220010) and salary taxes paid from the bank (-220011), and a multiple bank document
 // of the demo company: two fees of the own lei account on one day, saved
 // confirmed and allocated and posted as the grid's save posts them.
 #include <QDateTime>
@@ -25,6 +25,7 @@ constexpr int KindInterest = 4400;
 constexpr int KindFee = 4401;
 constexpr int KindWithdrawal = -10006;
 constexpr int KindBorderDeposit = -220010;
+constexpr int KindSalaryTaxPayment = -220011;
 constexpr int OwnBankDocument = -10003;
 constexpr int DemoAccount = 101;
 
@@ -61,6 +62,13 @@ void writeTemplates(Connection& con)
                                   {{QString(), bank, ledger::DemoPostableAccount(con, QStringLiteral("5311")), value,
                                     QStringLiteral("'Depunere borderou chitante'")}},
                                   source, false);
+    // A salary tax paid from the bank: the tax account the payment names
+    // into the statement account's ledger account.
+    if (!hasTemplate(con, KindSalaryTaxPayment))
+        ledger::WriteDemoTemplate(con, KindSalaryTaxPayment, QStringLiteral("Plata taxe salarii"), noteType,
+                                  {{QString(), QStringLiteral("ContTaxa"), QStringLiteral("ContBanca"), value,
+                                    QStringLiteral("'Plata taxe salarii'")}},
+                                  QStringLiteral("_vw_C_Contare_DF_TaxeSalarii"), false);
     if (!hasTemplate(con, KindWithdrawal))
         ledger::WriteDemoTemplate(con, KindWithdrawal, QStringLiteral("Retragere numerar"), noteType,
                                   {{QString(), transit, bank, value, QStringLiteral("'Retragere numerar'")}}, source, false);

@@ -30,6 +30,7 @@
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "payments/documents/FDocFinanciar.h"
 #include "payments/documents/FIntroducere.h"
+#include "ledger/database/NoteWriter.h"
 #include "shell/ExceptionHook.h"
 #include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
@@ -1170,6 +1171,128 @@ TEST_P(StatementScreenTest, AReceiptBorderDepositedIntoTheBankIsTakenInOnce)
                                     "IdDocumentFinanciarMaster in (980001, 980002)"))
                   .toInt(),
               1);
+}
+
+// The taxes a salary note left on its "4" accounts are paid from the
+// statement: "Selecteaza toate" ticks the accounts (one of them paid in part
+// before, with "Plata curenta" lowered below what is left, and a typed
+// amount above it refused), "Creeaza plati" makes one bank payment per
+// account, all with one number, each debiting its tax account; their notes
+// join the statement and what is left to pay follows.
+TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneNumber)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "select 48, 'NC', 'Salarii', 1 where not exists (select 1 from _C_TipDocumentContabil "
+                               "where IdTipDocumentContabil = 48)"));
+    auto account = [&](const char* symbol) {
+        return scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '%1'").arg(QLatin1String(symbol))).toInt();
+    };
+    ledger::NoteHeader h;
+    h.IdSpatiu = 1;
+    h.Data = marchDay(10);
+    h.DocumentNumber = QStringLiteral("SAL-02");
+    h.IdTipDocumentContabil = 48;
+    h.IsGenerated = 0;
+    h.Comment = QStringLiteral("Salarii februarie");
+    QList<ledger::NoteLine> lines;
+    for (const auto& [debit, credit, value] :
+         {std::tuple{"641", "4315", 2500}, std::tuple{"641", "4316", 1000}, std::tuple{"641", "444", 1000},
+          std::tuple{"641", "421", 5500}}) {
+        ledger::NoteLine l;
+        l.IdDebitAccount = account(debit);
+        l.IdCreditAccount = account(credit);
+        l.Value = Money::fromInt(value);
+        lines << l;
+    }
+    const int note = ledger::NoteWriter(con).Write(h, lines);
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    struct HandlerBack {
+        ApplicationExceptionHandler handler;
+        ~HandlerBack() { SetApplicationExceptionHandler(std::move(handler)); }
+    } errors{SetApplicationExceptionHandler([&](const ApplicationError& e) { said << e.message; })};
+    // The tax due on 444 (1,000) is paid 400 the first time, the rest the
+    // second; the other accounts whole the first time.
+    const QMap<QString, int> current = {{QStringLiteral("444"), 400}};
+    QStringList shown;
+    ScopedModalHook dialog([&](QDialog& d) {
+        auto* p = qobject_cast<TFFPlatiTaxeSalarii*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(p->cbNota()->currentText().contains(QStringLiteral("SAL-02")));
+        ds::DataSet* accounts = p->Grid()->dataSource()->dataSet();
+        for (int r = 0; r < accounts->recordCount(); ++r)
+            shown << accounts->value(r, accounts->fieldByName(QStringLiteral("SymbolC"))).toString() + QLatin1Char(' ')
+                    + moneyOf(accounts->value(r, accounts->fieldByName(QStringLiteral("DePlata")))).toString(0);
+        Click(p, "chkSelecteazaToate");
+        if (accounts->locate(QStringLiteral("SymbolC"), QStringLiteral("444"))
+            && accounts->fieldByName(QStringLiteral("DePlata"))->asMoney() == Money::fromInt(1000)) {
+            const int row = accounts->recNo() - 1;
+            TypeInCell(p->Grid(), row, "ValoarePlata", QStringLiteral("1200"));
+            leaveCell(p->Grid());
+            EXPECT_EQ(text(said), "Valoarea de plata este mai mica decat suma platita !");
+            said.clear();
+            QTest::keyClick(p->Grid(), Qt::Key_Escape);
+            TypeInCell(p->Grid(), row, "ValoarePlata", QStringLiteral("400"));
+            leaveCell(p->Grid());
+        }
+        Click(p, "btnCreeazaPlati");
+        return d.result();
+    });
+    auto pick = [&] {
+        f->acModifyDetail()->trigger();
+        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Plati taxe salarii"))
+                a->trigger();
+    };
+    pick();
+    EXPECT_EQ(text(said), "Doriti sa creati plati pentru notele contabile selectate ?");
+    // The "4" accounts only, by name.
+    EXPECT_EQ(shown.size(), 4) << text(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("444 1000")) && shown.contains(QStringLiteral("421 5500"))) << text(shown);
+    const QString paidSql = QStringLiteral(
+        "select A.Symbol || ' ' || cast(cast(X.Valoare as integer) as varchar(20)) || ' ' || D.Numar "
+        "from _C_AccountingNoteXDocumentFinanciar X inner join _C_Account A on A.IdAccount = X.IdAccount "
+        "inner join _DocumentFinanciar D on D.IdSpatiu = X.IdSpatiu and D.IdDocumentFinanciar = X.IdDocumentFinanciar "
+        "where X.IdAccountingNote = %1 order by D.IdDocumentFinanciar").arg(note);
+    const QStringList paid = rows(paidSql);
+    ASSERT_EQ(paid.size(), 4) << text(paid);
+    const QString number = paid[0].section(QLatin1Char(' '), 2);
+    Money total;
+    QList<int> documents;
+    for (const QString& line : paid) {
+        EXPECT_EQ(line.section(QLatin1Char(' '), 2), number) << line.toStdString();
+        total += Money::fromInt(line.section(QLatin1Char(' '), 1, 1).toInt());
+    }
+    EXPECT_EQ(total, Money::fromInt(2500 + 1000 + 400 + 5500));
+    for (const QString& id : rows(QStringLiteral("select cast(IdDocumentFinanciar as varchar(20)) from "
+                                                 "_C_AccountingNoteXDocumentFinanciar where IdAccountingNote = %1").arg(note)))
+        documents << id.toInt();
+    // Each payment debits its tax account from the bank.
+    const QStringList tax = postedLines(documents.value(0));
+    ASSERT_EQ(tax.size(), 1);
+    EXPECT_TRUE(tax[0].contains(QStringLiteral("=5121.01"))) << text(tax);
+    EXPECT_EQ(linesOf(bo, documents), 4);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before - total);
+
+    // The second time only the rest of 444 is left to pay.
+    said.clear();
+    shown.clear();
+    pick();
+    EXPECT_TRUE(shown.contains(QStringLiteral("444 600")) && shown.contains(QStringLiteral("421 0"))) << text(shown);
+    EXPECT_EQ(rows(paidSql).size(), 5);
+    EXPECT_TRUE(rows(paidSql).last().startsWith(QStringLiteral("444 600"))) << text(rows(paidSql));
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
