@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "cashbank/CashBankRows.h"
+#include "cashbank/NewDocuments.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
 #include "cashbank/bank/FExtrasBancaPickers.h"
 #include "framework/forms/DataSetViewers.h"
@@ -127,19 +128,10 @@ QMenu* TFFExtrasBanca::AddDocumentMenu()
 void TFFExtrasBanca::AddNewDocument(const QString& formClass, const QString& action, const QDate& day)
 {
     TFBOExtrasBancaNota* bo = Statement();
-    ds::DataSet* m = bo->Master();
-    {
-        payments::NewDocumentContext ctx;
-        ctx.values.bankAccount = F(m, "IdContBanca")->asInteger();
-        ctx.values.date = day;
-        ctx.values.person = 0;
-        if (action.isEmpty()) {
-            if (DictionaryHost* host = dictionaryHost())
-                host->openModalByClass(formClass, bo, -10000, 0);
-        } else if (!RunMainAction(action)) {
-            RaiseError(QStringLiteral("Nu exista initializata forma!"));
-        }
-    }
+    payments::NewDocumentValues values;
+    values.bankAccount = F(bo->Master(), "IdContBanca")->asInteger();
+    values.date = day;
+    OpenNewDocuments(bo, formClass, action, values);
     // Whatever the form saved made its notes: they become lines.
     bo->AddPendingNotes();
 }

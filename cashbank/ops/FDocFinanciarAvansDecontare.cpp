@@ -24,6 +24,8 @@ TFFDocFinanciarAvansDecontare::TFFDocFinanciarAvansDecontare(QObject* owner) : T
     m_acAdaugaAvans = makeAction(list, QStringLiteral("acAdaugaAvans"), QStringLiteral("Adauga avans"));
     m_acRecalculeaza = makeAction(list, QStringLiteral("acRecalculeaza"), QStringLiteral("Recalculeaza"));
     m_acDefinalizeaza = makeAction(list, QStringLiteral("acDefinalizeaza"), QStringLiteral("Definalizeaza"));
+    m_acCreazaAvans = makeAction(list, QStringLiteral("acCreazaAvans"), QStringLiteral("Creaza document nou"));
+    m_acCreazaDecont = makeAction(list, QStringLiteral("acCreazaDecont"), QStringLiteral("Creaza document nou"));
     m_dsAvans = new wdg::DataSource(this);
     m_dsDecont = new wdg::DataSource(this);
     LoadClassResource(this, &staticMetaObject);
@@ -142,6 +144,8 @@ void TFFDocFinanciarAvansDecontare::ActionList1Update()
     m_acRecalculeaza->setVisible(any && !finalised);
     m_acDefinalizeaza->setVisible(finalised && !bo->HasChanges());
     m_acAdaugaAvans->setEnabled(any && bo->CanInsertDetail());
+    m_acCreazaAvans->setEnabled(any && bo->CanInsertDetail());
+    m_acCreazaDecont->setEnabled(any && bo->CanInsertDetail());
 }
 
 } // namespace pv

@@ -8,6 +8,8 @@
 
 #include "framework/forms/FMasterDetail.h"
 
+class QMenu;
+
 namespace pv {
 
 class TFBODocFinanciarAvansDecontare;
@@ -35,11 +37,20 @@ public:
     Q_INVOKABLE void acAdaugaAvansExecute();
     Q_INVOKABLE void acRecalculeazaExecute();
     Q_INVOKABLE void acDefinalizeazaExecute();
+    // "Creaza document nou" above each list: the menu of the documents made
+    // for the employee (FDocFinanciarAvansDecontareMenu.cpp).
+    Q_INVOKABLE void acCreazaAvansExecute();
+    Q_INVOKABLE void acCreazaDecontExecute();
+    QMenu* NewDocumentMenu(bool advances);
 
 private:
     QAction* m_acAdaugaAvans = nullptr;
     QAction* m_acRecalculeaza = nullptr;
     QAction* m_acDefinalizeaza = nullptr;
+    QAction* m_acCreazaAvans = nullptr;
+    QAction* m_acCreazaDecont = nullptr;
+    QMenu* m_menus[2] = {nullptr, nullptr};
+    void popUpNewDocumentMenu(bool advances);
     TFFIntroducereDecont* m_advances = nullptr;
     TFFIntroducereDecont* m_expenses = nullptr;
     wdg::DataSource* m_dsAvans = nullptr;
