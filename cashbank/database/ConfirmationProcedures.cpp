@@ -10,6 +10,7 @@
 // so its notes are there for the statement to take.
 #include <QDateTime>
 
+#include "cashbank/database/StoredAmounts.h"
 #include "cashbank/database/CashBankProcedureGroups.h"
 #include "cashbank/database/StatementImport.h"
 #include "cashbank/database/StatementMakers.h"
@@ -28,14 +29,6 @@ using pv::db::DbError;
 
 namespace confirmations {
 
-Money moneyOf(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (v.isNull())
-        return Money();
-    return Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
-}
 
 // A day given as a date or as year-month-day text; null when none.
 QVariant dayOf(const QVariant& v)
@@ -139,7 +132,7 @@ void collectInvoice(ProcCall& call)
 {
     Connection& con = call.connection();
     const qint64 invoice = call.inInt(QStringLiteral("@IdDocument"));
-    const Money value = moneyOf(call.in(QStringLiteral("@Valoare")));
+    const Money value = StoredAmount(call.in(QStringLiteral("@Valoare")));
     const db::ResultSet inv = con.select(
         QStringLiteral("select D.IdPartener, D.NumarDocument, F.ValDePlata - coalesce(V.Alocate, 0), D.IsAnulat "
                        "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
@@ -152,7 +145,7 @@ void collectInvoice(ProcCall& call)
     const QString number = inv.rows[0][1].toString();
     if (value <= Money())
         throw DbError(QStringLiteral("Valoarea de incasat a facturii %1 trebuie sa fie pozitiva!").arg(number));
-    if (value > moneyOf(inv.rows[0][2]).rounded(2))
+    if (value > StoredAmount(inv.rows[0][2]).rounded(2))
         throw DbError(QStringLiteral("Valoarea de incasat a facturii %1 depaseste restul ei de plata!").arg(number));
     StatementRow row;
     row.id = invoice;
@@ -204,9 +197,9 @@ void confirmCard(ProcCall& call)
                                        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("n"), card}}));
     if (c.isEmpty())
         throw DbError(QStringLiteral("Nota %1 nu este o incasare cu card!").arg(card));
-    const Money left = moneyOf(c.rows[0][0]);
+    const Money left = StoredAmount(c.rows[0][0]);
     const QString number = c.rows[0][2].toString();
-    const Money value = call.isNull(QStringLiteral("@ValAlocat")) ? left : moneyOf(call.in(QStringLiteral("@ValAlocat")));
+    const Money value = call.isNull(QStringLiteral("@ValAlocat")) ? left : StoredAmount(call.in(QStringLiteral("@ValAlocat")));
     if (left <= Money())
         throw DbError(QStringLiteral("Incasarea card %1 este deja confirmata!").arg(number));
     if (value <= Money() || value > left)
@@ -243,6 +236,58 @@ void confirmCard(ProcCall& call)
                         {QStringLiteral("a"), call.in(QStringLiteral("@IdContBanca"))},
                         {QStringLiteral("d"), QDateTime(h.Data, QTime())},
                         {QStringLiteral("v"), QVariant::fromValue(value)}}));
+}
+
+// A confirmed, allocated bank document of the firm's own (no partner, no
+// invoice) on the account at the day: head, bank row and own-location row.
+struct OwnBankDocument {
+    qint64 spatiu = 1;
+    int kind = 0;
+    const char* sens = "O";
+    QString number;
+    QVariant day;
+    Money value;
+    QVariant account;
+    QVariant operatorId;
+    QString comment;
+};
+
+qint64 writeOwnBankDocument(Connection& con, const OwnBankDocument& doc)
+{
+    const qint64 id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
+    const db::Params p = params(
+        {{QStringLiteral("s"), doc.spatiu},
+         {QStringLiteral("d"), id},
+         {QStringLiteral("n"), doc.number},
+         {QStringLiteral("day"), doc.day},
+         {QStringLiteral("v"), QVariant::fromValue(doc.value)},
+         {QStringLiteral("now"), con.serverTime()},
+         {QStringLiteral("o"), doc.operatorId},
+         {QStringLiteral("k"), doc.kind},
+         {QStringLiteral("c"), con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"),
+                                          params({{QStringLiteral("a"), doc.account}}))},
+         {QStringLiteral("sens"), QString::fromLatin1(doc.sens)},
+         {QStringLiteral("t"), doc.comment},
+         {QStringLiteral("a"), doc.account},
+         {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                               "DataContabila, ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, "
+                               "IdValuta, Curs, DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IsAvans, Comment) "
+                               "values (:s, :d, 0, :n, :day, :day, :v, 0, :now, :o, :k, 0, :c, 1, :day, 1, 1, :sens, 1, 0, :t)"),
+                p);
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
+                               "values (:s, :d, :a, 1602)"),
+                p);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
+                               "values (:x, :s, :d, :s)"),
+                p);
+    return id;
+}
+
+void postAllocated(Connection& con, qint64 spatiu, qint64 id)
+{
+    runOn(con, QStringLiteral("_C_ContareDocInTran"), spatiu, id,
+          {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
 }
 
 constexpr int KindBorderDeposit = -220010;
@@ -284,42 +329,24 @@ void confirmBorder(ProcCall& call)
         throw DbError(QStringLiteral("Borderoul %1 se depune in casa, nu in banca!").arg(number));
     if (r[5].toInt() > 0)
         throw DbError(QStringLiteral("Borderoul %1 a fost deja depus in banca!").arg(number));
-    const Money total = moneyOf(r[1]);
+    const Money total = StoredAmount(r[1]);
     if (total <= Money())
         throw DbError(QStringLiteral("Borderoul %1 nu are valoare!").arg(number));
-    const QVariant account = call.in(QStringLiteral("@IdContBanca"));
-    const QVariant currency = con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"),
-                                         params({{QStringLiteral("a"), account}}));
-    const QVariant day = dayOf(call.in(QStringLiteral("@Data")));
-    const qint64 id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
-    db::Params p = params({{QStringLiteral("s"), spatiu},
-                           {QStringLiteral("d"), id},
-                           {QStringLiteral("n"), QStringLiteral("BRD-%1").arg(number)},
-                           {QStringLiteral("day"), day},
-                           {QStringLiteral("v"), QVariant::fromValue(total)},
-                           {QStringLiteral("now"), con.serverTime()},
-                           {QStringLiteral("k"), KindBorderDeposit},
-                           {QStringLiteral("c"), currency},
-                           {QStringLiteral("a"), account},
-                           {QStringLiteral("m"), border},
-                           {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
-    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
-                               "DataContabila, ValDocument, ValDisponibila, MomentOperare, IdTipDocument, IsStornat, "
-                               "IdValuta, Curs, DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IsAvans, Comment) "
-                               "values (:s, :d, 0, :n, :day, :day, :v, 0, :now, :k, 0, :c, 1, :day, 1, 1, 'I', 1, 0, "
-                               "'Depunere borderou chitante')"),
-                p);
-    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
-                               "values (:s, :d, :a, 1602)"),
-                p);
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
-                               "values (:x, :s, :d, :s)"),
-                p);
+    OwnBankDocument doc;
+    doc.spatiu = spatiu;
+    doc.kind = KindBorderDeposit;
+    doc.sens = "I";
+    doc.number = QStringLiteral("BRD-%1").arg(number);
+    doc.day = dayOf(call.in(QStringLiteral("@Data")));
+    doc.value = total;
+    doc.account = call.in(QStringLiteral("@IdContBanca"));
+    doc.comment = QStringLiteral("Depunere borderou chitante");
+    const qint64 id = writeOwnBankDocument(con, doc);
     con.execute(QStringLiteral("insert into _DocumentFinanciarMasterXDoc (IdSpatiu, IdDocumentFinanciarMaster, "
                                "IdDocumentFinanciar, Tip, ValAlocata) values (:s, :m, :d, 'BI', :v)"),
-                p);
-    runOn(con, QStringLiteral("_C_ContareDocInTran"), spatiu, id,
-          {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("m"), border}, {QStringLiteral("d"), id},
+                        {QStringLiteral("v"), QVariant::fromValue(total)}}));
+    postAllocated(con, spatiu, id);
 }
 
 constexpr int KindSalaryTaxPayment = -220011;
@@ -335,7 +362,7 @@ void salaryTaxPayment(ProcCall& call)
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 note = call.inInt(QStringLiteral("@IdAccountingNote"));
     const QString symbol = call.inString(QStringLiteral("@Symbol"));
-    const Money value = moneyOf(call.in(QStringLiteral("@Valoare")));
+    const Money value = StoredAmount(call.in(QStringLiteral("@Valoare")));
     const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("n"), note}, {QStringLiteral("y"), symbol}});
     // The note's row lock first: two sessions paying it take turns.
     con.execute(QStringLiteral("update _C_AccountingNote_All set List = List where IdSpatiu = :s and IdAccountingNote = :n"),
@@ -349,45 +376,25 @@ void salaryTaxPayment(ProcCall& call)
         key);
     if (acc.isEmpty())
         throw DbError(QStringLiteral("Nota nu crediteaza contul %1!").arg(symbol));
-    if (value <= Money() || value > moneyOf(acc.rows[0][1]))
+    if (value <= Money() || value > StoredAmount(acc.rows[0][1]))
         throw DbError(QStringLiteral("Valoarea de plata a contului %1 trebuie sa fie pozitiva si cel mult restul de plata!")
                           .arg(symbol));
-    const QVariant account = call.in(QStringLiteral("@IdContBanca"));
-    const QVariant day = dayOf(call.in(QStringLiteral("@Data")));
-    const qint64 id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
     const QString explanation = call.inString(QStringLiteral("@Explicatie"));
-    const db::Params p = params(
-        {{QStringLiteral("s"), spatiu},
-         {QStringLiteral("d"), id},
-         {QStringLiteral("n"), call.in(QStringLiteral("@Numar")).toString()},
-         {QStringLiteral("day"), day},
-         {QStringLiteral("v"), QVariant::fromValue(value)},
-         {QStringLiteral("now"), con.serverTime()},
-         {QStringLiteral("k"), KindSalaryTaxPayment},
-         {QStringLiteral("c"), con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"),
-                                          params({{QStringLiteral("a"), account}}))},
-         {QStringLiteral("o"), call.in(QStringLiteral("@IdPersoana"))},
-         {QStringLiteral("t"), explanation.isEmpty() ? QStringLiteral("Plata taxe salarii %1").arg(symbol) : explanation},
-         {QStringLiteral("a"), account},
-         {QStringLiteral("note"), note},
-         {QStringLiteral("acc"), acc.rows[0][0]},
-         {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
-    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
-                               "DataContabila, ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, "
-                               "IdValuta, Curs, DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IsAvans, Comment) "
-                               "values (:s, :d, 0, :n, :day, :day, :v, 0, :now, :o, :k, 0, :c, 1, :day, 1, 1, 'O', 1, 0, :t)"),
-                p);
-    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
-                               "values (:s, :d, :a, 1602)"),
-                p);
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
-                               "values (:x, :s, :d, :s)"),
-                p);
+    OwnBankDocument doc;
+    doc.spatiu = spatiu;
+    doc.kind = KindSalaryTaxPayment;
+    doc.number = call.in(QStringLiteral("@Numar")).toString();
+    doc.day = dayOf(call.in(QStringLiteral("@Data")));
+    doc.value = value;
+    doc.account = call.in(QStringLiteral("@IdContBanca"));
+    doc.operatorId = call.in(QStringLiteral("@IdPersoana"));
+    doc.comment = explanation.isEmpty() ? QStringLiteral("Plata taxe salarii %1").arg(symbol) : explanation;
+    const qint64 id = writeOwnBankDocument(con, doc);
     con.execute(QStringLiteral("insert into _C_AccountingNoteXDocumentFinanciar (IdSpatiu, IdDocumentFinanciar, "
-                               "IdAccountingNote, IdAccount, Valoare) values (:s, :d, :note, :acc, :v)"),
-                p);
-    runOn(con, QStringLiteral("_C_ContareDocInTran"), spatiu, id,
-          {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+                               "IdAccountingNote, IdAccount, Valoare) values (:s, :d, :n, :acc, :v)"),
+                params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("n"), note},
+                        {QStringLiteral("acc"), acc.rows[0][0]}, {QStringLiteral("v"), QVariant::fromValue(value)}}));
+    postAllocated(con, spatiu, id);
 }
 
 } // namespace confirmations

@@ -5,6 +5,7 @@
 // checks the allocation and writes the regularisation's note.
 #include <QDate>
 
+#include "cashbank/database/StoredAmounts.h"
 #include "cashbank/database/CashBankProcedureGroups.h"
 #include "database/procedures/Procedures.h"
 #include "ledger/database/DocumentPosting.h"
@@ -22,14 +23,6 @@ namespace regularisation {
 
 constexpr int KindRegularizare = -120008;
 
-Money moneyOf(const QVariant& v)
-{
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (v.isNull())
-        return Money();
-    return Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
-}
 
 void notesToAllocate(ProcCall& call)
 {
@@ -137,7 +130,7 @@ void saveRegularisation(ProcCall& call)
         throw DbError(QStringLiteral("Documentul %1 nu are cont de partener!").arg(n[3].toString()));
     // The view counts this regularisation's lines (it is confirmed now): a
     // negative rest means the note is allocated beyond its value.
-    if (moneyOf(n[5]) < Money())
+    if (StoredAmount(n[5]) < Money())
         throw DbError(QStringLiteral("Nu puteti confirma pentru ca ati supraalocat!"));
 
     const auto lines = con.select(QStringLiteral("select MD.Valoare, MD.IdAccount, V.IdPartener, V.IdValuta, V.Sens, "
@@ -150,12 +143,12 @@ void saveRegularisation(ProcCall& call)
                                   params({{QStringLiteral("m"), master}}));
     if (lines.isEmpty())
         throw DbError(QStringLiteral("Nu puteti confirma fara facturi!"));
-    const Money rate = h[9].isNull() ? Money::fromInt(1) : moneyOf(h[9]);
+    const Money rate = h[9].isNull() ? Money::fromInt(1) : StoredAmount(h[9]);
     if (rate <= Money())
         throw DbError(QStringLiteral("Introduceti un curs pozitiv!"));
     QList<ledger::NoteLine> entries;
     for (const auto& r : lines.rows) {
-        const Money value = moneyOf(r[0]);
+        const Money value = StoredAmount(r[0]);
         const QString number = r[6].toString();
         if (r[2].isNull() || r[2].toInt() != h[7].toInt() || r[3].toInt() != h[8].toInt()
             || r[4].toString() != n[0].toString())
@@ -163,7 +156,7 @@ void saveRegularisation(ProcCall& call)
                               .arg(number));
         if (value <= Money())
             throw DbError(QStringLiteral("Valoarea regularizata a documentului %1 trebuie sa fie pozitiva!").arg(number));
-        if (moneyOf(r[5]) < Money())
+        if (StoredAmount(r[5]) < Money())
             throw DbError(QStringLiteral("Valoarea regularizata depaseste restul documentului %1!").arg(number));
         if (r[1].isNull())
             throw DbError(QStringLiteral("Documentul %1 nu are cont de partener!").arg(number));

@@ -3,6 +3,7 @@
 // partner, allocated to the invoices the user chose for the row
 // (_ExtrasOnlineDetail), checked against the invoices' rests, moving the
 // partner's balance and posted, as a confirming save of the document does.
+#include "cashbank/database/StoredAmounts.h"
 #include "cashbank/database/StatementMakers.h"
 
 #include <QDateTime>
@@ -21,16 +22,6 @@ using pv::db::DbError;
 
 namespace statementmakers {
 
-Money amountOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
 
 void runProcedure(Connection& con, const QString& name, qint64 document, const QList<QPair<QString, QVariant>>& extra = {})
 {
@@ -81,7 +72,7 @@ struct RowAllocations {
     void add(const QVariantList& r)
     {
         const qint64 row = r[0].toLongLong();
-        allocations[row].append({r[1], amountOf(r[2])});
+        allocations[row].append({r[1], StoredAmount(r[2])});
         if (!invoiceWorkPoint.contains(row) || invoiceWorkPoint.value(row).isNull())
             invoiceWorkPoint.insert(row, r[3]);
         if (r[4].toLongLong() != r[5].toLongLong())
@@ -123,7 +114,7 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
         if (foreignInvoice.value(row.id))
             throw DbError(QStringLiteral("Randul din %1 aloca o factura a altui partener!").arg(rowLabel(row)));
         const Money amount =
-            amountOf(row.columns.value(QStringLiteral("Credit"))) + amountOf(row.columns.value(QStringLiteral("Debit")));
+            StoredAmount(row.columns.value(QStringLiteral("Credit"))) + StoredAmount(row.columns.value(QStringLiteral("Debit")));
         Money total;
         for (const Allocation& x : allocations.value(row.id))
             total += x.value;

@@ -132,17 +132,7 @@ protected:
             ModalRunner runner;
             ~RunnerBack() { SetModalRunner(std::move(runner)); }
         } back{std::move(previous)};
-        f->acModifyDetail()->trigger();
-        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-        ASSERT_NE(menu, nullptr);
-        menu->hide();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String(item)) {
-                EXPECT_TRUE(a->isEnabled()) << item;
-                a->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no menu item " << item;
+        pickFromMenu(f, item);
     }
 
     // The note lines a financial document's posting wrote, as
@@ -158,6 +148,41 @@ protected:
             "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount "
             "where L.IdSpatiu = 1 and L.IdDocumentFinanciar = %1 order by 1")
                         .arg(document));
+    }
+
+    // "Adauga doc  nou", then the item of the add-document menu.
+    static void pickFromMenu(TFFExtrasBanca* f, const char* item)
+    {
+        f->acModifyDetail()->trigger();
+        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(item)) {
+                EXPECT_TRUE(a->isEnabled()) << item;
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << item;
+    }
+
+    // A confirmed client invoice in lei of the partner (its work point of
+    // the same id), nothing collected of it.
+    void insertClientInvoice(int id, const char* number, int partner, QDate day, int due)
+    {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("d"), id},
+                                         {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("p"), partner},
+                                         {QStringLiteral("day"), QDateTime(day, QTime())},
+                                         {QStringLiteral("v"), due}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
+                                   ":p, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
     }
 
     // Ends the editing that Enter moved on to the next cell, as Escape in
@@ -385,20 +410,8 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
         const char* number;
         int due;
     } invoices[] = {{9511, "FE-1", 100}, {9512, "FE-2", 50}};
-    for (const auto& i : invoices) {
-        const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                         {QStringLiteral("p"), Client},
-                                         {QStringLiteral("day"), QDateTime(marchDay(1), QTime())},
-                                         {QStringLiteral("v"), i.due}});
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
-                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
-                                   ":p, :n, :n, :v, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
-        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
-    }
+    for (const auto& i : invoices)
+        insertClientInvoice(i.id, i.number, Client, marchDay(1), i.due);
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
@@ -879,20 +892,8 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
         const char* number;
         int due;
     } invoices[] = {{970011, "FC-C1", 100}, {970012, "FC-C2", 80}};
-    for (const auto& i : invoices) {
-        const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                         {QStringLiteral("p"), Partner},
-                                         {QStringLiteral("day"), QDateTime(marchDay(2), QTime())},
-                                         {QStringLiteral("v"), i.due}});
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
-                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
-                                   ":p, :n, :n, :v, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
-        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
-    }
+    for (const auto& i : invoices)
+        insertClientInvoice(i.id, i.number, Partner, marchDay(2), i.due);
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
@@ -1038,13 +1039,7 @@ TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
             Click(p, "btnAlege");
             return int(QDialog::Rejected);
         });
-        f->acModifyDetail()->trigger();
-        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-        ASSERT_NE(menu, nullptr);
-        menu->hide();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String("Confirmare incasare card"))
-                a->trigger();
+        pickFromMenu(f, "Confirmare incasare card");
         EXPECT_EQ(text(said), "Doriti confirmarea incasarilor selectate?");
         EXPECT_EQ(amountShown, c.bySum);
         Money total;
@@ -1138,15 +1133,7 @@ TEST_P(StatementScreenTest, AReceiptBorderDepositedIntoTheBankIsTakenInOnce)
         Click(p, "btnAlege");
         return d.result();
     });
-    auto pick = [&] {
-        f->acModifyDetail()->trigger();
-        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-        ASSERT_NE(menu, nullptr);
-        menu->hide();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String("Confirmare incasare borderou chitante"))
-                a->trigger();
-    };
+    auto pick = [&] { pickFromMenu(f, "Confirmare incasare borderou chitante"); };
     pick();
     EXPECT_EQ(text(offered), "B-7");
     EXPECT_EQ(text(said), "Doriti sa confirmati borderoul?");
@@ -1247,15 +1234,7 @@ TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneN
         Click(p, "btnCreeazaPlati");
         return d.result();
     });
-    auto pick = [&] {
-        f->acModifyDetail()->trigger();
-        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
-        ASSERT_NE(menu, nullptr);
-        menu->hide();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String("Plati taxe salarii"))
-                a->trigger();
-    };
+    auto pick = [&] { pickFromMenu(f, "Plati taxe salarii"); };
     pick();
     EXPECT_EQ(text(said), "Doriti sa creati plati pentru notele contabile selectate ?");
     // The "4" accounts only, by name.
