@@ -94,6 +94,16 @@ public:
     Q_INVOKABLE void NCSDetailValoarePlataValidate(pv::ds::Field* Sender);
     // An account paid already cannot be ticked.
     Q_INVOKABLE void NCSDetailSelectatValidate(pv::ds::Field* Sender);
+    // The card collections a file row of card settlements confirms
+    // ("Carduri confirmate"): "Alege carduri" offers the cards (in amount
+    // mode the row's amount is what "Selecteaza tot" shares out), and
+    // StoreRowCards keeps the ticked ones for the row; "Sterge carduri"
+    // drops them. Processing the row confirms them (_C_ConfirmareCard).
+    TQivClientDataSet* FisierBancaCard() const;
+    void ReopenRowCards();
+    void RefreshRowCards();
+    void StoreRowCards();
+    void DeleteRowCards();
     // "Confirmare incasari facturi": the client invoices in the account's
     // currency that nothing collected yet.
     void ConfirmInvoiceCollections();

@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include "cashbank/CashBankRows.h"
+#include "cashbank/database/StoredAmounts.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
@@ -348,6 +349,80 @@ void TFBOExtrasBancaNota::CreatePaymentsForNotes()
             con.callProcedure(QStringLiteral("spCreateDocFinanciarTaxeSalarii"), p);
         },
         "selectat");
+}
+
+TQivClientDataSet* TFBOExtrasBancaNota::FisierBancaCard() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FisierBancaCard"));
+}
+
+void TFBOExtrasBancaNota::ReopenRowCards()
+{
+    TQivClientDataSet* rows = FisierBanca();
+    TQivClientDataSet* cards = FisierBancaCard();
+    cards->close();
+    setParam(cards, "IdExtrasOnline", hasRow(rows) ? F(rows, "IdExtrasOnline")->value() : QVariant(-99999));
+    cards->open();
+}
+
+void TFBOExtrasBancaNota::RefreshRowCards()
+{
+    ConfirmCardCollections();
+    TQivClientDataSet* rows = FisierBanca();
+    if (hasRow(rows))
+        CardAmount = F(rows, "Credit")->asMoney() + F(rows, "Debit")->asMoney();
+}
+
+void TFBOExtrasBancaNota::StoreRowCards()
+{
+    TQivClientDataSet* rows = FisierBanca();
+    TQivClientDataSet* list = CarduriNeconfirmate();
+    if (!hasRow(rows) || !anyTicked(list) || !asked("Doriti confirmarea incasarilor selectate?"))
+        return;
+    if (F(rows, "Prelucrat")->asInteger() == 1)
+        RaiseError(QStringLiteral("Inregistrarea a mai fost prelucrata!"));
+    const bool bySum = CardAllocationBySum();
+    const QVariant row = F(rows, "IdExtrasOnline")->value();
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        ds::Field* ticked = F(list, "Selected");
+        for (int r = 0; r < list->recordCount(); ++r) {
+            if (list->value(r, ticked).toInt() != 1)
+                continue;
+            const Money value =
+                StoredAmount(list->value(r, F(list, bySum ? "ValoareAlocata" : "ValoareDisponibila")));
+            if (value <= Money())
+                continue;
+            con.execute(QStringLiteral("insert into _ExtrasOnlineCarduri (IdExtrasOnlineCarduri, IdExtrasOnline, IdSpatiu, "
+                                       "IdAccountingNote, Valoare) values (:id, :r, :s, :n, :v)"),
+                        db::params({{QStringLiteral("id"), GetNextId(QStringLiteral("ExtrasOnlineCarduri"))},
+                                    {QStringLiteral("r"), row},
+                                    {QStringLiteral("s"), list->value(r, F(list, "IdSpatiu"))},
+                                    {QStringLiteral("n"), list->value(r, F(list, "IdAccountingNote"))},
+                                    {QStringLiteral("v"), QVariant::fromValue(value)}}));
+        }
+        tran.commit();
+    }
+    ReopenRowCards();
+    RefreshRowCards();
+}
+
+void TFBOExtrasBancaNota::DeleteRowCards()
+{
+    TQivClientDataSet* rows = FisierBanca();
+    if (!hasRow(rows))
+        return;
+    if (F(rows, "Prelucrat")->asInteger() == 1)
+        RaiseError(QStringLiteral("Inregistrarea a mai fost prelucrata!"));
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        con.execute(QStringLiteral("delete from _ExtrasOnlineCarduri where IdExtrasOnline = :r"),
+                    db::params({{QStringLiteral("r"), F(rows, "IdExtrasOnline")->value()}}));
+        tran.commit();
+    }
+    ReopenRowCards();
 }
 
 void TFBOExtrasBancaNota::ConfirmInvoiceCollections()

@@ -291,6 +291,15 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
                 error = true;
             }
         }
+        if (kind == KindCardCollections
+            && RequireProgramConnection()
+                       .scalar(QStringLiteral("select count(*) from _ExtrasOnlineCarduri where IdExtrasOnline = :r"),
+                               db::params({{QStringLiteral("r"), F(rows, "IdExtrasOnline")->value()}}))
+                       .toInt()
+                   == 0) {
+            message = QStringLiteral("Nu aveti carduri alocate!");
+            error = true;
+        }
         errors = errors || error;
         messages.append({F(rows, "IdExtrasOnline")->value(), message});
     }

@@ -182,29 +182,12 @@ TFFExtrasConfirmare* TFFExtrasBanca::InvoicePicker()
 TFFExtrasConfirmare* TFFExtrasBanca::CardPicker()
 {
     TFBOExtrasBancaNota* bo = Statement();
-    if (!m_cardPicker && bo) {
-        m_dsCarduri = new wdg::DataSource(this);
-        m_dsCarduri->setDataSet(bo->CarduriNeconfirmate());
-        m_cardPicker = new TFFExtrasConfirmare(
-            {QStringLiteral("FFExtrasConfirmareCard"), QStringLiteral("Alegere incasari card"), true, false, false, true},
-            this);
-        // The tick first: the value columns are hidden outside amount mode.
-        m_cardPicker->Bind(m_dsCarduri, {{"Selected", "Selectat", 60, true},
-                                         {"Data", "Data", 80, false},
-                                         {"DocumentNumber", "Numar", 90, false},
-                                         {"Valoare", "Valoare", 100, false},
-                                         {"ValoareDisponibila", "Valoare disponibila", 110, false},
-                                         {"ValoareAlocata", "Valoare alocata", 110, true}});
+    if (!m_cardPicker && bo)
+        m_cardPicker = MakeCardPicker(this, bo);
+    // Bound each time: the rows' dialog binds its own.
+    if (m_cardPicker) {
         m_cardPicker->OnChoose = [bo] { bo->ConfirmSelectedCards(); };
-        m_cardPicker->OnSelectAll = [bo](bool on) { bo->SelectAllCards(on); };
         m_cardPicker->OnReread = [bo] { bo->ConfirmCardCollections(); };
-        m_cardPicker->OnAmount = [bo](const QString& text) {
-            bo->CardAmount = Money::parse(text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'))).value_or(Money());
-        };
-        // The list also changes while its owner goes away.
-        m_cardPicker->Total = [owner = QPointer<TFBOExtrasBancaNota>(bo)] {
-            return owner ? owner->UpdateCardTotal().toString(2) : QString();
-        };
     }
     return m_cardPicker;
 }
@@ -216,13 +199,7 @@ void TFFExtrasBanca::ConfirmCardCollections()
         return;
     bo->ConfirmCardCollections();
     TFFExtrasConfirmare* picker = CardPicker();
-    // Without amount mode the amounts are not the user's to type.
-    const bool bySum = bo->CardAllocationBySum();
-    picker->pnlSumaAlocare()->setVisible(bySum);
-    for (const char* column : {"ValoareDisponibila", "ValoareAlocata"})
-        if (wdg::GridColumn* c = picker->Grid()->columns().find(QLatin1String(column)))
-            c->setVisible(bySum);
-    picker->ShowTotal();
+    PrepareCardPicker(picker, bo);
     RunModal(*picker);
 }
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -170,6 +171,40 @@ void TFFExtrasConfirmare::showEvent(QShowEvent* e)
     }
     QDialog::showEvent(e);
     ShowTotal();
+}
+
+TFFExtrasConfirmare* MakeCardPicker(QWidget* parent, TFBOExtrasBancaNota* statement)
+{
+    auto* source = new wdg::DataSource(parent);
+    source->setDataSet(statement->CarduriNeconfirmate());
+    auto* picker = new TFFExtrasConfirmare(
+        {QStringLiteral("FFExtrasConfirmareCard"), QStringLiteral("Alegere incasari card"), true, false, false, true}, parent);
+    // The tick first: the value columns are hidden outside amount mode.
+    picker->Bind(source, {{"Selected", "Selectat", 60, true},
+                          {"Data", "Data", 80, false},
+                          {"DocumentNumber", "Numar", 90, false},
+                          {"Valoare", "Valoare", 100, false},
+                          {"ValoareDisponibila", "Valoare disponibila", 110, false},
+                          {"ValoareAlocata", "Valoare alocata", 110, true}});
+    picker->OnSelectAll = [statement](bool on) { statement->SelectAllCards(on); };
+    picker->OnAmount = [statement](const QString& text) {
+        statement->CardAmount = Money::parse(text.trimmed()).value_or(Money());
+    };
+    // The list also changes while its owner goes away.
+    picker->Total = [owner = QPointer<TFBOExtrasBancaNota>(statement)] {
+        return owner ? owner->UpdateCardTotal().toString(2) : QString();
+    };
+    return picker;
+}
+
+void PrepareCardPicker(TFFExtrasConfirmare* picker, TFBOExtrasBancaNota* statement)
+{
+    const bool bySum = statement->CardAllocationBySum();
+    picker->pnlSumaAlocare()->setVisible(bySum);
+    for (const char* column : {"ValoareDisponibila", "ValoareAlocata"})
+        if (wdg::GridColumn* c = picker->Grid()->columns().find(QLatin1String(column)))
+            c->setVisible(bySum);
+    picker->ShowTotal();
 }
 
 TFFPlatiTaxeSalarii::TFFPlatiTaxeSalarii(TFBOExtrasBancaNota* statement, QWidget* parent)

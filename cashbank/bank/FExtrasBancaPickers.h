@@ -65,6 +65,13 @@ private:
 
 class TFBOExtrasBancaNota;
 
+// The card picker ("Alegere incasari card") over the statement's card
+// list, owned by `parent`; its "Alege (F12)" is the caller's. Prepared for
+// each opening: outside amount mode "Suma alocare" and the value columns
+// are hidden.
+TFFExtrasConfirmare* MakeCardPicker(QWidget* parent, TFBOExtrasBancaNota* statement);
+void PrepareCardPicker(TFFExtrasConfirmare* picker, TFBOExtrasBancaNota* statement);
+
 // "Plati taxe salarii": "Alegeti documentul initial:" (the salary notes,
 // the latest first), the accounts the chosen note credits with what is
 // left to pay ("Plata curenta" editable), "Selecteaza toate", "Creeaza

@@ -397,6 +397,37 @@ void salaryTaxPayment(ProcCall& call)
     postAllocated(con, spatiu, id);
 }
 
+// A processed row of card settlements confirms the card collections the
+// user chose for it, each of its amount, at the row's day, into the row's
+// account; it makes notes, no financial document. Cards of more than the
+// bank moved are refused.
+qint64 confirmRowCards(Connection& con, const StatementRow& row)
+{
+    const db::ResultSet cards = con.select(QStringLiteral("select IdSpatiu, IdAccountingNote, Valoare from _ExtrasOnlineCarduri "
+                                                          "where IdExtrasOnline = :r order by IdExtrasOnlineCarduri"),
+                                           params({{QStringLiteral("r"), row.id}}));
+    const QString label = row.columns.value(QStringLiteral("Data")).toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+    if (cards.isEmpty())
+        throw DbError(QStringLiteral("Nu aveti carduri alocate! (randul din %1)").arg(label));
+    Money total;
+    for (const auto& c : cards.rows)
+        total += StoredAmount(c[2]);
+    const Money amount = StoredAmount(row.columns.value(QStringLiteral("Credit")));
+    if (total > amount)
+        throw DbError(QStringLiteral("Randul din %1 confirma carduri de %2, mai mult decat valoarea sa (%3)!")
+                          .arg(label, total.toString(2), amount.toString(2)));
+    for (const auto& c : cards.rows) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), c[0]);
+        p.set(QStringLiteral("@IdAccountingNote"), c[1]);
+        p.set(QStringLiteral("@Data"), row.columns.value(QStringLiteral("Data")));
+        p.set(QStringLiteral("@IdContBanca"), row.columns.value(QStringLiteral("IdContBanca")));
+        p.set(QStringLiteral("@ValAlocat"), c[2]);
+        con.callProcedure(QStringLiteral("_C_ConfirmareCard"), p);
+    }
+    return 0;
+}
+
 } // namespace confirmations
 
 void RegisterConfirmationProcedures()
@@ -426,6 +457,7 @@ void RegisterConfirmationProcedures()
                in("@Valoare", FT::Money), in("@Data", FT::DateTime), in("@Symbol", FT::String, 100),
                in("@Explicatie", FT::String, 255), in("@IdAccountingNote", FT::Integer), in("@Numar", FT::String, 50)},
               salaryTaxPayment));
+    RegisterStatementRowMaker(KindCardCollections, confirmRowCards);
     r.add(def("_DoIncasareFacturi",
               {in("@IdSpatiu", FT::Integer), in("@IdDocument", FT::Integer), in("@Data", FT::DateTime),
                in("@IdContBanca", FT::Integer), in("@Valoare", FT::Money)},

@@ -1274,4 +1274,67 @@ TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneN
     EXPECT_TRUE(rows(paidSql).last().startsWith(QStringLiteral("444 600"))) << text(rows(paidSql));
 }
 
+// A row of the bank's file that settles card takings: "Alege carduri"
+// keeps the ticked cards for the row, "Prelucreaza" confirms them (notes
+// from 5125 into the account) at the row's day; a card row without cards
+// keeps the dialog open with "Nu aveti carduri alocate!".
+TEST_P(StatementScreenTest, ACardSettlementRowConfirmsTheCardsChosenForIt)
+{
+    PartnerNotes notes(programConnection(), 9803);
+    const int cards[2] = {notes.note(QStringLiteral("CARD-R1"), 1, {{"5125", "707", 100}}),
+                          notes.note(QStringLiteral("CARD-R2"), 2, {{"5125", "707", 80}})};
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    const QString file = writeFile(QStringLiteral("extras-carduri.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("180,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("POS 18"),
+                                                      QStringLiteral("Contravaloare incasari tranzactii cu card")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    int tries = 0;
+    QStringList messages;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* p = qobject_cast<TFFExtrasConfirmare*>(&d)) {
+            Click(p, "chkSelecteazaTot");
+            Click(p, "btnAlege");
+            return int(QDialog::Rejected);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        ds::DataSet* file = bo->FisierBanca();
+        EXPECT_EQ(file->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -1000130);
+        EXPECT_FALSE(rows->findChild<QWidget*>(QStringLiteral("pnlCarduri"))->isHidden());
+        Click(rows, "chkSelectat");
+        if (tries++ == 0) {
+            // No card chosen yet: refused, the dialog stays.
+            Click(rows, "btnPrelucreaza");
+            messages << file->fieldByName(QStringLiteral("MesajValidare"))->asString();
+            EXPECT_NE(rows->result(), int(QDialog::Accepted));
+        }
+        Click(rows, "btnAlegeCarduri");
+        EXPECT_EQ(bo->FisierBancaCard()->recordCount(), 2);
+        Click(rows, "btnPrelucreaza");
+        return rows->result();
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(messages), "Nu aveti carduri alocate!");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(storedMoney(scalar(QStringLiteral("select sum(Valoare) from _CardConfirmat where IdAccountingNoteCard = %1")
+                                         .arg(cards[i]))),
+                  Money::fromInt(i == 0 ? 100 : 80));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = %1 and Prelucrat = 1")
+                         .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
+                  .toInt(),
+              1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + Money::fromInt(180));
+}
+
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
