@@ -200,6 +200,9 @@ private:
     bool linesEditable();
     QVariant statementId() const;
     bool m_selectingAllCards = false;
+    // A change of the current file row's allocations (`sql` with :Id), in
+    // one transaction; refused once the row became a document.
+    void changeRowAllocations(const QString& sql, const QVariant& id);
     // The statement's end date, the day its confirmations take.
     QVariant dayOfStatementEnd() const;
     // The account and start date the confirmations need.

@@ -413,15 +413,8 @@ void TFBOExtrasBancaNota::DeleteRowCards()
     TQivClientDataSet* rows = FisierBanca();
     if (!hasRow(rows))
         return;
-    if (F(rows, "Prelucrat")->asInteger() == 1)
-        RaiseError(QStringLiteral("Inregistrarea a mai fost prelucrata!"));
-    db::Connection& con = RequireProgramConnection();
-    {
-        db::TransactionScope tran(con);
-        con.execute(QStringLiteral("delete from _ExtrasOnlineCarduri where IdExtrasOnline = :r"),
-                    db::params({{QStringLiteral("r"), F(rows, "IdExtrasOnline")->value()}}));
-        tran.commit();
-    }
+    changeRowAllocations(QStringLiteral("delete from _ExtrasOnlineCarduri where IdExtrasOnline = :Id"),
+                         F(rows, "IdExtrasOnline")->value());
     ReopenRowCards();
 }
 

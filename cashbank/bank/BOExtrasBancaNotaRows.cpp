@@ -230,16 +230,19 @@ void TFBOExtrasBancaNota::DeleteRowAllocation()
     ds::DataSet* lines = FisierBancaDetaliu();
     if (!hasRow(lines))
         return;
+    changeRowAllocations(QStringLiteral("delete from _ExtrasOnlineDetail where IdExtrasOnlineDetail = :Id"),
+                         F(lines, "IdExtrasOnlineDetail")->value());
+    RecalculateRowAvailable();
+}
+
+void TFBOExtrasBancaNota::changeRowAllocations(const QString& sql, const QVariant& id)
+{
     if (hasRow(FisierBanca()) && F(FisierBanca(), "Prelucrat")->asInteger() == 1)
         RaiseError(QStringLiteral("Inregistrarea a mai fost prelucrata!"));
     db::Connection& con = RequireProgramConnection();
-    {
-        db::TransactionScope tran(con);
-        con.execute(QStringLiteral("delete from _ExtrasOnlineDetail where IdExtrasOnlineDetail = :Id"),
-                    db::params({{QStringLiteral("Id"), F(lines, "IdExtrasOnlineDetail")->value()}}));
-        tran.commit();
-    }
-    RecalculateRowAvailable();
+    db::TransactionScope tran(con);
+    con.execute(sql, db::params({{QStringLiteral("Id"), id}}));
+    tran.commit();
 }
 
 bool TFBOExtrasBancaNota::ValidateFileRows()

@@ -16,34 +16,27 @@
 
 namespace pv {
 
-TFFAlocareAddNota::TFFAlocareAddNota(QWidget* parent) : QDialog(parent)
+TFFAlocareAddNota::TFFAlocareAddNota(QWidget* parent) : TFFCompensareAdd(parent)
 {
     setObjectName(QStringLiteral("FFAlocareAddNota"));
-    setWindowTitle(QStringLiteral("Adaugare documente "));
-    auto* layout = new QVBoxLayout(this);
-    m_grid = new wdg::DBGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    layout->addWidget(m_grid);
-    auto* buttons = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Adauga nota"), this);
-    add->setObjectName(QStringLiteral("BitBtn1"));
-    add->setDefault(true);
-    auto* close = new QPushButton(QStringLiteral("Inchide"), this);
-    close->setObjectName(QStringLiteral("BitBtn2"));
-    close->setAutoDefault(false);
-    buttons->addWidget(add);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, this, &TFFAlocareAddNota::BitBtn1Click);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    resize(800, 450);
+    // One button adds the note and closes: the closing one.
+    if (auto* stay = findChild<QPushButton*>(QStringLiteral("btnAdaugaDocument")))
+        stay->hide();
+    if (auto* add = findChild<QPushButton*>(QStringLiteral("btnAdaugaInchidere"))) {
+        add->setText(QStringLiteral("Adauga nota"));
+        add->setObjectName(QStringLiteral("BitBtn1"));
+        add->setDefault(true);
+    }
+    OnAddClosing = [this] {
+        if (OnAddNote)
+            OnAddNote();
+    };
 }
 
 void TFFAlocareAddNota::Bind(wdg::DataSource* notes)
 {
-    m_grid->setDataSource(notes);
-    auto& cols = m_grid->columns();
+    TFFCompensareAdd::Bind(notes);
+    auto& cols = Grid()->columns();
     cols.clear();
     cols.add(QStringLiteral("Partener"), QStringLiteral("Partener"), 200);
     cols.add(QStringLiteral("TipDocument"), QStringLiteral("Document|Tip"), 160);
@@ -51,18 +44,6 @@ void TFFAlocareAddNota::Bind(wdg::DataSource* notes)
     cols.add(QStringLiteral("DocumentDate"), QStringLiteral("Document|Data"), 80);
     cols.add(QStringLiteral("Disponibil"), QStringLiteral("Disponibil"), 100);
     cols.add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 100);
-}
-
-void TFFAlocareAddNota::BitBtn1Click()
-{
-    try {
-        if (OnAddNote)
-            OnAddNote();
-    } catch (...) {
-        FormHostHandleError(std::current_exception());
-        return;
-    }
-    accept();
 }
 
 TFFAlocareNote::TFFAlocareNote(QObject* owner) : TFFCompensare(owner)

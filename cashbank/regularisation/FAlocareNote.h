@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include "ledger/allocation/FCompensare.h"
+#include "ledger/allocation/FCompensareAdd.h"
 
 namespace pv {
 
@@ -22,20 +23,15 @@ class DataSource;
 class TFBOAlocareNote;
 
 // "Adaugare documente ": the notes that still have an amount to allocate;
-// "Adauga nota" takes the current one and closes, "Inchide" closes. Closing
-// only hides it.
-class TFFAlocareAddNota : public QDialog {
+// "Adauga nota" takes the current one and closes, "Inchide" closes. The
+// compensation's chooser with one adding button. Closing only hides it.
+class TFFAlocareAddNota : public TFFCompensareAdd {
     Q_OBJECT
 public:
     explicit TFFAlocareAddNota(QWidget* parent = nullptr);
 
     std::function<void()> OnAddNote;
     void Bind(wdg::DataSource* notes);
-    void BitBtn1Click();
-    wdg::DBGrid* Grid() const { return m_grid; }
-
-private:
-    wdg::DBGrid* m_grid = nullptr;
 };
 
 class TFFAlocareNote : public TFFCompensare {
