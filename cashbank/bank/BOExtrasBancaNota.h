@@ -104,6 +104,14 @@ public:
     void RefreshRowCards();
     void StoreRowCards();
     void DeleteRowCards();
+    // "Plata confirmata" of a payment row: the account's payments saved
+    // unconfirmed of the row's value; TakeRowPayment makes the current one
+    // the row's, which processing then confirms instead of making a new
+    // payment.
+    TQivClientDataSet* PlatiNeconfirmateFisier() const;
+    void ChooseRowPayment();
+    void TakeRowPayment();
+    void SelectAllRowPayments(bool State);
     // "Confirmare incasari facturi": the client invoices in the account's
     // currency that nothing collected yet.
     void ConfirmInvoiceCollections();

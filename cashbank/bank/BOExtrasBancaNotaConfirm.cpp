@@ -43,6 +43,18 @@ bool asked(const char* question)
         == MessageButton::Yes;
 }
 
+// Every entry of a list ticked (or none).
+void tickAll(ds::DataSet* list, bool State)
+{
+    if (!hasRow(list))
+        return;
+    for (list->first(); !list->eof(); list->next()) {
+        list->edit();
+        F(list, "Selected")->setValue(State ? 1 : 0);
+        list->post();
+    }
+}
+
 } // namespace
 
 TQivClientDataSet* TFBOExtrasBancaNota::PlatiNeconfirmate() const
@@ -101,17 +113,36 @@ void TFBOExtrasBancaNota::ConfirmBankPayments()
     list->open();
 }
 
-void TFBOExtrasBancaNota::SelectAllPayments(bool State)
+void TFBOExtrasBancaNota::SelectAllPayments(bool State) { tickAll(PlatiNeconfirmate(), State); }
+
+TQivClientDataSet* TFBOExtrasBancaNota::PlatiNeconfirmateFisier() const
 {
-    TQivClientDataSet* list = PlatiNeconfirmate();
+    return Component<TQivClientDataSet>(QStringLiteral("PlatiNeconfirmateFisier"));
+}
+
+void TFBOExtrasBancaNota::ChooseRowPayment()
+{
+    requireAccountAndStart();
+    TQivClientDataSet* rows = FisierBanca();
+    if (!hasRow(rows))
+        return;
+    TQivClientDataSet* list = PlatiNeconfirmateFisier();
+    list->close();
+    setParam(list, "IdContBanca", F(Master(), "IdContBanca")->value());
+    setParam(list, "Data", F(Master(), "Data")->asDateTime().date().toString(QStringLiteral("yyyyMMdd")));
+    setParam(list, "Valoare", QVariant::fromValue(F(rows, "Debit")->asMoney() + F(rows, "Credit")->asMoney()));
+    list->open();
+}
+
+void TFBOExtrasBancaNota::TakeRowPayment()
+{
+    TQivClientDataSet* list = PlatiNeconfirmateFisier();
     if (!hasRow(list))
         return;
-    for (list->first(); !list->eof(); list->next()) {
-        list->edit();
-        F(list, "Selected")->setValue(State ? 1 : 0);
-        list->post();
-    }
+    writeRow(QStringLiteral("IdDocumentFinanciar = :v"), F(list, "IdDocumentFinanciar")->value());
 }
+
+void TFBOExtrasBancaNota::SelectAllRowPayments(bool State) { tickAll(PlatiNeconfirmateFisier(), State); }
 
 void TFBOExtrasBancaNota::ConfirmSelectedPayments()
 {

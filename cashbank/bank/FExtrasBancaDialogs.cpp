@@ -144,6 +144,19 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     invoices->addWidget(m_allocations);
     layout->insertWidget(3, m_invoicePanel);
     m_invoicePanel->setVisible(false);
+    // The payment saved unconfirmed a payment row confirms.
+    m_paymentPanel = new QWidget(this);
+    m_paymentPanel->setObjectName(QStringLiteral("pnlPlataConfirmata"));
+    auto* paymentRow = new QHBoxLayout(m_paymentPanel);
+    paymentRow->setContentsMargins(0, 0, 0, 0);
+    paymentRow->addWidget(new QLabel(QStringLiteral("Plata confirmata"), m_paymentPanel));
+    m_payment = new QLabel(m_paymentPanel);
+    m_payment->setObjectName(QStringLiteral("lblPlataConfirmata"));
+    paymentRow->addWidget(m_payment, 1);
+    QPushButton* pickPayment = button(m_paymentPanel, paymentRow, QStringLiteral("Alege"), "btnAlegePlata");
+    layout->insertWidget(4, m_paymentPanel);
+    m_paymentPanel->setVisible(false);
+    connect(pickPayment, &QPushButton::clicked, this, [this] { guarded([this] { choosePayment(); }); });
     // The card collections a card settlements row confirms.
     m_cardPanel = new QWidget(this);
     m_cardPanel->setObjectName(QStringLiteral("pnlCarduri"));
@@ -163,7 +176,7 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     cardGrid->columns().add(QStringLiteral("IncasareCard"), QStringLiteral("Incasare card"), 150);
     cardGrid->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 100);
     cards->addWidget(cardGrid);
-    layout->insertWidget(4, m_cardPanel);
+    layout->insertWidget(5, m_cardPanel);
     m_cardPanel->setVisible(false);
     connect(pickCards, &QPushButton::clicked, this, [this] { guarded([this] { chooseCards(); }); });
     connect(dropCards, &QPushButton::clicked, this, [this] {
@@ -264,6 +277,8 @@ void TFFExtrasConfirmareFisier::SyncRowPanel()
     const int kind = has ? cashbank::F(rows, "IdTipDocument")->asInteger() : 0;
     m_invoicePanel->setVisible(kind == cashbank::KindBankCollection || kind == cashbank::KindBankPayment);
     m_cardPanel->setVisible(kind == cashbank::KindCardCollections);
+    m_paymentPanel->setVisible(kind == cashbank::KindBankPayment);
+    m_payment->setText(has ? cashbank::F(rows, "DocumentFinanciar")->asString() : QString());
     m_syncing = false;
     m_statement->ReopenRowAllocations();
     m_statement->ReopenRowCards();
@@ -302,6 +317,22 @@ void TFFExtrasConfirmareFisier::chooseCards()
     bo->RefreshRowCards();
     PrepareCardPicker(m_cardPicker, bo);
     RunModal(*m_cardPicker);
+    SyncRowPanel();
+}
+
+void TFFExtrasConfirmareFisier::choosePayment()
+{
+    if (!m_statement)
+        return;
+    TFBOExtrasBancaNota* bo = m_statement;
+    bo->ChooseRowPayment();
+    if (!m_paymentPicker) {
+        m_paymentPicker = MakePaymentPicker(this, bo->PlatiNeconfirmateFisier());
+        m_paymentPicker->OnChoose = [bo] { bo->TakeRowPayment(); };
+        m_paymentPicker->OnSelectAll = [bo](bool on) { bo->SelectAllRowPayments(on); };
+        m_paymentPicker->OnReread = [bo] { bo->ChooseRowPayment(); };
+    }
+    RunModal(*m_paymentPicker);
     SyncRowPanel();
 }
 

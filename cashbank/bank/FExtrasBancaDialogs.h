@@ -57,6 +57,9 @@ public:
     // "Alege carduri" of a card settlements row: the card picker for the row.
     TFFExtrasConfirmare* CardPicker() const { return m_cardPicker; }
     void chooseCards();
+    // "Alege" of "Plata confirmata": the payment picker for a payment row.
+    TFFExtrasConfirmare* PaymentPicker() const { return m_paymentPicker; }
+    void choosePayment();
     // Follows the current row: its values and the panels of its kind.
     void SyncRowPanel();
 
@@ -74,6 +77,9 @@ private:
     QWidget* m_invoicePanel = nullptr;
     QWidget* m_cardPanel = nullptr;
     TFFExtrasConfirmare* m_cardPicker = nullptr;
+    TFFExtrasConfirmare* m_paymentPicker = nullptr;
+    QWidget* m_paymentPanel = nullptr;
+    QLabel* m_payment = nullptr;
     wdg::DBGrid* m_allocations = nullptr;
     wdg::DataSource* m_allocationSource = nullptr;
     wdg::DataSource* m_cardSource = nullptr;

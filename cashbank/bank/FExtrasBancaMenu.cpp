@@ -140,17 +140,7 @@ TFFExtrasConfirmare* TFFExtrasBanca::PaymentPicker()
 {
     TFBOExtrasBancaNota* bo = Statement();
     if (!m_paymentPicker && bo) {
-        m_dsPlati = new wdg::DataSource(this);
-        m_dsPlati->setDataSet(bo->PlatiNeconfirmate());
-        m_paymentPicker = new TFFExtrasConfirmare(
-            {QStringLiteral("FFExtrasConfirmarePlati"), QStringLiteral("Confirmare plati banca"), true, false, true}, this);
-        m_paymentPicker->Bind(m_dsPlati, {{"Selected", "Selectat", 60, true},
-                                          {"Data", "Data", 80, false},
-                                          {"Numar", "Numar", 80, false},
-                                          {"Furnizor", "Furnizor", 200, false},
-                                          {"PunctLucruFurnizor", "Punct de lucru", 160, false},
-                                          {"ValDocument", "Valoare", 100, false},
-                                          {"Locatie", "Locatie", 120, false}});
+        m_paymentPicker = MakePaymentPicker(this, bo->PlatiNeconfirmate());
         m_paymentPicker->OnChoose = [bo] { bo->ConfirmSelectedPayments(); };
         m_paymentPicker->OnSelectAll = [bo](bool on) { bo->SelectAllPayments(on); };
         m_paymentPicker->OnReread = [bo] { bo->ConfirmBankPayments(); };

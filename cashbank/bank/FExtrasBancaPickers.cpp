@@ -173,6 +173,22 @@ void TFFExtrasConfirmare::showEvent(QShowEvent* e)
     ShowTotal();
 }
 
+TFFExtrasConfirmare* MakePaymentPicker(QWidget* parent, ds::DataSet* list)
+{
+    auto* source = new wdg::DataSource(parent);
+    source->setDataSet(list);
+    auto* picker = new TFFExtrasConfirmare(
+        {QStringLiteral("FFExtrasConfirmarePlati"), QStringLiteral("Confirmare plati banca"), true, false, true}, parent);
+    picker->Bind(source, {{"Selected", "Selectat", 60, true},
+                          {"Data", "Data", 80, false},
+                          {"Numar", "Numar", 80, false},
+                          {"Furnizor", "Furnizor", 200, false},
+                          {"PunctLucruFurnizor", "Punct de lucru", 160, false},
+                          {"ValDocument", "Valoare", 100, false},
+                          {"Locatie", "Locatie", 120, false}});
+    return picker;
+}
+
 TFFExtrasConfirmare* MakeCardPicker(QWidget* parent, TFBOExtrasBancaNota* statement)
 {
     auto* source = new wdg::DataSource(parent);

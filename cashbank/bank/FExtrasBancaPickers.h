@@ -18,6 +18,9 @@ namespace wdg {
 class DBGrid;
 class DataSource;
 } // namespace wdg
+namespace ds {
+class DataSet;
+}
 
 class TFFExtrasConfirmare : public QDialog {
     Q_OBJECT
@@ -64,6 +67,10 @@ private:
 };
 
 class TFBOExtrasBancaNota;
+
+// A payment picker ("Confirmare plati banca") over `list`, owned by
+// `parent`: "Selecteaza tot", and "Alege (F12)" (the caller's) closes it.
+TFFExtrasConfirmare* MakePaymentPicker(QWidget* parent, pv::ds::DataSet* list);
 
 // The card picker ("Alegere incasari card") over the statement's card
 // list, owned by `parent`; its "Alege (F12)" is the caller's. Prepared for

@@ -313,7 +313,8 @@ void prelucreazaFisier(ProcCall& call)
                             QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Referinta"),
                             QStringLiteral("Descriere"), QStringLiteral("NumeFisier"), QStringLiteral("Comentariu"),
                             QStringLiteral("IdCasa"), QStringLiteral("DataCasa"), QStringLiteral("IdContBancaTransfer"),
-                            QStringLiteral("Curs"), QStringLiteral("IdDecont"), QStringLiteral("ValoareDisponibila")};
+                            QStringLiteral("Curs"), QStringLiteral("IdDecont"), QStringLiteral("ValoareDisponibila"),
+                            QStringLiteral("IdDocumentFinanciar")};
     const db::ResultSet rows =
         con.select(QStringLiteral("select %1 from _ExtrasOnline where IdAccountingNoteMaster = :Id and Selectat = 1 "
                                   "and coalesce(Prelucrat, 0) = 0 and (:Fisier = '' or NumeFisier = :Fisier) "

@@ -47,14 +47,16 @@ QVariant dayOf(const QVariant& v)
     return QDateTime(v.toDateTime().date(), QTime());
 }
 
-void unconfirmedPayments(ProcCall& call)
+// The account's bank payments saved unconfirmed, dated within the days
+// given, and of the value given when there is one (a statement row's).
+void listUnconfirmedPayments(ProcCall& call, const QVariant& from, const QVariant& value)
 {
-    const QVariant from = dayOf(call.in(QStringLiteral("@DataInceput")));
     const QVariant to = dayOf(call.in(QStringLiteral("@Data")));
     call.resultFromQuery(
         QStringLiteral(
             "select D.IdSpatiu, D.IdDocumentFinanciar, L.Denumire as Locatie, D.ValDocument, D.Data, "
-            "cast(0 as smallint) as Selected, F.Nume as Furnizor, P.Nume as PunctLucruFurnizor, D.Numar "
+            "cast(0 as smallint) as Selected, F.Nume as Furnizor, P.Nume as PunctLucruFurnizor, D.Numar, "
+            "cast(coalesce(D.Numar, '') || ' - ' || coalesce(F.Nume, '') as varchar(66)) as DocumentFinanciar "
             "from _DocumentFinanciar D "
             "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar "
             "left join _Locatie L on L.IdSpatiu = D.IdSpatiu "
@@ -62,11 +64,23 @@ void unconfirmedPayments(ProcCall& call)
             "left join _PunctLucru P on P.IdPunctLucru = D.IdPunctLucru "
             "where B.IdContBancaProprie = :a and D.Sens = 'O' and D.IsConfirmat = 0 and D.IsAnulat = 0 "
             "and (cast(:f as timestamp) is null or D.Data >= :f) and (cast(:t as timestamp) is null or D.Data < :n) "
+            "and (cast(:v as numeric(18,4)) is null or D.ValDocument = :v) "
             "order by D.Data, F.Nume, D.Numar, D.IdDocumentFinanciar"),
         params({{QStringLiteral("a"), call.in(QStringLiteral("@IdContBanca"))},
                 {QStringLiteral("f"), from},
                 {QStringLiteral("t"), to},
-                {QStringLiteral("n"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))}}));
+                {QStringLiteral("n"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))},
+                {QStringLiteral("v"), value}}));
+}
+
+void unconfirmedPayments(ProcCall& call)
+{
+    listUnconfirmedPayments(call, dayOf(call.in(QStringLiteral("@DataInceput"))), QVariant());
+}
+
+void unconfirmedPaymentsOfRow(ProcCall& call)
+{
+    listUnconfirmedPayments(call, QVariant(), QVariant::fromValue(StoredAmount(call.in(QStringLiteral("@Valoare")))));
 }
 
 void runOn(Connection& con, const QString& name, qint64 spatiu, qint64 document,
@@ -438,6 +452,9 @@ void RegisterConfirmationProcedures()
     r.add(def("_GetPlatiNeconfirmate",
               {in("@IdContBanca", FT::Integer), in("@Data", FT::String, 30), in("@DataInceput", FT::String, 30)},
               unconfirmedPayments));
+    r.add(def("_GetPlatiNeconfirmateFisier",
+              {in("@IdContBanca", FT::Integer), in("@Data", FT::String, 30), in("@Valoare", FT::Money)},
+              unconfirmedPaymentsOfRow));
     r.add(def("_ConfirmarePlata",
               {in("@IdSpatiu", FT::Integer), in("@IdDocumentFinanciar", FT::Integer), in("@Data", FT::DateTime)},
               confirmPayment));

@@ -226,10 +226,35 @@ qint64 MakeBankDocument(Connection& con, int kindType, const StatementRow& row,
 void RegisterBankDocumentMakers()
 {
     using namespace statementmakers;
-    for (const int kind : {KindBankCollection, KindBankPayment})
-        RegisterStatementRowsMaker(kind, [kind](Connection& con, const QList<StatementRow>& rows) {
-            return makeBankDocuments(con, rows, kind);
-        });
+    RegisterStatementRowsMaker(KindBankCollection, [](Connection& con, const QList<StatementRow>& rows) {
+        return makeBankDocuments(con, rows, KindBankCollection);
+    });
+    // A payment row for which the user chose a payment saved unconfirmed
+    // ("Plata confirmata") confirms that payment at the row's day; the
+    // others become new payments.
+    RegisterStatementRowsMaker(KindBankPayment, [](Connection& con, const QList<StatementRow>& rows) {
+        QList<StatementRow> fresh;
+        for (const StatementRow& r : rows)
+            if (r.columns.value(QStringLiteral("IdDocumentFinanciar")).toLongLong() == 0)
+                fresh.append(r);
+        const QList<qint64> made = makeBankDocuments(con, fresh, KindBankPayment);
+        QList<qint64> ids;
+        int next = 0;
+        for (const StatementRow& r : rows) {
+            const qint64 chosen = r.columns.value(QStringLiteral("IdDocumentFinanciar")).toLongLong();
+            if (chosen == 0) {
+                ids.append(made.value(next++));
+                continue;
+            }
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), 1);
+            p.set(QStringLiteral("@IdDocumentFinanciar"), chosen);
+            p.set(QStringLiteral("@Data"), r.columns.value(QStringLiteral("Data")));
+            con.callProcedure(QStringLiteral("_ConfirmarePlata"), p);
+            ids.append(chosen);
+        }
+        return ids;
+    });
 }
 
 } // namespace pv::cashbank

@@ -1337,4 +1337,86 @@ TEST_P(StatementScreenTest, ACardSettlementRowConfirmsTheCardsChosenForIt)
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + Money::fromInt(180));
 }
 
+// A payment row of the bank's file confirms the payment saved unconfirmed
+// that the user chose for it ("Plata confirmata": the account's payments of
+// the row's value only); processing confirms that payment at the row's day
+// instead of making a new one.
+TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
+{
+    auto& con = programConnection();
+    constexpr int Supplier = 9704;
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (%1, 'Furnizor Plata SRL', 0, 1, 1, 'RO9704')").arg(Supplier));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                    .arg(Supplier));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(9704, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
+                               "'RO77BTRL0000000000009704')").arg(Supplier));
+    for (const auto& [id, number, value] : {std::tuple{970201, "OP-90", 90}, std::tuple{970202, "OP-50", 50}}) {
+        const db::Params p = db::params({{QStringLiteral("d"), id}, {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("p"), Supplier},
+                                         {QStringLiteral("day"), QDateTime(marchDay(16), QTime())},
+                                         {QStringLiteral("v"), value}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, "
+                                   "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans) values "
+                                   "(1, :d, 0, :n, :day, :day, :v, :v, 2032, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "1, 1, 0, 'O', 0, :p, :p, 0)"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
+                                   "values (1, :d, 101, 1602)"),
+                    p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const int paymentsBefore =
+        scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = 2032")).toInt();
+    const QString file = writeFile(QStringLiteral("extras-plata.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 90"),
+                                                      QStringLiteral("?31RO77BTRL0000000000009704")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    QStringList offered;
+    QString shown;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* p = qobject_cast<TFFExtrasConfirmare*>(&d)) {
+            ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+            for (int r = 0; r < list->recordCount(); ++r)
+                offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
+            Click(p, "btnAlege");
+            return p->result();
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(bo->FisierBanca()->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), 2032);
+        EXPECT_FALSE(rows->findChild<QWidget*>(QStringLiteral("pnlPlataConfirmata"))->isHidden());
+        Click(rows, "btnAlegePlata");
+        shown = rows->findChild<QLabel*>(QStringLiteral("lblPlataConfirmata"))->text();
+        Click(rows, "chkSelectat");
+        Click(rows, "btnPrelucreaza");
+        return rows->result();
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(offered), "OP-90");
+    EXPECT_EQ(shown, QStringLiteral("OP-90"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = 2032")).toInt(),
+              paymentsBefore);
+    EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
+                                       "where IdDocumentFinanciar in (970201, 970202) order by Numar"))),
+              text({QStringLiteral("OP-50|0"), QStringLiteral("OP-90|1")}));
+    EXPECT_EQ(scalar(QStringLiteral("select IdDocumentFinanciar from _ExtrasOnline where IdAccountingNoteMaster = %1")
+                         .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
+                  .toInt(),
+              970201);
+    EXPECT_EQ(linesOf(bo, {970201}), 1);
+}
+
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);
