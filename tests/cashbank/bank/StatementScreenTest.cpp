@@ -166,6 +166,27 @@ protected:
         ADD_FAILURE() << "no menu item " << item;
     }
 
+    // A bank payment of the partner saved unconfirmed on the own account.
+    void insertUnconfirmedPayment(int id, const char* number, int partner, int value, int account, QDate day)
+    {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("d"), id},
+                                         {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("p"), partner},
+                                         {QStringLiteral("a"), account},
+                                         {QStringLiteral("day"), QDateTime(day, QTime())},
+                                         {QStringLiteral("v"), value}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, "
+                                   "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans) values "
+                                   "(1, :d, 0, :n, :day, :day, :v, :v, 2032, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "1, 1, 0, 'O', 0, :p, :p, 0)"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
+                                   "values (1, :d, :a, 1602)"),
+                    p);
+    }
+
     // A confirmed client invoice in lei of the partner (its work point of
     // the same id), nothing collected of it.
     void insertClientInvoice(int id, const char* number, int partner, QDate day, int due)
@@ -870,23 +891,8 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
         int value;
         int account;
     } payments[] = {{970001, "OP-1", 50, 101}, {970002, "OP-2", 70, 101}, {970003, "OP-3", 90, 102}};
-    for (const auto& x : payments) {
-        const db::Params p = db::params({{QStringLiteral("d"), x.id},
-                                         {QStringLiteral("n"), QString::fromLatin1(x.number)},
-                                         {QStringLiteral("p"), Partner},
-                                         {QStringLiteral("a"), x.account},
-                                         {QStringLiteral("day"), QDateTime(marchDay(17), QTime())},
-                                         {QStringLiteral("v"), x.value}});
-        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
-                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, "
-                                   "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans) values "
-                                   "(1, :d, 0, :n, :day, :day, :v, :v, 2032, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
-                                   "1, 1, 0, 'O', 0, :p, :p, 0)"),
-                    p);
-        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
-                                   "values (1, :d, :a, 1602)"),
-                    p);
-    }
+    for (const auto& x : payments)
+        insertUnconfirmedPayment(x.id, x.number, Partner, x.value, x.account, marchDay(17));
     const struct {
         int id;
         const char* number;
@@ -1352,21 +1358,8 @@ TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
     con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
                                "(9704, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
                                "'RO77BTRL0000000000009704')").arg(Supplier));
-    for (const auto& [id, number, value] : {std::tuple{970201, "OP-90", 90}, std::tuple{970202, "OP-50", 50}}) {
-        const db::Params p = db::params({{QStringLiteral("d"), id}, {QStringLiteral("n"), QString::fromLatin1(number)},
-                                         {QStringLiteral("p"), Supplier},
-                                         {QStringLiteral("day"), QDateTime(marchDay(16), QTime())},
-                                         {QStringLiteral("v"), value}});
-        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
-                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, "
-                                   "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans) values "
-                                   "(1, :d, 0, :n, :day, :day, :v, :v, 2032, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
-                                   "1, 1, 0, 'O', 0, :p, :p, 0)"),
-                    p);
-        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
-                                   "values (1, :d, 101, 1602)"),
-                    p);
-    }
+    insertUnconfirmedPayment(970201, "OP-90", Supplier, 90, 101, marchDay(16));
+    insertUnconfirmedPayment(970202, "OP-50", Supplier, 50, 101, marchDay(16));
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
