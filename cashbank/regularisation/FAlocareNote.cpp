@@ -1,9 +1,7 @@
 #include "cashbank/regularisation/FAlocareNote.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "cashbank/regularisation/BOAlocareNote.h"
 #include "framework/data/QivClientDataSet.h"
