@@ -31,6 +31,8 @@ void RegisterCashBankClasses()
     cashbank::RegisterBudgetDebtClasses();
     cashbank::RegisterFiscalClasses();
     cashbank::RegisterExpenseClasses();
+    cashbank::RegisterMultipleClasses();
+    cashbank::RegisterRegularisationClasses();
 }
 
 } // namespace pv

@@ -16,6 +16,8 @@ void RegisterOpsClasses();
 void RegisterBudgetDebtClasses();
 void RegisterFiscalClasses();
 void RegisterExpenseClasses();
+void RegisterMultipleClasses();
+void RegisterRegularisationClasses();
 } // namespace cashbank
 
 } // namespace pv

@@ -12,8 +12,14 @@
 // ProcessStatementFile runs _C_PrelucreazaFisier for the statement, whose
 // makers the document kinds register (cashbank/database/StatementImport.h).
 
+#include <functional>
+
 #include "framework/data/BOMasterDetail.h"
 #include "platform/db/Money.h"
+
+namespace pv::db {
+class Connection;
+}
 
 namespace pv {
 
@@ -37,6 +43,84 @@ public:
     void AddAllNotes();
     // After anything that may have made notes of the account.
     void AddPendingNotes();
+
+    // The confirmations run from the statement (BOExtrasBancaNotaConfirm.cpp):
+    // each reads its list for the statement's account (missing account:
+    // "Elegeti contul bancar", start date: "Alegeti data initiala"), then
+    // runs one procedure per ticked entry in one transaction at the
+    // statement's end date, and the notes they made join the statement.
+    TQivClientDataSet* PlatiNeconfirmate() const;
+    TQivClientDataSet* FacturiConfirmare() const;
+    // "Confirmare plati banca": the account's payments saved unconfirmed.
+    void ConfirmBankPayments();
+    void SelectAllPayments(bool State);
+    // Asks "Doriti confirmarea platilor selectate?" and confirms them.
+    void ConfirmSelectedPayments();
+    // "Confirmare incasare card": the card collections with something left
+    // to confirm. In amount mode (setting "AlocareCardSuma" 1) each ticked
+    // card gives ValoareAlocata, at most its available value.
+    TQivClientDataSet* CarduriNeconfirmate() const;
+    bool CardAllocationBySum() const;
+    void ConfirmCardCollections();
+    // Ticks all (or none); in amount mode CardAmount ("Suma alocare") is
+    // shared out over the cards in order, each taking at most what it has.
+    void SelectAllCards(bool State);
+    // Asks "Doriti confirmarea incasarilor selectate?" and confirms them.
+    void ConfirmSelectedCards();
+    // The sum of the ticked cards (their allocated amounts in amount mode),
+    // over the posted rows.
+    Money UpdateCardTotal();
+    Money CardAmount;
+    Q_INVOKABLE void CarduriNeconfirmateSelectedChange(pv::ds::Field* Sender);
+    // "Confirmare incasare borderou chitante": the receipt borders agents
+    // deposited into the bank, up to the statement's end date (needs the
+    // account and "Alegeti data finala"); false when there is none ("Nu
+    // aveti borderouri de confirmat!" said).
+    TQivClientDataSet* qGetBorderouri() const;
+    bool ConfirmReceiptBorder();
+    // Asks "Doriti sa confirmati borderoul?" and confirms the current border.
+    void ConfirmCurrentBorder();
+    // "Plati taxe salarii": the salary notes (NCS), the latest first, and
+    // the accounts of the chosen one (NCSDetail).
+    TQivClientDataSet* NCS() const;
+    TQivClientDataSet* NCSDetail() const;
+    void CreateSalaryTaxPayments();
+    void LoadNoteAccounts(const QVariant& IdSpatiu, const QVariant& IdAccountingNote);
+    // Ticks the accounts with something left to pay (or none).
+    void SelectAllNoteAccounts(bool State);
+    // Asks "Doriti sa creati plati pentru notele contabile selectate ?" and
+    // makes one bank payment per ticked account, all with one number.
+    void CreatePaymentsForNotes();
+    Q_INVOKABLE void NCSDetailValoarePlataValidate(pv::ds::Field* Sender);
+    // An account paid already cannot be ticked.
+    Q_INVOKABLE void NCSDetailSelectatValidate(pv::ds::Field* Sender);
+    // The card collections a file row of card settlements confirms
+    // ("Carduri confirmate"): "Alege carduri" offers the cards (in amount
+    // mode the row's amount is what "Selecteaza tot" shares out), and
+    // StoreRowCards keeps the ticked ones for the row; "Sterge carduri"
+    // drops them. Processing the row confirms them (_C_ConfirmareCard).
+    TQivClientDataSet* FisierBancaCard() const;
+    void ReopenRowCards();
+    void RefreshRowCards();
+    void StoreRowCards();
+    void DeleteRowCards();
+    // "Plata confirmata" of a payment row: the account's payments saved
+    // unconfirmed of the row's value; TakeRowPayment makes the current one
+    // the row's, which processing then confirms instead of making a new
+    // payment.
+    TQivClientDataSet* PlatiNeconfirmateFisier() const;
+    void ChooseRowPayment();
+    void TakeRowPayment();
+    void SelectAllRowPayments(bool State);
+    // "Confirmare incasari facturi": the client invoices in the account's
+    // currency that nothing collected yet.
+    void ConfirmInvoiceCollections();
+    // Keeps the invoices whose client's name holds the text (a literal:
+    // what is typed never changes the filter's form).
+    void FilterInvoicesByClient(const QString& Text);
+    // Asks "Doriti sa generati OP -urile de incasare?" and makes a bank
+    // collection for every ticked invoice, of its edited amount.
+    void GenerateCollectionOrders();
     // SoldFinal := SoldInitial + the lines (a finalised statement keeps
     // its stored closing balance).
     void RecalculateFinalBalance();
@@ -123,6 +207,18 @@ private:
     void allocateToCurrentInvoice(const Money& amount);
     bool linesEditable();
     QVariant statementId() const;
+    bool m_selectingAllCards = false;
+    // A change of the current file row's allocations (`sql` with :Id), in
+    // one transaction; refused once the row became a document.
+    void changeRowAllocations(const QString& sql, const QVariant& id);
+    // The statement's end date, the day its confirmations take.
+    QVariant dayOfStatementEnd() const;
+    // The account and start date the confirmations need.
+    void requireAccountAndStart();
+    // The procedure, once per ticked row of `list` in order, in one
+    // transaction; then the notes they made join the statement.
+    void confirmTicked(ds::DataSet* list, const std::function<void(db::Connection&)>& each,
+                       const char* tick = "Selected");
 
     bool m_finaliseOlder = false;
     bool m_fillingFromAccount = false;

@@ -230,16 +230,19 @@ void TFBOExtrasBancaNota::DeleteRowAllocation()
     ds::DataSet* lines = FisierBancaDetaliu();
     if (!hasRow(lines))
         return;
+    changeRowAllocations(QStringLiteral("delete from _ExtrasOnlineDetail where IdExtrasOnlineDetail = :Id"),
+                         F(lines, "IdExtrasOnlineDetail")->value());
+    RecalculateRowAvailable();
+}
+
+void TFBOExtrasBancaNota::changeRowAllocations(const QString& sql, const QVariant& id)
+{
     if (hasRow(FisierBanca()) && F(FisierBanca(), "Prelucrat")->asInteger() == 1)
         RaiseError(QStringLiteral("Inregistrarea a mai fost prelucrata!"));
     db::Connection& con = RequireProgramConnection();
-    {
-        db::TransactionScope tran(con);
-        con.execute(QStringLiteral("delete from _ExtrasOnlineDetail where IdExtrasOnlineDetail = :Id"),
-                    db::params({{QStringLiteral("Id"), F(lines, "IdExtrasOnlineDetail")->value()}}));
-        tran.commit();
-    }
-    RecalculateRowAvailable();
+    db::TransactionScope tran(con);
+    con.execute(sql, db::params({{QStringLiteral("Id"), id}}));
+    tran.commit();
 }
 
 bool TFBOExtrasBancaNota::ValidateFileRows()
@@ -290,6 +293,15 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
                 message = QStringLiteral("Data casei trebuie sa fie mai mare sau egala cu data extrasului!");
                 error = true;
             }
+        }
+        if (kind == KindCardCollections
+            && RequireProgramConnection()
+                       .scalar(QStringLiteral("select count(*) from _ExtrasOnlineCarduri where IdExtrasOnline = :r"),
+                               db::params({{QStringLiteral("r"), F(rows, "IdExtrasOnline")->value()}}))
+                       .toInt()
+                   == 0) {
+            message = QStringLiteral("Nu aveti carduri alocate!");
+            error = true;
         }
         errors = errors || error;
         messages.append({F(rows, "IdExtrasOnline")->value(), message});

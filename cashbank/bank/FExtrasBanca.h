@@ -21,6 +21,8 @@ class DBCheckBox;
 class TFBOExtrasBancaNota;
 class TFFExtrasContNote;
 class TFFExtrasConfirmareFisier;
+class TFFExtrasConfirmare;
+class TFFPlatiTaxeSalarii;
 
 class TFFExtrasBanca : public TFFMasterDetail {
     Q_OBJECT
@@ -50,6 +52,20 @@ public:
     // One item of the menu: the kind's form opened on a new document with
     // the statement's account and `day`; then the notes it made join.
     void AddNewDocument(const QString& formClass, const QString& action, const QDate& day);
+    // The menu's confirmations: the picker over the list the statement
+    // read, modal; its "Alege (F12)" confirms the ticked entries.
+    void ConfirmBankPayments();
+    void ConfirmInvoiceCollections();
+    void ConfirmCardCollections();
+    // "Alege (F12)" closes the border picker with OK, "Inchide (esc)" with No.
+    void ConfirmReceiptBorder();
+    // "Plati taxe salarii".
+    void CreateSalaryTaxPayments();
+    TFFPlatiTaxeSalarii* SalaryTaxDialog();
+    TFFExtrasConfirmare* BorderPicker();
+    TFFExtrasConfirmare* CardPicker();
+    TFFExtrasConfirmare* PaymentPicker();
+    TFFExtrasConfirmare* InvoicePicker();
     void acVeziDocumentExecute();
     void acVeziNotaExecute();
     void ActionList1Update() override;
@@ -78,6 +94,15 @@ private:
     QAction* m_acVeziDocument = nullptr;
     QAction* m_acVeziNota = nullptr;
     QMenu* m_addMenu = nullptr;
+    TFFExtrasConfirmare* m_paymentPicker = nullptr;
+    TFFExtrasConfirmare* m_invoicePicker = nullptr;
+    TFFExtrasConfirmare* m_cardPicker = nullptr;
+    TFFExtrasConfirmare* m_borderPicker = nullptr;
+    TFFPlatiTaxeSalarii* m_salaryTaxes = nullptr;
+    wdg::DataSource* m_dsBorderouri = nullptr;
+    wdg::DataSource* m_dsCarduri = nullptr;
+    wdg::DataSource* m_dsPlati = nullptr;
+    wdg::DataSource* m_dsFacturi = nullptr;
 };
 
 } // namespace pv

@@ -1,4 +1,5 @@
 #include "cashbank/bank/FExtrasBancaDialogs.h"
+#include "cashbank/bank/FExtrasBancaPickers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,6 +144,47 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     invoices->addWidget(m_allocations);
     layout->insertWidget(3, m_invoicePanel);
     m_invoicePanel->setVisible(false);
+    // The payment saved unconfirmed a payment row confirms.
+    m_paymentPanel = new QWidget(this);
+    m_paymentPanel->setObjectName(QStringLiteral("pnlPlataConfirmata"));
+    auto* paymentRow = new QHBoxLayout(m_paymentPanel);
+    paymentRow->setContentsMargins(0, 0, 0, 0);
+    paymentRow->addWidget(new QLabel(QStringLiteral("Plata confirmata"), m_paymentPanel));
+    m_payment = new QLabel(m_paymentPanel);
+    m_payment->setObjectName(QStringLiteral("lblPlataConfirmata"));
+    paymentRow->addWidget(m_payment, 1);
+    QPushButton* pickPayment = button(m_paymentPanel, paymentRow, QStringLiteral("Alege"), "btnAlegePlata");
+    layout->insertWidget(4, m_paymentPanel);
+    m_paymentPanel->setVisible(false);
+    connect(pickPayment, &QPushButton::clicked, this, [this] { guarded([this] { choosePayment(); }); });
+    // The card collections a card settlements row confirms.
+    m_cardPanel = new QWidget(this);
+    m_cardPanel->setObjectName(QStringLiteral("pnlCarduri"));
+    auto* cards = new QVBoxLayout(m_cardPanel);
+    cards->setContentsMargins(0, 0, 0, 0);
+    auto* cardButtons = new QHBoxLayout;
+    cardButtons->addWidget(new QLabel(QStringLiteral("Carduri confirmate"), m_cardPanel));
+    QPushButton* pickCards = button(m_cardPanel, cardButtons, QStringLiteral("Alege carduri"), "btnAlegeCarduri");
+    QPushButton* dropCards = button(m_cardPanel, cardButtons, QStringLiteral("Sterge carduri"), "btnStergeCarduri");
+    cardButtons->addStretch();
+    cards->addLayout(cardButtons);
+    m_cardSource = new wdg::DataSource(this);
+    auto* cardGrid = new wdg::DBGrid(m_cardPanel);
+    cardGrid->setObjectName(QStringLiteral("gridCarduri"));
+    cardGrid->setReadOnly(true);
+    cardGrid->setDataSource(m_cardSource);
+    cardGrid->columns().add(QStringLiteral("IncasareCard"), QStringLiteral("Incasare card"), 150);
+    cardGrid->columns().add(QStringLiteral("Valoare"), QStringLiteral("Valoare"), 100);
+    cards->addWidget(cardGrid);
+    layout->insertWidget(5, m_cardPanel);
+    m_cardPanel->setVisible(false);
+    connect(pickCards, &QPushButton::clicked, this, [this] { guarded([this] { chooseCards(); }); });
+    connect(dropCards, &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            if (m_statement)
+                m_statement->DeleteRowCards();
+        });
+    });
 
     connect(m_selected, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_syncing && m_statement)
@@ -188,6 +230,7 @@ void TFFExtrasConfirmareFisier::BindStatement(TFBOExtrasBancaNota* statement)
 {
     m_statement = statement;
     m_allocationSource->setDataSet(statement->FisierBancaDetaliu());
+    m_cardSource->setDataSet(statement->FisierBancaCard());
     m_syncing = true;
     m_kind->clear();
     if (ds::DataSet* kinds = statement->Component<ds::DataSet>(QStringLiteral("TipDocumentBanca"))) {
@@ -233,8 +276,12 @@ void TFFExtrasConfirmareFisier::SyncRowPanel()
     m_partner->setCurrentIndex(has ? m_partner->findData(cashbank::F(rows, "IdPartener")->value()) : -1);
     const int kind = has ? cashbank::F(rows, "IdTipDocument")->asInteger() : 0;
     m_invoicePanel->setVisible(kind == cashbank::KindBankCollection || kind == cashbank::KindBankPayment);
+    m_cardPanel->setVisible(kind == cashbank::KindCardCollections);
+    m_paymentPanel->setVisible(kind == cashbank::KindBankPayment);
+    m_payment->setText(has ? cashbank::F(rows, "DocumentFinanciar")->asString() : QString());
     m_syncing = false;
     m_statement->ReopenRowAllocations();
+    m_statement->ReopenRowCards();
 }
 
 void TFFExtrasConfirmareFisier::allocate()
@@ -254,6 +301,38 @@ void TFFExtrasConfirmareFisier::allocate()
     m_allocation->OnAllocateFIFO = [bo] { bo->AllocateInvoicesFIFO(); };
     m_allocation->SetDataSets(bo->RowInvoices(), bo->FisierBancaDetaliu(), bo->FisierBanca());
     RunModal(*m_allocation);
+    SyncRowPanel();
+}
+
+void TFFExtrasConfirmareFisier::chooseCards()
+{
+    if (!m_statement)
+        return;
+    TFBOExtrasBancaNota* bo = m_statement;
+    if (!m_cardPicker)
+        m_cardPicker = MakeCardPicker(this, bo);
+    // Bound each time: the statement's menu binds its own.
+    m_cardPicker->OnChoose = [bo] { bo->StoreRowCards(); };
+    m_cardPicker->OnReread = [bo] { bo->RefreshRowCards(); };
+    bo->RefreshRowCards();
+    PrepareCardPicker(m_cardPicker, bo);
+    RunModal(*m_cardPicker);
+    SyncRowPanel();
+}
+
+void TFFExtrasConfirmareFisier::choosePayment()
+{
+    if (!m_statement)
+        return;
+    TFBOExtrasBancaNota* bo = m_statement;
+    bo->ChooseRowPayment();
+    if (!m_paymentPicker) {
+        m_paymentPicker = MakePaymentPicker(this, bo->PlatiNeconfirmateFisier());
+        m_paymentPicker->OnChoose = [bo] { bo->TakeRowPayment(); };
+        m_paymentPicker->OnSelectAll = [bo](bool on) { bo->SelectAllRowPayments(on); };
+        m_paymentPicker->OnReread = [bo] { bo->ChooseRowPayment(); };
+    }
+    RunModal(*m_paymentPicker);
     SyncRowPanel();
 }
 

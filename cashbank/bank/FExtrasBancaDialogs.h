@@ -22,6 +22,7 @@ class DataSource;
 } // namespace wdg
 class TFBOExtrasBancaNota;
 class TFFIntroducere;
+class TFFExtrasConfirmare;
 
 class TFFExtrasContNote : public QDialog {
     Q_OBJECT
@@ -53,6 +54,12 @@ public:
     wdg::DBGrid* Grid() const { return m_grid; }
     QLabel* lblFisier() const { return m_file; }
     TFFIntroducere* Allocation() const { return m_allocation; }
+    // "Alege carduri" of a card settlements row: the card picker for the row.
+    TFFExtrasConfirmare* CardPicker() const { return m_cardPicker; }
+    void chooseCards();
+    // "Alege" of "Plata confirmata": the payment picker for a payment row.
+    TFFExtrasConfirmare* PaymentPicker() const { return m_paymentPicker; }
+    void choosePayment();
     // Follows the current row: its values and the panels of its kind.
     void SyncRowPanel();
 
@@ -68,8 +75,14 @@ private:
     QLineEdit* m_partnerFilter = nullptr;
     QComboBox* m_partner = nullptr;
     QWidget* m_invoicePanel = nullptr;
+    QWidget* m_cardPanel = nullptr;
+    TFFExtrasConfirmare* m_cardPicker = nullptr;
+    TFFExtrasConfirmare* m_paymentPicker = nullptr;
+    QWidget* m_paymentPanel = nullptr;
+    QLabel* m_payment = nullptr;
     wdg::DBGrid* m_allocations = nullptr;
     wdg::DataSource* m_allocationSource = nullptr;
+    wdg::DataSource* m_cardSource = nullptr;
     TFFIntroducere* m_allocation = nullptr;
     QList<QPair<int, QString>> m_partners;
     bool m_syncing = false;

@@ -6,10 +6,16 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
 
 #include "cashbank/CashBankRows.h"
+#include "cashbank/NewDocuments.h"
 #include "cashbank/bank/BOExtrasBancaNota.h"
+#include "cashbank/bank/FExtrasBancaPickers.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
@@ -32,6 +38,8 @@ struct MenuItem {
     const char* formClass;
     const char* action;   // empty: the form opened by its class
     DayOf day;
+    // A confirmation of the statement instead of a new document.
+    void (TFFExtrasBanca::*confirmation)() = nullptr;
 };
 
 // In the menu's order. An item whose form this program does not have is
@@ -48,12 +56,19 @@ const MenuItem Items[] = {
     {"Alte plati prin banca", "TFFDocFinanciarPlataBancaFF", "acAltePlatiBanca", DayOf::Start},
     {"Plati salariati", "TFFDocFinanciarPlataAngajat", "acPlataSalariat", DayOf::Start},
     {"Plati banca documente fiscale", "TFFDocFinanciarPlataAlteDocBanca", "acPlataBancaFiscal", DayOf::Start},
+    {"Plati taxe salarii", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::CreateSalaryTaxPayments},
     {nullptr, nullptr, nullptr, DayOf::Start},
     {"Incasari prin banca", "TFFDocFinIncasareBanca", "acIncasariBanca", DayOf::Start},
+    {"Confirmare incasari facturi", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmInvoiceCollections},
     {"Alte incasari prin banca", "TFFDocFinanciarIncasareBancaFF", "acAlteIncasariBanca", DayOf::Start},
     {nullptr, nullptr, nullptr, DayOf::Start},
     {"Dispozitie de plata", "TFFDocFinanciarPlataAvansDecontare", "acAvansDecontare", DayOf::Start},
     {"Dispozitie de incasare", "TFFDocFinanciarIncasareRestDecontare", "acRestDecont", DayOf::Start},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Confirmare incasare card", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmCardCollections},
+    {"Confirmare plati banca", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmBankPayments},
+    {nullptr, nullptr, nullptr, DayOf::Start},
+    {"Confirmare incasare borderou chitante", nullptr, nullptr, DayOf::Start, &TFFExtrasBanca::ConfirmReceiptBorder},
 };
 
 } // namespace statementmenu
@@ -72,6 +87,17 @@ QMenu* TFFExtrasBanca::AddDocumentMenu()
             continue;
         }
         QAction* a = m_addMenu->addAction(QString::fromLatin1(item.caption));
+        if (item.confirmation) {
+            const auto confirmation = item.confirmation;
+            connect(a, &QAction::triggered, this, [this, confirmation] {
+                try {
+                    (this->*confirmation)();
+                } catch (...) {
+                    FormHostHandleError(std::current_exception());
+                }
+            });
+            continue;
+        }
         const QString formClass = QString::fromLatin1(item.formClass);
         const QString action = QString::fromLatin1(item.action);
         const DayOf day = item.day;
@@ -102,21 +128,134 @@ QMenu* TFFExtrasBanca::AddDocumentMenu()
 void TFFExtrasBanca::AddNewDocument(const QString& formClass, const QString& action, const QDate& day)
 {
     TFBOExtrasBancaNota* bo = Statement();
-    ds::DataSet* m = bo->Master();
-    {
-        payments::NewDocumentContext ctx;
-        ctx.values.bankAccount = F(m, "IdContBanca")->asInteger();
-        ctx.values.date = day;
-        ctx.values.person = 0;
-        if (action.isEmpty()) {
-            if (DictionaryHost* host = dictionaryHost())
-                host->openModalByClass(formClass, bo, -10000, 0);
-        } else if (!RunMainAction(action)) {
-            RaiseError(QStringLiteral("Nu exista initializata forma!"));
-        }
-    }
+    payments::NewDocumentValues values;
+    values.bankAccount = F(bo->Master(), "IdContBanca")->asInteger();
+    values.date = day;
+    OpenNewDocuments(bo, formClass, action, values);
     // Whatever the form saved made its notes: they become lines.
     bo->AddPendingNotes();
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::PaymentPicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_paymentPicker && bo) {
+        m_paymentPicker = MakePaymentPicker(this, bo->PlatiNeconfirmate());
+        m_paymentPicker->OnChoose = [bo] { bo->ConfirmSelectedPayments(); };
+        m_paymentPicker->OnSelectAll = [bo](bool on) { bo->SelectAllPayments(on); };
+        m_paymentPicker->OnReread = [bo] { bo->ConfirmBankPayments(); };
+    }
+    return m_paymentPicker;
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::InvoicePicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_invoicePicker && bo) {
+        m_dsFacturi = new wdg::DataSource(this);
+        m_dsFacturi->setDataSet(bo->FacturiConfirmare());
+        m_invoicePicker = new TFFExtrasConfirmare(
+            {QStringLiteral("FFExtrasConfirmareFacturi"), QStringLiteral("Alegere facturi"), false, true, false}, this);
+        m_invoicePicker->Bind(m_dsFacturi, {{"DataDocument", "Document|Data", 80, false},
+                                            {"NumarDocument", "Document|Numar", 90, false},
+                                            {"Client", "Document|Client", 200, false},
+                                            {"ValDePlata", "Document|Valoare", 100, false},
+                                            {"RestDePlata", "Valoare incasare", 100, true},
+                                            {"Selected", "Selectat", 60, true}});
+        m_invoicePicker->OnChoose = [bo] { bo->GenerateCollectionOrders(); };
+        m_invoicePicker->OnFilter = [bo](const QString& text) { bo->FilterInvoicesByClient(text); };
+        m_invoicePicker->OnReread = [bo] { bo->ConfirmInvoiceCollections(); };
+    }
+    return m_invoicePicker;
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::CardPicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_cardPicker && bo)
+        m_cardPicker = MakeCardPicker(this, bo);
+    // Bound each time: the rows' dialog binds its own.
+    if (m_cardPicker) {
+        m_cardPicker->OnChoose = [bo] { bo->ConfirmSelectedCards(); };
+        m_cardPicker->OnReread = [bo] { bo->ConfirmCardCollections(); };
+    }
+    return m_cardPicker;
+}
+
+void TFFExtrasBanca::ConfirmCardCollections()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmCardCollections();
+    TFFExtrasConfirmare* picker = CardPicker();
+    PrepareCardPicker(picker, bo);
+    RunModal(*picker);
+}
+
+TFFExtrasConfirmare* TFFExtrasBanca::BorderPicker()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!m_borderPicker && bo) {
+        m_dsBorderouri = new wdg::DataSource(this);
+        m_dsBorderouri->setDataSet(bo->qGetBorderouri());
+        m_borderPicker = new TFFExtrasConfirmare(
+            {QStringLiteral("FFConfirmareBorderou"), QStringLiteral("Confirmare borderou chitante"), false, false, true}, this);
+        m_borderPicker->Bind(m_dsBorderouri, {{"Agent", "Agent", 160, false},
+                                              {"Data", "Data", 80, false},
+                                              {"Numar", "Numar", 80, false},
+                                              {"ValoareTotala", "Valoare", 100, false},
+                                              {"Descriere", "Descriere", 240, false}});
+        m_borderPicker->OnReread = [bo] { bo->ConfirmReceiptBorder(); };
+    }
+    return m_borderPicker;
+}
+
+void TFFExtrasBanca::ConfirmReceiptBorder()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmReceiptBorder();
+    // An empty list still opens the picker, after its notice.
+    if (RunModal(*BorderPicker()) == QDialog::Accepted)
+        bo->ConfirmCurrentBorder();
+}
+
+TFFPlatiTaxeSalarii* TFFExtrasBanca::SalaryTaxDialog()
+{
+    if (!m_salaryTaxes && Statement())
+        m_salaryTaxes = new TFFPlatiTaxeSalarii(Statement(), this);
+    return m_salaryTaxes;
+}
+
+void TFFExtrasBanca::CreateSalaryTaxPayments()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->CreateSalaryTaxPayments();
+    TFFPlatiTaxeSalarii* dialog = SalaryTaxDialog();
+    dialog->Prepare();
+    RunModal(*dialog);
+}
+
+void TFFExtrasBanca::ConfirmBankPayments()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmBankPayments();
+    RunModal(*PaymentPicker());
+}
+
+void TFFExtrasBanca::ConfirmInvoiceCollections()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    bo->ConfirmInvoiceCollections();
+    RunModal(*InvoicePicker());
 }
 
 void TFFExtrasBanca::ModifyDetail()

@@ -3,6 +3,7 @@
 // finalisation of older statements, the deletion of a cancelled statement,
 // the kind proposed for a bank code and the processing of the rows read
 // from the bank's file; the demo statement, imported from a small file.
+#include "cashbank/database/StoredAmounts.h"
 #include "cashbank/database/CashBankProcedureGroups.h"
 
 #include <QDateTime>
@@ -25,16 +26,6 @@ using pv::db::DbError;
 
 namespace bankdb {
 
-Money amountOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
 
 QVariant money(Money m) { return QVariant::fromValue(m); }
 
@@ -65,10 +56,10 @@ QList<Statement> statementsOf(Connection& con, qint64 account)
         s.start = r[1].toDateTime().date();
         s.end = r[2].toDateTime().date();
         s.finalised = r[3].toInt() == 1;
-        s.opening = amountOf(r[4]);
-        s.closing = amountOf(r[5]);
+        s.opening = StoredAmount(r[4]);
+        s.closing = StoredAmount(r[5]);
         s.number = r[6].toInt();
-        s.lines = amountOf(r[7]);
+        s.lines = StoredAmount(r[7]);
         out.append(s);
     }
     return out;
@@ -171,7 +162,7 @@ void getSoldInitialExtrasCont(ProcCall& call)
             db::params({{QStringLiteral("Cont"), account}}));
         if (!last.isEmpty()) {
             call.setOut(QStringLiteral("@Data"), dayOf(last.rows[0][0]).addDays(1));
-            balance = amountOf(last.rows[0][1]);
+            balance = StoredAmount(last.rows[0][1]);
         }
     } else {
         const QDateTime day = dayOf(call.in(QStringLiteral("@Data")));
@@ -181,7 +172,7 @@ void getSoldInitialExtrasCont(ProcCall& call)
                            "and Data < :Zi order by Data desc limit 1"),
             p);
         if (!before.isEmpty())
-            balance = amountOf(before.rows[0][0]);
+            balance = StoredAmount(before.rows[0][0]);
         older = con.scalar(QStringLiteral("select count(*) from _ExtrasCont where IdContBanca = :Cont "
                                           "and coalesce(IsAnulat, 0) = 0 and coalesce(IsConfirmat, 0) = 0 and Data < :Zi"),
                            p)
@@ -322,7 +313,8 @@ void prelucreazaFisier(ProcCall& call)
                             QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Referinta"),
                             QStringLiteral("Descriere"), QStringLiteral("NumeFisier"), QStringLiteral("Comentariu"),
                             QStringLiteral("IdCasa"), QStringLiteral("DataCasa"), QStringLiteral("IdContBancaTransfer"),
-                            QStringLiteral("Curs"), QStringLiteral("IdDecont"), QStringLiteral("ValoareDisponibila")};
+                            QStringLiteral("Curs"), QStringLiteral("IdDecont"), QStringLiteral("ValoareDisponibila"),
+                            QStringLiteral("IdDocumentFinanciar")};
     const db::ResultSet rows =
         con.select(QStringLiteral("select %1 from _ExtrasOnline where IdAccountingNoteMaster = :Id and Selectat = 1 "
                                   "and coalesce(Prelucrat, 0) = 0 and (:Fisier = '' or NumeFisier = :Fisier) "
@@ -490,7 +482,7 @@ void LoadBankDemo(Connection& con)
                                     db::params({{QStringLiteral("s"), statement}}));
     if (row.isNull())
         return;
-    const Money rest = amountOf(open.rows[0][2]).rounded(2);
+    const Money rest = StoredAmount(open.rows[0][2]).rounded(2);
     const Money allocated = rest < Money::fromInt(1500) ? rest : Money::fromInt(1500);
     con.execute(QStringLiteral("insert into _ExtrasOnlineDetail (IdExtrasOnlineDetail, IdExtrasOnline, IdSpatiu, IdDocument, "
                                "Valoare) values (:id, :r, -1, :d, :v)"),

@@ -23,6 +23,8 @@ void registerCashBankProcedures()
     pv::cashbank::RegisterOnlineProcedures();
     pv::cashbank::RegisterOperationProcedures();
     pv::cashbank::RegisterFiscalProcedures();
+    pv::cashbank::RegisterRegularisationProcedures();
+    pv::cashbank::RegisterConfirmationProcedures();
 }
 
 // The demo statement stands on the master data's banks and the ledger's
@@ -33,6 +35,7 @@ void loadCashBankDemo(pv::db::Connection& con)
     pv::cashbank::LoadCashDemo(con);
     pv::cashbank::LoadOperationsDemo(con);
     pv::cashbank::LoadFiscalDemo(con);
+    pv::cashbank::LoadMultipleDemo(con);
 }
 
 } // namespace

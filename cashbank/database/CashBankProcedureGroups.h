@@ -26,5 +26,11 @@ void LoadOperationsDemo(pv::db::Connection& con);
 // employees' expense documents (their stock step, templates and demo rows)
 void RegisterFiscalProcedures();
 void LoadFiscalDemo(pv::db::Connection& con);
+// the statement's confirmations of bank payments and invoice collections
+void RegisterConfirmationProcedures();
+// regularisations of invoices through notes
+void RegisterRegularisationProcedures();
+// multiple bank documents: their posting templates and a demo document
+void LoadMultipleDemo(pv::db::Connection& con);
 
 } // namespace pv::cashbank

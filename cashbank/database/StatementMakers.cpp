@@ -3,6 +3,7 @@
 // partner, allocated to the invoices the user chose for the row
 // (_ExtrasOnlineDetail), checked against the invoices' rests, moving the
 // partner's balance and posted, as a confirming save of the document does.
+#include "cashbank/database/StoredAmounts.h"
 #include "cashbank/database/StatementMakers.h"
 
 #include <QDateTime>
@@ -21,16 +22,6 @@ using pv::db::DbError;
 
 namespace statementmakers {
 
-Money amountOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
 
 void runProcedure(Connection& con, const QString& name, qint64 document, const QList<QPair<QString, QVariant>>& extra = {})
 {
@@ -69,35 +60,38 @@ struct Allocation {
     Money value;
 };
 
+// What the rows allocate, per row, with the invoices' work points and
+// whether an invoice is of another partner than its row's.
+struct RowAllocations {
+    QHash<qint64, QList<Allocation>> allocations;
+    QHash<qint64, QVariant> invoiceWorkPoint;
+    QHash<qint64, bool> foreignInvoice;
+
+    // One allocation row: the statement row, the invoice, the value, the
+    // invoice's work point and partner, the row's partner.
+    void add(const QVariantList& r)
+    {
+        const qint64 row = r[0].toLongLong();
+        allocations[row].append({r[1], StoredAmount(r[2])});
+        if (!invoiceWorkPoint.contains(row) || invoiceWorkPoint.value(row).isNull())
+            invoiceWorkPoint.insert(row, r[3]);
+        if (r[4].toLongLong() != r[5].toLongLong())
+            foreignInvoice.insert(row, true);
+    }
+};
+
 // The rows of one kind, all at once: their documents' rows written in
 // bulk, then each document's own checks and posting.
-QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType)
+QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType, const RowAllocations& given)
 {
     const payments::PaymentKind* kind = payments::PaymentKindByType(kindType);
     const payments::PaymentSide& side = payments::PaymentSideOf(kind->sens);
     QList<qint64> ids;
     if (rows.isEmpty())
         return ids;
-    const qint64 statement = rows.first().statementId;
-    // What the user allocated, per row, with the invoices' partners and
-    // work points.
-    QHash<qint64, QList<Allocation>> allocations;
-    QHash<qint64, QVariant> invoiceWorkPoint;
-    QHash<qint64, bool> foreignInvoice;
-    const db::ResultSet a = con.select(
-        QStringLiteral("select A.IdExtrasOnline, A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener, E.IdPartener "
-                       "from _ExtrasOnlineDetail A inner join _ExtrasOnline E on E.IdExtrasOnline = A.IdExtrasOnline "
-                       "left join _Document D on D.IdSpatiu = 1 and D.IdDocument = A.IdDocument "
-                       "where E.IdAccountingNoteMaster = :s order by A.IdExtrasOnlineDetail"),
-        db::params({{QStringLiteral("s"), statement}}));
-    for (const auto& r : a.rows) {
-        const qint64 row = r[0].toLongLong();
-        allocations[row].append({r[1], amountOf(r[2])});
-        if (!invoiceWorkPoint.contains(row) || invoiceWorkPoint.value(row).isNull())
-            invoiceWorkPoint.insert(row, r[3]);
-        if (r[4].toLongLong() != r[5].toLongLong())
-            foreignInvoice.insert(row, true);
-    }
+    const auto& allocations = given.allocations;
+    const auto& invoiceWorkPoint = given.invoiceWorkPoint;
+    const auto& foreignInvoice = given.foreignInvoice;
     QHash<qint64, QVariant> partnerWorkPoint;
     for (const auto& r : con.select(QStringLiteral("select IdFirma, min(IdPunctLucru) from _PunctLucru group by IdFirma")).rows)
         partnerWorkPoint.insert(r[0].toLongLong(), r[1]);
@@ -120,7 +114,7 @@ QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows
         if (foreignInvoice.value(row.id))
             throw DbError(QStringLiteral("Randul din %1 aloca o factura a altui partener!").arg(rowLabel(row)));
         const Money amount =
-            amountOf(row.columns.value(QStringLiteral("Credit"))) + amountOf(row.columns.value(QStringLiteral("Debit")));
+            StoredAmount(row.columns.value(QStringLiteral("Credit"))) + StoredAmount(row.columns.value(QStringLiteral("Debit")));
         Money total;
         for (const Allocation& x : allocations.value(row.id))
             total += x.value;
@@ -193,15 +187,74 @@ QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows
     return ids;
 }
 
+// The rows of one kind of a statement, with what the user allocated to
+// each (_ExtrasOnlineDetail).
+QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType)
+{
+    if (rows.isEmpty())
+        return {};
+    RowAllocations given;
+    const db::ResultSet a = con.select(
+        QStringLiteral("select A.IdExtrasOnline, A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener, E.IdPartener "
+                       "from _ExtrasOnlineDetail A inner join _ExtrasOnline E on E.IdExtrasOnline = A.IdExtrasOnline "
+                       "left join _Document D on D.IdSpatiu = 1 and D.IdDocument = A.IdDocument "
+                       "where E.IdAccountingNoteMaster = :s order by A.IdExtrasOnlineDetail"),
+        db::params({{QStringLiteral("s"), rows.first().statementId}}));
+    for (const auto& r : a.rows)
+        given.add(r);
+    return writeBankDocuments(con, rows, kindType, given);
+}
+
 } // namespace statementmakers
+
+qint64 MakeBankDocument(Connection& con, int kindType, const StatementRow& row,
+                        const QList<QPair<QVariant, Money>>& allocations)
+{
+    using namespace statementmakers;
+    RowAllocations given;
+    const QVariant partner = row.columns.value(QStringLiteral("IdPartener"));
+    for (const auto& [invoice, value] : allocations) {
+        const db::ResultSet d = con.select(QStringLiteral("select IdPunctLucru, IdPartener from _Document "
+                                                          "where IdSpatiu = 1 and IdDocument = :d"),
+                                           db::params({{QStringLiteral("d"), invoice}}));
+        given.add({row.id, invoice, QVariant::fromValue(value), d.isEmpty() ? QVariant() : d.rows[0][0],
+                   d.isEmpty() ? QVariant() : d.rows[0][1], partner});
+    }
+    return writeBankDocuments(con, {row}, kindType, given).value(0);
+}
 
 void RegisterBankDocumentMakers()
 {
     using namespace statementmakers;
-    for (const int kind : {KindBankCollection, KindBankPayment})
-        RegisterStatementRowsMaker(kind, [kind](Connection& con, const QList<StatementRow>& rows) {
-            return makeBankDocuments(con, rows, kind);
-        });
+    RegisterStatementRowsMaker(KindBankCollection, [](Connection& con, const QList<StatementRow>& rows) {
+        return makeBankDocuments(con, rows, KindBankCollection);
+    });
+    // A payment row for which the user chose a payment saved unconfirmed
+    // ("Plata confirmata") confirms that payment at the row's day; the
+    // others become new payments.
+    RegisterStatementRowsMaker(KindBankPayment, [](Connection& con, const QList<StatementRow>& rows) {
+        QList<StatementRow> fresh;
+        for (const StatementRow& r : rows)
+            if (r.columns.value(QStringLiteral("IdDocumentFinanciar")).toLongLong() == 0)
+                fresh.append(r);
+        const QList<qint64> made = makeBankDocuments(con, fresh, KindBankPayment);
+        QList<qint64> ids;
+        int next = 0;
+        for (const StatementRow& r : rows) {
+            const qint64 chosen = r.columns.value(QStringLiteral("IdDocumentFinanciar")).toLongLong();
+            if (chosen == 0) {
+                ids.append(made.value(next++));
+                continue;
+            }
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), 1);
+            p.set(QStringLiteral("@IdDocumentFinanciar"), chosen);
+            p.set(QStringLiteral("@Data"), r.columns.value(QStringLiteral("Data")));
+            con.callProcedure(QStringLiteral("_ConfirmarePlata"), p);
+            ids.append(chosen);
+        }
+        return ids;
+    });
 }
 
 } // namespace pv::cashbank

@@ -211,6 +211,30 @@ void TFBODocFinanciarAvansDecontare::AddSettledDocuments(const QList<int>& ids)
 
 void TFBODocFinanciarAvansDecontare::AddPickedAdvance() { addPicked(qAvans(), "A"); }
 
+void TFBODocFinanciarAvansDecontare::AddSavedDocuments(const QList<int>& documents, bool advances)
+{
+    Save();
+    TQivClientDataSet* list = advances ? qAvans() : qDecont();
+    refreshCandidates(list, advances ? "A" : "D");
+    for (int id : documents)
+        if (list->locate(QStringLiteral("IdDocumentFinanciar"), id))
+            addPicked(list, advances ? "A" : "D");
+}
+
+int TFBODocFinanciarAvansDecontare::GetEmployeeCardAccount()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || F(m, "IdPersoana")->isNull())
+        return 0;
+    return RequireProgramConnection()
+        .scalar(QStringLiteral("select min(CB.IdContBanca) from _ContBanca CB inner join _Persoana P on P.IdPersoana = :p "
+                               "where replace(upper(CB.NrCont), ' ', '') = replace(upper(P.IBAN), ' ', '') "
+                               "and cast(CB.IdFirma as varchar(20)) = (select trim(Valoare) from _Initializari "
+                               "where Nume = 'HostIdFirma')"),
+                db::params({{QStringLiteral("p"), F(m, "IdPersoana")->value()}}))
+        .toInt();
+}
+
 void TFBODocFinanciarAvansDecontare::AddPickedExpense() { addPicked(qDecont(), "D"); }
 
 void TFBODocFinanciarAvansDecontare::BOManager_MD_OnDeleteDetail()

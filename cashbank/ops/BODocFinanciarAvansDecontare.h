@@ -39,6 +39,13 @@ public:
     // Documents made for the settlement elsewhere (its fiscal receipts)
     // become settled lines, saved at once.
     void AddSettledDocuments(const QList<int>& ids);
+    // The documents a form saved for the settlement become its lines of
+    // the kind (advances or settled documents): the settlement saved, its
+    // candidates read again, each one found among them added.
+    void AddSavedDocuments(const QList<int>& documents, bool advances);
+    // The own account whose number is the employee's IBAN (the firm's card
+    // in his name); 0 when none.
+    int GetEmployeeCardAccount();
     // "Definalizeaza": open again; the next save posts nothing.
     void Definalize();
 

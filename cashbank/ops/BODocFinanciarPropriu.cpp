@@ -1,6 +1,7 @@
 #include "cashbank/ops/BODocFinanciarPropriu.h"
 
 #include "cashbank/CashBankRows.h"
+#include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
@@ -37,6 +38,21 @@ TQivClientDataSet* TFBODocFinanciarPropriu::qCasaT() const { return Component<TQ
 bool TFBODocFinanciarPropriu::IsWithdrawal() const
 {
     return F(Master(), "IdTipDocument")->asInteger() == ownops::WithdrawalKind;
+}
+
+void TFBODocFinanciarPropriu::BOManager__AfterUpdatesPropriu()
+{
+    BOManager__AfterUpdates();
+    if (CurrentIdDocument() != 0)
+        payments::NewDocumentContext::DocumentSaved(CurrentIdDocument());
+}
+
+QString TFBODocFinanciarPropriu::GetMasterSQL()
+{
+    QString text = masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
+    text.replace(QStringLiteral("where D.IdTipDocument = :IdTipDocument"),
+                 QStringLiteral("where D.IdSpatiu = %d and D.IdDocumentFinanciar = %d"));
+    return text;
 }
 
 void TFBODocFinanciarPropriu::BOManager__OnInitializeDictionaryPropriu()

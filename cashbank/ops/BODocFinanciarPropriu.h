@@ -47,6 +47,10 @@ public:
     TQivClientDataSet* qCasaT() const;
 
     void CalculValori() override {}
+    // The list's own text for one document, with its bank, cash, employee
+    // and settlement columns (opening one by its id, or a new one from
+    // another screen).
+    QString GetMasterSQL() override;
     void ValidateHeader() override;
     void Unconfirm() override { UnconfirmDocument(); }
     // These documents allocate nothing: an allocated one (a rest collection
@@ -57,6 +61,9 @@ public:
     Q_INVOKABLE void BOManager_M_OnPutMasterIdPropriu();
     Q_INVOKABLE void BOManager_MD_OnAddMasterPropriu();
     Q_INVOKABLE void BOManager__BeforeUpdatesPropriu();
+    // The saved document goes to the screen that opened the form on a new
+    // document (the statement, the settlement).
+    Q_INVOKABLE void BOManager__AfterUpdatesPropriu();
     Q_INVOKABLE void MasterIdContBancaProprieChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdTipDocExChange(pv::ds::Field* Sender);

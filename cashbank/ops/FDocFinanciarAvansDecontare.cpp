@@ -31,6 +31,8 @@ TFFDocFinanciarAvansDecontare::TFFDocFinanciarAvansDecontare(QObject* owner) : T
         makeAction(list, QStringLiteral("acBonuriFiscaleCash"), QStringLiteral("Plata cash alte documente fiscale"));
     m_acBonuriFiscaleCard =
         makeAction(list, QStringLiteral("acBonuriFiscaleCard"), QStringLiteral("Plati bonuri fiscale card firma"));
+    m_acCreazaAvans = makeAction(list, QStringLiteral("acCreazaAvans"), QStringLiteral("Creaza document nou"));
+    m_acCreazaDecont = makeAction(list, QStringLiteral("acCreazaDecont"), QStringLiteral("Creaza document nou"));
     m_dsAvans = new wdg::DataSource(this);
     m_dsDecont = new wdg::DataSource(this);
     LoadClassResource(this, &staticMetaObject);
@@ -189,6 +191,8 @@ void TFFDocFinanciarAvansDecontare::ActionList1Update()
     m_acAdaugaAvans->setEnabled(any && bo->CanInsertDetail());
     m_acBonuriFiscaleCash->setEnabled(any && bo->CanInsertDetail());
     m_acBonuriFiscaleCard->setEnabled(any && bo->CanInsertDetail());
+    m_acCreazaAvans->setEnabled(any && bo->CanInsertDetail());
+    m_acCreazaDecont->setEnabled(any && bo->CanInsertDetail());
 }
 
 } // namespace pv

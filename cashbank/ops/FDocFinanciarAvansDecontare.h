@@ -9,6 +9,8 @@
 
 #include "framework/forms/FMasterDetail.h"
 
+class QMenu;
+
 namespace pv {
 
 class TFBODocFinanciarAvansDecontare;
@@ -44,6 +46,11 @@ public:
     // "Plati bonuri fiscale card firma": a bank payment of fiscal papers
     // (the firm's card) made on the settlement's day, then settled here.
     Q_INVOKABLE void acBonuriFiscaleCardExecute();
+    // "Creaza document nou" above each list: the menu of the documents made
+    // for the employee (FDocFinanciarAvansDecontareMenu.cpp).
+    Q_INVOKABLE void acCreazaAvansExecute();
+    Q_INVOKABLE void acCreazaDecontExecute();
+    QMenu* NewDocumentMenu(bool advances);
 
 private:
     QAction* m_acAdaugaAvans = nullptr;
@@ -51,6 +58,10 @@ private:
     QAction* m_acDefinalizeaza = nullptr;
     QAction* m_acBonuriFiscaleCash = nullptr;
     QAction* m_acBonuriFiscaleCard = nullptr;
+    QAction* m_acCreazaAvans = nullptr;
+    QAction* m_acCreazaDecont = nullptr;
+    QMenu* m_menus[2] = {nullptr, nullptr};
+    void popUpNewDocumentMenu(bool advances);
     TFFIntroducereDecont* m_advances = nullptr;
     TFFIntroducereDecont* m_expenses = nullptr;
     wdg::DataSource* m_dsAvans = nullptr;

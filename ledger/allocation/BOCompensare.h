@@ -22,12 +22,12 @@ public:
     TQivClientDataSet* spDeAlocat() const;
 
     // Re-reads the partner's invoices in the compensation's currency.
-    void ReloadInvoices();
+    virtual void ReloadInvoices();
     // "Adauga document": the current invoice with all it has left.
-    void AddDocument();
+    virtual void AddDocument();
     // "Adauga Inchidere": the current invoice with what brings the total to
     // 0 (nothing when the total is 0 or has the invoice's sign).
-    void AddClosingDocument();
+    virtual void AddClosingDocument();
     void CopyInvoiceToLine();
     // Header Valoare := the lines' sum.
     void CalculValori() override;
@@ -49,7 +49,9 @@ public:
     Q_INVOKABLE void FlagGetText(pv::ds::Field* Sender, QString& Text, bool DisplayText);
     Q_INVOKABLE void FlagSetText(pv::ds::Field* Sender, const QString& Text);
 
-private:
+protected:
+    // Appends the current invoice as a line of `value`, saves at once and
+    // re-reads the invoices (a failed save takes the line back).
     void appendInvoice(const QVariant& value);
     bool editableLines();
 };

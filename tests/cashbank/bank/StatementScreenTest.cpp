@@ -19,6 +19,9 @@
 #include "framework/data/ClassRegistry.h"
 #include "cashbank/bank/FExtrasBanca.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
+#include "cashbank/bank/FExtrasBancaPickers.h"
+#include "cashbank/multiple/BODocMultiplu.h"
+#include "cashbank/multiple/FDocMultiplu.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/forms/DataSetViewers.h"
@@ -27,8 +30,11 @@
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "payments/documents/FDocFinanciar.h"
 #include "payments/documents/FIntroducere.h"
+#include "ledger/database/NoteWriter.h"
+#include "shell/ExceptionHook.h"
 #include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
+#include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -102,6 +108,131 @@ protected:
                           .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
             .toInt();
     }
+
+    // Picks the item of the statement's add-document menu; the grid of
+    // multiple documents it opens modally is worked by `work`. The texts
+    // of the program's error box and of the messages go to `said`.
+    void fromMenu(TFFExtrasBanca* f, const char* item, const std::function<void(TFFDocMultiplu*)>& work)
+    {
+        ScopedMessageHook answers([&](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Yes;
+        });
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                said << e->errorText();
+            auto* grid = qobject_cast<TFFDocMultiplu*>(d);
+            if (!grid)
+                return int(QDialog::Rejected);
+            grid->show();
+            work(grid);
+            return int(QDialog::Accepted);
+        });
+        struct RunnerBack {
+            ModalRunner runner;
+            ~RunnerBack() { SetModalRunner(std::move(runner)); }
+        } back{std::move(previous)};
+        pickFromMenu(f, item);
+    }
+
+    // The note lines a financial document's posting wrote, as
+    // "debit=credit value" from the note rows.
+    QStringList postedLines(int document)
+    {
+        return rows(QStringLiteral(
+            "select DA.Symbol || '=' || CA.Symbol || ' ' || cast(D.DebitValue as varchar(30)) "
+            "from _C_DocXDocument L "
+            "inner join _C_AccountingNote N on N.IdDoc = L.IdDoc "
+            "inner join _C_AccountingNoteDetail D on D.IdSpatiu = N.IdSpatiu and D.IdAccountingNote = N.IdAccountingNote "
+            "inner join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+            "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount "
+            "where L.IdSpatiu = 1 and L.IdDocumentFinanciar = %1 order by 1")
+                        .arg(document));
+    }
+
+    // "Adauga doc  nou", then the item of the add-document menu.
+    static void pickFromMenu(TFFExtrasBanca* f, const char* item)
+    {
+        f->acModifyDetail()->trigger();
+        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(item)) {
+                EXPECT_TRUE(a->isEnabled()) << item;
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << item;
+    }
+
+    // A bank payment of the partner saved unconfirmed on the own account.
+    void insertUnconfirmedPayment(int id, const char* number, int partner, int value, int account, QDate day)
+    {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("d"), id},
+                                         {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("p"), partner},
+                                         {QStringLiteral("a"), account},
+                                         {QStringLiteral("day"), QDateTime(day, QTime())},
+                                         {QStringLiteral("v"), value}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, IsStornat, IdValuta, Curs, "
+                                   "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans) values "
+                                   "(1, :d, 0, :n, :day, :day, :v, :v, 2032, 0, (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "1, 1, 0, 'O', 0, :p, :p, 0)"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
+                                   "values (1, :d, :a, 1602)"),
+                    p);
+    }
+
+    // A confirmed client invoice in lei of the partner (its work point of
+    // the same id), nothing collected of it.
+    void insertClientInvoice(int id, const char* number, int partner, QDate day, int due)
+    {
+        auto& con = programConnection();
+        const db::Params p = db::params({{QStringLiteral("d"), id},
+                                         {QStringLiteral("n"), QString::fromLatin1(number)},
+                                         {QStringLiteral("p"), partner},
+                                         {QStringLiteral("day"), QDateTime(day, QTime())},
+                                         {QStringLiteral("v"), due}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
+                                   ":p, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
+    }
+
+    // Ends the editing that Enter moved on to the next cell, as Escape in
+    // that cell's editor does (the row typed so far stays).
+    static void leaveCell(wdg::DBGrid* grid)
+    {
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+
+    // The statement's lines whose notes the given financial documents made.
+    int linesOf(TFBOExtrasBancaNota* bo, const QList<int>& documents)
+    {
+        QStringList ids;
+        for (int d : documents)
+            ids << QString::number(d);
+        return scalar(QStringLiteral("select count(*) from _C_AccountingNoteMasterDetail MD "
+                                     "inner join _C_AccountingNote N on N.IdSpatiu = MD.IdSpatiu "
+                                     "and N.IdAccountingNote = MD.IdAccountingNote "
+                                     "inner join _C_DocXDocument L on L.IdDoc = N.IdDoc "
+                                     "where MD.IdAccountingNoteMaster = %1 and L.IdDocumentFinanciar in (%2)")
+                          .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger())
+                          .arg(ids.join(QLatin1Char(','))))
+            .toInt();
+    }
+
+    QStringList said;
 
     QTemporaryDir m_dir;
 };
@@ -300,20 +431,8 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
         const char* number;
         int due;
     } invoices[] = {{9511, "FE-1", 100}, {9512, "FE-2", 50}};
-    for (const auto& i : invoices) {
-        const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                         {QStringLiteral("p"), Client},
-                                         {QStringLiteral("day"), QDateTime(marchDay(1), QTime())},
-                                         {QStringLiteral("v"), i.due}});
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
-                                   "values (1, :d, :day, 0, 1, 702, -1005, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
-                                   ":p, :n, :n, :v, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
-        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
-    }
+    for (const auto& i : invoices)
+        insertClientInvoice(i.id, i.number, Client, marchDay(1), i.due);
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
@@ -610,6 +729,687 @@ TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCu
     });
     Click(f, "btnFisierBanca");
     EXPECT_EQ(offered, QStringList{QStringLiteral("FF-LEI")});
+}
+
+// Fees of a one-day statement: every row takes the statement's day, its
+// account and the rate of the account's currency; the three rows are saved
+// at once, confirmed, allocated and posted each (627 against the account's
+// 5121), their ids kept in grid order, and their notes join the statement,
+// whose closing balance falls by the test's own sum of the typed values.
+TEST_P(StatementScreenTest, FeesTypedInOneGridArePostedAndJoinTheStatement)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    const QStringList typed = {QStringLiteral("12,5"), QStringLiteral("7,35"), QStringLiteral("0,4")};
+    QList<int> saved;
+    fromMenu(f, "Comision bancar", [&](TFFDocMultiplu* g) {
+        EXPECT_EQ(g->windowTitle(), QStringLiteral("Introducere comisioane"));
+        ds::DataSet* m = g->Documents()->Master();
+        ASSERT_EQ(m->recordCount(), 1);
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), marchDay(18));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromInt(1));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("Banca"))->asString().startsWith(demoOwnAccount()));
+        wdg::DBGrid* grid = g->DBGrid1();
+        for (int row = 0; row < typed.size(); ++row) {
+            if (row > 0)
+                QTest::keyClick(grid, Qt::Key_Down);
+            TypeInCell(grid, row, "ValDocument", typed[row]);
+            TypeInCell(grid, row, "Numar", QStringLiteral("C-%1").arg(row + 1));
+            leaveCell(grid);
+        }
+        // A row of no value cannot be posted.
+        QTest::keyClick(grid, Qt::Key_Down);
+        TypeInCell(grid, 3, "ValDocument", QStringLiteral("0"));
+        leaveCell(grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(text(said), "Introduceti o valoare diferita de 0!");
+        said.clear();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        ASSERT_EQ(m->recordCount(), 3);
+        press(g, "acSalveaza");
+        saved = g->Documents()->SavedFinancialDocuments;
+        EXPECT_FALSE(g->isVisible());
+    });
+    EXPECT_EQ(text(said), "");
+    ASSERT_EQ(saved.size(), 3);
+    Money total;
+    QStringList expected;
+    for (int i = 0; i < typed.size(); ++i) {
+        const Money v = *Money::parse(typed[i]);
+        total += v;
+        EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || Sens || '|' || cast(IsConfirmat as varchar(2)) || "
+                                           "cast(IsAlocat as varchar(2)) || '|' || cast(B.IdContBancaProprie as varchar(9)) "
+                                           "|| '|' || cast(B.IdTipDocBanca as varchar(9)) from _DocumentFinanciar D "
+                                           "inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and "
+                                           "B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                           "inner join _DocumentFinanciarEx E on E.IdSpatiu = D.IdSpatiu and "
+                                           "E.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                           "where D.IdDocumentFinanciar = %1 and D.IdTipDocument = 4401")
+                                .arg(saved[i]))),
+                  text({QStringLiteral("C-%1|O|11|101|-10003").arg(i + 1)}));
+        const QStringList lines = postedLines(saved[i]);
+        ASSERT_EQ(lines.size(), 1) << text(lines);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("627")) && lines[0].contains(QStringLiteral("=5121")))
+            << lines[0].toStdString();
+        EXPECT_EQ(Money::parse(lines[0].section(QLatin1Char(' '), 1)), v) << lines[0].toStdString();
+    }
+    EXPECT_EQ(linesOf(bo, saved), 3);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before - total);
+}
+
+// Over a statement of several days the rows wait for a date; a withdrawal
+// needs its number and keeps the cash desk chosen on it; interest set to
+// "Plata" is paid interest, posted to 666.
+TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKeepTheirChoices)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(marchDay(20));
+    f->acSalveaza()->trigger();
+    const QString day = marchDay(19).toString(QStringLiteral("dd/MM/yyyy"));
+    QList<int> saved, both;
+    fromMenu(f, "Retragere numerar", [&](TFFDocMultiplu* g) {
+        ds::DataSet* m = g->Documents()->Master();
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("Data"))->isNull());
+        wdg::DBGrid* grid = g->DBGrid1();
+        TypeInCell(grid, 0, "ValDocument", QStringLiteral("300"));
+        press(g, "acSalveaza");
+        EXPECT_EQ(text(said), "Introduceti data documentului!");
+        said.clear();
+        TypeInCell(grid, 0, "Data", day);
+        press(g, "acSalveaza");
+        EXPECT_EQ(text(said), "Introduceti numarul documentului!");
+        said.clear();
+        TypeInCell(grid, 0, "Numar", QStringLiteral("R-19"));
+        PickInCell(grid, 0, "Casa", QStringLiteral("Casa sediu"));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Valuta"))->asString(), QStringLiteral("RON"));
+        press(g, "acSalveaza");
+        saved = g->Documents()->SavedFinancialDocuments;
+    });
+    EXPECT_EQ(text(said), "");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(text(rows(QStringLiteral("select D.Numar || '|' || cast(C.IdCasa as varchar(9)) || '|' || "
+                                       "cast(cast(D.ValDocument as integer) as varchar(20)) from _DocumentFinanciar D "
+                                       "inner join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and "
+                                       "C.IdDocumentFinanciar = D.IdDocumentFinanciar where D.IdDocumentFinanciar = %1")
+                            .arg(saved[0]))),
+              "R-19|101|300");
+    EXPECT_EQ(scalar(QStringLiteral("select Data from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved[0]))
+                  .toDateTime()
+                  .date(),
+              marchDay(19));
+    ASSERT_EQ(postedLines(saved[0]).size(), 1);
+    EXPECT_TRUE(postedLines(saved[0])[0].startsWith(QStringLiteral("581")));
+    both = saved;
+
+    fromMenu(f, "Dobanda bancara", [&](TFFDocMultiplu* g) {
+        wdg::DBGrid* grid = g->DBGrid1();
+        TypeInCell(grid, 0, "Data", day);
+        TypeInCell(grid, 0, "ValDocument", QStringLiteral("4,2"));
+        EXPECT_EQ(g->Documents()->Master()->fieldByName(QStringLiteral("SensLK"))->asString(), QStringLiteral("Incasare"));
+        PickInCell(grid, 0, "SensLK", QStringLiteral("Plata"));
+        press(g, "acSalveaza");
+        saved = g->Documents()->SavedFinancialDocuments;
+    });
+    EXPECT_EQ(text(said), "");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select Sens from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved[0]))
+                  .toString(),
+              QStringLiteral("O"));
+    const QStringList lines = postedLines(saved[0]);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("666")) && lines[0].contains(QStringLiteral("=5121"))) << text(lines);
+    // Both documents' notes are lines of the statement.
+    EXPECT_EQ(linesOf(bo, both + saved), 2);
+}
+
+// Documents that wait for the bank, confirmed from the statement's menu:
+// the account's two payments saved unconfirmed ("Selecteaza tot"; the
+// other account's payment is not offered) are confirmed at the statement's
+// day and posted; of two client invoices the second is collected for half
+// its rest, typed in "Valoare incasare", through a bank collection
+// allocated to it. Every note joins the statement, whose closing balance
+// moves by the test's own sums; the collected invoice leaves the list.
+TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFromTheMenu)
+{
+    auto& con = programConnection();
+    constexpr int Partner = 9701;
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (%1, 'Partener Confirmari SRL', 1, 1, 1, 'RO9701')").arg(Partner));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                    .arg(Partner));
+    const struct {
+        int id;
+        const char* number;
+        int value;
+        int account;
+    } payments[] = {{970001, "OP-1", 50, 101}, {970002, "OP-2", 70, 101}, {970003, "OP-3", 90, 102}};
+    for (const auto& x : payments)
+        insertUnconfirmedPayment(x.id, x.number, Partner, x.value, x.account, marchDay(17));
+    const struct {
+        int id;
+        const char* number;
+        int due;
+    } invoices[] = {{970011, "FC-C1", 100}, {970012, "FC-C2", 80}};
+    for (const auto& i : invoices)
+        insertClientInvoice(i.id, i.number, Partner, marchDay(2), i.due);
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    QStringList offered;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    ScopedModalHook pickers([&](QDialog& d) {
+        auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+        if (p->objectName() == QLatin1String("FFExtrasConfirmarePlati")) {
+            for (int r = 0; r < list->recordCount(); ++r)
+                offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
+            Click(p, "chkSelecteazaTot");
+            Click(p, "btnAlege");
+            return d.result();
+        }
+        // The invoices: the client's name narrows the list; the second
+        // invoice, ticked, is collected for half its rest.
+        Type(p, "edFiltru", QStringLiteral("confirmari"));
+        EXPECT_TRUE(list->locate(QStringLiteral("IdDocument"), 970012));
+        const int row = list->recNo() - 1;
+        TypeInCell(p->Grid(), row, "RestDePlata", QStringLiteral("40"));
+        leaveCell(p->Grid());
+        const int tick = p->Grid()->columns().indexOf(QStringLiteral("Selected"));
+        EXPECT_TRUE(p->Grid()->model()->setData(p->Grid()->model()->index(row, tick), Qt::Checked, Qt::CheckStateRole));
+        Click(p, "btnAlege");
+        offered << QStringLiteral("left:") + QString::number(list->recordCount());
+        return int(QDialog::Rejected);
+    });
+    f->acModifyDetail()->trigger();
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+    ASSERT_NE(menu, nullptr);
+    menu->hide();
+    QAction *payments_ = nullptr, *invoices_ = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QLatin1String("Confirmare plati banca"))
+            payments_ = a;
+        if (a->text() == QLatin1String("Confirmare incasari facturi"))
+            invoices_ = a;
+    }
+    ASSERT_TRUE(payments_ && invoices_);
+    payments_->trigger();
+    EXPECT_EQ(text(said), "Doriti confirmarea platilor selectate?");
+    EXPECT_EQ(text(offered), text({QStringLiteral("OP-1"), QStringLiteral("OP-2")}));
+    EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
+                                       "where IdDocumentFinanciar in (970001, 970002, 970003) order by Numar"))),
+              text({QStringLiteral("OP-1|1"), QStringLiteral("OP-2|1"), QStringLiteral("OP-3|0")}));
+    EXPECT_EQ(scalar(QStringLiteral("select DataConfirmare from _DocumentFinanciar where IdDocumentFinanciar = 970001"))
+                  .toDateTime()
+                  .date(),
+              marchDay(18));
+    EXPECT_EQ(linesOf(bo, {970001, 970002}), 2);
+
+    said.clear();
+    offered.clear();
+    invoices_->trigger();
+    EXPECT_EQ(text(said), "Doriti sa generati OP -urile de incasare?");
+    // The collected invoice left the list; the other one stays.
+    EXPECT_EQ(text(offered), "left:1");
+    const QVariant collection = scalar(QStringLiteral("select min(IdDocumentFinanciar) from _DocIncasareXFactOut "
+                                                      "where IdDocument = 970012"));
+    ASSERT_FALSE(collection.isNull());
+    EXPECT_EQ(text(rows(QStringLiteral("select cast(D.IdTipDocument as varchar(9)) || '|' || cast(D.IsConfirmat as varchar(2)) "
+                                       "|| cast(D.IsAlocat as varchar(2)) || '|' || cast(B.IdContBancaProprie as varchar(9)) "
+                                       "from _DocumentFinanciar D inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu "
+                                       "and B.IdDocumentFinanciar = D.IdDocumentFinanciar where D.IdDocumentFinanciar = %1")
+                            .arg(collection.toInt()))),
+              "-250|11|101");
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select Valoare from _DocIncasareXFactOut where IdDocument = 970012"))),
+              Money::fromInt(40));
+    EXPECT_EQ(linesOf(bo, {collection.toInt()}), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(),
+              before - Money::fromInt(50 + 70) + Money::fromInt(40));
+}
+
+namespace {
+
+// A case of card confirmation: the setting "AlocareCardSuma", the amount
+// typed (amount mode), how the cards are ticked, and what each of the
+// three card collections (100, 80, 60) has confirmed, from the raw rows.
+struct CardCase {
+    const char* name;
+    bool bySum;
+    const char* amount;
+    int confirmed[3];
+};
+
+} // namespace
+
+// Card collections (notes on 5125) confirmed from the statement's menu:
+// the ticked cards whole, or, in amount mode, the typed amount shared out over
+// the cards in order ("Selecteaza tot": 150 gives 100 and 50). Each
+// confirmation is a note from 5125 to the account's 5121, on the
+// statement; what is left of a card is offered again.
+TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
+{
+    const CardCase cases[] = {{"every card whole", false, "", {100, 80, 60}},
+                              {"an amount shared over the cards", true, "150", {100, 50, 0}}};
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& con = programConnection();
+        con.execute(QStringLiteral("delete from _Initializari where Nume = 'AlocareCardSuma'"));
+        con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('AlocareCardSuma', '%1')")
+                        .arg(c.bySum ? 1 : 0));
+        startProgram();
+        PartnerNotes notes(con, c.bySum ? 9802 : 9801);
+        const int cards[3] = {notes.note(QStringLiteral("CARD-1"), 1, {{"5125", "707", 100}}),
+                              notes.note(QStringLiteral("CARD-2"), 2, {{"5125", "707", 80}}),
+                              notes.note(QStringLiteral("CARD-3"), 3, {{"5125", "707", 60}})};
+        auto* f = openStatements();
+        ASSERT_NE(f, nullptr);
+        TFBOExtrasBancaNota* bo = f->Statement();
+        if (c.bySum) {
+            // The first case's statement is there: this one starts the day after.
+            bo->Master()->first();
+        }
+        newStatement(f, marchDay(c.bySum ? 19 : 18));
+        const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+        said.clear();
+        ScopedMessageHook answers([&](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Yes;
+        });
+        bool amountShown = !c.bySum;
+        struct HandlerBack {
+            ApplicationExceptionHandler handler;
+            ~HandlerBack() { SetApplicationExceptionHandler(std::move(handler)); }
+        } errors{SetApplicationExceptionHandler([&](const ApplicationError& e) { said << e.message; })};
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+            if (!p || p->objectName() != QLatin1String("FFExtrasConfirmareCard"))
+                return int(QDialog::Rejected);
+            amountShown = !p->pnlSumaAlocare()->isHidden();
+            if (c.bySum)
+                Type(p, "edSumaAlocare", QString::fromLatin1(c.amount));
+            Click(p, "chkSelecteazaTot");
+            Click(p, "btnAlege");
+            return int(QDialog::Rejected);
+        });
+        pickFromMenu(f, "Confirmare incasare card");
+        EXPECT_EQ(text(said), "Doriti confirmarea incasarilor selectate?");
+        EXPECT_EQ(amountShown, c.bySum);
+        Money total;
+        for (int i = 0; i < 3; ++i) {
+            const QStringList stored = rows(QStringLiteral("select cast(Valoare as varchar(30)) from _CardConfirmat "
+                                                           "where IdAccountingNoteCard = %1").arg(cards[i]));
+            Money sum;
+            for (const QString& v : stored)
+                sum += *Money::parse(v);
+            EXPECT_EQ(sum, Money::fromInt(c.confirmed[i])) << i;
+            total += sum;
+            // Each confirmation's note moves its amount from 5125 to 5121.
+            for (const QString& line : rows(QStringLiteral(
+                     "select DA.Symbol || '=' || CA.Symbol from _CardConfirmat K "
+                     "inner join _C_AccountingNoteDetail D on D.IdSpatiu = K.IdSpatiu and D.IdAccountingNote = K.IdAccountingNote "
+                     "inner join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+                     "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount where K.IdAccountingNoteCard = %1")
+                                                .arg(cards[i])))
+                EXPECT_EQ(line.toStdString(), "5121.01=5125");
+        }
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + total);
+        // What is left is offered again: a card confirmed whole is not.
+        bo->ConfirmCardCollections();
+        const int values[3] = {100, 80, 60};
+        for (int i = 0; i < 3; ++i) {
+            const bool offered = bo->CarduriNeconfirmate()->locate(QStringLiteral("IdAccountingNote"), cards[i]);
+            EXPECT_EQ(offered, c.confirmed[i] < values[i]) << i;
+            if (offered)
+                EXPECT_EQ(bo->CarduriNeconfirmate()->fieldByName(QStringLiteral("ValoareDisponibila"))->asMoney(),
+                          Money::fromInt(values[i] - c.confirmed[i]));
+        }
+        // The cards of this case are done with.
+        con.execute(QStringLiteral("insert into _CardConfirmat (IdCardConfirmat, IdSpatiu, IdAccountingNoteCard, Valoare) "
+                                   "select 990000 + IdAccountingNote, IdSpatiu, IdAccountingNote, ValoareDisponibila "
+                                   "from _vw_CarduriDeConfirmat where ValoareDisponibila > 0"));
+    }
+}
+
+// A receipt border the agent deposited into the bank is taken in by the
+// statement: "Alege (F12)" and Yes make a collection of its total on the
+// account, linked to the border and posted from the cash into the bank;
+// a border of the cash-desk type is never offered. Opened again, the list
+// is empty: the notice, and the picker still opens.
+TEST_P(StatementScreenTest, AReceiptBorderDepositedIntoTheBankIsTakenInOnce)
+{
+    auto& con = programConnection();
+    const QVariant agent = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IdPersoana > 1"));
+    const struct {
+        int id;
+        const char* number;
+        int total;
+        int type;
+    } borders[] = {{980001, "B-7", 300, -2031002}, {980002, "B-8", 120, -2031001}};
+    for (const auto& b : borders) {
+        const db::Params p = db::params({{QStringLiteral("m"), b.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(b.number)},
+                                         {QStringLiteral("v"), b.total},
+                                         {QStringLiteral("e"), b.type},
+                                         {QStringLiteral("a"), agent},
+                                         {QStringLiteral("day"), QDateTime(marchDay(17), QTime())}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, IdOperator, Numar, "
+                                   "Data, ValoareTotala, IsFinalizat, IsConfirmat, DataIntroducere, IsAnulat, Descriere, "
+                                   "IdTipDocument, IdPersoana) values (1, :m, 1, :n, :day, :v, 1, 1, :day, 0, 'Chitante agent', "
+                                   "-2026711, :a)"),
+                    p);
+        con.execute(QStringLiteral("insert into _BorderouChitante (IdSpatiu, IdDocumentFinanciarMaster, IdExplicatie) "
+                                   "values (1, :m, :e)"),
+                    p);
+    }
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    QStringList offered;
+    int opened = 0;
+    ScopedModalHook picker([&](QDialog& d) {
+        auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+        if (!p || p->objectName() != QLatin1String("FFConfirmareBorderou"))
+            return int(QDialog::Rejected);
+        ++opened;
+        ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+        for (int r = 0; r < list->recordCount(); ++r)
+            offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
+        if (list->isEmpty())
+            return int(QDialog::Rejected);
+        Click(p, "btnAlege");
+        return d.result();
+    });
+    auto pick = [&] { pickFromMenu(f, "Confirmare incasare borderou chitante"); };
+    pick();
+    EXPECT_EQ(text(offered), "B-7");
+    EXPECT_EQ(text(said), "Doriti sa confirmati borderoul?");
+    const QVariant deposit = scalar(QStringLiteral("select min(IdDocumentFinanciar) from _DocumentFinanciarMasterXDoc "
+                                                   "where IdDocumentFinanciarMaster = 980001 and Tip = 'BI'"));
+    ASSERT_FALSE(deposit.isNull());
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1")
+                                     .arg(deposit.toInt()))),
+              Money::fromInt(300));
+    const QStringList lines = postedLines(deposit.toInt());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("5121.01=5311"))) << text(lines);
+    EXPECT_EQ(linesOf(bo, {deposit.toInt()}), 1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + Money::fromInt(300));
+
+    said.clear();
+    offered.clear();
+    pick();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(text(said), "Nu aveti borderouri de confirmat!");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where Tip = 'BI' and "
+                                    "IdDocumentFinanciarMaster in (980001, 980002)"))
+                  .toInt(),
+              1);
+}
+
+// The taxes a salary note left on its "4" accounts are paid from the
+// statement: "Selecteaza toate" ticks the accounts (one of them paid in part
+// before, with "Plata curenta" lowered below what is left, and a typed
+// amount above it refused), "Creeaza plati" makes one bank payment per
+// account, all with one number, each debiting its tax account; their notes
+// join the statement and what is left to pay follows.
+TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneNumber)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
+                               "select 48, 'NC', 'Salarii', 1 where not exists (select 1 from _C_TipDocumentContabil "
+                               "where IdTipDocumentContabil = 48)"));
+    auto account = [&](const char* symbol) {
+        return scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '%1'").arg(QLatin1String(symbol))).toInt();
+    };
+    ledger::NoteHeader h;
+    h.IdSpatiu = 1;
+    h.Data = marchDay(10);
+    h.DocumentNumber = QStringLiteral("SAL-02");
+    h.IdTipDocumentContabil = 48;
+    h.IsGenerated = 0;
+    h.Comment = QStringLiteral("Salarii februarie");
+    QList<ledger::NoteLine> lines;
+    for (const auto& [debit, credit, value] :
+         {std::tuple{"641", "4315", 2500}, std::tuple{"641", "4316", 1000}, std::tuple{"641", "444", 1000},
+          std::tuple{"641", "421", 5500}}) {
+        ledger::NoteLine l;
+        l.IdDebitAccount = account(debit);
+        l.IdCreditAccount = account(credit);
+        l.Value = Money::fromInt(value);
+        lines << l;
+    }
+    const int note = ledger::NoteWriter(con).Write(h, lines);
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    struct HandlerBack {
+        ApplicationExceptionHandler handler;
+        ~HandlerBack() { SetApplicationExceptionHandler(std::move(handler)); }
+    } errors{SetApplicationExceptionHandler([&](const ApplicationError& e) { said << e.message; })};
+    // The tax due on 444 (1,000) is paid 400 the first time, the rest the
+    // second; the other accounts whole the first time.
+    const QMap<QString, int> current = {{QStringLiteral("444"), 400}};
+    QStringList shown;
+    ScopedModalHook dialog([&](QDialog& d) {
+        auto* p = qobject_cast<TFFPlatiTaxeSalarii*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        EXPECT_TRUE(p->cbNota()->currentText().contains(QStringLiteral("SAL-02")));
+        ds::DataSet* accounts = p->Grid()->dataSource()->dataSet();
+        for (int r = 0; r < accounts->recordCount(); ++r)
+            shown << accounts->value(r, accounts->fieldByName(QStringLiteral("SymbolC"))).toString() + QLatin1Char(' ')
+                    + moneyOf(accounts->value(r, accounts->fieldByName(QStringLiteral("DePlata")))).toString(0);
+        Click(p, "chkSelecteazaToate");
+        if (accounts->locate(QStringLiteral("SymbolC"), QStringLiteral("444"))
+            && accounts->fieldByName(QStringLiteral("DePlata"))->asMoney() == Money::fromInt(1000)) {
+            const int row = accounts->recNo() - 1;
+            TypeInCell(p->Grid(), row, "ValoarePlata", QStringLiteral("1200"));
+            leaveCell(p->Grid());
+            EXPECT_EQ(text(said), "Valoarea de plata este mai mica decat suma platita !");
+            said.clear();
+            QTest::keyClick(p->Grid(), Qt::Key_Escape);
+            TypeInCell(p->Grid(), row, "ValoarePlata", QStringLiteral("400"));
+            leaveCell(p->Grid());
+        }
+        Click(p, "btnCreeazaPlati");
+        return d.result();
+    });
+    auto pick = [&] { pickFromMenu(f, "Plati taxe salarii"); };
+    pick();
+    EXPECT_EQ(text(said), "Doriti sa creati plati pentru notele contabile selectate ?");
+    // The "4" accounts only, by name.
+    EXPECT_EQ(shown.size(), 4) << text(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("444 1000")) && shown.contains(QStringLiteral("421 5500"))) << text(shown);
+    const QString paidSql = QStringLiteral(
+        "select A.Symbol || ' ' || cast(cast(X.Valoare as integer) as varchar(20)) || ' ' || D.Numar "
+        "from _C_AccountingNoteXDocumentFinanciar X inner join _C_Account A on A.IdAccount = X.IdAccount "
+        "inner join _DocumentFinanciar D on D.IdSpatiu = X.IdSpatiu and D.IdDocumentFinanciar = X.IdDocumentFinanciar "
+        "where X.IdAccountingNote = %1 order by D.IdDocumentFinanciar").arg(note);
+    const QStringList paid = rows(paidSql);
+    ASSERT_EQ(paid.size(), 4) << text(paid);
+    const QString number = paid[0].section(QLatin1Char(' '), 2);
+    Money total;
+    QList<int> documents;
+    for (const QString& line : paid) {
+        EXPECT_EQ(line.section(QLatin1Char(' '), 2), number) << line.toStdString();
+        total += Money::fromInt(line.section(QLatin1Char(' '), 1, 1).toInt());
+    }
+    EXPECT_EQ(total, Money::fromInt(2500 + 1000 + 400 + 5500));
+    for (const QString& id : rows(QStringLiteral("select cast(IdDocumentFinanciar as varchar(20)) from "
+                                                 "_C_AccountingNoteXDocumentFinanciar where IdAccountingNote = %1").arg(note)))
+        documents << id.toInt();
+    // Each payment debits its tax account from the bank.
+    const QStringList tax = postedLines(documents.value(0));
+    ASSERT_EQ(tax.size(), 1);
+    EXPECT_TRUE(tax[0].contains(QStringLiteral("=5121.01"))) << text(tax);
+    EXPECT_EQ(linesOf(bo, documents), 4);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before - total);
+
+    // The second time only the rest of 444 is left to pay.
+    said.clear();
+    shown.clear();
+    pick();
+    EXPECT_TRUE(shown.contains(QStringLiteral("444 600")) && shown.contains(QStringLiteral("421 0"))) << text(shown);
+    EXPECT_EQ(rows(paidSql).size(), 5);
+    EXPECT_TRUE(rows(paidSql).last().startsWith(QStringLiteral("444 600"))) << text(rows(paidSql));
+}
+
+// A row of the bank's file that settles card takings: "Alege carduri"
+// keeps the ticked cards for the row, "Prelucreaza" confirms them (notes
+// from 5125 into the account) at the row's day; a card row without cards
+// keeps the dialog open with "Nu aveti carduri alocate!".
+TEST_P(StatementScreenTest, ACardSettlementRowConfirmsTheCardsChosenForIt)
+{
+    PartnerNotes notes(programConnection(), 9803);
+    const int cards[2] = {notes.note(QStringLiteral("CARD-R1"), 1, {{"5125", "707", 100}}),
+                          notes.note(QStringLiteral("CARD-R2"), 2, {{"5125", "707", 80}})};
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
+    const QString file = writeFile(QStringLiteral("extras-carduri.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("180,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("POS 18"),
+                                                      QStringLiteral("Contravaloare incasari tranzactii cu card")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    int tries = 0;
+    QStringList messages;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* p = qobject_cast<TFFExtrasConfirmare*>(&d)) {
+            Click(p, "chkSelecteazaTot");
+            Click(p, "btnAlege");
+            return int(QDialog::Rejected);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        ds::DataSet* file = bo->FisierBanca();
+        EXPECT_EQ(file->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -1000130);
+        EXPECT_FALSE(rows->findChild<QWidget*>(QStringLiteral("pnlCarduri"))->isHidden());
+        Click(rows, "chkSelectat");
+        if (tries++ == 0) {
+            // No card chosen yet: refused, the dialog stays.
+            Click(rows, "btnPrelucreaza");
+            messages << file->fieldByName(QStringLiteral("MesajValidare"))->asString();
+            EXPECT_NE(rows->result(), int(QDialog::Accepted));
+        }
+        Click(rows, "btnAlegeCarduri");
+        EXPECT_EQ(bo->FisierBancaCard()->recordCount(), 2);
+        Click(rows, "btnPrelucreaza");
+        return rows->result();
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(messages), "Nu aveti carduri alocate!");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(storedMoney(scalar(QStringLiteral("select sum(Valoare) from _CardConfirmat where IdAccountingNoteCard = %1")
+                                         .arg(cards[i]))),
+                  Money::fromInt(i == 0 ? 100 : 80));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = %1 and Prelucrat = 1")
+                         .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
+                  .toInt(),
+              1);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before + Money::fromInt(180));
+}
+
+// A payment row of the bank's file confirms the payment saved unconfirmed
+// that the user chose for it ("Plata confirmata": the account's payments of
+// the row's value only); processing confirms that payment at the row's day
+// instead of making a new one.
+TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
+{
+    auto& con = programConnection();
+    constexpr int Supplier = 9704;
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (%1, 'Furnizor Plata SRL', 0, 1, 1, 'RO9704')").arg(Supplier));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                    .arg(Supplier));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(9704, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
+                               "'RO77BTRL0000000000009704')").arg(Supplier));
+    insertUnconfirmedPayment(970201, "OP-90", Supplier, 90, 101, marchDay(16));
+    insertUnconfirmedPayment(970202, "OP-50", Supplier, 50, 101, marchDay(16));
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const int paymentsBefore =
+        scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = 2032")).toInt();
+    const QString file = writeFile(QStringLiteral("extras-plata.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("OP 90"),
+                                                      QStringLiteral("?31RO77BTRL0000000000009704")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    QStringList offered;
+    QString shown;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* p = qobject_cast<TFFExtrasConfirmare*>(&d)) {
+            ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+            for (int r = 0; r < list->recordCount(); ++r)
+                offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
+            Click(p, "btnAlege");
+            return p->result();
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(bo->FisierBanca()->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), 2032);
+        EXPECT_FALSE(rows->findChild<QWidget*>(QStringLiteral("pnlPlataConfirmata"))->isHidden());
+        Click(rows, "btnAlegePlata");
+        shown = rows->findChild<QLabel*>(QStringLiteral("lblPlataConfirmata"))->text();
+        Click(rows, "chkSelectat");
+        Click(rows, "btnPrelucreaza");
+        return rows->result();
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(offered), "OP-90");
+    EXPECT_EQ(shown, QStringLiteral("OP-90"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = 2032")).toInt(),
+              paymentsBefore);
+    EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
+                                       "where IdDocumentFinanciar in (970201, 970202) order by Numar"))),
+              text({QStringLiteral("OP-50|0"), QStringLiteral("OP-90|1")}));
+    EXPECT_EQ(scalar(QStringLiteral("select IdDocumentFinanciar from _ExtrasOnline where IdAccountingNoteMaster = %1")
+                         .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
+                  .toInt(),
+              970201);
+    EXPECT_EQ(linesOf(bo, {970201}), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);

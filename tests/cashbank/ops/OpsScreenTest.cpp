@@ -4,6 +4,7 @@
 // vouchers whose bank side the bank statement confirms, only for the
 // vouchers the user ticks.
 #include <QAction>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/ScreenTest.h"
@@ -536,6 +538,89 @@ TEST_P(OpsScreenTest, CancelledVouchersAreListedByTheRightNotByTheUserId)
     addUser(52, QStringLiteral("sef casier"));
     setRight(QStringLiteral("acDepunereNumerar"), Right::Full, 52);
     EXPECT_EQ(listed(52), 1);
+}
+
+// "Creaza document nou" above each list of a settlement: the item opens the
+// kind's form on a new document of the settlement's employee; what it saved
+// becomes a line of that list (an advance "A", a settled document "D").
+TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
+{
+    const int person =
+        scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+    const QString name = scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString();
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAvansDecontare* bo = f->Settlement();
+    f->acNewMaster()->trigger();
+    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    // No employee yet: no menu.
+    said.clear();
+    press(f, "acCreazaDecont");
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti persoana!")}));
+    said.clear();
+    Pick(f, "cbSalariat", name);
+    const struct {
+        const char* menuAction;
+        const char* menu;
+        const char* item;
+        int kind;
+        const char* value;
+        const char* tip;
+    } cases[] = {{"acCreazaAvans", "pmAvansNou", "Dispozitie de plata", -110110, "500", "A"},
+                 {"acCreazaDecont", "pmDecontNou", "Dispozitie de incasare", -110113, "40", "D"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        int saved = 0;
+        int presetPerson = 0;
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                said << e->errorText();
+            auto* doc = qobject_cast<TFFDocFinanciarPropriu*>(d);
+            if (!doc) {
+                said << QString::fromLatin1(d->metaObject()->className());
+                return int(QDialog::Rejected);
+            }
+            doc->show();
+            ds::DataSet* dm = doc->Operation()->Master();
+            presetPerson = dm->fieldByName(QStringLiteral("IdPersoana"))->asInteger();
+            Control<wdg::DBDateEdit>(doc, "edData")->setValue(today());
+            Type(doc, "edValDocument", QString::fromLatin1(c.value));
+            Click(doc, "chkConfirmat");
+            doc->ActionList1Update();
+            doc->acSalveaza()->trigger();
+            saved = dm->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+            return int(QDialog::Accepted);
+        });
+        struct RunnerBack {
+            ModalRunner runner;
+            ~RunnerBack() { SetModalRunner(std::move(runner)); }
+        } back{std::move(previous)};
+        f->ActionList1Update();
+        press(f, c.menuAction);
+        auto* menu = f->findChild<QMenu*>(QLatin1String(c.menu));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(c.item))
+                item = a;
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+        EXPECT_TRUE(said.isEmpty()) << joined(said);
+        ASSERT_NE(saved, 0);
+        EXPECT_EQ(presetPerson, person);
+        EXPECT_EQ(scalar(QStringLiteral("select IdTipDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(saved))
+                      .toInt(),
+                  c.kind);
+        EXPECT_EQ(joined(rows(QStringLiteral("select Tip from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1 "
+                                             "and IdDocumentFinanciar = %2")
+                                  .arg(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger())
+                                  .arg(saved))),
+                  c.tip);
+    }
+    // The advance of 500 less the 40 given back.
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), Money::fromInt(460));
 }
 
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);

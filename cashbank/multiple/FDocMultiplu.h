@@ -1,0 +1,39 @@
+#pragma once
+// The grid of a multiple-document kind ("Introducere comisioane",
+// "Introducere dobanzi", "Introducere retrageri numerar"): it opens on an
+// empty grid with one new row; "Salveaza" stores every row and closes (an
+// error keeps the grid open with its rows), "Anuleaza" drops them (after
+// its question) and closes; "Centru cost" is the kind's split entry (none
+// in the bank kinds); the grid's "Centru cost similar" copies the current
+// row's split to the rows without one.
+
+#include "framework/forms/FMaster.h"
+
+namespace pv {
+
+class TFBODocMultiplu;
+
+class TFFDocMultiplu : public TFFMaster {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TFFDocMultiplu(QObject* owner = nullptr);
+
+    TFBODocMultiplu* Documents() const;
+    QAction* acCentruCost() const { return m_acCentruCost; }
+    QAction* acCentruCostSimilar() const { return m_acCentruCostSimilar; }
+
+    void FormCreate() override;
+    // Opened on new documents only: nothing stored is read.
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
+    void acSalveazaExecute() override;
+    void acAnuleazaExecute() override;
+    // A kind that enters a split by hand overrides it.
+    virtual void acCentruCostExecute() {}
+
+private:
+    QAction* m_acCentruCost = nullptr;
+    QAction* m_acCentruCostSimilar = nullptr;
+};
+
+} // namespace pv
