@@ -1,4 +1,5 @@
 #include "cashbank/fiscal/BODocMultipluBonFiscal.h"
+#include <QLineEdit>
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/database/CashIds.h"
