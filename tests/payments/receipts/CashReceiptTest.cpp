@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/FLookupForm.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
@@ -430,6 +431,50 @@ TEST_P(CashReceiptTest, TheDemoHasAgentsReceiptsAndABorder)
     ASSERT_TRUE(list->isActive());
     EXPECT_TRUE(list->locate(QStringLiteral("Numar"), QStringLiteral("CHD-2")));
     EXPECT_EQ(list->fieldByName(QStringLiteral("IdAgent"))->asString(), agents[1]);
+}
+
+// The list filter of the payment family on the receipt screen: each
+// condition keeps the receipts the test counts in their rows directly.
+TEST_P(CashReceiptTest, TheReceiptListIsFilteredByTheFamilysFields)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, ValDisponibila, "
+        "IdTipDocument, IsConfirmat, Sens, IdPartener, IdPunctLucru, IsStornat, IsAlocat) values (1, 9691, 0, 'RF-1', current_date, "
+        "77, 77, 2031, 0, 'I', %1, %2, 0, 0)")
+                                    .arg(Client)
+                                    .arg(North));
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAlocare* bo = f->BOFinanciar();
+    struct Case {
+        const char* field;
+        const char* operand;
+        const char* value;
+        const char* expected; // the same receipts counted from their rows
+    };
+    const Case cases[] = {
+        {"Partener", " like ", "client chit",
+         "select count(*) from _DocumentFinanciar F inner join _Firma P on P.IdFirma = F.IdPartener where F.IdTipDocument = 2031 "
+         "and upper(P.Nume) like 'CLIENT CHIT%'"},
+        {"Punct lucru", " = ", "Punct Nord",
+         "select count(*) from _DocumentFinanciar F inner join _PunctLucru L on L.IdPunctLucru = F.IdPunctLucru where "
+         "F.IdTipDocument = 2031 and L.Nume = 'Punct Nord'"},
+        {"Confirmat", " = ", "1", "select count(*) from _DocumentFinanciar F where F.IdTipDocument = 2031 and F.IsConfirmat = 1"},
+        {"Valoare document", " = ", "77", "select count(*) from _DocumentFinanciar F where F.IdTipDocument = 2031 and F.ValDocument = 77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TFilterClientDataset* filter = bo->Filter();
+        while (!filter->Conditions().isEmpty())
+            filter->RemoveCondition(0);
+        filter->AddCondition(QString::fromLatin1(c.field), QString::fromLatin1(c.operand), QString::fromLatin1(c.value),
+                             QString::fromLatin1(c.value));
+        bo->Master()->close();
+        bo->Master()->open();
+        const int expected = scalar(QString::fromLatin1(c.expected)).toInt();
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(bo->Master()->recordCount(), expected) << errorText();
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(CashReceiptTest);
