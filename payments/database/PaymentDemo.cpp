@@ -87,6 +87,28 @@ void run(Connection& con, const QString& procedure, int document, const QList<QP
     con.callProcedure(procedure, p);
 }
 
+// The rest of a confirming save of a document allocated whole to one
+// invoice: its location row, its allocation row and date (`p` names the
+// document :f, the invoice :d, the amount :v, the day :day and the location
+// row :x), the invoice's rest checked, the partner's balance, the posting.
+void allocateAndPost(Connection& con, const PaymentSide& side, int id, const db::Params& p)
+{
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
+                p);
+    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) "
+                               "values (1, :f, :d, :v, null)")
+                    .arg(QLatin1String(side.allocationTable)),
+                p);
+    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) values (1, :f, :d, :day)")
+                    .arg(QLatin1String(side.momentTable)),
+                p);
+    run(con, QStringLiteral("_VerificaAlocareFacturi"), id);
+    run(con, QStringLiteral("_SaveCreditDocumentIesire"), id,
+        {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
+    run(con, QStringLiteral("_C_ContareDocInTran"), id,
+        {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+}
+
 // One bank document of the kind, confirmed, allocated to the invoice for
 // `amount` and posted.
 void settle(Connection& con, const PaymentKind& kind, const QVariant& account, int invoice, double amount, const QString& number)
@@ -120,20 +142,7 @@ void settle(Connection& con, const PaymentKind& kind, const QVariant& account, i
     con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
                                "IdTipDocBanca) values (1, :f, null, :acc, :tb)"),
                 p);
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
-                p);
-    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) "
-                               "values (1, :f, :d, :v, null)")
-                    .arg(QLatin1String(side.allocationTable)),
-                p);
-    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) values (1, :f, :d, :day)")
-                    .arg(QLatin1String(side.momentTable)),
-                p);
-    run(con, QStringLiteral("_VerificaAlocareFacturi"), id);
-    run(con, QStringLiteral("_SaveCreditDocumentIesire"), id,
-        {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
-    run(con, QStringLiteral("_C_ContareDocInTran"), id,
-        {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+    allocateAndPost(con, side, id, p);
 }
 
 // The first confirmed invoice of the side with a rest, and that rest.
@@ -246,20 +255,7 @@ void cashReceipts(Connection& con)
         con.execute(QStringLiteral("insert into _ChitantaFiscala (IdSpatiu, IdDocumentFinanciar, IdCentralizatorCasa) values (1, :f, :reg)"),
                     p);
         con.execute(QStringLiteral("insert into _DocumentCasa (IdSpatiu, IdDocumentFinanciar, IdCasa) values (1, :f, :desk)"), p);
-        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) "
-                                   "values (1, :f, :d, :v, null)")
-                        .arg(QLatin1String(side.allocationTable)),
-                    p);
-        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) values (1, :f, :d, :day)")
-                        .arg(QLatin1String(side.momentTable)),
-                    p);
-        run(con, QStringLiteral("_VerificaAlocareFacturi"), id);
-        run(con, QStringLiteral("_SaveCreditDocumentIesire"), id,
-            {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
-        run(con, QStringLiteral("_C_ContareDocInTran"), id,
-            {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+        allocateAndPost(con, side, id, p);
         receipts << id;
     }
     const int border = int(ledger::NextCounterId(con, QStringLiteral("DocumentFinanciarMaster")));
