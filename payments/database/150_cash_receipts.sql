@@ -29,3 +29,7 @@ create table _ChitantaSerieDocument (
     IdSerieDocument integer not null,
     primary key (IdSpatiu, IdDocumentFinanciar)
 );
+
+-- The receipts' types (the border types, explanations of the receipts'
+-- kind) are explanations of financial documents.
+update _Explicatie set EsteDocFin = 1 where IdExplicatie in (-2031001, -2031002);
