@@ -433,6 +433,76 @@ TEST_P(CashReceiptTest, TheDemoHasAgentsReceiptsAndABorder)
     EXPECT_EQ(list->fieldByName(QStringLiteral("IdAgent"))->asString(), agents[1]);
 }
 
+// A deleted receipt takes its fiscal receipt row and its own register row
+// with it, so its pre-printed number is offered again; a receipt on a
+// border is not deleted.
+TEST_P(CashReceiptTest, ADeletedReceiptFreesItsNumberAndOneOnABorderStays)
+{
+    numbering("2");
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    f->acNewMasterExecute();
+    ds::DataSet* m = f->BOFinanciar()->Master();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("12")));
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            return picker->cxGrid1->dataSet()->locate(QStringLiteral("Nume"), QStringLiteral("Agent Chitanta Unu")) ? int(QDialog::Accepted)
+                                                                                                                 : int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAgent()->trigger();
+    }
+    ASSERT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
+    save(f);
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << shown().toStdString();
+    const int reg = m->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
+    const QString left = QStringLiteral("select (select count(*) from _ChitantaFiscala where IdDocumentFinanciar = %1) + (select count(*) "
+                                        "from _CentralizatorCasa where IdCentralizatorCasa = %2)")
+                             .arg(doc)
+                             .arg(reg);
+    ASSERT_EQ(scalar(left).toInt(), 2);
+    // On a border it stays.
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, "
+                                               "IsFinalizat, IsAnulat, IdTipDocument) values (-1, 9698, '7', 0, 0, -2026711)"));
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciarMasterXDoc (IdSpatiu, IdDocumentFinanciarMaster, "
+                                               "IdDocumentFinanciar, Tip, Stare) values (1, 9698, %1, 'C', 0)")
+                                    .arg(doc));
+    f->UnconfirmAllowed = f->DeleteAllowed = true;
+    said.clear();
+    errors.clear();
+    QAction* erase = f->findChild<QAction*>(QStringLiteral("acStergere"));
+    ASSERT_NE(erase, nullptr);
+    erase->trigger();
+    EXPECT_TRUE(shown().contains(QStringLiteral("Chitanta se afla pe borderoul 7!"))) << shown().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1);
+    programConnection().execute(QStringLiteral("delete from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = 9698"));
+    erase->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0)
+        << shown().toStdString();
+    EXPECT_EQ(scalar(left).toInt(), 0);
+    // The number is the agent's next free one again.
+    f->acNewMasterExecute();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            return picker && picker->cxGrid1->dataSet()->locate(QStringLiteral("Nume"), QStringLiteral("Agent Chitanta Unu"))
+                       ? int(QDialog::Accepted)
+                       : int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAgent()->trigger();
+    }
+    EXPECT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
+}
+
 // The list filter of the payment family on the receipt screen: each
 // condition keeps the receipts the test counts in their rows directly.
 TEST_P(CashReceiptTest, TheReceiptListIsFilteredByTheFamilysFields)
