@@ -20,7 +20,8 @@ void TFBODocFinanciarPlataChitanta::DataModuleCreate()
     TFBODocFinanciarAlocare::DataModuleCreate();
     AskUnallocatedRest = true;
     if (ProgramConnection())
-        Component<ds::DataSet>(QStringLiteral("Case"))->open();
+        for (const char* name : {"Case", "qDecont"})
+            Component<ds::DataSet>(QLatin1String(name))->open();
 }
 
 void TFBODocFinanciarPlataChitanta::BOManager_M_OnPutMasterIdPlataChitanta()
@@ -38,6 +39,23 @@ void TFBODocFinanciarPlataChitanta::BOManager_M_OnPutMasterIdPlataChitanta()
 void TFBODocFinanciarPlataChitanta::MasterIdCasaChange(ds::Field* Sender)
 {
     payments::TakeCashDeskCurrency(*Component<ds::DataSet>(QStringLiteral("Case")), *Sender, *Master());
+    if (!Sender->isNull())
+        Master()->fieldByName(QStringLiteral("IdDecont"))->clear();
+}
+
+void TFBODocFinanciarPlataChitanta::MasterIdDecontChange(ds::Field* Sender)
+{
+    if (!Sender->isNull())
+        Master()->fieldByName(QStringLiteral("IdCasa"))->clear();
+}
+
+void TFBODocFinanciarPlataChitanta::qDecontCalcFields(ds::DataSet* DataSet)
+{
+    const ds::Field* day = DataSet->fieldByName(QStringLiteral("Data"));
+    DataSet->fieldByName(QStringLiteral("NumeAvans"))
+        ->setAsString(DataSet->fieldByName(QStringLiteral("Numar"))->asString() + QStringLiteral(" din ")
+                      + (day->isNull() ? QString() : day->asDateTime().date().toString(QStringLiteral("dd/MM/yyyy"))) + QStringLiteral(" - ")
+                      + DataSet->fieldByName(QStringLiteral("Persoana"))->asString());
 }
 
 void TFBODocFinanciarPlataChitanta::BOManager__BeforeUpdatesPlataChitanta()
@@ -49,7 +67,7 @@ void TFBODocFinanciarPlataChitanta::BOManager__BeforeUpdatesPlataChitanta()
     const payments::NewDocumentContext* ctx = payments::NewDocumentContext::Current();
     const bool fromSettlement = ctx && ctx->values.person != 0;
     if (!fromSettlement && documents::FlagSet(m, "IsConfirmat") && !ConfirmedOnEntry
-        && m->fieldByName(QStringLiteral("IdCasa"))->isNull() && m->fieldByName(QStringLiteral("IdDocumentFinanciarRef"))->isNull()
+        && m->fieldByName(QStringLiteral("IdCasa"))->isNull() && m->fieldByName(QStringLiteral("IdDecont"))->isNull()
         && TranslatedMessageDlg(Translate(QStringLiteral("Nu ati ales nici o casa nici un decont!")) + QStringLiteral("\r\n")
                                     + Translate(QStringLiteral("Doriti sa salvati documentul?")),
                                 MessageKind::Confirmation, MessageButtons::YesNo)

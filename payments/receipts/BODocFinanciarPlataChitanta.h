@@ -17,6 +17,9 @@ public:
     Q_INVOKABLE void BOManager_M_OnPutMasterIdPlataChitanta();
     Q_INVOKABLE void BOManager__BeforeUpdatesPlataChitanta();
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
+    // A desk or a settlement, not both: choosing one clears the other.
+    Q_INVOKABLE void MasterIdDecontChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void qDecontCalcFields(pv::ds::DataSet* DataSet);
 
 protected:
     void DataModuleCreate() override;

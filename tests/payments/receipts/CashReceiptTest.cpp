@@ -88,6 +88,11 @@ protected:
                                    "values (%1, 'CJ', 500, 999, 1, null)")
                         .arg(Series));
         con.execute(QStringLiteral("insert into _SerieDocumentXTipDocument (IdSerieDocument, IdTipDocument) values (%1, 2031)").arg(Series));
+        // An employee's advance settlement a payment may be made within.
+        con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, IdOperator, Numar, Data, "
+                                   "IsFinalizat, IsAnulat, IdTipDocument, IdPersoana) values (1, 9697, 1, 'D-5', current_date, 0, 0, "
+                                   "-120018, %1)")
+                        .arg(AgentTwo));
         writeInvoice({ClientInvoice, "FCC-1", 5, 200}, -1005, Client, North, QStringLiteral("_FacturaOut"), 9600);
         writeInvoice({SupplierInvoice, "FFC-1", 5, 90}, 819, Supplier, 0, QStringLiteral("_FacturaIn"), 9600);
     }
@@ -373,6 +378,35 @@ TEST_P(CashReceiptTest, APaymentWithoutDeskOrSettlementAsks)
     EXPECT_TRUE(asked.contains(question));
     EXPECT_EQ(stored(doc, QStringLiteral("IsConfirmat")), QStringLiteral("1")) << errorText();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentCasa where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0);
+
+    // A desk or a settlement, not both; one paid within a settlement asks
+    // nothing and is linked to it.
+    const QString link = QStringLiteral("select (select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = "
+                                        "9697 and Tip = 'D' and IdDocumentFinanciar = %1) || '|' || (select count(*) from _DocumentCasa "
+                                        "where IdDocumentFinanciar = %1)");
+    for (const bool confirmWithinSettlement : {false, true}) {
+        SCOPED_TRACE(confirmWithinSettlement ? "confirmed within the settlement" : "moved to a desk");
+        newDocument(f, QStringLiteral("Furnizor Chitanta"), QStringLiteral("7"), QStringLiteral("PC-D"));
+        ds::DataSet* m = f->BOFinanciar()->Master();
+        ASSERT_TRUE(Pick(f, "lcbCasa", QStringLiteral("Casa Chitanta Punct")));
+        ASSERT_TRUE(Pick(f, "lcbDecont", QStringLiteral("D-5 din ")));
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCasa"))->isNull());
+        asked.clear();
+        if (confirmWithinSettlement)
+            ASSERT_TRUE(Click(f, "chkConfirmat"));
+        save(f);
+        const int within = f->BOFinanciar()->CurrentIdDocument();
+        EXPECT_FALSE(asked.contains(question)) << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(scalar(link.arg(within)).toString(), QStringLiteral("1|0")) << shown().toStdString();
+        if (confirmWithinSettlement)
+            break;
+        ASSERT_TRUE(Pick(f, "lcbCasa", QStringLiteral("Casa Chitanta Punct")));
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+        save(f);
+        EXPECT_EQ(scalar(link.arg(within)).toString(), QStringLiteral("0|1")) << shown().toStdString();
+        if (f->InDetailView)
+            f->acMasterDetail()->trigger();
+    }
 
     // From a settlement, for its employee: no question.
     asked.clear();
