@@ -121,6 +121,28 @@ protected:
     {
         return scalar(QStringLiteral("select %1 from _DocumentFinanciar where IdDocumentFinanciar = %2").arg(column).arg(doc)).toString();
     }
+    // The agent picker `open` shows: the names it offers; `name` chosen.
+    QStringList chooseAgent(const QString& name, const std::function<void()>& open)
+    {
+        QStringList offered;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* agents = picker->cxGrid1->dataSet();
+            for (agents->first(); !agents->eof(); agents->next())
+                offered << agents->fieldByName(QStringLiteral("Nume"))->asString();
+            return agents->locate(QStringLiteral("Nume"), name) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        open();
+        return offered;
+    }
+    // "..." beside "Agent".
+    QStringList chooseAgent(TFFDocFinChitanta* f, const QString& name)
+    {
+        f->ActionList1Update();
+        return chooseAgent(name, [f] { f->acAgent()->trigger(); });
+    }
     static bool bandShown(QWidget* f, const char* band)
     {
         auto* w = f->findChild<QWidget*>(QLatin1String(band));
@@ -266,22 +288,7 @@ TEST_P(CashReceiptTest, AnAgentsReceiptTakesHisNextFreeNumber)
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
     ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("40")));
-    QStringList offered;
-    const auto chooseAgent = [&](const QString& name, const std::function<void()>& open) {
-        offered.clear();
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            ds::DataSet* agents = picker->cxGrid1->dataSet();
-            for (agents->first(); !agents->eof(); agents->next())
-                offered << agents->fieldByName(QStringLiteral("Nume"))->asString();
-            return agents->locate(QStringLiteral("Nume"), name) ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        });
-        open();
-    };
-    f->ActionList1Update();
-    chooseAgent(QStringLiteral("Agent Chitanta Unu"), [&] { f->acAgent()->trigger(); });
+    const QStringList offered = chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
     EXPECT_TRUE(offered.contains(QStringLiteral("Agent Chitanta Unu")));
     EXPECT_FALSE(offered.contains(QStringLiteral("Agent Chitanta Doi"))) << "the agent of another work point";
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdAgent"))->asInteger(), AgentOne);
@@ -326,8 +333,7 @@ TEST_P(CashReceiptTest, AnAgentsReceiptTakesHisNextFreeNumber)
     f->acNewMasterExecute();
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
-    f->ActionList1Update();
-    chooseAgent(QStringLiteral("Agent Chitanta Unu"), [&] { f->acAgent()->trigger(); });
+    chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
     auto* numbers = Control<QComboBox>(f, "lcbSeriaLK2");
     ASSERT_NE(numbers, nullptr);
     QStringList free;
@@ -480,17 +486,7 @@ TEST_P(CashReceiptTest, ADeletedReceiptFreesItsNumberAndOneOnABorderStays)
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
     ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("12")));
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            return picker->cxGrid1->dataSet()->locate(QStringLiteral("Nume"), QStringLiteral("Agent Chitanta Unu")) ? int(QDialog::Accepted)
-                                                                                                                 : int(QDialog::Rejected);
-        });
-        f->ActionList1Update();
-        f->acAgent()->trigger();
-    }
+    chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
     ASSERT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
     save(f);
     const int doc = f->BOFinanciar()->CurrentIdDocument();
@@ -524,16 +520,7 @@ TEST_P(CashReceiptTest, ADeletedReceiptFreesItsNumberAndOneOnABorderStays)
     f->acNewMasterExecute();
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            return picker && picker->cxGrid1->dataSet()->locate(QStringLiteral("Nume"), QStringLiteral("Agent Chitanta Unu"))
-                       ? int(QDialog::Accepted)
-                       : int(QDialog::Rejected);
-        });
-        f->ActionList1Update();
-        f->acAgent()->trigger();
-    }
+    chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
     EXPECT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
 }
 
