@@ -101,7 +101,10 @@ void unconfirmBorder(ProcCall& call)
 // before it is taken off the border.
 void removeReceiptRows(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
 {
-    if (what != documents::Reversal::Delete || doc.kind.letter.compare(QStringLiteral("DF"), Qt::CaseInsensitive) != 0)
+    // The receipts' tables are the cash side's: a program without it has
+    // no receipt to delete.
+    if (what != documents::Reversal::Delete || doc.kind.letter.compare(QStringLiteral("DF"), Qt::CaseInsensitive) != 0
+        || !con.tableExists(QStringLiteral("_ChitantaFiscala")))
         return;
     const db::Params key = params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("f"), doc.idDocument}});
     const QVariant border = con.scalar(QStringLiteral("select min(M.Numar) from _DocumentFinanciarMasterXDoc X inner join "
