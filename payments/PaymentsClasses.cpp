@@ -21,12 +21,13 @@ void RegisterPaymentsClasses()
     payments::RegisterOtherClasses();
     payments::RegisterCommonClasses();
     payments::RegisterAdvanceClasses();
+    // The cash receipts are rows of the family too: their classes first.
+    payments::RegisterReceiptsClasses();
     payments::RegisterDocumentsClasses();
     payments::RegisterSettlementClasses();
     payments::RegisterMultipleClasses();
     payments::RegisterMaintenanceClasses();
     payments::RegisterLoansClasses();
-    payments::RegisterReceiptsClasses();
 }
 
 } // namespace pv

@@ -3,6 +3,7 @@
 // payment that settles a supplier invoice whole and a bank collection that
 // settles half of a client invoice, each confirmed, allocated and posted as
 // a confirming save does.
+#include "cashbank/database/CashIds.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "payments/database/PaymentKinds.h"
@@ -86,6 +87,28 @@ void run(Connection& con, const QString& procedure, int document, const QList<QP
     con.callProcedure(procedure, p);
 }
 
+// The rest of a confirming save of a document allocated whole to one
+// invoice: its location row, its allocation row and date (`p` names the
+// document :f, the invoice :d, the amount :v, the day :day and the location
+// row :x), the invoice's rest checked, the partner's balance, the posting.
+void allocateAndPost(Connection& con, const PaymentSide& side, int id, const db::Params& p)
+{
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
+                p);
+    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) "
+                               "values (1, :f, :d, :v, null)")
+                    .arg(QLatin1String(side.allocationTable)),
+                p);
+    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) values (1, :f, :d, :day)")
+                    .arg(QLatin1String(side.momentTable)),
+                p);
+    run(con, QStringLiteral("_VerificaAlocareFacturi"), id);
+    run(con, QStringLiteral("_SaveCreditDocumentIesire"), id,
+        {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
+    run(con, QStringLiteral("_C_ContareDocInTran"), id,
+        {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+}
+
 // One bank document of the kind, confirmed, allocated to the invoice for
 // `amount` and posted.
 void settle(Connection& con, const PaymentKind& kind, const QVariant& account, int invoice, double amount, const QString& number)
@@ -119,20 +142,7 @@ void settle(Connection& con, const PaymentKind& kind, const QVariant& account, i
     con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
                                "IdTipDocBanca) values (1, :f, null, :acc, :tb)"),
                 p);
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
-                p);
-    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) "
-                               "values (1, :f, :d, :v, null)")
-                    .arg(QLatin1String(side.allocationTable)),
-                p);
-    con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) values (1, :f, :d, :day)")
-                    .arg(QLatin1String(side.momentTable)),
-                p);
-    run(con, QStringLiteral("_VerificaAlocareFacturi"), id);
-    run(con, QStringLiteral("_SaveCreditDocumentIesire"), id,
-        {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
-    run(con, QStringLiteral("_C_ContareDocInTran"), id,
-        {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 101}});
+    allocateAndPost(con, side, id, p);
 }
 
 // The first confirmed invoice of the side with a rest, and that rest.
@@ -195,6 +205,77 @@ void otherPayment(Connection& con, const QVariant& account)
         {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 100}});
 }
 
+// A cash receipt of each of the first two sales agents (today, into the
+// head office's cash desk, collecting a part of the first open client
+// invoice), confirmed and posted, and an open border of the first agent's
+// receipt, of the border type paid into the bank.
+void cashReceipts(Connection& con)
+{
+    const db::ResultSet agents =
+        con.select(QStringLiteral("select IdPersoana from _Persoana where IsAgentVanzari = 1 order by IdPersoana limit 2"));
+    const auto [invoice, rest] = openInvoice(con, PaymentSideOf('I'));
+    if (agents.rows.size() < 2 || invoice == 0 || rest < 1)
+        return;
+    const db::ResultSet inv = con.select(QStringLiteral("select IdPartener, IdPunctLucru, IdValuta from _Document where IdSpatiu = 1 "
+                                                        "and IdDocument = :d"),
+                                         params({{QStringLiteral("d"), invoice}}));
+    const PaymentSide& side = PaymentSideOf('I');
+    const QDateTime day(QDate::currentDate(), QTime(0, 0));
+    constexpr int BorderBankType = -2031002;
+    QList<int> receipts;
+    for (int a = 0; a < 2; ++a) {
+        const int id = int(ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar")));
+        const int reg = int(ledger::NextCounterId(con, QStringLiteral("CentralizatorCasa")));
+        // A fifth and a tenth of what is left of the invoice.
+        const double value = Money::fromDouble(rest / (a == 0 ? 5 : 10)).rounded(2).toDouble();
+        const db::Params p = params({{QStringLiteral("f"), id},
+                                     {QStringLiteral("n"), QStringLiteral("CHD-%1").arg(a + 1)},
+                                     {QStringLiteral("t"), TipChitantaCasa},
+                                     {QStringLiteral("v"), value},
+                                     {QStringLiteral("p"), inv.rows[0][0]},
+                                     {QStringLiteral("pl"), inv.rows[0][1]},
+                                     {QStringLiteral("val"), inv.rows[0][2]},
+                                     {QStringLiteral("day"), day},
+                                     {QStringLiteral("e"), BorderBankType},
+                                     {QStringLiteral("reg"), reg},
+                                     {QStringLiteral("ag"), agents.rows[a][0]},
+                                     {QStringLiteral("desk"), cashbank::DemoCashDesk},
+                                     {QStringLiteral("d"), invoice},
+                                     {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                                   "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
+                                   "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IdPunctLucru, IsAvans, "
+                                   "IdValutaAlocare, CursValutarAlocare, ValoareValutaFacturi, IdExpl, Comment) values (1, :f, 0, :n, "
+                                   ":day, :day, :v, 0, getdate(), 1, :t, 0, :val, 1, getdate(), 1, 1, 'I', 1, :p, :pl, 0, :val, 1, "
+                                   ":v, :e, 'Incasare agent')"),
+                    p);
+        con.execute(QStringLiteral("insert into _CentralizatorCasa (IdSpatiu, IdCentralizatorCasa, IdAgent, IsFinalizat) values "
+                                   "(1, :reg, :ag, 0)"),
+                    p);
+        con.execute(QStringLiteral("insert into _ChitantaFiscala (IdSpatiu, IdDocumentFinanciar, IdCentralizatorCasa) values (1, :f, :reg)"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocumentCasa (IdSpatiu, IdDocumentFinanciar, IdCasa) values (1, :f, :desk)"), p);
+        allocateAndPost(con, side, id, p);
+        receipts << id;
+    }
+    const int border = int(ledger::NextCounterId(con, QStringLiteral("DocumentFinanciarMaster")));
+    const db::Params b = params({{QStringLiteral("b"), border},
+                                 {QStringLiteral("day"), day},
+                                 {QStringLiteral("ag"), agents.rows[0][0]},
+                                 {QStringLiteral("val"), inv.rows[0][2]},
+                                 {QStringLiteral("e"), BorderBankType},
+                                 {QStringLiteral("f"), receipts.first()}});
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, IdOperator, Numar, Data, "
+                               "ValoareTotala, IsFinalizat, DataIntroducere, IsAnulat, Descriere, IdTipDocument, IdPersoana, IdValuta) "
+                               "select -1, :b, 1, null, :day, ValDocument, 0, :day, 0, 'Borderou demo', -2026711, :ag, :val "
+                               "from _DocumentFinanciar where IdSpatiu = 1 and IdDocumentFinanciar = :f"),
+                b);
+    con.execute(QStringLiteral("insert into _BorderouChitante (IdSpatiu, IdDocumentFinanciarMaster, IdExplicatie) values (-1, :b, :e)"), b);
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMasterXDoc (IdSpatiu, IdDocumentFinanciarMaster, IdDocumentFinanciar, Tip, "
+                               "Stare) values (1, :b, :f, 'C', 0)"),
+                b);
+}
+
 } // namespace paymentdemo
 
 void DemoSettleInvoice(Connection& con, const PaymentKind& kind, int account, int invoice, double amount, const QString& number)
@@ -220,6 +301,7 @@ void LoadDocumentsDemo(Connection& con)
     if (const auto [invoice, rest] = openInvoice(con, PaymentSideOf('I')); invoice != 0)
         settle(con, *collection, account, invoice, Money::fromDouble(rest / 2).rounded(2).toDouble(), QStringLiteral("IB1"));
     otherPayment(con, account);
+    cashReceipts(con);
 }
 
 } // namespace pv::payments

@@ -108,6 +108,13 @@ const QList<PaymentKind>& PaymentKinds()
         {"TFBODocFinanciarPlataCentruCost", "TFFDocFinanciarPlataCentruCost", "Plati pe centre de cost", "acPlataCentruCost",
          TipPlataCentruCost, 'O', "Plata pe centre de cost", true, false, false, "5121", "TFBODocFinanciarPlataCentruCost",
          "TFFDocFinanciar"},
+        // The cash receipt and the payment of invoices by receipt: cash
+        // documents (a desk of their own), the money on 5311.
+        {"TFBODocFinIncasareChitanta", "TFFDocFinIncasareChitanta", "Chitanta de casa", "acChitantaCasa", TipChitantaCasa, 'I',
+         "Chitanta casa", false, true, false, "5311", "TFBODocFinIncasareChitanta", "TFFDocFinChitanta", true},
+        {"TFBODocFinanciarPlataChitanta", "TFFDocFinanciarPlataChitanta", "Plata furnizor chitanta", "acPlataChitanta",
+         TipPlataChitanta, 'O', "Plata chitanta", false, true, false, "5311", "TFBODocFinanciarPlataChitanta", "TFFDocFinanciar",
+         true},
     };
     return kinds;
 }

@@ -105,6 +105,9 @@ constexpr int TipInchidereAvansPlata = -12003;
 constexpr int TipInchidereAvansIncasare = -12004;
 // Payments allocated to the cost-centre lines of supplier invoices.
 constexpr int TipPlataCentruCost = -1000132;
+// The cash receipt of a client and the payment of a supplier by receipt.
+constexpr int TipChitantaCasa = 2031;
+constexpr int TipPlataChitanta = -333;
 // A rest below half a cent is nothing.
 constexpr double RestTolerance = 0.005;
 

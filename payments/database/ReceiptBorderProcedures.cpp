@@ -2,6 +2,7 @@
 // own series of border numbers, the deposit of a confirmed cash border
 // into its cash desk, and the unconfirmation that undoes it.
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "payments/database/PaymentsProcedureGroups.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -94,10 +95,51 @@ void unconfirmBorder(ProcCall& call)
                 key);
 }
 
+// A deleted cash receipt takes its fiscal receipt row (so its pre-printed
+// number is free again), the document series it was numbered from and its
+// own cash register row with it; a receipt on a border is not deleted
+// before it is taken off the border.
+void removeReceiptRows(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
+{
+    // The receipts' tables are the cash side's: a program without it has
+    // no receipt to delete.
+    if (what != documents::Reversal::Delete || doc.kind.letter.compare(QStringLiteral("DF"), Qt::CaseInsensitive) != 0
+        || !con.tableExists(QStringLiteral("_ChitantaFiscala")))
+        return;
+    const db::Params key = params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("f"), doc.idDocument}});
+    const QVariant border = con.scalar(QStringLiteral("select min(M.Numar) from _DocumentFinanciarMasterXDoc X inner join "
+                                                      "_DocumentFinanciarMaster M on M.IdDocumentFinanciarMaster = "
+                                                      "X.IdDocumentFinanciarMaster where X.IdSpatiu = :s and "
+                                                      "X.IdDocumentFinanciar = :f and X.Tip = 'C' and M.IdTipDocument = -2026711"),
+                                       key);
+    if (con.scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdSpatiu = :s and "
+                                  "IdDocumentFinanciar = :f and Tip = 'C'"),
+                   key)
+            .toInt()
+        > 0)
+        throw DbError(QStringLiteral("Chitanta se afla pe borderoul %1! Scoateti-o intai de pe borderou.").arg(border.toString()));
+    const QVariant reg = con.scalar(QStringLiteral("select IdCentralizatorCasa from _ChitantaFiscala where IdSpatiu = :s and "
+                                                   "IdDocumentFinanciar = :f"),
+                                    key);
+    con.execute(QStringLiteral("delete from _ChitantaFiscala where IdSpatiu = :s and IdDocumentFinanciar = :f"), key);
+    con.execute(QStringLiteral("delete from _ChitantaSerieDocument where IdSpatiu = :s and IdDocumentFinanciar = :f"), key);
+    if (reg.isNull())
+        return;
+    // Only a receipt's own register row goes (it has no date, number or
+    // finalisation): a cash register's row stays.
+    db::Params r = key;
+    r.set(QStringLiteral("c"), reg);
+    con.execute(QStringLiteral("delete from _CentralizatorCasa where IdSpatiu = :s and IdCentralizatorCasa = :c and not exists "
+                               "(select 1 from _ChitantaFiscala X where X.IdSpatiu = :s and X.IdCentralizatorCasa = :c) "
+                               "and Data is null and Numar is null and coalesce(IsFinalizat, 0) = 0"),
+                r);
+}
+
 } // namespace receiptborder
 
 void RegisterReceiptBorderProcedures()
 {
+    documents::registerReversalStep(QStringLiteral("cash receipt rows"), receiptborder::removeReceiptRows);
     auto& r = ProcedureRegistry::instance();
     const QList<db::ProcParamDef> border{in("@IdSpatiu", FieldType::Integer),
                                          in("@IdDocumentFinanciarMaster", FieldType::Integer)};

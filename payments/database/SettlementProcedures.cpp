@@ -355,6 +355,65 @@ void reverseSettlement(Connection& con, const documents::DocumentRef& doc, docum
     }
 }
 
+// _ScadeCostFacturaDiscount: a supplier's credit note on an invoice takes
+// its taxable base off the cost of the invoices it is attached to, spread
+// in proportion to their values to the cent (halves to the even cent), the
+// last invoice taking the rest. Run at every save of the confirmed credit
+// note, it replaces what it wrote before.
+Money moneyOf(const QVariant& v)
+{
+    return v.isNull() ? Money() : Money::fromDouble(db::convertValue(v, FieldType::Float).toDouble()).rounded(4);
+}
+
+void scadeCostFacturaDiscount(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params k = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                                 {QStringLiteral("f"), call.inInt(QStringLiteral("@IdDocumentFinanciar"))}});
+    con.execute(QStringLiteral("delete from _FacturaReducereCost where IdSpatiu = :s and IdDocumentFinanciar = :f"), k);
+    const QVariant base = con.scalar(QStringLiteral("select coalesce(FA.BazaImpozitare, D.ValDocument - coalesce(FA.ValTVA, 0)) "
+                                                    "from _DocumentFinanciar D left join _Factura FA on FA.IdSpatiu = D.IdSpatiu "
+                                                    "and FA.IdDocument = D.IdDocument where D.IdSpatiu = :s and D.IdDocumentFinanciar = :f"),
+                                     k);
+    const db::ResultSet invoices = con.select(
+        QStringLiteral("select X.IdDocument, coalesce(FA.ValDePlata, 0) from _DocumentFinanciarXDocument X left join _Factura FA "
+                       "on FA.IdSpatiu = X.IdSpatiu and FA.IdDocument = X.IdDocument where X.IdSpatiu = :s and "
+                       "X.IdDocumentFinanciar = :f order by X.IdDocument"),
+        k);
+    const Money total = [&] {
+        Money sum;
+        for (const auto& r : invoices.rows)
+            sum = sum + moneyOf(r[1]);
+        return sum;
+    }();
+    if (base.isNull() || invoices.isEmpty() || total.isZero())
+        return;
+    const Money discount = moneyOf(base);
+    Money given;
+    for (int i = 0; i < invoices.rows.size(); ++i) {
+        const Money value = moneyOf(invoices.rows[i][1]);
+        const Money share = i + 1 == invoices.rows.size()
+                                ? discount - given
+                                : Money::fromDouble(discount.toDouble() * value.toDouble() / total.toDouble()).rounded(2);
+        given = given + share;
+        db::Params p = k;
+        p.set(QStringLiteral("d"), invoices.rows[i][0]);
+        p.set(QStringLiteral("v"), QVariant::fromValue(share));
+        con.execute(QStringLiteral("insert into _FacturaReducereCost (IdSpatiu, IdDocument, IdDocumentFinanciar, Valoare) "
+                                   "values (:s, :d, :f, :v)"),
+                    p);
+    }
+}
+
+// An unconfirmed or deleted credit note gives the cost back.
+void giveCostBack(Connection& con, const documents::DocumentRef& doc, documents::Reversal)
+{
+    if (doc.kind.letter.compare(QStringLiteral("DF"), Qt::CaseInsensitive) != 0)
+        return;
+    con.execute(QStringLiteral("delete from _FacturaReducereCost where IdSpatiu = :s and IdDocumentFinanciar = :f"),
+                params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("f"), doc.idDocument}}));
+}
+
 } // namespace settlementdb
 
 void RegisterSettlementProcedures()
@@ -375,6 +434,9 @@ void RegisterSettlementProcedures()
     r.add(def("_C_InsertDocAfterUpdates", {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
               insertDocAfterUpdates));
     documents::registerReversalStep(QStringLiteral("settlement companions"), reverseSettlement);
+    r.add(def("_ScadeCostFacturaDiscount", {in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)},
+              scadeCostFacturaDiscount));
+    documents::registerReversalStep(QStringLiteral("credit note cost reductions"), giveCostBack);
 }
 
 } // namespace pv::payments

@@ -70,7 +70,8 @@ bool TFBODocumenteFB::SeesAllTypes()
 
 void TFBODocumenteFB::BOManager__OnInitializeDictionary()
 {
-    for (const char* name : {"qFirma", "qTipDocument", "qTipPlata", "qCentruCost"})
+    // The work categories are the detailed register's.
+    for (const char* name : {"qFirma", "qTipDocument", "qTipPlata", "qCentruCost", "qCategorieLucrari"})
         if (auto* d = Component<ds::DataSet>(QLatin1String(name))) {
             d->close();
             d->open();
@@ -239,8 +240,12 @@ void LineInCurrency(ds::DataSet* l)
 
 } // namespace docfb
 
-// A line's amounts recomputed from one that changed: the fields the step
-// writes do not start it again, and an error leaves the next change free.
+void TFBODocumenteFB::FollowLineValue(ds::DataSet* l)
+{
+    LineWithVat(l);
+    LineInCurrency(l);
+}
+
 void TFBODocumenteFB::RecomputeLine(const std::function<void(ds::DataSet*)>& step)
 {
     if (m_inLineChange)
@@ -249,13 +254,7 @@ void TFBODocumenteFB::RecomputeLine(const std::function<void(ds::DataSet*)>& ste
     step(DocumentCC());
 }
 
-void TFBODocumenteFB::DocumentCCValoareChange(ds::Field*)
-{
-    RecomputeLine([&](ds::DataSet* l) {
-        LineWithVat(l);
-        LineInCurrency(l);
-    });
-}
+void TFBODocumenteFB::DocumentCCValoareChange(ds::Field*) { RecomputeLine(FollowLineValue); }
 
 void TFBODocumenteFB::DocumentCCValoareValutaChange(ds::Field*)
 {
@@ -266,13 +265,7 @@ void TFBODocumenteFB::DocumentCCValoareValutaChange(ds::Field*)
     });
 }
 
-void TFBODocumenteFB::DocumentCCTVAChange(ds::Field*)
-{
-    RecomputeLine([&](ds::DataSet* l) {
-        LineWithVat(l);
-        LineInCurrency(l);
-    });
-}
+void TFBODocumenteFB::DocumentCCTVAChange(ds::Field*) { RecomputeLine(FollowLineValue); }
 
 void TFBODocumenteFB::DocumentCCCursChange(ds::Field*)
 {

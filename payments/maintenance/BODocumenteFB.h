@@ -73,12 +73,18 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // A line's amounts recomputed from one that changed: the fields the
+    // step writes do not start it again, and an error leaves the next
+    // change free.
+    void RecomputeLine(const std::function<void(ds::DataSet*)>& step);
+    // The value with VAT and the value in currency of the line `l` from its
+    // value in lei (rounded to four decimals), each where its inputs are set.
+    static void FollowLineValue(ds::DataSet* l);
 
 private:
     void OpenLines();
     void FilterPayments();
     void CheckLines();
-    void RecomputeLine(const std::function<void(ds::DataSet*)>& step);
     bool m_inLineChange = false;
     bool m_walking = false;
     bool m_recalculating = false;

@@ -10,6 +10,7 @@
 #include "framework/data/Resource.h"
 #include "framework/forms/FormHostServices.h"
 #include "payments/maintenance/BODocumenteFB.h"
+#include "payments/maintenance/BODocumenteFBDetalii.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -68,6 +69,10 @@ TFFDocumenteFB::TFFDocumenteFB(QObject* owner) : TFFMaster(owner)
         Documents()->Save();
         Documents()->RecalcLineRest();
     });
+    m_acStergeCategorii = action("acStergeCategorii", "Sterge toate categoriile de pe linia curenta", [this] {
+        if (auto* bo = qobject_cast<TFBODocumenteFBDetalii*>(BO))
+            bo->ClearCategories();
+    });
 
     auto* layout = qobject_cast<QVBoxLayout*>(ClientArea()->layout());
     layout->insertWidget(0, MakeToolBar(ClientArea(), QStringLiteral("tbDocumente"),
@@ -117,6 +122,25 @@ void TFFDocumenteFB::FormCreate()
         m_dsPayments->setDataSet(bo->Plati());
     }
     ShowCostCentreColumns();
+    if (Detailed())
+        ShowDetailedLayout();
+}
+
+bool TFFDocumenteFB::Detailed() const { return qobject_cast<TFBODocumenteFBDetalii*>(BO) != nullptr; }
+
+void TFFDocumenteFB::ShowDetailedLayout()
+{
+    m_acAdaugaAlocare->setText(QStringLiteral("Adauga pozitie noua in  document"));
+    m_acStergeAlocare->setText(QStringLiteral("Sterge pozitie din document"));
+    // No payments, no partner card, no print; a line has no rest to pay.
+    for (QAction* a : {m_acAdaugaPlata, m_acStergePlata, m_acCalculeazaRest, m_acModificaPartener, m_acTiparesteDocument})
+        a->setVisible(false);
+    for (QWidget* w : {static_cast<QWidget*>(m_grid3), static_cast<QWidget*>(m_lblPaymentTotal), static_cast<QWidget*>(m_lblRest)})
+        w->setVisible(false);
+    if (wdg::GridColumn* rest = m_grid2->columns().find(QStringLiteral("RestPlata")))
+        rest->setVisible(false);
+    m_grid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_grid2->addAction(m_acStergeCategorii);
 }
 
 void TFFDocumenteFB::ShowCostCentreColumns()
@@ -194,6 +218,8 @@ void TFFDocumenteFB::ActionList1Update()
     m_acAdaugaPlata->setEnabled(editable && line);
     m_acStergePlata->setEnabled(editable && payment);
     m_acCalculeazaRest->setEnabled(editable && line);
+    m_acStergeCategorii->setVisible(Detailed());
+    m_acStergeCategorii->setEnabled(editable && line && Detailed());
     const auto money = [](double v) { return QString::number(v, 'f', 2); };
     m_lblLineTotals->setText(QStringLiteral("Total pe factura cu TVA  =  %1  RON      Total valuta pe factura cu TVA  =  %2")
                                  .arg(money(bo->TotalCuTva()), money(bo->TotalValuta())));

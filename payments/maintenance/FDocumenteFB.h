@@ -2,6 +2,10 @@
 // "Intretinere documente": three grids one above the other, the documents,
 // the cost-centre lines of the current document and the payments of the
 // current line, each edited in place, with the totals of the document below.
+// Its kind "Intretinere documente in detaliu" (over TFBODocumenteFBDetalii)
+// prices the lines by quantity, classifies them by work categories ("Sterge
+// toate categoriile de pe linia curenta" on the lines' menu) and has no
+// payments, partner card or print.
 
 #include "framework/forms/FMaster.h"
 
@@ -34,6 +38,7 @@ public:
     QAction* acCalculeazaRest() const { return m_acCalculeazaRest; }
     QAction* acModificaPartener() const { return m_acModificaPartener; }
     QAction* acTiparesteDocument() const { return m_acTiparesteDocument; }
+    QAction* acStergeCategorii() const { return m_acStergeCategorii; }
     QLabel* lblTotal() const { return m_lblTotal; }
     QLabel* lblRest() const { return m_lblRest; }
 
@@ -65,6 +70,10 @@ private:
     QAction* m_acAdaugaPlata = nullptr;
     QAction* m_acStergePlata = nullptr;
     QAction* m_acCalculeazaRest = nullptr;
+    QAction* m_acStergeCategorii = nullptr;
+    // The detailed register's screen.
+    bool Detailed() const;
+    void ShowDetailedLayout();
 };
 
 } // namespace pv

@@ -1,5 +1,6 @@
 #include "framework/data/ClassRegistry.h"
 #include "payments/maintenance/BODocumenteFB.h"
+#include "payments/maintenance/BODocumenteFBDetalii.h"
 #include "payments/maintenance/BOImportDeconturi.h"
 #include "payments/maintenance/FDocumenteFB.h"
 #include "payments/maintenance/FImportDeconturi.h"
@@ -14,6 +15,10 @@ void RegisterMaintenanceClasses()
     RegisterClass<TFFImportDeconturi>();
     RegisterClass<TFBODocumenteFB>();
     RegisterClass<TFFDocumenteFB>();
+    RegisterClass<TFBODocumenteFBDetalii>();
+    // The detailed register's screen is a kind of the register's: its window
+    // is not taken for the register's, nor the register's for it.
+    RegisterKind(QStringLiteral("TFFDocumenteFBDetalii"), QStringLiteral("TFFDocumenteFB"));
 }
 
 } // namespace pv::payments

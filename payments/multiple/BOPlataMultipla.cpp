@@ -1,6 +1,8 @@
 #include "payments/multiple/BOPlataMultipla.h"
 
 #include <QFile>
+#include <QSet>
+#include <cmath>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -19,6 +21,7 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
+#include "platform/xlsx/XlsxReader.h"
 #include "payments/multiple/FAlegeFacturiPM.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Delta.h"
@@ -548,6 +551,8 @@ void TFBOPlataMultipla::RefreshInvoiceList()
     list->close();
     const QDate today = GetServerDate();
     list->paramByName(QStringLiteral("IdValuta")).value = currency;
+    list->paramByName(QStringLiteral("SpatiuExclus")).value = m_importing ? F(Master(), "IdSpatiu")->value() : QVariant(-1);
+    list->paramByName(QStringLiteral("PlataExclusa")).value = m_importing ? F(Master(), "IdPlata")->value() : QVariant(-1);
     list->paramByName(QStringLiteral("Azi")).value = QDateTime(today, QTime(0, 0));
     list->paramByName(QStringLiteral("ZiuaUrmatoare")).value = QDateTime(today.addDays(1), QTime(0, 0));
     list->open();
@@ -765,6 +770,102 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
     if (!skipped.isEmpty())
         TranslatedMessageDlg(Translate(QStringLiteral("Facturile urmatoare sunt deja in plata si nu s-au adaugat: ")) + skipped.join(QStringLiteral(", ")),
                              MessageKind::Warning, MessageButtons::Ok);
+}
+
+void TFBOPlataMultipla::ImportLinesFromSpreadsheet(const QString& path)
+{
+    if (StateOf() != 0)
+        RaiseError(QStringLiteral("Plata nu este in lucru! Liniile nu se pot importa."));
+    struct Row {
+        int line;
+        int invoice;
+        Money value;
+    };
+    const auto refuse = [&path](int line, const QString& reason) {
+        RaiseError(Translate(QStringLiteral("Fisierul %1, linia %2: ")).arg(path).arg(line) + reason);
+    };
+    // The whole file is read before anything changes.
+    QList<Row> rows;
+    {
+        xlsx::Workbook book;
+        try {
+            book = xlsx::Workbook::Open(path);
+        } catch (const std::exception& e) {
+            RaiseError(QString::fromUtf8(e.what()));
+        }
+        if (book.sheets().isEmpty())
+            RaiseError(Translate(QStringLiteral("Fisierul %1 nu are nici o foaie.")).arg(path));
+        const xlsx::ReadSheet& sheet = book.sheets().first();
+        constexpr int ColumnG = 6, ColumnH = 7;
+        QSet<int> seen;
+        for (int line = 3; line <= 10000; ++line) {
+            const QVariant h = sheet.cell(line - 1, ColumnH);
+            double id = 0;
+            if (xlsx::CellIsBlank(h))
+                break;
+            if (!xlsx::CellToNumber(h, id) || id != std::floor(id))
+                refuse(line, Translate(QStringLiteral("coloana H (factura) nu este un numar intreg: ")) + h.toString());
+            if (id == 0)
+                break;
+            double amount = 0;
+            if (!xlsx::CellToNumber(sheet.cell(line - 1, ColumnG), amount))
+                refuse(line, Translate(QStringLiteral("coloana G (valoare) nu este un numar: ")) + sheet.cell(line - 1, ColumnG).toString());
+            const Money value = Money::fromDouble(amount).rounded(4);
+            if (value.toDouble() <= 0)
+                refuse(line, Translate(QStringLiteral("valoarea platita trebuie sa fie mai mare decat 0")));
+            if (seen.contains(int(id)))
+                refuse(line, Translate(QStringLiteral("factura %1 apare de mai multe ori")).arg(qint64(id)));
+            seen.insert(int(id));
+            rows << Row{line, int(id), value};
+        }
+    }
+    // Each row an open invoice of the account, within its rest.
+    TQivClientDataSet* list = FacturiDePlata();
+    {
+        multipay::Flag importing(m_importing);
+        RefreshInvoiceList();
+    }
+    QHash<int, Money> wanted;
+    {
+        multipay::Flag calc(m_summing);
+        multipay::Flag all(m_selectingAll);
+        for (const Row& r : rows) {
+            if (!list->locate(QStringLiteral("IdDocument"), r.invoice))
+                refuse(r.line, Translate(QStringLiteral("factura %1 nu este o factura de furnizor deschisa in valuta contului")).arg(r.invoice));
+            if (r.value > M(F(list, "RestDePlata")))
+                refuse(r.line, Translate(QStringLiteral("valoarea %1 depaseste restul de plata al facturii %2 (%3)"))
+                                   .arg(r.value.toString(2), F(list, "NumarDocument")->asString(), M(F(list, "RestDePlata")).toString(2)));
+            wanted.insert(r.invoice, r.value);
+        }
+        list->disableControls();
+        for (list->first(); !list->eof(); list->next()) {
+            list->edit();
+            F(list, "Selected")->setAsInteger(wanted.contains(F(list, "IdDocument")->asInteger()) ? 1 : 0);
+            F(list, "ValoareAlocata")->setAsMoney(wanted.value(F(list, "IdDocument")->asInteger()));
+            list->post();
+        }
+        list->enableControls();
+    }
+    // The batch's lines are replaced; a failure leaves them as they are
+    // stored.
+    ds::DataSet* d = Detail();
+    try {
+        {
+            multipay::Flag guard(m_lineGuard);
+            d->first();
+            while (!d->isEmpty())
+                d->deleteRecord();
+        }
+        AddChosenRows([&wanted](ds::DataSet& r) { return wanted.contains(F(&r, "IdDocument")->asInteger()); });
+    } catch (...) {
+        ReloadLines();
+        try {
+            CalculValori();
+            RefreshInvoiceList();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TFBOPlataMultipla::AddInvoiceLines()

@@ -57,6 +57,17 @@ public:
     // Writes the lines as they are, in Windows-1250, each ended by CR LF.
     static void WritePaymentFile(const QString& path, const QStringList& lines);
     void ShowPaymentDocument();
+    // "Import CSV": the lines of a workbook or a comma-separated file
+    // (.xlsx, .xls, .csv; its first sheet), from row 3 until column H is
+    // empty or 0 (row 10000 at most): H the invoice's id, G the amount
+    // paid. The whole file is read and checked first: every row must name
+    // an open supplier invoice of the account's currency (the batch's own
+    // lines not counted) and an amount above 0 and not above its rest, each
+    // invoice once; a refusal names the file, the row and the reason and
+    // changes nothing. The batch's lines are then replaced by lines built
+    // as the chooser builds them (partner, type, the partner's account, a
+    // split-VAT invoice in two lines) and the batch is saved.
+    void ImportLinesFromSpreadsheet(const QString& path);
 
     // --- the invoice chooser
     void ChooseInvoices();
@@ -117,6 +128,9 @@ private:
     bool m_selectingAll = false;
     bool m_summing = false;
     bool m_appending = false;
+    // Set while an import checks its rows: the open invoices' rests leave
+    // out what this batch itself holds (its lines are being replaced).
+    bool m_importing = false;
     Money m_chosenTotal;
 };
 

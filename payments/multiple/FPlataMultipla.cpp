@@ -56,6 +56,20 @@ TFFPlataMultipla::TFFPlataMultipla(QObject* owner) : TFFMasterDetail(owner)
         bo.InitializeDictionary();
     });
     m_acVizualizarePlata = action("acVizualizarePlata", "Vizualizare plata", [](TFBOPlataMultipla& bo) { bo.ShowPaymentDocument(); });
+    // The lines to and from a spreadsheet: the export for whoever opens
+    // the batch, the import for a user who may change it.
+    m_acExportCSV = action("acExportCSV", "Export CSV", [this](TFBOPlataMultipla&) {
+        QString proposed = windowTitle();
+        proposed.replace(QLatin1Char('/'), QLatin1Char('_'));
+        if (!proposed.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+            proposed += QStringLiteral(".xlsx");
+        ExportGridToExcel(DBGrid2(), proposed);
+    });
+    m_acImportCSV = action("acImportCSV", "Import CSV", [this](TFBOPlataMultipla& bo) {
+        const QString path = AskOpenFileName(QString());
+        if (!path.isEmpty())
+            bo.ImportLinesFromSpreadsheet(path);
+    });
     m_acAdaugaDoc = makeAction(list, QStringLiteral("acAdaugaDoc"), QStringLiteral("Adauga alte plati"));
     m_addMenu = new QMenu(this);
     m_addMenu->setObjectName(QStringLiteral("PopupAltePlati"));
@@ -70,6 +84,8 @@ TFFPlataMultipla::TFFPlataMultipla(QObject* owner) : TFFMasterDetail(owner)
     ToolBar2()->addAction(m_acModificaPlata);
     ToolBar2()->addAction(m_acGenereazaFisier);
     ToolBar3()->addAction(m_acAdaugaDoc);
+    ToolBar3()->addAction(m_acExportCSV);
+    ToolBar3()->addAction(m_acImportCSV);
     if (auto* b = qobject_cast<QToolButton*>(ToolBar3()->widgetForAction(m_acAdaugaDoc)))
         b->setPopupMode(QToolButton::InstantPopup);
     m_count = new QLabel(QStringLiteral("Numar plati: 0"), this);
@@ -133,6 +149,8 @@ void TFFPlataMultipla::ApplyStateRules(bool editableToo)
     m_acStergePlata->setVisible(current && !bo->Master()->fieldByName(QStringLiteral("IdPlata"))->isNull() && !InDetailView);
     m_acAdaugaDoc->setVisible(InDetailView && (state == 0 || changes));
     m_acGenereazaFisier->setVisible(current && state == 1 && !changes);
+    m_acExportCSV->setVisible(InDetailView && current);
+    m_acImportCSV->setVisible(InDetailView && current && state == 0 && bo->RightsLevel() > 0);
     const int lines = bo->Detail()->isActive() ? bo->Detail()->recordCount() : 0;
     m_count->setText(QStringLiteral("Numar plati: %1").arg(lines));
 }

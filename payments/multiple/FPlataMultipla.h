@@ -3,7 +3,8 @@
 // and "Modifica plata"; a batch's page with its own account, total and
 // state, its lines, "Adauga alte plati" (a proforma or another payment),
 // "Genereaza fisier" (the bank's file), "Editeaza partener" and
-// "Vizualizare plata" on the lines.
+// "Vizualizare plata" on the lines, "Export CSV" and "Import CSV" (the lines
+// to and from a spreadsheet).
 
 #include "framework/forms/FMasterDetail.h"
 
@@ -29,6 +30,8 @@ public:
     QAction* acGenereazaFisier() const { return m_acGenereazaFisier; }
     QAction* acEditFirma() const { return m_acEditFirma; }
     QAction* acVizualizarePlata() const { return m_acVizualizarePlata; }
+    QAction* acExportCSV() const { return m_acExportCSV; }
+    QAction* acImportCSV() const { return m_acImportCSV; }
     QLabel* lblNumarPlati() const { return m_count; }
 
     void FormCreate() override;
@@ -48,6 +51,8 @@ private:
     QAction* m_acGenereazaFisier = nullptr;
     QAction* m_acEditFirma = nullptr;
     QAction* m_acVizualizarePlata = nullptr;
+    QAction* m_acExportCSV = nullptr;
+    QAction* m_acImportCSV = nullptr;
     QMenu* m_addMenu = nullptr;
     QLabel* m_count = nullptr;
     bool m_editable = true;

@@ -15,6 +15,7 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "payments/database/PaymentKinds.h"
+#include "payments/documents/CashDesk.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/db/Query.h"
 #include "platform/db/Connection.h"
@@ -110,16 +111,7 @@ void TFBODocFinanciarAlte::BOManager_M_OnPutMasterIdAlte()
     if (!IsCash() || ctx)
         return;
     // The only cash desk, or the one of the working location.
-    ds::DataSet* desks = Component<ds::DataSet>(QStringLiteral("Case"));
-    if (!desks->isActive() || desks->isEmpty())
-        return;
-    QVariant desk;
-    if (desks->recordCount() == 1) {
-        desks->first();
-        desk = desks->fieldByName(QStringLiteral("IdCasa"))->value();
-    } else if (TFBODictionary* dictionary = FBODictionary()) {
-        desk = desks->lookup(QStringLiteral("IdLocatie"), dictionary->GetCurrentLocation(), QStringLiteral("IdCasa"));
-    }
+    const QVariant desk = payments::DefaultCashDesk(*Component<ds::DataSet>(QStringLiteral("Case")));
     if (!desk.isNull())
         m->fieldByName(QStringLiteral("IdCasa"))->setValue(desk);
 }
@@ -148,12 +140,7 @@ void TFBODocFinanciarAlte::MasterIdPersoanaChange(ds::Field* Sender)
 
 void TFBODocFinanciarAlte::MasterIdCasaChange(ds::Field* Sender)
 {
-    ds::DataSet* desks = Component<ds::DataSet>(QStringLiteral("Case"));
-    if (Sender->isNull() || !desks->isActive())
-        return;
-    const QVariant currency = desks->lookup(QStringLiteral("IdCasa"), Sender->value(), QStringLiteral("IdValuta"));
-    if (!currency.isNull())
-        Master()->fieldByName(QStringLiteral("IdValuta"))->setValue(currency);
+    payments::TakeCashDeskCurrency(*Component<ds::DataSet>(QStringLiteral("Case")), *Sender, *Master());
 }
 
 void TFBODocFinanciarAlte::MasterValDocumentValidateAlte(ds::Field* Sender)

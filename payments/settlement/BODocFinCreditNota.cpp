@@ -76,7 +76,12 @@ void TFBODocFinCreditNota::DataModuleCreate()
     u->SetInsertSQL(creditnotebo::filled(u->InsertSQL(), table, types));
     u->SetModifySQL(creditnotebo::filled(u->ModifySQL(), table, types));
     u->SetDeleteSQL(creditnotebo::filled(u->DeleteSQL(), table, types));
-    AlegeFacturi()->Set_SQL(creditnotebo::filled(AlegeFacturi()->_SQL(), table, types));
+    // A supplier's credit note on an invoice is attached to the invoices
+    // that wait for it.
+    if (kind && kind->idTipTran == payments::TipCreditNotaFurnizor)
+        AlegeFacturi()->Set_SQL(Component<TQivClientDataSet>(QStringLiteral("AlegeFacturiCreditNota"))->_SQL());
+    else
+        AlegeFacturi()->Set_SQL(creditnotebo::filled(AlegeFacturi()->_SQL(), table, types));
     TFBODocFinanciarAlocare::DataModuleCreate();
     if (ds::Field* rate = Master()->findField(QStringLiteral("ProcTVA")))
         rate->setProperty("ConstraintErrorMessage", QStringLiteral("Alegeti procentul de TVA!"));
@@ -228,6 +233,10 @@ void TFBODocFinCreditNota::ChooseAssociatedInvoices()
     TQivClientDataSet* candidates = AlegeFacturi();
     candidates->close();
     candidates->paramByName(QStringLiteral("IdPartener")).value = Master()->fieldByName(QStringLiteral("IdPartener"))->value();
+    candidates->paramByName(QStringLiteral("IdPunctLucru")).value = Master()->fieldByName(QStringLiteral("IdPunctLucru"))->value();
+    const QDate today = GetServerDate();
+    candidates->paramByName(QStringLiteral("Azi")).value = QDateTime(today, QTime(0, 0));
+    candidates->paramByName(QStringLiteral("Maine")).value = QDateTime(today.addDays(1), QTime(0, 0));
     if (!m_chooser) {
         m_chooser = TFFLookupForm::Create1(this, false, QStringLiteral("NumarDocument"), QStringLiteral("Facturi asociate"),
                                            candidates);
@@ -305,6 +314,15 @@ void TFBODocFinCreditNota::WriteOwnRowsInTran()
                                                           "IdTipTran, Utilizator, Data) values (:id, :s, :d, :t, (select "
                                                           "NumeUtilizator from _Utilizator where IdPersoana = :u), getdate())"),
                                            p);
+    }
+    // A supplier's credit note on an invoice lowers the cost of its
+    // invoices at every save of the confirmed document (the database
+    // replaces what an earlier save wrote).
+    if (confirmed && Kind().idTipTran == payments::TipCreditNotaFurnizor) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+        p.set(QStringLiteral("@IdDocumentFinanciar"), CurrentIdDocument());
+        RequireProgramConnection().callProcedure(QStringLiteral("_ScadeCostFacturaDiscount"), p);
     }
     // At the confirmation, the client's credit and mark-up are checked at
     // the end of the reference month.

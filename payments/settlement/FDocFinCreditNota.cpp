@@ -1,5 +1,7 @@
 #include "payments/settlement/FDocFinCreditNota.h"
 
+#include "framework/data/FBODictionary.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
@@ -45,6 +47,15 @@ void TFFDocFinCreditNota::FormCreate()
     TFFDocFinanciar::FormCreate();
     if (TFBODocFinCreditNota* bo = BOCreditNota(); bo && m_source)
         m_source->setDataSet(bo->FacturiAsociate());
+}
+
+void TFFDocFinCreditNota::acAddDetailExecute()
+{
+    TFBODocFinCreditNota* bo = BOCreditNota();
+    if (bo && !bo->IsPayment() && FBODictionary() && bo->Master()->isActive() && !bo->Master()->isEmpty())
+        FBODictionary()->CheckClientCredit(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), 0,
+                                           bo->GetServerDateTime(), false);
+    TFFDocFinanciar::acAddDetailExecute();
 }
 
 void TFFDocFinCreditNota::ActionList1Update()

@@ -29,6 +29,9 @@ public:
     void ActionList1Update() override;
     Q_INVOKABLE void acAlegereFacturiExecute();
     Q_INVOKABLE void acStergeExecute();
+    // "Adauga" on a client's document checks the client's credit at this
+    // moment first (the dictionary's check), then opens the allocation.
+    Q_INVOKABLE void acAddDetailExecute() override;
 
 private:
     QAction* m_acAlegereFacturi = nullptr;

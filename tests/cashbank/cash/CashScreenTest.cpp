@@ -112,6 +112,14 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
 {
     auto& con = programConnection();
     const QDate today = con.serverTime().date();
+    // What the demo already has for a register of the desk: confirmed, not
+    // cancelled documents in its currency, in no register, not bank
+    // documents (but the bank's cash withdrawals and deposits).
+    const int demo = count(QStringLiteral(
+        "select count(*) from _DocumentFinanciar D where D.IdSpatiu = 1 and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
+        "and D.IdValuta = (select IdValuta from _Casa where IdCasa = 101) and not exists (select 1 from _C_RegistruCasaXDoc X "
+        "where X.IdSpatiu = D.IdSpatiu and X.IdDocumentFinanciar = D.IdDocumentFinanciar) and (D.IdTipDocument in (-10005, -10006) "
+        "or not exists (select 1 from _DocumentBanca B where B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar))"));
     // Two confirmed cash documents of today at the desk's location.
     for (const auto& [id, sens, value] : {std::tuple{970001, "I", 250}, std::tuple{970002, "O", 100}})
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, Numar, Data, ValDocument, "
@@ -161,7 +169,7 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     });
     f->acAddDetail()->trigger();
     // The demo register's documents are not offered again.
-    EXPECT_EQ(offered, (QList<int>{2, 1, 0}));
+    EXPECT_EQ(offered, (QList<int>{demo + 2, demo + 1, demo}));
     EXPECT_TRUE(said.isEmpty()) << text(said);
     EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), Money::fromInt(1400 + 250 - 100));
     const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
@@ -255,6 +263,8 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
                         .arg(990000 + n)
                         .arg(500 + n));
     const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    // The demo's own receipts.
+    const int demo = count(QStringLiteral("select count(*) from _ChitantaFiscala"));
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
     ASSERT_NE(f, nullptr);
     TFBORegistruCasa* bo = f->Register();
@@ -282,7 +292,7 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
     said.clear();
     bo->Detail()->cancelUpdates();
     bo->Master()->cancelUpdates();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala")), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala")), demo + 2);
 
     Click(f, "chkFinalizat");
     f->acSalveaza()->trigger();

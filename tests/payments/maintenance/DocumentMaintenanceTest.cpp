@@ -13,6 +13,7 @@
 
 #include "framework/data/MessageHook.h"
 #include "payments/maintenance/BODocumenteFB.h"
+#include "payments/maintenance/BODocumenteFBDetalii.h"
 #include "payments/maintenance/FDocumenteFB.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -284,6 +285,87 @@ TEST_P(DocumentMaintenanceTest, TheRestrictedTypeIsSeenThroughTheRight)
     QList<int> admin = seen(1);
     std::sort(admin.begin(), admin.end());
     EXPECT_EQ(admin, QList<int>({-9034102, -9034101}));
+}
+
+// The detailed register: quantity x unit price gives the value, the value
+// the rest; a level-2 work category must be under the level-1 one; the
+// menu clears the categories; the document is stored as a detailed one,
+// which the plain register does not list, and another user does not see
+// it without the right.
+TEST_P(DocumentMaintenanceTest, DetailedDocumentsPriceTheirLinesByQuantity)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _CategoriiLucrariFB (IdCategoriiLucrariFB, IdParinte, Nume, Cale) values "
+        "(-9035001, -1, 'Constructii', '/-9035001/'), (-9035002, -9035001, 'Fundatii', '/-9035001/-9035002/'), "
+        "(-9035003, -1, 'Instalatii', '/-9035003/')"));
+    startProgram();
+    auto* f = openScreen<TFFDocumenteFB>(QStringLiteral("acIntretinereDocumenteDetalii"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* b = qobject_cast<TFBODocumenteFBDetalii*>(f->BO);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(f->acAdaugaPlata()->isVisible());
+    EXPECT_FALSE(f->DBGrid3()->isVisible());
+    // The plain register is a window of its own beside it.
+    TFFDocumenteFB* plain = open();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, f);
+    wdg::DBGrid* docs = f->DBGrid1();
+    wdg::DBGrid* lines = f->DBGrid2();
+    press(f, f->acAdaugaDocument());
+    ASSERT_TRUE(PickInCell(docs, 0, "TipDocument", QStringLiteral("Factura intretinere")));
+    ASSERT_TRUE(TypeInCell(docs, 0, "DataDocument", QStringLiteral("02/03/2026")));
+    ASSERT_TRUE(PickInCell(docs, 0, "Firma", QStringLiteral("Zeta Intretinere")));
+    ASSERT_TRUE(TypeInCell(docs, 0, "ProcTVA", QStringLiteral("19")));
+    ASSERT_TRUE(TypeInCell(docs, 0, "Curs", QStringLiteral("4.5")));
+    press(f, f->acAdaugaAlocare());
+    ASSERT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+    ds::DataSet* l = b->DocumentCC();
+    ASSERT_TRUE(TypeInCell(lines, 0, "Cantitate", QStringLiteral("3")));
+    ASSERT_TRUE(TypeInCell(lines, 0, "PretUnitar", QStringLiteral("12.5")));
+    ASSERT_TRUE(TypeInCell(lines, 0, "UM", QStringLiteral("mc")));
+    EXPECT_DOUBLE_EQ(num(l, "Valoare"), 37.5);
+    EXPECT_DOUBLE_EQ(num(l, "ValoareCuTva"), Round4(37.5 * 1.19));
+    EXPECT_DOUBLE_EQ(num(l, "ValoareValuta"), Round4(37.5 / 4.5));
+    EXPECT_DOUBLE_EQ(num(l, "PretUnitarValuta"), Round4(12.5 / 4.5));
+
+    ASSERT_TRUE(PickInCell(lines, 0, "Categorie1", QStringLiteral("Constructii")));
+    said.clear();
+    PickInCell(lines, 0, "Categorie2", QStringLiteral("Instalatii"));
+    EXPECT_TRUE(said.join('|').contains(QStringLiteral("nu este o subcategorie"))) << said.join('|').toStdString();
+    EXPECT_TRUE(l->fieldByName(QStringLiteral("CL2"))->isNull());
+    said.clear();
+    ASSERT_TRUE(PickInCell(lines, 0, "Categorie2", QStringLiteral("Fundatii")));
+    EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+    press(f, f->acSalveaza());
+    ASSERT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+    const int id = b->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    const QString doc = QString::number(id);
+    EXPECT_EQ(scalar("select Detaliu from _DocumentFB where IdDocument = " + doc).toInt(), 1);
+    EXPECT_EQ(rows("select cast(CL1 as varchar(20)) || '|' || cast(CL2 as varchar(20)) || '|' || UM from _DocumentXCentruCostFB "
+                   "where IdDocument = " + doc),
+              QStringList{QStringLiteral("-9035001|-9035002|mc")});
+    // The document's values are the sums of its stored lines.
+    EXPECT_DOUBLE_EQ(sql("select ValCost as X from _Document where IdDocument = " + doc),
+                     sql("select sum(Cantitate * PretUnitar) as X from _DocumentXCentruCostFB where IdDocument = " + doc));
+    EXPECT_DOUBLE_EQ(sql("select ValDocument as X from _Document where IdDocument = " + doc),
+                     sql("select sum(ValoareCuTva) as X from _DocumentXCentruCostFB where IdDocument = " + doc));
+
+    press(f, f->acStergeCategorii());
+    press(f, f->acSalveaza());
+    EXPECT_EQ(scalar("select count(*) from _DocumentXCentruCostFB where CL1 is null and CL2 is null and IdDocument = " + doc).toInt(), 1);
+
+    // The plain register lists no detailed document.
+    bo(plain)->RefreshData();
+    EXPECT_FALSE(bo(plain)->Master()->locate(QStringLiteral("IdDocument"), id));
+    // Another user sees only his own detailed documents.
+    addUser(62, QStringLiteral("Operator detalii"));
+    setRight(QStringLiteral("acIntretinereDocumenteDetalii"), pv::test::Right::Full, 62);
+    startProgram(62);
+    f = openScreen<TFFDocumenteFB>(QStringLiteral("acIntretinereDocumenteDetalii"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->BO ? qobject_cast<TFBODocumenteFB*>(f->BO)->Master()->locate(QStringLiteral("IdDocument"), id) : true);
 }
 
 PV_INSTANTIATE_DB_TEST(DocumentMaintenanceTest);

@@ -25,6 +25,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/xlsx/XlsxReader.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/support/Said.h"
@@ -99,6 +100,8 @@ protected:
     void TearDown() override
     {
         TFFBaseForm::SetSaveFileQuestion({});
+        TFFBaseForm::SetOpenFileQuestion({});
+        TFFBaseForm::SetDocumentOpener({});
         m_dir.reset();
         PaymentFixture::TearDown();
     }
@@ -570,6 +573,121 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
     EXPECT_NE(said().find("extras de cont finalizat"), std::string::npos) << said();
     EXPECT_EQ(scalar(QStringLiteral("select Stare from _PlataMultipla where IdPlata = %1").arg(batch)).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdPlataMultipla = %1").arg(batch)).toInt(), 1);
+}
+
+// "Import CSV" replaces the batch's lines by a file in the shape a
+// spreadsheet program saves as CSV (a title row and a header row, ';'
+// between cells, decimal commas, quoted texts, CR LF): from row 3 until
+// column H is empty, H the invoice, G the amount; each line gets its
+// partner, type and account as the chooser gives them, a split-VAT invoice
+// two lines. A file naming an invoice that is not open, an amount above
+// the rest or a cell that is no number is refused naming its row, and the
+// batch keeps its lines. "Export CSV" writes the lines grid to a workbook.
+TEST_P(MultiplePaymentTest, TheLinesComeFromAndGoToASpreadsheet)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm();
+    ASSERT_NE(f, nullptr);
+    newBatch(f);
+    const int batch = batchOf(f);
+    inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        tick(c, "FA-1");
+        typeAmount(c, "FA-1", QStringLiteral("100"));
+        Click(&c, "BitBtn2");
+    });
+    const auto before = lines(batch);
+    ASSERT_EQ(before.size(), 1) << said();
+
+    const auto file = [&](const QString& name, const QStringList& dataRows) {
+        const QString path = m_dir->filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        QByteArray text("\"Plata multipla\";;;;;;;\r\n\"Nr\";\"Furnizor\";\"Factura\";\"Data\";\"Scadenta\";\"Rest\";"
+                        "\"Valoare\";\"Id\"\r\n");
+        for (const QString& r : dataRows)
+            text += r.toUtf8() + "\r\n";
+        out.write(text);
+        return path;
+    };
+    QString chosen;
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return chosen; });
+    const auto import = [&](const QString& path) {
+        chosen = path;
+        errors.clear();
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acImportCSV()->isVisible());
+        f->acImportCSV()->trigger();
+    };
+
+    // Refused files: the batch keeps its line.
+    struct Refused {
+        const char* name;
+        QList<const char*> lines;
+        const char* says;
+    };
+    const Refused refused[] = {
+        {"necunoscuta.csv", {"1;\"Furnizor\";\"FA-2\";02.01.2000;;800;100;9512", "2;\"X\";\"X-9\";;;;10;9599"}, "linia 4"},
+        {"peste.csv", {"1;\"Furnizor\";\"FA-2\";02.01.2000;;800;\"800,01\";9512"}, "linia 3"},
+        {"text.csv", {"1;\"Furnizor\";\"FA-2\";02.01.2000;;800;\"o suta\";9512"}, "linia 3"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        QStringList text;
+        for (const char* l : r.lines)
+            text << QString::fromLatin1(l);
+        import(file(QLatin1String(r.name), text));
+        EXPECT_NE(said().find(r.says), std::string::npos) << said();
+        EXPECT_EQ(lines(batch), before);
+        EXPECT_EQ(f->BOPM()->Detail()->recordCount(), 1);
+    }
+
+    // Row 5 has no H: the import stops there and never reads row 6.
+    import(file(QStringLiteral("plata.csv"),
+                {QStringLiteral("1;\"Furnizor\";\"FA-2\";02.01.2000;;800;\"250,50\";9512"),
+                 QStringLiteral("2;\"Furnizor Split\";\"FB-1\";04.01.2000;;1190;595;9514"), QStringLiteral(";;;;;;;"),
+                 QStringLiteral("3;\"Furnizor\";\"FA-3\";03.01.2000;;500;500;9513")}));
+    EXPECT_EQ(lines(batch), (QMap<QPair<int, int>, double>{{{9512, 0}, 250.5}, {{9514, 0}, 500}, {{9514, 1}, 95}})) << said();
+    // The account stored with each line; the partner and type the screen shows.
+    EXPECT_EQ(rows(QStringLiteral("select cast(IdContBanca as varchar(10)) from _PlataMultiplaXFactura where IdPlata = %1 order by "
+                                  "IdDocument, IsTVA")
+                       .arg(batch)),
+              (QStringList{QString::number(SupplierAccount), QString::number(SplitAccount), QString::number(TreasuryAccount)}));
+    QStringList shownLines;
+    ds::DataSet* d = f->BOPM()->Detail();
+    for (d->first(); !d->eof(); d->next())
+        shownLines << QStringLiteral("%1|%2|%3")
+                          .arg(d->fieldByName(QStringLiteral("IdDocument"))->asInteger())
+                          .arg(d->fieldByName(QStringLiteral("IdFirma"))->asInteger())
+                          .arg(d->fieldByName(QStringLiteral("IdTipDocument"))->asInteger());
+    shownLines.sort();
+    EXPECT_EQ(shownLines, (QStringList{QStringLiteral("9512|%1|2032").arg(Supplier), QStringLiteral("9514|%1|2032").arg(SplitSupplier),
+                                       QStringLiteral("9514|%1|2032").arg(SplitSupplier)}));
+    EXPECT_NEAR(number(QStringLiteral("select ValoarePlata from _PlataMultipla where IdPlata = %1").arg(batch)), 845.5, 0.00005);
+
+    // The same file again: the batch's own lines do not count against it.
+    import(m_dir->filePath(QStringLiteral("plata.csv")));
+    EXPECT_EQ(lines(batch).size(), 3) << said();
+
+    const QString exported = m_dir->filePath(QStringLiteral("linii.xlsx"));
+    TFFBaseForm::SetSaveFileQuestion([&](QWidget*, const QString&) { return exported; });
+    QString opened;
+    TFFBaseForm::SetDocumentOpener([&](const QString& name) { opened = name; });
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acExportCSV()->isVisible());
+    f->acExportCSV()->trigger();
+    EXPECT_EQ(opened, exported);
+    const xlsx::Workbook book = xlsx::Workbook::Open(exported);
+    ASSERT_FALSE(book.sheets().isEmpty());
+    QStringList numbers;
+    for (const QVariantList& row : book.sheets().first().rows)
+        for (const QVariant& cell : row)
+            if (cell.toString().startsWith(QStringLiteral("F")) && cell.toString().contains(QLatin1Char('-')))
+                numbers << cell.toString();
+    numbers.sort();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("FA-2"), QStringLiteral("FB-1"), QStringLiteral("FB-1")}));
 }
 
 PV_INSTANTIATE_DB_TEST(MultiplePaymentTest);

@@ -291,14 +291,14 @@ TEST_P(ReceiptBorderTest, AnUnconfirmedBorderIsOpenInTheDatabaseAndKeepsItsNumbe
 
     answer = MessageButton::No;
     f->acDeconfirmare()->trigger();
-    EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711")).toInt(), 1);
+    EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711 and Descriere = 'Borderou agent'")).toInt(), 1);
 
     answer = MessageButton::Yes;
     said.clear();
     f->acDeconfirmare()->trigger();
     EXPECT_EQ(said, QStringList{QStringLiteral("Doriti sa deconfirmati borderoul?")});
     // Open in the database, not only on the screen, and nothing left to save.
-    EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711")).toInt(), 0);
+    EXPECT_EQ(q(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdTipDocument = -2026711 and Descriere = 'Borderou agent'")).toInt(), 0);
     EXPECT_TRUE(f->InDetailView);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsFinalizat"))->asInteger(), 0);
     EXPECT_EQ(m->state(), ds::DataSetState::Browse);
@@ -316,7 +316,7 @@ TEST_P(ReceiptBorderTest, AnUnconfirmedBorderIsOpenInTheDatabaseAndKeepsItsNumbe
     save(f);
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(q(QStringLiteral("select Numar || '/' || cast(IsFinalizat as varchar(5)) from _DocumentFinanciarMaster where "
-                               "IdTipDocument = -2026711"))
+                               "IdTipDocument = -2026711 and Descriere = 'Borderou agent'"))
                   .toString(),
               QStringLiteral("1/1"));
 }

@@ -14,6 +14,7 @@
 #include "payments/settlement/FDocFinCreditNota.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/payments/settlement/SettlementFixture.h"
 #include "tests/support/UserInput.h"
 
@@ -149,6 +150,82 @@ TEST_P(CreditNoteTest, AConfirmedClientDiscountIsPostedLowersTheBalanceAndIsPrin
     ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("din nou")));
     f->acSalveazaExecute();
     EXPECT_EQ(scalar(printed).toInt(), 1);
+}
+
+// A supplier's credit note on an invoice is attached to the supplier's
+// invoices that wait for it (a credit note expected, neither confirmed nor
+// cancelled, entered today). Confirmed, it takes its taxable base off their
+// cost in proportion to their values, to the cent, the last the rest; saved
+// again it writes the same; unconfirmed, the cost is given back.
+TEST_P(CreditNoteTest, ASupplierCreditNoteOnAnInvoiceLowersTheCostOfTheInvoicesAwaitingIt)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto& con = programConnection();
+    struct Waiting {
+        int id;
+        const char* number;
+        double due;
+        int hasCreditNote, confirmed, enteredDaysAgo;
+    };
+    const Waiting waiting[] = {{9561, "CN-A", 100, 1, 0, 0}, {9562, "CN-B", 200, 1, 0, 0}, {9563, "CN-FARA", 50, 0, 0, 0},
+                               {9564, "CN-CONF", 70, 1, 1, 0}, {9565, "CN-IERI", 80, 1, 0, 1}};
+    for (const Waiting& w : waiting) {
+        PaymentFixture::writeInvoice(RawInvoice{.id = w.id, .number = QString::fromLatin1(w.number), .day = today(), .due = w.due, .type = 819,
+                      .partner = Supplier, .ownTable = QStringLiteral("_FacturaIn"), .docXDoc = 9500 + w.id, .point = SupplierPoint});
+        con.execute(QStringLiteral("update _Document set IsConfirmat = %1, DataIntroducere = :d where IdDocument = %2")
+                        .arg(w.confirmed)
+                        .arg(w.id),
+                    db::params({{QStringLiteral("d"), today().addDays(-w.enteredDaysAgo).addSecs(3600)}}));
+        con.execute(QStringLiteral("update _Factura set HasCreditNote = %1 where IdDocument = %2").arg(w.hasCreditNote).arg(w.id));
+    }
+    auto* f = open("acCreditNotaFacturaFurnizor");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Furnizor Decontari"), QStringLiteral("119"), QStringLiteral("CNF-1"));
+    ASSERT_TRUE(Pick(f, "lcbProcTVA", QStringLiteral("19")));
+    f->acSalveazaExecute();
+    const int doc = f->BOCreditNota()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
+    QStringList offered;
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* lookup = qobject_cast<TFFLookupForm*>(&d);
+            if (!lookup)
+                return int(QDialog::Rejected);
+            ds::DataSet* list = lookup->cxGrid1->dataSet();
+            for (list->first(); !list->eof(); list->next())
+                offered << list->fieldByName(QStringLiteral("NumarDocument"))->asString();
+            lookup->btnAdauga->click();
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAlegereFacturi()->trigger();
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("CN-A"), QStringLiteral("CN-B")}));
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->acSalveazaExecute();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    const QString reductions = QStringLiteral("select cast(IdDocument as varchar(10)) || '|' || cast(cast(Valoare * 100 as integer) "
+                                              "as varchar(20)) from _FacturaReducereCost where IdDocumentFinanciar = %1 order by "
+                                              "IdDocument")
+                                   .arg(doc);
+    // The base of 119 at 19%: 100, a third and two thirds of it.
+    const double base = number(QStringLiteral("select FA.BazaImpozitare from _Factura FA inner join _DocumentFinanciar D on "
+                                              "D.IdDocument = FA.IdDocument where D.IdDocumentFinanciar = %1")
+                                   .arg(doc));
+    EXPECT_NEAR(base, 100, 0.00005);
+    EXPECT_EQ(rows(reductions), (QStringList{QStringLiteral("9561|3333"), QStringLiteral("9562|6667")}));
+    ASSERT_TRUE(Type(f, "edComentariu", QStringLiteral("din nou")));
+    f->acSalveazaExecute();
+    EXPECT_EQ(rows(reductions), (QStringList{QStringLiteral("9561|3333"), QStringLiteral("9562|6667")}));
+    f->UnconfirmAllowed = true;
+    f->acDeconfirmareExecute();
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0)
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rows(reductions).isEmpty());
 }
 
 PV_INSTANTIATE_DB_TEST(CreditNoteTest);

@@ -1,0 +1,571 @@
+// The cash receipt and the payment by receipt through their screens, both
+// engines: the receipt's number typed, from a document series on
+// confirmation, or the agent's next free pre-printed number; the cash desk
+// a new document takes; the payment's question when it names neither a
+// desk nor a settlement; the demo's receipts and their border.
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+
+#include "framework/data/FBODictionary.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/forms/FLookupForm.h"
+#include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/FDocFinanciar.h"
+#include "payments/documents/FIntroducere.h"
+#include "payments/documents/NewDocumentContext.h"
+#include "payments/receipts/BODocFinIncasareChitanta.h"
+#include "payments/receipts/FDocFinChitanta.h"
+#include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
+#include "shell/FFEroare.h"
+#include "shell/MainForm.h"
+#include "tests/payments/support/PaymentFixture.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace cashreceipttest {
+
+constexpr int Client = 9601, Supplier = 9602, North = 9611, South = 9612, AgentOne = 9621, AgentTwo = 9622;
+constexpr int Book = 9631, Series = 9661, OtherDesk = 9671, ClientInvoice = 9681, SupplierInvoice = 9682;
+
+class CashReceiptTest : public PaymentFixture {
+protected:
+    // Every question is answered Yes (a rest left unallocated, say) and
+    // kept with the messages.
+    void SetUp() override
+    {
+        PaymentFixture::SetUp();
+        m_answers = std::make_unique<ScopedMessageHook>([this](const MessageRequest& r) {
+            said << r.text;
+            return r.buttons == MessageButtons::Ok ? MessageButton::Ok : MessageButton::Yes;
+        });
+    }
+    void TearDown() override
+    {
+        m_answers.reset();
+        PaymentFixture::TearDown();
+    }
+    QStringList said;
+    std::unique_ptr<ScopedMessageHook> m_answers;
+    // What the program said, in its error window or a message.
+    QString shown() const { return (errors + said).join(QLatin1Char('|')); }
+
+    void writeRows() override
+    {
+        writePartners(Client, QStringLiteral("Client Chitanta SRL"), Supplier, QStringLiteral("Furnizor Chitanta SRL"));
+        writeWorkPoint(North, Client, QStringLiteral("Punct Nord"));
+        writeWorkPoint(South, Client, QStringLiteral("Punct Sud"));
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, IsAgentVanzari) values (%1, 'Agent Chitanta Unu', 1, 1), "
+                                   "(%2, 'Agent Chitanta Doi', 1, 1)")
+                        .arg(AgentOne)
+                        .arg(AgentTwo));
+        con.execute(QStringLiteral("insert into _AgentVanzariXPunctLucru (IdPersoana, IdPunctLucru) values (%1, %2), (%3, %4)")
+                        .arg(AgentOne)
+                        .arg(North)
+                        .arg(AgentTwo)
+                        .arg(South));
+        // The first agent's receipt book CT 11..14: 11 used by another
+        // receipt, 12 cancelled.
+        con.execute(QStringLiteral("insert into _Chitantier (IdChitantier, IdAgent) values (%1, %2)").arg(Book).arg(AgentOne));
+        for (int n = 11; n <= 14; ++n)
+            con.execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, IsAnulata, "
+                                       "IdChitantier) values (1, %1, 'CT', %2, 0, %3, %4)")
+                            .arg(9640 + n)
+                            .arg(n)
+                            .arg(n == 12 ? 1 : 0)
+                            .arg(Book));
+        con.execute(QStringLiteral("insert into _ChitantaFiscala (IdSpatiu, IdDocumentFinanciar, IdCentralizatorCasa, IdSerieChitanta) "
+                                   "values (1, 9699, 9699, 9651)"));
+        // A receipt series valid today at the working location.
+        con.execute(QStringLiteral("insert into _SerieDocument (IdSerieDocument, Seria, NumarMinim, NumarMaxim, IsActiv, IdLocatie) "
+                                   "values (%1, 'CJ', 500, 999, 1, null)")
+                        .arg(Series));
+        con.execute(QStringLiteral("insert into _SerieDocumentXTipDocument (IdSerieDocument, IdTipDocument) values (%1, 2031)").arg(Series));
+        // An employee's advance settlement a payment may be made within.
+        con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, IdOperator, Numar, Data, "
+                                   "IsFinalizat, IsAnulat, IdTipDocument, IdPersoana) values (1, 9697, 1, 'D-5', current_date, 0, 0, "
+                                   "-120018, %1)")
+                        .arg(AgentTwo));
+        writeInvoice({ClientInvoice, "FCC-1", 5, 200}, -1005, Client, North, QStringLiteral("_FacturaOut"), 9600);
+        writeInvoice({SupplierInvoice, "FFC-1", 5, 90}, 819, Supplier, 0, QStringLiteral("_FacturaIn"), 9600);
+    }
+
+    // The numbering of the receipts ("Serii chitante") is read when the
+    // screen is made: the program is started again with it.
+    void numbering(const char* mode)
+    {
+        // The series belongs to the working location.
+        programConnection().execute(QStringLiteral("update _SerieDocument set IdLocatie = %1 where IdSerieDocument = %2").arg(host()).arg(Series));
+        stopProgram();
+        programConnection().execute(QStringLiteral("delete from _Initializari where Nume = 'Serii chitante'"));
+        programConnection().execute(
+            QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Serii chitante', '%1')").arg(QLatin1String(mode)));
+        startProgram();
+    }
+    // The working location of the running program.
+    static int host() { return FBODictionary()->GetCurrentLocation(); }
+    TFFDocFinChitanta* openReceipts() { return openForm<TFFDocFinChitanta>("acChitantaCasa"); }
+    void save(TFFDocFinanciar* f)
+    {
+        f->ActionList1Update();
+        f->acSalveaza()->trigger();
+    }
+    QString stored(int doc, const QString& column)
+    {
+        return scalar(QStringLiteral("select %1 from _DocumentFinanciar where IdDocumentFinanciar = %2").arg(column).arg(doc)).toString();
+    }
+    // The agent picker `open` shows: the names it offers; `name` chosen.
+    QStringList chooseAgent(const QString& name, const std::function<void()>& open)
+    {
+        QStringList offered;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ds::DataSet* agents = picker->cxGrid1->dataSet();
+            for (agents->first(); !agents->eof(); agents->next())
+                offered << agents->fieldByName(QStringLiteral("Nume"))->asString();
+            return agents->locate(QStringLiteral("Nume"), name) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        open();
+        return offered;
+    }
+    // "..." beside "Agent".
+    QStringList chooseAgent(TFFDocFinChitanta* f, const QString& name)
+    {
+        f->ActionList1Update();
+        return chooseAgent(name, [f] { f->acAgent()->trigger(); });
+    }
+    static bool bandShown(QWidget* f, const char* band)
+    {
+        auto* w = f->findChild<QWidget*>(QLatin1String(band));
+        return w && !w->isHidden();
+    }
+};
+
+} // namespace cashreceipttest
+
+using namespace cashreceipttest;
+
+// Typed numbers: neither series nor agent; the only cash desk is taken and
+// gives the currency; the receipt keeps its own rows; allocated whole to
+// the client's invoice and confirmed, it posts the cash against the client.
+TEST_P(CashReceiptTest, ATypedReceiptTakesTheDeskAndPostsTheCash)
+{
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(bandShown(f, "bndSerie"));
+    EXPECT_FALSE(bandShown(f, "bndSerieAgent"));
+    EXPECT_FALSE(bandShown(f, "bndSerieDocument"));
+    newDocument(f, QStringLiteral("Client Chitanta"), QStringLiteral("200"), QStringLiteral("R-1"));
+    ds::DataSet* m = f->BOFinanciar()->Master();
+    const int desks = scalar(QStringLiteral("select count(*) from _Casa")).toInt();
+    if (desks == 1)
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->value(), scalar(QStringLiteral("select IdCasa from _Casa")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdValuta"))->value(),
+              scalar(QStringLiteral("select IdValuta from _Casa where IdCasa = %1").arg(m->fieldByName(QStringLiteral("IdCasa"))->asInteger())));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FCC-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errorText();
+    EXPECT_EQ(rows(QStringLiteral("select F.Numar || '|' || cast(F.IsConfirmat as varchar(5)) || '|' || cast(C.IdCasa as varchar(10)) "
+                                  "|| '|' || cast(CC.IdCentralizatorCasa as varchar(10)) from _DocumentFinanciar F "
+                                  "inner join _DocumentCasa C on C.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                  "inner join _ChitantaFiscala CF on CF.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                                  "inner join _CentralizatorCasa CC on CC.IdSpatiu = CF.IdSpatiu and CC.IdCentralizatorCasa = "
+                                  "CF.IdCentralizatorCasa where F.IdDocumentFinanciar = %1")
+                       .arg(doc)),
+              QStringList{QStringLiteral("R-1|1|%1|%2")
+                              .arg(m->fieldByName(QStringLiteral("IdCasa"))->asInteger())
+                              .arg(m->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger())})
+        << errorText();
+    expectRestsFollowRawRows({{ClientInvoice, "FCC-1", 5, 200}}, "_DocIncasareXFactOut");
+    EXPECT_NEAR(invoiceRest(ClientInvoice), 0, 0.00005);
+    EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                      "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = "
+                                      "L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                      "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                                      "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                                      "where X.IdDocumentFinanciar = %1 and D.Symbol like '5311%' and C.Symbol like '411%'")
+                               .arg(doc)),
+                200, 0.00005);
+}
+
+// With several cash desks a new receipt takes the one of the working
+// location; with none there, none, and it is refused without one.
+TEST_P(CashReceiptTest, ANewReceiptTakesTheDeskOfTheWorkingLocationOrNone)
+{
+    auto& con = programConnection();
+    const int here = host();
+    con.execute(QStringLiteral("update _Casa set IdLocatie = %1").arg(here + 200));
+    con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) select %1, 'Casa Chitanta Punct', 1, "
+                               "IdValuta, %2 from _Valuta where Nume = 'RON'")
+                    .arg(OtherDesk)
+                    .arg(here));
+    stopProgram();
+    startProgram();
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Chitanta"), QStringLiteral("10"), QStringLiteral("R-2"));
+    EXPECT_EQ(f->BOFinanciar()->Master()->fieldByName(QStringLiteral("IdCasa"))->value().toInt(), OtherDesk);
+    f->BOFinanciar()->CancelChangesWithoutQuestion();
+
+    con.execute(QStringLiteral("update _Casa set IdLocatie = %1 where IdCasa = %2").arg(here + 300).arg(OtherDesk));
+    stopProgram();
+    startProgram();
+    f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Chitanta"), QStringLiteral("10"), QStringLiteral("R-2"));
+    EXPECT_TRUE(f->BOFinanciar()->Master()->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    errors.clear();
+    said.clear();
+    save(f);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Introduceti casa!"))) << shown().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where Numar = 'R-2'")).toInt(), 0);
+}
+
+// Numbered by a document series: an unconfirmed receipt keeps an empty
+// number; confirmed, it takes the series' next number, and so does the
+// next receipt.
+TEST_P(CashReceiptTest, AReceiptOfADocumentSeriesIsNumberedWhenConfirmed)
+{
+    numbering("1");
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(bandShown(f, "bndSerieDocument"));
+    EXPECT_FALSE(bandShown(f, "bndSerie"));
+    QList<int> docs;
+    for (int i = 0; i < 2; ++i) {
+        f->acNewMasterExecute();
+        ds::DataSet* m = f->BOFinanciar()->Master();
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdSerieDocument"))->asInteger(), Series);
+        ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+        ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("15")));
+        if (i == 0) {
+            save(f);
+            docs << f->BOFinanciar()->CurrentIdDocument();
+            ASSERT_NE(docs.last(), 0) << errorText();
+            EXPECT_EQ(stored(docs.last(), QStringLiteral("coalesce(Numar, '')")), QString()) << errorText();
+        }
+        ASSERT_TRUE(Click(f, "chkConfirmat"));
+        save(f);
+        if (i == 1)
+            docs << f->BOFinanciar()->CurrentIdDocument();
+        if (f->InDetailView)
+            f->acMasterDetail()->trigger();
+    }
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(stored(docs[0], QStringLiteral("Numar || '|' || Serie")), QStringLiteral("500|CJ")) << errorText();
+    EXPECT_EQ(stored(docs[1], QStringLiteral("Numar || '|' || Serie")), QStringLiteral("501|CJ")) << errorText();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ChitantaSerieDocument where IdSerieDocument = %1").arg(Series)).toInt(), 2);
+}
+
+// Numbered by the agent's receipt book: the agent is chosen with "...",
+// his next free number (not the one another receipt used, not a cancelled
+// one) becomes the number, which is not typed; a new work point clears
+// the agent and the number.
+TEST_P(CashReceiptTest, AnAgentsReceiptTakesHisNextFreeNumber)
+{
+    numbering("2");
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(bandShown(f, "bndSerieAgent"));
+    EXPECT_FALSE(bandShown(f, "bndSerie"));
+    f->acNewMasterExecute();
+    ds::DataSet* m = f->BOFinanciar()->Master();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("40")));
+    const QStringList offered = chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Agent Chitanta Unu")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("Agent Chitanta Doi"))) << "the agent of another work point";
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdAgent"))->asInteger(), AgentOne);
+    ASSERT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Numar"))->asString(), QStringLiteral("13"));
+    auto* numberBox = Control<QLineEdit>(f, "edNumarDocument");
+    ASSERT_NE(numberBox, nullptr);
+    EXPECT_TRUE(numberBox->isReadOnly());
+
+    // Another work point: no agent, no number.
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Sud")));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdAgent"))->isNull());
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdSerieChitanta"))->isNull());
+    errors.clear();
+    said.clear();
+    save(f);
+    EXPECT_TRUE(shown().contains(QStringLiteral("Alegeti o serie de chitanta!"))) << shown().toStdString();
+
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    // A letter typed in "Agent" opens the picker filtered by it.
+    auto* agentBox = Control<QLineEdit>(f, "edAgent");
+    ASSERT_NE(agentBox, nullptr);
+    chooseAgent(QStringLiteral("Agent Chitanta Unu"), [&] { QTest::keyClick(agentBox, Qt::Key_A); });
+    ASSERT_NE(f->Receipt()->AgentPicker(), nullptr);
+    EXPECT_EQ(f->Receipt()->AgentPicker()->edFiltrare1->text(), QStringLiteral("a"));
+    ASSERT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    errors.clear();
+    save(f);
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select F.Numar || '|' || cast(CF.IdSerieChitanta as varchar(10)) || '|' || cast(CC.IdAgent as "
+                                  "varchar(10)) from _DocumentFinanciar F inner join _ChitantaFiscala CF on CF.IdDocumentFinanciar = "
+                                  "F.IdDocumentFinanciar inner join _CentralizatorCasa CC on CC.IdSpatiu = CF.IdSpatiu and "
+                                  "CC.IdCentralizatorCasa = CF.IdCentralizatorCasa where F.IdDocumentFinanciar = %1")
+                       .arg(doc)),
+              QStringList{QStringLiteral("13|9653|%1").arg(AgentOne)})
+        << errorText();
+
+    // The next receipt of the agent is offered 14.
+    if (f->InDetailView)
+        f->acMasterDetail()->trigger();
+    f->acNewMasterExecute();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
+    auto* numbers = Control<QComboBox>(f, "lcbSeriaLK2");
+    ASSERT_NE(numbers, nullptr);
+    QStringList free;
+    for (int i = 0; i < numbers->count(); ++i)
+        if (!numbers->itemText(i).isEmpty())
+            free << numbers->itemText(i);
+    EXPECT_EQ(free, QStringList{QStringLiteral("CT 14")});
+}
+
+// A payment by receipt without a cash desk and without a settlement asks
+// before it is saved confirmed; "No" saves nothing, "Yes" saves it without
+// a desk row; with a desk it keeps its desk row. Opened from a settlement
+// for its employee it never asks.
+TEST_P(CashReceiptTest, APaymentWithoutDeskOrSettlementAsks)
+{
+    // Two cash desks, neither at the working location.
+    programConnection().execute(QStringLiteral("update _Casa set IdLocatie = %1").arg(host() + 200));
+    programConnection().execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) select %1, "
+                                               "'Casa Chitanta Punct', 1, IdValuta, %2 from _Valuta where Nume = 'RON'")
+                                    .arg(OtherDesk)
+                                    .arg(host() + 300));
+    stopProgram();
+    startProgram();
+    const QString question = QStringLiteral("Nu ati ales nici o casa nici un decont!\r\nDoriti sa salvati documentul?");
+    auto* f = openForm<TFFDocFinanciar>("acPlataChitanta");
+    ASSERT_NE(f, nullptr);
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        asked << r.text;
+        return r.buttons == MessageButtons::Ok ? MessageButton::Ok : answer;
+    });
+    newDocument(f, QStringLiteral("Furnizor Chitanta"), QStringLiteral("90"), QStringLiteral("PC-1"));
+    EXPECT_TRUE(f->BOFinanciar()->Master()->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FFC-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errorText();
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    save(f);
+    EXPECT_TRUE(asked.contains(question)) << asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored(doc, QStringLiteral("IsConfirmat")), QStringLiteral("0"));
+    asked.clear();
+    answer = MessageButton::Yes;
+    save(f);
+    EXPECT_TRUE(asked.contains(question));
+    EXPECT_EQ(stored(doc, QStringLiteral("IsConfirmat")), QStringLiteral("1")) << errorText();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentCasa where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0);
+
+    // A desk or a settlement, not both; one paid within a settlement asks
+    // nothing and is linked to it.
+    const QString link = QStringLiteral("select (select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = "
+                                        "9697 and Tip = 'D' and IdDocumentFinanciar = %1) || '|' || (select count(*) from _DocumentCasa "
+                                        "where IdDocumentFinanciar = %1)");
+    for (const bool confirmWithinSettlement : {false, true}) {
+        SCOPED_TRACE(confirmWithinSettlement ? "confirmed within the settlement" : "moved to a desk");
+        newDocument(f, QStringLiteral("Furnizor Chitanta"), QStringLiteral("7"), QStringLiteral("PC-D"));
+        ds::DataSet* m = f->BOFinanciar()->Master();
+        ASSERT_TRUE(Pick(f, "lcbCasa", QStringLiteral("Casa Chitanta Punct")));
+        ASSERT_TRUE(Pick(f, "lcbDecont", QStringLiteral("D-5 din ")));
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCasa"))->isNull());
+        asked.clear();
+        if (confirmWithinSettlement)
+            ASSERT_TRUE(Click(f, "chkConfirmat"));
+        save(f);
+        const int within = f->BOFinanciar()->CurrentIdDocument();
+        EXPECT_FALSE(asked.contains(question)) << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(scalar(link.arg(within)).toString(), QStringLiteral("1|0")) << shown().toStdString();
+        if (confirmWithinSettlement)
+            break;
+        ASSERT_TRUE(Pick(f, "lcbCasa", QStringLiteral("Casa Chitanta Punct")));
+        EXPECT_TRUE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+        save(f);
+        EXPECT_EQ(scalar(link.arg(within)).toString(), QStringLiteral("0|1")) << shown().toStdString();
+        if (f->InDetailView)
+            f->acMasterDetail()->trigger();
+    }
+
+    // From a settlement, for its employee: no question.
+    asked.clear();
+    payments::NewDocumentContext ctx;
+    ctx.values.person = 1;
+    int made = 0;
+    ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        auto* p = qobject_cast<TFFDocFinanciar*>(d);
+        if (!p) {
+            if (auto* e = qobject_cast<TFFEroare*>(d))
+                errors << e->errorText();
+            return int(QDialog::Rejected);
+        }
+        p->show();
+        Pick(p, "lcbPartener", QStringLiteral("Furnizor Chitanta"));
+        Type(p, "edValDocument", QStringLiteral("5"));
+        Type(p, "edNumarDocument", QStringLiteral("PC-2"));
+        Click(p, "chkConfirmat");
+        save(p);
+        made = p->BOFinanciar()->CurrentIdDocument();
+        return int(QDialog::Accepted);
+    });
+    mainForm().CatalogueAction(QStringLiteral("acPlataChitanta"))->trigger();
+    SetModalRunner(std::move(previous));
+    EXPECT_FALSE(asked.contains(question)) << asked.join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(made, 0) << errorText();
+    EXPECT_EQ(stored(made, QStringLiteral("IsConfirmat")), QStringLiteral("1")) << errorText() << asked.join(QLatin1Char('|')).toStdString();
+}
+
+// The demo's receipts: one per agent, on the receipt screen's list,
+// confirmed, each with its desk, its agent's register and its posting;
+// the first agent's is on an open border.
+TEST_P(CashReceiptTest, TheDemoHasAgentsReceiptsAndABorder)
+{
+    const QStringList demo = rows(QStringLiteral(
+        "select F.Numar || '|' || cast(F.IsConfirmat as varchar(5)) || '|' || cast(CC.IdAgent as varchar(10)) from _DocumentFinanciar F "
+        "inner join _ChitantaFiscala CF on CF.IdSpatiu = F.IdSpatiu and CF.IdDocumentFinanciar = F.IdDocumentFinanciar "
+        "inner join _CentralizatorCasa CC on CC.IdSpatiu = CF.IdSpatiu and CC.IdCentralizatorCasa = CF.IdCentralizatorCasa "
+        "inner join _DocumentCasa C on C.IdSpatiu = F.IdSpatiu and C.IdDocumentFinanciar = F.IdDocumentFinanciar "
+        "where F.Numar like 'CHD-%' and exists (select 1 from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "where X.IdDocumentFinanciar = F.IdDocumentFinanciar) order by F.Numar"));
+    const QStringList agents =
+        rows(QStringLiteral("select cast(IdPersoana as varchar(10)) from _Persoana where IsAgentVanzari = 1 and IdPersoana < 9000 "
+                            "order by IdPersoana limit 2"));
+    ASSERT_EQ(agents.size(), 2);
+    EXPECT_EQ(demo, (QStringList{QStringLiteral("CHD-1|1|") + agents[0], QStringLiteral("CHD-2|1|") + agents[1]}));
+    EXPECT_EQ(rows(QStringLiteral("select F.Numar from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciarMaster M on "
+                                  "M.IdDocumentFinanciarMaster = X.IdDocumentFinanciarMaster inner join _DocumentFinanciar F on "
+                                  "F.IdSpatiu = X.IdSpatiu and F.IdDocumentFinanciar = X.IdDocumentFinanciar where M.IdTipDocument = "
+                                  "-2026711 and M.Descriere = 'Borderou demo' and X.Tip = 'C'")),
+              QStringList{QStringLiteral("CHD-1")});
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    f->acReciteste()->trigger();
+    ds::DataSet* list = f->BOFinanciar()->Master();
+    ASSERT_TRUE(list->isActive());
+    EXPECT_TRUE(list->locate(QStringLiteral("Numar"), QStringLiteral("CHD-2")));
+    EXPECT_EQ(list->fieldByName(QStringLiteral("IdAgent"))->asString(), agents[1]);
+}
+
+// A deleted receipt takes its fiscal receipt row and its own register row
+// with it, so its pre-printed number is offered again; a receipt on a
+// border is not deleted.
+TEST_P(CashReceiptTest, ADeletedReceiptFreesItsNumberAndOneOnABorderStays)
+{
+    numbering("2");
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    f->acNewMasterExecute();
+    ds::DataSet* m = f->BOFinanciar()->Master();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("12")));
+    chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
+    ASSERT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
+    save(f);
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << shown().toStdString();
+    const int reg = m->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
+    const QString left = QStringLiteral("select (select count(*) from _ChitantaFiscala where IdDocumentFinanciar = %1) + (select count(*) "
+                                        "from _CentralizatorCasa where IdCentralizatorCasa = %2)")
+                             .arg(doc)
+                             .arg(reg);
+    ASSERT_EQ(scalar(left).toInt(), 2);
+    // On a border it stays.
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, "
+                                               "IsFinalizat, IsAnulat, IdTipDocument) values (-1, 9698, '7', 0, 0, -2026711)"));
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciarMasterXDoc (IdSpatiu, IdDocumentFinanciarMaster, "
+                                               "IdDocumentFinanciar, Tip, Stare) values (1, 9698, %1, 'C', 0)")
+                                    .arg(doc));
+    f->UnconfirmAllowed = f->DeleteAllowed = true;
+    said.clear();
+    errors.clear();
+    QAction* erase = f->findChild<QAction*>(QStringLiteral("acStergere"));
+    ASSERT_NE(erase, nullptr);
+    erase->trigger();
+    EXPECT_TRUE(shown().contains(QStringLiteral("Chitanta se afla pe borderoul 7!"))) << shown().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 1);
+    programConnection().execute(QStringLiteral("delete from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = 9698"));
+    erase->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)).toInt(), 0)
+        << shown().toStdString();
+    EXPECT_EQ(scalar(left).toInt(), 0);
+    // The number is the agent's next free one again.
+    f->acNewMasterExecute();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
+    EXPECT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
+}
+
+// The list filter of the payment family on the receipt screen: each
+// condition keeps the receipts the test counts in their rows directly.
+TEST_P(CashReceiptTest, TheReceiptListIsFilteredByTheFamilysFields)
+{
+    programConnection().execute(QStringLiteral(
+        "insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, ValDisponibila, "
+        "IdTipDocument, IsConfirmat, Sens, IdPartener, IdPunctLucru, IsStornat, IsAlocat) values (1, 9691, 0, 'RF-1', current_date, "
+        "77, 77, 2031, 0, 'I', %1, %2, 0, 0)")
+                                    .arg(Client)
+                                    .arg(North));
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAlocare* bo = f->BOFinanciar();
+    struct Case {
+        const char* field;
+        const char* operand;
+        const char* value;
+        const char* expected; // the same receipts counted from their rows
+    };
+    const Case cases[] = {
+        {"Partener", " like ", "client chit",
+         "select count(*) from _DocumentFinanciar F inner join _Firma P on P.IdFirma = F.IdPartener where F.IdTipDocument = 2031 "
+         "and upper(P.Nume) like 'CLIENT CHIT%'"},
+        {"Punct lucru", " = ", "Punct Nord",
+         "select count(*) from _DocumentFinanciar F inner join _PunctLucru L on L.IdPunctLucru = F.IdPunctLucru where "
+         "F.IdTipDocument = 2031 and L.Nume = 'Punct Nord'"},
+        {"Confirmat", " = ", "1", "select count(*) from _DocumentFinanciar F where F.IdTipDocument = 2031 and F.IsConfirmat = 1"},
+        {"Valoare document", " = ", "77", "select count(*) from _DocumentFinanciar F where F.IdTipDocument = 2031 and F.ValDocument = 77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        TFilterClientDataset* filter = bo->Filter();
+        while (!filter->Conditions().isEmpty())
+            filter->RemoveCondition(0);
+        filter->AddCondition(QString::fromLatin1(c.field), QString::fromLatin1(c.operand), QString::fromLatin1(c.value),
+                             QString::fromLatin1(c.value));
+        bo->Master()->close();
+        bo->Master()->open();
+        const int expected = scalar(QString::fromLatin1(c.expected)).toInt();
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(bo->Master()->recordCount(), expected) << errorText();
+    }
+}
+
+PV_INSTANTIATE_DB_TEST(CashReceiptTest);
