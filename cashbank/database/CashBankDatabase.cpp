@@ -59,7 +59,10 @@ void RegisterCashBankDatabase()
         return pv::database::scriptsFromResources(QStringLiteral(":/database/cashbank"));
     };
     // The partner a statement row was recognised as.
-    side.references = {pv::database::partnerColumn(QStringLiteral("_ExtrasOnline"), QStringLiteral("IdPartener"))};
+    // A regularisation keeps the partner of the notes it shares out: a merge
+    // of partners moves it with the notes.
+    side.references = {pv::database::partnerColumn(QStringLiteral("_ExtrasOnline"), QStringLiteral("IdPartener")),
+                       pv::database::partnerColumn(QStringLiteral("_C_Regularizare"), QStringLiteral("IdPartener"))};
     side.registerProcedures = registerCashBankProcedures;
     side.loadLinkedDemo = loadCashBankDemo;
     pv::database::registerSubsystemDatabase(side);

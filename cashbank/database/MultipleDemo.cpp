@@ -21,9 +21,7 @@ using pv::database::procedures::takeIds;
 
 namespace multipledemo {
 
-constexpr int KindInterest = 4400;
 constexpr int KindFee = 4401;
-constexpr int KindWithdrawal = -10006;
 constexpr int KindBorderDeposit = -220010;
 constexpr int KindSalaryTaxPayment = -220011;
 constexpr int OwnBankDocument = -10003;
@@ -41,21 +39,10 @@ void writeTemplates(Connection& con)
 {
     const int noteType = ledger::DemoInvoiceNoteType(con);
     const QString bank = ledger::DemoPostableAccount(con, QStringLiteral("5121"));
-    const QString fees = ledger::DemoPostableAccount(con, QStringLiteral("627"));
-    const QString interestIn = ledger::DemoPostableAccount(con, QStringLiteral("766"));
-    const QString interestOut = ledger::DemoPostableAccount(con, QStringLiteral("666"));
-    const QString transit = ledger::DemoPostableAccount(con, QStringLiteral("581"));
     const QString source = QStringLiteral("_vw_C_Contare_DF_PlataIncasare");
     const QString value = QStringLiteral("ValoareLei");
-    if (!hasTemplate(con, KindFee))
-        ledger::WriteDemoTemplate(con, KindFee, QStringLiteral("Comision bancar"), noteType,
-                                  {{QString(), fees, bank, value, QStringLiteral("'Comision bancar'")}}, source, false);
-    if (!hasTemplate(con, KindInterest))
-        ledger::WriteDemoTemplate(con, KindInterest, QStringLiteral("Dobanda bancara"), noteType,
-                                  {{QStringLiteral("Sens = 'I'"), bank, interestIn, value, QStringLiteral("'Dobanda incasata'")},
-                                   {QStringLiteral("Sens = 'O'"), interestOut, bank, value, QStringLiteral("'Dobanda platita'")}},
-                                  source, false);
-    // A receipt border deposited into the bank: the agents' cash into the
+    // Fees, interest and withdrawals post through the own operations'
+    // templates (loaded before this demo). A receipt border deposited into the bank: the agents' cash into the
     // account.
     if (!hasTemplate(con, KindBorderDeposit))
         ledger::WriteDemoTemplate(con, KindBorderDeposit, QStringLiteral("Depunere borderou banca"), noteType,
@@ -69,9 +56,6 @@ void writeTemplates(Connection& con)
                                   {{QString(), QStringLiteral("ContTaxa"), QStringLiteral("ContBanca"), value,
                                     QStringLiteral("'Plata taxe salarii'")}},
                                   QStringLiteral("_vw_C_Contare_DF_TaxeSalarii"), false);
-    if (!hasTemplate(con, KindWithdrawal))
-        ledger::WriteDemoTemplate(con, KindWithdrawal, QStringLiteral("Retragere numerar"), noteType,
-                                  {{QString(), transit, bank, value, QStringLiteral("'Retragere numerar'")}}, source, false);
     ledger::linkDemoPrimaryTypes(con);
 }
 

@@ -186,29 +186,6 @@ void TFBODocFinanciarAvansDecontare::appendLines(const QList<QVariantList>& docu
     }
 }
 
-void TFBODocFinanciarAvansDecontare::AddSettledDocuments(const QList<int>& ids)
-{
-    if (ids.isEmpty() || !CanInsertDetail())
-        return;
-    QList<QVariantList> documents;
-    QList<int> taken;
-    for (int id : ids) {
-        // A document saved twice is settled once; one on the settlement
-        // already stays as it is.
-        if (taken.contains(id) || Detail()->locate(QStringLiteral("IdDocumentFinanciar"), id))
-            continue;
-        taken << id;
-        const db::ResultSet rs = RequireProgramConnection().select(
-            QStringLiteral("select D.IdSpatiu, D.IdDocumentFinanciar, E.Nume, D.Numar, D.Data, D.ValDocument, D.Curs "
-                           "from _DocumentFinanciar D left join _ElemDictionar E on E.IdElemDic = D.IdTipDocument "
-                           "where D.IdDocumentFinanciar = :d and D.IdSpatiu = :s"),
-            db::params({{QStringLiteral("d"), id}, {QStringLiteral("s"), F(Master(), "IdSpatiu")->value()}}));
-        if (!rs.isEmpty())
-            documents << rs.rows[0];
-    }
-    appendLines(documents, "D");
-}
-
 void TFBODocFinanciarAvansDecontare::AddPickedAdvance() { addPicked(qAvans(), "A"); }
 
 void TFBODocFinanciarAvansDecontare::AddSavedDocuments(const QList<int>& documents, bool advances)

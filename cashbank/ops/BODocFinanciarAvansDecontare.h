@@ -36,9 +36,6 @@ public:
     // The current candidate becomes a line of its kind.
     void AddPickedAdvance();
     void AddPickedExpense();
-    // Documents made for the settlement elsewhere (its fiscal receipts)
-    // become settled lines, saved at once.
-    void AddSettledDocuments(const QList<int>& ids);
     // The documents a form saved for the settlement become its lines of
     // the kind (advances or settled documents): the settlement saved, its
     // candidates read again, each one found among them added.

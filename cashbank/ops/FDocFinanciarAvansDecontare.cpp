@@ -5,7 +5,6 @@
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/cash/FCasa.h"
-#include "cashbank/fiscal/FDocMultipluBonFiscal.h"
 #include "framework/data/AllocationPreset.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
@@ -27,10 +26,6 @@ TFFDocFinanciarAvansDecontare::TFFDocFinanciarAvansDecontare(QObject* owner) : T
     m_acAdaugaAvans = makeAction(list, QStringLiteral("acAdaugaAvans"), QStringLiteral("Adauga avans"));
     m_acRecalculeaza = makeAction(list, QStringLiteral("acRecalculeaza"), QStringLiteral("Recalculeaza"));
     m_acDefinalizeaza = makeAction(list, QStringLiteral("acDefinalizeaza"), QStringLiteral("Definalizeaza"));
-    m_acBonuriFiscaleCash =
-        makeAction(list, QStringLiteral("acBonuriFiscaleCash"), QStringLiteral("Plata cash alte documente fiscale"));
-    m_acBonuriFiscaleCard =
-        makeAction(list, QStringLiteral("acBonuriFiscaleCard"), QStringLiteral("Plati bonuri fiscale card firma"));
     m_acCreazaAvans = makeAction(list, QStringLiteral("acCreazaAvans"), QStringLiteral("Creaza document nou"));
     m_acCreazaDecont = makeAction(list, QStringLiteral("acCreazaDecont"), QStringLiteral("Creaza document nou"));
     m_dsAvans = new wdg::DataSource(this);
@@ -130,44 +125,6 @@ void TFFDocFinanciarAvansDecontare::acDefinalizeazaExecute()
     }
 }
 
-void TFFDocFinanciarAvansDecontare::acBonuriFiscaleCashExecute()
-{
-    TFBODocFinanciarAvansDecontare* bo = Settlement();
-    if (!bo || !hasRow(bo->Master()) || !bo->CanInsertDetail())
-        return;
-    bo->Save();
-    QList<int> saved;
-    {
-        // The receipts are the employee's, dated as the settlement.
-        payments::NewDocumentContext ctx;
-        ctx.values.person = F(bo->Master(), "IdPersoana")->asInteger();
-        ctx.values.date = F(bo->Master(), "Data")->asDateTime().date();
-        std::unique_ptr<TFFDocMultipluBonFiscal> receipts(CreateForm<TFFDocMultipluBonFiscal>(this));
-        RunModal(*receipts);
-        saved = ctx.SavedDocuments();
-    }
-    bo->AddSettledDocuments(saved);
-    ShowDetailView();
-}
-
-void TFFDocFinanciarAvansDecontare::acBonuriFiscaleCardExecute()
-{
-    TFBODocFinanciarAvansDecontare* bo = Settlement();
-    if (!bo || !hasRow(bo->Master()) || !bo->CanInsertDetail())
-        return;
-    bo->Save();
-    QList<int> saved;
-    {
-        payments::NewDocumentContext ctx;
-        ctx.values.date = F(bo->Master(), "Data")->asDateTime().date();
-        if (!RunMainAction(QStringLiteral("acPlataBancaFiscal")))
-            RaiseError(QStringLiteral("Nu exista initializata forma!"));
-        saved = ctx.SavedDocuments();
-    }
-    bo->AddSettledDocuments(saved);
-    ShowDetailView();
-}
-
 void TFFDocFinanciarAvansDecontare::ShowDetailView()
 {
     TFFMasterDetail::ShowDetailView();
@@ -189,8 +146,6 @@ void TFFDocFinanciarAvansDecontare::ActionList1Update()
     m_acRecalculeaza->setVisible(any && !finalised);
     m_acDefinalizeaza->setVisible(finalised && !bo->HasChanges());
     m_acAdaugaAvans->setEnabled(any && bo->CanInsertDetail());
-    m_acBonuriFiscaleCash->setEnabled(any && bo->CanInsertDetail());
-    m_acBonuriFiscaleCard->setEnabled(any && bo->CanInsertDetail());
     m_acCreazaAvans->setEnabled(any && bo->CanInsertDetail());
     m_acCreazaDecont->setEnabled(any && bo->CanInsertDetail());
 }

@@ -3,15 +3,18 @@
 // the employee, the currency, the difference and the lines: advances added
 // with "Adauga avans", settled documents with the lines' "Adauga", each
 // from the employee's candidates in the document association dialog and
-// saved at once; "Plata cash alte documente fiscale" enters the employee's
-// fiscal receipts and settles them. "Recalculeaza" works the difference out again; a
-// finalised settlement is read-only until "Definalizeaza".
+// saved at once, or made here through "Creaza document nou" (the employee's
+// fiscal receipts among them). "Recalculeaza" works the difference out again;
+// a finalised settlement is read-only until "Definalizeaza".
 
 #include "framework/forms/FMasterDetail.h"
 
 class QMenu;
 
 namespace pv {
+namespace payments {
+struct NewDocumentValues;
+}
 
 class TFBODocFinanciarAvansDecontare;
 class TFFIntroducereDecont;
@@ -26,8 +29,6 @@ public:
     QAction* acAdaugaAvans() const { return m_acAdaugaAvans; }
     QAction* acRecalculeaza() const { return m_acRecalculeaza; }
     QAction* acDefinalizeaza() const { return m_acDefinalizeaza; }
-    QAction* acBonuriFiscaleCash() const { return m_acBonuriFiscaleCash; }
-    QAction* acBonuriFiscaleCard() const { return m_acBonuriFiscaleCard; }
     TFFIntroducereDecont* AdvanceChooser();
     TFFIntroducereDecont* ExpenseChooser();
 
@@ -40,24 +41,18 @@ public:
     Q_INVOKABLE void acAdaugaAvansExecute();
     Q_INVOKABLE void acRecalculeazaExecute();
     Q_INVOKABLE void acDefinalizeazaExecute();
-    // "Plata cash alte documente fiscale": the employee's fiscal receipts
-    // entered in their grid, then settled here.
-    Q_INVOKABLE void acBonuriFiscaleCashExecute();
-    // "Plati bonuri fiscale card firma": a bank payment of fiscal papers
-    // (the firm's card) made on the settlement's day, then settled here.
-    Q_INVOKABLE void acBonuriFiscaleCardExecute();
     // "Creaza document nou" above each list: the menu of the documents made
     // for the employee (FDocFinanciarAvansDecontareMenu.cpp).
     Q_INVOKABLE void acCreazaAvansExecute();
     Q_INVOKABLE void acCreazaDecontExecute();
     QMenu* NewDocumentMenu(bool advances);
+    // The employee's fiscal receipts typed in their grid; the ids saved.
+    QList<int> EnterFiscalReceipts(const payments::NewDocumentValues& values);
 
 private:
     QAction* m_acAdaugaAvans = nullptr;
     QAction* m_acRecalculeaza = nullptr;
     QAction* m_acDefinalizeaza = nullptr;
-    QAction* m_acBonuriFiscaleCash = nullptr;
-    QAction* m_acBonuriFiscaleCard = nullptr;
     QAction* m_acCreazaAvans = nullptr;
     QAction* m_acCreazaDecont = nullptr;
     QMenu* m_menus[2] = {nullptr, nullptr};

@@ -12,6 +12,9 @@
 #include "cashbank/CashBankRows.h"
 #include "cashbank/NewDocuments.h"
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
+#include "cashbank/fiscal/FDocMultipluBonFiscal.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/documents/NewDocumentContext.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/FormHostServices.h"
@@ -71,11 +74,19 @@ QMenu* TFFDocFinanciarAvansDecontare::NewDocumentMenu(bool advances)
                 if (!bo || !hasRow(bo->Master()))
                     return;
                 payments::NewDocumentValues values;
+                // What is made for the settlement is dated as the settlement
+                // (the employee's receipts, the card's payments).
+                values.date = F(bo->Master(), "Data")->asDateTime().date();
                 if (context == Context::Person)
                     values.person = F(bo->Master(), "IdPersoana")->asInteger();
                 else
                     values.bankAccount = bo->GetEmployeeCardAccount();
-                const QList<int> saved = OpenNewDocuments(bo, formClass, action, values);
+                // The receipts' grid is no document of its own to open by id:
+                // it is made here and shown, the context giving its rows
+                // their employee and day.
+                const QList<int> saved = formClass == QLatin1String("TFFDocMultipluBonFiscal")
+                                             ? EnterFiscalReceipts(values)
+                                             : OpenNewDocuments(bo, formClass, action, values);
                 // A grid of several documents adds them all, any other form
                 // the one it saved last.
                 bo->AddSavedDocuments(action.isEmpty() || saved.isEmpty() ? saved : QList<int>{saved.last()}, advances);
@@ -92,6 +103,15 @@ QMenu* TFFDocFinanciarAvansDecontare::NewDocumentMenu(bool advances)
         for (const MenuItem& item : Expenses)
             add(item);
     return menu;
+}
+
+QList<int> TFFDocFinanciarAvansDecontare::EnterFiscalReceipts(const payments::NewDocumentValues& values)
+{
+    payments::NewDocumentContext ctx;
+    ctx.values = values;
+    std::unique_ptr<TFFDocMultipluBonFiscal> receipts(CreateForm<TFFDocMultipluBonFiscal>(this));
+    RunModal(*receipts);
+    return ctx.SavedDocuments();
 }
 
 void TFFDocFinanciarAvansDecontare::popUpNewDocumentMenu(bool advances)

@@ -135,6 +135,16 @@ protected:
         pickFromMenu(f, item);
     }
 
+    // The card takings already in the books (the demo pharmacy's) were
+    // confirmed by an earlier statement: the pickers offer the test's own.
+    void confirmEarlierCards()
+    {
+        programConnection().execute(QStringLiteral(
+            "insert into _CardConfirmat (IdCardConfirmat, IdSpatiu, IdAccountingNoteCard, Valoare) "
+            "select 900000 + row_number() over (order by IdAccountingNote), IdSpatiu, IdAccountingNote, ValoareDisponibila "
+            "from _vw_CarduriDeConfirmat where ValoareDisponibila <> 0"));
+    }
+
     // The note lines a financial document's posting wrote, as
     // "debit=credit value" from the note rows.
     QStringList postedLines(int document)
@@ -845,8 +855,11 @@ TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKee
                   .toDateTime()
                   .date(),
               marchDay(19));
-    ASSERT_EQ(postedLines(saved[0]).size(), 1);
-    EXPECT_TRUE(postedLines(saved[0])[0].startsWith(QStringLiteral("581")));
+    // Out of the bank through the cash in transit, into the chosen desk.
+    const QStringList withdrawal = postedLines(saved[0]);
+    ASSERT_EQ(withdrawal.size(), 2) << text(withdrawal);
+    EXPECT_TRUE(withdrawal[0].contains(QStringLiteral("=581 300"))) << text(withdrawal);
+    EXPECT_TRUE(withdrawal[1].startsWith(QStringLiteral("581=5121"))) << text(withdrawal);
     both = saved;
 
     fromMenu(f, "Dobanda bancara", [&](TFFDocMultiplu* g) {
@@ -1011,6 +1024,7 @@ TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
         con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('AlocareCardSuma', '%1')")
                         .arg(c.bySum ? 1 : 0));
         startProgram();
+        confirmEarlierCards();
         PartnerNotes notes(con, c.bySum ? 9802 : 9801);
         const int cards[3] = {notes.note(QStringLiteral("CARD-1"), 1, {{"5125", "707", 100}}),
                               notes.note(QStringLiteral("CARD-2"), 2, {{"5125", "707", 80}}),
@@ -1286,6 +1300,7 @@ TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneN
 // keeps the dialog open with "Nu aveti carduri alocate!".
 TEST_P(StatementScreenTest, ACardSettlementRowConfirmsTheCardsChosenForIt)
 {
+    confirmEarlierCards();
     PartnerNotes notes(programConnection(), 9803);
     const int cards[2] = {notes.note(QStringLiteral("CARD-R1"), 1, {{"5125", "707", 100}}),
                           notes.note(QStringLiteral("CARD-R2"), 2, {{"5125", "707", 80}})};

@@ -119,7 +119,10 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
         "select count(*) from _DocumentFinanciar D where D.IdSpatiu = 1 and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
         "and D.IdValuta = (select IdValuta from _Casa where IdCasa = 101) and not exists (select 1 from _C_RegistruCasaXDoc X "
         "where X.IdSpatiu = D.IdSpatiu and X.IdDocumentFinanciar = D.IdDocumentFinanciar) and (D.IdTipDocument in (-10005, -10006) "
-        "or not exists (select 1 from _DocumentBanca B where B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar))"));
+        "or not exists (select 1 from _DocumentBanca B where B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar)) "
+        // fiscal receipts only when paid from a desk (an employee's are not)
+        "and (D.IdTipDocument <> -110109 or exists (select 1 from _DocumentCasa C where C.IdSpatiu = D.IdSpatiu "
+        "and C.IdDocumentFinanciar = D.IdDocumentFinanciar))"));
     // Two confirmed cash documents of today at the desk's location.
     for (const auto& [id, sens, value] : {std::tuple{970001, "I", 250}, std::tuple{970002, "O", 100}})
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, Numar, Data, ValDocument, "

@@ -4,6 +4,7 @@
 // of a line over months; the fiscal receipts of a settlement entered in one
 // grid; an employee's expense document with its payment. Sums are checked
 // against the raw rows and the notes the documents were posted into.
+#include <QMenu>
 #include <QAction>
 #include <QTest>
 
@@ -448,6 +449,21 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
     f->acSalveaza()->trigger();
     ASSERT_TRUE(said.isEmpty()) << lines(said);
     const int master = settlement->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    // An item of the settlement's "Creaza document nou" menu above a list.
+    const auto newDocument = [&](const char* menuAction, const char* menuName, const char* caption) {
+        f->ActionList1Update();
+        press(f, menuAction);
+        auto* menu = f->findChild<QMenu*>(QLatin1String(menuName));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String(caption)) {
+                EXPECT_TRUE(a->isEnabled()) << caption;
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no item " << caption;
+    };
 
     const QString supplier = scalar(QStringLiteral("select min(F.Nume || ' - ' || F.CodFiscal) from _Firma F "
                                                    "where F.IsFurnizor = 1 and F.IsActiv = 1 and F.CodFiscal is not null"))
@@ -531,7 +547,7 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         EXPECT_TRUE(said.isEmpty()) << lines(said);
         return int(QDialog::Accepted);
     });
-    f->acBonuriFiscaleCash()->trigger();
+    newDocument("acCreazaDecont", "pmDecontNou", "Plata cash alte documente fiscale");
     months.sort();
     // 100.00 from 15 April and, like it, 20.1681 from the receipts' date.
     EXPECT_EQ(months, (QStringList{QStringLiteral("2025-04-30 10.08"), QStringLiteral("2025-04-30 50.00"),
@@ -571,9 +587,9 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
                 ADD_FAILURE() << line.toStdString();
         }
     // The firm's card opens the bank payments of fiscal papers on a new
-    // document (closed here unsaved: nothing more is settled).
+    // document (closed here unsaved: nothing more is settled or advanced).
     modals.clear();
-    f->acBonuriFiscaleCard()->trigger();
+    newDocument("acCreazaAvans", "pmAvansNou", "Plati bonuri fiscale card firma");
     EXPECT_TRUE(modals.contains(QStringLiteral("pv::TFFDocFinanciarPlataAlteDoc"))) << lines(modals);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1")
                          .arg(master))

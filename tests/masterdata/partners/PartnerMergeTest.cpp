@@ -67,6 +67,7 @@ const QStringList NotPartners = {
     QStringLiteral("_compensarefacturibarter.iddocumentfinanciarfurnizor"), // a compensation's two financial documents
     QStringLiteral("_compensarefacturibarter.iddocumentfinanciarclient"),
     QStringLiteral("_provizionfacturaclient.idprovizionfacturaclient"), // a client provision line's own key
+    QStringLiteral("_cardconfirmat.idcardconfirmat"),                 // a card confirmation's own key ("confirmat")
 };
 
 // The test's own reading of the schema: the integer columns whose names
