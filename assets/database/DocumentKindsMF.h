@@ -43,6 +43,11 @@ inline constexpr int TranReceptionCancellationMF = -120151;
 inline constexpr int TranQuantityMF = -110010;
 inline constexpr int TranQuantityObInv = -120037;
 inline constexpr int TranInvestmentReception = -120150;
+// The composition PV (its rows: the modernised asset, the absorbed ones) and
+// the decomposition PVs of fixed assets and of inventory objects.
+inline constexpr int TranComposition = -216683;
+inline constexpr int TranDecompositionMF = -200011;
+inline constexpr int TranDecompositionObInv = -25000;
 
 // The lock kinds of the two heads (_LockDocument's @IdTipDocument).
 inline constexpr int DocumentLockType = 3;

@@ -14,6 +14,8 @@
 
 #include <QDate>
 
+#include <tuple>
+
 namespace pv::assets {
 
 namespace {
@@ -121,6 +123,23 @@ void writeTemplates(Connection& con)
                       {{QStringLiteral("CurrentValue <> 0"), account("603"), account("303"), QStringLiteral("CurrentValue"),
                         QStringLiteral("'Dare in folosinta ' + Denumire")}},
                       sheet, false);
+    // Composition and decomposition: the moved value from the giving card's
+    // asset account to the receiving card's, and its depreciation done the
+    // other way, over the rows of what moves.
+    const QString moved = QStringLiteral("_vw_C_Contare_MFM_CompunereMF");
+    for (const auto& [tran, name, text] :
+         {std::tuple{TranComposition, "PV compunere mijloace fixe", "Inglobare "},
+          std::tuple{TranDecompositionMF, "PV descompunere mijloc fix", "Descompunere "},
+          std::tuple{TranDecompositionObInv, "PV descompunere obiect de inventar", "Descompunere "}}) {
+        const QString what = QStringLiteral("'%1' + Denumire").arg(QString::fromLatin1(text));
+        WriteDemoTemplate(con, tran, QString::fromLatin1(name), type,
+                          {{QStringLiteral("Valoare <> 0"), QStringLiteral("ContMFIn"), QStringLiteral("ContMFOut"),
+                            QStringLiteral("Valoare"), what},
+                           {QStringLiteral("AmortizareCumulata <> 0"), QStringLiteral("ContAmortOut"),
+                            QStringLiteral("ContAmortIn"), QStringLiteral("AmortizareCumulata"),
+                            QStringLiteral("'Amortizare ' + Denumire")}},
+                          moved, false);
+    }
     WriteDemoTemplate(con, TranDepreciationSheet, QStringLiteral("Fisa amortizare lunara"), type,
                       {{QString(), QStringLiteral("ContChelt"), QStringLiteral("ContAmort"), QStringLiteral("Amortizare"),
                         QStringLiteral("'Amortizare ' + Denumire")}},

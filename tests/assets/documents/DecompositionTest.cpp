@@ -14,7 +14,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/forms/FLookupForm.h"
 #include "platform/widgets/DBEditors.h"
-#include "tests/assets/cards/CardFixture.h"
+#include "tests/assets/documents/DocumentFixture.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -32,7 +32,7 @@ qint64 shareOf(qint64 raw, qint64 quantity, qint64 total)
     return q;
 }
 
-class DecompositionTest : public CardFixture {
+class DecompositionTest : public DocumentFixture {
 protected:
     int source = 0;
 
@@ -55,7 +55,7 @@ protected:
 
     void SetUp() override
     {
-        CardFixture::SetUp();
+        DocumentFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
@@ -229,6 +229,13 @@ TEST_P(DecompositionTest, AFixedAssetSplitsIntoNewCardsThatKeepItsValuesAndMonth
     EXPECT_TRUE(scalar(QStringLiteral("select NumarDocument from _MF_DocumentMaster where IdDocumentMFMaster = %1").arg(group)).isNull())
         << "the fixed assets' kind has no counter";
 
+    // Posted: what the new cards took, from their rows, from the source's
+    // asset account to theirs and their share of the depreciation done back.
+    const auto [taken, done] = heldByRows(QStringLiteral("IdFisaMF in (%1, %2)").arg(destA).arg(destB));
+    EXPECT_EQ(taken, 2 * e2);
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", group),
+              (QMap<QString, qint64>{{QStringLiteral("2131|2131"), taken}, {QStringLiteral("2813|2813"), done}}));
+
     // Saved again, the group changes nothing more.
     const QString before = cardRow(source);
     EXPECT_EQ(save(f), QStringList());
@@ -255,6 +262,7 @@ TEST_P(DecompositionTest, AFixedAssetSplitsIntoNewCardsThatKeepItsValuesAndMonth
               QStringList{QStringLiteral("36|%1").arg(36 * month)});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(source)).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _MF_DocumentMaster where IdDocumentMFMaster = %1").arg(group)).toInt(), 0);
+    EXPECT_TRUE(postedSums("IdDocumentMFMaster", group).isEmpty()) << "the notes go with the confirmation";
     f->close();
 }
 
@@ -277,6 +285,9 @@ TEST_P(DecompositionTest, AnInventoryObjectDecompositionIsNumberedWhenConfirmed)
     const int lampa = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where NrInventar = 8501")).toInt();
     EXPECT_EQ(rows(QStringLiteral("select IsObiectInventar, Cant from _MF_Fisa where IdFisaMF = %1").arg(lampa)),
               QStringList{QStringLiteral("1|3")});
+    const auto [taken, done] = heldByRows(QStringLiteral("IdFisaMF = %1").arg(lampa));
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", group),
+              (QMap<QString, qint64>{{QStringLiteral("2131|2131"), taken}, {QStringLiteral("2813|2813"), done}}));
 
     f->close();
 }

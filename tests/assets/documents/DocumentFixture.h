@@ -5,6 +5,11 @@
 // (what the program said), and the notes a document was posted with.
 
 #include <QDate>
+#include <QMap>
+
+#include <utility>
+
+#include "platform/db/Money.h"
 
 #include "framework/forms/FMasterDetail.h"
 #include "platform/widgets/DBEditors.h"
@@ -57,6 +62,37 @@ protected:
                         .arg(document));
     }
 
+    // The value posted on each "debit|credit" pair of a document's notes,
+    // summed here (raw, 1/10000).
+    QMap<QString, qint64> postedSums(const char* linkColumn, int document)
+    {
+        QMap<QString, qint64> sums;
+        const auto posted = programConnection().select(
+            QStringLiteral("select DA.Symbol, CA.Symbol, E.DebitValue from _C_DocXDocument X "
+                           "join _C_AccountingNoteDetail E on E.IdAccountingNote = X.IdDoc "
+                           "join _C_Account DA on DA.IdAccount = E.IdDebitAccount "
+                           "join _C_Account CA on CA.IdAccount = E.IdCreditAccount where X.%1 = %2")
+                .arg(QString::fromLatin1(linkColumn))
+                .arg(document));
+        for (const auto& r : posted.rows)
+            sums[r[0].toString() + QLatin1Char('|') + r[1].toString()] += r[2].value<Money>().raw();
+        return sums;
+    }
+
+    // The history rows `where` selects, summed here: their initial values
+    // and their depreciation done (initial - current), raw.
+    std::pair<qint64, qint64> heldByRows(const QString& where)
+    {
+        qint64 initial = 0, done = 0;
+        const auto held = programConnection().select(
+            QStringLiteral("select InitialValue, CurrentValue from _MF_FisaIstoric where %1").arg(where));
+        for (const auto& r : held.rows) {
+            const qint64 i = r[0].value<Money>().raw();
+            initial += i;
+            done += i - r[1].value<Money>().raw();
+        }
+        return {initial, done};
+    }
 };
 
 } // namespace pv::test

@@ -332,6 +332,9 @@ TEST_P(MovementVoucherTest, AConsumptionVoucherPutsReceivedObjectsInUseWithTheSp
 
 TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModernisedOneOnce)
 {
+    // The mill has 3,000.00 depreciated.
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con().execute(QStringLiteral("update %1 set CurrentValue = 9000 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(mill));
     auto* f = open<TFFPVMFCompunere>("acCompunereMF");
     ASSERT_NE(f, nullptr);
     TFBOPVMFCompunere* bo = f->BOCompunere();
@@ -380,19 +383,27 @@ TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModer
     EXPECT_EQ(rows(QStringLiteral("select F.NrInventar, S.Cod, cast(F.CurrentValue as integer), cast(F.InitialValue as integer) "
                                   "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF in (%1, %2) "
                                   "order by F.NrInventar").arg(lathe).arg(mill)),
-              (QStringList{QStringLiteral("7101|A|24000|24000"), QStringLiteral("7102|C|0|0")}));
+              (QStringList{QStringLiteral("7101|A|21000|24000"), QStringLiteral("7102|C|0|0")}));
     QStringList shown;
     for (lines->first(); !lines->eof(); lines->next())
         shown << QStringLiteral("%1|%2|%3")
                      .arg(lines->fieldByName(QStringLiteral("ModificareValoare"))->asMoney().toString(),
                           lines->fieldByName(QStringLiteral("ValoareOLD"))->asMoney().toString(),
                           lines->fieldByName(QStringLiteral("ValoareNEW"))->asMoney().toString());
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("12000.0000|12000.0000|24000.0000"),
-                                  QStringLiteral("-12000.0000|12000.0000|0.0000")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("9000.0000|12000.0000|21000.0000"),
+                                  QStringLiteral("-9000.0000|9000.0000|0.0000")}));
+    // Posted: the mill's value, as its row before the document held it, from
+    // its asset account to the lathe's, and its depreciation done the other way.
+    const int head = bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    const auto [value, done] =
+        heldByRows(QStringLiteral("IdFisaIstoric = (select min(IdFisaIstoric) from _MF_FisaIstoric where IdFisaMF = %1)").arg(mill));
+    EXPECT_EQ(done, 30000000);
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", head),
+              (QMap<QString, qint64>{{QStringLiteral("2131|2131"), value}, {QStringLiteral("2813|2813"), done}}));
     // Applied once.
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
-    p.set(QStringLiteral("@IdDocumentMFMaster"), bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->value());
+    p.set(QStringLiteral("@IdDocumentMFMaster"), head);
     programConnection().callProcedure(QStringLiteral("_MF_DoCompunere"), p);
-    EXPECT_EQ(scalar(QStringLiteral("select cast(CurrentValue as integer) from _MF_Fisa where IdFisaMF = %1").arg(lathe)).toInt(), 24000);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(CurrentValue as integer) from _MF_Fisa where IdFisaMF = %1").arg(lathe)).toInt(), 21000);
 }
