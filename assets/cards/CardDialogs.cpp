@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "assets/cards/BOFisaMF.h"
+#include "assets/documents/CostCentreSplit.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
@@ -314,18 +315,10 @@ bool TFFNotaCentruCostFisa::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const int column = m_grid->currentIndex().column();
-        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
-        if (plain && text.size() == 1 && text.at(0).unicode() >= '0' && text.at(0).unicode() <= 'z' && column >= 0
-            && column < m_grid->columns().count()) {
-            const QString field = m_grid->columns().at(column)->fieldName();
-            for (int order = 1; order <= 4; ++order)
-                if (field == QStringLiteral("CentruCost%1").arg(order)) {
-                    const QChar typed = text.at(0);
-                    run([this, order, typed] { m_bo->ChooseRowCostCentre(order, typed); });
-                    return true;
-                }
+        if (const int order = assets::split::TypedColumnLevel(*m_grid, *key)) {
+            const QChar typed = key->text().at(0);
+            run([this, order, typed] { m_bo->ChooseRowCostCentre(order, typed); });
+            return true;
         }
         if (key->key() == Qt::Key_Insert || key->key() == Qt::Key_Delete
             || (key->key() == Qt::Key_R && (key->modifiers() & Qt::ControlModifier))) {

@@ -7,12 +7,20 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QKeyEvent;
+
 namespace pv::ds {
 class DataSet;
 }
 
 namespace pv {
 class TFFAlegereCentruCost;
+}
+
+namespace pv::wdg {
+class DBGrid;
 }
 
 namespace pv::assets::split {
@@ -31,5 +39,15 @@ void Check(ds::DataSet* split, ds::DataSet* types);
 // cost centre (`current`, looked up in `names`) is returned for its name
 // box.
 QString StartColumnPicker(TFFAlegereCentruCost& picker, QChar key, ds::DataSet* names, const QVariant& current);
+
+// The level (1..4) of the split column CentruCost<level> at the grid's
+// current cell when `key` types a plain character there (codes 48..122),
+// else 0.
+int TypedColumnLevel(const wdg::DBGrid& grid, const QKeyEvent& key);
+
+// A character typed in a split column of `grid` opens that level's picker:
+// `choose(level, typed)` runs (its errors shown) in place of the cell's
+// own editing, as the column's "..." does with the character to search.
+void ChooseOnTypedKey(wdg::DBGrid* grid, std::function<void(int level, QChar typed)> choose);
 
 } // namespace pv::assets::split

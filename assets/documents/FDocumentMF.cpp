@@ -4,6 +4,7 @@
 #include <QToolBar>
 
 #include "assets/documents/BODocumentMF.h"
+#include "assets/documents/CostCentreSplit.h"
 #include "assets/documents/BODocumentMFIstoric.h"
 #include "assets/documents/BOMFModificareCentruCost.h"
 #include "assets/documents/decomposition/BOPVMFDescompunere.h"
@@ -88,6 +89,10 @@ void TFFDocumentMF::FormCreate()
             });
         });
     }
+    assets::split::ChooseOnTypedKey(DBGrid2(), [this](int level, QChar typed) {
+        if (TFBODocumentMFIstoric* bo = BOIstoric(); bo && bo->IsEditable())
+            bo->ChooseSplitCostCentre(level, typed);
+    });
 }
 
 void TFFDocumentMF::HeadBuilt()

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 
+#include "assets/documents/CostCentreSplit.h"
 #include "assets/documents/movement/BOBonMiscareMF.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/DocumentHelpers.h"
@@ -63,6 +64,10 @@ void TFFBonMiscareMF::HeadBuilt()
             });
         });
     }
+    assets::split::ChooseOnTypedKey(grid, [this](int order, QChar typed) {
+        if (TFBOBonMiscareMF* b = BOBon())
+            b->ChooseSplitCostCentre(typed, order);
+    });
 }
 
 void TFFBonMiscareMF::ActionList1Update()

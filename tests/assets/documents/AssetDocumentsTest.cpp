@@ -125,7 +125,8 @@ protected:
 
 TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCardThroughItsHistory)
 {
-    // ---- commissioning
+    // ---- commissioning (the departments' level shown on the cards)
+    programConnection().execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
     auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
     ASSERT_NE(pf, nullptr);
     auto* pv = pf->BOIstoric();
@@ -141,6 +142,8 @@ TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCar
     // The card's split became the new row's one line.
     ASSERT_EQ(pv->Detail()->recordCount(), 1);
     EXPECT_EQ(pv->Detail()->fieldByName(QStringLiteral("Procent"))->asMoney(), Money::fromInt(100));
+    // A letter typed in its department's column opens that level's picker with it.
+    EXPECT_EQ(typeCostCentre(pf->DBGrid2(), 0, "CentruCost1", QStringLiteral("Administrativ")), QStringLiteral("A"));
     Type(pf, "edDenumireNew", QStringLiteral("Strung CNC 5 axe"));
     const QString received = cardValues();
     EXPECT_EQ(received.toStdString(), "Strung CNC|I|1200000|1");
@@ -164,6 +167,9 @@ TEST_P(AssetDocumentsTest, CommissioningMonthlySheetsAndModificationChangeTheCar
     EXPECT_EQ(scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), newRow);
     EXPECT_EQ(cardValues().toStdString(), "Strung CNC 5 axe|A|1200000|2");
     EXPECT_EQ(notes("IdDocumentMF", doc), QStringList{QStringLiteral("2131|231|1200000")});
+    EXPECT_EQ(rows(QStringLiteral("select C.Name from _MF_FisaXCentruCost S join _C_CentruCost C on C.IdCentruCost = S.IdCentruCost1 "
+                                  "where S.IdFisaMF = %1").arg(card)),
+              QStringList{QStringLiteral("Administrativ")});
     // The old row keeps the split it had; the card's split is the new row's.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost where IdFisaMF = %1").arg(card)).toInt(), 2);
     // Applied once: running the confirmation again changes nothing.

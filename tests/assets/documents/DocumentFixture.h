@@ -5,11 +5,14 @@
 // (what the program said), and the notes a document was posted with.
 
 #include <QDate>
+#include <QLineEdit>
 #include <QMap>
+#include <QTest>
 
 #include <utility>
 
 #include "platform/db/Money.h"
+#include "platform/widgets/DBGrid.h"
 
 #include "framework/forms/FMasterDetail.h"
 #include "platform/widgets/DBEditors.h"
@@ -47,6 +50,30 @@ protected:
         Said said;
         f->acSalveaza()->trigger();
         return said.lines;
+    }
+
+    // The first character of `name` typed on the cell of `field` on `row`
+    // (not editing it); the cost-centre picker it opens gets the rest typed
+    // and is confirmed. Returns what the picker's search box held when it
+    // opened.
+    static QString typeCostCentre(wdg::DBGrid* grid, int row, const char* field, const QString& name)
+    {
+        QString shown = QStringLiteral("<no picker>");
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* box = Control<QLineEdit>(&d, "Edit1");
+            if (!box)
+                return int(QDialog::Rejected);
+            shown = box->text();
+            QTest::keyClicks(box, name.mid(1));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        const int column = grid->columns().indexOf(QString::fromLatin1(field));
+        EXPECT_GE(column, 0) << field;
+        grid->commitEditor();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        QTest::keyClick(grid, name.at(0).toLatin1());
+        return shown;
     }
 
     // The debit|credit|value lines of the notes of a document (kind column

@@ -161,8 +161,11 @@ TEST_P(MovementVoucherTest, AConfirmedVoucherMovesItsCardsToTheReceiverAndTheDes
     auto* grid = Control<wdg::DBGrid>(f, "grdSplit");
     ASSERT_NE(grid, nullptr);
     TypeInCell(grid, 0, "Procent", QStringLiteral("60"));
-    EXPECT_EQ(addSplit(f, "Administrativ"), QStringList());
+    EXPECT_EQ(addSplit(f, "Productie"), QStringList());
     ASSERT_EQ(split->recordCount(), 2);
+    // A letter typed in the department's column opens its picker with it.
+    EXPECT_EQ(typeCostCentre(grid, 1, "CentruCost1", QStringLiteral("Administrativ")), QStringLiteral("A"));
+    EXPECT_EQ(split->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), Administrativ);
     TypeInCell(grid, 1, "Procent", QStringLiteral("30"));
     EXPECT_EQ(save(f), QStringList{QStringLiteral("Valoarea alocata pe centrele de cost trebuie sa fie 100!")});
     TypeInCell(grid, 1, "Procent", QStringLiteral("40"));
