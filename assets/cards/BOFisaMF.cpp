@@ -1,6 +1,5 @@
 #include "assets/cards/BOFisaMF.h"
 
-#include <QFileInfo>
 #include <QPushButton>
 #include <algorithm>
 #include <QHBoxLayout>
@@ -541,7 +540,8 @@ void TFBOFisaMF::PrintCard()
     ds::DataSet* m = Master();
     if (!cardbo::hasRow(m))
         return;
-    const QString file = QFileInfo(ReportFileName(DataModuleReportFolder())).fileName();
+    // The card's report file: the fixed assets' or the inventory objects'.
+    const QString file = qobject_cast<const TFBOFisaOB*>(this) ? QStringLiteral("FBOFisaOB.rpt") : QStringLiteral("FBOFisaMF.rpt");
     DataModulePrintReport(file, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdFisaMF")},
                           {F(m, "IdSpatiu")->asString(), F(m, "IdFisaMF")->asString()});
 }

@@ -5,6 +5,8 @@
 // cost-centre split and its checks.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +16,8 @@
 #include "framework/forms/FLookupForm.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "ledger/accounts/CostCentrePicker.h"
+#include "platform/report/ReportEngine.h"
+#include "shell/FBCommon.h"
 #include "tests/assets/cards/CardFixture.h"
 
 using namespace pv;
@@ -306,3 +310,54 @@ TEST_P(AssetCardsTest, TheCardWindowOfAnotherScreenOpensTheScheduleOnlyWhenAsked
 }
 
 PV_INSTANTIATE_DB_TEST(AssetCardsTest);
+
+TEST_P(AssetCardsTest, TheCardPrintsItsValuesAndTheDocumentsThatChangedIt)
+{
+    // The program's card report, where the program keeps its reports.
+    const QString folder = common().ReportFolder();
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PV_ASSETS_REPORTS "/FBOFisaMF.rpt"), QDir(folder).filePath(QStringLiteral("FBOFisaMF.rpt"))));
+    QList<QStringList> printed;
+    QStringList titles;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString& title) {
+        titles << title;
+        QStringList texts;
+        for (const auto& page : layout.pages)
+            texts << page.texts();
+        printed << texts;
+    });
+    // The demo copier: commissioned, then three monthly sheets.
+    const int card = scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where NrInventar = 2001")).toInt();
+    TFFFisaMF* f = openCards();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(enterCard(f, card));
+    {
+        Said said;
+        f->acTipareste()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    TFBCommon::setReportPreviewer(previous);
+    ASSERT_EQ(printed.size(), 1);
+    const QStringList& texts = printed[0];
+    for (const char* shown : {"Fisa mijlocului fix", "Copiator birou", "2001", "CP-01", "214", "2814", "6811", "12 000.00"})
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << "\n" << texts.join(QLatin1Char('\n')).toStdString();
+    // A line per confirmed document, named by its type; the total of their
+    // value changes and the depreciation done, from the raw rows.
+    const auto documents = programConnection().select(
+        QStringLiteral("select E.Nume, V.Valoare from _MF_Document D join _ElemDictionar E on E.IdElemDic = D.IdTipTran "
+                       "left join _MF_Fisa_ModificareValoare V on V.IdSpatiu = D.IdSpatiu and V.IdDocumentMF = D.IdDocumentMF "
+                       "where D.IdFisaMF = %1 and D.IsConfirmat = 1 and D.IsAnulat = 0")
+            .arg(card));
+    ASSERT_GE(documents.rows.size(), 4) << "commissioned and three sheets";
+    Money total;
+    for (const auto& r : documents.rows) {
+        EXPECT_GE(texts.count(r[0].toString()), 1) << r[0].toString().toStdString();
+        total += r[1].isNull() ? Money() : r[1].value<Money>();
+    }
+    EXPECT_TRUE(texts.contains(total.toString(2))) << total.toString(2).toStdString();
+    const auto values = programConnection().select(
+        QStringLiteral("select InitialValue, CurrentValue from _MF_Fisa where IdFisaMF = %1").arg(card));
+    const Money done = values.rows[0][0].value<Money>() - values.rows[0][1].value<Money>();
+    EXPECT_GT(done, Money());
+    EXPECT_TRUE(texts.contains(done.toString(2))) << done.toString(2).toStdString();
+}
