@@ -316,11 +316,11 @@ TEST_P(AssetCardsTest, TheCardPrintsItsValuesAndTheDocumentsThatChangedIt)
     // The program's card report, where the program keeps its reports.
     const QString folder = common().ReportFolder();
     QDir().mkpath(folder);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(PV_ASSETS_REPORTS "/FBOFisaMF.rpt"), QDir(folder).filePath(QStringLiteral("FBOFisaMF.rpt"))));
+    for (const char* file : {"FBOFisaMF.rpt", "FBOFisaOB.rpt"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PV_ASSETS_REPORTS "/") + QString::fromLatin1(file),
+                                QDir(folder).filePath(QString::fromLatin1(file))));
     QList<QStringList> printed;
-    QStringList titles;
-    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString& title) {
-        titles << title;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout& layout, const QString&) {
         QStringList texts;
         for (const auto& page : layout.pages)
             texts << page.texts();
@@ -336,8 +336,20 @@ TEST_P(AssetCardsTest, TheCardPrintsItsValuesAndTheDocumentsThatChangedIt)
         f->acTipareste()->trigger();
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
+    // An inventory object prints its own report.
+    const int chair = insertCard(QStringLiteral("Scaun ergonomic"), assets::CardStateActive, 36, 1, 1);
+    TFFFisaMF* objects = openCards("acFisaObInv");
+    ASSERT_NE(objects, nullptr);
+    ASSERT_TRUE(enterCard(objects, chair));
+    {
+        Said said;
+        objects->acTipareste()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     TFBCommon::setReportPreviewer(previous);
-    ASSERT_EQ(printed.size(), 1);
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("Fisa obiectului de inventar"))) << printed[1].join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("Scaun ergonomic")));
     const QStringList& texts = printed[0];
     for (const char* shown : {"Fisa mijlocului fix", "Copiator birou", "2001", "CP-01", "214", "2814", "6811", "12 000.00"})
         EXPECT_TRUE(texts.contains(QString::fromLatin1(shown))) << shown << "\n" << texts.join(QLatin1Char('\n')).toStdString();
