@@ -602,6 +602,61 @@ bool TFBODVI::Unconfirm()
     return true;
 }
 
+bool TFBODVI::DeleteDocument()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || m->fieldByName(QStringLiteral("IdDocument"))->isNull())
+        return false;
+    if (documents::FlagSet(m, "IsConfirmat"))
+        RaiseError(QStringLiteral("Documentul este confirmat si nu poate fi sters!"));
+    if (HasChanges())
+        RaiseError(QStringLiteral("Salvati sau renuntati la modificari inainte de stergere!"));
+    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea definitiva a documentului?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return false;
+    const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    const int declaration = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    {
+        DataModuleTransactionScope tran;
+        db::Connection& con = RequireProgramConnection();
+        const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), declaration}});
+        // The head first: a second session confirming it waits here, or
+        // has confirmed it already.
+        if (con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"), key)
+            == 0)
+            RaiseError(QStringLiteral("Documentul nu exista!"));
+        if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt() == 1)
+            RaiseError(QStringLiteral("Documentul este confirmat si nu poate fi sters!"));
+        const auto invoices = con.select(QStringLiteral("select IdSpatiuChild, IdDocumentChild from _DocumentXDocument "
+                                                        "where IdSpatiu = :s and IdDocument = :d order by IdSpatiuChild, IdDocumentChild"),
+                                         key);
+        // Each invoice with its lines, its invoice rows and its link to
+        // the declaration; then the declaration.
+        auto deleteDocument = [&](const QVariant& s, const QVariant& d) {
+            // The customs side of its lines first: the document's deletion
+            // drops the lines before its kinds' steps could find these.
+            con.execute(QStringLiteral("delete from _ElemDocumentVamal where IdSpatiu = :s and IdElemDocument in "
+                                       "(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)"),
+                        db::params({{QStringLiteral("s"), s}, {QStringLiteral("d"), d}}));
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), s);
+            p.set(QStringLiteral("@IdDocument"), d);
+            con.callProcedure(QStringLiteral("_DeleteDocument"), p);
+        };
+        for (const auto& r : invoices.rows)
+            deleteDocument(r[0], r[1]);
+        con.execute(QStringLiteral("delete from _DocumentVamal where IdSpatiu = :s and IdDocument = :d"), key);
+        deleteDocument(spatiu, declaration);
+        tran.commit();
+    }
+    m->close();
+    m->open();
+    SyncMasterDetail();
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));
+    return true;
+}
+
 void TFBODVI::BOManager__AfterUpdatesTran()
 {
     db::Connection& con = RequireProgramConnection();
@@ -636,6 +691,13 @@ void TFBODVI::BOManager__AfterUpdatesTran()
         credit.set(QStringLiteral("@Tip"), QStringLiteral("F"));
         con.callProcedure(QStringLiteral("_SaveCreditDocumentIntrare"), credit);
     }
+    // The declaration posts its invoices' goods with its duty, commission
+    // and import VAT (its posting source reads them through the links).
+    db::Params post;
+    post.set(QStringLiteral("@IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    post.set(QStringLiteral("@IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->value());
+    post.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+    con.callProcedure(QStringLiteral("_C_ContareDocInTran"), post);
 }
 
 } // namespace pv

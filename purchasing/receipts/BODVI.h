@@ -6,7 +6,8 @@
 // invoice and per declaration, checks the declared values within the
 // tolerance InvoicePermitedError and, on confirmation, numbers the
 // declaration and its invoices and runs each invoice's stock and partner
-// credit procedures inside the save.
+// credit procedures inside the save, then posts the declaration (the
+// goods, duty, commission and import VAT of all its invoices).
 
 #include "framework/data/BOMasterDetailDetail.h"
 #include "platform/db/Money.h"
@@ -50,6 +51,11 @@ public:
     // confirmation; refused (nothing changed) when goods of an invoice went
     // out meanwhile. Asks first; false when the user says No.
     Q_INVOKABLE bool Unconfirm();
+    // "Stergere": the unconfirmed declaration with its invoices, their
+    // lines and links, in one transaction; a confirmed one is refused
+    // (checked again inside, against a second session confirming it). Asks
+    // first; false when the user says No.
+    Q_INVOKABLE bool DeleteDocument();
 
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
