@@ -549,6 +549,31 @@ void TFBODVI::BOManager__BeforeUpdatesTran()
     }
 }
 
+void TFBODVI::CallOnDocument(db::Connection& con, const QString& procedure, const QVariant& spatiu, const QVariant& document)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(QStringLiteral("@IdDocument"), document);
+    con.callProcedure(procedure, p);
+}
+
+void TFBODVI::OnLockedDeclaration(int spatiu, int declaration, bool confirmed, const QString& refusal,
+                                  const std::function<void(db::Connection&, const db::Params&)>& step)
+{
+    DataModuleTransactionScope tran;
+    db::Connection& con = RequireProgramConnection();
+    const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), declaration}});
+    // The declaration's head first: a second session changing it waits
+    // here, then its state is read again.
+    if (con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"), key) == 0)
+        RaiseError(QStringLiteral("Documentul nu exista!"));
+    if ((con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt() == 1)
+        != confirmed)
+        RaiseError(refusal);
+    step(con, key);
+    tran.commit();
+}
+
 bool TFBODVI::Unconfirm()
 {
     ds::DataSet* m = Master();
@@ -565,15 +590,8 @@ bool TFBODVI::Unconfirm()
         return false;
     const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
     const int declaration = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
-    {
-        DataModuleTransactionScope tran;
-        db::Connection& con = RequireProgramConnection();
-        const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), declaration}});
-        // The declaration's head first: a second session unconfirming or
-        // changing it waits here and then finds it unconfirmed.
-        con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"), key);
-        if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt() != 1)
-            RaiseError(QStringLiteral("Documentul nu este confirmat!"));
+    OnLockedDeclaration(spatiu, declaration, true, QStringLiteral("Documentul nu este confirmat!"),
+                        [&](db::Connection& con, const db::Params& key) {
         const auto invoices = con.select(QStringLiteral(
             "select D.IdSpatiu, D.IdDocument from _DocumentXDocument X inner join _Document D on D.IdSpatiu = X.IdSpatiuChild "
             "and D.IdDocument = X.IdDocumentChild where X.IdSpatiu = :s and X.IdDocument = :d and D.IsConfirmat = 1 "
@@ -581,17 +599,10 @@ bool TFBODVI::Unconfirm()
                                          key);
         // Each invoice gives its stock back (refused when some of it went
         // out), its notes and its supplier credit go; then the declaration.
-        auto unconfirmDocument = [&](const QVariant& s, const QVariant& d) {
-            db::Params p;
-            p.set(QStringLiteral("@IdSpatiu"), s);
-            p.set(QStringLiteral("@IdDocument"), d);
-            con.callProcedure(QStringLiteral("_DeconfirmareDocument"), p);
-        };
         for (const auto& r : invoices.rows)
-            unconfirmDocument(r[0], r[1]);
-        unconfirmDocument(spatiu, declaration);
-        tran.commit();
-    }
+            CallOnDocument(con, QStringLiteral("_DeconfirmareDocument"), r[0], r[1]);
+        CallOnDocument(con, QStringLiteral("_DeconfirmareDocument"), spatiu, declaration);
+    });
     // The list read again, standing on the declaration.
     m->close();
     m->open();
@@ -617,17 +628,8 @@ bool TFBODVI::DeleteDocument()
         return false;
     const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
     const int declaration = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
-    {
-        DataModuleTransactionScope tran;
-        db::Connection& con = RequireProgramConnection();
-        const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), declaration}});
-        // The head first: a second session confirming it waits here, or
-        // has confirmed it already.
-        if (con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"), key)
-            == 0)
-            RaiseError(QStringLiteral("Documentul nu exista!"));
-        if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt() == 1)
-            RaiseError(QStringLiteral("Documentul este confirmat si nu poate fi sters!"));
+    OnLockedDeclaration(spatiu, declaration, false, QStringLiteral("Documentul este confirmat si nu poate fi sters!"),
+                        [&](db::Connection& con, const db::Params& key) {
         const auto invoices = con.select(QStringLiteral("select IdSpatiuChild, IdDocumentChild from _DocumentXDocument "
                                                         "where IdSpatiu = :s and IdDocument = :d order by IdSpatiuChild, IdDocumentChild"),
                                          key);
@@ -639,17 +641,13 @@ bool TFBODVI::DeleteDocument()
             con.execute(QStringLiteral("delete from _ElemDocumentVamal where IdSpatiu = :s and IdElemDocument in "
                                        "(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)"),
                         db::params({{QStringLiteral("s"), s}, {QStringLiteral("d"), d}}));
-            db::Params p;
-            p.set(QStringLiteral("@IdSpatiu"), s);
-            p.set(QStringLiteral("@IdDocument"), d);
-            con.callProcedure(QStringLiteral("_DeleteDocument"), p);
+            CallOnDocument(con, QStringLiteral("_DeleteDocument"), s, d);
         };
         for (const auto& r : invoices.rows)
             deleteDocument(r[0], r[1]);
         con.execute(QStringLiteral("delete from _DocumentVamal where IdSpatiu = :s and IdDocument = :d"), key);
         deleteDocument(spatiu, declaration);
-        tran.commit();
-    }
+    });
     m->close();
     m->open();
     SyncMasterDetail();

@@ -11,6 +11,13 @@
 
 #include "framework/data/BOMasterDetailDetail.h"
 #include "platform/db/Money.h"
+#include "platform/db/Params.h"
+
+#include <functional>
+
+namespace pv::db {
+class Connection;
+}
 
 namespace pv {
 
@@ -95,6 +102,12 @@ protected:
 
 private:
     bool Frozen() const;
+    static void CallOnDocument(db::Connection& con, const QString& procedure, const QVariant& spatiu, const QVariant& document);
+    // Runs `step` in one transaction on the declaration's head, written
+    // first, once its state is read again there as `confirmed` (else
+    // `refusal` is raised).
+    void OnLockedDeclaration(int spatiu, int declaration, bool confirmed, const QString& refusal,
+                             const std::function<void(db::Connection&, const db::Params&)>& step);
     bool m_copying = false;
     Money m_net, m_vat, m_discount;
 };
