@@ -1169,4 +1169,17 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
     EXPECT_EQ(rows(linksOf.arg(first)), (QStringList{QStringLiteral("1|T|1050"), QStringLiteral("2|T|1050")}));
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument <> %1").arg(first)), 0.0)
         << "nothing of the refused save is written";
+    // The rate's line deleted takes its link: the invoice saves, billing nothing.
+    ds::DataSet* d2 = bo->Detail();
+    ASSERT_TRUE(d2->locate(QStringLiteral("Descriere"), QStringLiteral("Rata 2 contract leasing LS-9")));
+    {
+        test::Said said;
+        form->ActionList1Update();
+        form->acDeleteDetail()->trigger();
+    }
+    EXPECT_EQ(d2->recordCount(), 1);
+    EXPECT_EQ(bo->ScadentaLeasing()->recordCount(), 0);
+    EXPECT_EQ(save().indexOf(QStringLiteral("facturata")), -1);
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument <> %1").arg(first)), 0.0);
 }
