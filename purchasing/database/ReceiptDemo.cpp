@@ -4,9 +4,9 @@
 // invoice; an incoming note taken from a transfer note of another own
 // location and another transfer note still waiting; a customs declaration
 // clearing one foreign invoice. The goods invoice, the NIR and the incoming
-// note post through templates of the demo chart; so does the declaration,
-// for its invoices too (the goods against the supplier, the duty and the
-// commission into the goods' cost and the import VAT, owed to customs).
+// note post through templates of the demo chart; so do the declaration's
+// invoice (the goods against the supplier) and the declaration (the duty and
+// the commission into the goods' cost and the import VAT, owed to customs).
 #include "purchasing/database/ReceiptDemo.h"
 
 #include "ledger/database/DocumentPosting.h"
@@ -147,14 +147,13 @@ void loadReceiptDemo(Connection& con)
                     {{QString(), marfuri, inCurs, QStringLiteral("ValCost"), QStringLiteral("'NIR ' + NumarDocument")}});
     receiptTemplate(con, IncomingNoteType, QStringLiteral("Aviz intrare"),
                     {{QString(), marfuri, decontari, QStringLiteral("ValCost"), QStringLiteral("'Aviz intrare ' + NumarDocument")}});
-    // The declaration: the goods at the rate of the declaration owed to
-    // the foreign supplier; the customs duty and commission raise their
+    // The declaration: the customs duty and commission raise the goods'
     // cost and, with the import VAT paid at customs, are owed to the
-    // customs office (446).
+    // customs office (446); the goods against the supplier are each
+    // invoice's own posting.
     const QString vama = postable(con, {QStringLiteral("446")});
     receiptTemplate(con, CustomsDeclarationType, QStringLiteral("DVI"),
-                    {{QString(), marfuri, furnizori, QStringLiteral("Valoare"), QStringLiteral("'Marfa import DVI ' + NumarDocument")},
-                     {QString(), marfuri, vama, QStringLiteral("TaxaVamala"), QStringLiteral("'Taxe vamale DVI ' + NumarDocument")},
+                    {{QString(), marfuri, vama, QStringLiteral("TaxaVamala"), QStringLiteral("'Taxe vamale DVI ' + NumarDocument")},
                      {QString(), marfuri, vama, QStringLiteral("ComisionVamal"), QStringLiteral("'Comision vamal DVI ' + NumarDocument")},
                      {QString(), tva, vama, QStringLiteral("TVAVamal"), QStringLiteral("'TVA import DVI ' + NumarDocument")}},
                     QStringLiteral("_vw_C_Contare_D_DVI"));
@@ -250,7 +249,8 @@ void loadReceiptDemo(Connection& con)
     run(con, QStringLiteral("_DoTranDoc"), foreign);
     run(con, QStringLiteral("_DoStocTranIn"), foreign);
     run(con, QStringLiteral("_SaveCreditDocumentIntrare"), foreign, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("F")}});
-    // The declaration posts its invoices' goods with its customs amounts.
+    // Each invoice posts its goods, the declaration its customs amounts.
+    post(con, foreign, QStringLiteral("_C_ContareDocInTranFacturaIntrare"));
     post(con, declaration);
 }
 

@@ -688,9 +688,32 @@ void TFBODVI::BOManager__AfterUpdatesTran()
         credit.set(QStringLiteral("@Sens"), 1);
         credit.set(QStringLiteral("@Tip"), QStringLiteral("F"));
         con.callProcedure(QStringLiteral("_SaveCreditDocumentIntrare"), credit);
+        // The invoice posts its goods against the supplier: its lines'
+        // values in lei at the declaration's rate (the cost with the duty
+        // and commission, the import VAT on the three), as its posting
+        // source and its lists read them.
+        const db::Params key = db::params({{QStringLiteral("s"), p.value(QStringLiteral("@IdSpatiu"))},
+                                           {QStringLiteral("d"), p.value(QStringLiteral("@IdDocument"))}});
+        con.execute(QStringLiteral("delete from _ElemDocumentValoare where IdSpatiu = :s and IdElemDocument in "
+                                   "(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)"),
+                    key);
+        con.execute(QStringLiteral(
+                        "insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                        "select E.IdSpatiu, E.IdElemDocument, E.CantDoc * E.PretCuDisc * D.Curs, "
+                        "E.ProcTVA * E.CantDoc * E.PretCuDisc * (100 + coalesce(V.ProcTaxaVamala, 0) "
+                        "+ coalesce(V.ProcComisionVamal, 0)) * D.Curs / 10000.0, "
+                        "E.CantDoc * E.PretCuDisc * (100 + coalesce(V.ProcTaxaVamala, 0) + coalesce(V.ProcComisionVamal, 0)) "
+                        "* D.Curs / 100.0 "
+                        "from _ElemDocument E inner join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
+                        "left join _ElemDocumentVamal V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+                        "where E.IdSpatiu = :s and E.IdDocument = :d"),
+                    key);
+        db::Params post = p;
+        post.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+        con.callProcedure(QStringLiteral("_C_ContareDocInTranFacturaIntrare"), post);
     }
-    // The declaration posts its invoices' goods with its duty, commission
-    // and import VAT (its posting source reads them through the links).
+    // The declaration posts its duty, commission and import VAT (its
+    // posting source reads its invoices' lines through the links).
     db::Params post;
     post.set(QStringLiteral("@IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->value());
     post.set(QStringLiteral("@IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->value());

@@ -5,9 +5,10 @@
 // customs commission C and the import VAT on (N + C + T); it sums them per
 // invoice and per declaration, checks the declared values within the
 // tolerance InvoicePermitedError and, on confirmation, numbers the
-// declaration and its invoices and runs each invoice's stock and partner
-// credit procedures inside the save, then posts the declaration (the
-// goods, duty, commission and import VAT of all its invoices).
+// declaration and its invoices and runs each invoice's stock, partner
+// credit and posting (its goods against the supplier) inside the save,
+// then posts the declaration (the duty, commission and import VAT of all
+// its invoices).
 
 #include "framework/data/BOMasterDetailDetail.h"
 #include "platform/db/Money.h"

@@ -308,9 +308,10 @@ TEST_P(DviTest, ConfirmingNumbersTheInvoicesAndBringsTheirGoodsIn)
     EXPECT_NEAR(amount(opened->Master(), "TaxeVamale"), duty, 1e-9);
 }
 
-// Confirming posts the declaration: the goods owed to the supplier, the
-// duty and the commission into the goods' cost and the import VAT, both
-// owed to customs, in lei at the declaration's rate. "Stergere" refuses a
+// Confirming posts each invoice's goods owed to the supplier (its import
+// VAT not to him) and the declaration: the duty and the commission into the
+// goods' cost and the import VAT, both owed to customs, in lei at the
+// declaration's rate. "Stergere" refuses a
 // confirmed declaration; unconfirmed, it goes with its invoices and lines.
 TEST_P(DviTest, ConfirmingPostsTheDeclarationAndOnlyAnUnconfirmedOneIsDeleted)
 {
@@ -341,6 +342,14 @@ TEST_P(DviTest, ConfirmingPostsTheDeclarationAndOnlyAnUnconfirmedOneIsDeleted)
         vat += round4(money(l[2]).toDouble() * n * (100 + t + c) / 10000 * rate);
     }
     EXPECT_NEAR(goods, 750, 1e-9) << "10 x 5 and 4 x 25 at 5 lei";
+    // Each invoice posts its goods in lei against the supplier, no VAT.
+    const QString invoiceNotes = QStringLiteral(
+        "select coalesce(sum(L.DebitValue), 0) from _DocumentXDocument I inner join _C_DocXDocument X on X.IdSpatiu = I.IdSpatiuChild "
+        "and X.IdDocument = I.IdDocumentChild inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount where I.IdDocument = %1 and DA.Symbol like '%2%'");
+    EXPECT_NEAR(money(scalar(invoiceNotes.arg(declaration).arg(QStringLiteral("371")))).toDouble(), goods, 1e-9);
+    EXPECT_EQ(money(scalar(invoiceNotes.arg(declaration).arg(QStringLiteral("4426")))).toDouble(), 0.0);
     const QString posted = QStringLiteral(
         "select coalesce(sum(L.DebitValue), 0) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
         "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
@@ -349,7 +358,7 @@ TEST_P(DviTest, ConfirmingPostsTheDeclarationAndOnlyAnUnconfirmedOneIsDeleted)
     auto pair = [&](const char* debit, const char* credit) {
         return money(scalar(posted.arg(declaration).arg(QString::fromLatin1(debit), QString::fromLatin1(credit)))).toDouble();
     };
-    EXPECT_NEAR(pair("371", "401"), goods, 1e-9);
+    EXPECT_EQ(pair("371", "401"), 0.0) << "the goods are the invoices' own posting";
     EXPECT_NEAR(pair("371", "446"), duty + commission, 1e-9);
     EXPECT_NEAR(pair("4426", "446"), vat, 1e-9);
     // The import VAT posted is the invoices' import VAT in lei.
@@ -381,6 +390,7 @@ TEST_P(DviTest, ConfirmingPostsTheDeclarationAndOnlyAnUnconfirmedOneIsDeleted)
     EXPECT_EQ(scalar(invoices).toInt(), 3);
     EXPECT_EQ(press(f->acDeconfirmare()), "Doriti sa deconfirmati documentul?\nDocumentul s-a deconfirmat cu succes!");
     EXPECT_EQ(pair("", ""), 0.0) << "unconfirmed, its notes go";
+    EXPECT_EQ(money(scalar(invoiceNotes.arg(declaration).arg(QString()))).toDouble(), 0.0) << "and its invoices'";
     EXPECT_EQ(press(f->acStergere()), "Doriti stergerea definitiva a documentului?\nDocumentul s-a sters cu succes!");
     EXPECT_EQ(scalar(invoices).toInt(), 0) << "the declaration and its two invoices";
     EXPECT_EQ(scalar(leftOver).toInt(), 0) << "no line, invoice row or link of theirs is left";
