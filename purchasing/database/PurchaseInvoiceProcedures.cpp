@@ -433,10 +433,15 @@ void LoadPurchaseInvoiceTemplates(Connection& con)
         const QString name = QString::fromUtf8(k.description);
         const QString expense = quoted(postableInvoiceAccount(con, QString::fromLatin1(k.expenseAccount)));
         // The line's value to its account, its VAT to deductible VAT, both
-        // owed to the supplier.
+        // owed to the supplier; a foreign invoice cleared by a customs
+        // declaration owes its import VAT to customs (the declaration posts
+        // it).
+        const bool foreign = k.idTipTran == ForeignInvoiceType;
         ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType,
                                   {{QString(), expense, supplier, QStringLiteral("Valoare"), quoted(name)},
-                                   {QString(), vat, supplier, QStringLiteral("ValTVA"), quoted(name + QStringLiteral(" TVA"))}});
+                                   {foreign ? QStringLiteral("InDVI = 0") : QString(), vat, supplier, QStringLiteral("ValTVA"),
+                                    quoted(name + QStringLiteral(" TVA"))}},
+                                  foreign ? QStringLiteral("_vw_C_Contare_D_FacturaExtern") : QStringLiteral("_vw_C_Contare_D_Document"));
     }
 }
 

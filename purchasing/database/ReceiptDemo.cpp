@@ -4,8 +4,9 @@
 // invoice; an incoming note taken from a transfer note of another own
 // location and another transfer note still waiting; a customs declaration
 // clearing one foreign invoice. The goods invoice, the NIR and the incoming
-// note post through templates of the demo chart; the declaration posts
-// nothing (its invoices are the foreign invoices').
+// note post through templates of the demo chart; so do the declaration's
+// invoice (the goods against the supplier) and the declaration (the duty and
+// the commission into the goods' cost and the import VAT, owed to customs).
 #include "purchasing/database/ReceiptDemo.h"
 
 #include "ledger/database/DocumentPosting.h"
@@ -36,13 +37,14 @@ QString postable(Connection& con, const QStringList& symbols)
     return QLatin1Char('\'') + symbols.last() + QLatin1Char('\'');
 }
 
-void receiptTemplate(Connection& con, int idTipTran, const QString& name, const QList<pv::ledger::DemoTemplateLine>& lines)
+void receiptTemplate(Connection& con, int idTipTran, const QString& name, const QList<pv::ledger::DemoTemplateLine>& lines,
+                     const QString& view = QStringLiteral("_vw_C_Contare_D_Document"))
 {
     if (!con.scalar(QStringLiteral("select 1 from _C_MachetaContareXTipTran where IdTipTran = :t"), params({{QStringLiteral("t"), idTipTran}}))
              .isNull())
         return;
     const QVariant type = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil"));
-    pv::ledger::WriteDemoTemplate(con, idTipTran, name, type.toInt(), lines);
+    pv::ledger::WriteDemoTemplate(con, idTipTran, name, type.toInt(), lines, view);
 }
 
 void run(Connection& con, const QString& procedure, qint64 id, const QList<QPair<QString, QVariant>>& extra = {})
@@ -145,6 +147,16 @@ void loadReceiptDemo(Connection& con)
                     {{QString(), marfuri, inCurs, QStringLiteral("ValCost"), QStringLiteral("'NIR ' + NumarDocument")}});
     receiptTemplate(con, IncomingNoteType, QStringLiteral("Aviz intrare"),
                     {{QString(), marfuri, decontari, QStringLiteral("ValCost"), QStringLiteral("'Aviz intrare ' + NumarDocument")}});
+    // The declaration: the customs duty and commission raise the goods'
+    // cost and, with the import VAT paid at customs, are owed to the
+    // customs office (446); the goods against the supplier are each
+    // invoice's own posting.
+    const QString vama = postable(con, {QStringLiteral("446")});
+    receiptTemplate(con, CustomsDeclarationType, QStringLiteral("DVI"),
+                    {{QString(), marfuri, vama, QStringLiteral("TaxaVamala"), QStringLiteral("'Taxe vamale DVI ' + NumarDocument")},
+                     {QString(), marfuri, vama, QStringLiteral("ComisionVamal"), QStringLiteral("'Comision vamal DVI ' + NumarDocument")},
+                     {QString(), tva, vama, QStringLiteral("TVAVamal"), QStringLiteral("'TVA import DVI ' + NumarDocument")}},
+                    QStringLiteral("_vw_C_Contare_D_DVI"));
     ledger::linkDemoPrimaryTypes(con);
 
     const QVariant product = con.scalar(QStringLiteral("select max(IdProdus) from _Produs where IsActiv = 1 and coalesce(IsServici, 0) = 0"));
@@ -237,9 +249,9 @@ void loadReceiptDemo(Connection& con)
     run(con, QStringLiteral("_DoTranDoc"), foreign);
     run(con, QStringLiteral("_DoStocTranIn"), foreign);
     run(con, QStringLiteral("_SaveCreditDocumentIntrare"), foreign, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("F")}});
-    // The declaration does not post its invoices: a posting run does; the
-    // demo's has run.
+    // Each invoice posts its goods, the declaration its customs amounts.
     post(con, foreign, QStringLiteral("_C_ContareDocInTranFacturaIntrare"));
+    post(con, declaration);
 }
 
 } // namespace pv::purchasing

@@ -113,7 +113,7 @@ void TFBOFacturaIntrareAlte::DataModuleCreate()
 QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSets() const
 {
     QList<ds::DataSet*> sides = TFBODocIn::SideDataSets();
-    sides << PlatiFactura();
+    sides << PlatiFactura() << ScadentaLeasing();
     if (m_kind && m_kind->deductions)
         sides << DeducereSponsorizari();
     if (m_kind && m_kind->foreignCurrency)
@@ -1241,8 +1241,177 @@ void TFBOFacturaIntrareAlte::PrepareSave()
     CheckServiceLocations();
 }
 
+// ------------------------------------------------------------------ leasing rates
+
+TQivClientDataSet* TFBOFacturaIntrareAlte::ScadentaLeasing() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("ScadentaLeasing"));
+}
+
+bool TFBOFacturaIntrareAlte::CanEditLeasingRates() const { return !documents::FlagSet(Master(), "IsConfirmat"); }
+
+void TFBOFacturaIntrareAlte::CheckLeasingRate()
+{
+    TQivClientDataSet* links = ScadentaLeasing();
+    if (!links->isActive())
+        return;
+    PostIfEditing(*links);
+    if (links->isEmpty())
+        return;
+    if (links->fieldByName(QStringLiteral("Tip"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Introduceti tipul facturii!"));
+    if (links->fieldByName(QStringLiteral("Valoare"))->isNull())
+        RaiseError(QStringLiteral("Introduceti valoarea!"));
+}
+
+void TFBOFacturaIntrareAlte::ScadentaLeasingAfterInsert(ds::DataSet* DataSet)
+{
+    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
+}
+
+void TFBOFacturaIntrareAlte::ScadentaLeasingTipChange(ds::Field* Sender)
+{
+    // The kind billed sets the value, while the rate is among the open
+    // ones of the service invoice's list.
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qScadentar"));
+    ds::DataSet* links = Sender->dataSet();
+    if (!rates || !rates->isActive())
+        return;
+    bool found = false;
+    for (rates->first(); !rates->eof(); rates->next())
+        if (rates->fieldByName(QStringLiteral("IdContractLeasing"))->value() == links->fieldByName(QStringLiteral("IdContractLeasing"))->value()
+            && rates->fieldByName(QStringLiteral("Numar"))->asInteger() == links->fieldByName(QStringLiteral("Numar"))->asInteger()) {
+            found = true;
+            break;
+        }
+    if (!found)
+        return;
+    const Money rate = moneyOf(rates, "Rata"), casco = moneyOf(rates, "Casco");
+    const QString kind = Sender->asString().trimmed();
+    if (kind == QLatin1String("R"))
+        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(rate);
+    else if (kind == QLatin1String("C"))
+        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(casco);
+    else if (kind == QLatin1String("T"))
+        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(rate + casco);
+}
+
+void TFBOFacturaIntrareAlte::ScadentaLeasingValoareValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asMoney() < Money())
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+}
+
+bool TFBOFacturaIntrareAlte::BillLeasingRate()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        return false;
+    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull() || m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull())
+        RaiseError(QStringLiteral("Introduceti furnizorul cu punctul de lucru!"));
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+    rates->close();
+    rates->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    rates->open();
+    if (rates->isEmpty()) {
+        TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
+        return false;
+    }
+    if (PickFromDataSet(rates, this, QStringLiteral("Alege rata leasing")) != QDialog::Accepted)
+        return false;
+    const QVariant contract = rates->fieldByName(QStringLiteral("IdContractLeasing"))->value();
+    const QVariant number = rates->fieldByName(QStringLiteral("Numar"))->value();
+    TQivClientDataSet* links = ScadentaLeasing();
+    PostIfEditing(*links);
+    for (links->first(); !links->eof(); links->next())
+        if (links->fieldByName(QStringLiteral("IdContractLeasing"))->value() == contract
+            && links->fieldByName(QStringLiteral("Numar"))->asInteger() == number.toInt()) {
+            TranslatedMessageDlg(QStringLiteral("Aceasta rata a mai fost introdusa!"), MessageKind::Information);
+            return false;
+        }
+    // The rate's line: its article picked as for any line.
+    ds::DataSet* d = Detail();
+    const int before = d->isActive() ? d->recordCount() : 0;
+    BOManager_MD_OnAddDetailInvoice();
+    if (!d->isActive() || d->recordCount() == before)
+        return false;
+    const Money value = moneyOf(rates, "Valoare");
+    const QString contractNumber = rates->fieldByName(QStringLiteral("NumarContract"))->asString();
+    EditIfBrowse(*d);
+    d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(Money::fromInt(1));
+    d->fieldByName(QStringLiteral("PretDoc"))->setAsMoney(value);
+    if (!rates->fieldByName(QStringLiteral("ProcTVA"))->isNull())
+        d->fieldByName(QStringLiteral("ProcTVA"))->setValue(rates->fieldByName(QStringLiteral("ProcTVA"))->value());
+    d->fieldByName(QStringLiteral("Descriere"))
+        ->setAsString(QStringLiteral("Rata %1 contract leasing %2").arg(number.toInt()).arg(contractNumber));
+    d->post();
+    links->append();
+    links->fieldByName(QStringLiteral("IdContractLeasing"))->setValue(contract);
+    links->fieldByName(QStringLiteral("Numar"))->setValue(number);
+    links->fieldByName(QStringLiteral("NumarRata"))->setValue(number);
+    links->fieldByName(QStringLiteral("NumarContract"))->setAsString(contractNumber);
+    links->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("T"));
+    links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(value);
+    links->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    links->post();
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::DetailBeforeDelete(ds::DataSet* DataSet)
+{
+    TFBODocIn::DetailBeforeDelete(DataSet);
+    TQivClientDataSet* links = ScadentaLeasing();
+    if (!links || !links->isActive())
+        return;
+    const QVariant line = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->value();
+    PostIfEditing(*links);
+    links->first();
+    while (!links->eof())
+        if (!line.isNull() && links->fieldByName(QStringLiteral("IdElemDocument"))->value() == line)
+            links->deleteRecord();
+        else
+            links->next();
+}
+
+// Billed once: a rate this invoice bills whole may not be billed whole by
+// another invoice that was not returned. The rate's row is written first,
+// so a second session billing it waits here and then sees this one's link.
+void TFBOFacturaIntrareAlte::CheckLeasingRatesBilledOnce()
+{
+    TQivClientDataSet* links = ScadentaLeasing();
+    if (!links || !links->isActive() || links->isEmpty())
+        return;
+    db::Connection& con = RequireProgramConnection();
+    ds::DataSet all;
+    all.cloneCursor(*links, true, false);
+    for (all.first(); !all.eof(); all.next()) {
+        if (all.fieldByName(QStringLiteral("Tip"))->asString().trimmed() != QLatin1String("T"))
+            continue;
+        const db::Params rate = db::params({{QStringLiteral("s"), all.fieldByName(QStringLiteral("IdSpatiu"))->value()},
+                                            {QStringLiteral("c"), all.fieldByName(QStringLiteral("IdContractLeasing"))->value()},
+                                            {QStringLiteral("n"), all.fieldByName(QStringLiteral("Numar"))->value()},
+                                            {QStringLiteral("d"), all.fieldByName(QStringLiteral("IdDocument"))->value()}});
+        con.execute(QStringLiteral("update _C_ContractLeasingScadentar set Numar = Numar where IdSpatiu = :s "
+                                   "and IdContractLeasing = :c and Numar = :n"),
+                    rate);
+        if (con.scalar(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura X where X.IdSpatiu = :s "
+                                      "and X.IdContractLeasing = :c and X.Numar = :n and X.IdDocument <> :d and X.Tip = 'T' "
+                                      "and not exists (select 1 from _ReturDocument R inner join _Document RD on "
+                                      "RD.IdSpatiu = R.IdSpatiu and RD.IdDocument = R.IdDocument where R.IdSpatiu = X.IdSpatiu "
+                                      "and R.IdDocumentReturnat = X.IdDocument and RD.IsConfirmat = 1)"),
+                       rate)
+                .toInt()
+            > 0)
+            RaiseError(QStringLiteral("Rata %1 a contractului %2 a mai fost facturata!")
+                           .arg(all.fieldByName(QStringLiteral("Numar"))->asInteger())
+                           .arg(all.fieldByName(QStringLiteral("NumarContract"))->asString()));
+    }
+}
+
 void TFBOFacturaIntrareAlte::BeforeSaveInTran()
 {
+    CheckLeasingRatesBilledOnce();
     ds::DataSet* m = Master();
     if (documents::FlagSet(m, "IsConfirmat") && m_hasStockLines
         && m->fieldByName(QStringLiteral("NrPVReceptie"))->asString().trimmed().isEmpty()) {

@@ -98,6 +98,24 @@ public:
     // rate; false when there is none or the pick is cancelled.
     bool ChooseCustomsDeclaration();
     TQivClientDataSet* DVI() const;
+    // The leasing schedule rates the invoice bills, each by its line.
+    TQivClientDataSet* ScadentaLeasing() const;
+
+    // --- leasing rates billed by the invoice
+    // A line of a rate the user picks among the supplier's open rates of
+    // its active contracts: its article picked as for any line, one unit at
+    // the rate's capital, interest and CASCO, the rate's VAT, and its link
+    // "T" (the rate billed whole). A rate already on the invoice is not
+    // taken twice. False when nothing was added.
+    bool BillLeasingRate();
+    // The link being edited must have its kind and value.
+    void CheckLeasingRate();
+    bool CanEditLeasingRates() const;
+    Q_INVOKABLE void ScadentaLeasingAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void ScadentaLeasingTipChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void ScadentaLeasingValoareValidate(pv::ds::Field* Sender);
+    // A line deleted takes its leasing links with it (its rates open again).
+    Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet) override;
 
     // --- virtual operations
     void ResetTotals() override;
@@ -189,6 +207,7 @@ private:
     void CheckPayments();
     void CheckServiceLocations();
     void CheckVatAgainstSupplier();
+    void CheckLeasingRatesBilledOnce();
     void RunDuplicateCheck();
     void UpdateLeiValues();
     void RecomputeAllLines();

@@ -17,6 +17,7 @@
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
+#include "purchasing/database/PurchasingTypes.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/SupplierOrderLines.h"
 
@@ -107,13 +108,17 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->ChooseCustomsDeclaration();
     });
+    m_acLeasingRate = addMenuAction(QStringLiteral("acRataLeasing"), QStringLiteral("Rata leasing"), [invoice] {
+        if (auto* bo = invoice())
+            bo->BillLeasingRate();
+    });
 }
 
 void TFFFacturaIntrareAlte::FormCreate()
 {
     TFFDocIn::FormCreate();
-    for (QAction* a :
-         {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes, m_acPeriod})
+    for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes,
+                       m_acPeriod, m_acLeasingRate})
         DBGrid2()->addAction(a);
     DBGrid2()->addAction(purchasing::AddSupplierOrderLinesAction(this));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -158,6 +163,10 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     m_acDiferente->setEnabled(stored);
     m_acDVI->setVisible(invoice && invoice->Kind().foreignCurrency);
     m_acDVI->setEnabled(open);
+    // The supplier invoice bills leasing rates here; the service invoice
+    // keeps its own schedule actions.
+    m_acLeasingRate->setVisible(invoice && invoice->Kind().idTipTran == purchasing::SupplierInvoiceType);
+    m_acLeasingRate->setEnabled(open);
     // Payments are typed only while the invoice is open, and only where the
     // company keeps them on the invoice.
     if (auto* payments = findChild<QWidget*>(QStringLiteral("grdPlatiPanel")))

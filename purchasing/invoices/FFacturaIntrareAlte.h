@@ -44,6 +44,8 @@ public:
     TFFFacturaAlocarePerioada* PeriodDialog() const { return m_periodDialog; }
     // A foreign invoice's customs declaration.
     QAction* acAlegeDVI() const { return m_acDVI; }
+    // A line of one of the supplier's open leasing rates.
+    QAction* acRataLeasing() const { return m_acLeasingRate; }
 
 private:
     QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
@@ -58,6 +60,7 @@ private:
     QAction* m_acContracte = nullptr;
     QAction* m_acDiferente = nullptr;
     QAction* m_acDVI = nullptr;
+    QAction* m_acLeasingRate = nullptr;
     QAction* m_acPeriod = nullptr;
     TFFFacturaAlocarePerioada* m_periodDialog = nullptr;
     void ShowPeriodAllocation();

@@ -549,6 +549,31 @@ void TFBODVI::BOManager__BeforeUpdatesTran()
     }
 }
 
+void TFBODVI::CallOnDocument(db::Connection& con, const QString& procedure, const QVariant& spatiu, const QVariant& document)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(QStringLiteral("@IdDocument"), document);
+    con.callProcedure(procedure, p);
+}
+
+void TFBODVI::OnLockedDeclaration(int spatiu, int declaration, bool confirmed, const QString& refusal,
+                                  const std::function<void(db::Connection&, const db::Params&)>& step)
+{
+    DataModuleTransactionScope tran;
+    db::Connection& con = RequireProgramConnection();
+    const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), declaration}});
+    // The declaration's head first: a second session changing it waits
+    // here, then its state is read again.
+    if (con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"), key) == 0)
+        RaiseError(QStringLiteral("Documentul nu exista!"));
+    if ((con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt() == 1)
+        != confirmed)
+        RaiseError(refusal);
+    step(con, key);
+    tran.commit();
+}
+
 bool TFBODVI::Unconfirm()
 {
     ds::DataSet* m = Master();
@@ -565,15 +590,8 @@ bool TFBODVI::Unconfirm()
         return false;
     const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
     const int declaration = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
-    {
-        DataModuleTransactionScope tran;
-        db::Connection& con = RequireProgramConnection();
-        const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), declaration}});
-        // The declaration's head first: a second session unconfirming or
-        // changing it waits here and then finds it unconfirmed.
-        con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"), key);
-        if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt() != 1)
-            RaiseError(QStringLiteral("Documentul nu este confirmat!"));
+    OnLockedDeclaration(spatiu, declaration, true, QStringLiteral("Documentul nu este confirmat!"),
+                        [&](db::Connection& con, const db::Params& key) {
         const auto invoices = con.select(QStringLiteral(
             "select D.IdSpatiu, D.IdDocument from _DocumentXDocument X inner join _Document D on D.IdSpatiu = X.IdSpatiuChild "
             "and D.IdDocument = X.IdDocumentChild where X.IdSpatiu = :s and X.IdDocument = :d and D.IsConfirmat = 1 "
@@ -581,17 +599,10 @@ bool TFBODVI::Unconfirm()
                                          key);
         // Each invoice gives its stock back (refused when some of it went
         // out), its notes and its supplier credit go; then the declaration.
-        auto unconfirmDocument = [&](const QVariant& s, const QVariant& d) {
-            db::Params p;
-            p.set(QStringLiteral("@IdSpatiu"), s);
-            p.set(QStringLiteral("@IdDocument"), d);
-            con.callProcedure(QStringLiteral("_DeconfirmareDocument"), p);
-        };
         for (const auto& r : invoices.rows)
-            unconfirmDocument(r[0], r[1]);
-        unconfirmDocument(spatiu, declaration);
-        tran.commit();
-    }
+            CallOnDocument(con, QStringLiteral("_DeconfirmareDocument"), r[0], r[1]);
+        CallOnDocument(con, QStringLiteral("_DeconfirmareDocument"), spatiu, declaration);
+    });
     // The list read again, standing on the declaration.
     m->close();
     m->open();
@@ -599,6 +610,48 @@ bool TFBODVI::Unconfirm()
         OpenDocument(spatiu, declaration);
     SyncMasterDetail();
     TranslatedMessageDlg(QStringLiteral("Documentul s-a deconfirmat cu succes!"));
+    return true;
+}
+
+bool TFBODVI::DeleteDocument()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || m->fieldByName(QStringLiteral("IdDocument"))->isNull())
+        return false;
+    if (documents::FlagSet(m, "IsConfirmat"))
+        RaiseError(QStringLiteral("Documentul este confirmat si nu poate fi sters!"));
+    if (HasChanges())
+        RaiseError(QStringLiteral("Salvati sau renuntati la modificari inainte de stergere!"));
+    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea definitiva a documentului?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return false;
+    const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    const int declaration = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    OnLockedDeclaration(spatiu, declaration, false, QStringLiteral("Documentul este confirmat si nu poate fi sters!"),
+                        [&](db::Connection& con, const db::Params& key) {
+        const auto invoices = con.select(QStringLiteral("select IdSpatiuChild, IdDocumentChild from _DocumentXDocument "
+                                                        "where IdSpatiu = :s and IdDocument = :d order by IdSpatiuChild, IdDocumentChild"),
+                                         key);
+        // Each invoice with its lines, its invoice rows and its link to
+        // the declaration; then the declaration.
+        auto deleteDocument = [&](const QVariant& s, const QVariant& d) {
+            // The customs side of its lines first: the document's deletion
+            // drops the lines before its kinds' steps could find these.
+            con.execute(QStringLiteral("delete from _ElemDocumentVamal where IdSpatiu = :s and IdElemDocument in "
+                                       "(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)"),
+                        db::params({{QStringLiteral("s"), s}, {QStringLiteral("d"), d}}));
+            CallOnDocument(con, QStringLiteral("_DeleteDocument"), s, d);
+        };
+        for (const auto& r : invoices.rows)
+            deleteDocument(r[0], r[1]);
+        con.execute(QStringLiteral("delete from _DocumentVamal where IdSpatiu = :s and IdDocument = :d"), key);
+        deleteDocument(spatiu, declaration);
+    });
+    m->close();
+    m->open();
+    SyncMasterDetail();
+    TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));
     return true;
 }
 
@@ -635,7 +688,37 @@ void TFBODVI::BOManager__AfterUpdatesTran()
         credit.set(QStringLiteral("@Sens"), 1);
         credit.set(QStringLiteral("@Tip"), QStringLiteral("F"));
         con.callProcedure(QStringLiteral("_SaveCreditDocumentIntrare"), credit);
+        // The invoice posts its goods against the supplier: its lines'
+        // values in lei at the declaration's rate (the cost with the duty
+        // and commission, the import VAT on the three), as its posting
+        // source and its lists read them.
+        const db::Params key = db::params({{QStringLiteral("s"), p.value(QStringLiteral("@IdSpatiu"))},
+                                           {QStringLiteral("d"), p.value(QStringLiteral("@IdDocument"))}});
+        con.execute(QStringLiteral("delete from _ElemDocumentValoare where IdSpatiu = :s and IdElemDocument in "
+                                   "(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)"),
+                    key);
+        con.execute(QStringLiteral(
+                        "insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                        "select E.IdSpatiu, E.IdElemDocument, E.CantDoc * E.PretCuDisc * D.Curs, "
+                        "E.ProcTVA * E.CantDoc * E.PretCuDisc * (100 + coalesce(V.ProcTaxaVamala, 0) "
+                        "+ coalesce(V.ProcComisionVamal, 0)) * D.Curs / 10000.0, "
+                        "E.CantDoc * E.PretCuDisc * (100 + coalesce(V.ProcTaxaVamala, 0) + coalesce(V.ProcComisionVamal, 0)) "
+                        "* D.Curs / 100.0 "
+                        "from _ElemDocument E inner join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
+                        "left join _ElemDocumentVamal V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+                        "where E.IdSpatiu = :s and E.IdDocument = :d"),
+                    key);
+        db::Params post = p;
+        post.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+        con.callProcedure(QStringLiteral("_C_ContareDocInTranFacturaIntrare"), post);
     }
+    // The declaration posts its duty, commission and import VAT (its
+    // posting source reads its invoices' lines through the links).
+    db::Params post;
+    post.set(QStringLiteral("@IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    post.set(QStringLiteral("@IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->value());
+    post.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+    con.callProcedure(QStringLiteral("_C_ContareDocInTran"), post);
 }
 
 } // namespace pv

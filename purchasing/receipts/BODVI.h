@@ -5,11 +5,20 @@
 // customs commission C and the import VAT on (N + C + T); it sums them per
 // invoice and per declaration, checks the declared values within the
 // tolerance InvoicePermitedError and, on confirmation, numbers the
-// declaration and its invoices and runs each invoice's stock and partner
-// credit procedures inside the save.
+// declaration and its invoices and runs each invoice's stock, partner
+// credit and posting (its goods against the supplier) inside the save,
+// then posts the declaration (the duty, commission and import VAT of all
+// its invoices).
 
 #include "framework/data/BOMasterDetailDetail.h"
 #include "platform/db/Money.h"
+#include "platform/db/Params.h"
+
+#include <functional>
+
+namespace pv::db {
+class Connection;
+}
 
 namespace pv {
 
@@ -50,6 +59,11 @@ public:
     // confirmation; refused (nothing changed) when goods of an invoice went
     // out meanwhile. Asks first; false when the user says No.
     Q_INVOKABLE bool Unconfirm();
+    // "Stergere": the unconfirmed declaration with its invoices, their
+    // lines and links, in one transaction; a confirmed one is refused
+    // (checked again inside, against a second session confirming it). Asks
+    // first; false when the user says No.
+    Q_INVOKABLE bool DeleteDocument();
 
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
@@ -89,6 +103,12 @@ protected:
 
 private:
     bool Frozen() const;
+    static void CallOnDocument(db::Connection& con, const QString& procedure, const QVariant& spatiu, const QVariant& document);
+    // Runs `step` in one transaction on the declaration's head, written
+    // first, once its state is read again there as `confirmed` (else
+    // `refusal` is raised).
+    void OnLockedDeclaration(int spatiu, int declaration, bool confirmed, const QString& refusal,
+                             const std::function<void(db::Connection&, const db::Params&)>& step);
     bool m_copying = false;
     Money m_net, m_vat, m_discount;
 };

@@ -42,11 +42,6 @@ TFBODocServFurn::TFBODocServFurn(QObject* owner) : TFBOFacturaIntrareAlte(owner)
 
 bool TFBODocServFurn::IsNotReceived() const { return Kind().idTipTran == purchasing::NotReceivedInvoiceType; }
 
-TQivClientDataSet* TFBODocServFurn::ScadentaLeasing() const
-{
-    return Component<TQivClientDataSet>(QStringLiteral("ScadentaLeasing"));
-}
-
 ds::DataSet* TFBODocServFurn::qScadentar() const { return Component<ds::DataSet>(QStringLiteral("qScadentar")); }
 
 QString TFBODocServFurn::ListCondition() const
@@ -87,13 +82,6 @@ void TFBODocServFurn::DataModuleCreate()
     Procedure(QStringLiteral("spAfterUpdatesTran"))->setProcedureName(QStringLiteral("_C_ContareDocInTran"));
     if (IsNotReceived())
         Procedure(QStringLiteral("spTran"))->setProcedureName(QStringLiteral("_DoTranServ"));
-}
-
-QList<ds::DataSet*> TFBODocServFurn::SideDataSets() const
-{
-    QList<ds::DataSet*> sides = TFBOFacturaIntrareAlte::SideDataSets();
-    sides << ScadentaLeasing();
-    return sides;
 }
 
 // ------------------------------------------------------------------ line currency
@@ -364,60 +352,6 @@ bool TFBODocServFurn::OpenNotReceivedInvoice()
 }
 
 // ------------------------------------------------------------------ leasing rates and templates
-
-bool TFBODocServFurn::CanEditLeasingRates() const { return !documents::FlagSet(Master(), "IsConfirmat"); }
-
-void TFBODocServFurn::CheckLeasingRate()
-{
-    TQivClientDataSet* links = ScadentaLeasing();
-    if (!links->isActive())
-        return;
-    PostIfEditing(*links);
-    if (links->isEmpty())
-        return;
-    if (links->fieldByName(QStringLiteral("Tip"))->asString().trimmed().isEmpty())
-        RaiseError(QStringLiteral("Introduceti tipul facturii!"));
-    if (links->fieldByName(QStringLiteral("Valoare"))->isNull())
-        RaiseError(QStringLiteral("Introduceti valoarea!"));
-}
-
-void TFBODocServFurn::ScadentaLeasingAfterInsert(ds::DataSet* DataSet)
-{
-    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
-    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
-}
-
-void TFBODocServFurn::ScadentaLeasingTipChange(ds::Field* Sender)
-{
-    // The kind billed sets the value, while the rate is among the open ones.
-    ds::DataSet* rates = qScadentar();
-    ds::DataSet* links = Sender->dataSet();
-    if (!rates->isActive())
-        return;
-    bool found = false;
-    for (rates->first(); !rates->eof(); rates->next())
-        if (rates->fieldByName(QStringLiteral("IdContractLeasing"))->value() == links->fieldByName(QStringLiteral("IdContractLeasing"))->value()
-            && rates->fieldByName(QStringLiteral("Numar"))->asInteger() == links->fieldByName(QStringLiteral("Numar"))->asInteger()) {
-            found = true;
-            break;
-        }
-    if (!found)
-        return;
-    const Money rate = moneyOf(rates, "Rata"), casco = moneyOf(rates, "Casco");
-    const QString kind = Sender->asString().trimmed();
-    if (kind == QLatin1String("R"))
-        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(rate);
-    else if (kind == QLatin1String("C"))
-        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(casco);
-    else if (kind == QLatin1String("T"))
-        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(rate + casco);
-}
-
-void TFBODocServFurn::ScadentaLeasingValoareValidate(ds::Field* Sender)
-{
-    if (!Sender->isNull() && Sender->asMoney() < Money())
-        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
-}
 
 bool TFBODocServFurn::PickLeasingRate()
 {

@@ -36,16 +36,12 @@ public:
     bool OpenNotReceivedInvoice();
 
     // --- leasing rates billed by the invoice
-    TQivClientDataSet* ScadentaLeasing() const;
     ds::DataSet* qScadentar() const;
     // Links the rate the user picks among the open rates of active
     // contracts, sets the invoice subtype by the contract's deductibility
     // and adds the lines of a template, formatted with the contract and
     // rate numbers. False when nothing was picked.
     bool PickLeasingRate();
-    // The link being edited must have its kind and value.
-    void CheckLeasingRate();
-    bool CanEditLeasingRates() const;
     // Appends the lines of a template the user picks; a description with
     // two "%s" receives the current leasing link's contract and rate
     // numbers, and the first line becomes that link's line.
@@ -57,9 +53,6 @@ public:
     Q_INVOKABLE void DetailAfterPostServ(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DetailPretDocChangeServ(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretValutaChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void ScadentaLeasingAfterInsert(pv::ds::DataSet* DataSet);
-    Q_INVOKABLE void ScadentaLeasingTipChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void ScadentaLeasingValoareValidate(pv::ds::Field* Sender);
 
     // The cost centres of every line are read once per totals walk (a line
     // posted re-totals the invoice; checking each line against every row
@@ -80,7 +73,6 @@ protected:
     void AfterSourceLineCopied(const QVariant& SourceSpatiu, const QVariant& SourceLine) override;
     void FillLineFromTemplate(const TemplateLine& Line) override;
     void RunPostingChain() override;
-    QList<ds::DataSet*> SideDataSets() const override;
 
 private:
     // The supplier's default cost centres for the current, just posted line.

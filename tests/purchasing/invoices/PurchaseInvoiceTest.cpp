@@ -18,6 +18,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CsvImport.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivClientDataSet.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FDoc.h"
@@ -1077,4 +1078,108 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
         f->acAlocarePePerioada()->trigger();
     }
     EXPECT_FALSE(allocateShown);
+}
+
+// "Rata leasing" offers the supplier's open leasing rates alone, makes a
+// line of the picked one (its article picked as any line's: one unit at
+// capital, interest and CASCO) linked as billed whole; a rate already on
+// the invoice is not taken twice, a billed one is no longer offered, and
+// one billed meanwhile by another invoice refuses the save.
+TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
+                               "values (1, 870500, 'LS-9', '2026-01-05 00:00:00', 1, 100, %1), "
+                               "(1, 870501, 'LS-ALT', '2026-01-05 00:00:00', 1, 100, null)")
+                    .arg(supplier));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
+                               "ProcTVA, DataFactura) values (1, 870500, 1, 900, 100, 50, 19, '2026-03-01 00:00:00'), "
+                               "(1, 870500, 2, 905, 95, 50, 19, '2026-04-01 00:00:00'), "
+                               "(1, 870501, 1, 10, 0, 0, 19, '2026-03-01 00:00:00')"));
+    const QString paperCode = scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(paper)).toString();
+    // "Rata leasing" with the rate `number` picked: answers the rates
+    // offered ("contract|rate") and what the screen said.
+    auto billRate = [&](TFBOFacturaIntrareAlte* bo, int number, QStringList* offered) {
+        test::Said said;
+        ScopedModalHook pick([&](QDialog& dialog) {
+            if (auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog)) {
+                dialog.show();
+                QTest::keyClicks(picker->CodeBox(), paperCode);
+                QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+                return dialog.result();
+            }
+            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+            for (rates->first(); !rates->eof(); rates->next())
+                offered->append(rates->fieldByName(QStringLiteral("NumarContract"))->asString() + QLatin1Char('|')
+                                + rates->fieldByName(QStringLiteral("Numar"))->asString());
+            if (!rates->locate(QStringLiteral("IdContractLeasing;Numar"), QVariantList{870500, number}))
+                return int(QDialog::Rejected);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        form->ActionList1Update();
+        EXPECT_TRUE(form->acRataLeasing()->isVisible() && form->acRataLeasing()->isEnabled());
+        form->acRataLeasing()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    const QString linksOf = QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
+                                           "where IdDocument = %1 order by Numar");
+
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    // The paper is on the invoice already: the article picker asks, as
+    // for any line, and nothing else is said.
+    const QString again = QStringLiteral("Acest produs a mai fost introdus");
+    QStringList offered;
+    EXPECT_TRUE(billRate(bo, 1, &offered).startsWith(again));
+    EXPECT_TRUE(offered.contains(QStringLiteral("LS-9|1")) && offered.contains(QStringLiteral("LS-9|2")));
+    EXPECT_TRUE(offered.filter(QStringLiteral("LS-ALT")).isEmpty()) << "the supplier's contracts alone";
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 2);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdProdus"))->asInteger(), paper);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(1));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(1050)) << "900 + 100 + CASCO 50";
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("Rata 1 contract leasing LS-9"));
+    TQivClientDataSet* links = bo->ScadentaLeasing();
+    ASSERT_EQ(links->recordCount(), 1);
+    EXPECT_EQ(links->fieldByName(QStringLiteral("IdElemDocument"))->value(), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    // The same rate again: refused before any line is made.
+    offered.clear();
+    EXPECT_EQ(billRate(bo, 1, &offered), QStringLiteral("Aceasta rata a mai fost introdusa!"));
+    EXPECT_EQ(d->recordCount(), 2);
+    save();
+    const int first = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(linksOf.arg(first)), QStringList{QStringLiteral("1|T|1050")});
+
+    // A second invoice is offered rate 2 alone and picks it; meanwhile
+    // another invoice bills rate 2 whole: the save is refused.
+    bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    offered.clear();
+    EXPECT_TRUE(billRate(bo, 2, &offered).startsWith(again));
+    EXPECT_FALSE(offered.contains(QStringLiteral("LS-9|1"))) << "billed";
+    EXPECT_TRUE(offered.contains(QStringLiteral("LS-9|2")));
+    ASSERT_EQ(bo->ScadentaLeasing()->recordCount(), 1);
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentarXFactura (IdSpatiu, IdContractLeasing, Numar, IdDocument, Tip, "
+                               "Valoare, IdElemDocument) values (1, 870500, 2, %1, 'T', 1050, -1)")
+                    .arg(first));
+    EXPECT_NE(save().indexOf(QStringLiteral("Rata 2 a contractului LS-9 a mai fost facturata!")), -1);
+    EXPECT_EQ(rows(linksOf.arg(first)), (QStringList{QStringLiteral("1|T|1050"), QStringLiteral("2|T|1050")}));
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument <> %1").arg(first)), 0.0)
+        << "nothing of the refused save is written";
+    // The rate's line deleted takes its link: the invoice saves, billing nothing.
+    ds::DataSet* d2 = bo->Detail();
+    ASSERT_TRUE(d2->locate(QStringLiteral("Descriere"), QStringLiteral("Rata 2 contract leasing LS-9")));
+    {
+        test::Said said;
+        form->ActionList1Update();
+        form->acDeleteDetail()->trigger();
+    }
+    EXPECT_EQ(d2->recordCount(), 1);
+    EXPECT_EQ(bo->ScadentaLeasing()->recordCount(), 0);
+    EXPECT_EQ(save().indexOf(QStringLiteral("facturata")), -1);
+    EXPECT_FALSE(bo->HasChanges());
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument <> %1").arg(first)), 0.0);
 }

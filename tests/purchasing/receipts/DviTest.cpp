@@ -308,6 +308,95 @@ TEST_P(DviTest, ConfirmingNumbersTheInvoicesAndBringsTheirGoodsIn)
     EXPECT_NEAR(amount(opened->Master(), "TaxeVamale"), duty, 1e-9);
 }
 
+// Confirming posts each invoice's goods owed to the supplier (its import
+// VAT not to him) and the declaration: the duty and the commission into the
+// goods' cost and the import VAT, both owed to customs, in lei at the
+// declaration's rate. "Stergere" refuses a
+// confirmed declaration; unconfirmed, it goes with its invoices and lines.
+TEST_P(DviTest, ConfirmingPostsTheDeclarationAndOnlyAnUnconfirmedOneIsDeleted)
+{
+    TFFDoc* f = newDvi(150, 50);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(enter(f, {"P1", 50, 0, 30, false, false, {{Product, 10, 5, 0, 10, 2, 19}}}), "");
+    ASSERT_EQ(enter(f, {"P2", 100, 0, 20, false, false, {{OtherProduct, 4, 25, 0, 7.5, 1.5, 9}}}), "");
+    ASSERT_EQ(confirmAndSave(f), "");
+    const int declaration = scalar(QStringLiteral("select max(IdDocument) from _Document where IdTipTran = -353 and IdPartener = %1")
+                                       .arg(Foreign))
+                                .toInt();
+    ASSERT_GT(declaration, 0);
+    // The expected amounts from the stored rows of the declaration's invoices.
+    const auto lines = programConnection().select(QStringLiteral(
+        "select E.CantDoc, E.PretCuDisc, E.ProcTVA, V.ProcTaxaVamala, V.ProcComisionVamal, D.Curs from _DocumentXDocument X "
+        "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+        "inner join _ElemDocument E on E.IdSpatiu = X.IdSpatiuChild and E.IdDocument = X.IdDocumentChild "
+        "inner join _ElemDocumentVamal V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+        "where X.IdDocument = %1").arg(declaration));
+    ASSERT_EQ(lines.rowCount(), 2);
+    double goods = 0, duty = 0, commission = 0, vat = 0;
+    for (const auto& l : lines.rows) {
+        const double n = money(l[0]).toDouble() * money(l[1]).toDouble(), rate = money(l[5]).toDouble();
+        const double t = money(l[3]).toDouble(), c = money(l[4]).toDouble();
+        goods += round4(n * rate);
+        duty += round4(n * t / 100 * rate);
+        commission += round4(n * c / 100 * rate);
+        vat += round4(money(l[2]).toDouble() * n * (100 + t + c) / 10000 * rate);
+    }
+    EXPECT_NEAR(goods, 750, 1e-9) << "10 x 5 and 4 x 25 at 5 lei";
+    // Each invoice posts its goods in lei against the supplier, no VAT.
+    const QString invoiceNotes = QStringLiteral(
+        "select coalesce(sum(L.DebitValue), 0) from _DocumentXDocument I inner join _C_DocXDocument X on X.IdSpatiu = I.IdSpatiuChild "
+        "and X.IdDocument = I.IdDocumentChild inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount where I.IdDocument = %1 and DA.Symbol like '%2%'");
+    EXPECT_NEAR(money(scalar(invoiceNotes.arg(declaration).arg(QStringLiteral("371")))).toDouble(), goods, 1e-9);
+    EXPECT_EQ(money(scalar(invoiceNotes.arg(declaration).arg(QStringLiteral("4426")))).toDouble(), 0.0);
+    const QString posted = QStringLiteral(
+        "select coalesce(sum(L.DebitValue), 0) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account DA on DA.IdAccount = L.IdDebitAccount inner join _C_Account CA on CA.IdAccount = L.IdCreditAccount "
+        "where X.IdSpatiu = 1 and X.IdDocument = %1 and DA.Symbol like '%2%' and CA.Symbol like '%3%'");
+    auto pair = [&](const char* debit, const char* credit) {
+        return money(scalar(posted.arg(declaration).arg(QString::fromLatin1(debit), QString::fromLatin1(credit)))).toDouble();
+    };
+    EXPECT_EQ(pair("371", "401"), 0.0) << "the goods are the invoices' own posting";
+    EXPECT_NEAR(pair("371", "446"), duty + commission, 1e-9);
+    EXPECT_NEAR(pair("4426", "446"), vat, 1e-9);
+    // The import VAT posted is the invoices' import VAT in lei.
+    EXPECT_NEAR(vat, money(scalar(QStringLiteral("select sum(F.ValTVA * D.Curs) from _Factura F inner join _Document D on D.IdSpatiu = "
+                                             "F.IdSpatiu and D.IdDocument = F.IdDocument where D.IdPartener = %1 and D.IdTipTran = -354")
+                                  .arg(Foreign))).toDouble(),
+                0.01);
+
+    const QString invoices = QStringLiteral("select count(*) from _Document where IdPartener = %1").arg(Foreign);
+    const QString leftOver = QStringLiteral(
+        "select (select count(*) from _ElemDocument E inner join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
+        "where D.IdPartener = %1) + (select count(*) from _ElemDocumentVamal V where not exists "
+        "(select 1 from _ElemDocument E where E.IdSpatiu = V.IdSpatiu and E.IdElemDocument = V.IdElemDocument)) + (select count(*) from _Factura F inner join _Document D "
+        "on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where D.IdPartener = %1) + (select count(*) from _FacturaIn F "
+        "inner join _Document D on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where D.IdPartener = %1) "
+        "+ (select count(*) from _DocumentXDocument where IdDocument = %2) + (select count(*) from _DocumentVamal where IdDocument = %2)")
+                                 .arg(Foreign)
+                                 .arg(declaration);
+    auto press = [&](QAction* action) {
+        Said said;
+        if (!f->InDetailView)
+            f->acMasterDetail()->trigger();
+        QCoreApplication::processEvents();
+        action->trigger();
+        QCoreApplication::processEvents();
+        return said.text();
+    };
+    EXPECT_EQ(press(f->acStergere()), "Documentul este confirmat si nu poate fi sters!");
+    EXPECT_EQ(scalar(invoices).toInt(), 3);
+    EXPECT_EQ(press(f->acDeconfirmare()), "Doriti sa deconfirmati documentul?\nDocumentul s-a deconfirmat cu succes!");
+    EXPECT_EQ(pair("", ""), 0.0) << "unconfirmed, its notes go";
+    EXPECT_EQ(money(scalar(invoiceNotes.arg(declaration).arg(QString()))).toDouble(), 0.0) << "and its invoices'";
+    EXPECT_EQ(press(f->acStergere()), "Doriti stergerea definitiva a documentului?\nDocumentul s-a sters cu succes!");
+    EXPECT_EQ(scalar(invoices).toInt(), 0) << "the declaration and its two invoices";
+    EXPECT_EQ(scalar(leftOver).toInt(), 0) << "no line, invoice row or link of theirs is left";
+    EXPECT_EQ(onHand(Product), Money());
+}
+
 // "Deconfirmare" takes the goods back out of stock and the invoice out of
 // the posting queue; once some of the goods went out it is refused and
 // nothing changes.
