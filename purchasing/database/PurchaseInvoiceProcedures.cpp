@@ -282,11 +282,18 @@ void RegisterPurchaseInvoiceProcedures()
             dropPaymentDocuments(con, key, false);
             if (what != pv::documents::Reversal::Delete)
                 return;
+            // The document delete may have taken the lines before this step
+            // runs: the line rows of the location that no line holds any more
+            // go too, so none is left behind either way.
             const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d");
-            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura", "_ElemDocumentVamal"})
-                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument in (%2)")
-                                .arg(QString::fromLatin1(table), lines),
+            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura", "_ElemDocumentVamal"}) {
+                const QString t = QString::fromLatin1(table);
+                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument in (%2)").arg(t, lines), key);
+                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and not exists (select 1 from _ElemDocument E "
+                                           "where E.IdSpatiu = %1.IdSpatiu and E.IdElemDocument = %1.IdElemDocument)")
+                                .arg(t),
                             key);
+            }
             for (const char* table : {"_FacturaXPlata", "_Factura", "_FacturaIn", "_DocumentEx"})
                 con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocument = :d").arg(QString::fromLatin1(table)),
                             key);

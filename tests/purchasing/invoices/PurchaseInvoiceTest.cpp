@@ -1024,6 +1024,19 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
     m->fieldByName(QStringLiteral("IdPunctLucru"))->clear();
     EXPECT_EQ(bo->DVI()->recordCount(), 0);
     bo->CancelChangesWithoutQuestion();
+
+    // Deleted, the saved invoice takes its lines' customs rows with it.
+    const QString space = scalar(QStringLiteral("select IdSpatiu from _Document where IdDocument = %1").arg(invoice)).toString();
+    const QStringList lineIds = rows(QStringLiteral("select cast(IdElemDocument as varchar(20)) from _ElemDocument "
+                                                    "where IdSpatiu = %1 and IdDocument = %2").arg(space).arg(invoice));
+    ASSERT_FALSE(lineIds.isEmpty());
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), space.toInt());
+    p.set(QStringLiteral("@IdDocument"), invoice);
+    con.callProcedure(QStringLiteral("_DeleteDocument"), p);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemDocumentVamal where IdSpatiu = %1 and IdElemDocument in (%2)")
+                           .arg(space, lineIds.join(QLatin1Char(',')))),
+              0.0);
 }
 
 TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOnlyOnceConfirmed)
