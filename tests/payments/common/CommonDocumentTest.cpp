@@ -18,6 +18,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/support/StockDocumentFixture.h"
@@ -28,7 +29,7 @@ using namespace pv::test;
 
 namespace {
 
-constexpr int Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662;
+constexpr int Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662, Direct = 9663;
 
 struct Invoice {
     int id;
@@ -102,6 +103,13 @@ protected:
                                    "values (1, %1, %2, 25)")
                         .arg(Document)
                         .arg(Netted));
+        // A direct payment of articles, its number typed, nothing else yet.
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                   "IsStornat, IdValuta, Curs, SeContabilizeaza, MomentOperare) "
+                                   "select 1, %1, 0, 'PD-1', current_date, current_date, 0, 0, -3092, 'O', 0, 0, 0, "
+                                   "IdValuta, 1, 1, current_date from _Valuta where Nume = 'RON'")
+                        .arg(Direct));
         startProgram();
         m_previousRunner = SetModalRunner([this](QDialog* d) {
             if (auto* e = qobject_cast<TFFEroare*>(d))
@@ -222,6 +230,43 @@ protected:
         return out;
     }
     double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
+
+    QString vatOption(int percent)
+    {
+        return scalar(QStringLiteral("select min(cast(cast(T.Valoare as integer) as varchar(20)) || '% - ' || E.Denumire) "
+                                     "from _TVAEx E inner join _TVA T on T.IdTVA = E.IdTVA where E.IsActiv = 1 and T.Valoare = %1")
+                          .arg(percent))
+            .toString();
+    }
+    // "Adauga" on the lines, then the article and the cells typed in the
+    // articles' grid (lookups picked).
+    void typeArticle(TFFDocFinanciarCommon& f, const QList<QPair<const char*, QString>>& cells)
+    {
+        f.ActionList1Update();
+        f.acAddDetail()->trigger();
+        wdg::DBGrid* grid = f.grdArticole();
+        ASSERT_NE(grid, nullptr);
+        const int row = grid->currentIndex().row();
+        PickInCell(grid, row, "TipDocument", scalar(QStringLiteral("select min(Nume) from _Produs where IsActiv = 1")).toString());
+        for (const auto& [field, value] : cells) {
+            if (QLatin1String(field) == QLatin1String("TVA"))
+                PickInCell(grid, row, field, value);
+            else
+                TypeInCell(grid, row, field, value);
+        }
+    }
+    // What the document's note moved between two accounts (symbol prefixes).
+    double posted(int document, const char* debit, const char* credit)
+    {
+        return number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                     "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                     "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                     "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                                     "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                                     "where X.IdDocumentFinanciar = %1 and D.Symbol like '%2%' and C.Symbol like '%3%'")
+                          .arg(document)
+                          .arg(QLatin1String(debit), QLatin1String(credit)));
+    }
 };
 
 // Opened by its kind from another screen, the document that nets a
@@ -393,6 +438,100 @@ TEST_P(CommonDocumentTest, OpenedFromAnotherScreenItTakesThatScreensRights)
             EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("chkConfirmat"))->isEnabled(), level == 2);
         });
     }
+}
+
+// A direct payment of articles: its lines typed in the articles' grid make
+// its value; a line with VAT wants the supplier; confirmed, it is stored
+// with its lines and posted from the bank, the expense and the deductible
+// VAT each as the raw lines add them up.
+TEST_P(CommonDocumentTest, ADirectPaymentTypesItsArticlesAndPostsTheirExpenseAndVat)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+        TFBODocFinanciarCommon* bo = boOf(f);
+        ASSERT_NE(bo, nullptr);
+        // Articles, not invoices: their grid, and the value is theirs.
+        EXPECT_TRUE(f.grdArticole()->isVisibleTo(&f));
+        EXPECT_FALSE(f.DBGrid2()->isVisibleTo(&f));
+        EXPECT_FALSE(f.findChild<QWidget*>(QStringLiteral("edValDocument"))->isEnabled());
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Banca")));
+        ASSERT_TRUE(Pick(&f, "lcbContPropriu", QStringLiteral("RO")));
+        ds::DataSet* lines = bo->Detail2();
+        typeArticle(f, {{"Pret", QStringLiteral("12.10")}, {"Cant", QStringLiteral("3")}, {"TVA", vatOption(19)}});
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("ValPlata"))->asMoney().toString(4), QStringLiteral("36.3000"));
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("Valoare"))->asMoney().toString(4), QStringLiteral("30.5042"));
+        typeArticle(f, {{"TVA", vatOption(9)}, {"Valoare", QStringLiteral("100")}});
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("ValPlata"))->asMoney().toString(4), QStringLiteral("109.0000"));
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("Pret"))->asMoney().toString(4), QStringLiteral("109.0000"));
+        bo->CalculValori();
+        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 145.30, 0.00005);
+        // VAT on a line: not without the supplier.
+        errors.clear();
+        ASSERT_TRUE(Click(&f, "chkConfirmat"));
+        save(f);
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Alegeti furnizorul!"))) << joinedErrors().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(),
+                  0);
+        ASSERT_TRUE(Pick(&f, "lcbPartener", QStringLiteral("Furnizor Comun SRL")));
+        if (!f.findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"))->isChecked())
+            Click(&f, "chkConfirmat");
+        errors.clear();
+        save(f);
+        EXPECT_TRUE(errors.isEmpty()) << joinedErrors().toStdString();
+    });
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1)
+        << joinedErrors().toStdString();
+    // The raw lines against the document and its note.
+    const auto rs = programConnection().select(
+        QStringLiteral("select Valoare, ValTVA, ValPlata from _ElemDocumentFinanciar where IdDocumentFinanciar = :f"),
+        db::params({{QStringLiteral("f"), Direct}}));
+    ASSERT_EQ(rs.rows.size(), 2);
+    double net = 0, vat = 0, paid = 0;
+    for (const auto& r : rs.rows) {
+        net += money(r[0]).toDouble();
+        vat += money(r[1]).toDouble();
+        paid += money(r[2]).toDouble();
+        EXPECT_NEAR(money(r[0]).toDouble() + money(r[1]).toDouble(), money(r[2]).toDouble(), 0.0001);
+    }
+    EXPECT_NEAR(number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)), paid,
+                0.00005);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentBanca where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1);
+    EXPECT_NEAR(posted(Direct, "628", "5121"), net, 0.0001);
+    EXPECT_NEAR(posted(Direct, "4426", "5121"), vat, 0.0001);
+    // Read again: its lines, frozen.
+    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+        EXPECT_EQ(boOf(f)->Detail2()->recordCount(), 2);
+        EXPECT_TRUE(f.grdArticole()->readOnly());
+    });
+}
+
+// Without VAT on any line a direct payment from the cash desk is confirmed
+// without a partner and posted from the desk.
+TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
+        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+        typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+        ASSERT_TRUE(Click(&f, "chkConfirmat"));
+        save(f);
+    });
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1)
+        << joinedErrors().toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("select IdPartener from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).isNull());
+    EXPECT_NEAR(posted(Direct, "628", "5311"), 40, 0.0001);
+    EXPECT_NEAR(posted(Direct, "4426", ""), 0, 0.0001);
 }
 
 } // namespace
