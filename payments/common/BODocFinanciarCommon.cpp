@@ -44,7 +44,7 @@ void TFBODocFinanciarCommon::DataModuleCreate()
     }
     TFBODocFinanciarAlocare::DataModuleCreate();
     if (ProgramConnection())
-        for (const char* name : {"TipuriDocument", "Modalitati", "TipuriTranzactie", "Case", "Produse"})
+        for (const char* name : {"TipuriDocument", "Modalitati", "TipuriTranzactie", "Case", "Produse", "ConturiAvans"})
             Component<ds::DataSet>(QLatin1String(name))->open();
     // The dictionary's lists the article lines look up (VAT options,
     // deductibility types), read again for the lines typed now.
@@ -107,6 +107,11 @@ void TFBODocFinanciarCommon::ApplyDocumentType()
         transactions->close();
         transactions->paramByName(QStringLiteral("IdTipDocument")).value = m->fieldByName(QStringLiteral("IdTipDocument"))->value();
         transactions->open();
+        auto* explanations = Component<TQivClientDataSet>(QStringLiteral("Explicatii"));
+        explanations->close();
+        explanations->paramByName(QStringLiteral("IdTipDocument")).value = m->fieldByName(QStringLiteral("IdTipDocument"))->value();
+        explanations->open();
+        TakeOnlyAdvanceAccount();
     }
     if (OnModalityChanged)
         OnModalityChanged(ModalityCode());
@@ -198,6 +203,20 @@ void TFBODocFinanciarCommon::ValidateHeader()
         RaiseError(QStringLiteral("Introduceti numarul documentului!"));
     // The family's checks: the dates, the partner, a positive value.
     TFBODocFinanciarAlocare::ValidateHeader();
+}
+
+void TFBODocFinanciarCommon::TakeOnlyAdvanceAccount()
+{
+    // An invoice payment without an advance account takes the only one
+    // there is; with several the user chooses.
+    ds::DataSet* m = Master();
+    ds::DataSet* accounts = Component<ds::DataSet>(QStringLiteral("ConturiAvans"));
+    if (IsArticleKind() || !accounts->isActive() || accounts->recordCount() != 1
+        || !m->fieldByName(QStringLiteral("IdAccountAvans"))->isNull() || !LinesEditable())
+        return;
+    accounts->first();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdAccountAvans"))->setValue(accounts->fieldByName(QStringLiteral("IdAccount"))->value());
 }
 
 // ------------------------------------------------------------------ article lines

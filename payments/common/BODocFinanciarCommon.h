@@ -74,6 +74,7 @@ protected:
 private:
     bool LocateType();
     bool LinesEditable();
+    void TakeOnlyAdvanceAccount();
     Money ArticleVat() const;
     bool m_applying = false;
     bool m_lineGuard = false;

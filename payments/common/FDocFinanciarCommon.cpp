@@ -67,6 +67,8 @@ void TFFDocFinanciarCommon::ShowDocumentTypePage(const QString& code)
         value->setEnabled(!m_articleKind);
     if (DBGrid2())
         DBGrid2()->setVisible(!m_articleKind);
+    // An advance account takes what an invoice payment leaves unallocated.
+    ShowBand("lcbContAvans", !m_articleKind);
     if (m_grdArticole) {
         m_grdArticole->setVisible(m_articleKind);
         TFBODocFinanciarCommon* bo = BOCommon();

@@ -6,6 +6,7 @@
 // database then holds (the side rows, the allocations, the side, the note)
 // is checked against the test's own figures.
 #include <QAction>
+#include <QComboBox>
 #include <QPointer>
 
 #include "framework/data/MessageHook.h"
@@ -103,6 +104,14 @@ protected:
                                    "values (1, %1, %2, 25)")
                         .arg(Document)
                         .arg(Netted));
+        // The supplier's bank account, and an explanation of every common
+        // document.
+        con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) "
+                                   "select 9671, %1, min(IdBanca), (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "'RO09FURN0000000000009671' from _Banca")
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _Explicatie (IdExplicatie, Denumire, IsActiv) values (9681, 'Cheltuieli protocol', 1)"));
+        con.execute(QStringLiteral("insert into _ExplicatieXTipTran (IdExplicatie, IdTipTran) values (9681, 0)"));
         // A direct payment of articles, its number typed, nothing else yet.
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
                                    "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
@@ -290,6 +299,20 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
         ASSERT_NE(bo, nullptr);
         ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), Document);
         EXPECT_EQ(f.width(), 1000);
+        // The advance accounts are the leaves under 409; the only one is
+        // taken by itself.
+        const auto leaves = programConnection().select(QStringLiteral(
+            "select A.IdAccount from _C_Account A where A.Symbol like '409%' and not exists "
+            "(select 1 from _C_Account C where C.IdParent = A.IdAccount)"));
+        auto* advance = Control<QComboBox>(&f, "lcbContAvans");
+        ASSERT_NE(advance, nullptr);
+        advance->showPopup();
+        advance->hidePopup();
+        EXPECT_EQ(advance->count() - (advance->findText(QString()) == 0 ? 1 : 0), int(leaves.rows.size()));
+        if (leaves.rows.size() == 1)
+            EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->asInteger(), leaves.rows[0][0].toInt());
+        else
+            EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->isNull());
         // No way of payment yet: none of its parts.
         for (const char* band : {"bndBanca", "bndCasa", "bndDecont", "bndAlte", "bndBOCEC"})
             EXPECT_FALSE(bandShown(f, band)) << band;
@@ -478,6 +501,14 @@ TEST_P(CommonDocumentTest, ADirectPaymentTypesItsArticlesAndPostsTheirExpenseAnd
         EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(),
                   0);
         ASSERT_TRUE(Pick(&f, "lcbPartener", QStringLiteral("Furnizor Comun SRL")));
+        // The supplier's own bank accounts are offered, and the explanations.
+        auto* accounts = Control<QComboBox>(&f, "lcbContPartener");
+        ASSERT_NE(accounts, nullptr);
+        const int account = accounts->findText(QStringLiteral("RO09FURN0000000000009671"), Qt::MatchContains);
+        ASSERT_GE(account, 0);
+        ASSERT_TRUE(Pick(&f, "lcbContPartener", accounts->itemText(account)));
+        ASSERT_TRUE(Pick(&f, "lcbExplicatie", QStringLiteral("Cheltuieli protocol")));
+        EXPECT_FALSE(f.findChild<QWidget*>(QStringLiteral("lcbContAvans"))->isVisibleTo(&f));
         if (!f.findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"))->isChecked())
             Click(&f, "chkConfirmat");
         errors.clear();
@@ -500,7 +531,8 @@ TEST_P(CommonDocumentTest, ADirectPaymentTypesItsArticlesAndPostsTheirExpenseAnd
     }
     EXPECT_NEAR(number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)), paid,
                 0.00005);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentBanca where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select IdContBanca from _DocumentBanca where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 9671);
+    EXPECT_EQ(scalar(QStringLiteral("select IdExpl from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 9681);
     EXPECT_NEAR(posted(Direct, "628", "5121"), net, 0.0001);
     EXPECT_NEAR(posted(Direct, "4426", "5121"), vat, 0.0001);
     // Read again: its lines, frozen.
