@@ -35,9 +35,9 @@ TFFDocFinanciar::TFFDocFinanciar(QObject* owner) : TFFDoc(owner)
     NameToolButton(ToolBar2(), m_acDepunereBanca, "tbDepunereBanca");
     NameToolButton(ToolBar2(), m_acIncasaraBO, "tbIncasaraBO");
     NameToolButton(ToolBar2(), m_acAlteAlocari, "tbAlteAlocari");
-    // Financial documents have no product lines nor line cost centres.
-    for (QAction* a : {acCentruCost(), acCentruBugetat()})
-        a->setVisible(false);
+    // Financial documents have no product lines; "Centru cost" splits the
+    // document's value over cost centres.
+    acCentruBugetat()->setVisible(false);
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -109,6 +109,12 @@ void TFFDocFinanciar::acAlteAlocariExecute()
 {
     if (TFBODocFinanciarAlocare* bo = BOFinanciar())
         bo->ShowOtherAllocations();
+}
+
+void TFFDocFinanciar::acCentruCostExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowCostCentres();
 }
 
 void TFFDocFinanciar::acExplicatiiExecute()

@@ -15,7 +15,9 @@
 #include "payments/PaymentsClasses.h"
 #include "payments/common/BODocFinanciarCommon.h"
 #include "payments/common/FDocFinanciarCommon.h"
+#include "payments/documents/FDocFinanciarCentruCost.h"
 #include "payments/documents/FIntroducere.h"
+#include "platform/widgets/DataSource.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -112,6 +114,11 @@ protected:
                         .arg(Supplier));
         con.execute(QStringLiteral("insert into _Explicatie (IdExplicatie, Denumire, IsActiv) values (9681, 'Cheltuieli protocol', 1)"));
         con.execute(QStringLiteral("insert into _ExplicatieXTipTran (IdExplicatie, IdTipTran) values (9681, 0)"));
+        // Two cost-centre levels, with their centres.
+        con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                                   "values (9691, 'Departament', 1, 0, 1), (9692, 'Proiect', 1, 0, 2)"));
+        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
+                                   "(9693, 9691, 'Zona T Vanzari', 1), (9694, 9691, 'Zona T Productie', 1), (9695, 9692, 'Proiect Delta', 1)"));
         // A direct payment of articles, its number typed, nothing else yet.
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
                                    "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
@@ -564,6 +571,85 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
     EXPECT_TRUE(scalar(QStringLiteral("select IdPartener from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).isNull());
     EXPECT_NEAR(posted(Direct, "628", "5311"), 40, 0.0001);
     EXPECT_NEAR(posted(Direct, "4426", ""), 0, 0.0001);
+}
+
+// "Centru cost" splits the document's value over cost centres in its own
+// window: the levels in use titled by their types, a new share taking what
+// is left, a percentage giving its part of the value; the save stores the
+// shares, and a confirmed document shows them frozen.
+TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    const auto inSplit = [&](TFFDocFinanciarCommon& f, const std::function<void(TFFDocFinanciarCentruCost&)>& work) {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+                errors << e->errorText();
+                return int(QDialog::Accepted);
+            }
+            auto* split = qobject_cast<TFFDocFinanciarCentruCost*>(&d);
+            if (!split)
+                return int(QDialog::Rejected);
+            shown = true;
+            work(*split);
+            return int(QDialog::Accepted);
+        });
+        QAction* action = f.findChild<QAction*>(QStringLiteral("acCentruCost"));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isVisible());
+        action->trigger();
+        EXPECT_TRUE(shown) << joinedErrors().toStdString();
+    };
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        inSplit(f, [&](TFFDocFinanciarCentruCost& d) {
+            wdg::DBGrid* grid = d.DBGrid1();
+            // Two levels in use, titled by their types.
+            EXPECT_EQ(grid->columns().find(QStringLiteral("CentruCost1"))->title(), QStringLiteral("Departament"));
+            EXPECT_TRUE(grid->columns().find(QStringLiteral("CentruCost2"))->visible());
+            EXPECT_FALSE(grid->columns().find(QStringLiteral("CentruCost3"))->visible());
+            // 40 % to sales on the delta project.
+            ASSERT_TRUE(Click(&d, "btnAdauga"));
+            PickInCell(grid, 0, "CentruCost1", QStringLiteral("Zona T Vanzari"));
+            PickInCell(grid, 0, "CentruCost2", QStringLiteral("Proiect Delta"));
+            TypeInCell(grid, 0, "Procent", QStringLiteral("40"));
+            // The next share takes what is left: to production.
+            ASSERT_TRUE(Click(&d, "btnAdauga"));
+            PickInCell(grid, 1, "CentruCost1", QStringLiteral("Zona T Productie"));
+            TypeInCell(grid, 1, "Explicatie", QStringLiteral("rest"));
+            grid->commitEditor();
+            EXPECT_TRUE(d.RestText().contains(QStringLiteral("Ramas: 0.00"))) << d.RestText().toStdString();
+        });
+        save(f);
+    });
+    const auto rs = programConnection().select(
+        QStringLiteral("select IdCentruCost1, IdCentruCost2, Valoare, IdTipCheltuiala from _DocumentFinanciarXCentruCost "
+                       "where IdDocumentFinanciar = :f order by IdDocumentFinanciarXCentruCost"),
+        db::params({{QStringLiteral("f"), Document}}));
+    ASSERT_EQ(rs.rows.size(), 2) << joinedErrors().toStdString();
+    const double value = number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Document));
+    EXPECT_EQ(rs.rows[0][0].toInt(), 9693);
+    EXPECT_EQ(rs.rows[0][1].toInt(), 9695);
+    EXPECT_NEAR(money(rs.rows[0][2]).toDouble(), value * 0.4, 0.0001);
+    EXPECT_EQ(rs.rows[1][0].toInt(), 9694);
+    EXPECT_NEAR(money(rs.rows[1][2]).toDouble(), value - value * 0.4, 0.0001);
+    EXPECT_EQ(rs.rows[0][3].toInt(), -120026);
+    // A share deleted goes with the next save.
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        inSplit(f, [&](TFFDocFinanciarCentruCost& d) {
+            EXPECT_EQ(d.DBGrid1()->dataSource()->dataSet()->recordCount(), 2);
+            d.DBGrid1()->dataSource()->dataSet()->last();
+            ASSERT_TRUE(Click(&d, "btnSterge"));
+        });
+        save(f);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarXCentruCost where IdDocumentFinanciar = %1").arg(Document))
+                  .toInt(),
+              1);
 }
 
 } // namespace
