@@ -214,8 +214,10 @@ protected:
         a->trigger();
     }
 
-    // "Adauga" on the lines opens "Facturi"; `work` acts on its controls.
-    void inDialog(TFFDocFinanciarCommon& f, const std::function<void(TFFIntroducere&)>& work)
+    // `open` shows the window D; `work` acts on its controls (errors shown
+    // meanwhile are collected).
+    template <class D>
+    void inWindow(const std::function<void()>& open, const std::function<void(D&)>& work)
     {
         bool shown = false;
         ScopedModalHook hook([&](QDialog& d) {
@@ -223,16 +225,35 @@ protected:
                 errors << e->errorText();
                 return int(QDialog::Accepted);
             }
-            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
-            if (!dialog)
+            auto* window = qobject_cast<D*>(&d);
+            if (!window)
                 return int(QDialog::Rejected);
             shown = true;
-            work(*dialog);
+            work(*window);
             return int(QDialog::Accepted);
         });
-        f.ActionList1Update();
-        f.acAddDetailExecute();
-        EXPECT_TRUE(shown) << "the allocation dialog opened " << joinedErrors().toStdString();
+        open();
+        EXPECT_TRUE(shown) << D::staticMetaObject.className() << " opened " << joinedErrors().toStdString();
+    }
+
+    // "Adauga" on the lines opens "Facturi".
+    void inDialog(TFFDocFinanciarCommon& f, const std::function<void(TFFIntroducere&)>& work)
+    {
+        inWindow<TFFIntroducere>(
+            [&] {
+                f.ActionList1Update();
+                f.acAddDetailExecute();
+            },
+            work);
+    }
+
+    // "Centru cost" opens the split over cost centres.
+    void inSplit(TFFDocFinanciarCommon& f, const std::function<void(TFFDocFinanciarCentruCost&)>& work)
+    {
+        QAction* action = f.findChild<QAction*>(QStringLiteral("acCentruCost"));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isVisible());
+        inWindow<TFFDocFinanciarCentruCost>([&] { action->trigger(); }, work);
     }
 
     QMap<int, double> allocations(int document)
@@ -585,26 +606,6 @@ TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
     });
     TFFBaseForm* master = openMaster();
     ASSERT_NE(master, nullptr);
-    const auto inSplit = [&](TFFDocFinanciarCommon& f, const std::function<void(TFFDocFinanciarCentruCost&)>& work) {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Accepted);
-            }
-            auto* split = qobject_cast<TFFDocFinanciarCentruCost*>(&d);
-            if (!split)
-                return int(QDialog::Rejected);
-            shown = true;
-            work(*split);
-            return int(QDialog::Accepted);
-        });
-        QAction* action = f.findChild<QAction*>(QStringLiteral("acCentruCost"));
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isVisible());
-        action->trigger();
-        EXPECT_TRUE(shown) << joinedErrors().toStdString();
-    };
     openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
         inSplit(f, [&](TFFDocFinanciarCentruCost& d) {
             wdg::DBGrid* grid = d.DBGrid1();
