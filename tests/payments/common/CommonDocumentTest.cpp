@@ -24,7 +24,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -32,51 +32,22 @@ using namespace pv::test;
 
 namespace {
 
-constexpr int Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662, Direct = 9663;
+constexpr int SupplierClient = 9600, Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662, Direct = 9663;
 
-struct Invoice {
-    int id;
-    const char* number;
-    int dayOffset;
-    double due;
-};
-const Invoice Invoices[] = {{9621, "FC-A", 30, 120}, {9622, "FC-B", 20, 60}, {9623, "FC-C", 10, 40}};
+const QList<PaymentInvoice> Invoices{{9621, "FC-A", 30, 120}, {9622, "FC-B", 20, 60}, {9623, "FC-C", 10, 40}};
 
-class CommonDocumentTest : public StockDocumentFixture {
+class CommonDocumentTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
-                                   "(%1, 'Furnizor Comun SRL', 0, 1, 1, 'RO9601')")
-                        .arg(Supplier));
-        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %2, 'Sediu', 1)")
-                        .arg(SupplierPoint)
-                        .arg(Supplier));
+        writePartners(SupplierClient, QStringLiteral("Client Comun SRL"), Supplier, QStringLiteral("Furnizor Comun SRL"));
+        writeWorkPoint(SupplierPoint, Supplier, QStringLiteral("Sediu"));
         con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta) "
                                    "select %1, 'Casa comuna', 1, IdValuta from _Valuta where Nume = 'RON'")
                         .arg(Desk));
-        for (const Invoice& i : Invoices) {
-            const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                             {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                             {QStringLiteral("p"), Supplier},
-                                             {QStringLiteral("pl"), SupplierPoint},
-                                             {QStringLiteral("day"), QDateTime(today().date().addDays(-i.dayOffset), QTime(0, 0))},
-                                             {QStringLiteral("v"), i.due}});
-            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                                       "IdCategTran, IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, "
-                                       "ValDocument, Curs) values (1, :d, :day, 0, 1, 702, 819, (select IdValuta from _Valuta "
-                                       "where Nume = 'RON'), :p, :pl, :n, :n, :v, 1)"),
-                        p);
-            con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"),
-                        p);
-            con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
-        }
+        for (const PaymentInvoice& i : Invoices)
+            writeInvoice(i, 819, Supplier, SupplierPoint, QStringLiteral("_FacturaIn"), 960000);
         // A common payment of 150 saved unconfirmed, which already pays 30
         // of the oldest invoice.
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
@@ -126,22 +97,7 @@ protected:
                                    "select 1, %1, 0, 'PD-1', current_date, current_date, 0, 0, -3092, 'O', 0, 0, 0, "
                                    "IdValuta, 1, 1, current_date from _Valuta where Nume = 'RON'")
                         .arg(Direct));
-        startProgram();
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            return int(QDialog::Rejected);
-        });
     }
-
-    void TearDown() override
-    {
-        SetModalRunner(std::move(m_previousRunner));
-        StockDocumentFixture::TearDown();
-    }
-
-    ModalRunner m_previousRunner;
-    QStringList errors;
 
     QString joinedErrors() const { return errors.join(QLatin1Char('|')); }
 
@@ -221,10 +177,8 @@ protected:
     {
         bool shown = false;
         ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
+            if (recordError(d, errors))
                 return int(QDialog::Accepted);
-            }
             auto* window = qobject_cast<D*>(&d);
             if (!window)
                 return int(QDialog::Rejected);
@@ -236,17 +190,6 @@ protected:
         EXPECT_TRUE(shown) << D::staticMetaObject.className() << " opened " << joinedErrors().toStdString();
     }
 
-    // "Adauga" on the lines opens "Facturi".
-    void inDialog(TFFDocFinanciarCommon& f, const std::function<void(TFFIntroducere&)>& work)
-    {
-        inWindow<TFFIntroducere>(
-            [&] {
-                f.ActionList1Update();
-                f.acAddDetailExecute();
-            },
-            work);
-    }
-
     // "Centru cost" opens the split over cost centres.
     void inSplit(TFFDocFinanciarCommon& f, const std::function<void(TFFDocFinanciarCentruCost&)>& work)
     {
@@ -256,17 +199,6 @@ protected:
         inWindow<TFFDocFinanciarCentruCost>([&] { action->trigger(); }, work);
     }
 
-    QMap<int, double> allocations(int document)
-    {
-        QMap<int, double> out;
-        const auto rs = programConnection().select(
-            QStringLiteral("select IdDocument, Valoare from _DocPlataXFactIn where IdDocumentFinanciar = :f"),
-            db::params({{QStringLiteral("f"), document}}));
-        for (const auto& r : rs.rows)
-            out[r[0].toInt()] = money(r[1]).toDouble();
-        return out;
-    }
-    double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
 
     QString vatOption(int percent)
     {
@@ -352,8 +284,8 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
         EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 95, 0.00005);
         // In list order: the invoice this document pays in part is passed
         // over, the walk goes on and keeps what it appended.
-        inDialog(f, [&](TFFIntroducere& d) { Click(&d, "btnAdaugaPeRand"); });
-        EXPECT_EQ(allocations(Document), (QMap<int, double>{{9621, 30}, {9622, 60}, {9623, 35}})) << joinedErrors().toStdString();
+        inDialog(&f, [&](TFFIntroducere& d) { Click(&d, "btnAdaugaPeRand"); });
+        EXPECT_EQ(allocations("_DocPlataXFactIn", Document), (QMap<int, double>{{9621, 30}, {9622, 60}, {9623, 35}})) << joinedErrors().toStdString();
         EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 0, 0.00005);
         ASSERT_TRUE(Click(&f, "chkConfirmat"));
         save(f);
@@ -370,9 +302,9 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
                   .toInt(),
               scalar(QStringLiteral("select IdElemDic from _ElemDictionar where IdDic = -5001 and Cod = 'C'")).toInt());
     // The rests follow the raw allocation rows.
-    for (const Invoice& i : Invoices)
+    for (const PaymentInvoice& i : Invoices)
         EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)),
-                    i.due - allocations(Document).value(i.id), 0.00005)
+                    i.due - allocations("_DocPlataXFactIn", Document).value(i.id), 0.00005)
             << i.number;
     // Posted: the supplier's account debited with the document's value.
     EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
