@@ -87,6 +87,8 @@ void TFFDocFinanciar::ActionList1Update()
     TFFDoc::ActionList1Update();
     TFBODocFinanciarAlocare* bo = BOFinanciar();
     const bool inDocument = bo && InDetailView;
+    // The split over cost centres is the allocating documents'.
+    acCentruCost()->setVisible(bo != nullptr);
     m_acDepunereBanca->setVisible(inDocument && bo->CanDepositPromissoryNote());
     m_acIncasaraBO->setVisible(inDocument && bo->CanCollectPromissoryNote());
     m_acAlteAlocari->setEnabled(bo && bo->Master()->isActive() && !bo->Master()->isEmpty()
