@@ -170,26 +170,6 @@ protected:
         a->trigger();
     }
 
-    // `open` shows the window D; `work` acts on its controls (errors shown
-    // meanwhile are collected).
-    template <class D>
-    void inWindow(const std::function<void()>& open, const std::function<void(D&)>& work)
-    {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (recordError(d, errors))
-                return int(QDialog::Accepted);
-            auto* window = qobject_cast<D*>(&d);
-            if (!window)
-                return int(QDialog::Rejected);
-            shown = true;
-            work(*window);
-            return int(QDialog::Accepted);
-        });
-        open();
-        EXPECT_TRUE(shown) << D::staticMetaObject.className() << " opened " << joinedErrors().toStdString();
-    }
-
     // "Centru cost" opens the split over cost centres.
     void inSplit(TFFDocFinanciarCommon& f, const std::function<void(TFFDocFinanciarCentruCost&)>& work)
     {
