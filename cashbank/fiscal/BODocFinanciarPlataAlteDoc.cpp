@@ -328,7 +328,7 @@ void TFBODocFinanciarPlataAlteDoc::MasterPunctLucruGetText(ds::Field* Sender, QS
 
 void TFBODocFinanciarPlataAlteDoc::DetailAmountChange(ds::Field* Sender)
 {
-    RecalculateReceiptLine(Detail(), Sender->fieldName(), m_lineGuard);
+    RecalculateArticleLine(Detail(), Sender->fieldName(), m_lineGuard);
 }
 
 void TFBODocFinanciarPlataAlteDoc::DetailCodTVAChange(ds::Field* Sender) { TakeVatPercent(Detail(), Sender); }

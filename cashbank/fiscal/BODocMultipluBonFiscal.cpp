@@ -89,7 +89,7 @@ void TFBODocMultipluBonFiscal::BOManager_M_OnPutMasterIdBon()
 void TFBODocMultipluBonFiscal::RecalculateReceipt(const QString& Changed)
 {
     ds::DataSet* m = Master();
-    RecalculateReceiptLine(m, Changed, m_guard);
+    RecalculateArticleLine(m, Changed, m_guard);
     // The document is worth what the receipt paid.
     F(m, "ValDocument")->setValue(F(m, "ValPlata")->value());
     F(m, "ValDisponibila")->setValue(F(m, "ValPlata")->value());

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+#include "framework/documents/ArticleLine.h"
 #include "platform/db/Money.h"
 
 class QObject;
@@ -25,17 +26,11 @@ class TFFFacturaAlocarePerioada;
 
 namespace pv::cashbank {
 
-// The line's amounts after `changed` (ProcTVA, Pret, Cant, Valoare or
-// ValPlata) changed, every result to four decimals, p = ProcTVA / 100:
-// - ProcTVA, Pret or Cant: ValPlata = Pret x Cant, Valoare = ValPlata /
-//   (1 + p), ValTVA = p x Valoare;
-// - Valoare: ValPlata = (1 + p) x Valoare, ValTVA = p x Valoare, Cant 1,
-//   Pret = ValPlata;
-// - ValPlata: Valoare = ValPlata / (1 + p), ValTVA = p x Valoare, Cant 1,
-//   Pret = ValPlata.
-// `guard` is the line's re-entry flag: the changes made here run nothing
-// more, and it is cleared also when a change fails.
-void RecalculateReceiptLine(ds::DataSet* line, const QString& changed, bool& guard);
+// The line's amounts, the shared list and the VAT percent are the
+// article line's (framework/documents/ArticleLine.h).
+using documents::RecalculateArticleLine;
+using documents::SharedList;
+using documents::TakeVatPercent;
 
 // The value spread over `months` months from `start`: the rows of `actions`
 // the caller shows (those of one line) are deleted, then one row a month is
@@ -53,10 +48,6 @@ void SpreadOverMonths(ds::DataSet* actions, Money value, int months, const QDate
 void SpreadLineOverMonths(ds::DataSet* actions, ds::DataSet* head, const QVariant& line, Money value, int months,
                           const QDate& start);
 
-// The dictionary's shared list of that name (nullptr when there is none).
-ds::DataSet* SharedList(const char* name);
-// A VAT option chosen on a line: the line's ProcTVA becomes its percent.
-void TakeVatPercent(ds::DataSet* line, const ds::Field* code);
 
 // The months dialog of a screen, made once for it: `spread` and `check` are
 // its allocate and close callbacks, `rows` the months shown, `lines` the

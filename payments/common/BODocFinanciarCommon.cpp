@@ -3,6 +3,8 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
+#include "framework/documents/ArticleLine.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "payments/database/PaymentKinds.h"
 #include "platform/dataset/DataSet.h"
@@ -42,8 +44,16 @@ void TFBODocFinanciarCommon::DataModuleCreate()
     }
     TFBODocFinanciarAlocare::DataModuleCreate();
     if (ProgramConnection())
-        for (const char* name : {"TipuriDocument", "Modalitati", "TipuriTranzactie", "Case"})
+        for (const char* name : {"TipuriDocument", "Modalitati", "TipuriTranzactie", "Case", "Produse", "ConturiAvans"})
             Component<ds::DataSet>(QLatin1String(name))->open();
+    // The dictionary's lists the article lines look up (VAT options,
+    // deductibility types), read again for the lines typed now.
+    if (ProgramConnection())
+        for (const char* name : {"TVAEx", "qTipDeductibilitate"})
+            if (ds::DataSet* list = documents::SharedList(name)) {
+                list->close();
+                list->open();
+            }
 }
 
 QString TFBODocFinanciarCommon::GetMasterSQL()
@@ -97,6 +107,11 @@ void TFBODocFinanciarCommon::ApplyDocumentType()
         transactions->close();
         transactions->paramByName(QStringLiteral("IdTipDocument")).value = m->fieldByName(QStringLiteral("IdTipDocument"))->value();
         transactions->open();
+        auto* explanations = Component<TQivClientDataSet>(QStringLiteral("Explicatii"));
+        explanations->close();
+        explanations->paramByName(QStringLiteral("IdTipDocument")).value = m->fieldByName(QStringLiteral("IdTipDocument"))->value();
+        explanations->open();
+        TakeOnlyAdvanceAccount();
     }
     if (OnModalityChanged)
         OnModalityChanged(ModalityCode());
@@ -107,6 +122,16 @@ void TFBODocFinanciarCommon::ApplyDocumentType()
 void TFBODocFinanciarCommon::BOManager_MD_OnSyncMasterDetailCommon()
 {
     BOManager_MD_OnSyncMasterDetailAlocare();
+    // The article lines follow the document.
+    if (ProgramConnection()) {
+        ds::DataSet* m = Master();
+        const bool any = m->isActive() && !m->isEmpty();
+        TQivClientDataSet* lines = Detail2();
+        lines->close();
+        for (const char* key : {"IdSpatiu", "IdDocumentFinanciar"})
+            lines->paramByName(QLatin1String(key)).value = any ? m->fieldByName(QLatin1String(key))->value() : QVariant(0);
+        lines->open();
+    }
     ApplyDocumentType();
 }
 
@@ -123,7 +148,7 @@ void TFBODocFinanciarCommon::MasterIdTipDocumentChange(ds::Field* Sender)
         ApplyDocumentType();
 }
 
-void TFBODocFinanciarCommon::MasterIdModalitatePlataChange(ds::Field* Sender)
+void TFBODocFinanciarCommon::MasterIdModalitatePlataChange(ds::Field*)
 {
     const QString code = ModalityCode();
     if (OnModalityChanged)
@@ -179,5 +204,160 @@ void TFBODocFinanciarCommon::ValidateHeader()
     // The family's checks: the dates, the partner, a positive value.
     TFBODocFinanciarAlocare::ValidateHeader();
 }
+
+void TFBODocFinanciarCommon::TakeOnlyAdvanceAccount()
+{
+    // An invoice payment without an advance account takes the only one
+    // there is; with several the user chooses.
+    ds::DataSet* m = Master();
+    ds::DataSet* accounts = Component<ds::DataSet>(QStringLiteral("ConturiAvans"));
+    if (IsArticleKind() || !accounts->isActive() || accounts->recordCount() != 1
+        || !m->fieldByName(QStringLiteral("IdAccountAvans"))->isNull() || !LinesEditable())
+        return;
+    accounts->first();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdAccountAvans"))->setValue(accounts->fieldByName(QStringLiteral("IdAccount"))->value());
+}
+
+// ------------------------------------------------------------------ article lines
+
+TQivClientDataSet* TFBODocFinanciarCommon::Detail2() const { return Component<TQivClientDataSet>(QStringLiteral("Detail2")); }
+
+QList<ds::DataSet*> TFBODocFinanciarCommon::SideDataSets() const
+{
+    QList<ds::DataSet*> sides = TFBODocFinanciarAlocare::SideDataSets();
+    sides << Detail2();
+    return sides;
+}
+
+bool TFBODocFinanciarCommon::IsArticleKind()
+{
+    if (!Master()->isActive() || Master()->isEmpty() || !LocateType())
+        return false;
+    const QString code = TipuriDocument()->fieldByName(QStringLiteral("Cod"))->asString().trimmed();
+    return code != QLatin1String("PF") && code != QLatin1String("IF");
+}
+
+Money TFBODocFinanciarCommon::ArticleVat() const
+{
+    Money vat;
+    ds::DataSet* lines = Detail2();
+    if (!lines->isActive())
+        return vat;
+    ds::DataSet walk;
+    walk.cloneCursor(*lines, true);
+    for (walk.first(); !walk.eof(); walk.next())
+        if (!walk.fieldByName(QStringLiteral("ProcTVA"))->isNull())
+            vat += walk.fieldByName(QStringLiteral("ProcTVA"))->asMoney();
+    return vat;
+}
+
+bool TFBODocFinanciarCommon::NeedsPartner() const
+{
+    auto* self = const_cast<TFBODocFinanciarCommon*>(this);
+    if (!self->IsArticleKind())
+        return true;
+    if (self->GetDocumentTypeCode() != QLatin1String("PD"))
+        return true;
+    return !ArticleVat().isZero();
+}
+
+void TFBODocFinanciarCommon::CalculValori()
+{
+    if (!IsArticleKind()) {
+        TFBODocFinanciarAlocare::CalculValori();
+        return;
+    }
+    ds::DataSet* lines = Detail2();
+    ds::DataSet* m = Master();
+    if (m_summing || !lines->isActive() || RecalculationOff)
+        return;
+    if (ConfirmedOnEntry && m->changeCount() == 0 && lines->changeCount() == 0)
+        return;
+    documents::GuardScope guard(m_summing);
+    PostIfEditing(*lines);
+    Money sum;
+    ds::DataSet walk;
+    walk.cloneCursor(*lines, true);
+    for (walk.first(); !walk.eof(); walk.next())
+        if (!walk.fieldByName(QStringLiteral("ValPlata"))->isNull())
+            sum += walk.fieldByName(QStringLiteral("ValPlata"))->asMoney();
+    ds::Field* value = m->fieldByName(QStringLiteral("ValDocument"));
+    if (!value->isNull() && value->asMoney() == sum)
+        return;
+    EditIfBrowse(*m);
+    value->setAsMoney(sum);
+}
+
+bool TFBODocFinanciarCommon::LinesEditable()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return false;
+    if (m->state() == ds::DataSetState::Insert)
+        return true;
+    return !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+}
+
+bool TFBODocFinanciarCommon::CanInsertDetail()
+{
+    if (!IsArticleKind())
+        return TFBODocFinanciarAlocare::CanInsertDetail();
+    return LinesEditable();
+}
+
+bool TFBODocFinanciarCommon::CanDeleteDetail()
+{
+    if (!IsArticleKind())
+        return TFBODocFinanciarAlocare::CanDeleteDetail();
+    return Detail2()->isActive() && !Detail2()->isEmpty() && LinesEditable();
+}
+
+void TFBODocFinanciarCommon::BOManager_MD_OnAddDetailCommon()
+{
+    if (!IsArticleKind()) {
+        BOManager_MD_OnAddDetailAlocare();
+        return;
+    }
+    if (!LinesEditable())
+        return;
+    if (!Detail2()->isActive())
+        Detail2()->open();
+    Detail2()->append();
+}
+
+void TFBODocFinanciarCommon::BOManager_MD_OnDeleteDetailCommon()
+{
+    if (!IsArticleKind()) {
+        BOManager_MD_OnDeleteDetailAlocare();
+        return;
+    }
+    if (CanDeleteDetail())
+        Detail2()->deleteRecord();
+}
+
+void TFBODocFinanciarCommon::Detail2AfterInsert(ds::DataSet* DataSet)
+{
+    for (const char* key : {"IdSpatiu", "IdDocumentFinanciar"})
+        DataSet->fieldByName(QLatin1String(key))->setValue(Master()->fieldByName(QLatin1String(key))->value());
+    DataSet->fieldByName(QStringLiteral("IdElemDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("ElemDocumentFinanciar")));
+    // The expense and its VAT fully deductible until said otherwise.
+    if (ds::DataSet* types = documents::SharedList("qTipDeductibilitate")) {
+        const QVariant full = types->lookup(QStringLiteral("Cod"), QStringLiteral("100"), QStringLiteral("IdElemDic"));
+        DataSet->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setValue(full);
+        DataSet->fieldByName(QStringLiteral("IdTipDeductibilitateTVA"))->setValue(full);
+    }
+    for (const char* flag : {"IsStocabil", "IsObInv", "IsInFolosinta"})
+        DataSet->fieldByName(QLatin1String(flag))->setAsInteger(0);
+}
+
+void TFBODocFinanciarCommon::Detail2AfterChange(ds::DataSet*) { CalculValori(); }
+
+void TFBODocFinanciarCommon::Detail2AmountChange(ds::Field* Sender)
+{
+    documents::RecalculateArticleLine(Detail2(), Sender->fieldName(), m_lineGuard);
+}
+
+void TFBODocFinanciarCommon::Detail2CodTVAChange(ds::Field* Sender) { documents::TakeVatPercent(Detail2(), Sender); }
 
 } // namespace pv

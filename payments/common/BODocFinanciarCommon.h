@@ -38,6 +38,18 @@ public:
 
     QString GetMasterSQL() override;
 
+    // --- the article lines of the kinds that pay or collect for articles
+    TQivClientDataSet* Detail2() const;
+    // The kind's lines are articles (every code but the invoice kinds').
+    bool IsArticleKind();
+    // An invoice kind's allocations as the family's; an article kind's
+    // value is the sum its lines pay.
+    void CalculValori() override;
+    // A direct payment names its partner only when a line carries VAT.
+    bool NeedsPartner() const override;
+    bool CanDeleteDetail() override;
+    bool CanInsertDetail() override;
+
     // Set by the screen: the way of payment's code, the kind's code.
     std::function<void(const QString&)> OnModalityChanged;
     std::function<void(const QString&)> OnDocumentTypeChanged;
@@ -46,13 +58,27 @@ public:
     Q_INVOKABLE void MasterIdTipDocumentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdModalitatePlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
+    // "Adauga" / "Sterge" on the lines: the invoice dialog of the invoice
+    // kinds, an article line of the others.
+    Q_INVOKABLE void BOManager_MD_OnAddDetailCommon();
+    Q_INVOKABLE void BOManager_MD_OnDeleteDetailCommon();
+    Q_INVOKABLE void Detail2AfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void Detail2AfterChange(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void Detail2AmountChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void Detail2CodTVAChange(pv::ds::Field* Sender);
 
 protected:
     void DataModuleCreate() override;
+    QList<ds::DataSet*> SideDataSets() const override;
 
 private:
     bool LocateType();
+    bool LinesEditable();
+    void TakeOnlyAdvanceAccount();
+    Money ArticleVat() const;
     bool m_applying = false;
+    bool m_lineGuard = false;
+    bool m_summing = false;
 };
 
 } // namespace pv

@@ -1,11 +1,14 @@
 #include "payments/common/FDocFinanciarCommon.h"
 
+#include <QLayout>
 #include <QWidget>
 
 #include "framework/data/Resource.h"
 #include "payments/common/BODocFinanciarCommon.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
@@ -57,17 +60,62 @@ void TFFDocFinanciarCommon::ShowModalityPage(const QString& code)
 
 void TFFDocFinanciarCommon::ShowDocumentTypePage(const QString& code)
 {
-    // The invoice kinds allocate invoices: their value is typed.
-    if (code != QLatin1String("PF") && code != QLatin1String("IF"))
-        return;
+    // The invoice kinds allocate invoices and their value is typed; the
+    // others type article lines, whose sum is the value.
+    m_articleKind = code != QLatin1String("PF") && code != QLatin1String("IF");
     if (QWidget* value = pnlHead()->findChild<QWidget*>(QStringLiteral("edValDocument")))
-        value->setEnabled(true);
+        value->setEnabled(!m_articleKind);
+    if (DBGrid2())
+        DBGrid2()->setVisible(!m_articleKind);
+    // An advance account takes what an invoice payment leaves unallocated.
+    ShowBand("lcbContAvans", !m_articleKind);
+    if (m_grdArticole) {
+        m_grdArticole->setVisible(m_articleKind);
+        TFBODocFinanciarCommon* bo = BOCommon();
+        const ds::DataSet* m = bo ? bo->Master() : nullptr;
+        const bool editable = m && m->isActive() && !m->isEmpty() && m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() != 1
+                              && m->fieldByName(QStringLiteral("IsAnulat"))->asInteger() != 1;
+        m_grdArticole->setReadOnly(!editable);
+    }
+}
+
+void TFFDocFinanciarCommon::BuildArticleGrid()
+{
+    TFBODocFinanciarCommon* bo = BOCommon();
+    if (m_grdArticole || !bo || !pnlDetailGrid())
+        return;
+    m_grdArticole = new wdg::DBGrid(pnlDetailGrid());
+    m_grdArticole->setObjectName(QStringLiteral("grdArticole"));
+    // Keys typed in it are the lines' (insert, delete) as in the allocations' grid.
+    m_grdArticole->setProperty("pvLineGrid", true);
+    auto* source = new wdg::DataSource(bo->Detail2(), this);
+    source->setObjectName(QStringLiteral("dsArticole"));
+    m_grdArticole->setDataSource(source);
+    struct Column {
+        const char* field;
+        const char* title;
+        int width;
+    };
+    static const Column columns[] = {{"TipDocument", "Articol", 160},        {"Denumire", "Denumire", 160},
+                                     {"Cant", "Cantitate", 70},              {"Pret", "Pret unitar (cu TVA)", 90},
+                                     {"Valoare", "Val fara TVA", 90},         {"TVA", "Optiune TVA", 110},
+                                     {"ValTVA", "Val TVA", 80},              {"ValPlata", "Val plata", 90},
+                                     {"Observatii", "Observatii", 140},       {"IsObInv", "Ob inv", 50},
+                                     {"IsInFolosinta", "In folosinta", 60}};
+    for (const Column& c : columns)
+        m_grdArticole->columns().add(QLatin1String(c.field), QLatin1String(c.title), c.width);
+    if (wdg::GridColumn* vat = m_grdArticole->columns().find(QStringLiteral("ValTVA")))
+        vat->setReadOnly(true);
+    if (QLayout* layout = pnlDetailGrid()->layout())
+        layout->addWidget(m_grdArticole);
+    m_grdArticole->setVisible(false);
 }
 
 void TFFDocFinanciarCommon::HeadBuilt()
 {
     TFFDocFinanciar::HeadBuilt();
     HookBusinessObject();
+    BuildArticleGrid();
     // Nothing chosen yet: no part of a way of payment.
     for (const char* name : {"bndBOCEC", "bndBanca", "bndCasa", "bndDecont", "bndAlte"})
         ShowBand(name, false);

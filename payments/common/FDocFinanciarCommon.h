@@ -9,6 +9,10 @@
 
 namespace pv {
 
+namespace wdg {
+class DBGrid;
+}
+
 class TFBODocFinanciarCommon;
 
 class TFFDocFinanciarCommon : public TFFDocFinanciar {
@@ -18,6 +22,9 @@ public:
     Q_INVOKABLE explicit TFFDocFinanciarCommon(QObject* owner = nullptr);
 
     TFBODocFinanciarCommon* BOCommon() const;
+    // The article lines' grid ("Articole") of the kinds that pay or collect
+    // for articles; the allocations' grid of the invoice kinds.
+    wdg::DBGrid* grdArticole() const { return m_grdArticole; }
 
     // The head's parts of a way of payment's code; another code changes
     // nothing.
@@ -33,6 +40,9 @@ public:
 
 private:
     void HookBusinessObject();
+    void BuildArticleGrid();
+    wdg::DBGrid* m_grdArticole = nullptr;
+    bool m_articleKind = false;
     void ShowBand(const char* name, bool shown);
 };
 

@@ -21,6 +21,45 @@ namespace paymentdemo {
 
 QString quotedText(const QString& s) { return QLatin1Char('\'') + s + QLatin1Char('\''); }
 
+// The common document's article kinds: a payment books each line's
+// expense and deductible VAT against the bank or the cash desk it left; a
+// collection books the money against other income and collected VAT.
+void writeArticleTemplates(Connection& con, int noteType)
+{
+    const QString bank = ledger::DemoPostableAccount(con, QStringLiteral("5121"));
+    const QString cash = ledger::DemoPostableAccount(con, QStringLiteral("5311"));
+    struct Side {
+        int kind;
+        const char* name;
+        const char* counter;
+        const char* vat;
+        bool payment;
+    };
+    for (const Side& s : {Side{TipPlataCommonArticole, "Plata directa", "628", "4426", true},
+                          Side{TipIncasareCommonArticole, "Incasare directa", "758", "4427", false}}) {
+        if (con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
+                       params({{QStringLiteral("t"), s.kind}}))
+                .toInt()
+            > 0)
+            continue;
+        const QString counter = ledger::DemoPostableAccount(con, QString::fromLatin1(s.counter));
+        const QString vat = ledger::DemoPostableAccount(con, QString::fromLatin1(s.vat));
+        const QString text = quotedText(QString::fromLatin1(s.name));
+        QList<ledger::DemoTemplateLine> lines;
+        for (const auto& [condition, money] : {std::pair{QStringLiteral("IsBanca = 1"), bank}, std::pair{QStringLiteral("IsBanca = 0"), cash}}) {
+            const QString taxed = condition + QStringLiteral(" and ValTVALei <> 0");
+            if (s.payment)
+                lines << ledger::DemoTemplateLine{condition, counter, money, QStringLiteral("ValoareLei"), text}
+                      << ledger::DemoTemplateLine{taxed, vat, money, QStringLiteral("ValTVALei"), text};
+            else
+                lines << ledger::DemoTemplateLine{condition, money, counter, QStringLiteral("ValoareLei"), text}
+                      << ledger::DemoTemplateLine{taxed, money, vat, QStringLiteral("ValTVALei"), text};
+        }
+        ledger::WriteDemoTemplate(con, s.kind, QString::fromLatin1(s.name), noteType, lines,
+                                  QStringLiteral("_vw_C_Contare_DF_ArticoleCommon"));
+    }
+}
+
 void writeTemplates(Connection& con)
 {
     const int noteType = ledger::DemoInvoiceNoteType(con);
@@ -55,6 +94,7 @@ void writeTemplates(Connection& con)
                      {QStringLiteral("DifNegativa <> 0"), loss, partner, QStringLiteral("DifNegativa"), quotedText(QStringLiteral("Diferente de curs"))}};
         ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType, lines, QStringLiteral("_vw_C_Contare_DF_PlataIncasare"));
     }
+    writeArticleTemplates(con, noteType);
 }
 
 QVariant ownBankAccount(Connection& con)

@@ -88,6 +88,11 @@ constexpr int ActiuneLunaPerioada = -2;
 // collection of invoices) and its ways of payment (dictionary -5001).
 constexpr int TipPlataCommon = -3091;
 constexpr int TipIncasareCommon = -3093;
+// The common document's article kinds (lines of articles with their VAT).
+constexpr int TipPlataCommonArticole = -3092;
+constexpr int TipIncasareCommonArticole = -3094;
+// The expense type of a payment's cost-centre split rows.
+constexpr int TipCheltuialaPlata = -120026;
 constexpr int ModalitateBanca = -500101;
 constexpr int ModalitateCasa = -500102;
 constexpr int ModalitateDecont = -500103;

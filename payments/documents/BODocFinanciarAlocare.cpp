@@ -1,4 +1,5 @@
 #include "payments/documents/BODocFinanciarAlocare.h"
+#include "payments/documents/FDocFinanciarCentruCost.h"
 
 #include <QDate>
 #include <cmath>
@@ -1088,6 +1089,58 @@ void TFBODocFinanciarAlocare::RecalcCostCentreRest()
     const bool any = Master()->isActive() && !Master()->isEmpty();
     m_costCentreSplit = sum;
     m_costCentreRest = (any ? moneyOf(Master()->fieldByName(QStringLiteral("ValDocument"))) : Money()) - sum;
+}
+
+QStringList TFBODocFinanciarAlocare::CostCentreLevels()
+{
+    QStringList names(4);
+    if (!ProgramConnection())
+        return names;
+    const auto rs = RequireProgramConnection().select(
+        QStringLiteral("select Ordine, Name from _C_TipCentruCost where IsActiv = 1 and Ordine between 1 and 4 order by Ordine"));
+    for (const auto& r : rs.rows)
+        names[r[0].toInt() - 1] = r[1].toString();
+    while (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    return names;
+}
+
+void TFBODocFinanciarAlocare::AddCostCentreRow()
+{
+    TQivClientDataSet* split = DetailXCentruCost();
+    if (!split->isActive())
+        split->open();
+    PostIfEditing(*split);
+    RecalcCostCentreRest();
+    const Money rest = m_costCentreRest;
+    {
+        documents::GuardScope allowed(CostCentreInsertAllowed);
+        split->append();
+    }
+    ds::DataSet* m = Master();
+    for (const char* key : {"IdSpatiu", "IdDocumentFinanciar"})
+        split->fieldByName(QLatin1String(key))->setValue(m->fieldByName(QLatin1String(key))->value());
+    split->fieldByName(QStringLiteral("IdDocumentFinanciarXCentruCost"))->setAsInteger(GetNextId(QStringLiteral("IdDocumentFinanciarXCentruCost")));
+    split->fieldByName(QStringLiteral("IdTipCheltuiala"))->setAsInteger(payments::TipCheltuialaPlata);
+    if (rest.toDouble() > 0)
+        split->fieldByName(QStringLiteral("Valoare"))->setAsMoney(rest);
+}
+
+void TFBODocFinanciarAlocare::ShowCostCentres()
+{
+    if (!m_costCentres)
+        m_costCentres = CreateForm<TFFDocFinanciarCentruCost>(this);
+    ds::DataSet* m = Master();
+    if (ProgramConnection()) {
+        ds::DataSet* centres = Component<ds::DataSet>(QStringLiteral("CentreCost"));
+        centres->close();
+        centres->open();
+    }
+    const bool editable = m->isActive() && !m->isEmpty() && !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+    m_costCentres->ShowSplit(*this, editable);
+    // A split changed on a saved document marks it changed.
+    if (editable && DetailXCentruCost()->changeCount() > 0)
+        EditIfBrowse(*m);
 }
 
 void TFBODocFinanciarAlocare::AtributeDocumentBeforeInsertFin(ds::DataSet*) { Abort(); }

@@ -21,6 +21,7 @@
 namespace pv {
 
 class TFFIntroducere;
+class TFFDocFinanciarCentruCost;
 class TQivClientDataSet;
 class TProviderUpdateSQL;
 
@@ -104,6 +105,15 @@ public:
     Money CostCentreRest() const { return m_costCentreRest; }
     Money CostCentreSplit() const { return m_costCentreSplit; }
     void RecalcCostCentreRest();
+    // The names of the cost-centre levels in use: level N is the active
+    // cost-centre type whose Ordine is N (an empty name where none is).
+    QStringList CostCentreLevels();
+    // A split row added for the user: the document's keys, its own id, the
+    // expense type of payments and what the split still leaves.
+    void AddCostCentreRow();
+    // "Centru cost": the split edited in its window, editable while the
+    // document is neither confirmed nor cancelled; stored with the next save.
+    void ShowCostCentres();
     // "Atribute document": the attributes of the kind, editable while the
     // document is neither confirmed nor cancelled; stored with the next save.
     void ShowAttributes();
@@ -151,6 +161,7 @@ protected:
     void SaveAllocation(int linesBefore);
 
 private:
+    TFFDocFinanciarCentruCost* m_costCentres = nullptr;
     bool HasLines() const;
     // What is left of the document in its account's currency.
     Money AccountRest() const;

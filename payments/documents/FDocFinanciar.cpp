@@ -35,9 +35,9 @@ TFFDocFinanciar::TFFDocFinanciar(QObject* owner) : TFFDoc(owner)
     NameToolButton(ToolBar2(), m_acDepunereBanca, "tbDepunereBanca");
     NameToolButton(ToolBar2(), m_acIncasaraBO, "tbIncasaraBO");
     NameToolButton(ToolBar2(), m_acAlteAlocari, "tbAlteAlocari");
-    // Financial documents have no product lines nor line cost centres.
-    for (QAction* a : {acCentruCost(), acCentruBugetat()})
-        a->setVisible(false);
+    // Financial documents have no product lines; "Centru cost" splits the
+    // document's value over cost centres.
+    acCentruBugetat()->setVisible(false);
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -87,6 +87,8 @@ void TFFDocFinanciar::ActionList1Update()
     TFFDoc::ActionList1Update();
     TFBODocFinanciarAlocare* bo = BOFinanciar();
     const bool inDocument = bo && InDetailView;
+    // The split over cost centres is the allocating documents'.
+    acCentruCost()->setVisible(bo != nullptr);
     m_acDepunereBanca->setVisible(inDocument && bo->CanDepositPromissoryNote());
     m_acIncasaraBO->setVisible(inDocument && bo->CanCollectPromissoryNote());
     m_acAlteAlocari->setEnabled(bo && bo->Master()->isActive() && !bo->Master()->isEmpty()
@@ -109,6 +111,12 @@ void TFFDocFinanciar::acAlteAlocariExecute()
 {
     if (TFBODocFinanciarAlocare* bo = BOFinanciar())
         bo->ShowOtherAllocations();
+}
+
+void TFFDocFinanciar::acCentruCostExecute()
+{
+    if (TFBODocFinanciarAlocare* bo = BOFinanciar())
+        bo->ShowCostCentres();
 }
 
 void TFFDocFinanciar::acExplicatiiExecute()

@@ -41,6 +41,8 @@ public:
     Q_INVOKABLE void acDepunereBancaExecute();
     Q_INVOKABLE void acIncasaraBOExecute();
     Q_INVOKABLE void acAlteAlocariExecute();
+    // "Centru cost": the document's split over cost centres.
+    void acCentruCostExecute() override;
     // "..." beside an explanation: the explanations of the other financial
     // documents edited, then offered again at once.
     Q_INVOKABLE void acExplicatiiExecute();

@@ -22,7 +22,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -33,29 +33,17 @@ namespace {
 constexpr int Client = 9501, Supplier = 9502, Euro = 9501, EuroAccount = 9501;
 constexpr int SupplierAdvance = 9551, ClientAdvance = 9561;
 
-struct Invoice {
-    int id;
-    const char* number;
-    double due;
-};
-const Invoice ClientInvoices[] = {{9511, "AC-1", 100}, {9512, "AC-2", 50}, {9513, "AC-3", 1000}};
+// The invoices are dated 20 days back.
+const PaymentInvoice ClientInvoices[] = {{9511, "AC-1", 20, 100}, {9512, "AC-2", 20, 50}, {9513, "AC-3", 20, 1000}};
 // AF-0 was settled by the advance itself before the closing.
-const Invoice SupplierInvoices[] = {{9520, "AF-0", 250}, {9521, "AF-1", 120}, {9522, "AF-2", 60}};
+const PaymentInvoice SupplierInvoices[] = {{9520, "AF-0", 20, 250}, {9521, "AF-1", 20, 120}, {9522, "AF-2", 20, 60}};
 
-class AdvanceClosingTest : public StockDocumentFixture {
+class AdvanceClosingTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
-                                   "(%1, 'Client Avans SRL', 1, 0, 1, 'RO9501'), (%2, 'Furnizor Avans SRL', 0, 1, 1, 'RO9502')")
-                        .arg(Client)
-                        .arg(Supplier));
+        writePartners(Client, QStringLiteral("Client Avans SRL"), Supplier, QStringLiteral("Furnizor Avans SRL"));
         con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) select %1, 'EUR' "
                                    "where not exists (select 1 from _Valuta where Nume = 'EUR')")
                         .arg(Euro));
@@ -64,10 +52,10 @@ protected:
                                    "where C.IdValuta = _Valuta.IdValuta)"));
         euro = scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'EUR'")).toInt();
         lei = scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'RON'")).toInt();
-        for (const Invoice& i : ClientInvoices)
-            writeInvoice(i, -1005, Client, QStringLiteral("_FacturaOut"));
-        for (const Invoice& i : SupplierInvoices)
-            writeInvoice(i, 819, Supplier, QStringLiteral("_FacturaIn"));
+        for (const PaymentInvoice& i : ClientInvoices)
+            writeInvoice(i, -1005, Client, 0, QStringLiteral("_FacturaOut"), 9500);
+        for (const PaymentInvoice& i : SupplierInvoices)
+            writeInvoice(i, 819, Supplier, 0, QStringLiteral("_FacturaIn"), 9500);
         // The supplier's advance: 100 euro paid from the firm's euro
         // account, 500 lei for the invoices; 250 lei of it (50 euro) went to
         // AF-0. The client's: 500 lei collected, nothing allocated.
@@ -82,39 +70,6 @@ protected:
                                    "values (1, %1, 9520, 250, 50)")
                         .arg(SupplierAdvance));
         con.execute(QStringLiteral("update _Factura set RestDePlata = 0 where IdDocument = 9520"));
-        startProgram();
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            return int(QDialog::Rejected);
-        });
-    }
-
-    void TearDown() override
-    {
-        SetModalRunner(std::move(m_previousRunner));
-        StockDocumentFixture::TearDown();
-    }
-
-    void writeInvoice(const Invoice& i, int type, int partner, const QString& ownTable)
-    {
-        auto& con = programConnection();
-        const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                         {QStringLiteral("t"), type},
-                                         {QStringLiteral("p"), partner},
-                                         {QStringLiteral("day"), QDateTime(today().date().addDays(-20), QTime(0, 0))},
-                                         {QStringLiteral("v"), i.due},
-                                         {QStringLiteral("x"), 9500 + i.id}});
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) "
-                                   "values (1, :d, :day, 0, 1, 702, :t, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
-                                   ":n, :n, :v, 1)"),
-                    p);
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
-        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)").arg(ownTable), p);
-        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
-                    p);
     }
 
     // A confirmed payment or collection as its screen leaves it.
@@ -142,16 +97,6 @@ protected:
                                    "values (1, %1, %2, 1602)")
                         .arg(id)
                         .arg(ownAccount == 0 ? QStringLiteral("null") : QString::number(ownAccount)));
-    }
-
-    TFFDocFinanciarAlocareAvans* openForm(const char* action)
-    {
-        auto* f = openScreen<TFFDocFinanciarAlocareAvans>(QString::fromLatin1(action));
-        if (f) {
-            mainForm().show();
-            f->show();
-        }
-        return f;
     }
 
     // "Adauga" on the list, then "Alegere document": the advance of that
@@ -183,43 +128,12 @@ protected:
         ASSERT_TRUE(picked) << "the picker offered " << advance.toStdString();
     }
 
-    void inDialog(TFFDocFinanciarAlocareAvans* f, const std::function<void(TFFIntroducere&)>& work)
-    {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Accepted);
-            }
-            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            shown = true;
-            work(*dialog);
-            return int(QDialog::Accepted);
-        });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
-        EXPECT_TRUE(shown) << "the allocation dialog opened " << errors.join(QLatin1Char('|')).toStdString();
-    }
-
-    static void find(TFFIntroducere& d, const char* number)
-    {
-        QLineEdit* search = d.edCautare();
-        search->setFocus();
-        search->clear();
-        QTest::keyClicks(search, QString::fromLatin1(number));
-        ASSERT_EQ(d.gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QString::fromLatin1(number));
-    }
-
     void confirm(TFFDocFinanciarAlocareAvans* f)
     {
         ASSERT_TRUE(Click(f, "chkConfirmat"));
         f->acSalveazaExecute();
     }
 
-    static double num(const QVariant& v) { return money(v).toDouble(); }
-    double number(const QString& sql) { return num(scalar(sql)); }
     double head(const char* field, int document)
     {
         return number(QStringLiteral("select %1 from _DocumentFinanciar where IdDocumentFinanciar = %2").arg(QLatin1String(field)).arg(document));
@@ -249,8 +163,6 @@ protected:
     }
 
     int euro = 0, lei = 0;
-    QStringList errors;
-    ModalRunner m_previousRunner;
 };
 
 // The supplier's advance paid in euro for invoices in lei: the closing's
@@ -265,7 +177,7 @@ TEST_P(AdvanceClosingTest, ASupplierAdvanceInAnotherCurrencySettlesInvoicesAtIts
         errors << m.text;
         return MessageButton::Yes;
     });
-    auto* f = openForm("acInchidereAvansFurnizor");
+    auto* f = openForm<TFFDocFinanciarAlocareAvans>("acInchidereAvansFurnizor");
     ASSERT_NE(f, nullptr);
     const double supplierBalance = balance(Supplier, "F");
     newClosing(f, QStringLiteral("AV-F"));
@@ -322,7 +234,7 @@ TEST_P(AdvanceClosingTest, AClientAdvanceSettlesInvoicesUpToItsRest)
         errors << m.text;
         return MessageButton::Yes;
     });
-    auto* f = openForm("acInchidereAvansClient");
+    auto* f = openForm<TFFDocFinanciarAlocareAvans>("acInchidereAvansClient");
     ASSERT_NE(f, nullptr);
     const double clientBalance = balance(Client, "C");
     newClosing(f, QStringLiteral("AV-C"));

@@ -18,7 +18,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -26,37 +26,25 @@ using namespace pv::test;
 
 namespace {
 
-constexpr int CcSupplier = 9602, CcInvoice = 9621;
+constexpr int CcClient = 9603, CcSupplier = 9602, CcInvoice = 9621;
 // The invoice's two cost-centre lines, in their order.
 constexpr int LineSales = 9631, LineProduction = 9632;
 constexpr double CcInvoiceDue = 1000, SalesValue = 600, ProductionValue = 400;
 
-class CostCentrePaymentTest : public StockDocumentFixture {
+class CostCentrePaymentTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
-                                   "(%1, 'Furnizor Centre SRL', 0, 1, 1, 'RO9602')")
-                        .arg(CcSupplier));
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) "
-                                   "values (1, %1, current_date, 0, 1, 702, 819, (select IdValuta from _Valuta where Nume = 'RON'), "
-                                   "%2, 'CC-1', 'CC-1', %3, 1)")
-                        .arg(CcInvoice)
-                        .arg(CcSupplier)
-                        .arg(CcInvoiceDue));
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, %1, %2, %2)")
-                        .arg(CcInvoice)
-                        .arg(CcInvoiceDue));
-        con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, %1, 0)").arg(CcInvoice));
-        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (9621, 1, %1, 1)")
-                        .arg(CcInvoice));
+        writePartners(CcClient, QStringLiteral("Client Centre SRL"), CcSupplier, QStringLiteral("Furnizor Centre SRL"));
+        writeInvoice({.id = CcInvoice,
+                      .number = QStringLiteral("CC-1"),
+                      .day = today(),
+                      .due = CcInvoiceDue,
+                      .type = 819,
+                      .partner = CcSupplier,
+                      .ownTable = QStringLiteral("_FacturaIn"),
+                      .docXDoc = 9621});
         con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IsActiv) values (9641, 'Vanzari', 1), (9642, 'Productie', 1)"));
         con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, ProcTVA) values (1, 9651, %1, 0)")
                         .arg(CcInvoice));
@@ -66,18 +54,6 @@ protected:
                         .arg(SalesValue)
                         .arg(LineProduction)
                         .arg(ProductionValue));
-        startProgram();
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            return int(QDialog::Rejected);
-        });
-    }
-
-    void TearDown() override
-    {
-        SetModalRunner(std::move(m_previousRunner));
-        StockDocumentFixture::TearDown();
     }
 
     // "Adauga" on the list: the supplier, the firm's account, the value and
@@ -91,24 +67,14 @@ protected:
         ASSERT_TRUE(Type(f, "edNumarDocument", number));
     }
 
+    // "Adauga" on the lines opens the cost-centre "Facturi".
     void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducereCentruCost&)>& work)
     {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Accepted);
-            }
+        PaymentFixture::inDialog(f, [&](TFFIntroducere& d) {
             auto* dialog = qobject_cast<TFFIntroducereCentruCost*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            shown = true;
+            ASSERT_NE(dialog, nullptr);
             work(*dialog);
-            return int(QDialog::Accepted);
         });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
-        EXPECT_TRUE(shown) << "the allocation dialog opened " << errors.join(QLatin1Char('|')).toStdString();
     }
 
     // The open line of that cost centre made current with the arrow keys.
@@ -130,8 +96,6 @@ protected:
         action->trigger();
     }
 
-    static double num(const QVariant& v) { return money(v).toDouble(); }
-    double number(const QString& sql) { return num(scalar(sql)); }
     // cost-centre line -> allocated, from the raw rows of the document.
     QMap<int, double> lines(int document)
     {
@@ -151,9 +115,6 @@ protected:
                           .arg(CcInvoice));
     }
     double invoiceRest() { return number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(CcInvoice)); }
-
-    QStringList errors;
-    ModalRunner m_previousRunner;
 };
 
 // A typed amount is held to the cost-centre line's own rest even where the

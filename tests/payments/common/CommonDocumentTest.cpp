@@ -6,6 +6,7 @@
 // database then holds (the side rows, the allocations, the side, the note)
 // is checked against the test's own figures.
 #include <QAction>
+#include <QComboBox>
 #include <QPointer>
 
 #include "framework/data/MessageHook.h"
@@ -14,13 +15,16 @@
 #include "payments/PaymentsClasses.h"
 #include "payments/common/BODocFinanciarCommon.h"
 #include "payments/common/FDocFinanciarCommon.h"
+#include "payments/documents/FDocFinanciarCentruCost.h"
 #include "payments/documents/FIntroducere.h"
+#include "platform/widgets/DataSource.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
-#include "tests/support/StockDocumentFixture.h"
+#include "tests/payments/support/PaymentFixture.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -28,51 +32,22 @@ using namespace pv::test;
 
 namespace {
 
-constexpr int Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662;
+constexpr int SupplierClient = 9600, Supplier = 9601, SupplierPoint = 9601, Desk = 9651, Document = 9661, Netted = 9662, Direct = 9663;
 
-struct Invoice {
-    int id;
-    const char* number;
-    int dayOffset;
-    double due;
-};
-const Invoice Invoices[] = {{9621, "FC-A", 30, 120}, {9622, "FC-B", 20, 60}, {9623, "FC-C", 10, 40}};
+const QList<PaymentInvoice> Invoices{{9621, "FC-A", 30, 120}, {9622, "FC-B", 20, 60}, {9623, "FC-C", 10, 40}};
 
-class CommonDocumentTest : public StockDocumentFixture {
+class CommonDocumentTest : public PaymentFixture {
 protected:
-    void SetUp() override
+    void writeRows() override
     {
-        StockDocumentFixture::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        RegisterPaymentsClasses();
-        RescanResources();
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) values "
-                                   "(%1, 'Furnizor Comun SRL', 0, 1, 1, 'RO9601')")
-                        .arg(Supplier));
-        con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %2, 'Sediu', 1)")
-                        .arg(SupplierPoint)
-                        .arg(Supplier));
+        writePartners(SupplierClient, QStringLiteral("Client Comun SRL"), Supplier, QStringLiteral("Furnizor Comun SRL"));
+        writeWorkPoint(SupplierPoint, Supplier, QStringLiteral("Sediu"));
         con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta) "
                                    "select %1, 'Casa comuna', 1, IdValuta from _Valuta where Nume = 'RON'")
                         .arg(Desk));
-        for (const Invoice& i : Invoices) {
-            const db::Params p = db::params({{QStringLiteral("d"), i.id},
-                                             {QStringLiteral("n"), QString::fromLatin1(i.number)},
-                                             {QStringLiteral("p"), Supplier},
-                                             {QStringLiteral("pl"), SupplierPoint},
-                                             {QStringLiteral("day"), QDateTime(today().date().addDays(-i.dayOffset), QTime(0, 0))},
-                                             {QStringLiteral("v"), i.due}});
-            con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
-                                       "IdCategTran, IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, "
-                                       "ValDocument, Curs) values (1, :d, :day, 0, 1, 702, 819, (select IdValuta from _Valuta "
-                                       "where Nume = 'RON'), :p, :pl, :n, :n, :v, 1)"),
-                        p);
-            con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"),
-                        p);
-            con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
-        }
+        for (const PaymentInvoice& i : Invoices)
+            writeInvoice(i, 819, Supplier, SupplierPoint, QStringLiteral("_FacturaIn"), 960000);
         // A common payment of 150 saved unconfirmed, which already pays 30
         // of the oldest invoice.
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
@@ -102,22 +77,27 @@ protected:
                                    "values (1, %1, %2, 25)")
                         .arg(Document)
                         .arg(Netted));
-        startProgram();
-        m_previousRunner = SetModalRunner([this](QDialog* d) {
-            if (auto* e = qobject_cast<TFFEroare*>(d))
-                errors << e->errorText();
-            return int(QDialog::Rejected);
-        });
+        // The supplier's bank account, and an explanation of every common
+        // document.
+        con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) "
+                                   "select 9671, %1, min(IdBanca), (select IdValuta from _Valuta where Nume = 'RON'), "
+                                   "'RO09FURN0000000000009671' from _Banca")
+                        .arg(Supplier));
+        con.execute(QStringLiteral("insert into _Explicatie (IdExplicatie, Denumire, IsActiv) values (9681, 'Cheltuieli protocol', 1)"));
+        con.execute(QStringLiteral("insert into _ExplicatieXTipTran (IdExplicatie, IdTipTran) values (9681, 0)"));
+        // Two cost-centre levels, with their centres.
+        con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                                   "values (9691, 'Departament', 1, 0, 1), (9692, 'Proiect', 1, 0, 2)"));
+        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
+                                   "(9693, 9691, 'Zona T Vanzari', 1), (9694, 9691, 'Zona T Productie', 1), (9695, 9692, 'Proiect Delta', 1)"));
+        // A direct payment of articles, its number typed, nothing else yet.
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                   "DataContabila, ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, "
+                                   "IsStornat, IdValuta, Curs, SeContabilizeaza, MomentOperare) "
+                                   "select 1, %1, 0, 'PD-1', current_date, current_date, 0, 0, -3092, 'O', 0, 0, 0, "
+                                   "IdValuta, 1, 1, current_date from _Valuta where Nume = 'RON'")
+                        .arg(Direct));
     }
-
-    void TearDown() override
-    {
-        SetModalRunner(std::move(m_previousRunner));
-        StockDocumentFixture::TearDown();
-    }
-
-    ModalRunner m_previousRunner;
-    QStringList errors;
 
     QString joinedErrors() const { return errors.join(QLatin1Char('|')); }
 
@@ -190,38 +170,52 @@ protected:
         a->trigger();
     }
 
-    // "Adauga" on the lines opens "Facturi"; `work` acts on its controls.
-    void inDialog(TFFDocFinanciarCommon& f, const std::function<void(TFFIntroducere&)>& work)
+    // "Centru cost" opens the split over cost centres.
+    void inSplit(TFFDocFinanciarCommon& f, const std::function<void(TFFDocFinanciarCentruCost&)>& work)
     {
-        bool shown = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Accepted);
-            }
-            auto* dialog = qobject_cast<TFFIntroducere*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            shown = true;
-            work(*dialog);
-            return int(QDialog::Accepted);
-        });
-        f.ActionList1Update();
-        f.acAddDetailExecute();
-        EXPECT_TRUE(shown) << "the allocation dialog opened " << joinedErrors().toStdString();
+        QAction* action = f.findChild<QAction*>(QStringLiteral("acCentruCost"));
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isVisible());
+        inWindow<TFFDocFinanciarCentruCost>([&] { action->trigger(); }, work);
     }
 
-    QMap<int, double> allocations(int document)
+
+    QString vatOption(int percent)
     {
-        QMap<int, double> out;
-        const auto rs = programConnection().select(
-            QStringLiteral("select IdDocument, Valoare from _DocPlataXFactIn where IdDocumentFinanciar = :f"),
-            db::params({{QStringLiteral("f"), document}}));
-        for (const auto& r : rs.rows)
-            out[r[0].toInt()] = money(r[1]).toDouble();
-        return out;
+        return scalar(QStringLiteral("select min(cast(cast(T.Valoare as integer) as varchar(20)) || '% - ' || E.Denumire) "
+                                     "from _TVAEx E inner join _TVA T on T.IdTVA = E.IdTVA where E.IsActiv = 1 and T.Valoare = %1")
+                          .arg(percent))
+            .toString();
     }
-    double number(const QString& sql) { return money(scalar(sql)).toDouble(); }
+    // "Adauga" on the lines, then the article and the cells typed in the
+    // articles' grid (lookups picked).
+    void typeArticle(TFFDocFinanciarCommon& f, const QList<QPair<const char*, QString>>& cells)
+    {
+        f.ActionList1Update();
+        f.acAddDetail()->trigger();
+        wdg::DBGrid* grid = f.grdArticole();
+        ASSERT_NE(grid, nullptr);
+        const int row = grid->currentIndex().row();
+        PickInCell(grid, row, "TipDocument", scalar(QStringLiteral("select min(Nume) from _Produs where IsActiv = 1")).toString());
+        for (const auto& [field, value] : cells) {
+            if (QLatin1String(field) == QLatin1String("TVA"))
+                PickInCell(grid, row, field, value);
+            else
+                TypeInCell(grid, row, field, value);
+        }
+    }
+    // What the document's note moved between two accounts (symbol prefixes).
+    double posted(int document, const char* debit, const char* credit)
+    {
+        return number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                     "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                     "N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                     "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                                     "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                                     "where X.IdDocumentFinanciar = %1 and D.Symbol like '%2%' and C.Symbol like '%3%'")
+                          .arg(document)
+                          .arg(QLatin1String(debit), QLatin1String(credit)));
+    }
 };
 
 // Opened by its kind from another screen, the document that nets a
@@ -245,6 +239,20 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
         ASSERT_NE(bo, nullptr);
         ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), Document);
         EXPECT_EQ(f.width(), 1000);
+        // The advance accounts are the leaves under 409; the only one is
+        // taken by itself.
+        const auto leaves = programConnection().select(QStringLiteral(
+            "select A.IdAccount from _C_Account A where A.Symbol like '409%' and not exists "
+            "(select 1 from _C_Account C where C.IdParent = A.IdAccount)"));
+        auto* advance = Control<QComboBox>(&f, "lcbContAvans");
+        ASSERT_NE(advance, nullptr);
+        advance->showPopup();
+        advance->hidePopup();
+        EXPECT_EQ(advance->count() - (advance->findText(QString()) == 0 ? 1 : 0), int(leaves.rows.size()));
+        if (leaves.rows.size() == 1)
+            EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->asInteger(), leaves.rows[0][0].toInt());
+        else
+            EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->isNull());
         // No way of payment yet: none of its parts.
         for (const char* band : {"bndBanca", "bndCasa", "bndDecont", "bndAlte", "bndBOCEC"})
             EXPECT_FALSE(bandShown(f, band)) << band;
@@ -256,8 +264,8 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
         EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 95, 0.00005);
         // In list order: the invoice this document pays in part is passed
         // over, the walk goes on and keeps what it appended.
-        inDialog(f, [&](TFFIntroducere& d) { Click(&d, "btnAdaugaPeRand"); });
-        EXPECT_EQ(allocations(Document), (QMap<int, double>{{9621, 30}, {9622, 60}, {9623, 35}})) << joinedErrors().toStdString();
+        inDialog(&f, [&](TFFIntroducere& d) { Click(&d, "btnAdaugaPeRand"); });
+        EXPECT_EQ(allocations("_DocPlataXFactIn", Document), (QMap<int, double>{{9621, 30}, {9622, 60}, {9623, 35}})) << joinedErrors().toStdString();
         EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 0, 0.00005);
         ASSERT_TRUE(Click(&f, "chkConfirmat"));
         save(f);
@@ -274,9 +282,9 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
                   .toInt(),
               scalar(QStringLiteral("select IdElemDic from _ElemDictionar where IdDic = -5001 and Cod = 'C'")).toInt());
     // The rests follow the raw allocation rows.
-    for (const Invoice& i : Invoices)
+    for (const PaymentInvoice& i : Invoices)
         EXPECT_NEAR(number(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(i.id)),
-                    i.due - allocations(Document).value(i.id), 0.00005)
+                    i.due - allocations("_DocPlataXFactIn", Document).value(i.id), 0.00005)
             << i.number;
     // Posted: the supplier's account debited with the document's value.
     EXPECT_NEAR(number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
@@ -393,6 +401,168 @@ TEST_P(CommonDocumentTest, OpenedFromAnotherScreenItTakesThatScreensRights)
             EXPECT_EQ(f.findChild<QWidget*>(QStringLiteral("chkConfirmat"))->isEnabled(), level == 2);
         });
     }
+}
+
+// A direct payment of articles: its lines typed in the articles' grid make
+// its value; a line with VAT wants the supplier; confirmed, it is stored
+// with its lines and posted from the bank, the expense and the deductible
+// VAT each as the raw lines add them up.
+TEST_P(CommonDocumentTest, ADirectPaymentTypesItsArticlesAndPostsTheirExpenseAndVat)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+        TFBODocFinanciarCommon* bo = boOf(f);
+        ASSERT_NE(bo, nullptr);
+        // Articles, not invoices: their grid, and the value is theirs.
+        EXPECT_TRUE(f.grdArticole()->isVisibleTo(&f));
+        EXPECT_FALSE(f.DBGrid2()->isVisibleTo(&f));
+        EXPECT_FALSE(f.findChild<QWidget*>(QStringLiteral("edValDocument"))->isEnabled());
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Banca")));
+        ASSERT_TRUE(Pick(&f, "lcbContPropriu", QStringLiteral("RO")));
+        ds::DataSet* lines = bo->Detail2();
+        typeArticle(f, {{"Pret", QStringLiteral("12.10")}, {"Cant", QStringLiteral("3")}, {"TVA", vatOption(19)}});
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("ValPlata"))->asMoney().toString(4), QStringLiteral("36.3000"));
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("Valoare"))->asMoney().toString(4), QStringLiteral("30.5042"));
+        typeArticle(f, {{"TVA", vatOption(9)}, {"Valoare", QStringLiteral("100")}});
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("ValPlata"))->asMoney().toString(4), QStringLiteral("109.0000"));
+        EXPECT_EQ(lines->fieldByName(QStringLiteral("Pret"))->asMoney().toString(4), QStringLiteral("109.0000"));
+        bo->CalculValori();
+        EXPECT_NEAR(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 145.30, 0.00005);
+        // VAT on a line: not without the supplier.
+        errors.clear();
+        ASSERT_TRUE(Click(&f, "chkConfirmat"));
+        save(f);
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Alegeti furnizorul!"))) << joinedErrors().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(),
+                  0);
+        ASSERT_TRUE(Pick(&f, "lcbPartener", QStringLiteral("Furnizor Comun SRL")));
+        // The supplier's own bank accounts are offered, and the explanations.
+        auto* accounts = Control<QComboBox>(&f, "lcbContPartener");
+        ASSERT_NE(accounts, nullptr);
+        const int account = accounts->findText(QStringLiteral("RO09FURN0000000000009671"), Qt::MatchContains);
+        ASSERT_GE(account, 0);
+        ASSERT_TRUE(Pick(&f, "lcbContPartener", accounts->itemText(account)));
+        ASSERT_TRUE(Pick(&f, "lcbExplicatie", QStringLiteral("Cheltuieli protocol")));
+        EXPECT_FALSE(f.findChild<QWidget*>(QStringLiteral("lcbContAvans"))->isVisibleTo(&f));
+        if (!f.findChild<wdg::DBCheckBox*>(QStringLiteral("chkConfirmat"))->isChecked())
+            Click(&f, "chkConfirmat");
+        errors.clear();
+        save(f);
+        EXPECT_TRUE(errors.isEmpty()) << joinedErrors().toStdString();
+    });
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1)
+        << joinedErrors().toStdString();
+    // The raw lines against the document and its note.
+    const auto rs = programConnection().select(
+        QStringLiteral("select Valoare, ValTVA, ValPlata from _ElemDocumentFinanciar where IdDocumentFinanciar = :f"),
+        db::params({{QStringLiteral("f"), Direct}}));
+    ASSERT_EQ(rs.rows.size(), 2);
+    double net = 0, vat = 0, paid = 0;
+    for (const auto& r : rs.rows) {
+        net += money(r[0]).toDouble();
+        vat += money(r[1]).toDouble();
+        paid += money(r[2]).toDouble();
+        EXPECT_NEAR(money(r[0]).toDouble() + money(r[1]).toDouble(), money(r[2]).toDouble(), 0.0001);
+    }
+    EXPECT_NEAR(number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)), paid,
+                0.00005);
+    EXPECT_EQ(scalar(QStringLiteral("select IdContBanca from _DocumentBanca where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 9671);
+    EXPECT_EQ(scalar(QStringLiteral("select IdExpl from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 9681);
+    EXPECT_NEAR(posted(Direct, "628", "5121"), net, 0.0001);
+    EXPECT_NEAR(posted(Direct, "4426", "5121"), vat, 0.0001);
+    // Read again: its lines, frozen.
+    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+        EXPECT_EQ(boOf(f)->Detail2()->recordCount(), 2);
+        EXPECT_TRUE(f.grdArticole()->readOnly());
+    });
+}
+
+// Without VAT on any line a direct payment from the cash desk is confirmed
+// without a partner and posted from the desk.
+TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
+        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+        typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+        ASSERT_TRUE(Click(&f, "chkConfirmat"));
+        save(f);
+    });
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1)
+        << joinedErrors().toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("select IdPartener from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).isNull());
+    EXPECT_NEAR(posted(Direct, "628", "5311"), 40, 0.0001);
+    EXPECT_NEAR(posted(Direct, "4426", ""), 0, 0.0001);
+}
+
+// "Centru cost" splits the document's value over cost centres in its own
+// window: the levels in use titled by their types, a new share taking what
+// is left, a percentage giving its part of the value; the save stores the
+// shares, and a confirmed document shows them frozen.
+TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        inSplit(f, [&](TFFDocFinanciarCentruCost& d) {
+            wdg::DBGrid* grid = d.DBGrid1();
+            // Two levels in use, titled by their types.
+            EXPECT_EQ(grid->columns().find(QStringLiteral("CentruCost1"))->title(), QStringLiteral("Departament"));
+            EXPECT_TRUE(grid->columns().find(QStringLiteral("CentruCost2"))->visible());
+            EXPECT_FALSE(grid->columns().find(QStringLiteral("CentruCost3"))->visible());
+            // 40 % to sales on the delta project.
+            ASSERT_TRUE(Click(&d, "btnAdauga"));
+            PickInCell(grid, 0, "CentruCost1", QStringLiteral("Zona T Vanzari"));
+            PickInCell(grid, 0, "CentruCost2", QStringLiteral("Proiect Delta"));
+            TypeInCell(grid, 0, "Procent", QStringLiteral("40"));
+            // The next share takes what is left: to production.
+            ASSERT_TRUE(Click(&d, "btnAdauga"));
+            PickInCell(grid, 1, "CentruCost1", QStringLiteral("Zona T Productie"));
+            TypeInCell(grid, 1, "Explicatie", QStringLiteral("rest"));
+            grid->commitEditor();
+            EXPECT_TRUE(d.RestText().contains(QStringLiteral("Ramas: 0.00"))) << d.RestText().toStdString();
+        });
+        save(f);
+    });
+    const auto rs = programConnection().select(
+        QStringLiteral("select IdCentruCost1, IdCentruCost2, Valoare, IdTipCheltuiala from _DocumentFinanciarXCentruCost "
+                       "where IdDocumentFinanciar = :f order by IdDocumentFinanciarXCentruCost"),
+        db::params({{QStringLiteral("f"), Document}}));
+    ASSERT_EQ(rs.rows.size(), 2) << joinedErrors().toStdString();
+    const double value = number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Document));
+    EXPECT_EQ(rs.rows[0][0].toInt(), 9693);
+    EXPECT_EQ(rs.rows[0][1].toInt(), 9695);
+    EXPECT_NEAR(money(rs.rows[0][2]).toDouble(), value * 0.4, 0.0001);
+    EXPECT_EQ(rs.rows[1][0].toInt(), 9694);
+    EXPECT_NEAR(money(rs.rows[1][2]).toDouble(), value - value * 0.4, 0.0001);
+    EXPECT_EQ(rs.rows[0][3].toInt(), -120026);
+    // A share deleted goes with the next save.
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        inSplit(f, [&](TFFDocFinanciarCentruCost& d) {
+            EXPECT_EQ(d.DBGrid1()->dataSource()->dataSet()->recordCount(), 2);
+            d.DBGrid1()->dataSource()->dataSet()->last();
+            ASSERT_TRUE(Click(&d, "btnSterge"));
+        });
+        save(f);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarXCentruCost where IdDocumentFinanciar = %1").arg(Document))
+                  .toInt(),
+              1);
 }
 
 } // namespace

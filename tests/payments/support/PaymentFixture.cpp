@@ -123,19 +123,7 @@ void PaymentFixture::newDocument(TFFDocFinanciar* f, const QString& partner, con
 
 void PaymentFixture::inAllocationDialog(const std::function<void()>& open, const std::function<void(TFFIntroducere&)>& work)
 {
-    bool shown = false;
-    ScopedModalHook hook([&](QDialog& d) {
-        if (recordError(d, errors))
-            return int(QDialog::Accepted);
-        auto* dialog = qobject_cast<TFFIntroducere*>(&d);
-        if (!dialog)
-            return int(QDialog::Rejected);
-        shown = true;
-        work(*dialog);
-        return int(QDialog::Accepted);
-    });
-    open();
-    EXPECT_TRUE(shown) << "the allocation dialog opened " << errorText();
+    inWindow<TFFIntroducere>(open, work);
 }
 
 void PaymentFixture::inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work)

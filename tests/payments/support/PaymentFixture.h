@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include <QDialog>
+
+#include "framework/data/MessageHook.h"
 #include "shell/MainForm.h"
 #include "tests/support/StockDocumentFixture.h"
 
@@ -74,6 +77,25 @@ protected:
     // "Adauga" on the list, the partner picked (an empty one is left as the
     // screen puts it), the value and number typed.
     void newDocument(TFFDocFinanciar* f, const QString& partner, const QString& value, const QString& number);
+    // `open` shows the window D; `work` acts on its controls (the error
+    // windows shown meanwhile are recorded).
+    template <class D>
+    void inWindow(const std::function<void()>& open, const std::function<void(D&)>& work)
+    {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (recordError(d, errors))
+                return int(QDialog::Accepted);
+            auto* window = qobject_cast<D*>(&d);
+            if (!window)
+                return int(QDialog::Rejected);
+            shown = true;
+            work(*window);
+            return int(QDialog::Accepted);
+        });
+        open();
+        EXPECT_TRUE(shown) << D::staticMetaObject.className() << " opened " << errorText();
+    }
     // `open` shows "Facturi"; `work` acts on its controls.
     void inAllocationDialog(const std::function<void()>& open, const std::function<void(TFFIntroducere&)>& work);
     // "Adauga" on the lines opens "Facturi".
