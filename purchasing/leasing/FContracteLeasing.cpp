@@ -1,6 +1,7 @@
 #include "purchasing/leasing/FContracteLeasing.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QToolBar>
 
 #include "framework/data/QivError.h"
@@ -15,15 +16,46 @@ TFFContracteLeasing::TFFContracteLeasing(QObject* owner) : TFFMasterDetail(owner
     setObjectName(QStringLiteral("FFContracteLeasing"));
     m_acImport = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QLatin1String("acImportScadentar"),
                             QLatin1String("Importa scadentar din CSV"));
-    connect(m_acImport, &QAction::triggered, this, [this] {
-        try {
-            ImportSchedule();
-        } catch (const EAbort&) {
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
-    });
+    connect(m_acImport, &QAction::triggered, this, [this] { run([this] { ImportSchedule(); }); });
+    for (int level = 1; level <= 4; ++level) {
+        QAction* a = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")),
+                                QStringLiteral("acCentruCost%1").arg(level), QStringLiteral("..."));
+        connect(a, &QAction::triggered, this, [this, level] {
+            run([this, level] {
+                if (TFBOContracteLeasing* bo = Contracts())
+                    bo->ChooseCostCentre(level);
+            });
+        });
+        m_acCentruCost << a;
+    }
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFContracteLeasing::run(const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const EAbort&) {
+    } catch (...) {
+        FormHostHandleError(std::current_exception());
+    }
+}
+
+void TFFContracteLeasing::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    TFBOContracteLeasing* bo = Contracts();
+    for (int level = 1; level <= 4; ++level) {
+        const QString type = bo ? bo->CostCentreTypeName(level) : QString();
+        m_acCentruCost[level - 1]->setVisible(!type.isEmpty());
+        const QString edit = QStringLiteral("edCentruCost%1").arg(level);
+        if (auto* w = findChild<QWidget*>(edit))
+            w->setVisible(!type.isEmpty());
+        if (auto* label = findChild<QLabel*>(QStringLiteral("lb") + edit)) {
+            label->setVisible(!type.isEmpty());
+            label->setText(type);
+        }
+    }
 }
 
 TFBOContracteLeasing* TFFContracteLeasing::Contracts() const { return qobject_cast<TFBOContracteLeasing*>(BO); }
@@ -44,7 +76,11 @@ void TFFContracteLeasing::ActionList1Update()
 {
     TFFMasterDetail::ActionList1Update();
     TFBOContracteLeasing* bo = Contracts();
+    const bool onContract = bo && bo->Master()->isActive()
+                            && (!bo->Master()->isEmpty() || bo->Master()->state() == ds::DataSetState::Insert);
     m_acImport->setEnabled(bo && bo->Master()->isActive() && !bo->Master()->isEmpty());
+    for (QAction* a : m_acCentruCost)
+        a->setEnabled(onContract);
 }
 
 } // namespace pv
