@@ -1,5 +1,6 @@
 #include "purchasing/leasing/BOContracteLeasing.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +15,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/db/Connection.h"
+#include "platform/system/ShellOpen.h"
 
 namespace pv {
 
@@ -169,6 +171,15 @@ bool TFBOContracteLeasing::PrepareScheduleImport()
             d->next();
     }
     return true;
+}
+
+void TFBOContracteLeasing::OpenScheduleExample()
+{
+    const QString file = QDir(DataModuleProgramFolder()).filePath(QStringLiteral("Excel/Leasing.csv"));
+    if (!QFile::exists(file))
+        RaiseError(QStringLiteral("Fisierul %1 nu exista!").arg(QDir::toNativeSeparators(file)));
+    if (!sys::openDocument(file))
+        RaiseError(QStringLiteral("Nu exista un program care sa deschida %1!").arg(QDir::toNativeSeparators(file)));
 }
 
 int TFBOContracteLeasing::ImportScheduleFile(const QString& fileName)

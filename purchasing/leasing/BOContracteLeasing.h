@@ -47,6 +47,10 @@ public:
     // Asks, when the schedule has rates, whether to delete them; OK deletes
     // those that no invoice billed. True when rates were deleted.
     bool PrepareScheduleImport();
+    // Opens the example schedule, Excel/Leasing.csv of the program's folder,
+    // with the desktop's program for it; an error when it is missing or
+    // nothing opens it.
+    static void OpenScheduleExample();
 
     // The active cost-centre type of order `Level` (1-4) and its name; an
     // empty name when there is none.

@@ -1,11 +1,14 @@
 #include "purchasing/leasing/FContracteLeasing.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolBar>
 
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "purchasing/leasing/BOContracteLeasing.h"
 
@@ -58,6 +61,20 @@ void TFFContracteLeasing::FormCreate()
     }
 }
 
+TFFImportContracteLeasing::TFFImportContracteLeasing(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
+{
+    setObjectName(QStringLiteral("FFImportContracteLeasing"));
+    auto* layout = new QHBoxLayout(this);
+    btnImporta = new QPushButton(QStringLiteral("Importa scadentar din CSV"), this);
+    btnImporta->setObjectName(QStringLiteral("btnImporta"));
+    btnExemplu = new QPushButton(QStringLiteral("Vezi exemplu"), this);
+    btnExemplu->setObjectName(QStringLiteral("btnExemplu"));
+    layout->addWidget(btnImporta);
+    layout->addWidget(btnExemplu);
+    connect(btnImporta, &QPushButton::clicked, this, [this] { done(Import); });
+    connect(btnExemplu, &QPushButton::clicked, this, [this] { done(Example); });
+}
+
 TFBOContracteLeasing* TFFContracteLeasing::Contracts() const { return qobject_cast<TFBOContracteLeasing*>(BO); }
 
 void TFFContracteLeasing::ImportSchedule()
@@ -66,6 +83,17 @@ void TFFContracteLeasing::ImportSchedule()
     if (!bo || !bo->Master()->isActive() || bo->Master()->isEmpty())
         return;
     bo->PrepareScheduleImport();
+    int choice = 0;
+    {
+        TFFImportContracteLeasing dialog(this);
+        choice = RunModal(dialog);
+    }
+    if (choice == TFFImportContracteLeasing::Example) {
+        bo->OpenScheduleExample();
+        return;
+    }
+    if (choice != TFFImportContracteLeasing::Import)
+        return;
     const QString file = AskOpenFileName(QString());
     if (file.isEmpty())
         return;

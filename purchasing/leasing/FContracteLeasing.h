@@ -8,9 +8,24 @@
 
 #include "framework/forms/FMasterDetail.h"
 
+#include <QDialog>
+
 class QAction;
+class QPushButton;
 
 namespace pv {
+
+// The small dialog of the schedule import: "Importa scadentar din CSV"
+// ends it with Import, "Vezi exemplu" with Example (the example file of
+// the program's Excel folder, opened by the desktop), a close with Rejected.
+class TFFImportContracteLeasing : public QDialog {
+    Q_OBJECT
+public:
+    enum Choice { Import = QDialog::Accepted + 1, Example };
+    explicit TFFImportContracteLeasing(QWidget* parent = nullptr);
+    QPushButton* btnImporta = nullptr;
+    QPushButton* btnExemplu = nullptr;
+};
 
 class TFBOContracteLeasing;
 

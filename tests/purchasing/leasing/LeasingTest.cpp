@@ -4,6 +4,7 @@
 // new one added; a bad line refused before anything changes).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/db/Connection.h"
+#include "platform/system/ShellOpen.h"
 #include "purchasing/database/LeasingSchedule.h"
 #include "purchasing/leasing/BOContracteLeasing.h"
 #include "purchasing/leasing/FContracteLeasing.h"
@@ -151,6 +153,14 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
                                             "6,\"Rata 6\",unu,1,1,01/06/2026\r\n");
     QString chosen;
     TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return chosen; });
+    // The import dialog answered with "Importa scadentar din CSV".
+    ScopedModalHook importDialog([](QDialog& d) {
+        auto* dialog = qobject_cast<TFFImportContracteLeasing*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->btnImporta->click();
+        return dialog->result();
+    });
     QStringList said;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         said << r.text;
@@ -307,6 +317,63 @@ TEST_P(LeasingScreenTest, AContractsCostCentreIsChosenAmongItsLevelsCentres)
                                     "L.IdCentruCost1 where L.Numar = 'LS-CC'"))
                   .toString(),
               chosen);
+}
+
+// "Vezi exemplu" of the import dialog opens the example schedule beside
+// the program, which the import itself reads; without it the user is told.
+TEST_P(LeasingScreenTest, TheImportDialogShowsTheExampleScheduleBesideTheProgram)
+{
+    QFile shipped(QStringLiteral(PV_SOURCE_DIR "/app/Excel/Leasing.csv"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const auto rates = TFBOContracteLeasing::ParseSchedule(QString::fromUtf8(shipped.readAll()), shipped.fileName());
+    EXPECT_EQ(rates.size(), 3) << "the example is a schedule the import reads";
+
+    auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    ds::DataSet* m = f->Contracts()->Master();
+    if (!m->isActive())
+        m->open();
+    ASSERT_FALSE(m->isEmpty());
+    QStringList opened;
+    const sys::DocumentOpener previous = sys::setDocumentOpener([&](const QString& file) {
+        opened << file;
+        return true;
+    });
+    struct Restore {
+        sys::DocumentOpener f;
+        ~Restore() { sys::setDocumentOpener(f); }
+    } restore{previous};
+    bool fileAsked = false;
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) {
+        fileAsked = true;
+        return QString();
+    });
+    ScopedModalHook exampleDialog([](QDialog& d) {
+        auto* dialog = qobject_cast<TFFImportContracteLeasing*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->btnExemplu->click();
+        return dialog->result();
+    });
+    const QString example = QDir(programDir()).filePath(QStringLiteral("Excel/Leasing.csv"));
+    {
+        pv::test::Said said(MessageButton::Cancel);
+        f->acImportScadentar()->trigger();
+        EXPECT_TRUE(said.lines.join(u' ').contains(QStringLiteral("Leasing.csv nu exista"))) << said.lines.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("Excel")));
+    ASSERT_TRUE(shipped.copy(example));
+    {
+        pv::test::Said said(MessageButton::Cancel);
+        f->acImportScadentar()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty() || !said.lines.join(u' ').contains(QStringLiteral("nu exista")))
+            << said.lines.join(u'|').toStdString();
+    }
+    EXPECT_EQ(opened, QStringList{example});
+    EXPECT_FALSE(fileAsked) << "the example does not import";
 }
 
 PV_INSTANTIATE_DB_TEST(LeasingScreenTest);
