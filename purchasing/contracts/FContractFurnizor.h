@@ -1,7 +1,8 @@
 #pragma once
 // The supplier contracts' screen ("Contract  furnizor"): the contracts
 // (ticked ones for invoicing), a contract's data and its service lines, and
-// "Genereaza Facturi".
+// "Genereaza Facturi"; the contract's delegate ("...") and attached files
+// ("Adauga", "Vezi", "Reincarca").
 
 #include "framework/forms/FMasterDetail.h"
 
@@ -24,6 +25,7 @@ public:
 
 private:
     void GenerateInvoices();
+    void run(const std::function<void()>& step);
     QAction* m_acGenerate = nullptr;
 };
 
