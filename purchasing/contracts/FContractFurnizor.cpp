@@ -31,11 +31,11 @@ TFFContractFurnizor::TFFContractFurnizor(QObject* owner) : TFFMasterDetail(owner
     setObjectName(QStringLiteral("FFContractFurnizor"));
     m_acGenerate = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QLatin1String("acGenereazaFacturi"),
                               QLatin1String("Genereaza Facturi"));
-    connect(m_acGenerate, &QAction::triggered, this, [this] { run([this] { GenerateInvoices(); }); });
+    connect(m_acGenerate, &QAction::triggered, this, [this] { RunShowingErrors([this] { GenerateInvoices(); }); });
     const auto add = [this](const char* name, const char* caption, std::function<void(TFBOContractFurnizor*)> step) {
         QAction* a = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QLatin1String(name), QLatin1String(caption));
         connect(a, &QAction::triggered, this, [this, step] {
-            run([this, step] {
+            RunShowingErrors([this, step] {
                 if (TFBOContractFurnizor* bo = Contracts())
                     step(bo);
             });
@@ -58,16 +58,6 @@ TFFContractFurnizor::TFFContractFurnizor(QObject* owner) : TFFMasterDetail(owner
     });
     LoadClassResource(this, &staticMetaObject);
     LetListTick(QStringLiteral("Selectat"));
-}
-
-void TFFContractFurnizor::run(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const EAbort&) {
-    } catch (...) {
-        FormHostHandleError(std::current_exception());
-    }
 }
 
 TFBOContractFurnizor* TFFContractFurnizor::Contracts() const { return qobject_cast<TFBOContractFurnizor*>(BO); }

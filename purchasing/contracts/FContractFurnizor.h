@@ -25,7 +25,6 @@ public:
 
 private:
     void GenerateInvoices();
-    void run(const std::function<void()>& step);
     QAction* m_acGenerate = nullptr;
 };
 

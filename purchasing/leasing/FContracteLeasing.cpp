@@ -19,12 +19,12 @@ TFFContracteLeasing::TFFContracteLeasing(QObject* owner) : TFFMasterDetail(owner
     setObjectName(QStringLiteral("FFContracteLeasing"));
     m_acImport = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QLatin1String("acImportScadentar"),
                             QLatin1String("Importa scadentar din CSV"));
-    connect(m_acImport, &QAction::triggered, this, [this] { run([this] { ImportSchedule(); }); });
+    connect(m_acImport, &QAction::triggered, this, [this] { RunShowingErrors([this] { ImportSchedule(); }); });
     for (int level = 1; level <= 4; ++level) {
         QAction* a = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")),
                                 QStringLiteral("acCentruCost%1").arg(level), QStringLiteral("..."));
         connect(a, &QAction::triggered, this, [this, level] {
-            run([this, level] {
+            RunShowingErrors([this, level] {
                 if (TFBOContracteLeasing* bo = Contracts())
                     bo->ChooseCostCentre(level);
             });
@@ -32,16 +32,6 @@ TFFContracteLeasing::TFFContracteLeasing(QObject* owner) : TFFMasterDetail(owner
         m_acCentruCost << a;
     }
     LoadClassResource(this, &staticMetaObject);
-}
-
-void TFFContracteLeasing::run(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const EAbort&) {
-    } catch (...) {
-        FormHostHandleError(std::current_exception());
-    }
 }
 
 void TFFContracteLeasing::FormCreate()

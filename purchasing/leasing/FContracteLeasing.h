@@ -45,7 +45,6 @@ public:
 
 private:
     void ImportSchedule();
-    void run(const std::function<void()>& step);
     QAction* m_acImport = nullptr;
     QList<QAction*> m_acCentruCost;
 };

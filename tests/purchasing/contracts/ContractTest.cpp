@@ -7,7 +7,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
-#include "platform/system/ShellOpen.h"
+#include "tests/support/OpenedDocuments.h"
 #include "tests/support/Said.h"
 #include "platform/db/Connection.h"
 #include "purchasing/contracts/BOContractFurnizor.h"
@@ -271,15 +271,8 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContractXFisier where IdContract = 871101")).toInt(), 1);
 
     // "Vezi": written whole into Temp beside the program and opened.
-    QStringList opened;
-    const sys::DocumentOpener previous = sys::setDocumentOpener([&](const QString& file) {
-        opened << file;
-        return true;
-    });
-    struct RestoreOpener {
-        sys::DocumentOpener f;
-        ~RestoreOpener() { sys::setDocumentOpener(f); }
-    } restoreOpener{previous};
+    pv::test::OpenedDocuments documents;
+    QStringList& opened = documents.files;
     press(f, "acVeziAtasament");
     const QString shown = QDir(programDir()).filePath(QStringLiteral("Temp/semnat.pdf"));
     EXPECT_EQ(opened, QStringList{shown});

@@ -16,10 +16,10 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "platform/db/Connection.h"
-#include "platform/system/ShellOpen.h"
 #include "purchasing/database/LeasingSchedule.h"
 #include "purchasing/leasing/BOContracteLeasing.h"
 #include "purchasing/leasing/FContracteLeasing.h"
+#include "tests/support/OpenedDocuments.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -336,15 +336,8 @@ TEST_P(LeasingScreenTest, TheImportDialogShowsTheExampleScheduleBesideTheProgram
     if (!m->isActive())
         m->open();
     ASSERT_FALSE(m->isEmpty());
-    QStringList opened;
-    const sys::DocumentOpener previous = sys::setDocumentOpener([&](const QString& file) {
-        opened << file;
-        return true;
-    });
-    struct Restore {
-        sys::DocumentOpener f;
-        ~Restore() { sys::setDocumentOpener(f); }
-    } restore{previous};
+    pv::test::OpenedDocuments documents;
+    QStringList& opened = documents.files;
     bool fileAsked = false;
     TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) {
         fileAsked = true;
