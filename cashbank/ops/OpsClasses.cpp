@@ -6,6 +6,7 @@
 #include "cashbank/ops/BODocFinanciarTransfer.h"
 #include "cashbank/ops/FDocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarTransfer.h"
+#include "cashbank/ops/FTipPlataSalariat.h"
 #include "framework/data/ClassRegistry.h"
 
 namespace pv::cashbank {
@@ -30,6 +31,8 @@ void RegisterOpsClasses()
         RegisterKind(QStringLiteral("TFBODocFinanciar") + QLatin1String(kind), QStringLiteral("TFBODocFinanciarPropriu"));
         RegisterKind(QStringLiteral("TFFDocFinanciar") + QLatin1String(kind), QStringLiteral("TFFDocFinanciarPropriu"));
     }
+    RegisterKind(QStringLiteral("TFBOTipPlataSalariat"), QStringLiteral("TFBONomenclatorElem"));
+    RegisterClass<TFFTipPlataSalariat>();
 }
 
 } // namespace pv::cashbank

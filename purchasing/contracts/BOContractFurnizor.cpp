@@ -9,6 +9,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/documents/ContractFiles.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
@@ -28,6 +29,58 @@ using ds::moneyOf;
 TFBOContractFurnizor::TFBOContractFurnizor(QObject* owner) : TFBOMasterDetail(owner) {}
 
 ds::DataSet* TFBOContractFurnizor::Servici() const { return Component<ds::DataSet>(QStringLiteral("Servici")); }
+
+ds::DataSet* TFBOContractFurnizor::AtasamenteLocal() const { return Component<ds::DataSet>(QStringLiteral("AtasamenteLocal")); }
+
+void TFBOContractFurnizor::FollowContract()
+{
+    ds::DataSet* a = AtasamenteLocal();
+    if (!a || !ProgramConnection())
+        return;
+    ds::DataSet* m = Master();
+    const bool none = !m->isActive() || m->isEmpty();
+    a->close();
+    a->paramByName(QStringLiteral("IdSpatiu")).value = none ? QVariant(0) : m->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    a->paramByName(QStringLiteral("IdContract")).value = none ? QVariant(0) : m->fieldByName(QStringLiteral("IdContract"))->value();
+    a->open();
+}
+
+void TFBOContractFurnizor::BOManager_MD_OnSyncMasterDetailContract()
+{
+    TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
+    FollowContract();
+}
+
+void TFBOContractFurnizor::BOManager__AfterUpdatesContract() { FollowContract(); }
+
+bool TFBOContractFurnizor::ChooseDelegate()
+{
+    return contractfiles::ChooseDelegate(this, m_delegatePicker, Component<ds::DataSet>(QStringLiteral("Delegati")), Master());
+}
+
+void TFBOContractFurnizor::AddAttachment(const QString& FileName)
+{
+    contractfiles::Add(Master(), FileName);
+    FollowContract();
+}
+
+void TFBOContractFurnizor::ReloadAttachment(const QString& FileName)
+{
+    ds::DataSet* a = AtasamenteLocal();
+    if (!a || !a->isActive() || a->isEmpty())
+        return;
+    contractfiles::Replace(a->fieldByName(QStringLiteral("IdFisier"))->value(), FileName);
+    FollowContract();
+}
+
+QString TFBOContractFurnizor::OpenAttachment()
+{
+    ds::DataSet* a = AtasamenteLocal();
+    if (!a || !a->isActive() || a->isEmpty())
+        return QString();
+    return contractfiles::Open(a->fieldByName(QStringLiteral("IdFisier"))->value(),
+                               a->fieldByName(QStringLiteral("NumeFisier"))->asString());
+}
 
 void TFBOContractFurnizor::DataModuleCreate()
 {

@@ -37,6 +37,17 @@ public:
     QStringList GenerateInvoices(const QDate& date);
     int PresetPartner() const { return m_presetPartner; }
 
+    // The files attached to the current contract.
+    ds::DataSet* AtasamenteLocal() const;
+    // The delegate picked among the active persons ("Alegeti delegatul").
+    bool ChooseDelegate();
+    // Attaches a file to the saved contract; replaces the current
+    // attachment's content ("Reincarca"); writes the current attachment
+    // into Temp beside the program and opens it ("Vezi"), returning its path.
+    void AddAttachment(const QString& FileName);
+    void ReloadAttachment(const QString& FileName);
+    QString OpenAttachment();
+
     bool CanInsertDetail() override;
     bool CanDeleteDetail() override;
     void CalculValori() override;
@@ -52,17 +63,22 @@ public:
     Q_INVOKABLE void DetailPricingChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailAfterPostContract(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailContract();
+    Q_INVOKABLE void BOManager__AfterUpdatesContract();
 
 protected:
     void DataModuleCreate() override;
 
 private:
     void PriceCurrentLine();
+    // The attachments re-read for the current contract.
+    void FollowContract();
     QList<int> m_selected;
     int m_presetPartner = 0;
     bool m_pricing = false;
     bool m_totals = false;
     TFFLookupForm* m_picker = nullptr;
+    TFFLookupForm* m_delegatePicker = nullptr;
 };
 
 } // namespace pv

@@ -7,7 +7,9 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
+#include "framework/documents/ContractFiles.h"
 #include "framework/forms/FormHostServices.h"
+#include "platform/dataset/DataSet.h"
 #include "purchasing/contracts/BOContractFurnizor.h"
 
 namespace pv {
@@ -29,13 +31,30 @@ TFFContractFurnizor::TFFContractFurnizor(QObject* owner) : TFFMasterDetail(owner
     setObjectName(QStringLiteral("FFContractFurnizor"));
     m_acGenerate = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QLatin1String("acGenereazaFacturi"),
                               QLatin1String("Genereaza Facturi"));
-    connect(m_acGenerate, &QAction::triggered, this, [this] {
-        try {
-            GenerateInvoices();
-        } catch (const EAbort&) {
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
+    connect(m_acGenerate, &QAction::triggered, this, [this] { RunShowingErrors([this] { GenerateInvoices(); }); });
+    const auto add = [this](const char* name, const char* caption, std::function<void(TFBOContractFurnizor*)> step) {
+        QAction* a = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QLatin1String(name), QLatin1String(caption));
+        connect(a, &QAction::triggered, this, [this, step] {
+            RunShowingErrors([this, step] {
+                if (TFBOContractFurnizor* bo = Contracts())
+                    step(bo);
+            });
+        });
+    };
+    add("acAlegeDelegat", "...", [](TFBOContractFurnizor* bo) { bo->ChooseDelegate(); });
+    add("acAdaugaAtasament", "Adauga", [this](TFBOContractFurnizor* bo) {
+        const QString file = AskOpenFileName(QString());
+        if (!file.isEmpty())
+            bo->AddAttachment(file);
+    });
+    add("acVeziAtasament", "Vezi", [](TFBOContractFurnizor* bo) { bo->OpenAttachment(); });
+    add("acReincarcaAtasament", "Reincarca", [this](TFBOContractFurnizor* bo) {
+        ds::DataSet* a = bo->AtasamenteLocal();
+        if (!a || !a->isActive() || a->isEmpty())
+            return;
+        const QString file = AskOpenFileName(contractfiles::TempFolder());
+        if (!file.isEmpty())
+            bo->ReloadAttachment(file);
     });
     LoadClassResource(this, &staticMetaObject);
     LetListTick(QStringLiteral("Selectat"));

@@ -1,7 +1,8 @@
 #pragma once
 // The supplier contracts' screen ("Contract  furnizor"): the contracts
 // (ticked ones for invoicing), a contract's data and its service lines, and
-// "Genereaza Facturi".
+// "Genereaza Facturi"; the contract's delegate ("...") and attached files
+// ("Adauga", "Vezi", "Reincarca").
 
 #include "framework/forms/FMasterDetail.h"
 

@@ -6,6 +6,7 @@
 #include "purchasing/database/PurchasingProcedureGroups.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -114,6 +115,110 @@ void preluareCesiuneAfterUpdates(ProcCall& call)
     con.callProcedure(QStringLiteral("_SaveCreditDocumentIntrare"), credit);
 }
 
+// The rows of `table` that `where` selects, inserted again with the
+// columns of `changed` set to their values (a null QVariant writes null);
+// every other column is copied as it is.
+void copyRows(Connection& con, const QString& table, const QString& where, const db::Params& key,
+              const QList<QPair<QString, QVariant>>& changed)
+{
+    const db::ResultSet rows = con.select(QStringLiteral("select * from %1 where %2").arg(table, where), key);
+    for (const auto& row : rows.rows) {
+        QStringList columns, values;
+        db::Params p;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QString name = rows.columns[c].name;
+            QVariant value = row[c];
+            for (const auto& [column, replacement] : changed)
+                if (column.compare(name, Qt::CaseInsensitive) == 0)
+                    value = replacement;
+            columns << name;
+            values << QStringLiteral(":c%1").arg(c);
+            p.set(QStringLiteral("c%1").arg(c), value);
+        }
+        con.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(u','), values.join(u',')), p);
+    }
+}
+
+// _C_CloneazaFacturaClientServicii: a copy of a cession take-over to be
+// completed and confirmed: a new, unconfirmed take-over of the same
+// supplier, lines and cost centres, without the supplier's number, and a
+// new debtor document of the same client and sum (its own number), linked
+// under it. Payments, leasing links and postings are not copied. The new
+// id is the output @IdDocumentNew and the one row returned.
+void cloneTakeOver(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = params({{QStringLiteral("s"), call.in(QStringLiteral("@IdSpatiu"))},
+                                   {QStringLiteral("d"), call.in(QStringLiteral("@IdDocument"))}});
+    const db::ResultSet debtor = con.select(
+        QStringLiteral("select X.IdSpatiuChild, X.IdDocumentChild from _DocumentXDocument X inner join _Document C "
+                       "on C.IdSpatiu = X.IdSpatiuChild and C.IdDocument = X.IdDocumentChild and C.IdTipTran = -120002 "
+                       "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                       "where X.IdSpatiu = :s and X.IdDocument = :d and D.IdTipTran = :t"),
+        params({{QStringLiteral("s"), key.value(QStringLiteral("s"))}, {QStringLiteral("d"), key.value(QStringLiteral("d"))},
+                {QStringLiteral("t"), ServiceInvoiceType}}));
+    if (debtor.rows.size() != 1)
+        throw DbError(QStringLiteral("Documentul nu este o preluare de cesiune!"));
+    const qint64 id = ledger::NextCounterId(con, QStringLiteral("Document"));
+    const qint64 debtorId = ledger::NextCounterId(con, QStringLiteral("Document"));
+    db::Params number;
+    number.set(QStringLiteral("@Nume"), QStringLiteral("Document"));
+    number.set(QStringLiteral("@NextId"), QVariant());
+    con.callProcedure(QStringLiteral("_GetNextNrDoc"), number);
+    const QVariant now = QDateTime::currentDateTime();
+    const QString document = QStringLiteral("IdSpatiu = :s and IdDocument = :d");
+    const QList<QPair<QString, QVariant>> fresh{{QStringLiteral("IsConfirmat"), 0},
+                                                {QStringLiteral("IsAnulat"), 0},
+                                                {QStringLiteral("DataConfirmare"), QVariant()},
+                                                {QStringLiteral("DataIntroducere"), now}};
+    auto with = [](QList<QPair<QString, QVariant>> list, const QList<QPair<QString, QVariant>>& more) {
+        list += more;
+        return list;
+    };
+    copyRows(con, QStringLiteral("_Document"), document, key,
+             with(fresh, {{QStringLiteral("IdDocument"), id}, {QStringLiteral("NumarDocument"), QVariant()}}));
+    copyRows(con, QStringLiteral("_Factura"), document, key,
+             {{QStringLiteral("IdDocument"), id}, {QStringLiteral("HasCreditNote"), 0}});
+    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata where IdSpatiu = :s and IdDocument = :n"),
+                params({{QStringLiteral("s"), key.value(QStringLiteral("s"))}, {QStringLiteral("n"), id}}));
+    for (const char* table : {"_FacturaIn", "_DocumentEx"})
+        copyRows(con, QString::fromLatin1(table), document, key, {{QStringLiteral("IdDocument"), id}});
+
+    // The debtor document: the same client and sum, a number of its own.
+    const db::Params debtorKey = params({{QStringLiteral("s"), debtor.rows[0][0]}, {QStringLiteral("d"), debtor.rows[0][1]}});
+    copyRows(con, QStringLiteral("_Document"), document, debtorKey,
+             with(fresh, {{QStringLiteral("IdDocument"), debtorId},
+                          {QStringLiteral("NumarDocument"), QString::number(number.value(QStringLiteral("@NextId")).toInt())}}));
+    con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) "
+                               "values (:s, :n, :s2, :d2)"),
+                params({{QStringLiteral("s"), key.value(QStringLiteral("s"))}, {QStringLiteral("n"), id},
+                        {QStringLiteral("s2"), debtor.rows[0][0]}, {QStringLiteral("d2"), debtorId}}));
+
+    // The lines with what belongs to each, the cost centres with new keys.
+    const db::ResultSet lines = con.select(
+        QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d order by IdElemDocument"), key);
+    for (const auto& line : lines.rows) {
+        const db::Params old = params({{QStringLiteral("s"), key.value(QStringLiteral("s"))}, {QStringLiteral("e"), line[0]}});
+        const qint64 newLine = ledger::NextCounterId(con, QStringLiteral("ElemDocument"));
+        const QString lineWhere = QStringLiteral("IdSpatiu = :s and IdElemDocument = :e");
+        copyRows(con, QStringLiteral("_ElemDocument"), lineWhere, old,
+                 {{QStringLiteral("IdElemDocument"), newLine}, {QStringLiteral("IdDocument"), id}});
+        for (const char* table : {"_ElemDocumentEx", "_ElemDocumentFactura", "_ElemDocumentValoare"})
+            copyRows(con, QString::fromLatin1(table), lineWhere, old, {{QStringLiteral("IdElemDocument"), newLine}});
+        const db::ResultSet centres = con.select(
+            QStringLiteral("select IdElemDocumentXCentruCost from _ElemDocumentXCentruCost where IdSpatiu = :s and IdElemDocument = :e"),
+            old);
+        for (const auto& centre : centres.rows)
+            copyRows(con, QStringLiteral("_ElemDocumentXCentruCost"), QStringLiteral("IdSpatiu = :s and IdElemDocumentXCentruCost = :x"),
+                     params({{QStringLiteral("s"), key.value(QStringLiteral("s"))}, {QStringLiteral("x"), centre[0]}}),
+                     {{QStringLiteral("IdElemDocumentXCentruCost"), ledger::NextCounterId(con, QStringLiteral("ElemDocumentXCentruCost"))},
+                      {QStringLiteral("IdElemDocument"), newLine}});
+    }
+    call.setOut(QStringLiteral("@IdDocumentNew"), id);
+    call.resultFromQuery(QStringLiteral("select IdDocument as IdDocumentNew from _Document where IdSpatiu = :s and IdDocument = :n"),
+                         params({{QStringLiteral("s"), key.value(QStringLiteral("s"))}, {QStringLiteral("n"), id}}));
+}
+
 } // namespace service_db
 
 void RegisterServiceInvoiceProcedures()
@@ -160,6 +265,10 @@ void RegisterServiceInvoiceProcedures()
               {in("@IdSpatiu1", FieldType::Integer), in("@IdDocument1", FieldType::Integer), in("@IdSpatiu2", FieldType::Integer),
                in("@IdDocument2", FieldType::Integer)},
               service_db::preluareCesiuneAfterUpdates));
+    r.add(def("_C_CloneazaFacturaClientServicii",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
+               {QStringLiteral("@IdDocumentNew"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}},
+              service_db::cloneTakeOver));
 }
 
 void LoadServiceInvoiceTemplates(Connection& con, int noteType)

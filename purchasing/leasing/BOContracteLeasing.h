@@ -13,10 +13,14 @@
 // billed is left as it is; one never billed is overwritten; a new number
 // is appended.
 
+#include <QPointer>
+
 #include "framework/data/BOMasterDetail.h"
 #include "platform/db/Money.h"
 
 namespace pv {
+
+class TFFAlegereCentruCost;
 
 class TFBOContracteLeasing : public TFBOMasterDetail {
     Q_OBJECT
@@ -43,6 +47,19 @@ public:
     // Asks, when the schedule has rates, whether to delete them; OK deletes
     // those that no invoice billed. True when rates were deleted.
     bool PrepareScheduleImport();
+    // Opens the example schedule, Excel/Leasing.csv of the program's folder,
+    // with the desktop's program for it; an error when it is missing or
+    // nothing opens it.
+    static void OpenScheduleExample();
+
+    // The active cost-centre type of order `Level` (1-4) and its name; an
+    // empty name when there is none.
+    QString CostCentreTypeName(int Level);
+    // The cost-centre tree over the centres of the type of order `Level`,
+    // standing on the contract's current centre of that level; the one
+    // chosen becomes the contract's. False when there is no such type or
+    // the user cancelled.
+    bool ChooseCostCentre(int Level);
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager__OnInitializeDictionaryLeasing();
@@ -61,7 +78,11 @@ public:
 
 private:
     void ComputeRate();
+    // The active cost-centre types, standing on the one of order `Level`;
+    // nullptr when there is none.
+    ds::DataSet* CostCentreType(int Level);
     bool m_computing = false;
+    QPointer<TFFAlegereCentruCost> m_costCentrePicker;
 };
 
 } // namespace pv

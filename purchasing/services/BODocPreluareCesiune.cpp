@@ -2,7 +2,9 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "platform/db/Connection.h"
@@ -76,6 +78,30 @@ void TFBODocPreluareCesiune::WriteOwnRowsInTran()
                                "select :s, :d, :s2, :d2 where not exists (select 1 from _DocumentXDocument where IdSpatiu = :s "
                                "and IdDocument = :d and IdSpatiuChild = :s2 and IdDocumentChild = :d2)"),
                 p);
+}
+
+int TFBODocPreluareCesiune::CloneTakeOver()
+{
+    const int spatiu = CurrentIdSpatiu();
+    const int document = CurrentIdDocument();
+    if (!document)
+        return 0;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa creati o factura similara?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return 0;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(QStringLiteral("@IdDocument"), document);
+    p.set(QStringLiteral("@IdDocumentNew"), QVariant());
+    int created = 0;
+    {
+        DataModuleTransactionScope tran;
+        const db::ResultSet r = RequireProgramConnection().callProcedure(QStringLiteral("_C_CloneazaFacturaClientServicii"), p);
+        created = r.rows.value(0).value(0).toInt();
+        tran.commit();
+    }
+    OpenDocument(spatiu, created);
+    return created;
 }
 
 void TFBODocPreluareCesiune::RunPostingChain()

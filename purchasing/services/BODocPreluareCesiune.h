@@ -17,6 +17,11 @@ public:
     explicit TFBODocPreluareCesiune(QObject* owner = nullptr);
 
     Q_INVOKABLE void BOManager_M_OnPutMasterIdCession();
+    // "Creaza factura similara": after the question, a new unconfirmed
+    // take-over copied from the current one (lines, cost centres, a new
+    // debtor document of the same client and sum), shown in the list.
+    // Returns its id; 0 when not made.
+    int CloneTakeOver();
 
 protected:
     QString ListCondition() const override;

@@ -10,6 +10,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
+#include "purchasing/services/BODocPreluareCesiune.h"
 #include "purchasing/services/BODocServFurn.h"
 
 namespace pv {
@@ -70,6 +71,16 @@ void TFFFacturaIntrareServ::FormCreate()
             FormHostHandleError(std::current_exception());
         }
     });
+    // A take-over is copied with its debtor document.
+    if (qobject_cast<TFBODocPreluareCesiune*>(BO)) {
+        disconnect(acCloneazaFactura(), &QAction::triggered, nullptr, nullptr);
+        connect(acCloneazaFactura(), &QAction::triggered, this, [this] {
+            RunShowingErrors([this] {
+                if (auto* bo = qobject_cast<TFBODocPreluareCesiune*>(BO))
+                    bo->CloneTakeOver();
+            });
+        });
+    }
     for (QAction* a : {m_acLeasing, m_acPickRate})
         DBGrid2()->addAction(a);
     for (QAction* a : {m_acFinal, m_acNotReceivedDoc}) {
@@ -107,6 +118,10 @@ void TFFFacturaIntrareServ::ActionList1Update()
     m_acLeasing->setEnabled(stored || open);
     m_acPickRate->setVisible(!notReceived);
     m_acPickRate->setEnabled(open);
+    if (qobject_cast<TFBODocPreluareCesiune*>(BO)) {
+        acCloneazaFactura()->setVisible(true);
+        acCloneazaFactura()->setEnabled(stored && !bo->HasChanges());
+    }
 }
 
 } // namespace pv

@@ -17,6 +17,7 @@
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/documents/ContractFiles.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/DataSetViewers.h"
@@ -399,20 +400,7 @@ QStringList TFBOContractClient::GenerateInvoices(const QList<Ticked>& Contracts,
 
 bool TFBOContractClient::ChooseDelegate()
 {
-    auto* persons = Component<ds::DataSet>(QStringLiteral("Delegati"));
-    if (!persons)
-        return false;
-    if (!persons->isActive())
-        persons->open();
-    if (!m_delegatePicker)
-        m_delegatePicker = TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Alegeti delegatul"), persons);
-    if (RunModal(*m_delegatePicker) != QDialog::Accepted || persons->isEmpty())
-        return false;
-    ds::DataSet* m = Master();
-    EditIfBrowse(*m);
-    CF(m, "IdAgentLivrari")->setValue(CF(persons, "IdPersoana")->value());
-    CF(m, "Delegat")->setValue(CF(persons, "Nume")->value());
-    return true;
+    return contractfiles::ChooseDelegate(this, m_delegatePicker, Component<ds::DataSet>(QStringLiteral("Delegati")), Master());
 }
 
 bool TFBOContractClient::ChooseContractCostCentre(int Level)
@@ -440,23 +428,7 @@ bool TFBOContractClient::ChooseContractCostCentre(int Level)
 
 void TFBOContractClient::AddAttachment(const QString& FileName)
 {
-    ds::DataSet* m = Master();
-    if (m->isEmpty() || m->state() == ds::DataSetState::Insert)
-        RaiseError(QStringLiteral("Salvati contractul inainte de a atasa fisiere!"));
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Fisierul %1 nu se poate citi!").arg(FileName));
-    const QByteArray content = file.readAll();
-    const QString name = QFileInfo(FileName).fileName();
-    DataModuleTransactionScope tran;
-    db::Connection& con = RequireProgramConnection();
-    const int id = GetNextId(QStringLiteral("Fisier"));
-    con.execute(QStringLiteral("insert into _Fisier (IdFisier, Nume, NumeFisier, Storage) values (:i, :n, :n, :s)"),
-                db::params({{QStringLiteral("i"), id}, {QStringLiteral("n"), name}, {QStringLiteral("s"), content}}));
-    con.execute(QStringLiteral("insert into _ContractXFisier (IdSpatiu, IdContract, IdFisier) values (:sp, :c, :i)"),
-                db::params({{QStringLiteral("sp"), CF(m, "IdSpatiu")->value()}, {QStringLiteral("c"), CF(m, "IdContract")->value()},
-                            {QStringLiteral("i"), id}}));
-    tran.commit();
+    contractfiles::Add(Master(), FileName);
     FollowContract();
 }
 
@@ -465,15 +437,7 @@ void TFBOContractClient::ReloadAttachment(const QString& FileName)
     ds::DataSet* a = AtasamenteLocal();
     if (!a || a->isEmpty())
         return;
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Fisierul %1 nu se poate citi!").arg(FileName));
-    DataModuleTransactionScope tran;
-    RequireProgramConnection().execute(QStringLiteral("update _Fisier set Storage = :s, NumeFisier = :n where IdFisier = :i"),
-                                       db::params({{QStringLiteral("s"), file.readAll()},
-                                                   {QStringLiteral("n"), QFileInfo(FileName).fileName()},
-                                                   {QStringLiteral("i"), CF(a, "IdFisier")->value()}}));
-    tran.commit();
+    contractfiles::Replace(CF(a, "IdFisier")->value(), FileName);
     FollowContract();
 }
 
@@ -482,22 +446,7 @@ QString TFBOContractClient::OpenAttachment()
     ds::DataSet* a = AtasamenteLocal();
     if (!a || a->isEmpty())
         return QString();
-    const QByteArray content = RequireProgramConnection()
-                                   .scalar(QStringLiteral("select Storage from _Fisier where IdFisier = :i"),
-                                           db::params({{QStringLiteral("i"), CF(a, "IdFisier")->value()}}))
-                                   .toByteArray();
-    if (content.isNull())
-        return QString();
-    const QString folder = QDir(DataModuleProgramFolder()).filePath(QStringLiteral("Temp"));
-    QDir().mkpath(folder);
-    // The stored name never leaves the folder.
-    const QString path = QDir(folder).filePath(QFileInfo(CF(a, "NumeFisier")->asString()).fileName());
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
-        RaiseError(QStringLiteral("Fisierul %1 nu se poate scrie!").arg(path));
-    out.close();
-    sys::openDocument(path);
-    return path;
+    return contractfiles::Open(CF(a, "IdFisier")->value(), CF(a, "NumeFisier")->asString());
 }
 
 // ------------------------------------------------------------------ invoices of the contract

@@ -303,10 +303,11 @@ TEST(ActionCatalogue, TargetsAreKnownClassNames)
             notBuilt << d.target;
     }
     notBuilt.removeDuplicates();
-    std::printf("[ progress ] %d of %d catalogue actions open a class not built yet (%lld distinct classes)\n",
+    std::printf("[ progress ] %d of %d catalogue actions open a class not built yet (%lld distinct classes%s%s)\n",
                 int(std::count_if(ActionCatalogue().begin(), ActionCatalogue().end(),
                                    [&](const ActionDef& d) { return !d.target.isEmpty() && notBuilt.contains(d.target); })),
-                withTarget, static_cast<long long>(notBuilt.size()));
+                withTarget, static_cast<long long>(notBuilt.size()), notBuilt.isEmpty() ? "" : ": ",
+                qPrintable(notBuilt.join(QStringLiteral(", "))));
 }
 
 class ActionCatalogueDbTest : public pv::test::DbTest {};

@@ -4,6 +4,8 @@
 // vouchers whose bank side the bank statement confirms, only for the
 // vouchers the user ticks.
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -16,6 +18,9 @@
 #include "cashbank/ops/BODocFinanciarTransfer.h"
 #include "cashbank/ops/FDocFinanciarPropriu.h"
 #include "cashbank/ops/FDocFinanciarTransfer.h"
+#include "cashbank/ops/FTipPlataSalariat.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "framework/data/BOMaster.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/documents/NewDocumentContext.h"
@@ -624,3 +629,55 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
 }
 
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
+
+// The payment types' screen opens from its action; a digit typed in "Cont"
+// starts the account picker's search with it, and what is chosen there is
+// the type's account; Escape in the picker changes nothing.
+TEST_P(OpsScreenTest, APaymentTypesAccountIsChosenWithThePicker)
+{
+    mainForm().CatalogueAction(QStringLiteral("acTipPlataSalariat"))->trigger();
+    EXPECT_TRUE(modals.contains(QStringLiteral("pv::TFFTipPlataSalariat"))) << joined(modals);
+
+    auto* f = shown(CreateForm<TFFTipPlataSalariat>(&mainForm()));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = qobject_cast<TFBOMaster*>(f->BO)->Master();
+    wdg::DBGrid* grid = f->DBGrid1();
+    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Prime")));
+    const QVariant id = m->fieldByName(QStringLiteral("IdElemDic"))->value();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Cod"))->asString(), QStringLiteral("421"));
+
+    int initialKey = -1;
+    QString symbol;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        initialKey = picker->InitialKey;
+        if (symbol.isEmpty())
+            return int(QDialog::Rejected);
+        picker->Edit1->setText(symbol);
+        picker->btnAdauga->click();
+        return picker->result();
+    });
+    const int row = grid->currentIndex().row();
+    // Elsewhere than in "Cont" a digit is the grid's own.
+    grid->setCurrentIndex(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("Nume"))));
+    EXPECT_FALSE(f->GridKeyDown(grid, Qt::Key_4, Qt::NoModifier));
+    EXPECT_EQ(initialKey, -1);
+
+    const int column = grid->columns().indexOf(QStringLiteral("Cod"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(grid->columns().find(QStringLiteral("Cod"))->title(), QStringLiteral("Cont"));
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    EXPECT_TRUE(f->GridKeyDown(grid, Qt::Key_4, Qt::NoModifier));
+    EXPECT_EQ(initialKey, int(Qt::Key_4));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Cod"))->asString(), QStringLiteral("421"));
+
+    symbol = QStringLiteral("4426");
+    emit grid->cellActivated(row, column);
+    EXPECT_EQ(initialKey, 0);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Cod"))->asString(), QStringLiteral("4426"));
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select Cod from _ElemDictionar where IdElemDic = %1").arg(id.toInt())).toString(),
+              QStringLiteral("4426"));
+}

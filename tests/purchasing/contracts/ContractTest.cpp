@@ -5,13 +5,20 @@
 
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
+#include "tests/support/OpenedDocuments.h"
+#include "tests/support/Said.h"
 #include "platform/db/Connection.h"
 #include "purchasing/contracts/BOContractFurnizor.h"
 #include "purchasing/contracts/FContractFurnizor.h"
 #include "tests/support/ScreenTest.h"
 #include "platform/widgets/DBGrid.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
@@ -194,6 +201,103 @@ TEST_P(SupplierContractTest, AContractNeedsAPositiveRateAndTakesThePartnersOnlyW
     m->post();
     bo->Save();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContractPartener where Numar = 'CF-N1' and IsClient = 0")).toInt(), 1);
+}
+
+
+// A contract's delegate is picked among the active persons; files are
+// attached to the saved contract, shown from Temp beside the program and
+// replaced by another file's content, and stay with their contract only.
+TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
+{
+    const int partner = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1 and IsActiv = 1")).toInt();
+    contract(871101, partner, QStringLiteral("CF-AT"), 0, true);
+    contract(871102, partner, QStringLiteral("CF-ALT"), 0, true);
+    const QString person = scalar(QStringLiteral("select max(Nume) from _Persoana where IsActiv = 1")).toString();
+    auto* f = openScreen<TFFContractFurnizor>(QStringLiteral("acContractFurnizori"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    TFBOContractFurnizor* bo = f->Contracts();
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871101));
+    bo->SyncMasterDetail();
+
+    // "..." beside the delegate: the person found by name and chosen.
+    QStringList offered;
+    ScopedModalHook pickPerson([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFLookupForm*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        offered << picker->windowTitle();
+        ds::DataSet* list = picker->dsLookup->dataSet();
+        return list && list->locate(QStringLiteral("Nume"), person) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    press(f, "acAlegeDelegat");
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti delegatul")});
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Delegat"))->asString(), person);
+    {
+        pv::test::Said said(MessageButton::Ok);
+        press(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.isEmpty()) << said.lines.join(u'|').toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select P.Nume from _ContractPartener C inner join _Persoana P on P.IdPersoana = C.IdAgentLivrari "
+                                    "where C.IdContract = 871101"))
+                  .toString(),
+              person);
+
+    // "Adauga": a signed copy attached under its own name.
+    QTemporaryDir scans;
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile out(scans.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return out.fileName();
+    };
+    QString chosen = write(QStringLiteral("semnat.pdf"), QByteArray("%PDF-1.4 semnat\n\0binar", 23));
+    QString askedIn = QStringLiteral("(not asked)");
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString& dir) {
+        askedIn = dir;
+        return chosen;
+    });
+    struct Restore {
+        ~Restore() { TFFBaseForm::SetOpenFileQuestion({}); }
+    } restoreQuestion;
+    press(f, "acAdaugaAtasament");
+    ds::DataSet* files = bo->AtasamenteLocal();
+    ASSERT_EQ(files->recordCount(), 1);
+    EXPECT_EQ(files->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("semnat.pdf"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContractXFisier where IdContract = 871101")).toInt(), 1);
+
+    // "Vezi": written whole into Temp beside the program and opened.
+    pv::test::OpenedDocuments documents;
+    QStringList& opened = documents.files;
+    press(f, "acVeziAtasament");
+    const QString shown = QDir(programDir()).filePath(QStringLiteral("Temp/semnat.pdf"));
+    EXPECT_EQ(opened, QStringList{shown});
+    QFile copy(shown);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("%PDF-1.4 semnat\n\0binar", 23));
+    copy.close();
+
+    // "Reincarca": asked in Temp, the content and file name replaced.
+    chosen = write(QStringLiteral("semnat-v2.pdf"), QByteArray("%PDF-1.4 v2"));
+    press(f, "acReincarcaAtasament");
+    EXPECT_EQ(QDir(askedIn), QDir(QDir(programDir()).filePath(QStringLiteral("Temp"))));
+    EXPECT_EQ(files->recordCount(), 1);
+    EXPECT_EQ(files->fieldByName(QStringLiteral("NumeFisier"))->asString(), QStringLiteral("semnat-v2.pdf"));
+    opened.clear();
+    press(f, "acVeziAtasament");
+    ASSERT_EQ(opened.size(), 1);
+    QFile second(opened[0]);
+    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(second.readAll(), QByteArray("%PDF-1.4 v2"));
+
+    // Another contract shows none of them.
+    ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871102));
+    bo->SyncMasterDetail();
+    EXPECT_EQ(files->recordCount(), 0);
 }
 
 PV_INSTANTIATE_DB_TEST(SupplierContractTest);

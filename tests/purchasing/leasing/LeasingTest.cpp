@@ -4,15 +4,22 @@
 // new one added; a bad line refused before anything changes).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "framework/data/MessageHook.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBaseForm.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "platform/db/Connection.h"
 #include "purchasing/database/LeasingSchedule.h"
 #include "purchasing/leasing/BOContracteLeasing.h"
 #include "purchasing/leasing/FContracteLeasing.h"
+#include "tests/support/OpenedDocuments.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -146,6 +153,14 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
                                             "6,\"Rata 6\",unu,1,1,01/06/2026\r\n");
     QString chosen;
     TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return chosen; });
+    // The import dialog answered with "Importa scadentar din CSV".
+    ScopedModalHook importDialog([](QDialog& d) {
+        auto* dialog = qobject_cast<TFFImportContracteLeasing*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->btnImporta->click();
+        return dialog->result();
+    });
     QStringList said;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         said << r.text;
@@ -223,6 +238,135 @@ TEST_P(LeasingScreenTest, AnActiveContractNeedsItsValuesAndASchedule)
     EXPECT_FALSE(noSchedule.isEmpty()) << "no schedule";
     EXPECT_EQ(scalar(QStringLiteral("select Stare from _C_ContractLeasing where Numar = 'LS-T1'")).toInt(), 0)
         << noSchedule.toStdString();
+}
+
+// A contract's cost centre of a level is chosen among the centres of that
+// level's type (shown, titled with the type's name, only when the type is
+// active); the choice is saved with the contract and a cancel keeps it.
+TEST_P(LeasingScreenTest, AContractsCostCentreIsChosenAmongItsLevelsCentres)
+{
+    auto& con = programConnection();
+    // Levels 1 and 2 in use, 3 inactive, 4 absent: only the first two show.
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
+                               "(9291, 'Locatie', 1, 1), (9292, 'Produs', 1, 2), (9293, 'Proiect', 0, 3)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IdTipCentruCost, IsActiv) values "
+                               "(9281, 'Sediu', 9291, 1), (9282, 'Depozit', 9291, 1), (9283, 'Punct vechi', 9291, 0), "
+                               "(9284, 'Autoturisme', 9292, 1)"));
+    auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    for (int level = 1; level <= 4; ++level) {
+        const QString type = scalar(QStringLiteral("select Name from _C_TipCentruCost where IsActiv = 1 and Ordine = %1").arg(level))
+                                 .toString();
+        auto* label = f->findChild<QLabel*>(QStringLiteral("lbedCentruCost%1").arg(level));
+        ASSERT_NE(label, nullptr) << level;
+        EXPECT_EQ(!label->isHidden(), !type.isEmpty()) << level;
+        EXPECT_EQ(f->acCentruCost(level)->isVisible(), !type.isEmpty()) << level;
+        if (!type.isEmpty())
+            EXPECT_EQ(label->text(), type) << level;
+    }
+
+    press(f, "acNewMaster");
+    ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("LS-CC")));
+    ASSERT_TRUE(pv::test::PickDate(f, "edData", QDate(2026, 2, 1)));
+    QStringList offered;
+    QString choose;
+    QString startedOn = QStringLiteral("(not shown)");
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        startedOn = picker->Edit1->text();
+        ds::DataSet* list = picker->DataSet();
+        offered.clear();
+        for (list->first(); !list->eof(); list->next())
+            offered << list->fieldByName(QStringLiteral("CentruCost"))->asString();
+        if (choose.isEmpty())
+            return int(QDialog::Rejected);
+        QTest::keyClicks(picker->Edit1, choose);
+        picker->Choose();
+        return picker->result();
+    });
+    auto* button = f->findChild<QPushButton*>(QStringLiteral("edCentruCost1Button"));
+    ASSERT_NE(button, nullptr);
+    choose = scalar(QStringLiteral("select max(C.Name) from _C_CentruCost C inner join _C_TipCentruCost T on T.IdTipCentruCost = "
+                                   "C.IdTipCentruCost where C.IsActiv = 1 and T.Ordine = 1"))
+                 .toString();
+    f->ActionList1Update();
+    button->click();
+    EXPECT_EQ(offered.join(u';'),
+              rows(QStringLiteral("select C.Name from _C_CentruCost C inner join _C_TipCentruCost T on T.IdTipCentruCost = "
+                                  "C.IdTipCentruCost where C.IsActiv = 1 and T.Ordine = 1 order by C.Name"))
+                  .join(u';'))
+        << "the level's active centres only";
+    ds::DataSet* m = f->Contracts()->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("CentruCost1"))->asString(), choose);
+    // Opened again it starts on the centre chosen; a cancel keeps it.
+    const QString chosen = choose;
+    choose.clear();
+    button->click();
+    EXPECT_EQ(startedOn, chosen);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("CentruCost1"))->asString(), chosen);
+    {
+        pv::test::Said said(MessageButton::Ok);
+        press(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.isEmpty()) << said.lines.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select C.Name from _C_ContractLeasing L inner join _C_CentruCost C on C.IdCentruCost = "
+                                    "L.IdCentruCost1 where L.Numar = 'LS-CC'"))
+                  .toString(),
+              chosen);
+}
+
+// "Vezi exemplu" of the import dialog opens the example schedule beside
+// the program, which the import itself reads; without it the user is told.
+TEST_P(LeasingScreenTest, TheImportDialogShowsTheExampleScheduleBesideTheProgram)
+{
+    QFile shipped(QStringLiteral(PV_SOURCE_DIR "/app/Excel/Leasing.csv"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const auto rates = TFBOContracteLeasing::ParseSchedule(QString::fromUtf8(shipped.readAll()), shipped.fileName());
+    EXPECT_EQ(rates.size(), 3) << "the example is a schedule the import reads";
+
+    auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    ds::DataSet* m = f->Contracts()->Master();
+    if (!m->isActive())
+        m->open();
+    ASSERT_FALSE(m->isEmpty());
+    pv::test::OpenedDocuments documents;
+    QStringList& opened = documents.files;
+    bool fileAsked = false;
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) {
+        fileAsked = true;
+        return QString();
+    });
+    ScopedModalHook exampleDialog([](QDialog& d) {
+        auto* dialog = qobject_cast<TFFImportContracteLeasing*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->btnExemplu->click();
+        return dialog->result();
+    });
+    const QString example = QDir(programDir()).filePath(QStringLiteral("Excel/Leasing.csv"));
+    {
+        pv::test::Said said(MessageButton::Cancel);
+        f->acImportScadentar()->trigger();
+        EXPECT_TRUE(said.lines.join(u' ').contains(QStringLiteral("Leasing.csv nu exista"))) << said.lines.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(QDir(programDir()).mkpath(QStringLiteral("Excel")));
+    ASSERT_TRUE(shipped.copy(example));
+    {
+        pv::test::Said said(MessageButton::Cancel);
+        f->acImportScadentar()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty() || !said.lines.join(u' ').contains(QStringLiteral("nu exista")))
+            << said.lines.join(u'|').toStdString();
+    }
+    EXPECT_EQ(opened, QStringList{example});
+    EXPECT_FALSE(fileAsked) << "the example does not import";
 }
 
 PV_INSTANTIATE_DB_TEST(LeasingScreenTest);

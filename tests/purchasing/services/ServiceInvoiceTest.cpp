@@ -599,6 +599,34 @@ TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTa
     bo->Unconfirm();
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 0);
     EXPECT_EQ(rows(debtor.arg(takeOver)), QStringList{QStringLiteral("-120002|%1|0|1190").arg(client)});
+    // "Creaza factura similara": a new unconfirmed take-over of the same
+    // supplier and lines, without the supplier's number, with a debtor
+    // document of its own for the same client and sum; shown at once.
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acCloneazaFactura()->isVisible());
+    press(f, "acCloneazaFactura");
+    const int copy = bo->CurrentIdDocument();
+    ASSERT_NE(copy, takeOver);
+    ASSERT_GT(copy, 0);
+    const QString head = QStringLiteral("select D.IdTipTran, D.IdPartener, D.IsConfirmat, coalesce(D.NumarDocument, '-'), "
+                                        "(select count(*) from _ElemDocument E where E.IdSpatiu = D.IdSpatiu and E.IdDocument = "
+                                        "D.IdDocument), (select cast(round(sum(E.PretDoc * E.CantDoc)) as integer) from _ElemDocument E "
+                                        "where E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument) from _Document D "
+                                        "where D.IdDocument = %1");
+    const QString supplier = scalar(QStringLiteral("select IdPartener from _Document where IdDocument = %1").arg(takeOver)).toString();
+    EXPECT_EQ(rows(head.arg(copy)), QStringList{QStringLiteral("-120001|%1|0|-|1|1000").arg(supplier)});
+    EXPECT_EQ(rows(head.arg(takeOver)), QStringList{QStringLiteral("-120001|%1|0|PC-1|1|1000").arg(supplier)}) << "the original kept";
+    // What the client owes is recorded when the copy is confirmed.
+    EXPECT_EQ(rows(debtor.arg(copy)), QStringList{QStringLiteral("-120002|%1|0|").arg(client)});
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(C.ValDocument) as integer) from _DocumentXDocument X inner join _Document C "
+                                    "on C.IdSpatiu = X.IdSpatiuChild and C.IdDocument = X.IdDocumentChild where X.IdDocument = %1")
+                         .arg(copy))
+                  .toInt(),
+              1190);
+    EXPECT_NE(scalar(QStringLiteral("select IdDocumentChild from _DocumentXDocument where IdDocument = %1").arg(copy)),
+              scalar(QStringLiteral("select IdDocumentChild from _DocumentXDocument where IdDocument = %1").arg(takeOver)))
+        << "a debtor document of its own";
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), copy);
     // Listed with the take-overs, not with the service invoices: each list
     // as a freshly opened screen shows it.
     auto listed = [&](const char* action) {
