@@ -316,6 +316,54 @@ TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = 94010")).toInt(), 1);
 }
 
+TEST_P(ServiceInvoiceTest, ALetterTypedInTheClientBoxOpensTheClientPickerFilteredByIt)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    f->acNewMasterExecute();
+    f->edDataDocument()->setValue(today().date());
+    f->ActionList1Update();
+    int opened = 0;
+    QString filter;
+    QStringList listed;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFLookupForm*>(&d);
+        if (!picker || d.windowTitle() != QLatin1String("Client"))
+            return int(QDialog::Rejected);
+        ++opened;
+        filter = picker->edFiltrare1->text();
+        listed.clear();
+        ds::DataSet* clients = bo->Client();
+        for (clients->first(); !clients->eof(); clients->next())
+            listed << clients->fieldByName(QStringLiteral("NUME"))->asString();
+        clients->first();
+        clients->locate(QStringLiteral("IDFIRMA"), SrvClient);
+        picker->btnAdauga->click();
+        return int(QDialog::Accepted);
+    });
+    QWidget* box = f->findChild<QWidget*>(QStringLiteral("lcbClient"));
+    ASSERT_NE(box, nullptr);
+    // Moving in the box opens nothing; a letter opens the picker on it.
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(opened, 0);
+    QTest::keyClick(box, Qt::Key_B);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(filter, QStringLiteral("b"));
+    ASSERT_FALSE(listed.isEmpty());
+    for (const QString& name : listed)
+        EXPECT_TRUE(name.startsWith(QLatin1Char('B'), Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_LT(listed.size(), int(scalar(QStringLiteral("select count(*) from _Firma where IsClient = 1 and IsActiv = 1")).toInt()));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), SrvClient);
+    EXPECT_FALSE(bo->Client()->filtered()) << "the list is whole again";
+    // "..." shows the whole list, not the last letter's.
+    Click(f, "btnAlegeClient");
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(filter.isEmpty());
+    ScopedMessageHook drop([](const MessageRequest&) { return MessageButton::Yes; });
+    press(f, "acAnuleaza");
+}
+
 TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQueuesAMail)
 {
     auto* f = openInvoices();
