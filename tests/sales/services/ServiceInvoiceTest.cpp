@@ -28,6 +28,7 @@
 #include "sales/services/BODocServClient.h"
 #include "sales/services/FFacturaIesireServ.h"
 #include "tests/sales/services/ServiceFixture.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -314,6 +315,46 @@ TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
         << said.join(QLatin1Char('\n')).toStdString();
     press(f, "acAnuleaza");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = 94010")).toInt(), 1);
+}
+
+TEST_P(ServiceInvoiceTest, ANegativeInvoiceTakesNoCollectionAndLeavesItsWholeCreditOpen)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    Said said;
+    auto creditOf100 = [&] {
+        newInvoice(f);
+        addService(f, QStringLiteral("Consultanta"));
+        TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("-1"));
+        TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100"));
+        Type(f, "edProcDiscFact", QStringLiteral("0"));
+        Click(f, "chkConfirmat");
+    };
+    const QString confirmed = QStringLiteral("select count(*) from _Document where IdTipTran = -120002 and IsConfirmat = 1 "
+                                             "and IdPartener = %1").arg(SrvClient);
+    // A collection typed on a credit is refused by the save.
+    creditOf100();
+    auto* paid = Control<wdg::DBGrid>(f, "grdIncasari");
+    ASSERT_NE(paid, nullptr);
+    paid->setFocus();
+    QTest::keyClick(paid, Qt::Key_Insert);
+    ASSERT_TRUE(TypeInCell(paid, paid->currentIndex().row(), "Valoare", QStringLiteral("50")));
+    paid->commitEditor();
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!")))
+        << said.text();
+    EXPECT_EQ(scalar(confirmed).toInt(), 0);
+    press(f, "acAnuleaza");
+    // Without one it is saved, the whole credit open.
+    creditOf100();
+    said.lines.clear();
+    press(f, "acSalveaza");
+    ASSERT_EQ(scalar(confirmed).toInt(), 1) << said.text();
+    const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), Money::fromInt(-119));
+    EXPECT_EQ(moneyOf(QStringLiteral("select RestDePlata from _Factura where ") + key), Money::fromInt(-119));
 }
 
 TEST_P(ServiceInvoiceTest, ALetterTypedInTheClientBoxOpensTheClientPickerFilteredByIt)
