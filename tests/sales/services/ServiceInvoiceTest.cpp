@@ -28,6 +28,8 @@
 #include "sales/services/BODocServClient.h"
 #include "sales/services/FFacturaIesireServ.h"
 #include "tests/sales/services/ServiceFixture.h"
+#include "platform/report/ReportEngine.h"
+#include "shell/FBCommon.h"
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
@@ -467,6 +469,61 @@ TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQue
               (QStringList{QStringLiteral("SRV7.pdf"), QStringLiteral("SRV7_%1.pdf").arg(invoices[1])}))
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where email = 'factura@servicii.test'")).toInt(), 2);
+}
+
+// The client's own layout (its report suffix): the toolbar print and the
+// PDF export both take it, the general layout being absent.
+TEST_P(ServiceInvoiceTest, PrintAndPdfExportUseTheClientsOwnReportFile)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    Said said;
+    programConnection().execute(QStringLiteral("update _Client set SufixRpt = 'Ben' where IdFirma = %1").arg(SrvClient));
+    const int id = enterInvoice(f, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
+    programConnection().execute(QStringLiteral("update _Document set NumarDocument = 'SRV 9' where IdDocument = %1").arg(id));
+    const QDir reports(DataModuleReportFolder());
+    QDir().mkpath(reports.path());
+    for (const QString& name : reports.entryList({QStringLiteral("*BODocServClient*.rpt")}, QDir::Files))
+        QFile::remove(reports.filePath(name));
+    // The client's layout: the general one under another title.
+    QFile base(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/FBODocServClient.rpt"));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    QByteArray layout = base.readAll();
+    const QString title = QString::fromUtf8(layout).section(QStringLiteral("<text"), 1, 1).section(QLatin1Char('>'), 1, 1).section(QLatin1Char('<'), 0, 0);
+    ASSERT_FALSE(title.trimmed().isEmpty());
+    layout.replace(title.toUtf8(), "Factura client Beneficiar");
+    QFile own(reports.filePath(QStringLiteral("FBODocServClientBen.rpt")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(layout);
+    own.close();
+
+    QStringList previewed, texts;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout& l, const QString& name) {
+        previewed << name;
+        for (const auto& page : l.pages)
+            texts << page.texts();
+    });
+    press(f, "acTiparire");
+    TFBCommon::setReportPreviewer(previous);
+    EXPECT_EQ(previewed, QStringList{QStringLiteral("FBODocServClientBen")}) << said.text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Factura client Beneficiar"))) << texts.join(QLatin1Char('|')).toStdString();
+
+    // The export of the list's row: the same file makes the PDF.
+    if (f->InDetailView) {
+        f->ActionList1Update();
+        f->acMasterDetail()->trigger();
+    }
+    press(f, "acReciteste");
+    wdg::DBGrid* list = f->DBGrid1();
+    ASSERT_TRUE(invoiceOf(f)->Master()->locate(QStringLiteral("IdDocument"), id));
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(f->SelectedInvoices(), QList<int>{id});
+    said.lines.clear();
+    f->action("acExportPDF")->trigger();
+    EXPECT_EQ(QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files), QStringList{QStringLiteral("SRV 9.pdf")})
+        << said.text();
+    QFile::remove(own.fileName());
 }
 
 // Similar invoices of the selected rows at a date and a rate: a line priced
