@@ -15,11 +15,13 @@ public:
 
     QAction* acDeconfirmare() const { return m_acDeconfirmare; }
     QAction* acSterge() const { return m_acSterge; }
+    QAction* acCloneazaDocument() const { return m_acCloneaza; }
     void ActionList1Update() override;
 
 private:
     QAction* m_acDeconfirmare = nullptr;
     QAction* m_acSterge = nullptr;
+    QAction* m_acCloneaza = nullptr;
 };
 
 } // namespace pv
