@@ -1,6 +1,7 @@
 #include "sales/status/BODocumentTransfer.h"
 
 #include "framework/data/BOMaster.h"
+#include "framework/data/FBODictionary.h"
 #include "framework//data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
@@ -188,6 +189,15 @@ void TFBODocumentTransfer::RunOnDocument(const QString& procedure, db::Params p)
     p.set(QStringLiteral("@IdDocument"), TF(Master(), "IdDocument")->value());
     con.callProcedure(procedure, p);
     tran.commit();
+}
+
+void TFBODocumentTransfer::ShowDocumentMap()
+{
+    TFBODictionary* dictionary = FBODictionary();
+    if (!dictionary || !Master()->isActive() || Master()->isEmpty())
+        return;
+    dictionary->ShowDocumentMap(TF(Master(), "IdSpatiu")->asInteger(), TF(Master(), "IdDocument")->asInteger(), QStringLiteral("D"), 0,
+                                0);
 }
 
 bool TFBODocumentTransfer::AskOnCurrent(const QString& question)

@@ -21,6 +21,8 @@ public:
 
     QString GetMasterSQL() override;
     bool IsEditable() override;
+    // The document map of the current document.
+    void ShowDocumentMap() override;
 
     // "Deconfirmare" and "Sterge" of the list's current document.
     void UnconfirmTransferDocument();

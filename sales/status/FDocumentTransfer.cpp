@@ -36,6 +36,19 @@ TFFDocumentTransfer::TFFDocumentTransfer(QObject* owner) : TFFMasterDetail(owner
     LoadClassResource(this, &staticMetaObject);
 }
 
+bool TFFDocumentTransfer::IsDocumentForm()
+{
+    auto* bo = qobject_cast<TFBODocumentTransfer*>(BO);
+    return bo && bo->Master()->isActive() && !bo->Master()->isEmpty();
+}
+
+void TFFDocumentTransfer::ShowDocumentMap()
+{
+    TFFMasterDetail::ShowDocumentMap();
+    if (BO)
+        BO->ShowDocumentMap();
+}
+
 void TFFDocumentTransfer::ActionList1Update()
 {
     TFFMasterDetail::ActionList1Update();

@@ -153,7 +153,8 @@ namespace {
 
 // "Cloneaza documentul" on the list: asked, a date picked, an unconfirmed,
 // unnumbered copy with the lines and their values; a document of a type
-// not registered as transferred is refused by the database.
+// not registered as transferred is refused by the database. The document
+// map opens on the current document.
 TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
 {
     ApplicationExceptionHandler previous;
@@ -161,7 +162,9 @@ TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
     ASSERT_NE(f, nullptr);
     const QDate day(2026, 1, 15);
     int calendars = 0;
+    QStringList windows;
     pv::ScopedModalHook calendar([&](QDialog& d) {
+        windows << QString::fromLatin1(d.metaObject()->className());
         auto* pick = qobject_cast<TFFPickDate*>(&d);
         if (!pick)
             return int(QDialog::Rejected);
@@ -202,6 +205,16 @@ TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
         << said.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(scalar(copies).toInt(), 1);
     exec(QStringLiteral("update _ElemDictionar set IdDic = -600 where IdElemDic = -1005"));
+
+    // The main window's document map shows the list's current document.
+    windows.clear();
+    mainForm().UpdateDocumentActions();
+    QAction* map = mainForm().CatalogueAction(QStringLiteral("acNavigate"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isEnabled());
+    map->trigger();
+
+    EXPECT_EQ(windows, QStringList{QStringLiteral("pv::TFFNavigareDocumente")}) << said.join(QLatin1Char('|')).toStdString();
     SetApplicationExceptionHandler(previous);
 }
 
