@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QBoxLayout>
 #include <QToolBar>
 
 #include "framework/data/Resource.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/DBGrid.h"
 #include "sales/bonuses/BOAcordareBonus.h"
+#include "sales/bonuses/BonusGroupTree.h"
 
 namespace pv {
 
@@ -36,6 +39,33 @@ TFFAcordareBonus::TFFAcordareBonus(QObject* owner) : TFFMasterDetail(owner)
     ToolBar2()->addAction(m_acDeconfirmare);
     ToolBar2()->addAction(m_acStergere);
     LoadClassResource(this, &staticMetaObject);
+    // The person groups below the lines grid, following its lines.
+    m_groups = new sales::BonusGroupTree(DBGrid2()->parentWidget());
+    if (auto* box = qobject_cast<QBoxLayout*>(DBGrid2()->parentWidget()->layout()))
+        box->insertWidget(box->indexOf(DBGrid2()) + 1, m_groups);
+    auto* expand = new QAction(QStringLiteral("Expandeaza tot"), this);
+    expand->setObjectName(QStringLiteral("acExpandeazaTot"));
+    connect(expand, &QAction::triggered, m_groups, &QTreeView::expandAll);
+    auto* collapse = new QAction(QStringLiteral("Restrange tot"), this);
+    collapse->setObjectName(QStringLiteral("acRestrangeTot"));
+    connect(collapse, &QAction::triggered, m_groups, &QTreeView::collapseAll);
+    for (QWidget* w : {static_cast<QWidget*>(DBGrid2()), static_cast<QWidget*>(m_groups)}) {
+        w->addAction(expand);
+        w->addAction(collapse);
+        w->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    // A calculation shows the groups collapsed.
+    connect(m_acCalcul, &QAction::triggered, m_groups, [this] {
+        m_groups->refresh();
+        m_groups->collapseAll();
+    });
+}
+
+void TFFAcordareBonus::FormCreate()
+{
+    TFFMasterDetail::FormCreate();
+    if (auto* bo = qobject_cast<TFBOAcordareBonus*>(BO))
+        m_groups->setLines(bo->Detail());
 }
 
 void TFFAcordareBonus::ActionList1Update()

@@ -1,5 +1,7 @@
 #include "sales/contracts/BOContractClient.h"
 
+#include "ledger/accounts/CostCentrePicker.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -403,7 +405,7 @@ bool TFBOContractClient::ChooseDelegate()
     return contractfiles::ChooseDelegate(this, m_delegatePicker, Component<ds::DataSet>(QStringLiteral("Delegati")), Master());
 }
 
-bool TFBOContractClient::ChooseContractCostCentre(int Level)
+bool TFBOContractClient::ChooseContractCostCentre(int Level, QChar Key)
 {
     if (Level < 1 || Level > 4 || !ProgramConnection())
         return false;
@@ -413,11 +415,24 @@ bool TFBOContractClient::ChooseContractCostCentre(int Level)
     centres->open();
     if (centres->isEmpty())
         return false;
-    std::unique_ptr<TFFLookupForm> picker(
-        TFFLookupForm::Create1(this, true, QStringLiteral("CentruCost"), QStringLiteral("Alegere cont"), centres));
-    if (RunModal(*picker) != QDialog::Accepted || centres->isEmpty())
-        return false;
+    if (!m_costCentrePicker) {
+        m_costCentrePicker = new TFFAlegereCentruCost(this);
+        m_costCentrePicker->OnLocateName = LocateOnField(centres, QStringLiteral("CentruCost"));
+        m_costCentrePicker->OnLocateCode = LocateOnField(centres, QStringLiteral("Cod"));
+    }
     ds::DataSet* m = Master();
+    // A typed character starts the name search; the button starts on the
+    // name the contract has at that level.
+    QString current;
+    if (Key >= QLatin1Char('0') && Key <= QLatin1Char('z')) {
+        m_costCentrePicker->InitialKey = Key;
+    } else {
+        m_costCentrePicker->InitialKey = QChar();
+        if (m->isActive() && !m->isEmpty())
+            current = m->fieldByName(QStringLiteral("CentruCost%1").arg(Level))->asString();
+    }
+    if (!PickCostCentre(*m_costCentrePicker, *centres, current, QStringLiteral("0")) || centres->isEmpty())
+        return false;
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("IdCentruCost%1").arg(Level))->setValue(CF(centres, "IdCentruCost")->value());
     m->fieldByName(QStringLiteral("CentruCost%1").arg(Level))->setValue(CF(centres, "CentruCost")->value());

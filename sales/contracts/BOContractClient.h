@@ -15,6 +15,7 @@
 namespace pv {
 
 class TFFLookupForm;
+class TFFAlegereCentruCost;
 class TQivClientDataSet;
 
 class TFBOContractClient : public TFBOMasterDetail {
@@ -47,7 +48,9 @@ public:
 
     // --- one contract
     bool ChooseDelegate();
-    bool ChooseContractCostCentre(int Level);
+    // The cost centre of a level (1-4) in the tree of that level's centres;
+    // Key, a character typed into the level's box, starts the name search.
+    bool ChooseContractCostCentre(int Level, QChar Key = QChar());
     // Attachments are stored at once for a saved contract.
     void AddAttachment(const QString& FileName);
     void ReloadAttachment(const QString& FileName);
@@ -95,6 +98,7 @@ private:
     bool m_valuing = false;
     TFFLookupForm* m_servicePicker = nullptr;
     TFFLookupForm* m_delegatePicker = nullptr;
+    TFFAlegereCentruCost* m_costCentrePicker = nullptr;
 };
 
 } // namespace pv

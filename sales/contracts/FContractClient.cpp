@@ -17,6 +17,7 @@
 #include "framework/forms/PickDate.h"
 #include "platform/widgets/DBGrid.h"
 #include "sales/contracts/BOContractClient.h"
+#include "sales/invoices/ClientInvoiceSteps.h"
 #include "sales/services/FFacturaIesireServ.h"
 
 namespace pv {
@@ -90,6 +91,21 @@ void TFFContractClient::FormCreate()
     acActiuniDocument()->setVisible(true);
     if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
         sep->setVisible(true);
+    // A character typed into a level's cost-centre box opens that level's
+    // tree with the name search started on it.
+    for (int level = 1; level <= 4; ++level)
+        sales::steps::OpenOnTypedKey(
+            findChild<QWidget*>(QStringLiteral("edCentruCost%1").arg(level)),
+            [this, level] {
+                ActionList1Update();
+                QAction* a = action(QStringLiteral("acCentruCost%1").arg(level).toLatin1().constData());
+                TFBOContractClient* bo = Contract();
+                return a && a->isEnabled() && bo && bo->Master()->isActive() && !bo->Master()->isEmpty();
+            },
+            [this, level](const QString& typed) {
+                if (TFBOContractClient* bo = Contract())
+                    bo->ChooseContractCostCentre(level, typed.at(0));
+            });
     TFBOContractClient* bo = Contract();
     if (m_models && bo && bo->qRapoarte()) {
         ds::DataSet* titles = bo->qRapoarte();

@@ -53,6 +53,32 @@ void collectionsOfInvoice(ProcCall& call)
                         {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}}));
 }
 
+// _DoDocFinClientMinus: the financial side of a negative invoice (a credit
+// to the client). The screen checks the collections typed on an invoice
+// only while something is owed, so here a negative invoice refuses them:
+// a collection against a credit would leave the client owed more than the
+// invoice gives back. What stays open is the whole credit, for the
+// allocations. The invoice must be there and confirmed in this save.
+void negativeInvoiceFinance(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const auto key = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                             {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
+    const db::ResultSet head = con.select(QStringLiteral("select D.IsConfirmat, F.ValDePlata from _Document D inner join _Factura F "
+                                                         "on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                                                         "where D.IdSpatiu = :s and D.IdDocument = :d"),
+                                          key);
+    if (head.isEmpty())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (head.rows[0][0].toInt() != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    if (moneyOf(head.rows[0][1]) >= Money())
+        return;
+    if (con.scalar(QStringLiteral("select count(*) from _FacturaXIncasare where IdSpatiu = :s and IdDocument = :d"), key).toInt() > 0)
+        throw DbError(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!"));
+    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata where IdSpatiu = :s and IdDocument = :d"), key);
+}
+
 // A copy of a service invoice dated @DataDocument. With a rate above 0 the
 // copy is at that rate: its lines with a currency price are priced again
 // from it (rate x currency price); 0 keeps the source's prices.
@@ -372,6 +398,7 @@ void RegisterServiceContractProcedures()
     using namespace contractprocs;
     auto& r = db::ProcedureRegistry::instance();
     r.add(def("_DoDocFinanciarIncasare", documentKeyParams(), collectionsOfInvoice));
+    r.add(def("_DoDocFinClientMinus", documentKeyParams(), negativeInvoiceFinance));
     r.add(def("_C_CloneazaFacturaMultiplu",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@DataDocument", FieldType::DateTime),
                {QStringLiteral("@IdDocumentNew"), FieldType::Integer, ParamDirection::InputOutput, 0, {}},

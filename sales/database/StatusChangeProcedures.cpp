@@ -4,8 +4,10 @@
 // another document changed since it was picked (its status is no longer
 // the line's old one) is refused by name, so two documents never switch
 // the same invoice on the same old status.
+// _C_CloneazaDocumentTransfer copies a transferred document under a date.
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
+#include "sales/database/SalesInvoiceCopy.h"
 #include "sales/database/SalesProcedureGroups.h"
 
 namespace pv::sales {
@@ -59,11 +61,97 @@ void doDocumentStatus(ProcCall& call)
     }
 }
 
+// Copies the rows of `table` that `where` selects (with `key`), every
+// column as it is but those of `replaced` (column -> value). Returns how
+// many rows it copied. Whatever columns a table of another piece of the
+// program carries, they go with the copy.
+int copyRows(Connection& con, const QString& table, const QString& where, const db::Params& key,
+             const QList<QPair<QString, QVariant>>& replaced)
+{
+    const db::ResultSet rows = con.select(QStringLiteral("select * from %1 where %2").arg(table, where), key);
+    for (const auto& row : rows.rows) {
+        QStringList names, marks;
+        db::Params values;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QString name = rows.columns[c].name;
+            QVariant value = row[c];
+            for (const auto& [column, with] : replaced)
+                if (column.compare(name, Qt::CaseInsensitive) == 0)
+                    value = with;
+            names << name;
+            marks << QStringLiteral(":c%1").arg(c);
+            values.set(QStringLiteral("c%1").arg(c), value);
+        }
+        con.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    values);
+    }
+    return rows.rowCount();
+}
+
+// _C_CloneazaDocumentTransfer (@IdSpatiu, @IdDocument, @DataDocument): an
+// unconfirmed, unnumbered copy of a transferred document (a type
+// registered in dictionary -600) dated @DataDocument: its head and invoice
+// rows, its lines with their VAT codes and values, and its own location.
+// The new id is the output @IdDocumentNew.
+void cloneTransferDocument(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
+    const qint64 source = call.inInt(QStringLiteral("@IdDocument"));
+    const auto key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), source}});
+    const QVariant type = con.scalar(QStringLiteral("select D.IdTipTran from _Document D inner join _ElemDictionar E "
+                                                    "on E.IdElemDic = D.IdTipTran and E.IdDic = -600 "
+                                                    "where D.IdSpatiu = :s and D.IdDocument = :d"),
+                                     key);
+    if (type.isNull())
+        throw DbError(QStringLiteral("Documentul %1 nu este un document transferat!").arg(source));
+    QVariant date = call.in(QStringLiteral("@DataDocument"));
+    if (date.isNull() || !date.isValid())
+        date = con.scalar(QStringLiteral("select current_date"));
+    const qint64 id = invoiceprocs::nextId(con, QStringLiteral("Document"));
+    const QString head = QStringLiteral("IdSpatiu = :s and IdDocument = :d");
+    copyRows(con, QStringLiteral("_Document"), head, key,
+             {{QStringLiteral("IdDocument"), id},
+              {QStringLiteral("DataDocument"), date},
+              {QStringLiteral("IsConfirmat"), 0},
+              {QStringLiteral("IsAnulat"), 0},
+              {QStringLiteral("DataConfirmare"), QVariant()},
+              {QStringLiteral("Numar"), QVariant()},
+              {QStringLiteral("NumarDocument"), QVariant()},
+              {QStringLiteral("DataIntroducere"), con.scalar(QStringLiteral("select getdate()"))}});
+    for (const char* table : {"_Factura", "_FacturaIn", "_FacturaOut"})
+        copyRows(con, QLatin1String(table), head, key, {{QStringLiteral("IdDocument"), id}});
+    const auto lines = con.select(QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d "
+                                                 "order by IdElemDocument"),
+                                  key);
+    for (const auto& row : lines.rows) {
+        const qint64 line = invoiceprocs::nextId(con, QStringLiteral("ElemDocument"));
+        const auto lineKey = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), row[0]}});
+        const QString one = QStringLiteral("IdSpatiu = :s and IdElemDocument = :e");
+        copyRows(con, QStringLiteral("_ElemDocument"), one, lineKey,
+                 {{QStringLiteral("IdElemDocument"), line}, {QStringLiteral("IdDocument"), id}});
+        for (const char* table : {"_ElemDocumentFactura", "_ElemDocumentValoare"})
+            copyRows(con, QLatin1String(table), one, lineKey, {{QStringLiteral("IdElemDocument"), line}});
+    }
+    invoiceprocs::registerPrimary(con, spatiu, id,
+                                  con.scalar(QStringLiteral("select min(IdLocatie) from _C_DocXDocument where IdSpatiu = :s "
+                                                            "and IdDocument = :d"),
+                                             key));
+    call.setOut(QStringLiteral("@IdDocumentNew"), id);
+}
+
 } // namespace statusdb
 
 void RegisterStatusChangeProcedures()
 {
-    db::ProcedureRegistry::instance().add(def("_C_DoDocumentStatus", documentKeyParams(), statusdb::doDocumentStatus));
+    auto& r = db::ProcedureRegistry::instance();
+    r.add(def("_C_DoDocumentStatus", documentKeyParams(), statusdb::doDocumentStatus));
+    r.add(def("_C_CloneazaDocumentTransfer",
+              {pv::database::procedures::in("@IdSpatiu", db::FieldType::Integer),
+               pv::database::procedures::in("@IdDocument", db::FieldType::Integer),
+               pv::database::procedures::in("@DataDocument", db::FieldType::DateTime),
+               {QStringLiteral("@IdDocumentNew"), db::FieldType::Integer, db::ParamDirection::InputOutput, 0, {}}},
+              statusdb::cloneTransferDocument));
 }
 
 } // namespace pv::sales

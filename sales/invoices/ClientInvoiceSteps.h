@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 #include "framework/data/BO.h"
 #include "platform/db/Money.h"
 
@@ -58,6 +60,18 @@ void CheckLineCostCentres(TFBODoc& Bo);
 
 // The delivering person, picked among the persons ("Alegeti delegatul").
 bool ChooseDelegate(TFBODoc& Bo, ds::DataSet* Persons, TFFLookupForm*& Picker);
+// The client of a client document, picked in the lookup over Clients
+// (created once, captioned Caption, filtered on "Nume"); a character the
+// user typed into the client box (Typed) is its first filter text. On OK
+// the head goes to edit and IdPartener := the chosen IDFIRMA, which runs
+// the document's partner rules. The list's filter is off afterwards,
+// whatever the answer.
+bool ChooseClient(TFBODoc& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
+                  const QString& Typed = QString());
+// A character typed into Box (or the editor inside it) runs Open with that
+// character instead of reaching the box, while Enabled says the box may
+// change; other keys (arrows, tab, shortcuts) go on as usual.
+void OpenOnTypedKey(QWidget* Box, std::function<bool()> Enabled, std::function<void(const QString&)> Open);
 // A confirmed invoice whose client has collections not yet allocated
 // offers (Ask) and opens the collection allocation for that client.
 bool OfferAdvanceAllocation(TFBODoc& Bo, ds::DataSet* OpenCollections, bool Ask);

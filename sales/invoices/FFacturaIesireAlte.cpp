@@ -105,6 +105,14 @@ void TFFFacturaIesireAlte::FormCreate()
     bo->SetSeriesMode(k.series && invoiceform::setting(QStringLiteral("Serii factura client"), QStringLiteral("0")).trimmed() == QLatin1String("1"));
     if (QWidget* series = findChild<QWidget*>(QStringLiteral("lcbSerie")))
         series->setVisible(bo->SeriesMode);
+    // A character typed into the client box opens the client picker on it.
+    sales::steps::OpenOnTypedKey(
+        findChild<QWidget*>(QStringLiteral("lcbClient")),
+        [this] {
+            ActionList1Update();
+            return m_acClient->isEnabled();
+        },
+        [this](const QString& typed) { ChooseClient(typed); });
     DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The list's menu: copies of invoices, their PDF, e-mail and printing.
     if (k.idTipTran == sales::TipFacturaClient)
@@ -314,24 +322,12 @@ void TFFFacturaIesireAlte::acGenereazaFacturaExecute()
     }
 }
 
-void TFFFacturaIesireAlte::acAlegeClientExecute()
+void TFFFacturaIesireAlte::acAlegeClientExecute() { ChooseClient(QString()); }
+
+void TFFFacturaIesireAlte::ChooseClient(const QString& Typed)
 {
-    TFBOFacturaIesireAlte* bo = Invoice();
-    if (!bo)
-        return;
-    ds::DataSet* clients = bo->Client();
-    if (!clients->isActive())
-        clients->open();
-    if (!m_clientPicker)
-        m_clientPicker = TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Nume"), clients);
-    const bool chosen = RunModal(*m_clientPicker) == QDialog::Accepted && !clients->isEmpty();
-    const QVariant id = chosen ? clients->fieldByName(QStringLiteral("IDFIRMA"))->value() : QVariant();
-    clients->setFiltered(false);
-    if (!chosen)
-        return;
-    ds::DataSet* m = bo->Master();
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdPartener"))->setValue(id);
+    if (TFBOFacturaIesireAlte* bo = Invoice())
+        sales::steps::ChooseClient(*bo, bo->Client(), m_clientPicker, QStringLiteral("Nume"), Typed);
 }
 
 void TFFFacturaIesireAlte::acCreeazaMachetaExecute()

@@ -51,6 +51,9 @@ public:
     Q_INVOKABLE void acGenerareComandaExecute();
     Q_INVOKABLE void acGenereazaFacturaExecute();
     Q_INVOKABLE void acAlegeClientExecute();
+    // The client picker, with Typed (a character typed into the client
+    // box) as its first filter text.
+    void ChooseClient(const QString& Typed);
     Q_INVOKABLE void acCreeazaMachetaExecute();
     Q_INVOKABLE void acAlocarePerioadaExecute();
 

@@ -421,6 +421,7 @@ void TFBODocServClient::BOManager__AfterUpdatesTranServClient()
     if (!documents::FlagSet(Master(), "IsConfirmat"))
         return;
     RunDocumentProcedure(QStringLiteral("spDoCredit"), {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("F")}});
+    RunDocumentProcedure(QStringLiteral("spDoDocFinanciarNegativ"));
     RunDocumentProcedure(QStringLiteral("spCheckNumarDocument"));
 }
 

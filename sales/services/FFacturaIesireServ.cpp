@@ -80,6 +80,14 @@ void TFFFacturaIesireServ::FormCreate()
     bo->SetSeriesMode(series);
     if (QWidget* w = findChild<QWidget*>(QStringLiteral("lcbSerie")))
         w->setVisible(series);
+    // A character typed into the client box opens the client picker on it.
+    sales::steps::OpenOnTypedKey(
+        findChild<QWidget*>(QStringLiteral("lcbClient")),
+        [this] {
+            ActionList1Update();
+            return action("acAlegeClient")->isEnabled();
+        },
+        [this](const QString& typed) { ChooseClient(typed); });
     // The line VAT is typed only where the setting allows it.
     if (wdg::GridColumn* vat = DBGrid2()->columns().find(QStringLiteral("ValTVA")))
         vat->setReadOnly(bo->Option("TVAEditabilLinie") != 1);
@@ -237,24 +245,12 @@ void TFFFacturaIesireServ::acTrimitePDFemailExecute()
                    QStringLiteral("Facturile au fost trimise."));
 }
 
-void TFFFacturaIesireServ::acAlegeClientExecute()
+void TFFFacturaIesireServ::acAlegeClientExecute() { ChooseClient(QString()); }
+
+void TFFFacturaIesireServ::ChooseClient(const QString& Typed)
 {
-    TFBODocServClient* bo = Invoice();
-    if (!bo)
-        return;
-    ds::DataSet* clients = bo->Client();
-    if (!clients->isActive())
-        clients->open();
-    if (!m_clientPicker)
-        m_clientPicker = TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Client"), clients);
-    const bool chosen = RunModal(*m_clientPicker) == QDialog::Accepted && !clients->isEmpty();
-    const QVariant id = chosen ? clients->fieldByName(QStringLiteral("IDFIRMA"))->value() : QVariant();
-    clients->setFiltered(false);
-    if (!chosen)
-        return;
-    ds::DataSet* m = bo->Master();
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdPartener"))->setValue(id);
+    if (TFBODocServClient* bo = Invoice())
+        sales::steps::ChooseClient(*bo, bo->Client(), m_clientPicker, QStringLiteral("Client"), Typed);
 }
 
 void TFFFacturaIesireServ::acCreeazaMachetaExecute()

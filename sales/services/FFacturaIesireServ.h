@@ -36,6 +36,9 @@ public:
     Q_INVOKABLE void acExportPDFExecute();
     Q_INVOKABLE void acTrimitePDFemailExecute();
     Q_INVOKABLE void acAlegeClientExecute();
+    // The client picker, with Typed (a character typed into the client
+    // box) as its first filter text.
+    void ChooseClient(const QString& Typed);
     Q_INVOKABLE void acCreeazaMachetaExecute();
 
 private:

@@ -1,12 +1,14 @@
 #include "sales/status/BODocumentTransfer.h"
 
 #include "framework/data/BOMaster.h"
+#include "framework/data/FBODictionary.h"
 #include "framework//data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/forms/PickDate.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -179,24 +181,34 @@ void TFBODocumentTransfer::BOManager__AfterUpdatesTran()
     RequireProgramConnection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
 }
 
-void TFBODocumentTransfer::RunOnDocument(const QString& procedure)
+void TFBODocumentTransfer::RunOnDocument(const QString& procedure, db::Params p)
 {
     db::Connection& con = RequireProgramConnection();
     db::TransactionScope tran(con);
-    db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), TF(Master(), "IdSpatiu")->value());
     p.set(QStringLiteral("@IdDocument"), TF(Master(), "IdDocument")->value());
     con.callProcedure(procedure, p);
     tran.commit();
 }
 
+void TFBODocumentTransfer::ShowDocumentMap()
+{
+    TFBODictionary* dictionary = FBODictionary();
+    if (!dictionary || !Master()->isActive() || Master()->isEmpty())
+        return;
+    dictionary->ShowDocumentMap(TF(Master(), "IdSpatiu")->asInteger(), TF(Master(), "IdDocument")->asInteger(), QStringLiteral("D"), 0,
+                                0);
+}
+
+bool TFBODocumentTransfer::AskOnCurrent(const QString& question)
+{
+    return Master()->isActive() && !Master()->isEmpty()
+           && TranslatedMessageDlg(question, MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes;
+}
+
 void TFBODocumentTransfer::UnconfirmTransferDocument()
 {
-    if (!Master()->isActive() || Master()->isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti sa deconfirmati documentul?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
+    if (!AskOnCurrent(QStringLiteral("Doriti sa deconfirmati documentul?")))
         return;
     const QVariant id = TF(Master(), "IdDocument")->value();
     RunOnDocument(QStringLiteral("_DeconfirmareDocument"));
@@ -206,13 +218,22 @@ void TFBODocumentTransfer::UnconfirmTransferDocument()
     TranslatedMessageDlg(QStringLiteral("Documentul a fost deconfirmat cu succes!"));
 }
 
+void TFBODocumentTransfer::CloneTransferDocument()
+{
+    if (!AskOnCurrent(QStringLiteral("Doriti sa creati o factura similara?")))
+        return;
+    const QDate date = PickDate();
+    if (!date.isValid())
+        return;
+    db::Params p;
+    p.set(QStringLiteral("@DataDocument"), QDateTime(date, QTime()));
+    p.set(QStringLiteral("@IdDocumentNew"), 0);
+    RunOnDocument(QStringLiteral("_C_CloneazaDocumentTransfer"), p);
+}
+
 void TFBODocumentTransfer::DeleteTransferDocument()
 {
-    if (!Master()->isActive() || Master()->isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti stergerea definitiva a documentului?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
+    if (!AskOnCurrent(QStringLiteral("Doriti stergerea definitiva a documentului?")))
         return;
     RunOnDocument(QStringLiteral("_DeleteDocument"));
     TranslatedMessageDlg(QStringLiteral("Documentul s-a sters cu succes!"));

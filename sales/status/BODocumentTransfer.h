@@ -9,6 +9,7 @@
 // had before. A month closed to notes refuses the save.
 
 #include "framework/data/BOMasterDetail.h"
+#include "platform/db/Connection.h"
 
 namespace pv {
 
@@ -20,10 +21,15 @@ public:
 
     QString GetMasterSQL() override;
     bool IsEditable() override;
+    // The document map of the current document.
+    void ShowDocumentMap() override;
 
     // "Deconfirmare" and "Sterge" of the list's current document.
     void UnconfirmTransferDocument();
     void DeleteTransferDocument();
+    // "Cloneaza documentul": an unconfirmed copy of the current document
+    // at a date picked in the calendar (the list is not read again).
+    void CloneTransferDocument();
 
     Q_INVOKABLE void BOManagerInitializeDictionary();
     Q_INVOKABLE void BOManager__BeforeUpdatesTransfer();
@@ -42,7 +48,11 @@ public:
 
 private:
     void LineValues(ds::DataSet* d);
-    void RunOnDocument(const QString& procedure);
+    // A current document and a Yes to the question.
+    bool AskOnCurrent(const QString& question);
+    // The procedure on the current document (its key added to p), in a
+    // transaction of its own.
+    void RunOnDocument(const QString& procedure, db::Params p = db::Params());
     bool m_guard = false;
 };
 

@@ -29,9 +29,24 @@ TFFDocumentTransfer::TFFDocumentTransfer(QObject* owner) : TFFMasterDetail(owner
     };
     m_acDeconfirmare = action("acDeconfirmare", "Deconfirmare", &TFBODocumentTransfer::UnconfirmTransferDocument);
     m_acSterge = action("acSterge", "Sterge", &TFBODocumentTransfer::DeleteTransferDocument);
+    m_acCloneaza = action("acCloneazaDocument", "Cloneaza documentul", &TFBODocumentTransfer::CloneTransferDocument);
     ToolBar2()->addAction(m_acDeconfirmare);
     ToolBar2()->addAction(m_acSterge);
+    ToolBar2()->addAction(m_acCloneaza);
     LoadClassResource(this, &staticMetaObject);
+}
+
+bool TFFDocumentTransfer::IsDocumentForm()
+{
+    auto* bo = qobject_cast<TFBODocumentTransfer*>(BO);
+    return bo && bo->Master()->isActive() && !bo->Master()->isEmpty();
+}
+
+void TFFDocumentTransfer::ShowDocumentMap()
+{
+    TFFMasterDetail::ShowDocumentMap();
+    if (BO)
+        BO->ShowDocumentMap();
 }
 
 void TFFDocumentTransfer::ActionList1Update()
@@ -41,6 +56,7 @@ void TFFDocumentTransfer::ActionList1Update()
     const bool current = bo && bo->Master()->isActive() && !bo->Master()->isEmpty();
     m_acSterge->setVisible(!InDetailView);
     m_acSterge->setEnabled(current);
+    m_acCloneaza->setEnabled(current);
     const bool confirmed = current && bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1;
     m_acDeconfirmare->setVisible(!InDetailView && confirmed);
     m_acDeconfirmare->setEnabled(confirmed);

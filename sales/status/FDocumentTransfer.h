@@ -15,11 +15,17 @@ public:
 
     QAction* acDeconfirmare() const { return m_acDeconfirmare; }
     QAction* acSterge() const { return m_acSterge; }
+    QAction* acCloneazaDocument() const { return m_acCloneaza; }
     void ActionList1Update() override;
+    // A document is shown while the list has one; the main window's
+    // document map is the current document's.
+    bool IsDocumentForm() override;
+    void ShowDocumentMap() override;
 
 private:
     QAction* m_acDeconfirmare = nullptr;
     QAction* m_acSterge = nullptr;
+    QAction* m_acCloneaza = nullptr;
 };
 
 } // namespace pv

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QTreeWidget>
 
 #include "framework/data/MessageHook.h"
 #include "platform/dataset/DataSet.h"
@@ -13,6 +14,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "sales/bonuses/BOAcordareBonus.h"
+#include "sales/bonuses/BonusGroupTree.h"
 #include "sales/bonuses/FAcordareBonus.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -171,6 +173,27 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
     const std::string expected = QStringList{QStringLiteral("Agent Doi|F99506|Bonus Z|666639|399983|500|13333|Bonus agent nou|La incasare|incasat"),
                                QStringLiteral("Agent Unu|F99501|Bonus X|3333300|1000000|1000|233330|Bonus vanzari|La facturare|")}.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storedLines(QStringLiteral("Martie")), expected);
+    // The lines by person, each with its total, collapsed after the
+    // calculation; "Expandeaza tot" opens them.
+    sales::BonusGroupTree* groups = f->PersonGroups();
+    ASSERT_NE(groups, nullptr);
+    const auto groupTexts = [&] {
+        QStringList out;
+        for (int i = 0; i < groups->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* g = groups->topLevelItem(i);
+            out << g->text(0) + QLatin1Char('|') + g->text(9) + QLatin1Char('|') + QString::number(g->childCount())
+                       + (g->isExpanded() ? QStringLiteral("|open") : QString());
+        }
+        return out;
+    };
+    EXPECT_EQ(groupTexts(), (QStringList{QStringLiteral("Agent Doi|Total bonus: 1.33|1"), QStringLiteral("Agent Unu|Total bonus: 23.33|1")}));
+    QAction* expandAll = f->findChild<QAction*>(QStringLiteral("acExpandeazaTot"));
+    ASSERT_NE(expandAll, nullptr);
+    expandAll->trigger();
+    EXPECT_EQ(groupTexts(),
+              (QStringList{QStringLiteral("Agent Doi|Total bonus: 1.33|1|open"), QStringLiteral("Agent Unu|Total bonus: 23.33|1|open")}));
+    ASSERT_EQ(groups->topLevelItemCount(), 2);
+    EXPECT_EQ(groups->topLevelItem(1)->child(0)->text(2), QStringLiteral("F99501"));
 
     // A percent typed on a line: (333.33 - 100) x 20 % = 46.666.
     ds::DataSet* d = f->dsDetail()->dataSet();
@@ -178,6 +201,7 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
     TypeInCell(f->DBGrid2(), d->recNo() - 1, "Procent", QStringLiteral("20"));
     f->ActionList1Update();  // as the form's idle update does
     f->acSalveaza()->trigger();
+    EXPECT_EQ(groupTexts().value(1), QStringLiteral("Agent Unu|Total bonus: 46.67|1|open")) << "the group follows the line";
     const std::string edited = QStringList{QStringLiteral("Agent Doi|F99506|Bonus Z|666639|399983|500|13333|Bonus agent nou|La incasare|incasat"),
                                            QStringLiteral("Agent Unu|F99501|Bonus X|3333300|1000000|2000|466660|Bonus vanzari|La facturare|")}
                                    .join(QLatin1Char('\n')).toStdString();

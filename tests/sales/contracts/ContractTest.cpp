@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidgetItem>
+#include <QTreeWidgetItemIterator>
+
+#include "platform/widgets/DTDBTreeView.h"
 #include <zip.h>
 
 #include "framework/data/FilterClientDataset.h"
@@ -20,6 +25,7 @@
 #include "framework/forms/PickDate.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/widgets/DBGrid.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "sales/contracts/BOContractClient.h"
 #include "sales/contracts/FContractClient.h"
 #include "sales/services/BODocServClient.h"
@@ -277,6 +283,59 @@ TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftO
     // The ended line is left out: 81 and its VAT 15.39.
     EXPECT_EQ(text(QStringLiteral("select BazaImpozitare, ValTVA, ValDePlata, ValDiscTot from _ContractPartener where Numar = 'C-9'")),
               QStringList{QStringLiteral("81|15.39|96.39|19")});
+}
+
+TEST_P(ContractTest, ALevelsCostCentreIsChosenInItsTreeAndATypedLetterStartsTheSearch)
+{
+    auto& con = programConnection();
+    // Level 1 holds a parent with a child and a centre under a parent of
+    // another type (shown at the root); level 2's centres stay out.
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values (94201, 'Zona', 1, 1)"));
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values (94202, 'Proiect', 1, 2)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv, IdP) values "
+                               "(94211, 94201, 'Nord', 1, 0), (94212, 94201, 'Nord-Est', 1, 94211), (94213, 94201, 'Sud', 1, 94221), "
+                               "(94221, 94202, 'Sediu', 1, 0)"));
+    contract(94105, QStringLiteral("C-CC"), {{SrvService, 1, 10, false}});
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94105));
+    QStringList shown;
+    QString search;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->FormShow();
+        search = picker->Edit1->text();
+        // The tree's roots, and the centres of the list (the child under
+        // its parent).
+        shown.clear();
+        for (int i = 0; i < picker->DTClientTree1->topLevelItemCount(); ++i)
+            shown << picker->DTClientTree1->topLevelItem(i)->text(0);
+        ds::DataSet* centres = picker->DataSource1->dataSet();
+        for (centres->first(); !centres->eof(); centres->next())
+            if (centres->fieldByName(QStringLiteral("IdP"))->asInteger() != 0)
+                shown << centres->fieldByName(QStringLiteral("CentruCost"))->asString() + QLatin1String(" in ")
+                             + QString::number(centres->fieldByName(QStringLiteral("IdP"))->asInteger());
+        // The user picks "Nord-Est".
+        ds::DataSet* list = picker->DataSource1->dataSet();
+        return list && list->locate(QStringLiteral("CentruCost"), QStringLiteral("Nord-Est")) ? int(QDialog::Accepted)
+                                                                                            : int(QDialog::Rejected);
+    });
+    QWidget* box = f->findChild<QWidget*>(QStringLiteral("edCentruCost1"));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_N);
+    EXPECT_EQ(search, QStringLiteral("n"));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Nord"), QStringLiteral("Nord-Est in 94211"), QStringLiteral("Sud")}));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 94212);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("CentruCost1"))->asString(), QStringLiteral("Nord-Est"));
+    // The button starts on the name the level has.
+    press(f, "acCentruCost1");
+    EXPECT_EQ(search, QStringLiteral("Nord-Est"));
+    press(f, "acSalveaza");
+    EXPECT_EQ(scalar(QStringLiteral("select IdCentruCost1 from _ContractPartenerXCentruCost where IdContractPartener = 94105")).toInt(), 94212);
 }
 
 TEST_P(ContractTest, WithNothingTickedNothingIsAsked)

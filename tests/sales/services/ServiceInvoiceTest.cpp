@@ -28,6 +28,9 @@
 #include "sales/services/BODocServClient.h"
 #include "sales/services/FFacturaIesireServ.h"
 #include "tests/sales/services/ServiceFixture.h"
+#include "platform/report/ReportEngine.h"
+#include "shell/FBCommon.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -316,6 +319,94 @@ TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = 94010")).toInt(), 1);
 }
 
+TEST_P(ServiceInvoiceTest, ANegativeInvoiceTakesNoCollectionAndLeavesItsWholeCreditOpen)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    Said said;
+    auto creditOf100 = [&] {
+        newInvoice(f);
+        addService(f, QStringLiteral("Consultanta"));
+        TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("-1"));
+        TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100"));
+        Type(f, "edProcDiscFact", QStringLiteral("0"));
+        Click(f, "chkConfirmat");
+    };
+    const QString confirmed = QStringLiteral("select count(*) from _Document where IdTipTran = -120002 and IsConfirmat = 1 "
+                                             "and IdPartener = %1").arg(SrvClient);
+    // A collection typed on a credit is refused by the save.
+    creditOf100();
+    auto* paid = Control<wdg::DBGrid>(f, "grdIncasari");
+    ASSERT_NE(paid, nullptr);
+    paid->setFocus();
+    QTest::keyClick(paid, Qt::Key_Insert);
+    ASSERT_TRUE(TypeInCell(paid, paid->currentIndex().row(), "Valoare", QStringLiteral("50")));
+    paid->commitEditor();
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!")))
+        << said.text();
+    EXPECT_EQ(scalar(confirmed).toInt(), 0);
+    press(f, "acAnuleaza");
+    // Without one it is saved, the whole credit open.
+    creditOf100();
+    said.lines.clear();
+    press(f, "acSalveaza");
+    ASSERT_EQ(scalar(confirmed).toInt(), 1) << said.text();
+    const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), Money::fromInt(-119));
+    EXPECT_EQ(moneyOf(QStringLiteral("select RestDePlata from _Factura where ") + key), Money::fromInt(-119));
+}
+
+TEST_P(ServiceInvoiceTest, ALetterTypedInTheClientBoxOpensTheClientPickerFilteredByIt)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    f->acNewMasterExecute();
+    f->edDataDocument()->setValue(today().date());
+    f->ActionList1Update();
+    int opened = 0;
+    QString filter;
+    QStringList listed;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFLookupForm*>(&d);
+        if (!picker || d.windowTitle() != QLatin1String("Client"))
+            return int(QDialog::Rejected);
+        ++opened;
+        filter = picker->edFiltrare1->text();
+        listed.clear();
+        ds::DataSet* clients = bo->Client();
+        for (clients->first(); !clients->eof(); clients->next())
+            listed << clients->fieldByName(QStringLiteral("NUME"))->asString();
+        clients->first();
+        clients->locate(QStringLiteral("IDFIRMA"), SrvClient);
+        picker->btnAdauga->click();
+        return int(QDialog::Accepted);
+    });
+    QWidget* box = f->findChild<QWidget*>(QStringLiteral("lcbClient"));
+    ASSERT_NE(box, nullptr);
+    // Moving in the box opens nothing; a letter opens the picker on it.
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(opened, 0);
+    QTest::keyClick(box, Qt::Key_B);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(filter, QStringLiteral("b"));
+    ASSERT_FALSE(listed.isEmpty());
+    for (const QString& name : listed)
+        EXPECT_TRUE(name.startsWith(QLatin1Char('B'), Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_LT(listed.size(), int(scalar(QStringLiteral("select count(*) from _Firma where IsClient = 1 and IsActiv = 1")).toInt()));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), SrvClient);
+    EXPECT_FALSE(bo->Client()->filtered()) << "the list is whole again";
+    // "..." shows the whole list, not the last letter's.
+    Click(f, "btnAlegeClient");
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(filter.isEmpty());
+    ScopedMessageHook drop([](const MessageRequest&) { return MessageButton::Yes; });
+    press(f, "acAnuleaza");
+}
+
 TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQueuesAMail)
 {
     auto* f = openInvoices();
@@ -378,6 +469,61 @@ TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQue
               (QStringList{QStringLiteral("SRV7.pdf"), QStringLiteral("SRV7_%1.pdf").arg(invoices[1])}))
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where email = 'factura@servicii.test'")).toInt(), 2);
+}
+
+// The client's own layout (its report suffix): the toolbar print and the
+// PDF export both take it, the general layout being absent.
+TEST_P(ServiceInvoiceTest, PrintAndPdfExportUseTheClientsOwnReportFile)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    Said said;
+    programConnection().execute(QStringLiteral("update _Client set SufixRpt = 'Ben' where IdFirma = %1").arg(SrvClient));
+    const int id = enterInvoice(f, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
+    programConnection().execute(QStringLiteral("update _Document set NumarDocument = 'SRV 9' where IdDocument = %1").arg(id));
+    const QDir reports(DataModuleReportFolder());
+    QDir().mkpath(reports.path());
+    for (const QString& name : reports.entryList({QStringLiteral("*BODocServClient*.rpt")}, QDir::Files))
+        QFile::remove(reports.filePath(name));
+    // The client's layout: the general one under another title.
+    QFile base(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/FBODocServClient.rpt"));
+    ASSERT_TRUE(base.open(QIODevice::ReadOnly));
+    QByteArray layout = base.readAll();
+    const QString title = QString::fromUtf8(layout).section(QStringLiteral("<text"), 1, 1).section(QLatin1Char('>'), 1, 1).section(QLatin1Char('<'), 0, 0);
+    ASSERT_FALSE(title.trimmed().isEmpty());
+    layout.replace(title.toUtf8(), "Factura client Beneficiar");
+    QFile own(reports.filePath(QStringLiteral("FBODocServClientBen.rpt")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(layout);
+    own.close();
+
+    QStringList previewed, texts;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout& l, const QString& name) {
+        previewed << name;
+        for (const auto& page : l.pages)
+            texts << page.texts();
+    });
+    press(f, "acTiparire");
+    TFBCommon::setReportPreviewer(previous);
+    EXPECT_EQ(previewed, QStringList{QStringLiteral("FBODocServClientBen")}) << said.text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Factura client Beneficiar"))) << texts.join(QLatin1Char('|')).toStdString();
+
+    // The export of the list's row: the same file makes the PDF.
+    if (f->InDetailView) {
+        f->ActionList1Update();
+        f->acMasterDetail()->trigger();
+    }
+    press(f, "acReciteste");
+    wdg::DBGrid* list = f->DBGrid1();
+    ASSERT_TRUE(invoiceOf(f)->Master()->locate(QStringLiteral("IdDocument"), id));
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(f->SelectedInvoices(), QList<int>{id});
+    said.lines.clear();
+    f->action("acExportPDF")->trigger();
+    EXPECT_EQ(QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files), QStringList{QStringLiteral("SRV 9.pdf")})
+        << said.text();
+    QFile::remove(own.fileName());
 }
 
 // Similar invoices of the selected rows at a date and a rate: a line priced

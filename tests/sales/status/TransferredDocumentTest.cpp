@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
 
 #include "framework/data/MessageHook.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "framework/forms/PickDate.h"
+#include "ledger/database/NoteWriter.h"
 #include "sales/status/FDocumentTransfer.h"
 #include "shell/ExceptionHook.h"
 #include "tests/support/ScreenTest.h"
@@ -58,8 +61,8 @@ protected:
                             "values (1, 98901, 100, 19, 60)"));
         exec(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (1, 98901, 'TVA19')"));
         if (scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = 1 and IdDocument = 98901")).toInt() == 0)
-            exec(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) "
-                                "select coalesce(max(IdDocXDoc), 0) + 1, 1, 98901, 1 from _C_DocXDocument"));
+            exec(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (%1, 1, 98901, 1)")
+                     .arg(ledger::NextCounterId(programConnection(), QStringLiteral("_C_DocXDocument"))));
         post();
     }
     void TearDown() override
@@ -68,6 +71,22 @@ protected:
         ScreenTest::TearDown();
     }
     void exec(const QString& sql) { programConnection().execute(sql); }
+    // The screen shown on the list, standing on the fixture's document;
+    // the database's refusals reach `said` through the program's error
+    // handler while `previous` is kept for the test to put back.
+    TFFDocumentTransfer* openOnDocument(ApplicationExceptionHandler& previous)
+    {
+        auto* f = openScreen<TFFDocumentTransfer>(QStringLiteral("acDocumenteTransferate"));
+        if (!f)
+            return nullptr;
+        previous = SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
+        mainForm().show();
+        f->show();
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        if (!m->isActive())
+            m->open();
+        return m->locate(QStringLiteral("IdDocument"), 98901) ? f : nullptr;
+    }
     void post()
     {
         db::Params p;
@@ -102,18 +121,9 @@ TEST_P(TransferredDocumentTest, AChangedConfirmedDocumentIsPostedAgain)
 {
     ASSERT_EQ(noted("707"), 10000) << "posted at 100.00 before the correction";
     ASSERT_EQ(noted("4427"), 1900);
-    auto* f = openScreen<TFFDocumentTransfer>(QStringLiteral("acDocumenteTransferate"));
+    ApplicationExceptionHandler previous;
+    auto* f = openOnDocument(previous);
     ASSERT_NE(f, nullptr);
-    // The database's refusals reach the user through the program's error
-    // handler.
-    const ApplicationExceptionHandler previous =
-        SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
-    mainForm().show();
-    f->show();
-    ds::DataSet* m = f->dsMaster()->dataSet();
-    if (!m->isActive())
-        m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), 98901));
     f->acMasterDetail()->trigger();
     ASSERT_TRUE(f->InDetailView);
     // 2 x 75.00 = 150.00, VAT 28.50.
@@ -138,3 +148,74 @@ TEST_P(TransferredDocumentTest, AChangedConfirmedDocumentIsPostedAgain)
 }
 
 PV_INSTANTIATE_DB_TEST(TransferredDocumentTest);
+
+namespace {
+
+// "Cloneaza documentul" on the list: asked, a date picked, an unconfirmed,
+// unnumbered copy with the lines and their values; a document of a type
+// not registered as transferred is refused by the database. The document
+// map opens on the current document.
+TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
+{
+    ApplicationExceptionHandler previous;
+    auto* f = openOnDocument(previous);
+    ASSERT_NE(f, nullptr);
+    const QDate day(2026, 1, 15);
+    int calendars = 0;
+    QStringList windows;
+    pv::ScopedModalHook calendar([&](QDialog& d) {
+        windows << QString::fromLatin1(d.metaObject()->className());
+        auto* pick = qobject_cast<TFFPickDate*>(&d);
+        if (!pick)
+            return int(QDialog::Rejected);
+        ++calendars;
+        pick->Calendar->setSelectedDate(day);
+        return int(QDialog::Accepted);
+    });
+    const QString copies = QStringLiteral("select count(*) from _Document where Partener = 'Client transfer' and IdDocument <> 98901");
+    ASSERT_EQ(scalar(copies).toInt(), 0);
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acCloneazaDocument()->isEnabled());
+    f->acCloneazaDocument()->trigger();
+    EXPECT_TRUE(said.contains(QStringLiteral("Doriti sa creati o factura similara?"))) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(calendars, 1);
+    ASSERT_EQ(scalar(copies).toInt(), 1) << said.join(QLatin1Char('|')).toStdString();
+    const int copy = scalar(QStringLiteral("select max(IdDocument) from _Document where Partener = 'Client transfer' and IdDocument <> 98901")).toInt();
+    EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, coalesce(NumarDocument, '-'), cast(ValDocument * 100 as integer), Partener "
+                                  "from _Document where IdDocument = %1").arg(copy)),
+              QStringList{QStringLiteral("0|-|11900|Client transfer")});
+    EXPECT_EQ(scalar(QStringLiteral("select DataDocument from _Document where IdDocument = %1").arg(copy)).toDate(), day);
+    EXPECT_EQ(rows(QStringLiteral("select cast(E.CantDoc * 100 as integer), cast(E.PretDoc * 100 as integer), "
+                                  "cast(V.Valoare * 100 as integer), cast(V.ValTVA * 100 as integer), "
+                                  "cast(V.ValCost * 100 as integer), F.CodTVA from _ElemDocument E "
+                                  "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+                                  "inner join _ElemDocumentFactura F on F.IdSpatiu = E.IdSpatiu and F.IdElemDocument = E.IdElemDocument "
+                                  "where E.IdDocument = %1").arg(copy)),
+              QStringList{QStringLiteral("200|5000|10000|1900|6000|TVA19")});
+    EXPECT_EQ(scalar(QStringLiteral("select cast(ValDePlata * 100 as integer) from _Factura where IdDocument = %1").arg(copy)).toInt(),
+              11900);
+    // The source is untouched.
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = 98901")).toInt(), 1);
+
+    // A type not registered as transferred: refused, nothing made.
+    exec(QStringLiteral("update _ElemDictionar set IdDic = -601 where IdElemDic = -1005"));
+    said.clear();
+    f->acCloneazaDocument()->trigger();
+    EXPECT_TRUE(said.join(QLatin1Char('|')).contains(QStringLiteral("nu este un document transferat")))
+        << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(copies).toInt(), 1);
+    exec(QStringLiteral("update _ElemDictionar set IdDic = -600 where IdElemDic = -1005"));
+
+    // The main window's document map shows the list's current document.
+    windows.clear();
+    mainForm().UpdateDocumentActions();
+    QAction* map = mainForm().CatalogueAction(QStringLiteral("acNavigate"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->isEnabled());
+    map->trigger();
+
+    EXPECT_EQ(windows, QStringList{QStringLiteral("pv::TFFNavigareDocumente")}) << said.join(QLatin1Char('|')).toStdString();
+    SetApplicationExceptionHandler(previous);
+}
+
+} // namespace
