@@ -13,6 +13,7 @@
 #include "database/procedures/Procedures.h"
 #include "platform/db/TransactionScope.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace pv::database::procedures {
@@ -89,7 +90,9 @@ qint64 startAboveTable(Connection& con, const QString& name)
         return 1;
     auto quoted = [](QString id) -> QString { return QLatin1Char('"') + id.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     const QVariant max = con.scalar(QStringLiteral("select max(%1) from %2").arg(quoted(column), quoted(table)));
-    return max.isNull() ? 1 : max.toLongLong() + 1;
+    // Seeded rows may all hold negative keys (as dictionaries do): the
+    // counter then starts at 1, never at 0 or below, which no key may be.
+    return max.isNull() ? 1 : std::max<qint64>(max.toLongLong(), 0) + 1;
 }
 
 bool counterExists(Connection& con, const QString& table, const QString& name)

@@ -134,6 +134,10 @@ TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)
     con.executeDirect(QStringLiteral("create table _Etajera (IdSpatiu integer, IdEtajera integer, primary key (IdSpatiu, IdEtajera))"));
     con.execute(QStringLiteral("insert into _Etajera values (1, 30), (2, 4)"));
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Etajera")), 31);
+    // Only seeded negative keys: the counter starts at 1, not at 0.
+    con.executeDirect(QStringLiteral("create table Semnat (IdSemnat integer primary key)"));
+    con.execute(QStringLiteral("insert into Semnat values (-2), (-1)"));
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Semnat")), 1);
     // A name that is not a plain identifier is only a name.
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Partener; drop table Partener")), 1);
     EXPECT_TRUE(con.tableExists(QStringLiteral("Partener")));
