@@ -169,3 +169,31 @@ void registerDocumentServices()
 }
 
 } // namespace pv::database::procedures
+
+namespace pv::database::procedures {
+
+int copyRows(pv::db::Connection& con, const QString& table, const QString& where, const pv::db::Params& key,
+             const QList<QPair<QString, QVariant>>& replaced)
+{
+    const pv::db::ResultSet rows = con.select(QStringLiteral("select * from %1 where %2").arg(table, where), key);
+    for (const auto& row : rows.rows) {
+        QStringList names, marks;
+        pv::db::Params values;
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const QString name = rows.columns[c].name;
+            QVariant value = row[c];
+            for (const auto& [column, with] : replaced)
+                if (column.compare(name, Qt::CaseInsensitive) == 0)
+                    value = with;
+            names << name;
+            marks << QStringLiteral(":c%1").arg(c);
+            values.set(QStringLiteral("c%1").arg(c), value);
+        }
+        con.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    values);
+    }
+    return rows.rowCount();
+}
+
+} // namespace pv::database::procedures

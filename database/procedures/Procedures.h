@@ -47,6 +47,13 @@ qint64 takeIds(pv::db::Connection& con, const QString& name, qint64 count);
 // The same for several counters at once (name, count each; no name twice),
 // the existing ones in one statement; returns the first id of each.
 QList<qint64> takeIdsOfCounters(pv::db::Connection& con, const QList<QPair<QString, qint64>>& counters);
+// Copies the rows of `table` that `where` selects (with `key`): every
+// column as it is but those of `replaced` (column -> value; a null QVariant
+// writes null), so whatever columns another piece of the program added to
+// the table go with the copy. Returns how many rows it copied. `table` and
+// `where` are the caller's own text, never user input.
+int copyRows(pv::db::Connection& con, const QString& table, const QString& where, const pv::db::Params& key,
+             const QList<QPair<QString, QVariant>>& replaced);
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument

@@ -115,30 +115,6 @@ void preluareCesiuneAfterUpdates(ProcCall& call)
     con.callProcedure(QStringLiteral("_SaveCreditDocumentIntrare"), credit);
 }
 
-// The rows of `table` that `where` selects, inserted again with the
-// columns of `changed` set to their values (a null QVariant writes null);
-// every other column is copied as it is.
-void copyRows(Connection& con, const QString& table, const QString& where, const db::Params& key,
-              const QList<QPair<QString, QVariant>>& changed)
-{
-    const db::ResultSet rows = con.select(QStringLiteral("select * from %1 where %2").arg(table, where), key);
-    for (const auto& row : rows.rows) {
-        QStringList columns, values;
-        db::Params p;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            const QString name = rows.columns[c].name;
-            QVariant value = row[c];
-            for (const auto& [column, replacement] : changed)
-                if (column.compare(name, Qt::CaseInsensitive) == 0)
-                    value = replacement;
-            columns << name;
-            values << QStringLiteral(":c%1").arg(c);
-            p.set(QStringLiteral("c%1").arg(c), value);
-        }
-        con.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(u','), values.join(u',')), p);
-    }
-}
-
 // _C_CloneazaFacturaClientServicii: a copy of a cession take-over to be
 // completed and confirmed: a new, unconfirmed take-over of the same
 // supplier, lines and cost centres, without the supplier's number, and a

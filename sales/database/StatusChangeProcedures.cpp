@@ -12,6 +12,7 @@
 
 namespace pv::sales {
 
+using pv::database::procedures::copyRows;
 using pv::database::procedures::def;
 using pv::database::procedures::documentKeyParams;
 using pv::db::Connection;
@@ -59,33 +60,6 @@ void doDocumentStatus(ProcCall& call)
             con.execute(QStringLiteral("update _DocumentStatus set Status = :n where IdSpatiu = :s and IdDocument = :d"),
                         invoice);
     }
-}
-
-// Copies the rows of `table` that `where` selects (with `key`), every
-// column as it is but those of `replaced` (column -> value). Returns how
-// many rows it copied. Whatever columns a table of another piece of the
-// program carries, they go with the copy.
-int copyRows(Connection& con, const QString& table, const QString& where, const db::Params& key,
-             const QList<QPair<QString, QVariant>>& replaced)
-{
-    const db::ResultSet rows = con.select(QStringLiteral("select * from %1 where %2").arg(table, where), key);
-    for (const auto& row : rows.rows) {
-        QStringList names, marks;
-        db::Params values;
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            const QString name = rows.columns[c].name;
-            QVariant value = row[c];
-            for (const auto& [column, with] : replaced)
-                if (column.compare(name, Qt::CaseInsensitive) == 0)
-                    value = with;
-            names << name;
-            marks << QStringLiteral(":c%1").arg(c);
-            values.set(QStringLiteral("c%1").arg(c), value);
-        }
-        con.execute(QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    values);
-    }
-    return rows.rowCount();
 }
 
 // _C_CloneazaDocumentTransfer (@IdSpatiu, @IdDocument, @DataDocument): an
