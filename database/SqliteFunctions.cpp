@@ -248,6 +248,35 @@ void moneyResult(sqlite3_context* ctx, bool isTotal)
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// bit_or(integer): the bits of the group's values together, as PostgreSQL's
+// aggregate of the same name; null over no value.
+struct BitOr {
+    sqlite3_int64 bits;
+    int any;
+};
+
+void bitOrStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto* s = static_cast<BitOr*>(sqlite3_aggregate_context(ctx, sizeof(BitOr)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    s->bits |= sqlite3_value_int64(argv[0]);
+    s->any = 1;
+}
+
+void bitOrValue(sqlite3_context* ctx)
+{
+    const auto* s = static_cast<BitOr*>(sqlite3_aggregate_context(ctx, 0));
+    if (s && s->any)
+        sqlite3_result_int64(ctx, s->bits);
+    else
+        sqlite3_result_null(ctx);
+}
+
 void sumValue(sqlite3_context* ctx) { moneyResult(ctx, false); }
 void totalValue(sqlite3_context* ctx) { moneyResult(ctx, true); }
 
@@ -269,8 +298,10 @@ void registerSqliteFunctions(pv::db::Connection& con)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(db, "total", 1, aggFlags, nullptr, moneyStep, totalValue, totalValue,
                                             moneyInverse, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "bit_or", 1, aggFlags, nullptr, nullptr, bitOrStep, bitOrValue, nullptr);
     if (rc != SQLITE_OK)
-        throw pv::db::DbError(QStringLiteral("Cannot register the money sums on SQLite: %1")
+        throw pv::db::DbError(QStringLiteral("Cannot register the aggregates on SQLite: %1")
                                   .arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 

@@ -2,6 +2,7 @@
 #include "payroll/database/MonthDeclaration.h"
 
 #include <algorithm>
+#include <bit>
 
 #include <QSet>
 
@@ -638,56 +639,73 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // The same per employee, his annexes together: the timesheet of the
     // month is aggregated once, here, not again for the people's read.
     struct EmployeeMonth {
-        int worked = 0, technical = 0, technicalDays = 0, workedDays = 0, annexes = 0;
+        int worked = 0, technical = 0, technicalDays = 0, workedDays = 0;
     };
     QHash<int, EmployeeMonth> timesheetOf;
+    // The days are counted as bits of a mask per annex (bit Zi), which the
+    // engine ORs over the annex's rows (no count(distinct ...), a sort per
+    // group), and an employee's masks ORed together count a day two of his
+    // annexes both worked once. A day number no mask can hold (outside
+    // 0-62) has the days counted by the engine instead.
+    struct AnnexMonth {
+        int employee, annex, worked, technical, suspended;
+        quint64 technicalDays, workedDays;
+    };
+    QList<AnnexMonth> annexMonths;
+    bool masksHold = true;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
                                                    "sum(OreSomajTehnic), "
-                                                   "count(distinct case when OreSomajTehnic > 0 then Zi end), "
-                                                   "count(distinct case when OreLucrate > 0 then Zi end), "
-                                                   "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate) "
+                                                   "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
+                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end), "
+                                                   "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
+                                                   "min(Zi), max(Zi) "
                                                    "from _HR_Pontaj where IdLunaSalariu = :m "
                                                    "group by IdAngajat, IdContractAditional"),
                                     key)
                              .rows) {
-        ContractMonth& c = contractMonth[{r[0].toInt(), contractOfAnnex.value(r[1].toInt())}];
-        c.worked += r[2].toInt();
-        c.technical += r[3].toInt();
-        c.technicalDays += r[4].toInt();
-        c.workedDays += r[5].toInt();
-        c.suspended += r[6].toInt();
-        EmployeeMonth& e = timesheetOf[r[0].toInt()];
-        e.worked += r[2].toInt();
-        e.technical += r[3].toInt();
-        e.technicalDays += r[4].toInt();
-        e.workedDays += r[5].toInt();
-        ++e.annexes;
+        masksHold = masksHold && r[7].toLongLong() >= 0 && r[8].toLongLong() <= 62;
+        annexMonths.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[6].toInt(),
+                            quint64(r[4].toLongLong()), quint64(r[5].toLongLong())});
     }
-    // A day two annexes of an employee both worked counts once: the days of
-    // those with more than one annex are counted again over all of them.
-    {
-        QList<int> several;
-        for (auto it = timesheetOf.cbegin(); it != timesheetOf.cend(); ++it)
-            if (it->annexes > 1)
-                several << it.key();
-        std::sort(several.begin(), several.end());
-        for (qsizetype from = 0; from < several.size(); from += 500) {
-            QStringList ids;
-            for (qsizetype i = from; i < std::min(from + 500, several.size()); ++i)
-                ids << QString::number(several[i]);
-            for (const auto& r : con.select(QStringLiteral("select IdAngajat, "
-                                                           "count(distinct case when OreSomajTehnic > 0 then Zi end), "
-                                                           "count(distinct case when OreLucrate > 0 then Zi end) "
-                                                           "from _HR_Pontaj where IdLunaSalariu = :m and IdAngajat in (%1) "
-                                                           "group by IdAngajat")
-                                                .arg(ids.join(QLatin1Char(','))),
-                                            key)
-                                     .rows) {
-                EmployeeMonth& e = timesheetOf[r[0].toInt()];
-                e.technicalDays = r[1].toInt();
-                e.workedDays = r[2].toInt();
-            }
+    // The counts of the days, by annex and by employee.
+    QHash<QPair<int, int>, QPair<int, int>> daysOfAnnex; // technical, worked
+    QHash<int, QPair<int, int>> daysOfEmployee;
+    if (masksHold) {
+        QHash<int, QPair<quint64, quint64>> masks;
+        for (const AnnexMonth& a : annexMonths) {
+            daysOfAnnex.insert({a.employee, a.annex},
+                               {std::popcount(a.technicalDays), std::popcount(a.workedDays)});
+            masks[a.employee].first |= a.technicalDays;
+            masks[a.employee].second |= a.workedDays;
         }
+        for (auto it = masks.cbegin(); it != masks.cend(); ++it)
+            daysOfEmployee.insert(it.key(), {std::popcount(it->first), std::popcount(it->second)});
+    } else {
+        const QString counts = QStringLiteral("count(distinct case when OreSomajTehnic > 0 then Zi end), "
+                                              "count(distinct case when OreLucrate > 0 then Zi end) "
+                                              "from _HR_Pontaj where IdLunaSalariu = :m ");
+        for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, ") + counts +
+                                            QStringLiteral("group by IdAngajat, IdContractAditional"),
+                                        key)
+                                 .rows)
+            daysOfAnnex.insert({r[0].toInt(), r[1].toInt()}, {r[2].toInt(), r[3].toInt()});
+        for (const auto& r :
+             con.select(QStringLiteral("select IdAngajat, ") + counts + QStringLiteral("group by IdAngajat"), key).rows)
+            daysOfEmployee.insert(r[0].toInt(), {r[1].toInt(), r[2].toInt()});
+    }
+    for (const AnnexMonth& a : annexMonths) {
+        const QPair<int, int> days = daysOfAnnex.value({a.employee, a.annex});
+        ContractMonth& c = contractMonth[{a.employee, contractOfAnnex.value(a.annex)}];
+        c.worked += a.worked;
+        c.technical += a.technical;
+        c.technicalDays += days.first;
+        c.workedDays += days.second;
+        c.suspended += a.suspended;
+        EmployeeMonth& e = timesheetOf[a.employee];
+        e.worked += a.worked;
+        e.technical += a.technical;
+        e.technicalDays = daysOfEmployee.value(a.employee).first;
+        e.workedDays = daysOfEmployee.value(a.employee).second;
     }
     QHash<int, int> suspendedOf; // per employee, his contracts together
     for (auto it = contractMonth.cbegin(); it != contractMonth.cend(); ++it)

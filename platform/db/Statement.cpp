@@ -1053,6 +1053,16 @@ void Statement::executeRows(const QList<QVariantList>& rows)
         sqlite3_reset(m_stmt);
         for (int i = 1; i <= n; ++i) {
             const QVariant& value = i <= row.size() ? row[i - 1] : QVariant();
+            // The kinds most rows are made of are bound as they are, without
+            // the converted copy sqliteValue makes of them (the same binding
+            // it ends in: whole numbers and Booleans as integers, texts as
+            // UTF-8, nothing as null).
+            const int kind = value.typeId();
+            if (kind == QMetaType::UnknownType || kind == QMetaType::Int || kind == QMetaType::LongLong
+                || kind == QMetaType::Bool || kind == QMetaType::QString) {
+                bindSqlite(i, value);
+                continue;
+            }
             if (value.typeId() == qMetaTypeId<pv::Money>() && !value.isNull()) {
                 // As the text a literal would give, so that the column's
                 // affinity stores it as it stores a written amount.

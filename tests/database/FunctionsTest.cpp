@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <limits>
 #include <memory>
 
 #include "platform/db/Connection.h"
@@ -54,6 +55,9 @@ TEST_P(FunctionsTest, SameResultsOnBothEngines)
         {"(select sum(Suma) from N where Id > 10)", QVariant()},
         {"(select total(Suma) from N where Id > 10)", QVariant::fromValue(pv::Money::fromRaw(0))},
         {"(select total(Suma) from N)", QVariant::fromValue(*pv::Money::parse(QStringLiteral("1000000.0001")))},
+        {"(select bit_or(cast(1 as bigint) << Cant) from N)", 14},
+        {"(select bit_or(cast(1 as bigint) << (Cant + 60)) from N where Id = 3)", std::numeric_limits<qint64>::min()},
+        {"(select bit_or(Cant) from N where Id > 10)", QVariant()},
     };
     const Params p = params({{QStringLiteral("Own"), con.sessionId()},
                              {QStringLiteral("Other"), otherId},
