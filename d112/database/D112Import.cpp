@@ -809,15 +809,36 @@ void writeDeclarations(Connection& con, ImportPlan& plan, bool replace, int logL
 // and removed thirty thousand times over for a month of a large employer. A line left
 // out of the staged numbering stays an empty line, so the faults name the
 // file's own line numbers. The staged lines are removed once filed.
+// The text of a file filed under its slot for the session's import (the
+// one filed before for the slot is replaced).
+void fileText(Connection& con, const pv::db::Params& p, const QString& text)
+{
+    con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses and Slot = :s"), p);
+    pv::db::Params row = p;
+    // Compressed fast: the lines of a payroll file are mostly commas.
+    row.set(QStringLiteral("t"), text.isEmpty() ? QByteArray() : qCompress(text.toUtf8(), 1));
+    con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Sesiune, Slot, NrLinie, Fisier, Continut) "
+                               "values (:ses, :s, 1, :f, :t)"),
+                row);
+}
+
+// The keys of a file's filing: the session, the slot of the file's name
+// (a name of no slot is refused) and the name.
+pv::db::Params filingOf(Connection& con, const QString& fileName)
+{
+    const QString name = fileName.trimmed();
+    const int slot = pv::d112::csvSlotOfFileName(name);
+    if (slot == 0)
+        throw DbError(QStringLiteral("Fisierul %1 nu este unul din fisierele PVP11201 .. PVP11210 (.csv).").arg(name));
+    return params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot},
+                   {QStringLiteral("f"), name.left(260)}});
+}
+
 void impCsv(ProcCall& call)
 {
     auto& con = call.connection();
     const QString name = call.inString(QStringLiteral("@Tabel")).trimmed();
-    const int slot = pv::d112::csvSlotOfFileName(name);
-    if (slot == 0)
-        throw DbError(QStringLiteral("Fisierul %1 nu este unul din fisierele PVP11201 .. PVP11210 (.csv).").arg(name));
-    const pv::db::Params p = params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot},
-                                     {QStringLiteral("f"), name.left(260)}});
+    const pv::db::Params p = filingOf(con, name);
     QString text;
     int expected = 1;
     const auto cursor = con.openCursor(QStringLiteral("select Id, Continut from CSVVelmora_impD112 "
@@ -837,13 +858,7 @@ void impCsv(ProcCall& call)
         text += line;
         expected = id + 1;
     }
-    con.execute(QStringLiteral("delete from sv_ImpCSVLinii where Sesiune = :ses and Slot = :s"), p);
-    pv::db::Params row = p;
-    // Compressed fast: the lines of a payroll file are mostly commas.
-    row.set(QStringLiteral("t"), text.isEmpty() ? QByteArray() : qCompress(text.toUtf8(), 1));
-    con.execute(QStringLiteral("insert into sv_ImpCSVLinii (Sesiune, Slot, NrLinie, Fisier, Continut) "
-                               "values (:ses, :s, 1, :f, :t)"),
-                row);
+    fileText(con, p, text);
     con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :ses"), p);
 }
 
@@ -900,6 +915,31 @@ void impDec(ProcCall& call)
 void impAnuleaza(ProcCall& call) { clearStaged(call.connection(), sessionOf(call)); }
 
 } // namespace payroll_import
+
+void FilePayrollLines(Connection& con, const QString& fileName, const QStringList& lines)
+{
+    const pv::db::Params p = payroll_import::filingOf(con, fileName);
+    pv::db::TransactionScope tran(con);
+    // What sv_ImpCSV leaves: no staged line of the session.
+    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :ses"), p);
+    qsizetype size = lines.size();
+    for (const QString& line : lines) {
+        if (line.contains(QLatin1Char('\n')))
+            throw DbError(QStringLiteral("Fisierul %1, linia %2: linia contine un sfarsit de linie.")
+                              .arg(fileName.trimmed())
+                              .arg(&line - lines.constData() + 1));
+        size += line.size();
+    }
+    QString text;
+    text.reserve(size);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (k > 0)
+            text += QLatin1Char('\n');
+        text += lines[k];
+    }
+    payroll_import::fileText(con, p, text);
+    tran.commit();
+}
 
 void registerImportProcedures()
 {

@@ -5,6 +5,10 @@
 
 #include <QStringList>
 
+namespace pv::db {
+class Connection;
+}
+
 namespace pv::database::d112 {
 
 // _sv_Modificat, sv_CopiazaDeclaratie, sv_FlushAll, sv_DeclaratiaLunii,
@@ -23,5 +27,11 @@ void registerXmlToCsvProcedures();
 // IdFG and IdDeclaratie), the header last: a delete goes in this order, a
 // copy in the reverse one.
 QStringList DeclarationTables();
+
+// Files the lines of a payroll file (numbered from 1) under its name's slot
+// for the session's import, as sv_ImpCSV files the lines staged for it; one
+// transaction. The program's own import hands its lines over here instead
+// of writing each one into the staging table to be read back at once.
+void FilePayrollLines(pv::db::Connection& con, const QString& fileName, const QStringList& lines);
 
 } // namespace pv::database::d112

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "d112/database/D112Csv.h"
+#include "d112/database/D112Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Params.h"
 #include "platform/db/ResultSet.h"
@@ -219,22 +220,7 @@ QStringList lookUpPayrollFiles(const QString& first, const QStringList& current)
 
 void stagePayrollFile(pv::db::Connection& con, const QString& path)
 {
-    const QStringList lines = readPayrollFileLines(path);
-    pv::db::TransactionScope tran(con);
-    const QString session = con.sessionId();
-    con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :s"),
-                pv::db::params({{QStringLiteral("s"), session}}));
-    // All lines at once, bound (no statement text to parse).
-    QList<QVariantList> rows;
-    rows.reserve(lines.size());
-    for (int k = 0; k < lines.size(); ++k)
-        rows << QVariantList{session, k + 1, lines[k]};
-    con.insertRows(QStringLiteral("CSVVelmora_impD112"),
-                   {QStringLiteral("Sesiune"), QStringLiteral("Id"), QStringLiteral("Continut")}, rows);
-    pv::db::Params p;
-    p.set(QStringLiteral("@Tabel"), QFileInfo(path).fileName());
-    con.callProcedure(QStringLiteral("sv_ImpCSV"), p);
-    tran.commit();
+    pv::database::d112::FilePayrollLines(con, QFileInfo(path).fileName(), readPayrollFileLines(path));
 }
 
 QString withoutXmlDeclarations(QString text)

@@ -30,8 +30,9 @@ QStringList readPayrollFileLines(const QString& path);
 // has no "_"), else the slot's current name (`current`, ten names).
 QStringList lookUpPayrollFiles(const QString& first, const QStringList& current);
 
-// Stages the file's lines (one row each, numbered from 1) and files them
-// with sv_ImpCSV under the file's name; one transaction.
+// Files the file's lines under the file's name as sv_ImpCSV files the
+// lines staged for it (FilePayrollLines: no line goes through the staging
+// table); one transaction.
 void stagePayrollFile(pv::db::Connection& con, const QString& path);
 
 // The text of a declaration file, read by the encoding its XML declaration

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "d112/database/D112Csv.h"
+#include "d112/database/D112Procedures.h"
 #include "d112/file/DeclarationLayouts.h"
 #include "d112/import/CsvLayouts.h"
 #include "d112/import/PayrollFiles.h"
@@ -611,6 +612,38 @@ TEST_P(D112ImportTest, AnotherSessionsFilesAreNeitherReadNorForgotten)
     EXPECT_EQ(declarationText(2, 1), original);
     EXPECT_EQ(other->scalar(QStringLiteral("select Fisier from sv_ImpCSVLinii")).toString(),
               QStringLiteral("X_PVP11201.csv"));
+}
+
+// The program files its lines without staging them; a caller that stages
+// them row by row (sv_ImpCSV) gets the same file: each line in its place,
+// a number left out an empty line, a repeated number read once.
+TEST_P(D112ImportTest, LinesStagedRowByRowAreFiledAsTheProgramFilesThem)
+{
+    const QStringList lines{QStringLiteral("perioada,cif"), QStringLiteral("202501,\"12345674\""), QString(),
+                            QStringLiteral("202501,ăîșț")};
+    auto filed = [&] {
+        const QByteArray text = scalar(QStringLiteral("select Continut from sv_ImpCSVLinii where Slot = 1")).toByteArray();
+        return QString::fromUtf8(qUncompress(text));
+    };
+    pv::database::d112::FilePayrollLines(con(), QStringLiteral("202501_PVP11201.csv"), lines);
+    const QString direct = filed();
+    EXPECT_EQ(direct, lines.join(QLatin1Char('\n')));
+
+    const QString session = con().sessionId();
+    for (const auto& [id, line] : std::initializer_list<std::pair<int, QString>>{
+             {4, lines[3]}, {1, lines[0]}, {2, lines[1]}, {2, QStringLiteral("repetat")}})
+        con().execute(QStringLiteral("insert into CSVVelmora_impD112 (Sesiune, Id, Continut) values (:s, :i, :c)"),
+                      db::params({{QStringLiteral("s"), session}, {QStringLiteral("i"), id}, {QStringLiteral("c"), line}}));
+    db::Params p;
+    p.set(QStringLiteral("@Tabel"), QStringLiteral("202501_PVP11201.csv"));
+    con().callProcedure(QStringLiteral("sv_ImpCSV"), p);
+    EXPECT_EQ(filed().section(QLatin1Char('\n'), 0, 0), lines[0]);
+    EXPECT_EQ(filed().section(QLatin1Char('\n'), 2), direct.section(QLatin1Char('\n'), 2));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_ImpCSVLinii")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from CSVVelmora_impD112")).toInt(), 0);
+
+    // A name of no slot is refused either way.
+    EXPECT_THROW(pv::database::d112::FilePayrollLines(con(), QStringLiteral("altceva.csv"), lines), std::exception);
 }
 
 TEST_P(D112ImportTest, ANewMonthBecomesANewDeclaration)
