@@ -144,9 +144,14 @@ bool WorkDays::isWorkDay(const QDate& d, int idCalendar)
 
 int WorkDays::workDaysInMonth(int idCalendar)
 {
+    // Asked once per employee: counted once per calendar.
+    const auto known = m_monthDays.constFind(idCalendar);
+    if (known != m_monthDays.constEnd())
+        return *known;
     int n = 0;
     for (QDate d = m_month.first(); d <= m_month.last(); d = d.addDays(1))
         n += isWorkDay(d, idCalendar) ? 1 : 0;
+    m_monthDays.insert(idCalendar, n);
     return n;
 }
 

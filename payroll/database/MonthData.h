@@ -69,6 +69,7 @@ private:
         QHash<QDate, bool> exceptions; // day -> free
     };
     QHash<int, Calendar> m_calendars;
+    QHash<int, int> m_monthDays; // work days of the month per calendar
     const Calendar& calendar(int idCalendar);
 };
 

@@ -125,23 +125,35 @@ QHash<int, EmployeeTerms> TermsOfEmployees(pv::db::Connection& con, const MonthR
     if (p.ptMinAngajat || p.ptMinAngajator) {
         const pv::db::Params scope =
             params({{QStringLiteral("m"), m.IdLunaSalariu}, {QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), who}});
-        // The days as the bits of one mask per employee (bit Zi, ORed by
-        // the engine: no count(distinct ...), a sort per group); a day
-        // number no mask holds (outside 0-62) has them counted instead.
-        const QString from = QStringLiteral("from _HR_Pontaj where IdLunaSalariu = :m and (:a = 0 or IdAngajat = :a) "
-                                            "and OreLucrate + OreConcediuOdihna > 0 group by IdAngajat");
-        const auto masks =
-            con.select(QStringLiteral("select IdAngajat, bit_or(cast(1 as bigint) << Zi), min(Zi), max(Zi) ") + from,
-                       scope);
-        const bool masksHold = std::all_of(masks.rows.cbegin(), masks.rows.cend(), [](const QVector<QVariant>& r) {
-            return r[2].toLongLong() >= 0 && r[3].toLongLong() <= 62;
-        });
-        if (masksHold) {
-            for (const auto& r : masks.rows)
-                worked.insert(r[0].toInt(), std::popcount(quint64(r[1].toLongLong())));
-        } else {
-            for (const auto& r : con.select(QStringLiteral("select IdAngajat, count(distinct Zi) ") + from, scope).rows)
-                worked.insert(r[0].toInt(), r[1].toInt());
+        // Only a part-time employee's worked days count (below): theirs
+        // alone are read, as the bits of one mask per employee (bit Zi,
+        // ORed by the engine: no count(distinct ...), a sort per group); a
+        // day number no mask holds (outside 0-62) has them counted instead.
+        QList<int> partTime;
+        for (auto it = last.cbegin(); it != last.cend(); ++it)
+            if (!fullTime.contains(it.key()))
+                partTime << it.key();
+        std::sort(partTime.begin(), partTime.end());
+        for (qsizetype at = 0; at < partTime.size(); at += 500) {
+            QStringList ids;
+            for (qsizetype i = at; i < std::min(at + 500, partTime.size()); ++i)
+                ids << QString::number(partTime[i]);
+            const QString from = QStringLiteral("from _HR_Pontaj where IdLunaSalariu = :m and IdAngajat in (%1) "
+                                                "and OreLucrate + OreConcediuOdihna > 0 group by IdAngajat")
+                                     .arg(ids.join(QLatin1Char(',')));
+            const auto masks = con.select(
+                QStringLiteral("select IdAngajat, bit_or(cast(1 as bigint) << Zi), min(Zi), max(Zi) ") + from, scope);
+            const bool masksHold = std::all_of(masks.rows.cbegin(), masks.rows.cend(), [](const QVector<QVariant>& r) {
+                return r[2].toLongLong() >= 0 && r[3].toLongLong() <= 62;
+            });
+            if (masksHold) {
+                for (const auto& r : masks.rows)
+                    worked.insert(r[0].toInt(), std::popcount(quint64(r[1].toLongLong())));
+            } else {
+                for (const auto& r :
+                     con.select(QStringLiteral("select IdAngajat, count(distinct Zi) ") + from, scope).rows)
+                    worked.insert(r[0].toInt(), r[1].toInt());
+            }
         }
         for (const auto& r : con.select(QStringLiteral("select IdAngajat, MotivExceptie from _HR_Angajat "
                                                        "where IdFG = :fg and (:a = 0 or IdAngajat = :a)"),
