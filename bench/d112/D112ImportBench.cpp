@@ -12,11 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <functional>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 #include <memory>
 
 #include "d112/database/D112Csv.h"
@@ -126,8 +125,8 @@ void import(benchmark::State& state, Target* t)
 }
 
 // The raw floor of writing the same rows (persons, sections A with their
-// companions, income lines, co-insured): on SQLite one prepared QSqlQuery
-// per table with bound values; on PostgreSQL libpq's COPY of each table's
+// companions, income lines, co-insured): on SQLite one prepared statement
+// of the engine per table with bound values; on PostgreSQL libpq's COPY of each table's
 // rows, on the driver's connection. In one transaction, then taken back.
 struct RawTable {
     const char* copyHead;   // "table (columns)"
@@ -200,27 +199,41 @@ void rawInsert(benchmark::State& state, Target* t)
             pgExec(pg, "rollback");
             continue;
         }
-        db.transaction();
+        // SQLite: the engine's own prepared statement per table, values
+        // bound as integers and UTF-8 texts (no driver in between).
+        sqlite3* lite = *static_cast<sqlite3* const*>(db.driver()->handle().constData());
+        sqlite3_exec(lite, "begin", nullptr, nullptr, nullptr);
         for (const RawTable& table : rawTables()) {
-            const QString head = QString::fromLatin1(table.copyHead);
-            const int columns = int(head.count(QLatin1Char(',')) + 1);
-            QStringList marks;
-            for (int c = 0; c < columns; ++c)
-                marks << QStringLiteral("?");
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("insert into ") + head + QStringLiteral(" values (") + marks.join(QLatin1Char(','))
-                      + QLatin1Char(')'));
+            const QByteArray head(table.copyHead);
+            const int columns = int(head.count(',') + 1);
+            QByteArray sql = "insert into " + head + " values (?";
+            for (int c = 1; c < columns; ++c)
+                sql += ",?";
+            sql += ')';
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(lite, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+                state.SkipWithError(sqlite3_errmsg(lite));
+                break;
+            }
             for (int i = 0; i < Persons; i += table.every) {
                 const QVariantList row = table.row(100000 + i);
-                for (int c = 0; c < row.size(); ++c)
-                    q.bindValue(c, row[c]);
-                if (!q.exec()) {
-                    state.SkipWithError(q.lastError().text().toStdString().c_str());
+                for (int c = 0; c < row.size(); ++c) {
+                    if (row[c].typeId() == QMetaType::QString) {
+                        const QByteArray text = row[c].toString().toUtf8();
+                        sqlite3_bind_text(st, c + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+                    } else {
+                        sqlite3_bind_int64(st, c + 1, row[c].toLongLong());
+                    }
+                }
+                if (sqlite3_step(st) != SQLITE_DONE) {
+                    state.SkipWithError(sqlite3_errmsg(lite));
                     break;
                 }
+                sqlite3_reset(st);
             }
+            sqlite3_finalize(st);
         }
-        db.rollback();
+        sqlite3_exec(lite, "rollback", nullptr, nullptr, nullptr);
     }
     state.SetItemsProcessed(state.iterations() * Persons);
 }
