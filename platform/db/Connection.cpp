@@ -237,6 +237,11 @@ void Connection::openSqlite(OpenMode mode)
         runControl(QStringLiteral("pragma journal_mode = wal"));
         runControl(QStringLiteral("pragma synchronous = normal"));
         runControl(QStringLiteral("pragma foreign_keys = on"));
+        // A page cache of 64 MB (the engine's default is 2 MB): a month's
+        // timesheet and its indexes outgrow 2 MB from a few thousand
+        // employees on, and every page read past the cache is a call into
+        // the system, so a month of 50,000 cost more than five of 10,000.
+        runControl(QStringLiteral("pragma cache_size = -65536"));
         runControl(QStringLiteral("select count(*) from sqlite_master"));
     } catch (const DbError& e) {
         m_d->sqlite.reset();
