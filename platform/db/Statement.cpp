@@ -10,6 +10,7 @@
 #include <QSqlResult>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -1049,6 +1050,16 @@ void Statement::executeRows(const QList<QVariantList>& rows)
 {
     prepareSqlite();
     const int n = int(m_scanned.paramNames().size());
+    // The texts of a row's amounts and strings stay here until the row is
+    // stepped, so the engine takes them without a copy of its own.
+    std::vector<std::array<char, 48>> amounts(size_t(n) + 1);
+    std::vector<QByteArray> texts(size_t(n) + 1);
+    // They go with this call, whichever way it ends: nothing stays bound
+    // to them.
+    struct Unbind {
+        sqlite3_stmt* st;
+        ~Unbind() { sqlite3_clear_bindings(st); }
+    } unbind{m_stmt};
     for (const QVariantList& row : rows) {
         sqlite3_reset(m_stmt);
         for (int i = 1; i <= n; ++i) {
@@ -1058,23 +1069,28 @@ void Statement::executeRows(const QList<QVariantList>& rows)
             // it ends in: whole numbers and Booleans as integers, texts as
             // UTF-8, nothing as null).
             const int kind = value.typeId();
+            int rc = SQLITE_OK;
             if (kind == QMetaType::UnknownType || kind == QMetaType::Int || kind == QMetaType::LongLong
-                || kind == QMetaType::Bool || kind == QMetaType::QString) {
+                || kind == QMetaType::Bool) {
                 bindSqlite(i, value);
                 continue;
             }
-            if (value.typeId() == qMetaTypeId<pv::Money>() && !value.isNull()) {
+            if (kind == QMetaType::QString) {
+                texts[size_t(i)] = wellFormedText(*static_cast<const QString*>(value.constData())).toUtf8();
+                rc = sqlite3_bind_text(m_stmt, i, texts[size_t(i)].constData(), int(texts[size_t(i)].size()),
+                                       SQLITE_STATIC);
+            } else if (kind == qMetaTypeId<pv::Money>() && !value.isNull()) {
                 // As the text a literal would give, so that the column's
                 // affinity stores it as it stores a written amount.
-                char buf[48];
                 int len = 0;
-                appendMoneyText(buf, len, value.value<pv::Money>());
-                const int rc = sqlite3_bind_text(m_stmt, i, buf, len, SQLITE_TRANSIENT);
-                if (rc != SQLITE_OK)
-                    throwSqliteError(rc);
+                appendMoneyText(amounts[size_t(i)].data(), len, *static_cast<const pv::Money*>(value.constData()));
+                rc = sqlite3_bind_text(m_stmt, i, amounts[size_t(i)].data(), len, SQLITE_STATIC);
+            } else {
+                bindSqlite(i, sqliteValue(value, FieldType::Unknown));
                 continue;
             }
-            bindSqlite(i, sqliteValue(value, FieldType::Unknown));
+            if (rc != SQLITE_OK)
+                throwSqliteError(rc);
         }
         const int rc = sqlite3_step(m_stmt);
         if (rc != SQLITE_DONE && rc != SQLITE_ROW)
