@@ -989,7 +989,11 @@ void appendCopyValue(QByteArray& out, const QVariant& value)
     case QMetaType::Bool:
         out.append(value.toBool() ? '1' : '0');
         return;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Int:
+        n = int(std::to_chars(buf, buf + sizeof buf, *static_cast<const int*>(value.constData())).ptr - buf);
+        out.append(buf, n);
+        return;
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Short: case QMetaType::UShort:
         n = int(std::to_chars(buf, buf + sizeof buf, value.toLongLong()).ptr - buf);
         out.append(buf, n);
@@ -1060,26 +1064,32 @@ void Statement::executeRows(const QList<QVariantList>& rows)
         sqlite3_stmt* st;
         ~Unbind() { sqlite3_clear_bindings(st); }
     } unbind{m_stmt};
+    static const QVariant none;
+    const int moneyKind = qMetaTypeId<pv::Money>();
     for (const QVariantList& row : rows) {
         sqlite3_reset(m_stmt);
         for (int i = 1; i <= n; ++i) {
-            const QVariant& value = i <= row.size() ? row[i - 1] : QVariant();
+            // Both sides of the choice are references: the value is not copied.
+            const QVariant& value = i <= row.size() ? row[i - 1] : none;
             // The kinds most rows are made of are bound as they are, without
             // the converted copy sqliteValue makes of them (the same binding
             // it ends in: whole numbers and Booleans as integers, texts as
             // UTF-8, nothing as null).
             const int kind = value.typeId();
             int rc = SQLITE_OK;
-            if (kind == QMetaType::UnknownType || kind == QMetaType::Int || kind == QMetaType::LongLong
-                || kind == QMetaType::Bool) {
-                bindSqlite(i, value);
-                continue;
-            }
-            if (kind == QMetaType::QString) {
+            if (kind == QMetaType::UnknownType) {
+                rc = sqlite3_bind_null(m_stmt, i);
+            } else if (kind == QMetaType::Int) {
+                rc = sqlite3_bind_int64(m_stmt, i, *static_cast<const int*>(value.constData()));
+            } else if (kind == QMetaType::LongLong) {
+                rc = sqlite3_bind_int64(m_stmt, i, *static_cast<const qint64*>(value.constData()));
+            } else if (kind == QMetaType::Bool) {
+                rc = sqlite3_bind_int64(m_stmt, i, *static_cast<const bool*>(value.constData()) ? 1 : 0);
+            } else if (kind == QMetaType::QString) {
                 texts[size_t(i)] = wellFormedText(*static_cast<const QString*>(value.constData())).toUtf8();
                 rc = sqlite3_bind_text(m_stmt, i, texts[size_t(i)].constData(), int(texts[size_t(i)].size()),
                                        SQLITE_STATIC);
-            } else if (kind == qMetaTypeId<pv::Money>() && !value.isNull()) {
+            } else if (kind == moneyKind && !value.isNull()) {
                 // As the text a literal would give, so that the column's
                 // affinity stores it as it stores a written amount.
                 int len = 0;
@@ -1110,11 +1120,13 @@ void copyRowsPostgres(Connection& con, const QString& table, const QStringList& 
     // be written leaves the server untouched.
     QByteArray data;
     data.reserve(rows.size() * (columns.size() * 8 + 1));
+    static const QVariant none;
     for (const QVariantList& row : rows) {
         for (int c = 0; c < columns.size(); ++c) {
             if (c > 0)
                 data.append('\t');
-            appendCopyValue(data, c < row.size() ? row[c] : QVariant());
+            // Both sides of the choice are references: the value is not copied.
+            appendCopyValue(data, c < row.size() ? row[c] : none);
         }
         data.append('\n');
     }
