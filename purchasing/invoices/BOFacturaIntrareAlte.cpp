@@ -114,6 +114,8 @@ QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSets() const
 {
     QList<ds::DataSet*> sides = TFBODocIn::SideDataSets();
     sides << PlatiFactura() << ScadentaLeasing();
+    if (HasInvestments())
+        sides << DetailXInvestitie();
     if (m_kind && m_kind->deductions)
         sides << DeducereSponsorizari();
     if (m_kind && m_kind->foreignCurrency)
@@ -1358,13 +1360,97 @@ bool TFBOFacturaIntrareAlte::BillLeasingRate()
     return true;
 }
 
+// ------------------------------------------------------------------ investments
+
+TQivClientDataSet* TFBOFacturaIntrareAlte::DetailXInvestitie() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DetailXInvestitie"));
+}
+
+bool TFBOFacturaIntrareAlte::HasInvestments() const { return m_kind && !m_kind->foreignCurrency; }
+
+bool TFBOFacturaIntrareAlte::CanEditInvestments() const
+{
+    return !documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat");
+}
+
+void TFBOFacturaIntrareAlte::FollowLineInvestments()
+{
+    ds::DataSet* rows = DetailXInvestitie();
+    ds::DataSet* d = Detail();
+    if (!rows || !rows->isActive())
+        return;
+    const bool noLine = !d->isActive() || d->isEmpty() || d->fieldByName(QStringLiteral("IdElemDocument"))->isNull();
+    rows->setFilter(noLine ? QStringLiteral("IdElemDocument = -2147483647")
+                           : QStringLiteral("IdElemDocument = ") + d->fieldByName(QStringLiteral("IdElemDocument"))->asString());
+    rows->setFiltered(true);
+}
+
+bool TFBOFacturaIntrareAlte::AddInvestmentAllocation()
+{
+    ds::DataSet* d = Detail();
+    TQivClientDataSet* rows = DetailXInvestitie();
+    if (!HasInvestments() || !CanEditInvestments() || !d->isActive() || d->isEmpty())
+        return false;
+    PostIfEditing(*d);
+    FollowLineInvestments();
+    // The investment's costs are read per line: a line goes to one.
+    if (!rows->isEmpty())
+        RaiseError(QStringLiteral("Linia este alocata deja unei investitii!"));
+    ds::DataSet* candidates = Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+    candidates->close();
+    candidates->open();
+    if (PickFromDataSet(candidates, this, QStringLiteral("Investitii")) != QDialog::Accepted || candidates->isEmpty())
+        return false;
+    rows->append();
+    rows->fieldByName(QStringLiteral("IdSpatiu"))->setValue(d->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    rows->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    rows->fieldByName(QStringLiteral("Produs"))->setValue(d->fieldByName(QStringLiteral("Produs"))->value());
+    rows->fieldByName(QStringLiteral("Descriere"))->setValue(d->fieldByName(QStringLiteral("Descriere"))->value());
+    rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(d, "Valoare"));
+    for (const char* f : {"IdInvestitie", "Denumire", "MijFix"})
+        rows->fieldByName(QString::fromLatin1(f))->setValue(candidates->fieldByName(QString::fromLatin1(f))->value());
+    rows->post();
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::DeleteInvestmentAllocation()
+{
+    TQivClientDataSet* rows = DetailXInvestitie();
+    if (!CanEditInvestments() || !rows || !rows->isActive())
+        return;
+    FollowLineInvestments();
+    if (!rows->isEmpty())
+        rows->deleteRecord();
+}
+
+void TFBOFacturaIntrareAlte::DetailXInvestitieValoareValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asMoney() < Money())
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
+}
+
 void TFBOFacturaIntrareAlte::DetailBeforeDelete(ds::DataSet* DataSet)
 {
     TFBODocIn::DetailBeforeDelete(DataSet);
+    const QVariant line = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->value();
+    // The line's investment goes with it.
+    if (TQivClientDataSet* charged = DetailXInvestitie(); charged && charged->isActive() && !line.isNull()) {
+        PostIfEditing(*charged);
+        const QString filter = charged->filter();
+        const bool filtered = charged->filtered();
+        charged->setFilter(QStringLiteral("IdElemDocument = ") + line.toString());
+        charged->setFiltered(true);
+        while (!charged->isEmpty()) {
+            charged->first();
+            charged->deleteRecord();
+        }
+        charged->setFilter(filter);
+        charged->setFiltered(filtered);
+    }
     TQivClientDataSet* links = ScadentaLeasing();
     if (!links || !links->isActive())
         return;
-    const QVariant line = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->value();
     PostIfEditing(*links);
     links->first();
     while (!links->eof())

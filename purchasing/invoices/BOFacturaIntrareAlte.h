@@ -100,6 +100,19 @@ public:
     TQivClientDataSet* DVI() const;
     // The leasing schedule rates the invoice bills, each by its line.
     TQivClientDataSet* ScadentaLeasing() const;
+    // The lines charged to investments (one investment per line) and the
+    // investments under way they may be charged to; the foreign invoice
+    // has none.
+    TQivClientDataSet* DetailXInvestitie() const;
+    bool HasInvestments() const;
+    bool CanEditInvestments() const;
+    // The allocation rows shown are the current line's.
+    void FollowLineInvestments();
+    // Charges the current line to an investment the user picks, at the
+    // line's value; false when nothing was picked or the line has one.
+    bool AddInvestmentAllocation();
+    void DeleteInvestmentAllocation();
+    Q_INVOKABLE void DetailXInvestitieValoareValidate(pv::ds::Field* Sender);
 
     // --- leasing rates billed by the invoice
     // A line of a rate the user picks among the supplier's open rates of

@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
 #include "framework/data/Translation.h"
@@ -19,6 +20,7 @@
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/database/PurchasingTypes.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/FAlocariInvestitii.h"
 #include "purchasing/invoices/SupplierOrderLines.h"
 
 namespace pv {
@@ -112,6 +114,8 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->BillLeasingRate();
     });
+    m_acInvestments = addMenuAction(QStringLiteral("acInvestitii"), QStringLiteral("Investitii"),
+                                    [this] { ShowInvestmentAllocations(); });
 }
 
 void TFFFacturaIntrareAlte::FormCreate()
@@ -123,7 +127,7 @@ void TFFFacturaIntrareAlte::FormCreate()
     DBGrid2()->addAction(purchasing::AddSupplierOrderLinesAction(this));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
     ToolBar3()->addSeparator();
-    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente, m_acDVI}) {
+    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente, m_acDVI, m_acInvestments}) {
         addAction(a);
         ToolBar3()->addAction(a);
     }
@@ -167,6 +171,8 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     // keeps its own schedule actions.
     m_acLeasingRate->setVisible(invoice && invoice->Kind().idTipTran == purchasing::SupplierInvoiceType);
     m_acLeasingRate->setEnabled(open);
+    m_acInvestments->setVisible(invoice && invoice->HasInvestments());
+    m_acInvestments->setEnabled(invoice && invoice->Detail()->isActive() && !invoice->Detail()->isEmpty());
     // Payments are typed only while the invoice is open, and only where the
     // company keeps them on the invoice.
     if (auto* payments = findChild<QWidget*>(QStringLiteral("grdPlatiPanel")))
@@ -192,6 +198,26 @@ void TFFFacturaIntrareAlte::ShowPeriodAllocation()
     // A confirmed invoice shows its allocation without changing it.
     m_periodDialog->SetEditable(!documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));
     RunModal(*m_periodDialog);
+}
+
+void TFFFacturaIntrareAlte::ShowInvestmentAllocations()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->HasInvestments() || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
+        return;
+    if (!m_investmentsDialog) {
+        // Made once; its lower grid is the current line's investment.
+        m_investmentsDialog = CreateForm<TFFAlocariInvestitii>(this);
+        m_investmentsDialog->OnAdd = [invoice] { invoice->AddInvestmentAllocation(); };
+        m_investmentsDialog->OnDelete = [invoice] { invoice->DeleteInvestmentAllocation(); };
+        m_investmentsDialog->OnLineChanged = [invoice] { invoice->FollowLineInvestments(); };
+        m_investmentsDialog->SetDataSets(invoice->Detail(), invoice->DetailXInvestitie());
+    }
+    invoice->FollowLineInvestments();
+    m_investmentsDialog->SetEditable(invoice->CanEditInvestments());
+    RunModal(*m_investmentsDialog);
+    if (invoice->DetailXInvestitie()->isActive())
+        PostIfEditing(*invoice->DetailXInvestitie());
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

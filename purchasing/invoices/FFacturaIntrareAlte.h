@@ -14,6 +14,7 @@ class QAction;
 
 namespace pv {
 
+class TFFAlocariInvestitii;
 class TFFFacturaAlocarePerioada;
 
 class TFFFacturaIntrareAlte : public TFFDocIn {
@@ -46,6 +47,9 @@ public:
     QAction* acAlegeDVI() const { return m_acDVI; }
     // A line of one of the supplier's open leasing rates.
     QAction* acRataLeasing() const { return m_acLeasingRate; }
+    // The investments the lines are charged to (the dialog is kept).
+    QAction* acInvestitii() const { return m_acInvestments; }
+    TFFAlocariInvestitii* InvestmentsDialog() const { return m_investmentsDialog; }
 
 private:
     QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
@@ -62,6 +66,9 @@ private:
     QAction* m_acDVI = nullptr;
     QAction* m_acLeasingRate = nullptr;
     QAction* m_acPeriod = nullptr;
+    QAction* m_acInvestments = nullptr;
+    TFFAlocariInvestitii* m_investmentsDialog = nullptr;
+    void ShowInvestmentAllocations();
     TFFFacturaAlocarePerioada* m_periodDialog = nullptr;
     void ShowPeriodAllocation();
 };

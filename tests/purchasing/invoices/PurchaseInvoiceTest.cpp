@@ -32,6 +32,7 @@
 #include "platform/widgets/DBNavigator.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/FAlocariInvestitii.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
@@ -1195,4 +1196,101 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
     EXPECT_EQ(save().indexOf(QStringLiteral("facturata")), -1);
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument <> %1").arg(first)), 0.0);
+}
+
+// "Investitii": the current line is charged to an investment under way
+// picked from the list, at the line's value, which is then typed down;
+// a line takes one investment; the row is saved with the invoice, counts
+// among the investment's costs once the invoice is confirmed (the dialog
+// then only shows it) and goes with its line.
+TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    const int investment = scalar(QStringLiteral("select min(I.IdInvestitie) from _MF_Investitie I join _ElemDictionar S "
+                                                 "on S.IdElemDic = I.IdStare where S.Cod = 'A'"))
+                               .toInt();
+    ASSERT_NE(investment, 0) << "the demo has an investment under way";
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 50);
+    ASSERT_NE(bo, nullptr);
+    // The dialog driven by `inside`; the investments list answered by
+    // picking `pick` (0: none offered is picked). What the screen said.
+    QStringList offered;
+    auto investments = [&](const std::function<void(TFFAlocariInvestitii*)>& inside, int pick) {
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* d = qobject_cast<TFFAlocariInvestitii*>(&dialog)) {
+                dialog.show();
+                inside(d);
+                return int(QDialog::Accepted);
+            }
+            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+            offered.clear();
+            for (list->first(); !list->eof(); list->next())
+                offered << list->fieldByName(QStringLiteral("IdInvestitie"))->asString();
+            return pick && list->locate(QStringLiteral("IdInvestitie"), pick) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        EXPECT_TRUE(form->acInvestitii()->isVisible() && form->acInvestitii()->isEnabled());
+        form->acInvestitii()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    const QString chargedRows = QStringLiteral("select X.IdInvestitie, cast(round(X.Valoare * 100) as integer) from "
+                                               "_MF_InvestitieXElemDocument X join _ElemDocument E on E.IdSpatiu = X.IdSpatiu "
+                                               "and E.IdElemDocument = X.IdElemDocument where E.IdDocument = %1");
+    EXPECT_EQ(investments(
+                  [&](TFFAlocariInvestitii* d) {
+                      d->btnAdauga()->click();
+                      ASSERT_EQ(bo->DetailXInvestitie()->recordCount(), 1);
+                      EXPECT_EQ(bo->DetailXInvestitie()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(100))
+                          << "the line's value";
+                      test::TypeInCell(d->AllocationsGrid(), 0, "Valoare", QStringLiteral("80"));
+                      // A second investment for the same line is refused.
+                      d->btnAdauga()->click();
+                      d->btnInchide()->click();
+                  },
+                  investment),
+              QStringLiteral("Linia este alocata deja unei investitii!"));
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _MF_Investitie I join _ElemDictionar S on S.IdElemDic = I.IdStare "
+                                      "where S.Cod = 'A'")),
+              double(offered.size()))
+        << "only investments under way are offered";
+    save();
+    const int document = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(chargedRows.arg(document)), QStringList{QStringLiteral("%1|8000").arg(investment)});
+
+    // Confirmed: the investment counts the line; the dialog shows it only.
+    const QString costs = QStringLiteral("select coalesce(sum(X.Valoare), 0) from _MF_InvestitieXElemDocument X join _ElemDocument E "
+                                         "on E.IdSpatiu = X.IdSpatiu and E.IdElemDocument = X.IdElemDocument join _Document D "
+                                         "on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument where X.IdInvestitie = %1 "
+                                         "and D.IsConfirmat = 1")
+                              .arg(investment);
+    const double before = numberOf(costs);
+    confirmWithTyped(writtenTotal(bo));
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+    EXPECT_DOUBLE_EQ(numberOf(costs), before + 80);
+    investments(
+        [&](TFFAlocariInvestitii* d) {
+            EXPECT_FALSE(d->btnAdauga()->isVisible());
+            EXPECT_FALSE(d->btnSterge()->isVisible());
+            EXPECT_TRUE(d->AllocationsGrid()->readOnly());
+            EXPECT_EQ(d->AllocationsGrid()->model()->rowCount(), 1);
+        },
+        0);
+
+    // Unconfirmed, the line deleted: its investment row goes with it.
+    {
+        test::Said yes;
+        press(form, "acDeconfirmare");
+    }
+    ASSERT_FALSE(documents::FlagSet(bo->Master(), "IsConfirmat"));
+    {
+        test::Said said;
+        form->ActionList1Update();
+        form->acDeleteDetail()->trigger();
+    }
+    EXPECT_EQ(bo->DetailXInvestitie()->recordCount(), 0);
+    save();
+    EXPECT_TRUE(rows(chargedRows.arg(document)).isEmpty());
 }
