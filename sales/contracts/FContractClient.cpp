@@ -32,6 +32,10 @@ TFFContractClient::TFFContractClient(QObject* owner) : TFFMasterDetail(owner)
         if (TFBOContractClient* bo = Contract())
             bo->ChooseDelegate();
     });
+    makeAction(QStringLiteral("..."), "acAlegeClient", [this] {
+        if (TFBOContractClient* bo = Contract())
+            bo->ChooseClient();
+    });
     makeAction(QStringLiteral("Adauga"), "acAdaugaAtasament", [this] { acAdaugaAtasamentExecute(); });
     makeAction(QStringLiteral("Vezi"), "acVeziAtasament", [this] {
         if (TFBOContractClient* bo = Contract())
@@ -91,6 +95,17 @@ void TFFContractClient::FormCreate()
     acActiuniDocument()->setVisible(true);
     if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
         sep->setVisible(true);
+    // A character typed into "Partener" opens the client picker on it.
+    sales::steps::OpenOnTypedKey(
+        findChild<QWidget*>(QStringLiteral("lcbPartener")),
+        [this] {
+            TFBOContractClient* bo = Contract();
+            return bo && bo->Master()->isActive() && !bo->Master()->isEmpty() && bo->IsEditable();
+        },
+        [this](const QString& typed) {
+            if (TFBOContractClient* bo = Contract())
+                bo->ChooseClient(typed);
+        });
     // A character typed into a level's cost-centre box opens that level's
     // tree with the name search started on it.
     for (int level = 1; level <= 4; ++level)

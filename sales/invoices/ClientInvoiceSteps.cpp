@@ -226,7 +226,7 @@ bool ChooseDelegate(TFBODoc& Bo, ds::DataSet* Persons, TFFLookupForm*& Picker)
     return true;
 }
 
-bool ChooseClient(TFBODoc& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
+bool ChooseClient(TFBOMasterDetail& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
                   const QString& Typed)
 {
     if (!Clients)

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace pv {
 class TFBODoc;
+class TFBOMasterDetail;
 class TFFLookupForm;
 class TFFLookUpFormMasterDetail;
 class TQivClientDataSet;
@@ -60,13 +61,13 @@ void CheckLineCostCentres(TFBODoc& Bo);
 
 // The delivering person, picked among the persons ("Alegeti delegatul").
 bool ChooseDelegate(TFBODoc& Bo, ds::DataSet* Persons, TFFLookupForm*& Picker);
-// The client of a client document, picked in the lookup over Clients
-// (created once, captioned Caption, filtered on "Nume"); a character the
-// user typed into the client box (Typed) is its first filter text. On OK
-// the head goes to edit and IdPartener := the chosen IDFIRMA, which runs
-// the document's partner rules. The list's filter is off afterwards,
-// whatever the answer.
-bool ChooseClient(TFBODoc& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
+// The client of a client document or contract, picked in the lookup over
+// Clients (created once, captioned Caption, filtered on "Nume", unless the
+// caller made it with boxes of its own); a character the user typed into
+// the client box (Typed) is its first filter text. On OK the head goes to
+// edit and IdPartener := the chosen IDFIRMA, which runs the document's
+// partner rules. The list's filter is off afterwards, whatever the answer.
+bool ChooseClient(TFBOMasterDetail& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
                   const QString& Typed = QString());
 // A character typed into Box (or the editor inside it) runs Open with that
 // character instead of reaching the box, while Enabled says the box may
