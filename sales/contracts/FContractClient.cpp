@@ -11,6 +11,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "framework/documents/ContractFiles.h"
 #include "framework/forms/CircleBar.h"
 #include "framework/forms/FProgress.h"
 #include "framework/forms/GridEhExcelExporter.h"
@@ -40,6 +41,14 @@ TFFContractClient::TFFContractClient(QObject* owner) : TFFMasterDetail(owner)
     makeAction(QStringLiteral("Vezi"), "acVeziAtasament", [this] {
         if (TFBOContractClient* bo = Contract())
             bo->OpenAttachment();
+    });
+    makeAction(QStringLiteral("Reincarca"), "acReincarcaAtasament", [this] {
+        TFBOContractClient* bo = Contract();
+        if (!bo || !bo->AtasamenteLocal()->isActive() || bo->AtasamenteLocal()->isEmpty())
+            return;
+        const QString file = AskOpenFileName(contractfiles::TempFolder());
+        if (!file.isEmpty())
+            bo->ReloadAttachment(file);
     });
     makeAction(QStringLiteral("Vezi factura"), "acVeziFactura", [this] {
         if (TFBOContractClient* bo = Contract())
@@ -95,6 +104,9 @@ void TFFContractClient::FormCreate()
     acActiuniDocument()->setVisible(true);
     if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
         sep->setVisible(true);
+    contractfiles::AddAttachmentCells(findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente")),
+                                      [this] { action("acVeziAtasament")->trigger(); },
+                                      [this] { action("acReincarcaAtasament")->trigger(); });
     // A character typed into "Partener" opens the client picker on it.
     sales::steps::OpenOnTypedKey(
         findChild<QWidget*>(QStringLiteral("lcbPartener")),
@@ -212,7 +224,7 @@ void TFFContractClient::acAdaugaAtasamentExecute()
     TFBOContractClient* bo = Contract();
     if (!bo)
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Adauga atasament"));
+    const QString file = AskOpenFileName(QString());
     if (!file.isEmpty())
         bo->AddAttachment(file);
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -32,6 +33,7 @@
 #include "sales/services/FFacturaIesireServ.h"
 #include "shell/MainForm.h"
 #include "tests/sales/services/ServiceFixture.h"
+#include "tests/support/OpenedDocuments.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -508,4 +510,54 @@ TEST_P(ContractTest, ALetterTypedIntoPartenerOpensTheClientPickerOnIt)
     EXPECT_TRUE(filter.isEmpty());
     press(f, "acSalveaza");
     EXPECT_EQ(scalar(QStringLiteral("select IdPartener from _ContractPartener where IdContract = 94106")).toInt(), other);
+}
+
+// On the contract's page: "Adauga" under the attachments grid attaches a
+// file; "Vezi" in the row's own cell shows it from Temp; "Reincarca" in
+// its cell replaces it with another file, asked in Temp.
+TEST_P(ContractTest, AttachmentsAreShownAndReplacedFromTheirOwnCells)
+{
+    contract(94107, QStringLiteral("C-AT"), {{SrvService, 1, 10, false}});
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94107));
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    QTemporaryDir scans;
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile out(scans.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return out.fileName();
+    };
+    QString chosen = write(QStringLiteral("contract.pdf"), QByteArray("%PDF-1.4 v1"));
+    QString askedIn = QStringLiteral("(not asked)");
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString& dir) {
+        askedIn = dir;
+        return chosen;
+    });
+    struct Restore {
+        ~Restore() { TFFBaseForm::SetOpenFileQuestion({}); }
+    } restoreQuestion;
+    ASSERT_TRUE(Click(f, "btnAdaugaAtasament"));
+    ds::DataSet* files = bo->AtasamenteLocal();
+    ASSERT_EQ(files->recordCount(), 1);
+    wdg::DBGrid* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente"));
+    ASSERT_NE(grid, nullptr);
+    pv::test::OpenedDocuments documents;
+    ASSERT_TRUE(ClickCellButton(grid, 0, QStringLiteral("Vezi")));
+    ASSERT_EQ(documents.files.size(), 1);
+    EXPECT_EQ(QFileInfo(documents.files[0]).fileName(), QStringLiteral("contract.pdf"));
+    chosen = write(QStringLiteral("contract-v2.pdf"), QByteArray("%PDF-1.4 v2"));
+    ASSERT_TRUE(ClickCellButton(grid, 0, QStringLiteral("Reincarca")));
+    EXPECT_EQ(QDir(askedIn).dirName(), QStringLiteral("Temp"));
+    EXPECT_EQ(files->fieldByName(QStringLiteral("NumeFisier"))->asString(), QStringLiteral("contract-v2.pdf"));
+    documents.files.clear();
+    ASSERT_TRUE(ClickCellButton(grid, 0, QStringLiteral("Vezi")));
+    ASSERT_EQ(documents.files.size(), 1);
+    QFile shown(documents.files[0]);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll(), QByteArray("%PDF-1.4 v2"));
 }
