@@ -443,10 +443,13 @@ TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
         d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
         EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("zahar"));
         d->DBGridElementFactura->setFocus();
+        QTest::keyPress(d->DBGridElementFactura, Qt::Key_Control);
         QTest::keyClick(d->DBGridElementFactura, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyRelease(d->DBGridElementFactura, Qt::Key_Control);
         EXPECT_EQ(d->dsElementFactura->dataSet()->recordCount(), 0);
     });
     EXPECT_EQ(text(stored), (QStringList{QStringLiteral("Cafea boabe|1250"), QStringLiteral("Zahar|400")}));
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
     ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
     press(f, "acAnuleaza");
 }
