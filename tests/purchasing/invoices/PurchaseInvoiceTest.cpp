@@ -21,6 +21,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FCentreCost.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
@@ -1293,4 +1294,76 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
     EXPECT_EQ(bo->DetailXInvestitie()->recordCount(), 0);
     save();
     EXPECT_TRUE(rows(chargedRows.arg(document)).isEmpty());
+}
+
+// "Centru cost" of the document screens: the current line's split over the
+// cost centres of the levels in use, by quantity ("Adauga" takes what the
+// line's quantity still leaves), with what is left of the line's value
+// under the rows; stored with the save, shown only on a confirmed invoice.
+TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_TipCentruCost set IsActiv = 0"));
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                               "values (87901, 'Departament', 1, 0, 1)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) values (87911, 87901, 'Atelier'), "
+                               "(87912, 87901, 'Birou')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                               "values (87921, 'V', '2020-01-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod) "
+                               "values (87931, 87911, 87921, 'Atelier', 'AT'), (87932, 87912, 87921, 'Birou', 'BI')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 10, 2);
+    ASSERT_NE(bo, nullptr);
+    // The window driven by `inside`.
+    auto centres = [&](const std::function<void(TFFCentreCost*)>& inside) {
+        int shown = 0;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* w = qobject_cast<TFFCentreCost*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            ++shown;
+            d.show();
+            inside(w);
+            return int(QDialog::Accepted);
+        });
+        form->ActionList1Update();
+        ASSERT_TRUE(form->acCentruCost()->isEnabled());
+        form->acCentruCost()->trigger();
+        EXPECT_EQ(shown, 1);
+    };
+    centres([&](TFFCentreCost* w) {
+        wdg::DBGrid* g = w->DBGrid1();
+        EXPECT_EQ(g->columns().find(QStringLiteral("CentruCost1"))->title(), QStringLiteral("Departament"));
+        EXPECT_FALSE(g->columns().find(QStringLiteral("CentruCost2"))->visible());
+        EXPECT_TRUE(g->columns().find(QStringLiteral("Cant"))->visible());
+        EXPECT_FALSE(g->columns().find(QStringLiteral("Procent"))->visible());
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 20.00"))) << w->RestText().toStdString();
+        w->btnAdauga()->click();
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 0.00"))) << w->RestText().toStdString();
+        ASSERT_TRUE(test::PickInCell(g, 0, "CentruCost1", QStringLiteral("Atelier")));
+        ASSERT_TRUE(test::TypeInCell(g, 0, "Cant", QStringLiteral("4")));
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
+        w->btnAdauga()->click();
+        ASSERT_EQ(g->model()->rowCount(), 2);
+        ASSERT_TRUE(test::PickInCell(g, 1, "CentruCost1", QStringLiteral("Birou")));
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Alocat: 20.00   Ramas: 0.00"))) << w->RestText().toStdString();
+    });
+    save();
+    const QString rowsOf = QStringLiteral("select C.IdCentruCost1, cast(round(C.Cant * 100) as integer), "
+                                          "cast(round(C.Valoare * 100) as integer) from _ElemDocumentXCentruCost C "
+                                          "join _ElemDocument E on E.IdSpatiu = C.IdSpatiu and E.IdElemDocument = C.IdElemDocument "
+                                          "where E.IdDocument = %1 order by C.IdCentruCost1")
+                              .arg(bo->CurrentIdDocument());
+    EXPECT_EQ(rows(rowsOf), (QStringList{QStringLiteral("87911|400|800"), QStringLiteral("87912|600|1200")}));
+    // Confirmed: no line lacks its centres, and the split is only shown.
+    EXPECT_EQ(confirmWithTyped(writtenTotal(bo)).indexOf(QStringLiteral("centru de cost")), -1);
+    ASSERT_TRUE(documents::FlagSet(bo->Master(), "IsConfirmat"));
+    centres([&](TFFCentreCost* w) {
+        EXPECT_FALSE(w->btnAdauga()->isEnabled());
+        EXPECT_TRUE(w->DBGrid1()->readOnly());
+        EXPECT_EQ(w->DBGrid1()->model()->rowCount(), 2);
+    });
+    EXPECT_EQ(rows(rowsOf), (QStringList{QStringLiteral("87911|400|800"), QStringLiteral("87912|600|1200")}));
 }
