@@ -1367,3 +1367,93 @@ TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
     });
     EXPECT_EQ(rows(rowsOf), (QStringList{QStringLiteral("87911|400|800"), QStringLiteral("87912|600|1200")}));
 }
+
+// "Stergere" of a saved invoice whose line is charged to an investment and
+// bills a leasing rate: every row hanging on its lines or on the document,
+// in every line table of the subsystems, goes with it.
+TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    const int investment = scalar(QStringLiteral("select min(I.IdInvestitie) from _MF_Investitie I join _ElemDictionar S "
+                                                 "on S.IdElemDic = I.IdStare where S.Cod = 'A'"))
+                               .toInt();
+    ASSERT_NE(investment, 0);
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
+                               "values (1, 870600, 'LS-DEL', '2026-01-05 00:00:00', 1, 100, %1)")
+                    .arg(supplier));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
+                               "ProcTVA, DataFactura) values (1, 870600, 1, 100, 0, 0, 19, '2026-03-01 00:00:00')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 50);
+    ASSERT_NE(bo, nullptr);
+    {
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* d = qobject_cast<TFFAlocariInvestitii*>(&dialog)) {
+                dialog.show();
+                d->btnAdauga()->click();
+                d->btnInchide()->click();
+                return int(QDialog::Accepted);
+            }
+            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+            return list->locate(QStringLiteral("IdInvestitie"), investment) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        form->acInvestitii()->trigger();
+    }
+    {
+        // The rate billed by a second line, its article picked as any line's.
+        const QString code = scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(paper)).toString();
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog)) {
+                dialog.show();
+                QTest::keyClicks(picker->CodeBox(), code);
+                QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+                return dialog.result();
+            }
+            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+            return rates->locate(QStringLiteral("IdContractLeasing"), 870600) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        form->acRataLeasing()->trigger();
+    }
+    save();
+    const int document = bo->CurrentIdDocument();
+    ASSERT_NE(document, 0);
+    const QString lineIds = rows(QStringLiteral("select cast(IdElemDocument as varchar(20)) from _ElemDocument where IdDocument = %1")
+                                     .arg(document))
+                                .join(QLatin1Char(','));
+    ASSERT_FALSE(lineIds.isEmpty());
+    // The tables that hang on a document's lines, and on the document.
+    const QStringList lineTables{
+        QStringLiteral("_ElemDocumentValoare"), QStringLiteral("_ElemDocumentFactura"), QStringLiteral("_ElemDocumentEx"),
+        QStringLiteral("_ElemDocumentXCentruCost"), QStringLiteral("_ElemDocumentMijlocFix"), QStringLiteral("_MF_InvestitieXElemDocument"),
+        QStringLiteral("_ElemDocumentVamal"), QStringLiteral("_ElemComandaFurnizorXElemFactura"),
+        QStringLiteral("_ElemCerereAchizitie"), QStringLiteral("_ElemComandaAprovizionare"), QStringLiteral("_ElemComandaClient"),
+        QStringLiteral("_ElemTranReturAviz")};
+    const QStringList documentTables{QStringLiteral("_Factura"), QStringLiteral("_FacturaIn"), QStringLiteral("_DocumentEx"),
+                                     QStringLiteral("_C_ContractLeasingScadentarXFactura"), QStringLiteral("_C_DocXDocument")};
+    auto left = [&] {
+        QStringList out;
+        for (const QString& t : lineTables)
+            if (const int n = scalar(QStringLiteral("select count(*) from %1 where IdElemDocument in (%2)").arg(t, lineIds)).toInt())
+                out << QStringLiteral("%1:%2").arg(t).arg(n);
+        for (const QString& t : documentTables)
+            if (const int n = scalar(QStringLiteral("select count(*) from %1 where IdDocument = %2").arg(t).arg(document)).toInt())
+                out << QStringLiteral("%1:%2").arg(t).arg(n);
+        return out;
+    };
+    const QStringList before = left();
+    for (const char* t : {"_MF_InvestitieXElemDocument", "_C_ContractLeasingScadentarXFactura", "_Factura"})
+        EXPECT_TRUE(before.filter(QString::fromLatin1(t) + QLatin1Char(':')).size() == 1) << t << " written: " << before.join(u' ').toStdString();
+    {
+        test::Said yes;
+        form->ActionList1Update();
+        form->acStergere()->trigger();
+        EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(document)).toInt(), 0);
+    EXPECT_EQ(left(), QStringList());
+}

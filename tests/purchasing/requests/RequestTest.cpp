@@ -328,6 +328,26 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
                          .arg(bo->CurrentIdDocument()))
                   .toInt(),
               0);
+
+    // "Stergere": the request goes with its lines' rows and its offer lines.
+    const int request = bo->CurrentIdDocument();
+    const QString lineIds = rows(QStringLiteral("select cast(IdElemDocument as varchar(20)) from _ElemDocument where IdDocument = %1")
+                                     .arg(request))
+                                .join(QLatin1Char(','));
+    ASSERT_FALSE(lineIds.isEmpty());
+    {
+        pv::test::Said yes;
+        f->ActionList1Update();
+        f->acStergere()->trigger();
+        EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from _CerereAchizitie where IdDocument = %1) + "
+                                    "(select count(*) from _CerereAchizitieXOferta where IdDocument = %1) + "
+                                    "(select count(*) from _ElemCerereAchizitie where IdElemDocument in (%2))")
+                         .arg(request)
+                         .arg(lineIds))
+                  .toInt(),
+              0);
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseRequestTest);
