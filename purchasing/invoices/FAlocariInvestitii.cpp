@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "framework/forms/FormHostServices.h"
+#include "framework/forms/ButtonRow.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -39,19 +39,12 @@ TFFAlocariInvestitii::TFFAlocariInvestitii(QObject* owner) : TFFBaseForm(owner)
         c->setReadOnly(QLatin1String(field) != QLatin1String("Valoare"));
     }
     layout->addWidget(m_grid, 1);
-    auto* buttons = new QHBoxLayout();
-    m_add = new QPushButton(QStringLiteral("Adauga"), this);
-    m_add->setObjectName(QStringLiteral("btnAdauga"));
-    m_delete = new QPushButton(QStringLiteral("Sterge"), this);
-    m_delete->setObjectName(QStringLiteral("btnSterge"));
-    m_close = new QPushButton(QStringLiteral("Inchide"), this);
-    m_close->setObjectName(QStringLiteral("btnInchide"));
-    for (QPushButton* b : {m_add, m_delete, m_close}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    const QList<QPushButton*> buttons = AddButtonRow(this, layout, {{QStringLiteral("btnAdauga"), QStringLiteral("Adauga")},
+                                                                   {QStringLiteral("btnSterge"), QStringLiteral("Sterge")},
+                                                                   {QStringLiteral("btnInchide"), QStringLiteral("Inchide")}});
+    m_add = buttons[0];
+    m_delete = buttons[1];
+    m_close = buttons[2];
     connect(m_add, &QPushButton::clicked, this, [this] { run(OnAdd); });
     connect(m_delete, &QPushButton::clicked, this, [this] { run(OnDelete); });
     connect(m_close, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
@@ -60,13 +53,8 @@ TFFAlocariInvestitii::TFFAlocariInvestitii(QObject* owner) : TFFBaseForm(owner)
 
 void TFFAlocariInvestitii::run(const std::function<void()>& step)
 {
-    if (!step)
-        return;
-    try {
-        step();
-    } catch (...) {
-        FormHostHandleError(std::current_exception());
-    }
+    if (step)
+        RunShowingErrors(step);
 }
 
 void TFFAlocariInvestitii::SetDataSets(ds::DataSet* Lines, ds::DataSet* Allocations)

@@ -10,6 +10,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/ButtonRow.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
@@ -43,19 +44,12 @@ TFFCerereAchizitieOferte::TFFCerereAchizitieOferte(TFBOCerereAchizitie* request,
     m_lines->columns().add(QStringLiteral("Pret"), QStringLiteral("Pret"), 80);
     m_lines->columns().add(QStringLiteral("Observatii"), QStringLiteral("Observatii"), 200);
     layout->addWidget(m_lines, 1);
-    auto* buttons = new QHBoxLayout();
-    m_add = new QPushButton(QStringLiteral("Adauga"), this);
-    m_add->setObjectName(QStringLiteral("btnAdauga"));
-    m_delete = new QPushButton(QStringLiteral("Sterge"), this);
-    m_delete->setObjectName(QStringLiteral("btnSterge"));
-    m_close = new QPushButton(QStringLiteral("Inchide"), this);
-    m_close->setObjectName(QStringLiteral("btnInchide"));
-    for (QPushButton* b : {m_add, m_delete, m_close}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    const QList<QPushButton*> buttons = AddButtonRow(this, layout, {{QStringLiteral("btnAdauga"), QStringLiteral("Adauga")},
+                                                                   {QStringLiteral("btnSterge"), QStringLiteral("Sterge")},
+                                                                   {QStringLiteral("btnInchide"), QStringLiteral("Inchide")}});
+    m_add = buttons[0];
+    m_delete = buttons[1];
+    m_close = buttons[2];
     connect(m_add, &QPushButton::clicked, this, [this] { run([this] { m_request->AppendOffer(); }); });
     connect(m_delete, &QPushButton::clicked, this, [this] { run([this] { m_request->DeleteOffer(); }); });
     connect(m_close, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
@@ -72,28 +66,17 @@ TFFCerereAchizitieOferte::TFFCerereAchizitieOferte(TFBOCerereAchizitie* request,
 
 void TFFCerereAchizitieOferte::run(const std::function<void()>& step)
 {
-    if (!m_request)
-        return;
-    try {
-        step();
-    } catch (...) {
-        FormHostHandleError(std::current_exception());
-    }
+    if (m_request)
+        RunShowingErrors(step);
 }
 
 void TFFCerereAchizitieOferte::done(int result)
 {
     m_offers->commitEditor();
     m_lines->commitEditor();
-    try {
-        if (m_request)
-            m_request->CloseOffers();
-    } catch (const EAbort&) {
+    // An error or a refusal keeps the dialog open.
+    if (m_request && !RunShowingErrors([this] { m_request->CloseOffers(); }))
         return;
-    } catch (...) {
-        FormHostHandleError(std::current_exception());
-        return;
-    }
     TFFBaseForm::done(result);
     hide();
 }
@@ -102,13 +85,7 @@ TFFCerereAchizitie::TFFCerereAchizitie(QObject* owner) : TFFDocIn(owner)
 {
     setObjectName(QStringLiteral("FFCerereAchizitie"));
     m_acOferte = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acOferte"), QStringLiteral("Oferte"));
-    connect(m_acOferte, &QAction::triggered, this, [this] {
-        try {
-            ShowOffers();
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
-    });
+    connect(m_acOferte, &QAction::triggered, this, [this] { RunShowingErrors([this] { ShowOffers(); }); });
     LoadClassResource(this, &staticMetaObject);
 }
 
