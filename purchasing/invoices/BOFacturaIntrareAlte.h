@@ -121,6 +121,12 @@ public:
     // "T" (the rate billed whole). A rate already on the invoice is not
     // taken twice. False when nothing was added.
     bool BillLeasingRate();
+    // "Scadenta leasing": the current line's links; "Alege contract" links
+    // a rate the user picks to the current line (billed whole, "T"), a
+    // rate already on the invoice not taken twice. False when nothing was
+    // linked.
+    void FollowLineLeasingRates();
+    bool ChooseLeasingRateForLine();
     // The link being edited must have its kind and value.
     void CheckLeasingRate();
     bool CanEditLeasingRates() const;
@@ -221,6 +227,11 @@ private:
     void CheckServiceLocations();
     void CheckVatAgainstSupplier();
     void CheckLeasingRatesBilledOnce();
+    // The supplier's open rate the user picks (qRateLeasingFurnizor stands
+    // on it); false when none is picked or it is on the invoice already.
+    bool PickLeasingRate();
+    // The link of the picked rate to the line `IdElemDocument`.
+    void AppendLeasingLink(const QVariant& IdElemDocument);
     void RunDuplicateCheck();
     void UpdateLeiValues();
     void RecomputeAllLines();

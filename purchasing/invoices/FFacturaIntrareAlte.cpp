@@ -21,6 +21,7 @@
 #include "purchasing/database/PurchasingTypes.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FAlocariInvestitii.h"
+#include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/SupplierOrderLines.h"
 
 namespace pv {
@@ -116,13 +117,14 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
     });
     m_acInvestments = addMenuAction(QStringLiteral("acInvestitii"), QStringLiteral("Investitii"),
                                     [this] { ShowInvestmentAllocations(); });
+    m_acSchedule = addMenuAction(QStringLiteral("Alegescadenta1"), QStringLiteral("Scadenta leasing"), [this] { ShowLeasingSchedule(); });
 }
 
 void TFFFacturaIntrareAlte::FormCreate()
 {
     TFFDocIn::FormCreate();
     for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes,
-                       m_acPeriod, m_acLeasingRate})
+                       m_acPeriod, m_acLeasingRate, m_acSchedule})
         DBGrid2()->addAction(a);
     DBGrid2()->addAction(purchasing::AddSupplierOrderLinesAction(this));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -171,6 +173,8 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     // keeps its own schedule actions.
     m_acLeasingRate->setVisible(invoice && invoice->Kind().idTipTran == purchasing::SupplierInvoiceType);
     m_acLeasingRate->setEnabled(open);
+    m_acSchedule->setVisible(invoice && invoice->Kind().idTipTran == purchasing::SupplierInvoiceType);
+    m_acSchedule->setEnabled(invoice && invoice->Detail()->isActive() && !invoice->Detail()->isEmpty());
     m_acInvestments->setVisible(invoice && invoice->HasInvestments());
     m_acInvestments->setEnabled(invoice && invoice->Detail()->isActive() && !invoice->Detail()->isEmpty());
     // Payments are typed only while the invoice is open, and only where the
@@ -218,6 +222,28 @@ void TFFFacturaIntrareAlte::ShowInvestmentAllocations()
     RunModal(*m_investmentsDialog);
     if (invoice->DetailXInvestitie()->isActive())
         PostIfEditing(*invoice->DetailXInvestitie());
+}
+
+void TFFFacturaIntrareAlte::ShowLeasingSchedule()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
+        return;
+    if (!m_leasingDialog) {
+        // Made once; it shows the current line's links.
+        m_leasingDialog = CreateForm<TFFFacturaIntrareLeasing>(this);
+        m_leasingDialog->OnChoose = [invoice] { invoice->ChooseLeasingRateForLine(); };
+        m_leasingDialog->OnCheckClose = [invoice] { invoice->CheckLeasingRate(); };
+        m_leasingDialog->SetDataSet(invoice->ScadentaLeasing());
+    }
+    invoice->FollowLineLeasingRates();
+    m_leasingDialog->SetEditable(invoice->CanEditLeasingRates());
+    RunModal(*m_leasingDialog);
+    // The invoice's other lines' links are seen again.
+    if (invoice->ScadentaLeasing()->isActive()) {
+        PostIfEditing(*invoice->ScadentaLeasing());
+        invoice->ScadentaLeasing()->setFiltered(false);
+    }
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

@@ -15,6 +15,7 @@ class QAction;
 namespace pv {
 
 class TFFAlocariInvestitii;
+class TFFFacturaIntrareLeasing;
 class TFFFacturaAlocarePerioada;
 
 class TFFFacturaIntrareAlte : public TFFDocIn {
@@ -47,6 +48,9 @@ public:
     QAction* acAlegeDVI() const { return m_acDVI; }
     // A line of one of the supplier's open leasing rates.
     QAction* acRataLeasing() const { return m_acLeasingRate; }
+    // "Scadenta leasing": the rates the current line bills (the dialog is kept).
+    QAction* acScadentaLeasing() const { return m_acSchedule; }
+    TFFFacturaIntrareLeasing* LeasingDialog() const { return m_leasingDialog; }
     // The investments the lines are charged to (the dialog is kept).
     QAction* acInvestitii() const { return m_acInvestments; }
     TFFAlocariInvestitii* InvestmentsDialog() const { return m_investmentsDialog; }
@@ -67,6 +71,9 @@ private:
     QAction* m_acLeasingRate = nullptr;
     QAction* m_acPeriod = nullptr;
     QAction* m_acInvestments = nullptr;
+    QAction* m_acSchedule = nullptr;
+    TFFFacturaIntrareLeasing* m_leasingDialog = nullptr;
+    void ShowLeasingSchedule();
     TFFAlocariInvestitii* m_investmentsDialog = nullptr;
     void ShowInvestmentAllocations();
     TFFFacturaAlocarePerioada* m_periodDialog = nullptr;

@@ -5,6 +5,7 @@
 // a file with a line that cannot be resolved writes nothing.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QDialog>
@@ -34,6 +35,7 @@
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FAlocariInvestitii.h"
+#include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
@@ -1456,4 +1458,66 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(document)).toInt(), 0);
     EXPECT_EQ(left(), QStringList());
+}
+
+// "Scadenta leasing" on a line: "Alege contract" links one of the
+// supplier's open rates to the current line, billed whole; the kind picked
+// sets the value from the rate; the link is saved with its line; a
+// confirmed invoice shows the links only.
+TEST_P(PurchaseInvoiceTest, ALinesLeasingRatesAreChosenAndKeptInItsScheduleDialog)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
+                               "values (1, 870700, 'LS-SC', '2026-01-05 00:00:00', 1, 100, %1)")
+                    .arg(supplier));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
+                               "ProcTVA, DataFactura) values (1, 870700, 1, 900, 100, 50, 19, '2026-03-01 00:00:00')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1000);
+    ASSERT_NE(bo, nullptr);
+    const int line = bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    auto schedule = [&](const std::function<void(TFFFacturaIntrareLeasing*)>& inside) {
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* d = qobject_cast<TFFFacturaIntrareLeasing*>(&dialog)) {
+                dialog.show();
+                inside(d);
+                d->btnInchide()->click();
+                return int(QDialog::Accepted);
+            }
+            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+            return rates->locate(QStringLiteral("IdContractLeasing"), 870700) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        EXPECT_TRUE(form->acScadentaLeasing()->isVisible() && form->acScadentaLeasing()->isEnabled());
+        form->acScadentaLeasing()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    EXPECT_EQ(schedule([&](TFFFacturaIntrareLeasing* d) {
+                  EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
+                  d->btnAlegeContract()->click();
+                  ASSERT_EQ(d->Grid()->model()->rowCount(), 1);
+                  EXPECT_EQ(d->cbTip()->currentText(), QStringLiteral("Rata + Casco"));
+                  EXPECT_EQ(d->edValoare()->text().remove(QLatin1Char(',')).toDouble(), 1050.0) << d->edValoare()->text().toStdString();
+                  // The rate without its CASCO.
+                  d->cbTip()->setCurrentIndex(0);
+                  emit d->cbTip()->activated(0);
+                  // The same rate again is refused.
+                  d->btnAlegeContract()->click();
+                  EXPECT_EQ(d->Grid()->model()->rowCount(), 1);
+              }),
+              QStringLiteral("Aceasta rata a mai fost introdusa!"));
+    save();
+    EXPECT_EQ(rows(QStringLiteral("select IdElemDocument, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
+                                  "where IdDocument = %1")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("%1|R|1000").arg(line)});
+    confirmWithTyped(writtenTotal(bo));
+    ASSERT_TRUE(documents::FlagSet(bo->Master(), "IsConfirmat"));
+    schedule([&](TFFFacturaIntrareLeasing* d) {
+        EXPECT_FALSE(d->btnAlegeContract()->isVisible());
+        EXPECT_FALSE(d->cbTip()->isEnabled());
+        EXPECT_EQ(d->Grid()->model()->rowCount(), 1);
+    });
 }
