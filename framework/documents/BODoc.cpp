@@ -1,5 +1,7 @@
 #include "framework/documents/BODoc.h"
 
+#include "framework/documents/forms/FCentreCost.h"
+
 #include <QDate>
 #include <QDebug>
 #include <cmath>
@@ -221,7 +223,81 @@ void TFBODoc::CheckProductCategory(int IdProdus)
 
 // ------------------------------------------------------------------ numbering, unconfirm, delete
 
-void TFBODoc::ShowCostCentres() {}
+void TFBODoc::ShowCostCentres()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* rows = DetailXCentruCost();
+    if (!rows || !d->isActive() || d->isEmpty())
+        return;
+    PostIfEditing(*d);
+    if (!rows->isActive())
+        rows->open();
+    FollowCurrentLine();
+    if (!m_costCentreWindow)
+        m_costCentreWindow = CreateForm<TFFCentreCost>(this);
+    ReloadCostCentreLists();
+    const ds::DataSet* m = Master();
+    const bool editable = !documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat");
+    m_costCentreWindow->ShowSplit(*this, editable);
+    CalcCostCentreTotals();
+}
+
+ds::DataSet* TFBODoc::CostCentreRows() const { return DetailXCentruCost(); }
+
+QStringList TFBODoc::CostCentreLevels()
+{
+    const QHash<int, QPair<QString, bool>> types = ActiveCostCentreTypes();
+    QStringList names(4);
+    for (auto it = types.cbegin(); it != types.cend(); ++it)
+        names[it.key() - 1] = it.value().first;
+    while (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    return names;
+}
+
+void TFBODoc::RecalcCostCentreRest()
+{
+    m_costCentreSplit = Money();
+    ds::DataSet* rows = DetailXCentruCost();
+    if (rows && rows->isActive()) {
+        // The rows the current line's filter shows, the one being typed as
+        // it stands now.
+        const bool typing = rows->state() == ds::DataSetState::Edit || rows->state() == ds::DataSetState::Insert;
+        const QVariant current = rows->fieldByName(QStringLiteral("IdElemDocumentXCentruCost"))->value();
+        ds::DataSet clone;
+        clone.cloneCursor(*rows, false, true);
+        for (clone.first(); !clone.eof(); clone.next())
+            if (!typing || clone.fieldByName(QStringLiteral("IdElemDocumentXCentruCost"))->value() != current)
+                m_costCentreSplit += moneyOf(&clone, "Valoare");
+        if (typing)
+            m_costCentreSplit += moneyOf(rows, "Valoare");
+    }
+    m_costCentreRest = LineValue() - m_costCentreSplit;
+}
+
+void TFBODoc::AddCostCentreRow()
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* rows = DetailXCentruCost();
+    if (!rows || !d->isActive() || d->isEmpty())
+        return;
+    PostIfEditing(*rows);
+    FollowCurrentLine();
+    Money taken;
+    {
+        ds::DataSet clone;
+        clone.cloneCursor(*rows, false, true);
+        for (clone.first(); !clone.eof(); clone.next())
+            taken += moneyOf(&clone, "Cant");
+    }
+    documents::GuardScope guard(CostCentreEditGuard);
+    rows->append();
+    const Money left = moneyOf(d, "CantDoc") - taken;
+    // The quantity gives the row its value (Cant x PretDoc).
+    if (left > Money())
+        rows->fieldByName(QStringLiteral("Cant"))->setAsMoney(left);
+    rows->post();
+}
 
 TFBODoc::LineAmounts TFBODoc::LineValues() const
 {

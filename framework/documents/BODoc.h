@@ -31,11 +31,14 @@
 
 #include <functional>
 #include "framework/documents/BODocLife.h"
+#include "framework/documents/CostCentreSplit.h"
 #include "platform/db/Money.h"
 
 namespace pv {
 
-class TFBODoc : public TFBODocLife {
+class TFFCentreCost;
+
+class TFBODoc : public TFBODocLife, public CostCentreSplitSource {
     Q_OBJECT
     // The switch a kind's resource sets on its root (docs/recipes.md):
     // whether a confirmed document may have no lines (ForceNumbering is the
@@ -95,7 +98,20 @@ public:
     virtual void AddRowToTotals();
     virtual void CheckProductShelf(int IdProdus);
     virtual void CheckProductCategory(int IdProdus);
+    // "Centru cost": the current line's cost-centre rows in the window
+    // "Centre de cost" (a row per share of the line's quantity and value),
+    // editable while the document is neither confirmed nor cancelled; the
+    // rows are stored with the next save.
     virtual void ShowCostCentres();
+    // The split the window edits: the current line's rows against the
+    // line's value (LineValue).
+    ds::DataSet* CostCentreRows() const override;
+    QStringList CostCentreLevels() override;
+    void RecalcCostCentreRest() override;
+    Money CostCentreSplit() const override { return m_costCentreSplit; }
+    Money CostCentreRest() const override { return m_costCentreRest; }
+    // A row for the current line with the quantity its rows still leave.
+    void AddCostCentreRow() override;
     // The document attribute window (TFFAttributeDocumentView::ShowFor),
     // modal over AtributeDocument, editable only while the document is
     // neither confirmed nor cancelled.
@@ -256,6 +272,9 @@ private:
     QHash<int, QPair<QString, bool>> m_costCentreTypes;
     bool m_checkingAllLines = false;
     bool m_linesHaveCostCentres = false;
+    Money m_costCentreSplit;
+    Money m_costCentreRest;
+    TFFCentreCost* m_costCentreWindow = nullptr;
     Money m_totalValue;
     Money m_totalCost;
     // Lines deleted since the last save: their values go at the next one.

@@ -1,5 +1,7 @@
 #include "framework/documents/ContractFiles.h"
 
+#include "platform/widgets/DBGrid.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +99,19 @@ bool ChooseDelegate(TFBO* Owner, TFFLookupForm*& Picker, ds::DataSet* Persons, d
     field(Contract, "IdAgentLivrari")->setValue(field(Persons, "IdPersoana")->value());
     field(Contract, "Delegat")->setValue(field(Persons, "Nume")->value());
     return true;
+}
+
+void AddAttachmentCells(wdg::DBGrid* Grid, std::function<void()> View, std::function<void()> Reload)
+{
+    if (!Grid)
+        return;
+    for (const auto& [caption, step] : {std::pair{QStringLiteral("Vezi"), View}, std::pair{QStringLiteral("Reincarca"), Reload}}) {
+        wdg::GridColumn* c = Grid->columns().add(QString(), caption, 70);
+        c->setReadOnly(true);
+        c->setEllipsisViewOnly(true);
+        c->setEllipsisCaption(caption);
+        c->setOnEllipsis(step);
+    }
 }
 
 } // namespace pv::contractfiles

@@ -4,12 +4,17 @@
 // contract saved first) and the delegate picked among the active persons.
 
 #include <QString>
+#include <functional>
 #include <QVariant>
 
 namespace pv {
 
 class TFBO;
 class TFFLookupForm;
+
+namespace wdg {
+class DBGrid;
+}
 
 namespace ds {
 class DataSet;
@@ -29,6 +34,10 @@ void Replace(const QVariant& IdFisier, const QString& FileName);
 QString Open(const QVariant& IdFisier, const QString& StoredName);
 // The folder Temp beside the program, made when missing.
 QString TempFolder();
+// The attachments grid's own "Vezi" and "Reincarca" columns: a button over
+// the current row's cell of each, running View and Reload (the grid stays
+// read-only; the rows are not typed).
+void AddAttachmentCells(wdg::DBGrid* Grid, std::function<void()> View, std::function<void()> Reload);
 
 // The active persons' picker "Alegeti delegatul" (made once into `Picker`,
 // owned by `Owner`) over `Persons`; on OK the contract's IdAgentLivrari

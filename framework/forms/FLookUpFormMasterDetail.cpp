@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -35,9 +36,13 @@ TFFLookUpFormMasterDetail::TFFLookUpFormMasterDetail(QObject* owner) : TFFBaseFo
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnInchide = new QPushButton(QStringLiteral("Inchide"), this);
     btnInchide->setObjectName(QStringLiteral("btnInchide"));
-    for (QPushButton* b : {btnVeziDetaliu, btnOK, btnInchide})
+    btnSalveaza = new QPushButton(QStringLiteral("Salveaza"), this);
+    btnSalveaza->setObjectName(QStringLiteral("btnSalveaza"));
+    btnSalveaza->setVisible(false);
+    for (QPushButton* b : {btnVeziDetaliu, btnOK, btnInchide, btnSalveaza})
         b->setAutoDefault(false);
     middle->addWidget(btnVeziDetaliu);
+    middle->addWidget(btnSalveaza);
     middle->addStretch(1);
     middle->addWidget(btnOK);
     middle->addWidget(btnInchide);
@@ -52,6 +57,17 @@ TFFLookUpFormMasterDetail::TFFLookUpFormMasterDetail(QObject* owner) : TFFBaseFo
     connect(btnVeziDetaliu, &QPushButton::clicked, this, [this] {
         if (OnViewDetail)
             OnViewDetail(btnVeziDetaliu);
+    });
+    connect(btnSalveaza, &QPushButton::clicked, this, [this] {
+        if (!OnSave)
+            return;
+        DBGridFactura->commitEditor();
+        DBGridElementFactura->commitEditor();
+        try {
+            OnSave();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { CloseWith(QDialog::Accepted); });
     connect(btnInchide, &QPushButton::clicked, this, [this] { CloseWith(QDialog::Rejected); });

@@ -3,7 +3,8 @@
 // templates offered to a new document): the caller points dsFactura and
 // dsElementFactura at its master and detail, may set OnViewDetail ("Vezi
 // detaliu") and shows the dialog modally. It hides itself on close, so one
-// instance serves its caller many times.
+// instance serves its caller many times. A caller whose rows are corrected
+// in place sets OnSave: "Salveaza" then shows and runs it, without closing.
 
 #include <functional>
 
@@ -30,8 +31,10 @@ public:
     QPushButton* btnVeziDetaliu = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnInchide = nullptr;
+    QPushButton* btnSalveaza = nullptr;
 
     std::function<void(QObject* Sender)> OnViewDetail;
+    std::function<void()> OnSave;
 
     void CloseWith(int Result);
     void FormClose(TCloseAction& Action) override;

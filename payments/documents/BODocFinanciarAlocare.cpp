@@ -181,6 +181,8 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnSyncMasterDetailAlocare()
     ReloadActions();
 }
 
+ds::DataSet* TFBODocFinanciarAlocare::CostCentreRows() const { return DetailXCentruCost(); }
+
 TQivClientDataSet* TFBODocFinanciarAlocare::DetailXCentruCost() const
 {
     return Component<TQivClientDataSet>(QStringLiteral("DetailXCentruCost"));

@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include "framework/documents/BODocFinanciar.h"
+#include "framework/documents/forms/FCentreCost.h"
 
 namespace pv {
 
@@ -30,7 +31,7 @@ struct PaymentKind;
 struct PaymentSide;
 } // namespace payments
 
-class TFBODocFinanciarAlocare : public TFBODocFinanciar {
+class TFBODocFinanciarAlocare : public TFBODocFinanciar, public CostCentreSplitSource {
     Q_OBJECT
 
 public:
@@ -102,15 +103,16 @@ public:
     bool CostCentreInsertAllowed = false;
     // What the split leaves of the document's value and what it takes,
     // after each change of a split row.
-    Money CostCentreRest() const { return m_costCentreRest; }
-    Money CostCentreSplit() const { return m_costCentreSplit; }
-    void RecalcCostCentreRest();
+    Money CostCentreRest() const override { return m_costCentreRest; }
+    Money CostCentreSplit() const override { return m_costCentreSplit; }
+    void RecalcCostCentreRest() override;
+    ds::DataSet* CostCentreRows() const override;
     // The names of the cost-centre levels in use: level N is the active
     // cost-centre type whose Ordine is N (an empty name where none is).
-    QStringList CostCentreLevels();
+    QStringList CostCentreLevels() override;
     // A split row added for the user: the document's keys, its own id, the
     // expense type of payments and what the split still leaves.
-    void AddCostCentreRow();
+    void AddCostCentreRow() override;
     // "Centru cost": the split edited in its window, editable while the
     // document is neither confirmed nor cancelled; stored with the next save.
     void ShowCostCentres();

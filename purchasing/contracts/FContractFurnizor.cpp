@@ -10,6 +10,7 @@
 #include "framework/documents/ContractFiles.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "purchasing/contracts/BOContractFurnizor.h"
 
 namespace pv {
@@ -58,6 +59,22 @@ TFFContractFurnizor::TFFContractFurnizor(QObject* owner) : TFFMasterDetail(owner
     });
     LoadClassResource(this, &staticMetaObject);
     LetListTick(QStringLiteral("Selectat"));
+}
+
+void TFFContractFurnizor::HeadBuilt()
+{
+    TFFMasterDetail::HeadBuilt();
+    const auto run = [this](const char* name) {
+        return [this, name] {
+            if (QAction* a = FindAction(QLatin1String(name))) {
+                ActionList1Update();
+                if (a->isEnabled())
+                    a->trigger();
+            }
+        };
+    };
+    contractfiles::AddAttachmentCells(findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente")), run("acVeziAtasament"),
+                                      run("acReincarcaAtasament"));
 }
 
 TFBOContractFurnizor* TFFContractFurnizor::Contracts() const { return qobject_cast<TFBOContractFurnizor*>(BO); }

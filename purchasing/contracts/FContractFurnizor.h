@@ -2,7 +2,7 @@
 // The supplier contracts' screen ("Contract  furnizor"): the contracts
 // (ticked ones for invoicing), a contract's data and its service lines, and
 // "Genereaza Facturi"; the contract's delegate ("...") and attached files
-// ("Adauga", "Vezi", "Reincarca").
+// ("Adauga"; "Vezi" and "Reincarca" in the attachments grid's cells).
 
 #include "framework/forms/FMasterDetail.h"
 
@@ -22,6 +22,9 @@ public:
     // The invoice date asked by "Genereaza Facturi" (tests answer it).
     using DateQuestion = std::function<QDate()>;
     static void SetInvoiceDateQuestion(DateQuestion question);
+
+protected:
+    void HeadBuilt() override;
 
 private:
     void GenerateInvoices();

@@ -272,7 +272,8 @@ void listaAvize(ProcCall& call)
 void RegisterPurchaseInvoiceProcedures()
 {
     // An invoice unconfirmed takes back the payment documents its typed
-    // payments made; deleted, its own rows go with it.
+    // payments made; a deleted document's purchasing rows (invoice, request,
+    // supply order, leasing and investment links) go with it.
     pv::documents::registerReversalStep(
         QStringLiteral("supplier invoice payments"),
         [](Connection& con, const pv::documents::DocumentRef& doc, pv::documents::Reversal what) {
@@ -282,19 +283,16 @@ void RegisterPurchaseInvoiceProcedures()
             dropPaymentDocuments(con, key, false);
             if (what != pv::documents::Reversal::Delete)
                 return;
-            // The document delete may have taken the lines before this step
-            // runs: the line rows of the location that no line holds any more
-            // go too, so none is left behind either way.
+            // A deleted document's purchasing rows go with it; the document
+            // delete runs this step while its lines are still there.
             const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d");
-            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura", "_ElemDocumentVamal"}) {
-                const QString t = QString::fromLatin1(table);
-                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument in (%2)").arg(t, lines), key);
-                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and not exists (select 1 from _ElemDocument E "
-                                           "where E.IdSpatiu = %1.IdSpatiu and E.IdElemDocument = %1.IdElemDocument)")
-                                .arg(t),
+            for (const char* table : {"_ElemDocumentMijlocFix", "_ElemComandaFurnizorXElemFactura", "_ElemDocumentVamal",
+                                      "_ElemCerereAchizitie", "_ElemComandaAprovizionare", "_MF_InvestitieXElemDocument"})
+                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdElemDocument in (%2)")
+                                .arg(QString::fromLatin1(table), lines),
                             key);
-            }
-            for (const char* table : {"_FacturaXPlata", "_Factura", "_FacturaIn", "_DocumentEx"})
+            for (const char* table : {"_FacturaXPlata", "_Factura", "_FacturaIn", "_DocumentEx", "_C_ContractLeasingScadentarXFactura",
+                                      "_CerereAchizitieXOferta", "_CerereAchizitieXPersoanaAchizitie", "_CerereAchizitie"})
                 con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocument = :d").arg(QString::fromLatin1(table)),
                             key);
         });

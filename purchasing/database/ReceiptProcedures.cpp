@@ -135,8 +135,8 @@ bool isType(Connection& con, const pv::documents::DocumentRef& doc, std::initial
 
 // Unconfirming an incoming note gives its transfer note back to be
 // confirmed again; deleting it also frees the transfer lines it took and
-// removes its own row. Deleting a goods invoice, a NIR or a customs
-// declaration removes the rows of its kind (the lines are already gone).
+// removes its own row. A deleted goods invoice's rows go with the
+// purchasing rows of every deleted document.
 void reverseReceipt(Connection& con, const pv::documents::DocumentRef& doc, pv::documents::Reversal what)
 {
     if (doc.kind.letter.compare(QLatin1String("D"), Qt::CaseInsensitive) != 0)
@@ -158,16 +158,8 @@ void reverseReceipt(Connection& con, const pv::documents::DocumentRef& doc, pv::
             con.execute(QStringLiteral("delete from _AvizIn where IdSpatiu = :s and IdDocument = :d"), key);
         return;
     }
-    if (what != pv::documents::Reversal::Delete)
-        return;
-    if (isType(con, doc, {GoodsInvoiceType})) {
-        con.execute(QStringLiteral("delete from _ElemDocumentMijlocFix where IdSpatiu = :s and not exists "
-                                   "(select 1 from _ElemDocument E where E.IdSpatiu = _ElemDocumentMijlocFix.IdSpatiu "
-                                   "and E.IdElemDocument = _ElemDocumentMijlocFix.IdElemDocument)"),
-                    key);
-        con.execute(QStringLiteral("delete from _FacturaIn where IdSpatiu = :s and IdDocument = :d"), key);
-        con.execute(QStringLiteral("delete from _Factura where IdSpatiu = :s and IdDocument = :d"), key);
-    }
+    // A goods invoice's rows go with the purchasing rows of every deleted
+    // document (PurchaseInvoiceProcedures).
 }
 
 } // namespace

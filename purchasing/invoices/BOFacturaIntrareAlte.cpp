@@ -114,6 +114,8 @@ QList<ds::DataSet*> TFBOFacturaIntrareAlte::SideDataSets() const
 {
     QList<ds::DataSet*> sides = TFBODocIn::SideDataSets();
     sides << PlatiFactura() << ScadentaLeasing();
+    if (HasInvestments())
+        sides << DetailXInvestitie();
     if (m_kind && m_kind->deductions)
         sides << DeducereSponsorizari();
     if (m_kind && m_kind->foreignCurrency)
@@ -1273,8 +1275,10 @@ void TFBOFacturaIntrareAlte::ScadentaLeasingAfterInsert(ds::DataSet* DataSet)
 void TFBOFacturaIntrareAlte::ScadentaLeasingTipChange(ds::Field* Sender)
 {
     // The kind billed sets the value, while the rate is among the open
-    // ones of the service invoice's list.
+    // ones of the service invoice's list (the supplier's, on the invoice).
     ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qScadentar"));
+    if (!rates)
+        rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
     ds::DataSet* links = Sender->dataSet();
     if (!rates || !rates->isActive())
         return;
@@ -1303,7 +1307,7 @@ void TFBOFacturaIntrareAlte::ScadentaLeasingValoareValidate(ds::Field* Sender)
         RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
 }
 
-bool TFBOFacturaIntrareAlte::BillLeasingRate()
+bool TFBOFacturaIntrareAlte::PickLeasingRate()
 {
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty() || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
@@ -1321,50 +1325,178 @@ bool TFBOFacturaIntrareAlte::BillLeasingRate()
     if (PickFromDataSet(rates, this, QStringLiteral("Alege rata leasing")) != QDialog::Accepted)
         return false;
     const QVariant contract = rates->fieldByName(QStringLiteral("IdContractLeasing"))->value();
-    const QVariant number = rates->fieldByName(QStringLiteral("Numar"))->value();
+    const int number = rates->fieldByName(QStringLiteral("Numar"))->asInteger();
     TQivClientDataSet* links = ScadentaLeasing();
     PostIfEditing(*links);
-    for (links->first(); !links->eof(); links->next())
-        if (links->fieldByName(QStringLiteral("IdContractLeasing"))->value() == contract
-            && links->fieldByName(QStringLiteral("Numar"))->asInteger() == number.toInt()) {
+    // Every link of the invoice, the current line's filter set aside.
+    ds::DataSet all;
+    all.cloneCursor(*links, true, false);
+    for (all.first(); !all.eof(); all.next())
+        if (all.fieldByName(QStringLiteral("IdContractLeasing"))->value() == contract
+            && all.fieldByName(QStringLiteral("Numar"))->asInteger() == number) {
             TranslatedMessageDlg(QStringLiteral("Aceasta rata a mai fost introdusa!"), MessageKind::Information);
             return false;
         }
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::AppendLeasingLink(const QVariant& IdElemDocument)
+{
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+    TQivClientDataSet* links = ScadentaLeasing();
+    links->append();
+    links->fieldByName(QStringLiteral("IdContractLeasing"))->setValue(rates->fieldByName(QStringLiteral("IdContractLeasing"))->value());
+    links->fieldByName(QStringLiteral("Numar"))->setValue(rates->fieldByName(QStringLiteral("Numar"))->value());
+    links->fieldByName(QStringLiteral("NumarRata"))->setValue(rates->fieldByName(QStringLiteral("Numar"))->value());
+    links->fieldByName(QStringLiteral("NumarContract"))->setValue(rates->fieldByName(QStringLiteral("NumarContract"))->value());
+    links->fieldByName(QStringLiteral("IdElemDocument"))->setValue(IdElemDocument);
+    links->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("T"));
+    links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(rates, "Valoare"));
+    links->post();
+}
+
+bool TFBOFacturaIntrareAlte::BillLeasingRate()
+{
+    if (!PickLeasingRate())
+        return false;
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
     // The rate's line: its article picked as for any line.
     ds::DataSet* d = Detail();
     const int before = d->isActive() ? d->recordCount() : 0;
     BOManager_MD_OnAddDetailInvoice();
     if (!d->isActive() || d->recordCount() == before)
         return false;
-    const Money value = moneyOf(rates, "Valoare");
-    const QString contractNumber = rates->fieldByName(QStringLiteral("NumarContract"))->asString();
     EditIfBrowse(*d);
     d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(Money::fromInt(1));
-    d->fieldByName(QStringLiteral("PretDoc"))->setAsMoney(value);
+    d->fieldByName(QStringLiteral("PretDoc"))->setAsMoney(moneyOf(rates, "Valoare"));
     if (!rates->fieldByName(QStringLiteral("ProcTVA"))->isNull())
         d->fieldByName(QStringLiteral("ProcTVA"))->setValue(rates->fieldByName(QStringLiteral("ProcTVA"))->value());
     d->fieldByName(QStringLiteral("Descriere"))
-        ->setAsString(QStringLiteral("Rata %1 contract leasing %2").arg(number.toInt()).arg(contractNumber));
+        ->setAsString(QStringLiteral("Rata %1 contract leasing %2")
+                          .arg(rates->fieldByName(QStringLiteral("Numar"))->asInteger())
+                          .arg(rates->fieldByName(QStringLiteral("NumarContract"))->asString()));
     d->post();
-    links->append();
-    links->fieldByName(QStringLiteral("IdContractLeasing"))->setValue(contract);
-    links->fieldByName(QStringLiteral("Numar"))->setValue(number);
-    links->fieldByName(QStringLiteral("NumarRata"))->setValue(number);
-    links->fieldByName(QStringLiteral("NumarContract"))->setAsString(contractNumber);
-    links->fieldByName(QStringLiteral("Tip"))->setAsString(QStringLiteral("T"));
-    links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(value);
-    links->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
-    links->post();
+    AppendLeasingLink(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
     return true;
+}
+
+void TFBOFacturaIntrareAlte::FollowLineLeasingRates()
+{
+    TQivClientDataSet* links = ScadentaLeasing();
+    ds::DataSet* d = Detail();
+    if (!links || !links->isActive())
+        return;
+    PostIfEditing(*links);
+    const bool noLine = !d->isActive() || d->isEmpty() || d->fieldByName(QStringLiteral("IdElemDocument"))->isNull();
+    links->setFilter(noLine ? QStringLiteral("IdElemDocument = -2147483647")
+                            : QStringLiteral("IdElemDocument = ") + d->fieldByName(QStringLiteral("IdElemDocument"))->asString());
+    links->setFiltered(true);
+}
+
+bool TFBOFacturaIntrareAlte::ChooseLeasingRateForLine()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return false;
+    PostIfEditing(*d);
+    if (!PickLeasingRate())
+        return false;
+    AppendLeasingLink(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    FollowLineLeasingRates();
+    return true;
+}
+
+// ------------------------------------------------------------------ investments
+
+TQivClientDataSet* TFBOFacturaIntrareAlte::DetailXInvestitie() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("DetailXInvestitie"));
+}
+
+bool TFBOFacturaIntrareAlte::HasInvestments() const { return m_kind && !m_kind->foreignCurrency; }
+
+bool TFBOFacturaIntrareAlte::CanEditInvestments() const
+{
+    return !documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat");
+}
+
+void TFBOFacturaIntrareAlte::FollowLineInvestments()
+{
+    ds::DataSet* rows = DetailXInvestitie();
+    ds::DataSet* d = Detail();
+    if (!rows || !rows->isActive())
+        return;
+    const bool noLine = !d->isActive() || d->isEmpty() || d->fieldByName(QStringLiteral("IdElemDocument"))->isNull();
+    rows->setFilter(noLine ? QStringLiteral("IdElemDocument = -2147483647")
+                           : QStringLiteral("IdElemDocument = ") + d->fieldByName(QStringLiteral("IdElemDocument"))->asString());
+    rows->setFiltered(true);
+}
+
+bool TFBOFacturaIntrareAlte::AddInvestmentAllocation()
+{
+    ds::DataSet* d = Detail();
+    TQivClientDataSet* rows = DetailXInvestitie();
+    if (!HasInvestments() || !CanEditInvestments() || !d->isActive() || d->isEmpty())
+        return false;
+    PostIfEditing(*d);
+    FollowLineInvestments();
+    // The investment's costs are read per line: a line goes to one.
+    if (!rows->isEmpty())
+        RaiseError(QStringLiteral("Linia este alocata deja unei investitii!"));
+    ds::DataSet* candidates = Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+    candidates->close();
+    candidates->open();
+    if (PickFromDataSet(candidates, this, QStringLiteral("Investitii")) != QDialog::Accepted || candidates->isEmpty())
+        return false;
+    rows->append();
+    rows->fieldByName(QStringLiteral("IdSpatiu"))->setValue(d->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    rows->fieldByName(QStringLiteral("IdElemDocument"))->setValue(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    rows->fieldByName(QStringLiteral("Produs"))->setValue(d->fieldByName(QStringLiteral("Produs"))->value());
+    rows->fieldByName(QStringLiteral("Descriere"))->setValue(d->fieldByName(QStringLiteral("Descriere"))->value());
+    rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(d, "Valoare"));
+    for (const char* f : {"IdInvestitie", "Denumire", "MijFix"})
+        rows->fieldByName(QString::fromLatin1(f))->setValue(candidates->fieldByName(QString::fromLatin1(f))->value());
+    rows->post();
+    return true;
+}
+
+void TFBOFacturaIntrareAlte::DeleteInvestmentAllocation()
+{
+    TQivClientDataSet* rows = DetailXInvestitie();
+    if (!CanEditInvestments() || !rows || !rows->isActive())
+        return;
+    FollowLineInvestments();
+    if (!rows->isEmpty())
+        rows->deleteRecord();
+}
+
+void TFBOFacturaIntrareAlte::DetailXInvestitieValoareValidate(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asMoney() < Money())
+        RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
 }
 
 void TFBOFacturaIntrareAlte::DetailBeforeDelete(ds::DataSet* DataSet)
 {
     TFBODocIn::DetailBeforeDelete(DataSet);
+    const QVariant line = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->value();
+    // The line's investment goes with it.
+    if (TQivClientDataSet* charged = DetailXInvestitie(); charged && charged->isActive() && !line.isNull()) {
+        PostIfEditing(*charged);
+        const QString filter = charged->filter();
+        const bool filtered = charged->filtered();
+        charged->setFilter(QStringLiteral("IdElemDocument = ") + line.toString());
+        charged->setFiltered(true);
+        while (!charged->isEmpty()) {
+            charged->first();
+            charged->deleteRecord();
+        }
+        charged->setFilter(filter);
+        charged->setFiltered(filtered);
+    }
     TQivClientDataSet* links = ScadentaLeasing();
     if (!links || !links->isActive())
         return;
-    const QVariant line = DataSet->fieldByName(QStringLiteral("IdElemDocument"))->value();
     PostIfEditing(*links);
     links->first();
     while (!links->eof())

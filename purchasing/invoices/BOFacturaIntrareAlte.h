@@ -100,6 +100,19 @@ public:
     TQivClientDataSet* DVI() const;
     // The leasing schedule rates the invoice bills, each by its line.
     TQivClientDataSet* ScadentaLeasing() const;
+    // The lines charged to investments (one investment per line) and the
+    // investments under way they may be charged to; the foreign invoice
+    // has none.
+    TQivClientDataSet* DetailXInvestitie() const;
+    bool HasInvestments() const;
+    bool CanEditInvestments() const;
+    // The allocation rows shown are the current line's.
+    void FollowLineInvestments();
+    // Charges the current line to an investment the user picks, at the
+    // line's value; false when nothing was picked or the line has one.
+    bool AddInvestmentAllocation();
+    void DeleteInvestmentAllocation();
+    Q_INVOKABLE void DetailXInvestitieValoareValidate(pv::ds::Field* Sender);
 
     // --- leasing rates billed by the invoice
     // A line of a rate the user picks among the supplier's open rates of
@@ -108,6 +121,12 @@ public:
     // "T" (the rate billed whole). A rate already on the invoice is not
     // taken twice. False when nothing was added.
     bool BillLeasingRate();
+    // "Scadenta leasing": the current line's links; "Alege contract" links
+    // a rate the user picks to the current line (billed whole, "T"), a
+    // rate already on the invoice not taken twice. False when nothing was
+    // linked.
+    void FollowLineLeasingRates();
+    bool ChooseLeasingRateForLine();
     // The link being edited must have its kind and value.
     void CheckLeasingRate();
     bool CanEditLeasingRates() const;
@@ -208,6 +227,11 @@ private:
     void CheckServiceLocations();
     void CheckVatAgainstSupplier();
     void CheckLeasingRatesBilledOnce();
+    // The supplier's open rate the user picks (qRateLeasingFurnizor stands
+    // on it); false when none is picked or it is on the invoice already.
+    bool PickLeasingRate();
+    // The link of the picked rate to the line `IdElemDocument`.
+    void AppendLeasingLink(const QVariant& IdElemDocument);
     void RunDuplicateCheck();
     void UpdateLeiValues();
     void RecomputeAllLines();

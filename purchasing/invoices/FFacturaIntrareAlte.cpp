@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
 #include "framework/data/Translation.h"
@@ -19,6 +20,8 @@
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/database/PurchasingTypes.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/FAlocariInvestitii.h"
+#include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/SupplierOrderLines.h"
 
 namespace pv {
@@ -112,18 +115,21 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->BillLeasingRate();
     });
+    m_acInvestments = addMenuAction(QStringLiteral("acInvestitii"), QStringLiteral("Investitii"),
+                                    [this] { ShowInvestmentAllocations(); });
+    m_acSchedule = addMenuAction(QStringLiteral("Alegescadenta1"), QStringLiteral("Scadenta leasing"), [this] { ShowLeasingSchedule(); });
 }
 
 void TFFFacturaIntrareAlte::FormCreate()
 {
     TFFDocIn::FormCreate();
     for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes,
-                       m_acPeriod, m_acLeasingRate})
+                       m_acPeriod, m_acLeasingRate, m_acSchedule})
         DBGrid2()->addAction(a);
     DBGrid2()->addAction(purchasing::AddSupplierOrderLinesAction(this));
     DBGrid2()->setContextMenuPolicy(Qt::ActionsContextMenu);
     ToolBar3()->addSeparator();
-    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente, m_acDVI}) {
+    for (QAction* a : {m_acAloca, m_acAlocari, m_acContracte, m_acDiferente, m_acDVI, m_acInvestments}) {
         addAction(a);
         ToolBar3()->addAction(a);
     }
@@ -167,6 +173,10 @@ void TFFFacturaIntrareAlte::ActionList1Update()
     // keeps its own schedule actions.
     m_acLeasingRate->setVisible(invoice && invoice->Kind().idTipTran == purchasing::SupplierInvoiceType);
     m_acLeasingRate->setEnabled(open);
+    m_acSchedule->setVisible(invoice && invoice->Kind().idTipTran == purchasing::SupplierInvoiceType);
+    m_acSchedule->setEnabled(invoice && invoice->Detail()->isActive() && !invoice->Detail()->isEmpty());
+    m_acInvestments->setVisible(invoice && invoice->HasInvestments());
+    m_acInvestments->setEnabled(invoice && invoice->Detail()->isActive() && !invoice->Detail()->isEmpty());
     // Payments are typed only while the invoice is open, and only where the
     // company keeps them on the invoice.
     if (auto* payments = findChild<QWidget*>(QStringLiteral("grdPlatiPanel")))
@@ -192,6 +202,48 @@ void TFFFacturaIntrareAlte::ShowPeriodAllocation()
     // A confirmed invoice shows its allocation without changing it.
     m_periodDialog->SetEditable(!documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));
     RunModal(*m_periodDialog);
+}
+
+void TFFFacturaIntrareAlte::ShowInvestmentAllocations()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->HasInvestments() || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
+        return;
+    if (!m_investmentsDialog) {
+        // Made once; its lower grid is the current line's investment.
+        m_investmentsDialog = CreateForm<TFFAlocariInvestitii>(this);
+        m_investmentsDialog->OnAdd = [invoice] { invoice->AddInvestmentAllocation(); };
+        m_investmentsDialog->OnDelete = [invoice] { invoice->DeleteInvestmentAllocation(); };
+        m_investmentsDialog->OnLineChanged = [invoice] { invoice->FollowLineInvestments(); };
+        m_investmentsDialog->SetDataSets(invoice->Detail(), invoice->DetailXInvestitie());
+    }
+    invoice->FollowLineInvestments();
+    m_investmentsDialog->SetEditable(invoice->CanEditInvestments());
+    RunModal(*m_investmentsDialog);
+    if (invoice->DetailXInvestitie()->isActive())
+        PostIfEditing(*invoice->DetailXInvestitie());
+}
+
+void TFFFacturaIntrareAlte::ShowLeasingSchedule()
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
+        return;
+    if (!m_leasingDialog) {
+        // Made once; it shows the current line's links.
+        m_leasingDialog = CreateForm<TFFFacturaIntrareLeasing>(this);
+        m_leasingDialog->OnChoose = [invoice] { invoice->ChooseLeasingRateForLine(); };
+        m_leasingDialog->OnCheckClose = [invoice] { invoice->CheckLeasingRate(); };
+        m_leasingDialog->SetDataSet(invoice->ScadentaLeasing());
+    }
+    invoice->FollowLineLeasingRates();
+    m_leasingDialog->SetEditable(invoice->CanEditLeasingRates());
+    RunModal(*m_leasingDialog);
+    // The invoice's other lines' links are seen again.
+    if (invoice->ScadentaLeasing()->isActive()) {
+        PostIfEditing(*invoice->ScadentaLeasing());
+        invoice->ScadentaLeasing()->setFiltered(false);
+    }
 }
 
 bool TFFFacturaIntrareAlte::SupportsCSVImport()

@@ -14,6 +14,8 @@ class QAction;
 
 namespace pv {
 
+class TFFAlocariInvestitii;
+class TFFFacturaIntrareLeasing;
 class TFFFacturaAlocarePerioada;
 
 class TFFFacturaIntrareAlte : public TFFDocIn {
@@ -46,6 +48,12 @@ public:
     QAction* acAlegeDVI() const { return m_acDVI; }
     // A line of one of the supplier's open leasing rates.
     QAction* acRataLeasing() const { return m_acLeasingRate; }
+    // "Scadenta leasing": the rates the current line bills (the dialog is kept).
+    QAction* acScadentaLeasing() const { return m_acSchedule; }
+    TFFFacturaIntrareLeasing* LeasingDialog() const { return m_leasingDialog; }
+    // The investments the lines are charged to (the dialog is kept).
+    QAction* acInvestitii() const { return m_acInvestments; }
+    TFFAlocariInvestitii* InvestmentsDialog() const { return m_investmentsDialog; }
 
 private:
     QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
@@ -62,6 +70,12 @@ private:
     QAction* m_acDVI = nullptr;
     QAction* m_acLeasingRate = nullptr;
     QAction* m_acPeriod = nullptr;
+    QAction* m_acInvestments = nullptr;
+    QAction* m_acSchedule = nullptr;
+    TFFFacturaIntrareLeasing* m_leasingDialog = nullptr;
+    void ShowLeasingSchedule();
+    TFFAlocariInvestitii* m_investmentsDialog = nullptr;
+    void ShowInvestmentAllocations();
     TFFFacturaAlocarePerioada* m_periodDialog = nullptr;
     void ShowPeriodAllocation();
 };

@@ -6,6 +6,7 @@
 #include "purchasing/receipts/BOFacturaIntrare.h"
 #include "purchasing/receipts/BONIR.h"
 #include "purchasing/receipts/FAvizIntrare.h"
+#include "purchasing/receipts/FFacturaIntrare.h"
 
 namespace pv::purchasing {
 
@@ -16,7 +17,7 @@ void RegisterReceiptClasses()
     RegisterClass<TFBOAvizIntrare>();
     RegisterClass<TFFAvizIntrare>();
     RegisterClass<TFBOFacturaIntrare>();
-    RegisterKind(QStringLiteral("TFFFacturaIntrare"), QStringLiteral("TFFDocIn"));
+    RegisterClass<TFFFacturaIntrare>();
     RegisterKind(QStringLiteral("TFFNIR"), QStringLiteral("TFFDocIn"));
     RegisterKind(QStringLiteral("TFFDVI"), QStringLiteral("TFFDoc"));
 }

@@ -350,15 +350,6 @@ void TFBOCerereAchizitie::AprobariIdStareValidate(ds::Field* Sender)
         Abort();
 }
 
-void TFBOCerereAchizitie::AddOffer(int supplier)
-{
-    Save();
-    TQivClientDataSet* offers = Oferte();
-    offers->append();
-    F(offers, "IdFurnizor")->setAsInteger(supplier);
-    PostIfEditing(*offers);
-}
-
 void TFBOCerereAchizitie::OferteIdFurnizorChange(ds::Field* Sender)
 {
     // A new offer is made once its supplier is chosen: its lines follow.
@@ -376,6 +367,7 @@ void TFBOCerereAchizitie::OferteAfterInsert(ds::DataSet* DataSet)
     F(DataSet, "Data")->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
 }
 
+// A new offer, posted, gets one line per request line.
 void TFBOCerereAchizitie::OferteAfterPost(ds::DataSet* DataSet)
 {
     // A new offer gets a line per request line, its price to be typed.
@@ -411,6 +403,63 @@ void TFBOCerereAchizitie::OferteElemCantValidate(ds::Field* Sender)
 {
     if (!m_creatingOffer && !Sender->isNull() && Sender->asMoney() <= Money())
         RaiseError(QStringLiteral("Alegeti o cantitate pozitiva!"));
+}
+
+void TFBOCerereAchizitie::OpenOffers()
+{
+    Save();
+    FollowCurrentOffer();
+}
+
+void TFBOCerereAchizitie::FollowCurrentOffer()
+{
+    TQivClientDataSet* offers = Oferte();
+    TQivClientDataSet* lines = OferteElem();
+    if (!lines->isActive())
+        return;
+    const bool none = !offers->isActive() || offers->isEmpty() || F(offers, "IdOfertaFurnizor")->isNull();
+    lines->setFilter(QStringLiteral("IdOferta = ") + (none ? QStringLiteral("-2147483647") : F(offers, "IdOfertaFurnizor")->asString()));
+    lines->setFiltered(true);
+}
+
+void TFBOCerereAchizitie::AppendOffer()
+{
+    TQivClientDataSet* offers = Oferte();
+    if (!offers->isActive())
+        return;
+    PostIfEditing(*offers);
+    offers->append();
+    FollowCurrentOffer();
+}
+
+void TFBOCerereAchizitie::DeleteOffer()
+{
+    TQivClientDataSet* offers = Oferte();
+    if (!offers->isActive() || offers->isEmpty())
+        return;
+    if (offers->state() == ds::DataSetState::Insert) {
+        offers->cancel();
+        FollowCurrentOffer();
+        return;
+    }
+    // Its lines first, then the offer.
+    FollowCurrentOffer();
+    TQivClientDataSet* lines = OferteElem();
+    while (!lines->isEmpty()) {
+        lines->first();
+        lines->deleteRecord();
+    }
+    offers->deleteRecord();
+    FollowCurrentOffer();
+}
+
+void TFBOCerereAchizitie::CloseOffers()
+{
+    PostIfEditing(*Oferte());
+    PostIfEditing(*OferteElem());
+    CheckOffers();
+    OferteElem()->setFiltered(false);
+    Save();
 }
 
 void TFBOCerereAchizitie::CheckOffers()

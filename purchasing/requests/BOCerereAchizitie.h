@@ -33,11 +33,17 @@ public:
     int SavedState() const { return m_savedState; }
     bool IsInitiator() const;
 
-    // Appends an offer of `supplier` (the request saved first); a new
-    // offer, posted, gets one line per request line.
-    void AddOffer(int supplier);
     // The offers and their lines must be complete.
     void CheckOffers();
+    // "Oferte furnizori": opened on the saved request, the lines shown
+    // those of the current offer; "Adauga" appends an offer whose supplier
+    // is then picked, "Sterge" takes the current offer with its lines;
+    // closing checks the offers, saves the request and shows every line.
+    void OpenOffers();
+    void FollowCurrentOffer();
+    void AppendOffer();
+    void DeleteOffer();
+    void CloseOffers();
 
     // Its state decides, not the confirmation: an approved purchase may still
     // be cancelled and a cancelled request put back in work.

@@ -2,13 +2,14 @@
 
 #include "framework/data/ClassRegistry.h"
 #include "purchasing/requests/BOCerereAchizitie.h"
+#include "purchasing/requests/FCerereAchizitie.h"
 
 namespace pv::purchasing {
 
 void RegisterRequestClasses()
 {
     RegisterClass<TFBOCerereAchizitie>();
-    RegisterKind(QStringLiteral("TFFCerereAchizitie"), QStringLiteral("TFFDocIn"));
+    RegisterClass<TFFCerereAchizitie>();
 }
 
 } // namespace pv::purchasing

@@ -103,6 +103,22 @@ void TFBOContractClient::BOManager_M_OnCheckMasterContract()
         RaiseError(QStringLiteral("Nu puteti salva fara elemente!"));
 }
 
+bool TFBOContractClient::ChooseClient(const QString& Typed)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !IsEditable())
+        return false;
+    ds::DataSet* clients = Component<ds::DataSet>(QStringLiteral("Client"));
+    if (!clients->isActive())
+        clients->open();
+    if (!m_clientPicker)
+        m_clientPicker = TFFLookupForm::Create2(this, true,
+                                                {MakeLookupFilter(QStringLiteral("Nume"), QStringLiteral("NUME")),
+                                                 MakeLookupFilter(QStringLiteral("Cod fiscal"), QStringLiteral("CodFiscal"))},
+                                                QStringLiteral("Client"), clients);
+    return sales::steps::ChooseClient(*this, clients, m_clientPicker, QStringLiteral("Client"), Typed);
+}
+
 void TFBOContractClient::MasterIdPartenerChange(ds::Field* Sender)
 {
     ds::DataSet* places = PunctLucru();

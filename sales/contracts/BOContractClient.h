@@ -48,6 +48,10 @@ public:
 
     // --- one contract
     bool ChooseDelegate();
+    // "..." at "Partener" (or a character typed there, the picker's first
+    // filter text): the client among the active clients, by name or fiscal
+    // code; nothing while the contract may not change.
+    bool ChooseClient(const QString& Typed = QString());
     // The cost centre of a level (1-4) in the tree of that level's centres;
     // Key, a character typed into the level's box, starts the name search.
     bool ChooseContractCostCentre(int Level, QChar Key = QChar());
@@ -97,6 +101,7 @@ private:
     void FollowContract();
     bool m_valuing = false;
     TFFLookupForm* m_servicePicker = nullptr;
+    TFFLookupForm* m_clientPicker = nullptr;
     TFFLookupForm* m_delegatePicker = nullptr;
     TFFAlegereCentruCost* m_costCentrePicker = nullptr;
 };

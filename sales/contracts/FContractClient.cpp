@@ -11,6 +11,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "framework/documents/ContractFiles.h"
 #include "framework/forms/CircleBar.h"
 #include "framework/forms/FProgress.h"
 #include "framework/forms/GridEhExcelExporter.h"
@@ -32,10 +33,22 @@ TFFContractClient::TFFContractClient(QObject* owner) : TFFMasterDetail(owner)
         if (TFBOContractClient* bo = Contract())
             bo->ChooseDelegate();
     });
+    makeAction(QStringLiteral("..."), "acAlegeClient", [this] {
+        if (TFBOContractClient* bo = Contract())
+            bo->ChooseClient();
+    });
     makeAction(QStringLiteral("Adauga"), "acAdaugaAtasament", [this] { acAdaugaAtasamentExecute(); });
     makeAction(QStringLiteral("Vezi"), "acVeziAtasament", [this] {
         if (TFBOContractClient* bo = Contract())
             bo->OpenAttachment();
+    });
+    makeAction(QStringLiteral("Reincarca"), "acReincarcaAtasament", [this] {
+        TFBOContractClient* bo = Contract();
+        if (!bo || !bo->AtasamenteLocal()->isActive() || bo->AtasamenteLocal()->isEmpty())
+            return;
+        const QString file = AskOpenFileName(contractfiles::TempFolder());
+        if (!file.isEmpty())
+            bo->ReloadAttachment(file);
     });
     makeAction(QStringLiteral("Vezi factura"), "acVeziFactura", [this] {
         if (TFBOContractClient* bo = Contract())
@@ -91,6 +104,20 @@ void TFFContractClient::FormCreate()
     acActiuniDocument()->setVisible(true);
     if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
         sep->setVisible(true);
+    contractfiles::AddAttachmentCells(findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente")),
+                                      [this] { action("acVeziAtasament")->trigger(); },
+                                      [this] { action("acReincarcaAtasament")->trigger(); });
+    // A character typed into "Partener" opens the client picker on it.
+    sales::steps::OpenOnTypedKey(
+        findChild<QWidget*>(QStringLiteral("lcbPartener")),
+        [this] {
+            TFBOContractClient* bo = Contract();
+            return bo && bo->Master()->isActive() && !bo->Master()->isEmpty() && bo->IsEditable();
+        },
+        [this](const QString& typed) {
+            if (TFBOContractClient* bo = Contract())
+                bo->ChooseClient(typed);
+        });
     // A character typed into a level's cost-centre box opens that level's
     // tree with the name search started on it.
     for (int level = 1; level <= 4; ++level)
@@ -197,7 +224,7 @@ void TFFContractClient::acAdaugaAtasamentExecute()
     TFBOContractClient* bo = Contract();
     if (!bo)
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Adauga atasament"));
+    const QString file = AskOpenFileName(QString());
     if (!file.isEmpty())
         bo->AddAttachment(file);
 }

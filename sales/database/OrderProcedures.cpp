@@ -11,6 +11,7 @@
 #include <QMap>
 
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "sales/database/OrderIds.h"
@@ -565,6 +566,17 @@ void doUmplereRaftDoc(ProcCall& call)
 void RegisterOrderProcedures()
 {
     using namespace orderdb;
+    // A deleted order's line rows go with it (the document delete runs the
+    // step while its lines are still there).
+    pv::documents::registerReversalStep(
+        QStringLiteral("client order lines"),
+        [](Connection& con, const pv::documents::DocumentRef& doc, pv::documents::Reversal what) {
+            if (what != pv::documents::Reversal::Delete || doc.kind.letter.compare(QLatin1String("D"), Qt::CaseInsensitive))
+                return;
+            con.execute(QStringLiteral("delete from _ElemComandaClient where IdSpatiu = :s and IdElemDocument in "
+                                       "(select IdElemDocument from _ElemDocument where IdSpatiu = :s and IdDocument = :d)"),
+                        params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}}));
+        });
     auto& r = ProcedureRegistry::instance();
     const auto I = FieldType::Integer;
     r.add(def("_StocComandaClient",

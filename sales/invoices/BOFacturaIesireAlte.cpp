@@ -739,6 +739,13 @@ void TFBOFacturaIesireAlte::CheckPeriodAllocation(bool Strict)
 
 ds::DataSet* TFBOFacturaIesireAlte::qAlocari() const { return Component<ds::DataSet>(QStringLiteral("qAlocari")); }
 
+void TFBOFacturaIesireAlte::ShowCollections()
+{
+    sales::steps::ShowCollections(*this, Component<ds::DataSet>(QStringLiteral("qIncasari")));
+}
+
+void TFBOFacturaIesireAlte::OpenContract() { sales::steps::OpenContract(*this); }
+
 bool TFBOFacturaIesireAlte::OfferAdvanceAllocation(bool Ask)
 {
     return Kind().collections && sales::steps::OfferAdvanceAllocation(*this, qAlocari(), Ask);

@@ -69,6 +69,9 @@ public:
     // offers (Ask) and opens the collection allocation for that client;
     // true when it was opened.
     bool OfferAdvanceAllocation(bool Ask);
+    // "Vezi alocari" and "Vezi contract".
+    void ShowCollections();
+    void OpenContract();
     // The client's open collections (what OfferAdvanceAllocation offers).
     ds::DataSet* qAlocari() const;
     // The picker of the partner's open sources (proformas, and for an

@@ -25,6 +25,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include <QPushButton>
 #include "framework/forms/FMasterDetail.h"
@@ -226,7 +227,7 @@ bool ChooseDelegate(TFBODoc& Bo, ds::DataSet* Persons, TFFLookupForm*& Picker)
     return true;
 }
 
-bool ChooseClient(TFBODoc& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
+bool ChooseClient(TFBOMasterDetail& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
                   const QString& Typed)
 {
     if (!Clients)
@@ -319,6 +320,46 @@ bool OfferAdvanceAllocation(TFBODoc& Bo, ds::DataSet* OpenCollections, bool Ask)
     if (DictionaryHost* host = dictionaryHost())
         host->openModalByClass(QString::fromLatin1(sales::AdvanceAllocationForm), &Bo, partner.toInt(), 0);
     return true;
+}
+
+void ShowCollections(TFBODoc& Bo, ds::DataSet* Allocations)
+{
+    if (!Allocations || !ProgramConnection() || !Bo.Master()->isActive() || Bo.Master()->isEmpty())
+        return;
+    Allocations->close();
+    Allocations->paramByName(QStringLiteral("IdSpatiu")).value = Bo.CurrentIdSpatiu();
+    Allocations->paramByName(QStringLiteral("IdDocument")).value = Bo.CurrentIdDocument();
+    Allocations->open();
+    ShowDataSet(Allocations, nullptr, QStringLiteral("Documente de incasari"), [&Bo, Allocations](QObject*) {
+        const ds::Field* id = Allocations->findField(QStringLiteral("IdDocumentFinanciar"));
+        if (!id || id->isNull())
+            return;
+        const auto classes = RequireProgramConnection().select(
+            QStringLiteral("select C.DenumireClasa, DF.IdSpatiu, DF.IdDocumentFinanciar from _DocumentFinanciar DF "
+                           "inner join _TipTranDelphiClass C on C.IdTipTran = DF.IdTipDocument where DF.IdSpatiu = :s "
+                           "and DF.IdDocumentFinanciar = :d"),
+            db::params({{QStringLiteral("s"), Allocations->fieldByName(QStringLiteral("IdSpatiu"))->value()}, {QStringLiteral("d"), id->value()}}));
+        if (classes.isEmpty())
+            return;
+        const QString name = classes.rows[0][0].toString();
+        if (!IsClassRegistered(name))
+            RaiseError(QStringLiteral("Nu exista initializata forma!"));
+        if (DictionaryHost* host = dictionaryHost())
+            host->openModalByClass(name, &Bo, classes.rows[0][1].toInt(), classes.rows[0][2].toInt());
+    });
+}
+
+void OpenContract(TFBODoc& Bo)
+{
+    ds::DataSet* m = Bo.Master();
+    const ds::Field* contract = m->isActive() && !m->isEmpty() ? m->findField(QStringLiteral("IdContractClient")) : nullptr;
+    if (!contract || contract->isNull())
+        return;
+    DictionaryHost* host = dictionaryHost();
+    if (!host)
+        RaiseError(QStringLiteral("Fereastra principala nu este deschisa."));
+    // The contract wherever it is kept (-1: any location).
+    host->openModalByClass(QStringLiteral("TFFContractClient"), &Bo, -1, contract->asInteger());
 }
 
 void WriteSourceLink(TFBODoc& Bo)
@@ -562,11 +603,34 @@ void FillLineCostCentres(TFBODoc& Bo, TQivClientDataSet* Rows)
 
 void FollowTemplate(TFBODoc& Bo, ds::DataSet* Templates)
 {
+    // Every line of the kind's templates is read once; the current
+    // template's are shown, so corrections to several templates are stored
+    // together by "Salveaza".
     auto* lines = Bo.Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc"));
-    lines->close();
-    lines->paramByName(QStringLiteral("IdMachetaDoc")).value =
-        Templates->isEmpty() ? QVariant(0) : Templates->fieldByName(QStringLiteral("IdMachetaDoc"))->value();
-    lines->open();
+    const QVariant type = Templates->paramByName(QStringLiteral("IdTipDocument")).value;
+    if (!lines->isActive() || lines->paramByName(QStringLiteral("IdTipDocument")).value != type) {
+        lines->close();
+        lines->paramByName(QStringLiteral("IdTipDocument")).value = type;
+        lines->open();
+    }
+    PostIfEditing(*lines);
+    lines->setFilter(QStringLiteral("IdMachetaDoc = ")
+                     + (Templates->isEmpty() ? QStringLiteral("0") : Templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asString()));
+    lines->setFiltered(true);
+}
+
+void SaveTemplates(TFBODoc& Bo)
+{
+    auto* templates = Bo.Component<ds::DataSet>(QStringLiteral("MachetaDoc"));
+    auto* lines = Bo.Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc"));
+    for (ds::DataSet* d : {lines, templates})
+        PostIfEditing(*d);
+    DataModuleTransactionScope tran;
+    // A template's lines go before it.
+    for (ds::DataSet* d : {lines, templates})
+        if (d->changeCount() > 0)
+            d->applyUpdates(-1);
+    tran.commit();
 }
 
 bool ChooseTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& Picker)
@@ -575,7 +639,9 @@ bool ChooseTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& P
     if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat") || !ProgramConnection())
         return false;
     auto* templates = Bo.Component<ds::DataSet>(QStringLiteral("MachetaDoc"));
+    auto* lines = Bo.Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc"));
     templates->close();
+    lines->close();
     templates->paramByName(QStringLiteral("IdTipDocument")).value = TemplateType;
     templates->open();
     FollowTemplate(Bo, templates);
@@ -583,11 +649,30 @@ bool ChooseTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& P
         Picker = CreateForm<TFFLookUpFormMasterDetail>(&Bo);
         Picker->setWindowTitle(QStringLiteral("Machete document"));
         Picker->dsFactura->setDataSet(templates);
-        Picker->dsElementFactura->setDataSet(Bo.Component<ds::DataSet>(QStringLiteral("ElemMachetaDoc")));
+        Picker->dsElementFactura->setDataSet(lines);
         Picker->btnOK->setText(QStringLiteral("Adauga"));
+        Picker->btnInchide->setText(QStringLiteral("Renunta"));
         Picker->btnVeziDetaliu->setVisible(false);
+        // Templates are made from an invoice ("Creeaza macheta"), not typed
+        // here: the grids correct and drop rows only.
+        for (ds::DataSet* d : {templates, lines})
+            d->beforeInsert = [](ds::DataSet&) { Abort(); };
+        for (wdg::DBGrid* g : {Picker->DBGridFactura, Picker->DBGridElementFactura}) {
+            g->setSelectionBehavior(QAbstractItemView::SelectItems);
+            g->setCtrlDelDeletes(true);
+        }
+        Picker->btnSalveaza->setVisible(true);
+        Picker->OnSave = [&Bo] { SaveTemplates(Bo); };
     }
-    if (RunModal(*Picker) != QDialog::Accepted || templates->isEmpty())
+    const bool chosen = RunModal(*Picker) == QDialog::Accepted && !templates->isEmpty();
+    // What was not stored by "Salveaza" is dropped.
+    for (ds::DataSet* d : {lines, templates}) {
+        if (d->state() == ds::DataSetState::Edit || d->state() == ds::DataSetState::Insert)
+            d->cancel();
+        if (d->changeCount() > 0)
+            d->cancelUpdates();
+    }
+    if (!chosen)
         return false;
     return Bo.AppendTemplateLines(templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger(), TemplateType) > 0;
 }

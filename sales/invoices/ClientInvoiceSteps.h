@@ -20,6 +20,7 @@ class QWidget;
 
 namespace pv {
 class TFBODoc;
+class TFBOMasterDetail;
 class TFFLookupForm;
 class TFFLookUpFormMasterDetail;
 class TQivClientDataSet;
@@ -60,13 +61,13 @@ void CheckLineCostCentres(TFBODoc& Bo);
 
 // The delivering person, picked among the persons ("Alegeti delegatul").
 bool ChooseDelegate(TFBODoc& Bo, ds::DataSet* Persons, TFFLookupForm*& Picker);
-// The client of a client document, picked in the lookup over Clients
-// (created once, captioned Caption, filtered on "Nume"); a character the
-// user typed into the client box (Typed) is its first filter text. On OK
-// the head goes to edit and IdPartener := the chosen IDFIRMA, which runs
-// the document's partner rules. The list's filter is off afterwards,
-// whatever the answer.
-bool ChooseClient(TFBODoc& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
+// The client of a client document or contract, picked in the lookup over
+// Clients (created once, captioned Caption, filtered on "Nume", unless the
+// caller made it with boxes of its own); a character the user typed into
+// the client box (Typed) is its first filter text. On OK the head goes to
+// edit and IdPartener := the chosen IDFIRMA, which runs the document's
+// partner rules. The list's filter is off afterwards, whatever the answer.
+bool ChooseClient(TFBOMasterDetail& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
                   const QString& Typed = QString());
 // A character typed into Box (or the editor inside it) runs Open with that
 // character instead of reaching the box, while Enabled says the box may
@@ -75,6 +76,13 @@ void OpenOnTypedKey(QWidget* Box, std::function<bool()> Enabled, std::function<v
 // A confirmed invoice whose client has collections not yet allocated
 // offers (Ask) and opens the collection allocation for that client.
 bool OfferAdvanceAllocation(TFBODoc& Bo, ds::DataSet* OpenCollections, bool Ask);
+// "Vezi alocari": the collections allocated to the current invoice
+// (Allocations, read for it) with their total, in the rows viewer
+// "Documente de incasari"; a double click opens the collection's document.
+void ShowCollections(TFBODoc& Bo, ds::DataSet* Allocations);
+// "Vezi contract": the client contract the invoice was made from, modal;
+// nothing for an invoice of no contract.
+void OpenContract(TFBODoc& Bo);
 
 // The source document the head names (IdSpatiuNesosit, IdDocumentNesosit)
 // is linked as its parent inside the save; the source is locked and asked
@@ -90,11 +98,15 @@ void WriteSourceLink(TFBODoc& Bo);
 void FillLineCostCentres(TFBODoc& Bo, TQivClientDataSet* Rows);
 
 // The templates dialog ("Machete document": the templates of the type
-// over the lines of the current one); "Adauga" appends the chosen
-// template's lines. False when nothing was added.
+// over the lines of the current one, both corrected in place and stored by
+// "Salveaza"); "Adauga" appends the chosen template's lines as stored;
+// "Renunta" drops what was not stored. False when nothing was added.
 bool ChooseTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& Picker);
 // The lines of the current template follow it.
 void FollowTemplate(TFBODoc& Bo, ds::DataSet* Templates);
+// The dialog's "Salveaza": the corrected and dropped templates and lines
+// stored in one transaction.
+void SaveTemplates(TFBODoc& Bo);
 // A copy of the current invoice made by the database at Date (null: the
 // database's rule), in its own transaction; the list then shows it alone.
 // Returns its id.

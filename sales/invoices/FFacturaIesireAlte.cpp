@@ -70,6 +70,8 @@ TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFDocOut(owner)
     m_acPeriod = makeAction(QStringLiteral("Alocare pe perioada"), "acAlocarePerioada",
                             &TFFFacturaIesireAlte::acAlocarePerioadaExecute);
     m_acAdvances = makeAction(QStringLiteral("Alocari"), "acAlocari", [](TFBOFacturaIesireAlte& bo) { bo.OfferAdvanceAllocation(false); });
+    m_acCollections = makeAction(QStringLiteral("Vezi alocari"), "acVeziAlocari", [](TFBOFacturaIesireAlte& bo) { bo.ShowCollections(); });
+    m_acContract = makeAction(QStringLiteral("Vezi contract"), "acContract", [](TFBOFacturaIesireAlte& bo) { bo.OpenContract(); });
 }
 
 QAction* TFFFacturaIesireAlte::makeAction(const QString& caption, const char* name, void (TFFFacturaIesireAlte::*slot)())
@@ -171,6 +173,8 @@ void TFFFacturaIesireAlte::ActionList1Update()
     m_acCreateTemplate->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
     m_acPeriod->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
     m_acAdvances->setEnabled(has && documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));
+    m_acCollections->setEnabled(has && bo->CurrentIdDocument() != 0);
+    m_acContract->setVisible(has && !m->fieldByName(QStringLiteral("IdContractClient"))->isNull());
 }
 
 QList<int> TFFFacturaIesireAlte::SelectedInvoices() const

@@ -43,6 +43,8 @@ public:
     QAction* acCreeazaMacheta() const { return m_acCreateTemplate; }
     QAction* acAlocarePerioada() const { return m_acPeriod; }
     QAction* acAlocari() const { return m_acAdvances; }
+    QAction* acVeziAlocari() const { return m_acCollections; }
+    QAction* acContract() const { return m_acContract; }
 
     Q_INVOKABLE void acCloneazaFacturaExecute();
     Q_INVOKABLE void acExportPDFExecute();
@@ -93,6 +95,8 @@ private:
     QAction* m_acCreateTemplate = nullptr;
     QAction* m_acPeriod = nullptr;
     QAction* m_acAdvances = nullptr;
+    QAction* m_acCollections = nullptr;
+    QAction* m_acContract = nullptr;
     TFFLookupForm* m_clientPicker = nullptr;
     TFFFacturaAlocarePerioada* m_period = nullptr;
 };

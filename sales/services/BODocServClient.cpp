@@ -476,33 +476,7 @@ void TFBODocServClient::IncasariValoareValidate(ds::Field* Sender)
 
 bool TFBODocServClient::OfferAdvanceAllocation(bool Ask) { return sales::steps::OfferAdvanceAllocation(*this, qAlocari(), Ask); }
 
-void TFBODocServClient::ShowCollections()
-{
-    ds::DataSet* list = qIncasari();
-    if (!list || !ProgramConnection() || Master()->isEmpty())
-        return;
-    list->close();
-    list->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
-    list->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
-    list->open();
-    ShowDataSet(list, nullptr, QStringLiteral("Documente de incasari"), [this, list](QObject*) {
-        const ds::Field* id = list->findField(QStringLiteral("IdDocumentFinanciar"));
-        if (!id || id->isNull())
-            return;
-        const auto classes = RequireProgramConnection().select(
-            QStringLiteral("select C.DenumireClasa, DF.IdSpatiu, DF.IdDocumentFinanciar from _DocumentFinanciar DF "
-                           "inner join _TipTranDelphiClass C on C.IdTipTran = DF.IdTipDocument where DF.IdSpatiu = :s "
-                           "and DF.IdDocumentFinanciar = :d"),
-            db::params({{QStringLiteral("s"), list->fieldByName(QStringLiteral("IdSpatiu"))->value()}, {QStringLiteral("d"), id->value()}}));
-        if (classes.isEmpty())
-            return;
-        const QString name = classes.rows[0][0].toString();
-        if (!IsClassRegistered(name))
-            RaiseError(QStringLiteral("Nu exista initializata forma!"));
-        if (DictionaryHost* host = dictionaryHost())
-            host->openModalByClass(name, this, classes.rows[0][1].toInt(), classes.rows[0][2].toInt());
-    });
-}
+void TFBODocServClient::ShowCollections() { sales::steps::ShowCollections(*this, qIncasari()); }
 
 bool TFBODocServClient::ChooseDelegate()
 {

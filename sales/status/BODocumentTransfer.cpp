@@ -1,6 +1,10 @@
 #include "sales/status/BODocumentTransfer.h"
 
 #include "framework/data/BOMaster.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/forms/DataSetViewers.h"
 #include "framework/data/FBODictionary.h"
 #include "framework//data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
@@ -48,7 +52,7 @@ bool TFBODocumentTransfer::IsEditable()
 
 void TFBODocumentTransfer::BOManagerInitializeDictionary()
 {
-    for (const char* name : {"TipDocument", "qProdus", "qCodTVA", "Furnizor"})
+    for (const char* name : {"TipDocument", "qCodTVA", "Furnizor"})
         if (auto* list = Component<ds::DataSet>(QLatin1String(name))) {
             list->close();
             list->open();
@@ -85,7 +89,31 @@ void TFBODocumentTransfer::BOManager_MD_OnAddDetail()
         RaiseError(QStringLiteral("Introduceti data documentului!"));
     if (TF(Master(), "IdPartener")->isNull())
         RaiseError(QStringLiteral("Alegeti partenerul!"));
-    Detail()->append();
+    // The products that may be bought, from the dictionary's shared list.
+    auto* products = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("ProdusIntrare")));
+    if (!products)
+        RaiseError(QStringLiteral("Lista de produse nu este deschisa."));
+    if (!products->isActive())
+        products->open();
+    if (ShowLookupForm(this, products, QStringLiteral("Produs"), QStringLiteral("Produs")) != QDialog::Accepted
+        || products->isEmpty())
+        return;
+    ds::DataSet* d = Detail();
+    d->append();
+    TF(d, "IdProdus")->setValue(TF(products, "IdProdus")->value());
+    TF(d, "Produs")->setValue(TF(products, "Produs")->value());
+    d->post();
+}
+
+void TFBODocumentTransfer::ShowLineProduct()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() || TF(d, "IdProdus")->isNull())
+        return;
+    DictionaryHost* host = dictionaryHost();
+    if (!host)
+        RaiseError(QStringLiteral("Fereastra principala nu este deschisa."));
+    host->openModalByClass(QStringLiteral("TFFProdus"), this, 0, TF(d, "IdProdus")->asInteger());
 }
 
 bool TFBODocumentTransfer::BOManager_MD_OnCanInsertDetail() { return IsEditable(); }

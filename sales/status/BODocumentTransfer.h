@@ -30,6 +30,8 @@ public:
     // "Cloneaza documentul": an unconfirmed copy of the current document
     // at a date picked in the calendar (the list is not read again).
     void CloneTransferDocument();
+    // "Definire produs": the product card of the current line, modal.
+    void ShowLineProduct();
 
     Q_INVOKABLE void BOManagerInitializeDictionary();
     Q_INVOKABLE void BOManager__BeforeUpdatesTransfer();

@@ -33,6 +33,9 @@ TFFDocumentTransfer::TFFDocumentTransfer(QObject* owner) : TFFMasterDetail(owner
     ToolBar2()->addAction(m_acDeconfirmare);
     ToolBar2()->addAction(m_acSterge);
     ToolBar2()->addAction(m_acCloneaza);
+    // The lines' toolbar: the product card of the current line.
+    m_acProdus = action("acDefinireProdus", "Definire produs", &TFBODocumentTransfer::ShowLineProduct);
+    ToolBar3()->addAction(m_acProdus);
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -57,6 +60,8 @@ void TFFDocumentTransfer::ActionList1Update()
     m_acSterge->setVisible(!InDetailView);
     m_acSterge->setEnabled(current);
     m_acCloneaza->setEnabled(current);
+    m_acProdus->setVisible(InDetailView);
+    m_acProdus->setEnabled(current && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
     const bool confirmed = current && bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 1;
     m_acDeconfirmare->setVisible(!InDetailView && confirmed);
     m_acDeconfirmare->setEnabled(confirmed);

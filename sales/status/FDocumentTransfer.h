@@ -16,6 +16,7 @@ public:
     QAction* acDeconfirmare() const { return m_acDeconfirmare; }
     QAction* acSterge() const { return m_acSterge; }
     QAction* acCloneazaDocument() const { return m_acCloneaza; }
+    QAction* acDefinireProdus() const { return m_acProdus; }
     void ActionList1Update() override;
     // A document is shown while the list has one; the main window's
     // document map is the current document's.
@@ -26,6 +27,7 @@ private:
     QAction* m_acDeconfirmare = nullptr;
     QAction* m_acSterge = nullptr;
     QAction* m_acCloneaza = nullptr;
+    QAction* m_acProdus = nullptr;
 };
 
 } // namespace pv

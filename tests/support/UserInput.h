@@ -189,4 +189,26 @@ inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     return true;
 }
 
+// Clicks the button over the cell of the column titled `title` on `row`
+// of `grid` (a "Vezi" in the row's own cell): the cell made current, the
+// button that shows over it clicked. False when no button shows there.
+inline bool ClickCellButton(pv::wdg::DBGrid* grid, int row, const QString& title)
+{
+    int column = -1;
+    for (int i = 0; i < grid->columns().count() && column < 0; ++i)
+        if (grid->columns().at(i)->title() == title)
+            column = i;
+    EXPECT_GE(column, 0) << "no column " << title.toStdString();
+    if (column < 0)
+        return false;
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    QCoreApplication::processEvents();
+    QWidget* button = grid->ellipsisButton();
+    EXPECT_TRUE(button && button->isVisible()) << title.toStdString() << " shows no button";
+    if (!button || !button->isVisible())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
 } // namespace pv::test

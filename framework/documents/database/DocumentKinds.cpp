@@ -185,7 +185,8 @@ void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSp
     con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :d and Tip = :t"), q);
 }
 
-void deleteDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument)
+void deleteDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument,
+                          const std::function<void()>& OwnRows)
 {
     if (!kind.built())
         requireDocumentKind(kind.letter);
@@ -197,6 +198,8 @@ void deleteDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpati
     if (confirmed.toInt() == 1)
         unconfirmDocumentOfKind(con, kind, idSpatiu, idDocument);
     runReversalSteps(con, {kind, idSpatiu, idDocument}, Reversal::Delete);
+    if (OwnRows)
+        OwnRows();
     db::Params q = keyOf(idSpatiu, idDocument);
     q.set(QStringLiteral("t"), kind.letter);
     con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :d and Tip = :t"), q);

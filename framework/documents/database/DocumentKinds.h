@@ -89,8 +89,10 @@ void runReversalSteps(pv::db::Connection& con, const DocumentRef& doc, Reversal 
 // not confirmed is an error); deleting runs the steps (a confirmed document
 // is unconfirmed first), removes its _C_DocXDocument row, its links to
 // other documents and its head. A kind's own rows (lines and side rows)
-// are removed by its own procedure around these.
+// go in OwnRows, which runs after the steps and before the head: every
+// step still sees the document's lines and removes its rows of them.
 void unconfirmDocumentOfKind(pv::db::Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument);
-void deleteDocumentOfKind(pv::db::Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument);
+void deleteDocumentOfKind(pv::db::Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument,
+                          const std::function<void()>& OwnRows = {});
 
 } // namespace pv::documents

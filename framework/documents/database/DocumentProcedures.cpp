@@ -105,33 +105,36 @@ void deleteDocument(ProcCall& call)
                    key)
             .toInt() == 1)
         unconfirm(con, key);
-    const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :IdSpatiu "
-                                         "and IdDocument = :IdDocument");
-    for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
-                              "_ElemDocumentValoare", "_ElemDocumentFactura", "_ElemPV", "_ElemReturDocumentTranzactie",
-                              "_ElemDocumentRezervareEliberata",
-                              "_ElemDocumentXElemDocument"})
-        con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdElemDocument in (%2)")
-                        .arg(QString::fromLatin1(table), lines),
-                    key);
-    con.execute(QStringLiteral("delete from _ElemDocumentXElemDocument where IdSpatiuChild = :IdSpatiu "
-                               "and IdElemDocumentChild in (%1)").arg(lines),
-                key);
-    for (const char* table : {"_AnulareDocument", "_ReturDocument"})
-        con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument")
-                        .arg(QString::fromLatin1(table)),
-                    key);
-    con.execute(QStringLiteral("delete from _DocumentXActiune where TipDoc = 'D' and IdSpatiu = :IdSpatiu "
-                               "and IdDocPrimar = :IdDocument"),
-                key);
-    con.execute(QStringLiteral("delete from _DocumentXAttribute where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
-    // Its links to the documents it was made from and made into.
-    con.execute(QStringLiteral("delete from _DocumentXDocument where (IdSpatiu = :IdSpatiu and IdDocument = :IdDocument) "
-                               "or (IdSpatiuChild = :IdSpatiu and IdDocumentChild = :IdDocument)"),
-                key);
-    con.execute(QStringLiteral("delete from _ElemDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    // The subsystems' reversal steps run first and still find the lines:
+    // each removes its own rows of them; the document's own rows go after.
     deleteDocumentOfKind(con, requireDocumentKind(QStringLiteral("D")), key.value(QStringLiteral("IdSpatiu")).toInt(),
-                         key.value(QStringLiteral("IdDocument")).toInt());
+                         key.value(QStringLiteral("IdDocument")).toInt(), [&] {
+        const QString lines = QStringLiteral("select IdElemDocument from _ElemDocument where IdSpatiu = :IdSpatiu "
+                                             "and IdDocument = :IdDocument");
+        for (const char* table : {"_ElemDocumentXCentruCost", "_ElemDocumentXAtribut", "_ElemDocumentEx",
+                                  "_ElemDocumentValoare", "_ElemDocumentFactura", "_ElemPV", "_ElemReturDocumentTranzactie",
+                                  "_ElemDocumentRezervareEliberata",
+                                  "_ElemDocumentXElemDocument"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdElemDocument in (%2)")
+                            .arg(QString::fromLatin1(table), lines),
+                        key);
+        con.execute(QStringLiteral("delete from _ElemDocumentXElemDocument where IdSpatiuChild = :IdSpatiu "
+                                   "and IdElemDocumentChild in (%1)").arg(lines),
+                    key);
+        for (const char* table : {"_AnulareDocument", "_ReturDocument"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument")
+                            .arg(QString::fromLatin1(table)),
+                        key);
+        con.execute(QStringLiteral("delete from _DocumentXActiune where TipDoc = 'D' and IdSpatiu = :IdSpatiu "
+                                   "and IdDocPrimar = :IdDocument"),
+                    key);
+        con.execute(QStringLiteral("delete from _DocumentXAttribute where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+        // Its links to the documents it was made from and made into.
+        con.execute(QStringLiteral("delete from _DocumentXDocument where (IdSpatiu = :IdSpatiu and IdDocument = :IdDocument) "
+                                   "or (IdSpatiuChild = :IdSpatiu and IdDocumentChild = :IdDocument)"),
+                    key);
+        con.execute(QStringLiteral("delete from _ElemDocument where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
+    });
 }
 
 // _DeconfirmareDocumentFinanciar / _DeleteDocumentFinanciar: the life of

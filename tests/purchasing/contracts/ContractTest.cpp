@@ -13,6 +13,7 @@
 #include "purchasing/contracts/BOContractFurnizor.h"
 #include "purchasing/contracts/FContractFurnizor.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QDir>
@@ -273,7 +274,13 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     // "Vezi": written whole into Temp beside the program and opened.
     pv::test::OpenedDocuments documents;
     QStringList& opened = documents.files;
-    press(f, "acVeziAtasament");
+    // On the contract's page, in the attachments grid's own cells.
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    wdg::DBGrid* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("btnVeziAtasament")), nullptr) << "in the grid's cells, not under it";
+    ASSERT_TRUE(pv::test::ClickCellButton(grid, 0, QStringLiteral("Vezi")));
     const QString shown = QDir(programDir()).filePath(QStringLiteral("Temp/semnat.pdf"));
     EXPECT_EQ(opened, QStringList{shown});
     QFile copy(shown);
@@ -283,18 +290,21 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
 
     // "Reincarca": asked in Temp, the content and file name replaced.
     chosen = write(QStringLiteral("semnat-v2.pdf"), QByteArray("%PDF-1.4 v2"));
-    press(f, "acReincarcaAtasament");
+    ASSERT_TRUE(pv::test::ClickCellButton(grid, 0, QStringLiteral("Reincarca")));
     EXPECT_EQ(QDir(askedIn), QDir(QDir(programDir()).filePath(QStringLiteral("Temp"))));
     EXPECT_EQ(files->recordCount(), 1);
     EXPECT_EQ(files->fieldByName(QStringLiteral("NumeFisier"))->asString(), QStringLiteral("semnat-v2.pdf"));
     opened.clear();
-    press(f, "acVeziAtasament");
+    ASSERT_TRUE(pv::test::ClickCellButton(grid, 0, QStringLiteral("Vezi")));
     ASSERT_EQ(opened.size(), 1);
     QFile second(opened[0]);
     ASSERT_TRUE(second.open(QIODevice::ReadOnly));
     EXPECT_EQ(second.readAll(), QByteArray("%PDF-1.4 v2"));
 
     // Another contract shows none of them.
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_FALSE(f->InDetailView);
     ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871102));
     bo->SyncMasterDetail();
     EXPECT_EQ(files->recordCount(), 0);

@@ -5,6 +5,7 @@
 // a file with a line that cannot be resolved writes nothing.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QDialog>
@@ -21,6 +22,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/forms/FCentreCost.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
@@ -32,6 +34,8 @@
 #include "platform/widgets/DBNavigator.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/FAlocariInvestitii.h"
+#include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
@@ -1195,4 +1199,325 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
     EXPECT_EQ(save().indexOf(QStringLiteral("facturata")), -1);
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument <> %1").arg(first)), 0.0);
+}
+
+// "Investitii": the current line is charged to an investment under way
+// picked from the list, at the line's value, which is then typed down;
+// a line takes one investment; the row is saved with the invoice, counts
+// among the investment's costs once the invoice is confirmed (the dialog
+// then only shows it) and goes with its line.
+TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    const int investment = scalar(QStringLiteral("select min(I.IdInvestitie) from _MF_Investitie I join _ElemDictionar S "
+                                                 "on S.IdElemDic = I.IdStare where S.Cod = 'A'"))
+                               .toInt();
+    ASSERT_NE(investment, 0) << "the demo has an investment under way";
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 50);
+    ASSERT_NE(bo, nullptr);
+    // The dialog driven by `inside`; the investments list answered by
+    // picking `pick` (0: none offered is picked). What the screen said.
+    QStringList offered;
+    auto investments = [&](const std::function<void(TFFAlocariInvestitii*)>& inside, int pick) {
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* d = qobject_cast<TFFAlocariInvestitii*>(&dialog)) {
+                dialog.show();
+                inside(d);
+                return int(QDialog::Accepted);
+            }
+            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+            offered.clear();
+            for (list->first(); !list->eof(); list->next())
+                offered << list->fieldByName(QStringLiteral("IdInvestitie"))->asString();
+            return pick && list->locate(QStringLiteral("IdInvestitie"), pick) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        EXPECT_TRUE(form->acInvestitii()->isVisible() && form->acInvestitii()->isEnabled());
+        form->acInvestitii()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    const QString chargedRows = QStringLiteral("select X.IdInvestitie, cast(round(X.Valoare * 100) as integer) from "
+                                               "_MF_InvestitieXElemDocument X join _ElemDocument E on E.IdSpatiu = X.IdSpatiu "
+                                               "and E.IdElemDocument = X.IdElemDocument where E.IdDocument = %1");
+    EXPECT_EQ(investments(
+                  [&](TFFAlocariInvestitii* d) {
+                      d->btnAdauga()->click();
+                      ASSERT_EQ(bo->DetailXInvestitie()->recordCount(), 1);
+                      EXPECT_EQ(bo->DetailXInvestitie()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(100))
+                          << "the line's value";
+                      test::TypeInCell(d->AllocationsGrid(), 0, "Valoare", QStringLiteral("80"));
+                      // A second investment for the same line is refused.
+                      d->btnAdauga()->click();
+                      d->btnInchide()->click();
+                  },
+                  investment),
+              QStringLiteral("Linia este alocata deja unei investitii!"));
+    EXPECT_FALSE(offered.isEmpty());
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _MF_Investitie I join _ElemDictionar S on S.IdElemDic = I.IdStare "
+                                      "where S.Cod = 'A'")),
+              double(offered.size()))
+        << "only investments under way are offered";
+    save();
+    const int document = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(chargedRows.arg(document)), QStringList{QStringLiteral("%1|8000").arg(investment)});
+
+    // Confirmed: the investment counts the line; the dialog shows it only.
+    const QString costs = QStringLiteral("select coalesce(sum(X.Valoare), 0) from _MF_InvestitieXElemDocument X join _ElemDocument E "
+                                         "on E.IdSpatiu = X.IdSpatiu and E.IdElemDocument = X.IdElemDocument join _Document D "
+                                         "on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument where X.IdInvestitie = %1 "
+                                         "and D.IsConfirmat = 1")
+                              .arg(investment);
+    const double before = numberOf(costs);
+    confirmWithTyped(writtenTotal(bo));
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+    EXPECT_DOUBLE_EQ(numberOf(costs), before + 80);
+    investments(
+        [&](TFFAlocariInvestitii* d) {
+            EXPECT_FALSE(d->btnAdauga()->isVisible());
+            EXPECT_FALSE(d->btnSterge()->isVisible());
+            EXPECT_TRUE(d->AllocationsGrid()->readOnly());
+            EXPECT_EQ(d->AllocationsGrid()->model()->rowCount(), 1);
+        },
+        0);
+
+    // Unconfirmed, the line deleted: its investment row goes with it.
+    {
+        test::Said yes;
+        press(form, "acDeconfirmare");
+    }
+    ASSERT_FALSE(documents::FlagSet(bo->Master(), "IsConfirmat"));
+    {
+        test::Said said;
+        form->ActionList1Update();
+        form->acDeleteDetail()->trigger();
+    }
+    EXPECT_EQ(bo->DetailXInvestitie()->recordCount(), 0);
+    save();
+    EXPECT_TRUE(rows(chargedRows.arg(document)).isEmpty());
+}
+
+// "Centru cost" of the document screens: the current line's split over the
+// cost centres of the levels in use, by quantity ("Adauga" takes what the
+// line's quantity still leaves), with what is left of the line's value
+// under the rows; stored with the save, shown only on a confirmed invoice.
+TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_TipCentruCost set IsActiv = 0"));
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                               "values (87901, 'Departament', 1, 0, 1)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) values (87911, 87901, 'Atelier'), "
+                               "(87912, 87901, 'Birou')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                               "values (87921, 'V', '2020-01-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod) "
+                               "values (87931, 87911, 87921, 'Atelier', 'AT'), (87932, 87912, 87921, 'Birou', 'BI')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 10, 2);
+    ASSERT_NE(bo, nullptr);
+    // The window driven by `inside`.
+    auto centres = [&](const std::function<void(TFFCentreCost*)>& inside) {
+        int shown = 0;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* w = qobject_cast<TFFCentreCost*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            ++shown;
+            d.show();
+            inside(w);
+            return int(QDialog::Accepted);
+        });
+        form->ActionList1Update();
+        ASSERT_TRUE(form->acCentruCost()->isEnabled());
+        form->acCentruCost()->trigger();
+        EXPECT_EQ(shown, 1);
+    };
+    centres([&](TFFCentreCost* w) {
+        wdg::DBGrid* g = w->DBGrid1();
+        EXPECT_EQ(g->columns().find(QStringLiteral("CentruCost1"))->title(), QStringLiteral("Departament"));
+        EXPECT_FALSE(g->columns().find(QStringLiteral("CentruCost2"))->visible());
+        EXPECT_TRUE(g->columns().find(QStringLiteral("Cant"))->visible());
+        EXPECT_FALSE(g->columns().find(QStringLiteral("Procent"))->visible());
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 20.00"))) << w->RestText().toStdString();
+        w->btnAdauga()->click();
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 0.00"))) << w->RestText().toStdString();
+        ASSERT_TRUE(test::PickInCell(g, 0, "CentruCost1", QStringLiteral("Atelier")));
+        ASSERT_TRUE(test::TypeInCell(g, 0, "Cant", QStringLiteral("4")));
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
+        w->btnAdauga()->click();
+        ASSERT_EQ(g->model()->rowCount(), 2);
+        ASSERT_TRUE(test::PickInCell(g, 1, "CentruCost1", QStringLiteral("Birou")));
+        EXPECT_TRUE(w->RestText().contains(QStringLiteral("Alocat: 20.00   Ramas: 0.00"))) << w->RestText().toStdString();
+    });
+    save();
+    const QString rowsOf = QStringLiteral("select C.IdCentruCost1, cast(round(C.Cant * 100) as integer), "
+                                          "cast(round(C.Valoare * 100) as integer) from _ElemDocumentXCentruCost C "
+                                          "join _ElemDocument E on E.IdSpatiu = C.IdSpatiu and E.IdElemDocument = C.IdElemDocument "
+                                          "where E.IdDocument = %1 order by C.IdCentruCost1")
+                              .arg(bo->CurrentIdDocument());
+    EXPECT_EQ(rows(rowsOf), (QStringList{QStringLiteral("87911|400|800"), QStringLiteral("87912|600|1200")}));
+    // Confirmed: no line lacks its centres, and the split is only shown.
+    EXPECT_EQ(confirmWithTyped(writtenTotal(bo)).indexOf(QStringLiteral("centru de cost")), -1);
+    ASSERT_TRUE(documents::FlagSet(bo->Master(), "IsConfirmat"));
+    centres([&](TFFCentreCost* w) {
+        EXPECT_FALSE(w->btnAdauga()->isEnabled());
+        EXPECT_TRUE(w->DBGrid1()->readOnly());
+        EXPECT_EQ(w->DBGrid1()->model()->rowCount(), 2);
+    });
+    EXPECT_EQ(rows(rowsOf), (QStringList{QStringLiteral("87911|400|800"), QStringLiteral("87912|600|1200")}));
+}
+
+// "Stergere" of a saved invoice whose line is charged to an investment and
+// bills a leasing rate: every row hanging on its lines or on the document,
+// in every line table of the subsystems, goes with it.
+TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    const int investment = scalar(QStringLiteral("select min(I.IdInvestitie) from _MF_Investitie I join _ElemDictionar S "
+                                                 "on S.IdElemDic = I.IdStare where S.Cod = 'A'"))
+                               .toInt();
+    ASSERT_NE(investment, 0);
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
+                               "values (1, 870600, 'LS-DEL', '2026-01-05 00:00:00', 1, 100, %1)")
+                    .arg(supplier));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
+                               "ProcTVA, DataFactura) values (1, 870600, 1, 100, 0, 0, 19, '2026-03-01 00:00:00')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 2, 50);
+    ASSERT_NE(bo, nullptr);
+    {
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* d = qobject_cast<TFFAlocariInvestitii*>(&dialog)) {
+                dialog.show();
+                d->btnAdauga()->click();
+                d->btnInchide()->click();
+                return int(QDialog::Accepted);
+            }
+            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+            return list->locate(QStringLiteral("IdInvestitie"), investment) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        form->acInvestitii()->trigger();
+    }
+    {
+        // The rate billed by a second line, its article picked as any line's.
+        const QString code = scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(paper)).toString();
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog)) {
+                dialog.show();
+                QTest::keyClicks(picker->CodeBox(), code);
+                QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+                return dialog.result();
+            }
+            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+            return rates->locate(QStringLiteral("IdContractLeasing"), 870600) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        form->acRataLeasing()->trigger();
+    }
+    save();
+    const int document = bo->CurrentIdDocument();
+    ASSERT_NE(document, 0);
+    const QString lineIds = rows(QStringLiteral("select cast(IdElemDocument as varchar(20)) from _ElemDocument where IdDocument = %1")
+                                     .arg(document))
+                                .join(QLatin1Char(','));
+    ASSERT_FALSE(lineIds.isEmpty());
+    // The tables that hang on a document's lines, and on the document.
+    const QStringList lineTables{
+        QStringLiteral("_ElemDocumentValoare"), QStringLiteral("_ElemDocumentFactura"), QStringLiteral("_ElemDocumentEx"),
+        QStringLiteral("_ElemDocumentXCentruCost"), QStringLiteral("_ElemDocumentMijlocFix"), QStringLiteral("_MF_InvestitieXElemDocument"),
+        QStringLiteral("_ElemDocumentVamal"), QStringLiteral("_ElemComandaFurnizorXElemFactura"),
+        QStringLiteral("_ElemCerereAchizitie"), QStringLiteral("_ElemComandaAprovizionare"), QStringLiteral("_ElemComandaClient"),
+        QStringLiteral("_ElemTranReturAviz")};
+    const QStringList documentTables{QStringLiteral("_Factura"), QStringLiteral("_FacturaIn"), QStringLiteral("_DocumentEx"),
+                                     QStringLiteral("_C_ContractLeasingScadentarXFactura"), QStringLiteral("_C_DocXDocument")};
+    auto left = [&] {
+        QStringList out;
+        for (const QString& t : lineTables)
+            if (const int n = scalar(QStringLiteral("select count(*) from %1 where IdElemDocument in (%2)").arg(t, lineIds)).toInt())
+                out << QStringLiteral("%1:%2").arg(t).arg(n);
+        for (const QString& t : documentTables)
+            if (const int n = scalar(QStringLiteral("select count(*) from %1 where IdDocument = %2").arg(t).arg(document)).toInt())
+                out << QStringLiteral("%1:%2").arg(t).arg(n);
+        return out;
+    };
+    const QStringList before = left();
+    for (const char* t : {"_MF_InvestitieXElemDocument", "_C_ContractLeasingScadentarXFactura", "_Factura"})
+        EXPECT_TRUE(before.filter(QString::fromLatin1(t) + QLatin1Char(':')).size() == 1) << t << " written: " << before.join(u' ').toStdString();
+    {
+        test::Said yes;
+        form->ActionList1Update();
+        form->acStergere()->trigger();
+        EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(document)).toInt(), 0);
+    EXPECT_EQ(left(), QStringList());
+}
+
+// "Scadenta leasing" on a line: "Alege contract" links one of the
+// supplier's open rates to the current line, billed whole; the kind picked
+// sets the value from the rate; the link is saved with its line; a
+// confirmed invoice shows the links only.
+TEST_P(PurchaseInvoiceTest, ALinesLeasingRatesAreChosenAndKeptInItsScheduleDialog)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
+                               "values (1, 870700, 'LS-SC', '2026-01-05 00:00:00', 1, 100, %1)")
+                    .arg(supplier));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
+                               "ProcTVA, DataFactura) values (1, 870700, 1, 900, 100, 50, 19, '2026-03-01 00:00:00')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1000);
+    ASSERT_NE(bo, nullptr);
+    const int line = bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    auto schedule = [&](const std::function<void(TFFFacturaIntrareLeasing*)>& inside) {
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* d = qobject_cast<TFFFacturaIntrareLeasing*>(&dialog)) {
+                dialog.show();
+                inside(d);
+                d->btnInchide()->click();
+                return int(QDialog::Accepted);
+            }
+            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+            return rates->locate(QStringLiteral("IdContractLeasing"), 870700) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        EXPECT_TRUE(form->acScadentaLeasing()->isVisible() && form->acScadentaLeasing()->isEnabled());
+        form->acScadentaLeasing()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    EXPECT_EQ(schedule([&](TFFFacturaIntrareLeasing* d) {
+                  EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
+                  d->btnAlegeContract()->click();
+                  ASSERT_EQ(d->Grid()->model()->rowCount(), 1);
+                  EXPECT_EQ(d->cbTip()->currentText(), QStringLiteral("Rata + Casco"));
+                  EXPECT_EQ(d->edValoare()->text().remove(QLatin1Char(',')).toDouble(), 1050.0) << d->edValoare()->text().toStdString();
+                  // The rate without its CASCO.
+                  d->cbTip()->setCurrentIndex(0);
+                  emit d->cbTip()->activated(0);
+                  // The same rate again is refused.
+                  d->btnAlegeContract()->click();
+                  EXPECT_EQ(d->Grid()->model()->rowCount(), 1);
+              }),
+              QStringLiteral("Aceasta rata a mai fost introdusa!"));
+    save();
+    EXPECT_EQ(rows(QStringLiteral("select IdElemDocument, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
+                                  "where IdDocument = %1")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("%1|R|1000").arg(line)});
+    confirmWithTyped(writtenTotal(bo));
+    ASSERT_TRUE(documents::FlagSet(bo->Master(), "IsConfirmat"));
+    schedule([&](TFFFacturaIntrareLeasing* d) {
+        EXPECT_FALSE(d->btnAlegeContract()->isVisible());
+        EXPECT_FALSE(d->cbTip()->isEnabled());
+        EXPECT_EQ(d->Grid()->model()->rowCount(), 1);
+    });
 }

@@ -7,6 +7,8 @@
 #include "framework/data/QivError.h"
 #include "framework/documents/forms/FDoc.h"
 #include "purchasing/receipts/BOFacturaIntrare.h"
+#include "purchasing/receipts/FFacturaIntrare.h"
+#include "tests/support/Said.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 
 using namespace pv;
@@ -150,6 +152,31 @@ TEST_P(GoodsInvoiceTest, TheScreenMakesNoInvoiceAndNoLine)
     EXPECT_FALSE(bo->CanInsertDetail());
     EXPECT_FALSE(bo->CanModifyDetail());
     EXPECT_FALSE(bo->CanDeleteDetail());
+}
+
+// The screen's own commands: "Doc financiar " shows only on an invoice of
+// a negative value (a credit note); "Tip Diferente" prints the reception
+// differences report of the invoice.
+TEST_P(GoodsInvoiceTest, TheScreenOffersTheDifferencesAndACreditNotesFinancialDocument)
+{
+    const int plain = goodsInvoice(119);
+    const int credit = goodsInvoice(-119);
+    auto* f = openScreen<TFFFacturaIntrare>(QStringLiteral("acFacturaFurnizorIntern"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
+    if (!m->isActive())
+        m->open();
+    for (const auto& [id, shown] : {std::pair{plain, false}, std::pair{credit, true}}) {
+        ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), id));
+        f->ActionList1Update();
+        EXPECT_EQ(f->acDocFinanciar()->isVisible(), shown) << id;
+        EXPECT_TRUE(f->acTiparireDiferente()->isEnabled());
+    }
+    Said said;
+    modals.clear();
+    f->acTiparireDiferente()->trigger();
+    EXPECT_TRUE(!modals.isEmpty() || said.text().find("DiferenteNIR") != std::string::npos)
+        << said.text() << " / " << modals.join(u',').toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTest>
 
 #include "framework/data/DataModuleServices.h"
@@ -16,6 +17,7 @@
 #include "platform/widgets/DBNavigator.h"
 #include "platform/db/Connection.h"
 #include "purchasing/requests/BOCerereAchizitie.h"
+#include "purchasing/requests/FCerereAchizitie.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -233,47 +235,119 @@ TEST_P(PurchaseRequestTest, ARequestIsValuedApprovedInTurnAndMailsEveryoneOnlyWh
     EXPECT_EQ(scalar(QStringLiteral("select IsAnulat from _Document where IdDocument = %1").arg(document)).toInt(), 0);
 }
 
+// "Oferte" opens "Oferte furnizori" on the saved request: "Adauga" and the
+// supplier picked make an offer with a line per request line; closing
+// without prices is refused and keeps the dialog; with the prices typed
+// the request is saved with its offer. A second offer shows its own lines
+// only, and "Sterge" takes it with its lines.
 TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
 {
     const QStringList products = rows(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 group by Nume "
                                                      "order by 1"));
     ASSERT_GE(products.size(), 2);
-    const QString supplier = scalar(QStringLiteral("select Nume from _Firma where IdFirma = (select min(IdFirma) from _Firma "
-                                                   "where IsFurnizor = 1)")).toString();
+    const QStringList suppliers = rows(QStringLiteral("select Nume from _Firma where IsFurnizor = 1 and IsActiv = 1 order by IdFirma"));
+    ASSERT_GE(suppliers.size(), 2);
+    const int second = scalar(QStringLiteral("select IdFirma from _Firma where IsFurnizor = 1 and IsActiv = 1 order by IdFirma "
+                                             "limit 1 offset 1"))
+                           .toInt();
     TFFDoc* f = openNew();
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOCerereAchizitie*>(f->BO);
     for (int k = 0; k < 2; ++k)
         addLine(products[k].toInt(), QString(), QString());
-    EXPECT_EQ(save(), QString());
-    // The offers' "+", the supplier picked: a line per request line.
-    auto* offers = pv::test::Control<wdg::DBGrid>(f, "grdOferte");
-    auto* offersNav = pv::test::Control<wdg::DBNavigator>(f, "grdOferteNavigator");
-    auto* lines = pv::test::Control<wdg::DBGrid>(f, "grdOferteElem");
-    ASSERT_TRUE(offers && offersNav && lines);
-    offersNav->click(wdg::DBNavigator::Insert);
-    ASSERT_TRUE(pv::test::PickInCell(offers, offers->currentIndex().row(), "NumeFurnizor", supplier));
-    clickRow(lines, 0);
-    EXPECT_EQ(lines->model()->rowCount(), 2);
-    // No prices yet: the save refuses.
-    EXPECT_NE(save().indexOf(QStringLiteral("Introduceti pretul ofertei!")), -1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CerereAchizitieXOferta where IdDocument = %1")
-                         .arg(bo->CurrentIdDocument()))
-                  .toInt(),
-              0);
-    {
+    EXPECT_EQ(f->findChild<wdg::DBGrid*>(QStringLiteral("grdOferte")), nullptr) << "the offers have a dialog of their own";
+    const QString offerLines = QStringLiteral("select count(*) from _CerereAchizitieXOferta where IdDocument = %1");
+    // The dialog driven by `inside`; what the screen said.
+    auto offers = [&](const std::function<void(TFFCerereAchizitieOferte*)>& inside) {
         pv::test::Said said;
-        pv::test::TypeInCell(lines, 0, "Pret", QStringLiteral("-1"));
-        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Alegeti un pret pozitiv!")});
-    }
-    for (int row = 0; row < lines->model()->rowCount(); ++row)
-        ASSERT_TRUE(pv::test::TypeInCell(lines, row, "Pret", QStringLiteral("9.5")));
-    clickRow(lines, 0);
-    EXPECT_EQ(save(), QString());
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* dialog = qobject_cast<TFFCerereAchizitieOferte*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            d.show();
+            inside(dialog);
+            return d.result();
+        });
+        auto* form = qobject_cast<TFFCerereAchizitie*>(f);
+        EXPECT_NE(form, nullptr);
+        if (!form)
+            return QString();
+        form->ActionList1Update();
+        EXPECT_TRUE(form->acOferte()->isEnabled());
+        form->acOferte()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    EXPECT_EQ(offers([&](TFFCerereAchizitieOferte* d) {
+                  EXPECT_NE(bo->CurrentIdDocument(), 0) << "the request is saved first";
+                  d->btnAdauga()->click();
+                  ASSERT_TRUE(pv::test::PickInCell(d->grdOferte(), d->grdOferte()->currentIndex().row(), "NumeFurnizor",
+                                                   suppliers[0]));
+                  EXPECT_EQ(d->grdOferteElem()->model()->rowCount(), 2);
+                  // No prices yet: closing refuses and the dialog stays.
+                  d->btnInchide()->click();
+                  EXPECT_TRUE(d->isVisible());
+                  EXPECT_EQ(scalar(offerLines.arg(bo->CurrentIdDocument())).toInt(), 0);
+                  {
+                      pv::test::Said said;
+                      pv::test::TypeInCell(d->grdOferteElem(), 0, "Pret", QStringLiteral("-1"));
+                      EXPECT_EQ(said.lines, QStringList{QStringLiteral("Alegeti un pret pozitiv!")});
+                  }
+                  for (int row = 0; row < d->grdOferteElem()->model()->rowCount(); ++row)
+                      ASSERT_TRUE(pv::test::TypeInCell(d->grdOferteElem(), row, "Pret", QStringLiteral("9.5")));
+                  clickRow(d->grdOferteElem(), 0);
+                  d->btnInchide()->click();
+                  EXPECT_FALSE(d->isVisible());
+              }),
+              QStringLiteral("Introduceti pretul ofertei!"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CerereAchizitieXOferta where IdDocument = %1 and Pret = 9.5")
                          .arg(bo->CurrentIdDocument()))
                   .toInt(),
               2);
+    // A second offer: its lines alone are shown; "Sterge" takes it whole.
+    offers([&](TFFCerereAchizitieOferte* d) {
+        d->btnAdauga()->click();
+        ASSERT_TRUE(pv::test::PickInCell(d->grdOferte(), d->grdOferte()->currentIndex().row(), "NumeFurnizor", suppliers[1]));
+        EXPECT_EQ(d->grdOferteElem()->model()->rowCount(), 2);
+        for (int row = 0; row < 2; ++row)
+            ASSERT_TRUE(pv::test::TypeInCell(d->grdOferteElem(), row, "Pret", QStringLiteral("8")));
+        clickRow(d->grdOferteElem(), 0);
+        d->btnInchide()->click();
+    });
+    EXPECT_EQ(scalar(offerLines.arg(bo->CurrentIdDocument())).toInt(), 4);
+    offers([&](TFFCerereAchizitieOferte* d) {
+        ds::DataSet* list = bo->Oferte();
+        ASSERT_TRUE(list->locate(QStringLiteral("IdFurnizor"), second));
+        clickRow(d->grdOferte(), d->grdOferte()->currentIndex().row());
+        EXPECT_EQ(d->grdOferteElem()->model()->rowCount(), 2);
+        d->btnSterge()->click();
+        EXPECT_EQ(list->recordCount(), 1);
+        d->btnInchide()->click();
+    });
+    EXPECT_EQ(scalar(offerLines.arg(bo->CurrentIdDocument())).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CerereAchizitieXOferta where IdDocument = %1 and Pret = 8")
+                         .arg(bo->CurrentIdDocument()))
+                  .toInt(),
+              0);
+
+    // "Stergere": the request goes with its lines' rows and its offer lines.
+    const int request = bo->CurrentIdDocument();
+    const QString lineIds = rows(QStringLiteral("select cast(IdElemDocument as varchar(20)) from _ElemDocument where IdDocument = %1")
+                                     .arg(request))
+                                .join(QLatin1Char(','));
+    ASSERT_FALSE(lineIds.isEmpty());
+    {
+        pv::test::Said yes;
+        f->ActionList1Update();
+        f->acStergere()->trigger();
+        EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from _CerereAchizitie where IdDocument = %1) + "
+                                    "(select count(*) from _CerereAchizitieXOferta where IdDocument = %1) + "
+                                    "(select count(*) from _ElemCerereAchizitie where IdElemDocument in (%2))")
+                         .arg(request)
+                         .arg(lineIds))
+                  .toInt(),
+              0);
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseRequestTest);

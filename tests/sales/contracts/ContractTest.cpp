@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItem>
@@ -32,6 +33,7 @@
 #include "sales/services/FFacturaIesireServ.h"
 #include "shell/MainForm.h"
 #include "tests/sales/services/ServiceFixture.h"
+#include "tests/support/OpenedDocuments.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -454,3 +456,108 @@ TEST_P(ContractTest, TheContractDocumentIsFilledFromItsTemplateAndItsParameterFi
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(ContractTest);
+
+// A letter typed into "Partener" opens the client picker ("Client", by
+// name or fiscal code) filtered on it; the chosen client becomes the
+// contract's partner with its name, the work point follows the client,
+// and the list is whole again afterwards; "..." opens the whole list.
+TEST_P(ContractTest, ALetterTypedIntoPartenerOpensTheClientPickerOnIt)
+{
+    contract(94106, QStringLiteral("C-P"), {{SrvService, 1, 10, false}});
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94106));
+    const int other = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1 and IsActiv = 1 and IdFirma <> %1 "
+                                            "and upper(Nume) like 'B%'")
+                                 .arg(SrvClient))
+                          .toInt();
+    ASSERT_NE(other, 0) << "the demo has a client whose name starts with B";
+    int opened = 0;
+    QString filter;
+    QStringList boxes, listed;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFLookupForm*>(&d);
+        if (!picker || d.windowTitle() != QLatin1String("Client"))
+            return int(QDialog::Rejected);
+        ++opened;
+        filter = picker->edFiltrare1->text();
+        boxes.clear();
+        for (const TLookupFilter& b : picker->Filters)
+            boxes << b.Caption;
+        ds::DataSet* clients = bo->Component<ds::DataSet>(QStringLiteral("Client"));
+        listed.clear();
+        for (clients->first(); !clients->eof(); clients->next())
+            listed << clients->fieldByName(QStringLiteral("NUME"))->asString();
+        return clients->locate(QStringLiteral("IDFIRMA"), other) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    QWidget* box = f->findChild<QWidget*>(QStringLiteral("lcbPartener"));
+    ASSERT_NE(box, nullptr);
+    QTest::keyClick(box, Qt::Key_B);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(filter, QStringLiteral("b"));
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Nume"), QStringLiteral("Cod fiscal")}));
+    ASSERT_FALSE(listed.isEmpty());
+    for (const QString& name : listed)
+        EXPECT_TRUE(name.startsWith(QLatin1Char('B'), Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), other);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Partener"))->asString(),
+              scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(other)).toString());
+    EXPECT_NE(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint) << "the work point follows";
+    EXPECT_FALSE(bo->Component<ds::DataSet>(QStringLiteral("Client"))->filtered()) << "the list is whole again";
+    press(f, "acAlegeClient");
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(filter.isEmpty());
+    press(f, "acSalveaza");
+    EXPECT_EQ(scalar(QStringLiteral("select IdPartener from _ContractPartener where IdContract = 94106")).toInt(), other);
+}
+
+// On the contract's page: "Adauga" under the attachments grid attaches a
+// file; "Vezi" in the row's own cell shows it from Temp; "Reincarca" in
+// its cell replaces it with another file, asked in Temp.
+TEST_P(ContractTest, AttachmentsAreShownAndReplacedFromTheirOwnCells)
+{
+    contract(94107, QStringLiteral("C-AT"), {{SrvService, 1, 10, false}});
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94107));
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    QTemporaryDir scans;
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile out(scans.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        return out.fileName();
+    };
+    QString chosen = write(QStringLiteral("contract.pdf"), QByteArray("%PDF-1.4 v1"));
+    QString askedIn = QStringLiteral("(not asked)");
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString& dir) {
+        askedIn = dir;
+        return chosen;
+    });
+    struct Restore {
+        ~Restore() { TFFBaseForm::SetOpenFileQuestion({}); }
+    } restoreQuestion;
+    ASSERT_TRUE(Click(f, "btnAdaugaAtasament"));
+    ds::DataSet* files = bo->AtasamenteLocal();
+    ASSERT_EQ(files->recordCount(), 1);
+    wdg::DBGrid* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente"));
+    ASSERT_NE(grid, nullptr);
+    pv::test::OpenedDocuments documents;
+    ASSERT_TRUE(ClickCellButton(grid, 0, QStringLiteral("Vezi")));
+    ASSERT_EQ(documents.files.size(), 1);
+    EXPECT_EQ(QFileInfo(documents.files[0]).fileName(), QStringLiteral("contract.pdf"));
+    chosen = write(QStringLiteral("contract-v2.pdf"), QByteArray("%PDF-1.4 v2"));
+    ASSERT_TRUE(ClickCellButton(grid, 0, QStringLiteral("Reincarca")));
+    EXPECT_EQ(QDir(askedIn).dirName(), QStringLiteral("Temp"));
+    EXPECT_EQ(files->fieldByName(QStringLiteral("NumeFisier"))->asString(), QStringLiteral("contract-v2.pdf"));
+    documents.files.clear();
+    ASSERT_TRUE(ClickCellButton(grid, 0, QStringLiteral("Vezi")));
+    ASSERT_EQ(documents.files.size(), 1);
+    QFile shown(documents.files[0]);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll(), QByteArray("%PDF-1.4 v2"));
+}

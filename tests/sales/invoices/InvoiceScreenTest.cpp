@@ -14,6 +14,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryHost.h"
@@ -23,6 +24,7 @@
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/PickDate.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/FFacturaIesireAlte.h"
@@ -387,6 +389,132 @@ TEST_P(InvoiceScreenTest, TheTemplatesDialogAddsTheLinesOfTheTemplateTheUserClic
                                   "and C.IdElemDocument = E.IdElemDocument where E.IdDocument = %1")
                        .arg(bo->CurrentIdDocument())),
               QStringList{QStringLiteral("%1|4|4|3.5|3.5|9|ceai la cutie|9366").arg(InvProduct2)});
+}
+
+// The templates dialog corrects in place: a template's name and a line's
+// price typed and "Salveaza" pressed are stored (the dialog stays); a line
+// dropped (Ctrl+Del) and "Renunta" pressed is not; no row is typed in.
+TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values "
+                               "(9386, 'Cafea', 1, -120002), (9387, 'Zahar', 1, -120002)"));
+    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                               "ProcTVA, Descriere) values (9388, 9386, %1, 2, 10, 19, 'cafea'), (9389, 9387, %1, 1, 4, 9, 'zahar')")
+                    .arg(InvProduct));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    const QString stored = QStringLiteral("select M.Denumire, cast(round(E.PretDoc * 100) as integer) from _MachetaDocument M "
+                                          "join _ElemMachetaDocument E on E.IdMachetaDoc = M.IdMachetaDoc "
+                                          "where M.IdMachetaDoc in (9386, 9387) order by E.IdElemMachetaDoc");
+    // The dialog driven by `inside` (the templates ordered by name).
+    auto templates = [&](const std::function<void(TFFLookUpFormMasterDetail*)>& inside) {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookUpFormMasterDetail*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            d.show();
+            inside(picker);
+            picker->btnInchide->click();
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAlegeMacheta()->trigger();
+    };
+    templates([&](TFFLookUpFormMasterDetail* d) {
+        EXPECT_TRUE(d->btnSalveaza->isVisible());
+        EXPECT_EQ(d->btnInchide->text(), QStringLiteral("Renunta"));
+        TypeInCell(d->DBGridFactura, 0, "Denumire", QStringLiteral("Cafea boabe"));
+        // Enter went on to the next template: back on the first.
+        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(0, 0));
+        EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("cafea"));
+        TypeInCell(d->DBGridElementFactura, 0, "PretDoc", QStringLiteral("12.5"));
+        // Down past the last line adds nothing.
+        QTest::keyClick(d->DBGridElementFactura, Qt::Key_Down);
+        EXPECT_EQ(d->dsElementFactura->dataSet()->recordCount(), 1);
+        d->btnSalveaza->click();
+        EXPECT_TRUE(d->isVisible()) << "Salveaza does not close";
+    });
+    EXPECT_EQ(text(stored), (QStringList{QStringLiteral("Cafea boabe|1250"), QStringLiteral("Zahar|400")}));
+    templates([&](TFFLookUpFormMasterDetail* d) {
+        // The second template ("Zahar"): its line dropped, not stored.
+        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
+        EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("zahar"));
+        d->DBGridElementFactura->setFocus();
+        QTest::keyPress(d->DBGridElementFactura, Qt::Key_Control);
+        QTest::keyClick(d->DBGridElementFactura, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyRelease(d->DBGridElementFactura, Qt::Key_Control);
+        EXPECT_EQ(d->dsElementFactura->dataSet()->recordCount(), 0);
+    });
+    EXPECT_EQ(text(stored), (QStringList{QStringLiteral("Cafea boabe|1250"), QStringLiteral("Zahar|400")}));
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    press(f, "acAnuleaza");
+}
+
+// "Vezi alocari" shows the collections allocated to the saved invoice and
+// their total; "Vezi contract" shows only on an invoice made from a
+// contract and opens that contract.
+TEST_P(InvoiceScreenTest, TheInvoicesCollectionsAndItsContractAreShownFromItsHead)
+{
+    receive({{InvProduct, 10, 4}});
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("1"));
+    f->acSalveazaExecute();
+    const int invoice = bo->CurrentIdDocument();
+    ASSERT_NE(invoice, 0);
+    // Two collections allocated to it elsewhere (the allocation screen).
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _FacturaXIncasare (IdSpatiu, IdDocument, IdDocumentFinanciar, Valoare, NumarDocument, "
+                               "DataDocument) values (1, %1, 9395, 30, 'CH-5', current_timestamp), (1, %1, 9396, 12.5, 'CH-6', "
+                               "current_timestamp)")
+                    .arg(invoice));
+    QStringList shown;
+    QString caption;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            caption = d.windowTitle();
+            auto* grid = d.findChild<wdg::DBGrid*>();
+            ds::DataSet* rows = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+            if (rows)
+                for (rows->first(); !rows->eof(); rows->next())
+                    shown << rows->fieldByName(QStringLiteral("Numar"))->asString() + QLatin1Char('|')
+                                 + QString::number(rows->fieldByName(QStringLiteral("ValAlocare"))->asMoney().toDouble());
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acVeziAlocari()->isEnabled());
+        f->acVeziAlocari()->trigger();
+    }
+    EXPECT_EQ(caption, QStringLiteral("Documente de incasari"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("CH-5|30"), QStringLiteral("CH-6|12.5"), QStringLiteral("|42.5")}));
+
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acContract()->isVisible()) << "an invoice of no contract";
+    // The invoice as the contract invoicing makes it.
+    con.execute(QStringLiteral("update _FacturaOut set IdContractClient = 94999 where IdDocument = %1").arg(invoice));
+    bo->OpenDocument(1, invoice);
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acContract()->isVisible());
+    struct ContractHost : DictionaryHost {
+        QStringList opened;
+        int openModalByClass(const QString& className, QObject*, int idSpatiu, int idDocument) override
+        {
+            opened << QStringLiteral("%1 %2 %3").arg(className).arg(idSpatiu).arg(idDocument);
+            return 0;
+        }
+    } host;
+    DictionaryHost* main = dictionaryHost();
+    setDictionaryHost(&host);
+    f->acContract()->trigger();
+    setDictionaryHost(main);
+    EXPECT_EQ(host.opened, QStringList{QStringLiteral("TFFContractClient -1 94999")});
 }
 
 TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSelectedInvoicesAreExported)

@@ -89,6 +89,17 @@ TEST_P(OrderTest, LinesHoldStockForTheSessionThenForTheSavedOrder)
     }
     EXPECT_EQ(reserved(Milk), 0);
     EXPECT_EQ(reserved(Bread), 5);
+    // Deleted for good: its hold and its lines' order rows go with it.
+    const QString lineIds = table(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = %1")
+                                      .arg(bo->CurrentIdDocument()))
+                                .join(QLatin1Char(','));
+    ASSERT_FALSE(lineIds.isEmpty());
+    {
+        Answer yes(MessageButton::Yes);
+        bo->DeleteDocument();
+    }
+    EXPECT_EQ(reserved(Bread), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemComandaClient where IdElemDocument in (%1)").arg(lineIds)).toInt(), 0);
 }
 
 TEST_P(OrderTest, AChangedLineIsReplacedOrComesBackWhenTheChangeIsLeft)

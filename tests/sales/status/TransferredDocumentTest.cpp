@@ -13,7 +13,10 @@
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "framework/forms/FLookupForm.h"
 #include "framework/forms/PickDate.h"
+#include "masterdata/products/BOProdus.h"
+#include "masterdata/products/FProdus.h"
 #include "ledger/database/NoteWriter.h"
 #include "sales/status/FDocumentTransfer.h"
 #include "shell/ExceptionHook.h"
@@ -215,6 +218,74 @@ TEST_P(TransferredDocumentTest, ADocumentIsClonedUnderThePickedDate)
     map->trigger();
 
     EXPECT_EQ(windows, QStringList{QStringLiteral("pv::TFFNavigareDocumente")}) << said.join(QLatin1Char('|')).toStdString();
+    SetApplicationExceptionHandler(previous);
+}
+
+
+// "Adauga" on the lines: the product picked in the list of products that
+// may be bought ("Produs", filtered on the name) becomes a new line, typed
+// and saved with the document; "Definire produs" opens the card of the
+// current line's product.
+TEST_P(TransferredDocumentTest, ALineIsAddedFromTheProductPickerAndItsCardOpens)
+{
+    const int product = scalar(QStringLiteral("select max(IdProdus) from _Produs where IsActiv = 1 and coalesce(IsSistatAchiz, 0) = 0 "
+                                              "and IdTVA is not null"))
+                            .toInt();
+    ASSERT_NE(product, 0);
+    const QString name = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(product)).toString();
+    ApplicationExceptionHandler previous;
+    auto* f = openOnDocument(previous);
+    ASSERT_NE(f, nullptr);
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    QStringList windows;
+    int cardOf = 0;
+    pv::ScopedModalHook hook([&](QDialog& d) {
+        windows << QString::fromLatin1(d.metaObject()->className()) + QLatin1Char('|') + d.windowTitle();
+        auto* picker = qobject_cast<TFFLookupForm*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        picker->edFiltrare1->setText(name);
+        picker->FilterChanged(picker->edFiltrare1);
+        ds::DataSet* list = picker->dsLookup->dataSet();
+        return list && list->locate(QStringLiteral("IdProdus"), product) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    });
+    ds::DataSet* d = f->dsDetail()->dataSet();
+    const int before = d->recordCount();
+    f->ActionList1Update();
+    f->acAddDetail()->trigger();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0], QStringLiteral("pv::TFFLookupForm|Produs"));
+    ASSERT_EQ(d->recordCount(), before + 1) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(d->fieldByName(QStringLiteral("IdProdus"))->asInteger(), product);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Produs"))->asString(), name);
+    const int row = f->DBGrid2()->currentIndex().row();
+    pv::test::TypeInCell(f->DBGrid2(), row, "CantDoc", QStringLiteral("3"));
+    pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("10"));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select cast(E.CantDoc * 100 as integer), cast(V.Valoare * 100 as integer) from _ElemDocument E "
+                                  "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu and V.IdElemDocument = E.IdElemDocument "
+                                  "where E.IdDocument = 98901 and E.IdProdus = %1").arg(product)),
+              QStringList{QStringLiteral("300|3000")})
+        << said.join(QLatin1Char('|')).toStdString();
+
+    ASSERT_TRUE(d->locate(QStringLiteral("IdProdus"), product));
+    windows.clear();
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acDefinireProdus()->isVisible() && f->acDefinireProdus()->isEnabled());
+    // The card is a window the main window shows modally.
+    pv::ModalRunner runner = pv::SetModalRunner([&](QDialog* d) {
+        windows << QString::fromLatin1(d->metaObject()->className()) + QLatin1Char('|');
+        if (auto* card = qobject_cast<TFFProdus*>(d))
+            cardOf = card->Produs()->Master()->fieldByName(QStringLiteral("IdProdus"))->asInteger();
+        return int(QDialog::Rejected);
+    });
+    f->acDefinireProdus()->trigger();
+    pv::SetModalRunner(std::move(runner));
+    ASSERT_EQ(windows.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(windows[0].startsWith(QStringLiteral("pv::TFFProdus|")));
+    EXPECT_EQ(cardOf, product);
     SetApplicationExceptionHandler(previous);
 }
 
