@@ -78,6 +78,7 @@ void fill(Target& t)
     useConnection(t);
     t.idDocument = pv::bench::writeReservedDocument(con, 351, 350, Lines, 0, QStringLiteral("L0"),
                                                     QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
+    pv::bench::plannerStatistics(con);
 }
 
 void openDocument(benchmark::State& state, Target* t)

@@ -103,6 +103,7 @@ void fill(Connection& con)
                    return QStringLiteral("(%1, %1, 900, 1, 'RO49AAAA1B310075938%2', 1)").arg(base + i).arg(i, 5, 10, QLatin1Char('0'));
                });
     tran.commit();
+    pv::bench::plannerStatistics(con);
 }
 
 qint64 readAll(Connection& con, const QString& sql, const Params& p = Params())

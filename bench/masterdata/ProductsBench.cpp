@@ -94,6 +94,7 @@ void fill(Target& t)
                    accounts);
     con.insertRows(QStringLiteral("_ProdXCelula"), {QStringLiteral("IdProdus"), QStringLiteral("IdCelula")}, cells);
     tran.commit();
+    pv::bench::plannerStatistics(con);
 }
 
 std::unique_ptr<TFBOProdus> makeProducts()

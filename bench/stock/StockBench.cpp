@@ -93,6 +93,7 @@ void fill(Target& t)
     con.execute(QStringLiteral("insert into _DocumentXCentruCost (IdSpatiu, IdDocument, IdCentruCost1) values (1, :d, 1)"),
         head);
     tran.commit();
+    pv::bench::plannerStatistics(con);
 }
 
 // The user's way: for each line the picker filtered to the product, its

@@ -70,4 +70,10 @@ int RunOnBenchDatabases(int& argc, char** argv, const QString& prefix, const cha
     return 0;
 }
 
+void plannerStatistics(pv::db::Connection& con)
+{
+    if (con.engine() == pv::db::Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze"));
+}
+
 } // namespace pv::bench

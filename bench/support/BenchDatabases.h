@@ -40,6 +40,10 @@ int RunOnBenchDatabases(int& argc, char** argv, const QString& prefix, const cha
                         const std::function<void(const QString& engine, const QString& connectionString)>& addTarget,
                         const std::function<void()>& cleanUp);
 
+// PostgreSQL: the planner's statistics of a company database in use (the
+// server's autovacuum keeps them), not those of tables filled a moment ago.
+void plannerStatistics(pv::db::Connection& con);
+
 // Opens (making it when missing) the bench database of one engine as a new
 // target of `targets`; a benchmark program's Target has `name` and `con`.
 template <class Target>

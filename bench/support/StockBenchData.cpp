@@ -23,25 +23,31 @@ void fillProductsAndEntries(Connection& con, int products, int rows, const QDate
 {
     TransactionScope tran(con);
     con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
+    QList<QVariantList> product, category, entry, stock;
     for (int p = 1; p <= products; ++p) {
-        con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, PretVanzare, CodProdus) "
-                                   "values (:p, :n, 1, 1, 10, :c)"),
-            params({{QStringLiteral("p"), p}, {QStringLiteral("n"), benchProductName(p)},
-                {QStringLiteral("c"), QStringLiteral("C%1").arg(p)}}));
-        con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
-                                   "values (:p, 1, 1)"),
-            params({{QStringLiteral("p"), p}}));
+        product.append({p, benchProductName(p), 1, 1, 10, QStringLiteral("C%1").arg(p)});
+        category.append({p, 1, 1});
     }
+    con.insertRows(QStringLiteral("_Produs"),
+        {QStringLiteral("IdProdus"), QStringLiteral("Nume"), QStringLiteral("IdTVA"), QStringLiteral("IsActiv"),
+            QStringLiteral("PretVanzare"), QStringLiteral("CodProdus")},
+        product);
+    con.insertRows(QStringLiteral("_ProdXCategXIer"),
+        {QStringLiteral("IdProdus"), QStringLiteral("IdIerarhieProduse"), QStringLiteral("IdCategorieProduse")}, category);
     con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) values (1, 1, 0, 0)"));
     for (int s = 1; s <= rows; ++s) {
-        const Params p = params({{QStringLiteral("s"), -s}, {QStringLiteral("p"), (s - 1) % products + 1},
-            {QStringLiteral("l"), QStringLiteral("L%1").arg((s - 1) / products)}, {QStringLiteral("b"), bbd}});
-        con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, Sens, "
-                                   "IdProdus, IdGestiune, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
-                                   "IdElemTranPrim) values (1, :s, 1, 0, 1, :p, 1, :l, :b, 100, 5, 500, :s, :s)"),
-            p);
-        con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (1, :s, 100)"), p);
+        entry.append({1, -s, 1, 0, 1, (s - 1) % products + 1, 1, QStringLiteral("L%1").arg((s - 1) / products), bbd, 100,
+            5, 500, -s, -s});
+        stock.append({1, -s, 100});
     }
+    con.insertRows(QStringLiteral("_ElemTranzactie"),
+        {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemTran"), QStringLiteral("IdTran"), QStringLiteral("IdDocument"),
+            QStringLiteral("Sens"), QStringLiteral("IdProdus"), QStringLiteral("IdGestiune"), QStringLiteral("Lot"),
+            QStringLiteral("BBD"), QStringLiteral("CantUV"), QStringLiteral("Cost"), QStringLiteral("CostV"),
+            QStringLiteral("IdElemTranOrig"), QStringLiteral("IdElemTranPrim")},
+        entry);
+    con.insertRows(QStringLiteral("_ElemStoc"), {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemTran"), QStringLiteral("CantUV")},
+        stock);
     tran.commit();
 }
 

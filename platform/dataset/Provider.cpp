@@ -56,7 +56,7 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
     for (bool more = !q.eof(); more; more = cur->next()) {
         const int row = store->appendRow();
         for (int i = 0; i < n; ++i)
-            store->column(i).setValue(std::size_t(row), cur->value(i));
+            store->column(i).setValue(std::size_t(row), cur->takeValue(i));
     }
     return store;
 }

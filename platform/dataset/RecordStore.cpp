@@ -99,6 +99,17 @@ QVariant ColumnStore::value(std::size_t row) const
     }
 }
 
+void ColumnStore::setValue(std::size_t row, QVariant&& in)
+{
+    if (in.typeId() == QMetaType::QString && storage() == Storage::String
+        && (m_type == FieldType::String || m_type == FieldType::Memo || m_type == FieldType::Unknown)) {
+        m_strings[row] = std::move(*static_cast<QString*>(in.data()));
+        m_null[row] = 0;
+        return;
+    }
+    setValue(row, std::as_const(in));
+}
+
 void ColumnStore::setValue(std::size_t row, const QVariant& in)
 {
     if (in.isNull() || !in.isValid()) {

@@ -45,6 +45,8 @@ public:
     // Stores a value already of the column's type (or null); converts
     // otherwise.
     void setValue(std::size_t row, const QVariant& v);
+    // The same, taking a text over instead of sharing it.
+    void setValue(std::size_t row, QVariant&& v);
     void appendNull();
     void appendValue(const QVariant& v) { appendNull(); setValue(size() - 1, v); }
     // Changes the column's type, converting every value.

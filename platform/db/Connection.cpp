@@ -595,13 +595,15 @@ namespace {
 bool routeToProcedure(const QString& sql) { return isExecStatement(sql); }
 } // namespace
 
-static ResultSet runExec(Connection& con, const QString& sql, const Params& callerParams, bool* hasResult)
+// The procedure an exec statement names, and its parameters filled from the
+// statement's arguments.
+static const ProcedureDef& execCall(const QString& sql, const Params& callerParams, Params& call)
 {
     const ExecStatement st = parseExecStatement(sql);
     const ProcedureDef* def = ProcedureRegistry::instance().find(st.procedure);
     if (!def)
         throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(st.procedure), sql);
-    Params call = def->makeParams();
+    call = def->makeParams();
     int position = 0;
     for (const ExecArgument& a : st.arguments) {
         Param* target = nullptr;
@@ -634,7 +636,14 @@ static ResultSet runExec(Connection& con, const QString& sql, const Params& call
         }
         }
     }
-    return con.callProcedure(def->name, call, hasResult);
+    return *def;
+}
+
+static ResultSet runExec(Connection& con, const QString& sql, const Params& callerParams, bool* hasResult)
+{
+    Params call;
+    const ProcedureDef& def = execCall(sql, callerParams, call);
+    return con.callProcedure(def.name, call, hasResult);
 }
 
 QString& pendingControl(Connection& con) { return con.d()->pendingControl; }
@@ -656,9 +665,11 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
         raise(DbError(QStringLiteral("The connection is not open"), sql));
     checkFileInPlace();
     if (routeToProcedure(sql)) {
-        bool has = false;
-        ResultSet rs = runExec(*this, sql, p, &has);
-        return makeResultCursor(std::move(rs));
+        // The procedure's rows are read from its own cursor, not copied
+        // into a result set first.
+        Params call;
+        const ProcedureDef& def = execCall(sql, p, call);
+        return ProcedureRegistry::instance().openCursor(*this, def.name, call);
     }
     std::shared_ptr<Statement> st = cachedStatement(*this, sql);
     auto cursor = st->run(p);
@@ -676,6 +687,7 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
         const ResultColumn& column(int i) const override { return inner->column(i); }
         bool next() override { return inner->next(); }
         QVariant value(int i) const override { return inner->value(i); }
+        QVariant takeValue(int i) override { return inner->takeValue(i); }
         int rowsAffected() const override { return inner->rowsAffected(); }
         int rowCountHint() const override { return inner->rowCountHint(); }
         bool takeRows(QList<QVector<QVariant>>& rows) override
@@ -734,10 +746,7 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
     commitTrans();
 }
 
-namespace {
-
-// Every row of a cursor, with its columns.
-ResultSet readAll(RowCursor& c)
+ResultSet readAllRows(RowCursor& c)
 {
     ResultSet rs;
     for (int i = 0; i < c.columnCount(); ++i)
@@ -756,11 +765,9 @@ ResultSet readAll(RowCursor& c)
     return rs;
 }
 
-} // namespace
-
 ResultSet Connection::select(const QString& sql, const Params& p)
 {
-    return readAll(*openCursor(sql, p));
+    return readAllRows(*openCursor(sql, p));
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& p)
@@ -838,7 +845,7 @@ auto Connection::runPrepared(const QString& sql, Run run)
 ResultSet Connection::selectPrepared(const QString& sql, const Params& p)
 {
     return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) {
-        return readAll(*st->run(p));
+        return readAllRows(*st->run(p));
     });
 }
 

@@ -27,6 +27,9 @@ public:
     // Moves to the next row (the first on the first call); false at the end.
     virtual bool next() = 0;
     virtual QVariant value(int i) const = 0;
+    // The value for a reader that reads each value of a row once: a cursor
+    // over rows it holds may hand it over instead of copying it.
+    virtual QVariant takeValue(int i) { return value(i); }
     // Rows affected by a command that returned no rows; -1 when unknown.
     virtual int rowsAffected() const { return -1; }
     // How many rows the cursor holds in all, when it knows before they are
@@ -37,6 +40,8 @@ public:
 
 // A cursor over rows already in memory.
 std::unique_ptr<RowCursor> makeResultCursor(ResultSet rows);
+// Every row a cursor has left, with its columns.
+ResultSet readAllRows(RowCursor& cursor);
 
 enum class OpenMode { Existing, CreateIfMissing };
 

@@ -217,16 +217,18 @@ bool digitsAt(const QString& s, int pos, int n, int& out)
 // which the offset changes (daylight saving) takes the constructor.
 // The text PostgreSQL gives for numeric(18,4), "-123.4500": read directly;
 // anything else (more decimals, exponents, spaces) goes to Money::parse.
-static std::optional<pv::Money> plainDecimal(const QString& s)
+template <class View>
+static std::optional<pv::Money> plainDecimalOf(View s)
 {
-    const int n = int(s.size());
-    int i = 0;
-    const bool negative = n > 0 && s[0] == QLatin1Char('-');
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    auto digit = [&s](qsizetype k) { return isAsciiDigit(QChar(s[k].unicode())); };
+    const bool negative = n > 0 && s[0].unicode() == '-';
     if (negative)
         ++i;
     qint64 units = 0;
     int digits = 0;
-    for (; i < n && isAsciiDigit(s[i]); ++i) {
+    for (; i < n && digit(i); ++i) {
         if (++digits > 14)
             return std::nullopt;
         units = units * 10 + (s[i].unicode() - '0');
@@ -235,8 +237,8 @@ static std::optional<pv::Money> plainDecimal(const QString& s)
         return std::nullopt;
     qint64 frac = 0;
     int decimals = 0;
-    if (i < n && s[i] == QLatin1Char('.')) {
-        for (++i; i < n && isAsciiDigit(s[i]); ++i) {
+    if (i < n && s[i].unicode() == '.') {
+        for (++i; i < n && digit(i); ++i) {
             if (++decimals > 4)
                 return std::nullopt;
             frac = frac * 10 + (s[i].unicode() - '0');
@@ -249,6 +251,9 @@ static std::optional<pv::Money> plainDecimal(const QString& s)
     const qint64 raw = units * pv::Money::Scale + frac;
     return pv::Money::fromRaw(negative ? -raw : raw);
 }
+
+std::optional<pv::Money> plainDecimal(QStringView s) { return plainDecimalOf(s); }
+std::optional<pv::Money> plainDecimal(QLatin1StringView s) { return plainDecimalOf(s); }
 
 static QDateTime localDateTime(const QDate& date, const QTime& time)
 {

@@ -42,6 +42,11 @@ QVariant convertValue(const QVariant& v, FieldType t);
 // "yyyy-MM-ddTHH:mm:ss"). Returns an invalid QDateTime when it is not one.
 QString formatStorageDateTime(const QDateTime& dt);
 QDateTime parseStorageDateTime(const QString& s);
+// An amount in the plain text PostgreSQL gives for numeric(18,4)
+// ("-123.4500", at most four decimals); nothing for any other text, which
+// Money::parse reads.
+std::optional<pv::Money> plainDecimal(QStringView s);
+std::optional<pv::Money> plainDecimal(QLatin1StringView s);
 
 // The text with every lone surrogate (half of a pair without its other
 // half) replaced by U+FFFD. Text reaches the engines only in this form:

@@ -71,13 +71,18 @@ std::optional<Money> Money::tryFromDouble(double v)
 
 std::optional<Money> Money::parse(const QString& input)
 {
-    QString s = input.trimmed();
-    s.remove(QLatin1Char(' '));
-    s.remove(QChar(0x00A0));
+    // Changed only where it needs to be: a shared copy of the caller's text
+    // is not copied again for each character looked at.
+    QString text = input.trimmed();
+    if (text.contains(QLatin1Char(' ')))
+        text.remove(QLatin1Char(' '));
+    if (text.contains(QChar(0x00A0)))
+        text.remove(QChar(0x00A0));
+    if (!text.contains(QLatin1Char('.')) && text.count(QLatin1Char(',')) == 1)
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    QStringView s = text;
     if (s.isEmpty())
         return std::nullopt;
-    if (!s.contains(QLatin1Char('.')) && s.count(QLatin1Char(',')) == 1)
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
     // Exponent form, as SQLite or a double's text may give it.
     int exponent = 0;
     const int e = s.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
@@ -86,7 +91,7 @@ std::optional<Money> Money::parse(const QString& input)
         exponent = s.mid(e + 1).toInt(&ok);
         if (!ok || exponent > 30 || exponent < -30)
             return std::nullopt;
-        s.truncate(e);
+        s = s.left(e);
     }
     bool negative = false;
     int i = 0;

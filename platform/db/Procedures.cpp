@@ -66,7 +66,31 @@ void ProcCall::setReturnValue(int value)
 
 void ProcCall::resultFromQuery(const QString& sql, const Params& params)
 {
-    setResult(m_con.select(sql, params));
+    if (m_con.engine() != Engine::PostgreSQL) {
+        // An SQLite cursor may still be stepping its statement: the rows are
+        // read before the procedure's transaction ends.
+        setResult(m_con.select(sql, params));
+        return;
+    }
+    m_result = ResultSet();
+    m_cursor = m_con.openCursor(sql, params);
+    m_hasResult = true;
+}
+
+ResultSet ProcCall::takeResult()
+{
+    if (!m_cursor)
+        return std::move(m_result);
+    ResultSet rs = readAllRows(*m_cursor);
+    m_cursor.reset();
+    return rs;
+}
+
+std::unique_ptr<RowCursor> ProcCall::takeCursor()
+{
+    if (m_cursor)
+        return std::move(m_cursor);
+    return makeResultCursor(std::move(m_result));
 }
 
 ProcedureRegistry& ProcedureRegistry::instance()
@@ -137,7 +161,8 @@ QStringList ProcedureRegistry::names() const
     return out;
 }
 
-ResultSet ProcedureRegistry::call(Connection& con, const QString& name, Params& params, bool* hasResult)
+void ProcedureRegistry::run(Connection& con, const QString& name, Params& params,
+                            const std::function<void(ProcCall&)>& take)
 {
     const ProcedureDef* def = find(name);
     if (!def)
@@ -162,9 +187,25 @@ ResultSet ProcedureRegistry::call(Connection& con, const QString& name, Params& 
         def->body(call);
         tran.commit();
     }
-    if (hasResult)
-        *hasResult = call.hasResult();
-    return call.takeResult();
+    take(call);
+}
+
+ResultSet ProcedureRegistry::call(Connection& con, const QString& name, Params& params, bool* hasResult)
+{
+    ResultSet rs;
+    run(con, name, params, [&](ProcCall& call) {
+        if (hasResult)
+            *hasResult = call.hasResult();
+        rs = call.takeResult();
+    });
+    return rs;
+}
+
+std::unique_ptr<RowCursor> ProcedureRegistry::openCursor(Connection& con, const QString& name, Params& params)
+{
+    std::unique_ptr<RowCursor> cursor;
+    run(con, name, params, [&](ProcCall& call) { cursor = call.takeCursor(); });
+    return cursor;
 }
 
 } // namespace pv::db

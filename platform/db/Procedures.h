@@ -52,17 +52,28 @@ public:
     void setOut(const QString& name, const QVariant& value);
     void setReturnValue(int value);
 
-    void setResult(ResultSet rs) { m_result = std::move(rs); m_hasResult = true; }
+    void setResult(ResultSet rs)
+    {
+        m_cursor.reset();
+        m_result = std::move(rs);
+        m_hasResult = true;
+    }
     // Runs a query on the procedure's connection and makes it the result.
+    // On PostgreSQL the query's rows stay in libpq's result, which outlives
+    // the procedure's transaction, and a caller that reads them by cursor
+    // takes them from there without a copy.
     void resultFromQuery(const QString& sql, const Params& params = Params());
     bool hasResult() const { return m_hasResult; }
-    ResultSet takeResult() { return std::move(m_result); }
+    ResultSet takeResult();
+    // The result as a cursor (rows already read; none when there is no result).
+    std::unique_ptr<RowCursor> takeCursor();
 
 private:
     Connection& m_con;
     const ProcedureDef& m_def;
     Params& m_params;
     ResultSet m_result;
+    std::unique_ptr<RowCursor> m_cursor;
     bool m_hasResult = false;
 };
 
@@ -91,8 +102,14 @@ public:
     // written back. Outside a transaction the call is atomic on its own;
     // inside one, a failure undoes only the procedure's own work.
     ResultSet call(Connection& con, const QString& name, Params& params, bool* hasResult);
+    // The same, the result as a cursor (an empty one when the procedure
+    // gave none).
+    std::unique_ptr<RowCursor> openCursor(Connection& con, const QString& name, Params& params);
 
 private:
+    // Runs the procedure's body in its transaction; `take` takes what it left.
+    void run(Connection& con, const QString& name, Params& params, const std::function<void(ProcCall&)>& take);
+
     mutable std::mutex m_mutex;
     QHash<QString, ProcedureDef> m_procs;
     QHash<QString, ProcedureDef> m_over;

@@ -190,6 +190,10 @@ private:
             break;
         }
         case FieldType::Money:
+            // numeric's own text is read in place; others (exponents, more
+            // decimals) through the general parser.
+            if (auto m = plainDecimal(QLatin1StringView(v, len)))
+                return QVariant::fromValue(*m);
             if (auto m = pv::Money::parse(QString::fromLatin1(v, len)))
                 return QVariant::fromValue(*m);
             break;
@@ -245,6 +249,7 @@ public:
     bool next() override { return ++m_row < m_rs.rowCount(); }
     int rowCountHint() const override { return m_rs.rowCount(); }
     QVariant value(int i) const override { return m_rs.rows[m_row][i]; }
+    QVariant takeValue(int i) override { return std::move(m_rs.rows[m_row][i]); }
 private:
     ResultSet m_rs;
     int m_row = -1;

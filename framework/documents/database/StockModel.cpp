@@ -28,6 +28,7 @@
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Money.h"
+#include "platform/db/Statement.h"
 
 namespace pv::documents::stock {
 
@@ -1425,7 +1426,7 @@ void stockList(ProcCall& call, const StockRules& rules)
                                             + heldWhere
                                             + QStringLiteral(" group by R.IDSPATIU, R.IdElemTran) R "
                                                              "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran ");
-    call.resultFromQuery(
+    const QString sql =
         QStringLiteral("select IdElemTranOrig, IdSpatiu, IdGestiune, Gestiune, IdProdus, Produs, Cod, Lot, BBD, IdCelula, "
                        "Celula, IdRaft, Stoc, Rezervat, Stoc - Rezervat as Disponibil, Stoc - Rezervat as CantUV, Cost, "
                        "DataDocument, PretVanzare, PretAmanunt, PretRidicata from ("
@@ -1440,8 +1441,21 @@ void stockList(ProcCall& call, const StockRules& rules)
                            "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
                            "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula ") +
             heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + where + fence +
-            QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order,
-        p);
+            QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order;
+    if (narrowed || con.engine() != db::Engine::SQLite) {
+        call.resultFromQuery(sql, p);
+        return;
+    }
+    // The whole list on SQLite: its computed quantities are amounts. Told
+    // so, the cursor types each value as it reads it, instead of reading
+    // every row ahead as SQLite gives it to find their types and then typing
+    // each value again (twice the values for a hundred thousand rows).
+    db::Statement st(con, sql);
+    st.setColumnTypeHints({{QStringLiteral("stoc"), FieldType::Money},
+                           {QStringLiteral("rezervat"), FieldType::Money},
+                           {QStringLiteral("disponibil"), FieldType::Money},
+                           {QStringLiteral("cantuv"), FieldType::Money}});
+    call.setResult(db::readAllRows(*st.run(p)));
 }
 
 // _StocPMP: the weighted cost of a product (in one location when

@@ -382,6 +382,55 @@ TEST_P(ConnectionTest, ExecRunsTheRegisteredProcedure)
     EXPECT_THROW(con.execute(QStringLiteral("exec _TestProc @Zzz = 1")), DbError);
 }
 
+// A procedure's rows are read by the caller after the procedure's own
+// transaction ended (on PostgreSQL straight from the query's result): they
+// stay the caller's while the same procedure runs again, in a transaction or
+// not, and amounts come back exactly whatever text the server gives.
+TEST_P(ConnectionTest, AProceduresRowsStayTheCallersWhileItRunsAgain)
+{
+    registerTestProcedure();
+    Connection& con = connection();
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+        const int id = inTransaction ? 30 : 20;
+        if (inTransaction)
+            con.beginTrans();
+        Query first(&con);
+        first.setSql(QStringLiteral("exec _TestProc :X, 'primul'"));
+        first.params().set(QStringLiteral("X"), id);
+        first.open();
+        con.execute(QStringLiteral("exec _TestProc @A = %1, @B = 'al doilea'").arg(id + 1));
+        Params third = params({{"@A", id + 2}});
+        const ResultSet again = con.callProcedure(QStringLiteral("_TestProc"), third);
+        ASSERT_FALSE(first.eof());
+        EXPECT_EQ(first.value(QStringLiteral("Id")).toInt(), id);
+        EXPECT_EQ(first.value(QStringLiteral("Nume")).toString(), QStringLiteral("primul"));
+        first.next();
+        EXPECT_TRUE(first.eof());
+        ASSERT_EQ(again.rowCount(), 1);
+        EXPECT_EQ(again.rows[0][0].toInt(), id + 2);
+        if (inTransaction)
+            con.commitTrans();
+    }
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id between 20 and 32")).toInt(), 6);
+    if (engine() == Engine::PostgreSQL) {
+        // numeric's own text read in place, and the forms it does not cover.
+        struct Case {
+            const char* text;
+            const char* type;
+            qint64 raw;
+        };
+        for (const Case& c : {Case{"-12.5", "numeric(18,4)", -125000}, Case{"0.0001", "numeric(18,4)", 1},
+                              Case{"7", "numeric", 70000}, Case{"1.234567", "numeric(30,10)", 12346},
+                              Case{"-1.23455", "numeric(30,10)", -12346}, Case{"1e3", "numeric(30,10)", 10000000}}) {
+            SCOPED_TRACE(c.text);
+            const QVariant v = con.scalar(
+                QStringLiteral("select cast('%1' as %2)").arg(QLatin1String(c.text), QLatin1String(c.type)));
+            EXPECT_EQ(v.value<Money>().raw(), c.raw);
+        }
+    }
+}
+
 TEST_P(ConnectionTest, SessionsAreAliveWhileConnected)
 {
     Connection& con = connection();
