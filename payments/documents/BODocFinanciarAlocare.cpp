@@ -710,10 +710,13 @@ void TFBODocFinanciarAlocare::AppendLine(const Money& amount, double equivalent,
 void TFBODocFinanciarAlocare::SaveAllocation(int linesBefore)
 {
     ds::DataSet* d = Detail();
+    m_manyLinesSaved = d->recordCount() - linesBefore >= 500;
     try {
         EditIfBrowse(*Master());
         Save();
+        m_manyLinesSaved = false;
     } catch (...) {
+        m_manyLinesSaved = false;
         // The lines made by this operation go; the document stays as it
         // was before it.
         {
@@ -1033,6 +1036,12 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
         con.callProcedure(QStringLiteral("_ActualizeazaRestFactura"), p);
     }
     m_removedInvoices.clear();
+    // With the statistics of the tables before this save, PostgreSQL reads
+    // thousands of lines back by scanning every allocation date for every
+    // line (11 s for 10,000 lines).
+    if (m_manyLinesSaved && con.engine() == db::Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze %1, %2")
+                              .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable)));
     // Refused when another document took an invoice's rest meanwhile.
     RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
     // The documents netted with this one (and those no longer netted) get

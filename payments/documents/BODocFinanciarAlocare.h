@@ -195,6 +195,10 @@ private:
     // Invoices whose lines were removed since the last save: their rests
     // are written again inside the save.
     QSet<int> m_removedInvoices;
+    // Set by an allocation that appends many lines in one save: PostgreSQL's
+    // planner is told what the allocation tables now hold before they are
+    // read back.
+    bool m_manyLinesSaved = false;
     // Financial documents whose netting lines were removed since the last
     // save.
     QSet<int> m_removedNettings;
