@@ -148,6 +148,20 @@ void TFBODocFinanciarCommon::MasterIdTipDocumentChange(ds::Field* Sender)
         ApplyDocumentType();
 }
 
+void TFBODocFinanciarCommon::MasterIdTipDocumentValidate(ds::Field* Sender)
+{
+    ds::DataSet* types = TipuriDocument();
+    if (Sender->isNull() || !types->isActive())
+        return;
+    const bool allocations =
+        types->lookup(QStringLiteral("IdTipDocumentFinanciar"), Sender->value(), QStringLiteral("Cod")).toString().trimmed()
+        == QLatin1String("PF");
+    ds::DataSet* other = allocations ? static_cast<ds::DataSet*>(Detail2()) : Detail();
+    if (other->isActive() && !other->isEmpty())
+        RaiseError(allocations ? QStringLiteral("Nu puteti alege un tip cu alocari de facturi daca documentul are articole!")
+                               : QStringLiteral("Nu puteti alege un tip cu articole daca documentul are facturi alocate!"));
+}
+
 void TFBODocFinanciarCommon::MasterIdModalitatePlataChange(ds::Field*)
 {
     const QString code = ModalityCode();

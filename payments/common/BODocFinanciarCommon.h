@@ -56,6 +56,11 @@ public:
 
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailCommon();
     Q_INVOKABLE void MasterIdTipDocumentChange(pv::ds::Field* Sender);
+    // A document keeps the lines of its kind: a type with invoice
+    // allocations is refused while article lines exist, and a type with
+    // article lines while invoices are allocated (the other set would be
+    // saved, and posted, under a kind that never shows it).
+    Q_INVOKABLE void MasterIdTipDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdModalitatePlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     // "Adauga" / "Sterge" on the lines: the invoice dialog of the invoice

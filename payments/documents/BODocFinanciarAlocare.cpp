@@ -1066,6 +1066,26 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
     }
 }
 
+void TFBODocFinanciarAlocare::PrepareSave()
+{
+    TFBODocFinanciar::PrepareSave();
+    TQivClientDataSet* split = DetailXCentruCost();
+    if (!split || !split->isActive() || split->isEmpty() || !ProgramConnection())
+        return;
+    PostIfEditing(*split);
+    const auto mandatory = RequireProgramConnection().select(
+        QStringLiteral("select Ordine, Name from _C_TipCentruCost where IsActiv = 1 and IsMandatory = 1 and Ordine between 1 and 4 "
+                       "order by Ordine"));
+    if (mandatory.rows.isEmpty())
+        return;
+    ds::DataSet copy;
+    copy.cloneCursor(*split, true);
+    for (copy.first(); !copy.eof(); copy.next())
+        for (const auto& level : mandatory.rows)
+            if (copy.fieldByName(QStringLiteral("IdCentruCost%1").arg(level[0].toInt()))->isNull())
+                RaiseError(QStringLiteral("Introduceti %1!").arg(level[1].toString()));
+}
+
 void TFBODocFinanciarAlocare::DetailXCentruCostBeforeInsert(ds::DataSet*)
 {
     if (!CostCentreInsertAllowed)

@@ -123,6 +123,9 @@ public:
     void AddRowToTotals() override;
     void WriteTotals() override;
     void ValidateHeader() override;
+    // The base's, then every share of the cost-centre split names a centre
+    // of each level whose type is mandatory ("Introduceti <level>!").
+    void PrepareSave() override;
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager_M_OnPutMasterIdAlocare();

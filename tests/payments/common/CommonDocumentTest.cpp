@@ -506,6 +506,38 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
     EXPECT_NEAR(posted(Direct, "4426", ""), 0, 0.0001);
 }
 
+// A document keeps the lines of its kind: the type picker refuses a kind
+// with invoice allocations while article lines are saved, and a kind with
+// articles while invoices are allocated; the lines stay as they were.
+TEST_P(CommonDocumentTest, TheTypeCannotChangeToAKindThatHidesTheSavedLines)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
+        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+        typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+        save(f);
+        errors.clear();
+        Pick(&f, "lcbTipDocument", QStringLiteral("Plata facturi"));
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("daca documentul are articole"))) << joinedErrors().toStdString();
+        EXPECT_EQ(boOf(f)->Master()->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -3092);
+        EXPECT_EQ(boOf(f)->Detail2()->recordCount(), 1);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select IdTipDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), -3092);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1);
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        errors.clear();
+        Pick(&f, "lcbTipDocument", QStringLiteral("Plata directa"));
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("daca documentul are facturi alocate"))) << joinedErrors().toStdString();
+        EXPECT_EQ(boOf(f)->Master()->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -3091);
+    });
+}
+
 // "Centru cost" splits the document's value over cost centres in its own
 // window: the levels in use titled by their types, a new share taking what
 // is left, a percentage giving its part of the value; the save stores the
@@ -537,6 +569,15 @@ TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
             grid->commitEditor();
             EXPECT_TRUE(d.RestText().contains(QStringLiteral("Ramas: 0.00"))) << d.RestText().toStdString();
         });
+        // The project level is mandatory: the share without one is refused.
+        programConnection().execute(QStringLiteral("update _C_TipCentruCost set IsMandatory = 1 where IdTipCentruCost = 9692"));
+        errors.clear();
+        save(f);
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Introduceti Proiect!"))) << joinedErrors().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarXCentruCost where IdDocumentFinanciar = %1").arg(Document))
+                      .toInt(),
+                  0);
+        inSplit(f, [&](TFFDocFinanciarCentruCost& d) { PickInCell(d.DBGrid1(), 1, "CentruCost2", QStringLiteral("Proiect Delta")); });
         save(f);
     });
     const auto rs = programConnection().select(
@@ -549,6 +590,7 @@ TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
     EXPECT_EQ(rs.rows[0][1].toInt(), 9695);
     EXPECT_NEAR(money(rs.rows[0][2]).toDouble(), value * 0.4, 0.0001);
     EXPECT_EQ(rs.rows[1][0].toInt(), 9694);
+    EXPECT_EQ(rs.rows[1][1].toInt(), 9695);
     EXPECT_NEAR(money(rs.rows[1][2]).toDouble(), value - value * 0.4, 0.0001);
     EXPECT_EQ(rs.rows[0][3].toInt(), -120026);
     // A share deleted goes with the next save.

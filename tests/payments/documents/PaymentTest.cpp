@@ -576,6 +576,32 @@ TEST_P(PaymentTest, TheDemoSettlesInvoicesWholeAndInPart)
     }
 }
 
+// The demo company's direct payment and collection of articles are
+// confirmed and posted: their notes carry what their lines paid, VAT
+// included.
+TEST_P(PaymentTest, TheDemoPaysAndCollectsArticlesDirectly)
+{
+    for (const auto& [type, number] : {std::pair{payments::TipPlataCommonArticole, "PD1"}, std::pair{payments::TipIncasareCommonArticole, "ID1"}}) {
+        const QVariant doc = scalar(QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdTipDocument = %1 and Numar = '%2' "
+                                                   "and IsConfirmat = 1")
+                                        .arg(type)
+                                        .arg(QLatin1String(number)));
+        ASSERT_FALSE(doc.isNull()) << number;
+        const double paid = scalar(QStringLiteral("select cast(sum(ValPlata) as double precision) from _ElemDocumentFinanciar "
+                                                  "where IdDocumentFinanciar = %1")
+                                       .arg(doc.toInt()))
+                                .toDouble();
+        const double noted = scalar(QStringLiteral("select cast(sum(L.DebitValue) as double precision) from _C_AccountingNoteDetail L "
+                                                   "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = "
+                                                   "L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc where "
+                                                   "X.IdDocumentFinanciar = %1")
+                                        .arg(doc.toInt()))
+                                 .toDouble();
+        EXPECT_GT(paid, 0) << number;
+        EXPECT_NEAR(noted, paid, 0.00005) << number;
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(PaymentTest);
 
 } // namespace
