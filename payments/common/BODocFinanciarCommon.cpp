@@ -1,6 +1,7 @@
 #include "payments/common/BODocFinanciarCommon.h"
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
@@ -146,6 +147,15 @@ void TFBODocFinanciarCommon::MasterIdTipDocumentChange(ds::Field* Sender)
     Master()->fieldByName(QStringLiteral("IdTipTranzactie"))->clear();
     if (!Sender->isNull())
         ApplyDocumentType();
+}
+
+void TFBODocFinanciarCommon::ShowArticleProduct()
+{
+    ds::DataSet* lines = Detail2();
+    if (!lines->isActive() || lines->isEmpty() || lines->fieldByName(QStringLiteral("IdTipElement"))->isNull())
+        return;
+    if (DictionaryHost* host = dictionaryHost())
+        host->openModalByClass(QStringLiteral("TFFProdus"), this, 0, lines->fieldByName(QStringLiteral("IdTipElement"))->asInteger());
 }
 
 void TFBODocFinanciarCommon::MasterIdTipDocumentValidate(ds::Field* Sender)

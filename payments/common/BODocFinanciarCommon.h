@@ -56,6 +56,9 @@ public:
 
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailCommon();
     Q_INVOKABLE void MasterIdTipDocumentChange(pv::ds::Field* Sender);
+    // The product card of the current article line (its IdTipElement),
+    // modal; nothing without lines or a product on the line.
+    void ShowArticleProduct();
     // A document keeps the lines of its kind: a type with invoice
     // allocations is refused while article lines exist, and a type with
     // article lines while invoices are allocated (the other set would be

@@ -1,6 +1,8 @@
 #include "payments/common/FDocFinanciarCommon.h"
 
+#include <QAction>
 #include <QLayout>
+#include <QToolBar>
 #include <QWidget>
 
 #include "framework/data/Resource.h"
@@ -15,7 +17,24 @@ namespace pv {
 TFFDocFinanciarCommon::TFFDocFinanciarCommon(QObject* owner) : TFFDocFinanciar(owner)
 {
     setObjectName(QStringLiteral("FFDocFinanciarCommon"));
+    m_acVeziProdus = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acVeziProdus"),
+                                QStringLiteral("Vezi produs"));
+    ToolBar2()->addAction(m_acVeziProdus);
+    NameToolButton(ToolBar2(), m_acVeziProdus, "tbVeziProdus");
+    m_acVeziProdus->setVisible(false);
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFDocFinanciarCommon::acVeziProdusExecute()
+{
+    if (TFBODocFinanciarCommon* bo = BOCommon())
+        bo->ShowArticleProduct();
+}
+
+void TFFDocFinanciarCommon::ActionList1Update()
+{
+    TFFDocFinanciar::ActionList1Update();
+    m_acVeziProdus->setVisible(m_articleKind && InDetailView);
 }
 
 TFBODocFinanciarCommon* TFFDocFinanciarCommon::BOCommon() const { return qobject_cast<TFBODocFinanciarCommon*>(BO); }
@@ -69,6 +88,7 @@ void TFFDocFinanciarCommon::ShowDocumentTypePage(const QString& code)
         DBGrid2()->setVisible(!m_articleKind);
     // An advance account takes what an invoice payment leaves unallocated.
     ShowBand("lcbContAvans", !m_articleKind);
+    m_acVeziProdus->setVisible(m_articleKind && InDetailView);
     if (m_grdArticole) {
         m_grdArticole->setVisible(m_articleKind);
         TFBODocFinanciarCommon* bo = BOCommon();

@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QPointer>
 
+#include "framework/data/BOMasterDetail.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBusinessForm.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/common/BODocFinanciarCommon.h"
 #include "payments/common/FDocFinanciarCommon.h"
@@ -101,6 +103,19 @@ protected:
 
     QString joinedErrors() const { return errors.join(QLatin1Char('|')); }
 
+    // The windows the program opened by class, and the product a product
+    // card showed.
+    QStringList windows;
+    QVariant shownProduct;
+    void noteWindow(QDialog* d) override
+    {
+        windows << QString::fromLatin1(d->metaObject()->className());
+        if (auto* form = qobject_cast<TFFBusinessForm*>(d); form && form->BO)
+            if (auto* bo = qobject_cast<TFBOMasterDetail*>(form->BO); bo && bo->Master()->isActive() && !bo->Master()->isEmpty())
+                if (const ds::Field* product = bo->Master()->findField(QStringLiteral("IdProdus")))
+                    shownProduct = product->value();
+    }
+
     // The screen the kind-to-screen table names for the document's kind,
     // opened on the document from `master`, worked by `work` while shown.
     void openByKind(QObject* master, int document, const std::function<void(TFFDocFinanciarCommon&)>& work)
@@ -119,8 +134,10 @@ protected:
                 return int(QDialog::Accepted);
             }
             auto* f = qobject_cast<TFFDocFinanciarCommon*>(d);
-            if (!f)
+            if (!f) {
+                noteWindow(d);
                 return int(QDialog::Rejected);
+            }
             shown = true;
             f->show();
             work(*f);
@@ -483,7 +500,8 @@ TEST_P(CommonDocumentTest, ADirectPaymentTypesItsArticlesAndPostsTheirExpenseAnd
 }
 
 // Without VAT on any line a direct payment from the cash desk is confirmed
-// without a partner and posted from the desk.
+// without a partner and posted from the desk; "Vezi produs" shows the
+// product of the line.
 TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
 {
     ScopedMessageHook answers([&](const MessageRequest& m) {
@@ -496,6 +514,13 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
         ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
         ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
         typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+        // "Vezi produs" shows the line's product card.
+        f.ActionList1Update();
+        ASSERT_TRUE(f.acVeziProdus()->isVisible());
+        windows.clear();
+        f.acVeziProdus()->trigger();
+        EXPECT_EQ(windows, QStringList{QStringLiteral("pv::TFFProdus")}) << joinedErrors().toStdString();
+        EXPECT_EQ(shownProduct.toInt(), boOf(f)->Detail2()->fieldByName(QStringLiteral("IdTipElement"))->asInteger());
         ASSERT_TRUE(Click(&f, "chkConfirmat"));
         save(f);
     });
