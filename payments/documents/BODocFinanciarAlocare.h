@@ -123,6 +123,11 @@ public:
     void AddRowToTotals() override;
     void WriteTotals() override;
     void ValidateHeader() override;
+    // Whether the totals are being written (their own changes of the
+    // head's figures are not the user's).
+    bool WritingTotals() const { return m_writingTotals; }
+    // Whether the document allocates an invoice or another document.
+    bool HasLines() const;
     // The base's, then every share of the cost-centre split names a centre
     // of each level whose type is mandatory ("Introduceti <level>!").
     void PrepareSave() override;
@@ -165,7 +170,6 @@ protected:
 
 private:
     TFFDocFinanciarCentruCost* m_costCentres = nullptr;
-    bool HasLines() const;
     // What is left of the document in its account's currency.
     Money AccountRest() const;
     QVariant OwnAccountCurrency() const;
