@@ -7,6 +7,8 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/ArticleLine.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "masterdata/common/AccountChoice.h"
 #include "payments/database/PaymentKinds.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -156,6 +158,30 @@ void TFBODocFinanciarCommon::ShowArticleProduct()
         return;
     if (DictionaryHost* host = dictionaryHost())
         host->openModalByClass(QStringLiteral("TFFProdus"), this, 0, lines->fieldByName(QStringLiteral("IdTipElement"))->asInteger());
+}
+
+void TFBODocFinanciarCommon::ChooseAdvanceAccount()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !LinesEditable())
+        return;
+    ds::DataSet* offered = Component<ds::DataSet>(QStringLiteral("ConturiAvans"));
+    if (!offered->isActive())
+        offered->open();
+    ds::DataSet* chart = ChartOfAccounts(this);
+    if (!m_accountPicker)
+        m_accountPicker = MakeAccountPicker(this);
+    const QString current = m->fieldByName(QStringLiteral("IdAccountAvans"))->isNull()
+        ? QStringLiteral("409")
+        : offered->lookup(QStringLiteral("IdAccount"), m->fieldByName(QStringLiteral("IdAccountAvans"))->value(), QStringLiteral("Symbol"))
+              .toString();
+    if (!PickAccount(*m_accountPicker, *chart, current, 0, MasterDataMaxAnalytics))
+        return;
+    const QVariant chosen = chart->fieldByName(QStringLiteral("IdAccount"))->value();
+    if (!offered->locate(QStringLiteral("IdAccount"), chosen))
+        RaiseError(QStringLiteral("Alegeti un cont de avans (409)!"));
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdAccountAvans"))->setValue(chosen);
 }
 
 void TFBODocFinanciarCommon::MasterIdTipDocumentValidate(ds::Field* Sender)

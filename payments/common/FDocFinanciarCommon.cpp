@@ -22,7 +22,14 @@ TFFDocFinanciarCommon::TFFDocFinanciarCommon(QObject* owner) : TFFDocFinanciar(o
     ToolBar2()->addAction(m_acVeziProdus);
     NameToolButton(ToolBar2(), m_acVeziProdus, "tbVeziProdus");
     m_acVeziProdus->setVisible(false);
+    m_acContAvans = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acContAvans"), QStringLiteral("..."));
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFDocFinanciarCommon::acContAvansExecute()
+{
+    if (TFBODocFinanciarCommon* bo = BOCommon())
+        bo->ChooseAdvanceAccount();
 }
 
 void TFFDocFinanciarCommon::acVeziProdusExecute()
@@ -50,7 +57,11 @@ void TFFDocFinanciarCommon::HookBusinessObject()
 
 void TFFDocFinanciarCommon::ShowBand(const char* name, bool shown)
 {
-    if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
+    // A control with a button stands in a row with it: the row goes.
+    QWidget* w = findChild<QWidget*>(QLatin1String(name) + QStringLiteral("Row"));
+    if (!w)
+        w = findChild<QWidget*>(QLatin1String(name));
+    if (w)
         w->setVisible(shown);
 }
 

@@ -38,6 +38,9 @@ public:
     // with the article lines.
     QAction* acVeziProdus() const { return m_acVeziProdus; }
     Q_INVOKABLE void acVeziProdusExecute();
+    // "..." beside "Cont avans": the account tree (the business object's
+    // ChooseAdvanceAccount).
+    Q_INVOKABLE void acContAvansExecute();
 
     void HeadBuilt() override;
     void ShowDetailView() override;
@@ -51,6 +54,7 @@ private:
     void BuildArticleGrid();
     wdg::DBGrid* m_grdArticole = nullptr;
     QAction* m_acVeziProdus = nullptr;
+    QAction* m_acContAvans = nullptr;
     bool m_articleKind = false;
     void ShowBand(const char* name, bool shown);
 };

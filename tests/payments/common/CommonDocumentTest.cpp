@@ -8,12 +8,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/common/BODocFinanciarCommon.h"
 #include "payments/common/FDocFinanciarCommon.h"
@@ -270,6 +272,26 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
             EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->asInteger(), leaves.rows[0][0].toInt());
         else
             EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->isNull());
+        // "..." picks it in the account tree: an account that is no
+        // advance account is refused, an advance account is taken.
+        ASSERT_FALSE(leaves.rows.isEmpty());
+        const QString leaf = scalar(QStringLiteral("select Symbol from _C_Account where IdAccount = %1").arg(leaves.rows[0][0].toInt()))
+                                 .toString();
+        for (const QString& symbol : {QStringLiteral("5311"), leaf}) {
+            ScopedModalHook choose([&](QDialog& d) {
+                auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+                if (!picker)
+                    return int(QDialog::Rejected);
+                picker->Edit1->setText(symbol);
+                picker->btnAdauga->click();
+                return picker->result();
+            });
+            errors.clear();
+            ASSERT_TRUE(Click(&f, "lcbContAvansButton"));
+            if (symbol != leaf)
+                EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Alegeti un cont de avans (409)!"))) << joinedErrors().toStdString();
+        }
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->asInteger(), leaves.rows[0][0].toInt());
         // No way of payment yet: none of its parts.
         for (const char* band : {"bndBanca", "bndCasa", "bndDecont", "bndAlte", "bndBOCEC"})
             EXPECT_FALSE(bandShown(f, band)) << band;
