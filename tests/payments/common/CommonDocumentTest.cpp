@@ -223,6 +223,17 @@ protected:
                 TypeInCell(grid, row, field, value);
         }
     }
+    // The direct payment opened from `master`, paid from the common desk,
+    // with one article of 40 without VAT typed; `work` goes on with it.
+    void directFromDeskFor40(TFFBaseForm* master, const std::function<void(TFFDocFinanciarCommon&)>& work)
+    {
+        openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+            ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
+            ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+            typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+            work(f);
+        });
+    }
     // What the document's note moved between two accounts (symbol prefixes).
     double posted(int document, const char* debit, const char* credit)
     {
@@ -532,10 +543,7 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
     });
     TFFBaseForm* master = openMaster();
     ASSERT_NE(master, nullptr);
-    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
-        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
-        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
-        typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+    directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
         // "Vezi produs" shows the line's product card.
         f.ActionList1Update();
         ASSERT_TRUE(f.acVeziProdus()->isVisible());
@@ -564,10 +572,7 @@ TEST_P(CommonDocumentTest, TheTypeCannotChangeToAKindThatHidesTheSavedLines)
     });
     TFFBaseForm* master = openMaster();
     ASSERT_NE(master, nullptr);
-    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
-        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
-        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
-        typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+    directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
         save(f);
         errors.clear();
         Pick(&f, "lcbTipDocument", QStringLiteral("Plata facturi"));
