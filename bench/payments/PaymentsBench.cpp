@@ -12,6 +12,13 @@
 //     and its bank file written, against the raw writes of the rows those
 //     payment documents are (head, bank row, location row, allocation and
 //     its date, the batch's link).
+//   - 10,000 saved bank payments, each allocating one supplier invoice,
+//     confirmed one by one in one payment screen's business object (the
+//     document opened, "Confirmat" ticked, saved: number, checks, partner
+//     balance, the posting by its template into a note of one line),
+//     against the ledger's raw floor of the same notes: the note's document
+//     row, the note, its line and the document's link written by plain
+//     statements, one transaction a document.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -29,6 +36,8 @@
 #include "framework/data/QivClientDataSet.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
+#include "ledger/database/DocumentPosting.h"
+#include "payments/database/PaymentKinds.h"
 #include "payments/multiple/BOPlataMultipla.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -344,16 +353,229 @@ void multiplePaymentRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * BatchInvoices);
 }
 
+// ------------------------------------------------------------------ confirming payments
+
+const int Payments = qEnvironmentVariableIsSet("PV_BENCH_PAYMENTS") ? qEnvironmentVariableIntValue("PV_BENCH_PAYMENTS") : 10000;
+constexpr int FirstPaidInvoice = 940000;
+std::vector<int> savedPayments;
+
+// The chart's accounts of a bank payment, the year's open months, the
+// bank payment's template (401 = 5121 and the exchange differences) and
+// 10,000 saved, unconfirmed payments of one invoice each, as the payment
+// screen leaves them before "Confirmat".
+void fillConfirm(Target& t)
+{
+    Connection& con = *t.con;
+    TransactionScope tran(con);
+    int account = 9301;
+    for (const char* s : {"401", "5121", "665", "765"})
+        if (con.scalar(QStringLiteral("select count(*) from _C_Account where Symbol = :s"), params({{QStringLiteral("s"), QLatin1String(s)}}))
+                .toInt()
+            == 0)
+            con.execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) values (:i, 0, :s, :s)"),
+                        params({{QStringLiteral("i"), account++}, {QStringLiteral("s"), QString::fromLatin1(s)}}));
+    if (con.scalar(QStringLiteral("select count(*) from _C_Period where Year = 2026")).toInt() == 0) {
+        con.execute(QStringLiteral("insert into _C_Period (IdPeriod, Name, Year, State, FirstDay) values (9326, '2026', 2026, 1, :f)"),
+                    params({{QStringLiteral("f"), QDateTime(QDate(2026, 1, 1), QTime(0, 0))}}));
+        for (int m = 1; m <= 12; ++m)
+            con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, StartDate, EndDate) "
+                                       "values (:i, 9326, :n, :m, 1, :s, :e)"),
+                        params({{QStringLiteral("i"), 932600 + m}, {QStringLiteral("n"), QStringLiteral("Luna %1 2026").arg(m)},
+                                {QStringLiteral("m"), m}, {QStringLiteral("s"), QDateTime(QDate(2026, m, 1), QTime(0, 0))},
+                                {QStringLiteral("e"), QDateTime(QDate(2026, m, 1).addMonths(1).addDays(-1), QTime(0, 0))}}));
+    }
+    const QString quoted = QStringLiteral("'Plata banca'");
+    ledger::WriteDemoTemplate(con, payments::TipPlataBanca, QStringLiteral("Plata banca"), ledger::DemoInvoiceNoteType(con),
+                              {{QString(), QStringLiteral("'401'"), QStringLiteral("'5121'"), QStringLiteral("ValoareFaraDif"), quoted},
+                               {QStringLiteral("DifPozitiva <> 0"), QStringLiteral("'665'"), QStringLiteral("'5121'"),
+                                QStringLiteral("DifPozitiva"), quoted},
+                               {QStringLiteral("DifNegativa <> 0"), QStringLiteral("'401'"), QStringLiteral("'765'"),
+                                QStringLiteral("DifNegativa"), quoted}},
+                              QStringLiteral("_vw_C_Contare_DF_PlataIncasare"));
+    Command head(&con), invoice(&con), own(&con), doc(&con), bank(&con), location(&con), allocation(&con), moment(&con);
+    head.setSql(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, IdTipTran, "
+                               "IdValuta, IdPartener, Numar, NumarDocument, ValDocument, Curs) values (1, :d, :dt, 0, 1, 702, 819, 92001, :p, :n, :n, :v, 1)"));
+    invoice.setSql(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, 0)"));
+    own.setSql(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 30)"));
+    doc.setSql(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                              "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, Curs, SeContabilizeaza, "
+                              "IsConfirmat, Sens, IsAlocat, IdPartener, IsAvans, IdValuta, IdValutaAlocare, CursValutarAlocare, ValoareValutaFacturi) "
+                              "values (1, :f, 0, :n, :dt, :dt, :v, 0, :dt, 1, 2032, 0, 1, 1, 0, 'O', 1, :p, 0, 92001, 92001, 1, :v)"));
+    bank.setSql(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, IdTipDocBanca) "
+                               "values (1, :f, :a, :o, 1602)"));
+    location.setSql(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"));
+    allocation.setSql(QStringLiteral("insert into _DocPlataXFactIn (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) values (1, :f, :d, :v)"));
+    moment.setSql(QStringLiteral("insert into _DocPlataXFactInMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, MomentOperare) "
+                                 "values (1, :f, :d, :dt)"));
+    savedPayments.clear();
+    for (int i = 0; i < Payments; ++i) {
+        const int id = FirstPaidInvoice + i;
+        const double value = 30 + i % 70;
+        const int supplier = FirstSupplier + i % Suppliers;
+        for (Command* c : {&head, &invoice, &own}) {
+            c->paramByName(QStringLiteral("d")).value = id;
+            if (c != &own)
+                c->paramByName(QStringLiteral("v")).value = value;
+        }
+        head.paramByName(QStringLiteral("dt")).value = benchDay().addDays(-1);
+        head.paramByName(QStringLiteral("p")).value = supplier;
+        head.paramByName(QStringLiteral("n")).value = QStringLiteral("FP-%1").arg(i + 1);
+        head.execute();
+        invoice.execute();
+        own.execute();
+        const int f = int(pv::bench::nextCounterId(con, QStringLiteral("DocumentFinanciar")));
+        savedPayments.push_back(f);
+        doc.paramByName(QStringLiteral("f")).value = f;
+        doc.paramByName(QStringLiteral("n")).value = QStringLiteral("OPC-%1").arg(i + 1);
+        doc.paramByName(QStringLiteral("dt")).value = benchDay();
+        doc.paramByName(QStringLiteral("v")).value = value;
+        doc.paramByName(QStringLiteral("p")).value = supplier;
+        doc.execute();
+        bank.paramByName(QStringLiteral("f")).value = f;
+        bank.paramByName(QStringLiteral("a")).value = OwnAccount + 1 + i % Suppliers;
+        bank.paramByName(QStringLiteral("o")).value = OwnAccount;
+        bank.execute();
+        location.paramByName(QStringLiteral("x")).value = pv::bench::nextCounterId(con, QStringLiteral("_C_DocXDocument"));
+        location.paramByName(QStringLiteral("f")).value = f;
+        location.execute();
+        for (Command* c : {&allocation, &moment}) {
+            c->paramByName(QStringLiteral("f")).value = f;
+            c->paramByName(QStringLiteral("d")).value = id;
+        }
+        allocation.paramByName(QStringLiteral("v")).value = value;
+        allocation.execute();
+        moment.paramByName(QStringLiteral("dt")).value = benchDay();
+        moment.execute();
+    }
+    tran.commit();
+    if (con.engine() == Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze"));
+}
+
+QString paymentRange()
+{
+    return QStringLiteral("IdDocumentFinanciar between %1 and %2").arg(savedPayments.front()).arg(savedPayments.back());
+}
+
+int postedPayments(Connection& con)
+{
+    return con.scalar(QStringLiteral("select count(distinct X.IdDocumentFinanciar) from _C_AccountingNote_All N inner join _C_DocXDocument X "
+                                     "on X.IdDoc = N.IdDoc where X.") + paymentRange())
+        .toInt();
+}
+
+// The payments unconfirmed again and their notes removed, as they were
+// before the run.
+void unconfirmPayments(Connection& con)
+{
+    TransactionScope tran(con);
+    const QString docs = QStringLiteral("(select IdDoc from _C_DocXDocument where %1)").arg(paymentRange());
+    const QString notes = QStringLiteral("(select IdAccountingNote from _C_AccountingNote_All where IdDoc in %1)").arg(docs);
+    const QString lines = QStringLiteral("(select IdAccountingNoteDetail from _C_AccountingNoteDetail where IdAccountingNote in %1)").arg(notes);
+    for (const char* table : {"_C_AccountingNoteDetail_Values", "_C_AccountingNoteDetail_Ex"})
+        con.execute(QStringLiteral("delete from %1 where IdAccountingNoteDetail in %2").arg(QLatin1String(table), lines));
+    con.execute(QStringLiteral("delete from _C_AccountingNoteDetail where IdAccountingNote in %1").arg(notes));
+    con.execute(QStringLiteral("delete from _C_AccountingNote_Ex where IdAccountingNote in %1").arg(notes));
+    con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdDoc in %1").arg(docs));
+    con.execute(QStringLiteral("delete from _C_Doc where IdDoc in %1").arg(docs));
+    con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = null where %1").arg(paymentRange()));
+    con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 0, DataConfirmare = null where %1").arg(paymentRange()));
+    tran.commit();
+}
+
+void confirmPayments(benchmark::State& state, Target* t)
+{
+    pv::bench::UseConnectionAsProgram(&targets, *t->con);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    for (auto _ : state) {
+        std::unique_ptr<TFBODocFinanciarAlocare> bo(
+            CreateByClassName<TFBODocFinanciarAlocare>(QStringLiteral("TFBODocFinPlataBanca"), nullptr, QString()));
+        bo->SetRightsLevel(2);
+        for (int f : savedPayments) {
+            // Opened by its key, as another screen opens a document.
+            bo->OpenDocument(1, f);
+            ds::DataSet* m = bo->Master();
+            m->edit();
+            m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
+            m->post();
+            bo->Save();
+        }
+        state.PauseTiming();
+        bo.reset();
+        if (postedPayments(*t->con) != Payments)
+            state.SkipWithError("not every payment was posted");
+        unconfirmPayments(*t->con);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Payments);
+}
+
+void confirmPaymentsRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    const int noteType = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil where Denumire = 'Facturi'"))
+                             .toInt();
+    const int debit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '401'")).toInt();
+    const int credit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '5121'")).toInt();
+    Command cdoc(&con), note(&con), link(&con), line(&con);
+    cdoc.setSql(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) values (:n, %1, :w, :nr)")
+                    .arg(noteType));
+    note.setSql(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, Data, DocumentNumber, "
+                               "DocumentDate, IdTipDocumentContabil, State, IsGenerated, IdPartener, IdDoc, List) values (1, :n, 0, :nr, "
+                               ":w, :nr, :w, %1, 0, 1, :p, :n, 1)")
+                    .arg(noteType));
+    link.setSql(QStringLiteral("update _C_DocXDocument set IdDoc = :n where IdSpatiu = 1 and IdDocumentFinanciar = :f"));
+    line.setSql(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, IdDebitAccount, "
+                               "DebitValue, IdCreditAccount, CreditValue, IdPartenerDebit, IdPartenerCredit, Explicatie) values (1, :n, :n, "
+                               "%1, :v, %2, :v, :p, :p, 'Plata banca')")
+                    .arg(debit)
+                    .arg(credit));
+    for (auto _ : state) {
+        const qint64 base = 5000000;
+        for (int i = 0; i < Payments; ++i) {
+            TransactionScope tran(con);
+            const qint64 n = base + i;
+            const int supplier = FirstSupplier + i % Suppliers;
+            cdoc.paramByName(QStringLiteral("n")).value = n;
+            cdoc.paramByName(QStringLiteral("w")).value = benchDay();
+            cdoc.paramByName(QStringLiteral("nr")).value = QStringLiteral("OPC-%1").arg(i + 1);
+            cdoc.execute();
+            note.paramByName(QStringLiteral("n")).value = n;
+            note.paramByName(QStringLiteral("nr")).value = QStringLiteral("OPC-%1").arg(i + 1);
+            note.paramByName(QStringLiteral("w")).value = benchDay();
+            note.paramByName(QStringLiteral("p")).value = supplier;
+            note.execute();
+            link.paramByName(QStringLiteral("n")).value = n;
+            link.paramByName(QStringLiteral("f")).value = savedPayments[size_t(i)];
+            link.execute();
+            line.paramByName(QStringLiteral("n")).value = n;
+            line.paramByName(QStringLiteral("v")).value = 30 + i % 70;
+            line.paramByName(QStringLiteral("p")).value = supplier;
+            line.execute();
+            tran.commit();
+        }
+        state.PauseTiming();
+        if (postedPayments(con) != Payments)
+            state.SkipWithError("notes missing");
+        unconfirmPayments(con);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Payments);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
     fillBatch(*raw);
+    fillConfirm(*raw);
     const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Fifo10k/Allocate", allocateFifo);
     reg("Fifo10k/RawReadAndWrites", allocateRaw);
     reg("MultiplePayment5k/ChooseConfirmFile", multiplePayment)->Iterations(1);
     reg("MultiplePayment5k/RawDocumentWrites", multiplePaymentRaw)->Iterations(1);
+    reg("Confirm10k/ConfirmAndPost", confirmPayments)->Iterations(1);
+    reg("Confirm10k/RawNoteWrites", confirmPaymentsRaw)->Iterations(1);
 }
 
 } // namespace

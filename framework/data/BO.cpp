@@ -1,5 +1,7 @@
 #include "framework/data/BO.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QMetaMethod>
 
@@ -17,6 +19,29 @@ namespace pv {
 TFBO::TFBO(QObject* owner) : QObject(owner) {}
 
 TFBO::~TFBO() = default;
+
+QObject* TFBO::FindComponent(const QString& name) const
+{
+    const auto valid = [&](QObject* c) {
+        return c && c->parent() == this && c->objectName().compare(name, Qt::CaseInsensitive) == 0;
+    };
+    for (const auto& known : m_components)
+        if (known.first.constData() == name.constData() && known.first.size() == name.size() && valid(known.second.data()))
+            return known.second.data();
+    for (const auto& known : m_components)
+        if (known.first == name && valid(known.second.data()))
+            return known.second.data();
+    for (QObject* c : children())
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+            auto known = std::find_if(m_components.begin(), m_components.end(), [&](const auto& k) { return k.first == name; });
+            if (known != m_components.end())
+                known->second = c;
+            else
+                m_components.emplace_back(name, c);
+            return c;
+        }
+    return nullptr;
+}
 
 void TFBO::Construct()
 {

@@ -24,9 +24,12 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QPointer>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <utility>
+#include <vector>
 
 #include "framework/data/FormControl.h"
 #include "framework/data/QivClientDataSet.h"
@@ -71,11 +74,15 @@ public:
     template <class T>
     T* Component(const QString& name) const
     {
-        for (QObject* c : children())
-            if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                return qobject_cast<T*>(c);
-        return nullptr;
+        return qobject_cast<T*>(FindComponent(name));
     }
+    // The first child named `name` (any case). Found children are
+    // remembered by name: the business paths ask for their datasets once or
+    // more per line, and a walk over every child each time was a large part
+    // of appending thousands of lines. A remembered child is used only while
+    // it is still a child under that name, so a removed or renamed child is
+    // looked for again.
+    QObject* FindComponent(const QString& name) const;
 
     // --- state
     bool Cancelling = false;
@@ -173,6 +180,9 @@ private:
 
     int m_idLocatie = 0;
     int m_rightsLevel = 0;
+    // Names asked for and the children found; a name is mostly one literal
+    // text, so the same data pointer finds it before any comparison.
+    mutable std::vector<std::pair<QString, QPointer<QObject>>> m_components;
 };
 
 // Makes a business object of class T with its resources and creation run.

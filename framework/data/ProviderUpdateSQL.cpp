@@ -75,11 +75,24 @@ db::Query* TProviderUpdateSQL::DataSet() const
 
 db::Command* TProviderUpdateSQL::Command()
 {
-    if (!m_command) {
-        m_command = new db::Command(nullptr, this);
-        m_command->setObjectName(QStringLiteral("Command"));
-    }
+    if (!m_command)
+        m_command = StatementCommand(0, 0);
     return m_command;
+}
+
+db::Command* TProviderUpdateSQL::StatementCommand(int kind, int index)
+{
+    // One command per statement keeps each statement prepared across the
+    // records of a save: a single command re-prepared its text whenever a
+    // list had two statements, for every record.
+    std::vector<db::Command*>& commands = m_commands[kind];
+    if (int(commands.size()) <= index)
+        commands.resize(index + 1, nullptr);
+    if (!commands[index]) {
+        commands[index] = new db::Command(nullptr, this);
+        commands[index]->setObjectName(QStringLiteral("Command"));
+    }
+    return commands[index];
 }
 
 void TProviderUpdateSQL::Apply(TUpdateKind kind)
@@ -107,7 +120,8 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
         // database would fail the whole batch.
         if (statement.trimmed().isEmpty())
             continue;
-        db::Command* command = Command();
+        db::Command* command = StatementCommand(k, index);
+        m_command = command;
         command->setConnection(m_provider->connection());
         command->setSql(statement);
         BindParams();

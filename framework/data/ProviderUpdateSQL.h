@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "platform/dataset/DataSetTypes.h"
 #include "platform/dataset/Provider.h"
@@ -107,7 +108,8 @@ public:
     // the lists then stay as they were.
     void Edit();
 
-    // The one command every statement runs through (created on first use).
+    // The command of the statement being run (the handlers read its
+    // parameters); each statement has a command of its own, kept prepared.
     db::Command* Command();
 
     // --- events
@@ -121,6 +123,7 @@ public:
 
 private:
     void BindParams();
+    db::Command* StatementCommand(int kind, int index);
 
     QStringList m_sql[3];
     // The statements of each list, cut once and kept until the list or the
@@ -133,6 +136,7 @@ private:
     ds::Delta* m_delta = nullptr;
     TUpdateKind m_kind = TUpdateKind::Modify;
     db::Command* m_command = nullptr;
+    std::vector<db::Command*> m_commands[3];
 };
 
 } // namespace pv

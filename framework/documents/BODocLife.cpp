@@ -87,6 +87,14 @@ void TFBODocLife::PrepareSave() {}
 void TFBODocLife::WriteOwnRowsInTran() {}
 void TFBODocLife::ArrangeShelves() { RunDocumentProcedure(QStringLiteral("AranjareRaft")); }
 
+void TFBODocLife::SyncMasterDetail()
+{
+    TFBOMasterDetail::SyncMasterDetail();
+    const ds::DataSet* m = Master();
+    const ds::Field* confirmed = m && m->isActive() && !m->isEmpty() ? m->findField(QStringLiteral("IsConfirmat")) : nullptr;
+    ConfirmedOnEntry = confirmed && confirmed->oldValue().toInt() == 1;
+}
+
 void TFBODocLife::OpenDocument(int IdSpatiu, int IdDocument)
 {
     TFilterClientDataset* filter = Filter();

@@ -73,6 +73,13 @@ public:
     // Opens the list on the one document: the kind's master text when it
     // has one, else its head by key.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
+    // The base's, then the state as loaded follows the document now shown:
+    // confirmed as stored (the change log's old value, so a "Confirmat"
+    // ticked and not yet saved does not count). Kept only by the saves
+    // before, a document confirmed and left for another one made the next
+    // one's changes refused, and a confirmed document opened after a new
+    // one took head changes.
+    void SyncMasterDetail() override;
     void LockDocument() override;
     void UnlockDocument() override;
     void ShowDocumentMap() override;

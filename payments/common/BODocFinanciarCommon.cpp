@@ -1,11 +1,14 @@
 #include "payments/common/BODocFinanciarCommon.h"
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/ArticleLine.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "ledger/accounts/AccountPicker.h"
+#include "masterdata/common/AccountChoice.h"
 #include "payments/database/PaymentKinds.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -146,6 +149,53 @@ void TFBODocFinanciarCommon::MasterIdTipDocumentChange(ds::Field* Sender)
     Master()->fieldByName(QStringLiteral("IdTipTranzactie"))->clear();
     if (!Sender->isNull())
         ApplyDocumentType();
+}
+
+void TFBODocFinanciarCommon::ShowArticleProduct()
+{
+    ds::DataSet* lines = Detail2();
+    if (!lines->isActive() || lines->isEmpty() || lines->fieldByName(QStringLiteral("IdTipElement"))->isNull())
+        return;
+    if (DictionaryHost* host = dictionaryHost())
+        host->openModalByClass(QStringLiteral("TFFProdus"), this, 0, lines->fieldByName(QStringLiteral("IdTipElement"))->asInteger());
+}
+
+void TFBODocFinanciarCommon::ChooseAdvanceAccount()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !LinesEditable())
+        return;
+    ds::DataSet* offered = Component<ds::DataSet>(QStringLiteral("ConturiAvans"));
+    if (!offered->isActive())
+        offered->open();
+    ds::DataSet* chart = ChartOfAccounts(this);
+    if (!m_accountPicker)
+        m_accountPicker = MakeAccountPicker(this);
+    const QString current = m->fieldByName(QStringLiteral("IdAccountAvans"))->isNull()
+        ? QStringLiteral("409")
+        : offered->lookup(QStringLiteral("IdAccount"), m->fieldByName(QStringLiteral("IdAccountAvans"))->value(), QStringLiteral("Symbol"))
+              .toString();
+    if (!PickAccount(*m_accountPicker, *chart, current, 0, MasterDataMaxAnalytics))
+        return;
+    const QVariant chosen = chart->fieldByName(QStringLiteral("IdAccount"))->value();
+    if (!offered->locate(QStringLiteral("IdAccount"), chosen))
+        RaiseError(QStringLiteral("Alegeti un cont de avans (409)!"));
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdAccountAvans"))->setValue(chosen);
+}
+
+void TFBODocFinanciarCommon::MasterIdTipDocumentValidate(ds::Field* Sender)
+{
+    ds::DataSet* types = TipuriDocument();
+    if (Sender->isNull() || !types->isActive())
+        return;
+    const bool allocations =
+        types->lookup(QStringLiteral("IdTipDocumentFinanciar"), Sender->value(), QStringLiteral("Cod")).toString().trimmed()
+        == QLatin1String("PF");
+    ds::DataSet* other = allocations ? static_cast<ds::DataSet*>(Detail2()) : Detail();
+    if (other->isActive() && !other->isEmpty())
+        RaiseError(allocations ? QStringLiteral("Nu puteti alege un tip cu alocari de facturi daca documentul are articole!")
+                               : QStringLiteral("Nu puteti alege un tip cu articole daca documentul are facturi alocate!"));
 }
 
 void TFBODocFinanciarCommon::MasterIdModalitatePlataChange(ds::Field*)

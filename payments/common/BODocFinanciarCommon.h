@@ -14,6 +14,8 @@
 
 namespace pv {
 
+class TFFAlegereCont;
+
 class TFBODocFinanciarCommon : public TFBODocFinanciarAlocare {
     Q_OBJECT
 
@@ -56,6 +58,19 @@ public:
 
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailCommon();
     Q_INVOKABLE void MasterIdTipDocumentChange(pv::ds::Field* Sender);
+    // The product card of the current article line (its IdTipElement),
+    // modal; nothing without lines or a product on the line.
+    void ShowArticleProduct();
+    // "..." beside "Cont avans": the account tree, on the document's
+    // advance account; an account chosen becomes the advance account when
+    // it is one of the offered advance accounts (a leaf under 409). Only
+    // while the document may change.
+    void ChooseAdvanceAccount();
+    // A document keeps the lines of its kind: a type with invoice
+    // allocations is refused while article lines exist, and a type with
+    // article lines while invoices are allocated (the other set would be
+    // saved, and posted, under a kind that never shows it).
+    Q_INVOKABLE void MasterIdTipDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdModalitatePlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     // "Adauga" / "Sterge" on the lines: the invoice dialog of the invoice
@@ -77,6 +92,7 @@ private:
     void TakeOnlyAdvanceAccount();
     Money ArticleVat() const;
     bool m_applying = false;
+    TFFAlegereCont* m_accountPicker = nullptr;
     bool m_lineGuard = false;
     bool m_summing = false;
 };

@@ -1,6 +1,8 @@
 #include "payments/common/FDocFinanciarCommon.h"
 
+#include <QAction>
 #include <QLayout>
+#include <QToolBar>
 #include <QWidget>
 
 #include "framework/data/Resource.h"
@@ -15,7 +17,31 @@ namespace pv {
 TFFDocFinanciarCommon::TFFDocFinanciarCommon(QObject* owner) : TFFDocFinanciar(owner)
 {
     setObjectName(QStringLiteral("FFDocFinanciarCommon"));
+    m_acVeziProdus = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acVeziProdus"),
+                                QStringLiteral("Vezi produs"));
+    ToolBar2()->addAction(m_acVeziProdus);
+    NameToolButton(ToolBar2(), m_acVeziProdus, "tbVeziProdus");
+    m_acVeziProdus->setVisible(false);
+    m_acContAvans = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acContAvans"), QStringLiteral("..."));
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFDocFinanciarCommon::acContAvansExecute()
+{
+    if (TFBODocFinanciarCommon* bo = BOCommon())
+        bo->ChooseAdvanceAccount();
+}
+
+void TFFDocFinanciarCommon::acVeziProdusExecute()
+{
+    if (TFBODocFinanciarCommon* bo = BOCommon())
+        bo->ShowArticleProduct();
+}
+
+void TFFDocFinanciarCommon::ActionList1Update()
+{
+    TFFDocFinanciar::ActionList1Update();
+    m_acVeziProdus->setVisible(m_articleKind && InDetailView);
 }
 
 TFBODocFinanciarCommon* TFFDocFinanciarCommon::BOCommon() const { return qobject_cast<TFBODocFinanciarCommon*>(BO); }
@@ -31,7 +57,11 @@ void TFFDocFinanciarCommon::HookBusinessObject()
 
 void TFFDocFinanciarCommon::ShowBand(const char* name, bool shown)
 {
-    if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
+    // A control with a button stands in a row with it: the row goes.
+    QWidget* w = findChild<QWidget*>(QLatin1String(name) + QStringLiteral("Row"));
+    if (!w)
+        w = findChild<QWidget*>(QLatin1String(name));
+    if (w)
         w->setVisible(shown);
 }
 
@@ -69,6 +99,7 @@ void TFFDocFinanciarCommon::ShowDocumentTypePage(const QString& code)
         DBGrid2()->setVisible(!m_articleKind);
     // An advance account takes what an invoice payment leaves unallocated.
     ShowBand("lcbContAvans", !m_articleKind);
+    m_acVeziProdus->setVisible(m_articleKind && InDetailView);
     if (m_grdArticole) {
         m_grdArticole->setVisible(m_articleKind);
         TFBODocFinanciarCommon* bo = BOCommon();

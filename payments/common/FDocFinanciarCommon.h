@@ -7,6 +7,8 @@
 
 #include "payments/documents/FDocFinanciar.h"
 
+class QAction;
+
 namespace pv {
 
 namespace wdg {
@@ -32,8 +34,17 @@ public:
     // The invoice allocations of "PF" and "IF": the value is typed.
     void ShowDocumentTypePage(const QString& code);
 
+    // "Vezi produs": the product card of the current article line; shown
+    // with the article lines.
+    QAction* acVeziProdus() const { return m_acVeziProdus; }
+    Q_INVOKABLE void acVeziProdusExecute();
+    // "..." beside "Cont avans": the account tree (the business object's
+    // ChooseAdvanceAccount).
+    Q_INVOKABLE void acContAvansExecute();
+
     void HeadBuilt() override;
     void ShowDetailView() override;
+    void ActionList1Update() override;
     // A document opened on its own screen by its kind (OpenDocument) is
     // sized for its head.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
@@ -42,6 +53,8 @@ private:
     void HookBusinessObject();
     void BuildArticleGrid();
     wdg::DBGrid* m_grdArticole = nullptr;
+    QAction* m_acVeziProdus = nullptr;
+    QAction* m_acContAvans = nullptr;
     bool m_articleKind = false;
     void ShowBand(const char* name, bool shown);
 };

@@ -245,6 +245,66 @@ void otherPayment(Connection& con, const QVariant& account)
         {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 100}});
 }
 
+// The common document's two article kinds, paid and collected through the
+// firm's bank account, confirmed and posted: a direct payment of a
+// supplier's service with VAT, and a direct collection of other income.
+void articleDocuments(Connection& con, const QVariant& account)
+{
+    struct Article {
+        int kind, transaction;
+        const char* sens;
+        const char* number;
+        const char* partnerFilter;
+        const char* text;
+        double net, vatRate;
+    };
+    for (const Article& a : {Article{TipPlataCommonArticole, -309201, "O", "PD1", "IsFurnizor = 1", "Servicii protocol", 100, 19},
+                             Article{TipIncasareCommonArticole, -309401, "I", "ID1", "IsClient = 1", "Venituri diverse", 200, 0}}) {
+        const QVariant partner =
+            con.scalar(QStringLiteral("select min(IdFirma) from _Firma where IsActiv = 1 and %1").arg(QLatin1String(a.partnerFilter)));
+        const double vat = a.net * a.vatRate / 100, paid = a.net + vat;
+        const int id = int(ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar")));
+        const db::Params p = params({{QStringLiteral("f"), id},
+                                     {QStringLiteral("t"), a.kind},
+                                     {QStringLiteral("tt"), a.transaction},
+                                     {QStringLiteral("m"), ModalitateBanca},
+                                     {QStringLiteral("sens"), QString::fromLatin1(a.sens)},
+                                     {QStringLiteral("n"), QString::fromLatin1(a.number)},
+                                     {QStringLiteral("day"), QDateTime(QDate::currentDate(), QTime(0, 0))},
+                                     {QStringLiteral("p"), partner},
+                                     {QStringLiteral("acc"), account},
+                                     {QStringLiteral("tb"), TipDocBancaOrdinPlata},
+                                     {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))},
+                                     {QStringLiteral("l"), ledger::NextCounterId(con, QStringLiteral("ElemDocumentFinanciar"))},
+                                     {QStringLiteral("den"), QString::fromLatin1(a.text)},
+                                     {QStringLiteral("net"), a.net},
+                                     {QStringLiteral("vat"), vat},
+                                     {QStringLiteral("rate"), a.vatRate},
+                                     {QStringLiteral("paid"), paid}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                                   "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
+                                   "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IsAvans, IdValutaAlocare, "
+                                   "CursValutarAlocare, IdModalitatePlata, IdTipTranzactie) select 1, :f, 0, :n, :day, :day, :paid, 0, "
+                                   "getdate(), 1, :t, 0, IdValuta, 1, getdate(), 1, 1, :sens, 0, :p, 0, IdValuta, 1, :m, :tt "
+                                   "from _Valuta where Nume = 'RON'"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBanca, IdContBancaProprie, "
+                                   "IdTipDocBanca) values (1, :f, null, :acc, :tb)"),
+                    p);
+        con.execute(QStringLiteral("insert into _ElemDocumentFinanciar (IdSpatiu, IdElemDocumentFinanciar, IdDocumentFinanciar, Denumire, "
+                                   "Valoare, ValTVA, ValPlata, ProcTVA, Pret, Cant) values (1, :l, :f, :den, :net, :vat, :paid, :rate, "
+                                   ":paid, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _ElemDocumentFinanciarEx (IdSpatiu, IdElemDocumentFinanciar, IdDocumentFinanciar, "
+                                   "IsStocabil, IsObInv, IsInFolosinta) values (1, :l, :f, 0, 0, 0)"),
+                    p);
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) values (:x, 1, :f, 1)"),
+                    p);
+        run(con, QStringLiteral("_C_ContareDocInTran"), id,
+            {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 100}});
+    }
+}
+
 // A cash receipt of each of the first two sales agents (today, into the
 // head office's cash desk, collecting a part of the first open client
 // invoice), confirmed and posted, and an open border of the first agent's
@@ -341,6 +401,7 @@ void LoadDocumentsDemo(Connection& con)
     if (const auto [invoice, rest] = openInvoice(con, PaymentSideOf('I')); invoice != 0)
         settle(con, *collection, account, invoice, Money::fromDouble(rest / 2).rounded(2).toDouble(), QStringLiteral("IB1"));
     otherPayment(con, account);
+    articleDocuments(con, account);
     cashReceipts(con);
 }
 

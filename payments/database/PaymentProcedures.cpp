@@ -70,7 +70,11 @@ void verificaAlocareFacturi(ProcCall& call)
             .arg(alias, QLatin1String(side.allocationTable));
     };
     const QString mine = mineOf(QStringLiteral("_Factura"));
-    con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
+    // The row locks first (PostgreSQL): the rests below are then read after
+    // any other document holding them committed. SQLite's write transaction
+    // admits one writer at a time, so the rewrite below is locked already.
+    if (con.engine() == db::Engine::PostgreSQL)
+        con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
     con.execute(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - V.Alocate from %1 V "
                                "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument and ")
                         .arg(QLatin1String(side.allocatedView))

@@ -712,10 +712,13 @@ void TFBODocFinanciarAlocare::AppendLine(const Money& amount, double equivalent,
 void TFBODocFinanciarAlocare::SaveAllocation(int linesBefore)
 {
     ds::DataSet* d = Detail();
+    m_manyLinesSaved = d->recordCount() - linesBefore >= 500;
     try {
         EditIfBrowse(*Master());
         Save();
+        m_manyLinesSaved = false;
     } catch (...) {
+        m_manyLinesSaved = false;
         // The lines made by this operation go; the document stays as it
         // was before it.
         {
@@ -1035,6 +1038,12 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
         con.callProcedure(QStringLiteral("_ActualizeazaRestFactura"), p);
     }
     m_removedInvoices.clear();
+    // With the statistics of the tables before this save, PostgreSQL reads
+    // thousands of lines back by scanning every allocation date for every
+    // line (11 s for 10,000 lines).
+    if (m_manyLinesSaved && con.engine() == db::Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze %1, %2")
+                              .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable)));
     // Refused when another document took an invoice's rest meanwhile.
     RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
     // The documents netted with this one (and those no longer netted) get
@@ -1057,6 +1066,26 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
                                                     db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), other}}))
                                              .toString()}));
     }
+}
+
+void TFBODocFinanciarAlocare::PrepareSave()
+{
+    TFBODocFinanciar::PrepareSave();
+    TQivClientDataSet* split = DetailXCentruCost();
+    if (!split || !split->isActive() || split->isEmpty() || !ProgramConnection())
+        return;
+    PostIfEditing(*split);
+    const auto mandatory = RequireProgramConnection().select(
+        QStringLiteral("select Ordine, Name from _C_TipCentruCost where IsActiv = 1 and IsMandatory = 1 and Ordine between 1 and 4 "
+                       "order by Ordine"));
+    if (mandatory.rows.isEmpty())
+        return;
+    ds::DataSet copy;
+    copy.cloneCursor(*split, true);
+    for (copy.first(); !copy.eof(); copy.next())
+        for (const auto& level : mandatory.rows)
+            if (copy.fieldByName(QStringLiteral("IdCentruCost%1").arg(level[0].toInt()))->isNull())
+                RaiseError(QStringLiteral("Introduceti %1!").arg(level[1].toString()));
 }
 
 void TFBODocFinanciarAlocare::DetailXCentruCostBeforeInsert(ds::DataSet*)

@@ -125,6 +125,14 @@ public:
     void AddRowToTotals() override;
     void WriteTotals() override;
     void ValidateHeader() override;
+    // Whether the totals are being written (their own changes of the
+    // head's figures are not the user's).
+    bool WritingTotals() const { return m_writingTotals; }
+    // Whether the document allocates an invoice or another document.
+    bool HasLines() const;
+    // The base's, then every share of the cost-centre split names a centre
+    // of each level whose type is mandatory ("Introduceti <level>!").
+    void PrepareSave() override;
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager_M_OnPutMasterIdAlocare();
@@ -164,7 +172,6 @@ protected:
 
 private:
     TFFDocFinanciarCentruCost* m_costCentres = nullptr;
-    bool HasLines() const;
     // What is left of the document in its account's currency.
     Money AccountRest() const;
     QVariant OwnAccountCurrency() const;
@@ -197,6 +204,10 @@ private:
     // Invoices whose lines were removed since the last save: their rests
     // are written again inside the save.
     QSet<int> m_removedInvoices;
+    // Set by an allocation that appends many lines in one save: PostgreSQL's
+    // planner is told what the allocation tables now hold before they are
+    // read back.
+    bool m_manyLinesSaved = false;
     // Financial documents whose netting lines were removed since the last
     // save.
     QSet<int> m_removedNettings;

@@ -49,6 +49,25 @@ void TFBODocFinanciarPlataChitanta::MasterIdDecontChange(ds::Field* Sender)
         Master()->fieldByName(QStringLiteral("IdCasa"))->clear();
 }
 
+void TFBODocFinanciarPlataChitanta::MasterValDisponibilaChange(ds::Field* Sender)
+{
+    if (WritingTotals() || Sender->isNull() || Sender->asMoney().isZero())
+        return;
+    ds::DataSet* m = Master();
+    const double value = m->fieldByName(QStringLiteral("ValDocument"))->asMoney().toDouble();
+    const double rate = m->fieldByName(QStringLiteral("Curs"))->asFloat();
+    m->fieldByName(QStringLiteral("CursValutarAlocare"))->setAsFloat(rate * value / Sender->asMoney().toDouble());
+}
+
+void TFBODocFinanciarPlataChitanta::MasterValDisponibilaValidate(ds::Field*)
+{
+    if (WritingTotals() || !HasLines())
+        return;
+    const ds::DataSet* m = Master();
+    if (m->fieldByName(QStringLiteral("CursValutarAlocare"))->asFloat() == m->fieldByName(QStringLiteral("Curs"))->asFloat())
+        RaiseError(QStringLiteral("Nu puteti modifica valoarea disponibila daca aveti alocari!"));
+}
+
 void TFBODocFinanciarPlataChitanta::qDecontCalcFields(ds::DataSet* DataSet)
 {
     const ds::Field* day = DataSet->fieldByName(QStringLiteral("Data"));

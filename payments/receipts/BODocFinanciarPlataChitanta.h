@@ -19,6 +19,11 @@ public:
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     // A desk or a settlement, not both: choosing one clears the other.
     Q_INVOKABLE void MasterIdDecontChange(pv::ds::Field* Sender);
+    // The available value typed in the invoices' currency sets their rate:
+    // CursValutarAlocare = Curs x ValDocument / ValDisponibila. Refused
+    // while invoices are allocated at the document's own rate.
+    Q_INVOKABLE void MasterValDisponibilaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterValDisponibilaValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void qDecontCalcFields(pv::ds::DataSet* DataSet);
 
 protected:

@@ -8,10 +8,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
+#include <QPushButton>
 
+#include "framework/data/BOMasterDetail.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBusinessForm.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/common/BODocFinanciarCommon.h"
 #include "payments/common/FDocFinanciarCommon.h"
@@ -101,6 +105,19 @@ protected:
 
     QString joinedErrors() const { return errors.join(QLatin1Char('|')); }
 
+    // The windows the program opened by class, and the product a product
+    // card showed.
+    QStringList windows;
+    QVariant shownProduct;
+    void noteWindow(QDialog* d) override
+    {
+        windows << QString::fromLatin1(d->metaObject()->className());
+        if (auto* form = qobject_cast<TFFBusinessForm*>(d); form && form->BO)
+            if (auto* bo = qobject_cast<TFBOMasterDetail*>(form->BO); bo && bo->Master()->isActive() && !bo->Master()->isEmpty())
+                if (const ds::Field* product = bo->Master()->findField(QStringLiteral("IdProdus")))
+                    shownProduct = product->value();
+    }
+
     // The screen the kind-to-screen table names for the document's kind,
     // opened on the document from `master`, worked by `work` while shown.
     void openByKind(QObject* master, int document, const std::function<void(TFFDocFinanciarCommon&)>& work)
@@ -119,8 +136,10 @@ protected:
                 return int(QDialog::Accepted);
             }
             auto* f = qobject_cast<TFFDocFinanciarCommon*>(d);
-            if (!f)
+            if (!f) {
+                noteWindow(d);
                 return int(QDialog::Rejected);
+            }
             shown = true;
             f->show();
             work(*f);
@@ -204,6 +223,17 @@ protected:
                 TypeInCell(grid, row, field, value);
         }
     }
+    // The direct payment opened from `master`, paid from the common desk,
+    // with one article of 40 without VAT typed; `work` goes on with it.
+    void directFromDeskFor40(TFFBaseForm* master, const std::function<void(TFFDocFinanciarCommon&)>& work)
+    {
+        openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
+            ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
+            ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
+            typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+            work(f);
+        });
+    }
     // What the document's note moved between two accounts (symbol prefixes).
     double posted(int document, const char* debit, const char* credit)
     {
@@ -253,6 +283,26 @@ TEST_P(CommonDocumentTest, OpenedByItsKindItAllocatesIsPaidFromACashDeskAndPosts
             EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->asInteger(), leaves.rows[0][0].toInt());
         else
             EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->isNull());
+        // "..." picks it in the account tree: an account that is no
+        // advance account is refused, an advance account is taken.
+        ASSERT_FALSE(leaves.rows.isEmpty());
+        const QString leaf = scalar(QStringLiteral("select Symbol from _C_Account where IdAccount = %1").arg(leaves.rows[0][0].toInt()))
+                                 .toString();
+        for (const QString& symbol : {QStringLiteral("5311"), leaf}) {
+            ScopedModalHook choose([&](QDialog& d) {
+                auto* picker = qobject_cast<TFFAlegereCont*>(&d);
+                if (!picker)
+                    return int(QDialog::Rejected);
+                picker->Edit1->setText(symbol);
+                picker->btnAdauga->click();
+                return picker->result();
+            });
+            errors.clear();
+            ASSERT_TRUE(Click(&f, "lcbContAvansButton"));
+            if (symbol != leaf)
+                EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Alegeti un cont de avans (409)!"))) << joinedErrors().toStdString();
+        }
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdAccountAvans"))->asInteger(), leaves.rows[0][0].toInt());
         // No way of payment yet: none of its parts.
         for (const char* band : {"bndBanca", "bndCasa", "bndDecont", "bndAlte", "bndBOCEC"})
             EXPECT_FALSE(bandShown(f, band)) << band;
@@ -483,7 +533,8 @@ TEST_P(CommonDocumentTest, ADirectPaymentTypesItsArticlesAndPostsTheirExpenseAnd
 }
 
 // Without VAT on any line a direct payment from the cash desk is confirmed
-// without a partner and posted from the desk.
+// without a partner and posted from the desk; "Vezi produs" shows the
+// product of the line.
 TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
 {
     ScopedMessageHook answers([&](const MessageRequest& m) {
@@ -492,10 +543,14 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
     });
     TFFBaseForm* master = openMaster();
     ASSERT_NE(master, nullptr);
-    openByKind(master, Direct, [&](TFFDocFinanciarCommon& f) {
-        ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("Casa")));
-        ASSERT_TRUE(Pick(&f, "lcbCasa", QStringLiteral("Casa comuna")));
-        typeArticle(f, {{"TVA", vatOption(0)}, {"ValPlata", QStringLiteral("40")}});
+    directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
+        // "Vezi produs" shows the line's product card.
+        f.ActionList1Update();
+        ASSERT_TRUE(f.acVeziProdus()->isVisible());
+        windows.clear();
+        f.acVeziProdus()->trigger();
+        EXPECT_EQ(windows, QStringList{QStringLiteral("pv::TFFProdus")}) << joinedErrors().toStdString();
+        EXPECT_EQ(shownProduct.toInt(), boOf(f)->Detail2()->fieldByName(QStringLiteral("IdTipElement"))->asInteger());
         ASSERT_TRUE(Click(&f, "chkConfirmat"));
         save(f);
     });
@@ -504,6 +559,35 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
     EXPECT_TRUE(scalar(QStringLiteral("select IdPartener from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).isNull());
     EXPECT_NEAR(posted(Direct, "628", "5311"), 40, 0.0001);
     EXPECT_NEAR(posted(Direct, "4426", ""), 0, 0.0001);
+}
+
+// A document keeps the lines of its kind: the type picker refuses a kind
+// with invoice allocations while article lines are saved, and a kind with
+// articles while invoices are allocated; the lines stay as they were.
+TEST_P(CommonDocumentTest, TheTypeCannotChangeToAKindThatHidesTheSavedLines)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
+        save(f);
+        errors.clear();
+        Pick(&f, "lcbTipDocument", QStringLiteral("Plata facturi"));
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("daca documentul are articole"))) << joinedErrors().toStdString();
+        EXPECT_EQ(boOf(f)->Master()->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -3092);
+        EXPECT_EQ(boOf(f)->Detail2()->recordCount(), 1);
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select IdTipDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), -3092);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).toInt(), 1);
+    openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
+        errors.clear();
+        Pick(&f, "lcbTipDocument", QStringLiteral("Plata directa"));
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("daca documentul are facturi alocate"))) << joinedErrors().toStdString();
+        EXPECT_EQ(boOf(f)->Master()->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -3091);
+    });
 }
 
 // "Centru cost" splits the document's value over cost centres in its own
@@ -537,6 +621,15 @@ TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
             grid->commitEditor();
             EXPECT_TRUE(d.RestText().contains(QStringLiteral("Ramas: 0.00"))) << d.RestText().toStdString();
         });
+        // The project level is mandatory: the share without one is refused.
+        programConnection().execute(QStringLiteral("update _C_TipCentruCost set IsMandatory = 1 where IdTipCentruCost = 9692"));
+        errors.clear();
+        save(f);
+        EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Introduceti Proiect!"))) << joinedErrors().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarXCentruCost where IdDocumentFinanciar = %1").arg(Document))
+                      .toInt(),
+                  0);
+        inSplit(f, [&](TFFDocFinanciarCentruCost& d) { PickInCell(d.DBGrid1(), 1, "CentruCost2", QStringLiteral("Proiect Delta")); });
         save(f);
     });
     const auto rs = programConnection().select(
@@ -549,6 +642,7 @@ TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
     EXPECT_EQ(rs.rows[0][1].toInt(), 9695);
     EXPECT_NEAR(money(rs.rows[0][2]).toDouble(), value * 0.4, 0.0001);
     EXPECT_EQ(rs.rows[1][0].toInt(), 9694);
+    EXPECT_EQ(rs.rows[1][1].toInt(), 9695);
     EXPECT_NEAR(money(rs.rows[1][2]).toDouble(), value - value * 0.4, 0.0001);
     EXPECT_EQ(rs.rows[0][3].toInt(), -120026);
     // A share deleted goes with the next save.

@@ -543,6 +543,39 @@ TEST_P(PaymentTest, ADocumentMadeFromAnotherScreenTakesTheContextsValues)
               QStringLiteral("CTX-1"));
 }
 
+// A document confirmed on the screen and left for another one from the list:
+// the other one, not confirmed, still takes its changes (the state as
+// loaded follows the document entered, not the last save).
+TEST_P(PaymentTest, AfterConfirmingOneDocumentTheNextOneFromTheListIsEditable)
+{
+    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ContClientObligatoriu', '0')"));
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("20"), QStringLiteral("T-OPEN"));
+    f->acSalveazaExecute();
+    const int open = currentDocument(f);
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("10"), QStringLiteral("T-CONF"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    f->acSalveazaExecute();
+    const int confirmed = currentDocument(f);
+    ASSERT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(confirmed)), 1)
+        << errors.join(QLatin1Char('|')).toStdString();
+    // Back to the list, onto the open document, into it.
+    f->acMasterDetailExecute();
+    ASSERT_TRUE(boOf(f)->Master()->locate(QStringLiteral("IdDocumentFinanciar"), open));
+    f->acMasterDetailExecute();
+    errors.clear();
+    ASSERT_TRUE(Type(f, "edValDocument", "25"));
+    f->acSalveazaExecute();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(open)), 25, 0.00005);
+}
+
 // The demo company's payment settles a supplier invoice whole and its
 // collection half a client invoice, each posted, and the rests follow the
 // raw rows (the demo's multiple payment makes a bank payment of its own,
@@ -573,6 +606,32 @@ TEST_P(PaymentTest, TheDemoSettlesInvoicesWholeAndInPart)
                       .toInt(),
                   0)
             << "posted";
+    }
+}
+
+// The demo company's direct payment and collection of articles are
+// confirmed and posted: their notes carry what their lines paid, VAT
+// included.
+TEST_P(PaymentTest, TheDemoPaysAndCollectsArticlesDirectly)
+{
+    for (const auto& [type, number] : {std::pair{payments::TipPlataCommonArticole, "PD1"}, std::pair{payments::TipIncasareCommonArticole, "ID1"}}) {
+        const QVariant doc = scalar(QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdTipDocument = %1 and Numar = '%2' "
+                                                   "and IsConfirmat = 1")
+                                        .arg(type)
+                                        .arg(QLatin1String(number)));
+        ASSERT_FALSE(doc.isNull()) << number;
+        const double paid = scalar(QStringLiteral("select cast(sum(ValPlata) as double precision) from _ElemDocumentFinanciar "
+                                                  "where IdDocumentFinanciar = %1")
+                                       .arg(doc.toInt()))
+                                .toDouble();
+        const double noted = scalar(QStringLiteral("select cast(sum(L.DebitValue) as double precision) from _C_AccountingNoteDetail L "
+                                                   "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and N.IdAccountingNote = "
+                                                   "L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc where "
+                                                   "X.IdDocumentFinanciar = %1")
+                                        .arg(doc.toInt()))
+                                 .toDouble();
+        EXPECT_GT(paid, 0) << number;
+        EXPECT_NEAR(noted, paid, 0.00005) << number;
     }
 }
 

@@ -442,6 +442,44 @@ TEST_P(CashReceiptTest, APaymentWithoutDeskOrSettlementAsks)
     EXPECT_EQ(stored(made, QStringLiteral("IsConfirmat")), QStringLiteral("1")) << errorText() << asked.join(QLatin1Char('|')).toStdString();
 }
 
+// A payment by receipt in lei for invoices in euro: the available value
+// typed in euro sets the invoices' rate (the lei value over it), and is
+// stored with it; once invoices are allocated at the document's own rate
+// the available value is no longer typed.
+TEST_P(CashReceiptTest, TypingTheAvailableValueSetsTheInvoicesRate)
+{
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm<TFFDocFinanciar>("acPlataChitanta");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Furnizor Chitanta"), QStringLiteral("100"), QStringLiteral("PC-EUR"));
+    ASSERT_TRUE(Pick(f, "lcbValutaAlocare", QStringLiteral("EUR")));
+    ASSERT_TRUE(Type(f, "edValDisponibila", QStringLiteral("20")));
+    ds::DataSet* m = f->BOFinanciar()->Master();
+    const double lei = m->fieldByName(QStringLiteral("Curs"))->asFloat();
+    EXPECT_NEAR(m->fieldByName(QStringLiteral("CursValutarAlocare"))->asFloat(), lei * 100 / 20, 0.00005);
+    save(f);
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << said.join(QLatin1Char('|')).toStdString() << errorText();
+    EXPECT_NEAR(number(QStringLiteral("select CursValutarAlocare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)),
+                lei * 100 / 20, 0.00005);
+    EXPECT_NEAR(number(QStringLiteral("select ValoareValutaFacturi from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)),
+                20, 0.00005);
+
+    newDocument(f, QStringLiteral("Furnizor Chitanta"), QStringLiteral("90"), QStringLiteral("PC-RON"));
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FFC-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    said.clear();
+    Type(f, "edValDisponibila", QStringLiteral("5"));
+    EXPECT_TRUE(said.join(QLatin1Char('|')).contains(QStringLiteral("Nu puteti modifica valoarea disponibila daca aveti alocari!")))
+        << said.join(QLatin1Char('|')).toStdString();
+}
+
 // The demo's receipts: one per agent, on the receipt screen's list,
 // confirmed, each with its desk, its agent's register and its posting;
 // the first agent's is on an open border.
