@@ -10,6 +10,8 @@
 #include <QHash>
 
 #include "cashbank/database/StatementImport.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "payments/database/PaymentKinds.h"
 #include "platform/db/Connection.h"
@@ -179,11 +181,12 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
     for (auto it = partnerDocument.constBegin(); it != partnerDocument.constEnd(); ++it)
         runProcedure(con, QStringLiteral("_SaveCreditDocumentIesire"), it.value(),
                      {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
+    // The documents are posted together, as each one's own posting would.
+    QList<ledger::DocumentToPost> posted;
+    posted.reserve(ids.size());
     for (int i = 0; i < ids.size(); ++i)
-        runProcedure(con, QStringLiteral("_C_ContareDocInTran"), ids[i],
-                     {{QStringLiteral("@Tip"), QStringLiteral("DF")},
-                      {QStringLiteral("@External"), 0},
-                      {QStringLiteral("@Flag"), allocations.value(rows[i].id).isEmpty() ? 100 : 101}});
+        posted.append({1, int(ids[i]), allocations.value(rows[i].id).isEmpty() ? 100 : 101});
+    ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
     return ids;
 }
 

@@ -172,6 +172,32 @@ void registerDocumentServices()
 
 namespace pv::database::procedures {
 
+void setColumnByKey(pv::db::Connection& con, const QString& table, const QString& keyColumn, const QString& column,
+                    const QList<QPair<qint64, QVariant>>& values)
+{
+    if (values.isEmpty())
+        return;
+    if (values.size() == 1) {
+        con.executePrepared(QStringLiteral("update %1 set %2 = :v where %3 = :k").arg(table, column, keyColumn),
+                            pv::db::params({{QStringLiteral("v"), values.first().second},
+                                            {QStringLiteral("k"), values.first().first}}));
+        return;
+    }
+    // The staged pairs are the caller's: kept in its transaction, emptied
+    // after use (a rollback takes them back on both engines).
+    con.execute(QStringLiteral("create temp table if not exists _pv_key_values (K bigint not null primary key, V bigint)"));
+    con.execute(QStringLiteral("delete from _pv_key_values"));
+    QList<QVariantList> rows;
+    rows.reserve(values.size());
+    for (const auto& [key, value] : values)
+        rows.append({key, value});
+    con.insertRows(QStringLiteral("_pv_key_values"), {QStringLiteral("K"), QStringLiteral("V")}, rows);
+    con.execute(QStringLiteral("update %1 set %2 = (select S.V from _pv_key_values S where S.K = %1.%3) "
+                               "where %3 in (select K from _pv_key_values)")
+                    .arg(table, column, keyColumn));
+    con.execute(QStringLiteral("delete from _pv_key_values"));
+}
+
 int copyRows(pv::db::Connection& con, const QString& table, const QString& where, const pv::db::Params& key,
              const QList<QPair<QString, QVariant>>& replaced)
 {
