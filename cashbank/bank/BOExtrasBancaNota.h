@@ -71,6 +71,13 @@ public:
     // over the posted rows.
     Money UpdateCardTotal();
     Money CardAmount;
+    // The pickers' date range ("Filtrare": " De la", " pana la"): a bound
+    // counts while its box is ticked; the lists read it at every opening.
+    struct PickerDates {
+        bool fromOn = false, toOn = false;
+        QDate from, to;
+    };
+    PickerDates PickerRange;
     Q_INVOKABLE void CarduriNeconfirmateSelectedChange(pv::ds::Field* Sender);
     // "Confirmare incasare borderou chitante": the receipt borders agents
     // deposited into the bank, up to the statement's end date (needs the

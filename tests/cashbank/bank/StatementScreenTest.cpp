@@ -5,6 +5,7 @@
 // "Adauga toate" and the closing balance that follows from them.
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QDir>
@@ -812,6 +813,57 @@ TEST_P(StatementScreenTest, FeesTypedInOneGridArePostedAndJoinTheStatement)
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before - total);
 }
 
+// The split of the current document is shown under the grid with its
+// centres' names (the list valid on the document's date); "Centru cost
+// similar" gives the second fee the first one's centres, at its own value.
+TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeShowsItsCentresByName)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    newStatement(f, marchDay(18));
+    QStringList shown;
+    fromMenu(f, "Comision bancar", [&](TFFDocMultiplu* g) {
+        wdg::DBGrid* grid = g->DBGrid1();
+        TypeInCell(grid, 0, "ValDocument", QStringLiteral("12,5"));
+        TypeInCell(grid, 0, "Numar", QStringLiteral("C-1"));
+        leaveCell(grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        TypeInCell(grid, 1, "ValDocument", QStringLiteral("7,35"));
+        TypeInCell(grid, 1, "Numar", QStringLiteral("C-2"));
+        leaveCell(grid);
+        QTest::keyClick(grid, Qt::Key_Up);
+        wdg::DBGrid* split = g->gridCentruCost();
+        ASSERT_NE(split, nullptr);
+        // The first fee's share, as a kind's own split entry writes it.
+        ds::DataSet* d = g->Documents()->DetailXCentruCost();
+        d->append();
+        d->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(9101);
+        d->fieldByName(QStringLiteral("IdCentruCost2"))->setValue(9102);
+        d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(*Money::parse(QStringLiteral("12.5")));
+        d->post();
+        g->ShowSplit();
+        // What the split grid shows: its rows, and the first one's columns.
+        auto row = [&]() -> QString {
+            ds::DataSet* shownSplit = split->dataSource() ? split->dataSource()->dataSet() : nullptr;
+            if (!shownSplit || !shownSplit->isActive())
+                return QStringLiteral("none");
+            QStringList cells;
+            for (const char* c : {"CentruCost1", "CentruCost2", "CentruCost3", "Valoare"})
+                cells << shownSplit->fieldByName(QLatin1String(c))->displayText();
+            return QString::number(shownSplit->recordCount()) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        };
+        shown << row();
+        g->acCentruCostSimilar()->trigger();
+        QTest::keyClick(grid, Qt::Key_Down);
+        shown << row();
+        press(g, "acAnuleaza");
+    });
+    ASSERT_EQ(shown.size(), 2) << text(said);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("1:Productie|Atelier mecanic||"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("1:Productie|Atelier mecanic||"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("7"))) << shown[1].toStdString();
+}
+
 // Over a statement of several days the rows wait for a date; a withdrawal
 // needs its number and keeps the cash desk chosen on it; interest set to
 // "Plata" is paid interest, posted to 666.
@@ -929,6 +981,28 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
             return int(QDialog::Rejected);
         ds::DataSet* list = p->Grid()->dataSource()->dataSet();
         if (p->objectName() == QLatin1String("FFExtrasConfirmarePlati")) {
+            // "Filtrare": from the day after the payments none is offered;
+            // up to their day, or with the box unticked, they are again.
+            auto* from = Control<QDateEdit>(p, "edDeLa");
+            auto* to = Control<QDateEdit>(p, "edPanaLa");
+            EXPECT_TRUE(from && to && !from->isEnabled());
+            if (!from || !to)
+                return int(QDialog::Rejected);
+            Click(p, "chkDeLa");
+            from->setDate(marchDay(18));
+            Click(p, "btnReciteste");
+            offered << QStringLiteral("from 18:") + QString::number(list->recordCount());
+            from->setDate(marchDay(17));
+            Click(p, "chkPanaLa");
+            to->setDate(marchDay(16));
+            Click(p, "btnReciteste");
+            offered << QStringLiteral("17 to 16:") + QString::number(list->recordCount());
+            to->setDate(marchDay(17));
+            Click(p, "btnReciteste");
+            offered << QStringLiteral("17 to 17:") + QString::number(list->recordCount());
+            Click(p, "chkDeLa");
+            Click(p, "chkPanaLa");
+            Click(p, "btnReciteste");
             for (int r = 0; r < list->recordCount(); ++r)
                 offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
             Click(p, "chkSelecteazaTot");
@@ -962,7 +1036,8 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
     ASSERT_TRUE(payments_ && invoices_);
     payments_->trigger();
     EXPECT_EQ(text(said), "Doriti confirmarea platilor selectate?");
-    EXPECT_EQ(text(offered), text({QStringLiteral("OP-1"), QStringLiteral("OP-2")}));
+    EXPECT_EQ(text(offered), text({QStringLiteral("from 18:0"), QStringLiteral("17 to 16:0"), QStringLiteral("17 to 17:2"),
+                                   QStringLiteral("OP-1"), QStringLiteral("OP-2")}));
     EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
                                        "where IdDocumentFinanciar in (970001, 970002, 970003) order by Numar"))),
               text({QStringLiteral("OP-1|1"), QStringLiteral("OP-2|1"), QStringLiteral("OP-3|0")}));
