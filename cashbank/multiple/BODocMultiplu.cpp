@@ -272,18 +272,22 @@ void TFBODocMultiplu::CopyCostCentresToAll()
     m->setRecNo(back);
 }
 
-void TFBODocMultiplu::CheckCostCentres()
+void AskForMissingCostCentres(ds::DataSet* documents, const std::function<bool(int)>& hasSplit)
 {
-    ds::DataSet* m = Master();
-    ds::Field* doc = F(m, "IdDocumentFinanciar");
-    for (int row = 0; row < m->recordCount(); ++row) {
-        if (!SplitRowsOf(m->value(row, doc).toInt()).isEmpty())
+    ds::Field* doc = F(documents, "IdDocumentFinanciar");
+    for (int row = 0; row < documents->recordCount(); ++row) {
+        if (hasSplit(documents->value(row, doc).toInt()))
             continue;
         if (ShowMessage(QStringLiteral("Pe acest document nu ati introdus centre de cost! Doriti sa continuati?"),
                         MessageKind::Confirmation, MessageButtons::YesNo)
             != MessageButton::Yes)
             Abort();
     }
+}
+
+void TFBODocMultiplu::CheckCostCentres()
+{
+    AskForMissingCostCentres(Master(), [this](int id) { return !SplitRowsOf(id).isEmpty(); });
 }
 
 void TFBODocMultiplu::BOManager__BeforeUpdatesMultiplu()

@@ -13,12 +13,19 @@
 // questioned at the save, whether a row needs a number.
 
 #include <QList>
+#include <functional>
 
 #include "framework/data/BOMaster.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Money.h"
 
 namespace pv {
+
+// The question "Pe acest document nu ati introdus centre de cost! Doriti sa
+// continuati?" for every document of the grid, in order, that has no split
+// (`hasSplit` of its IdDocumentFinanciar); anything but Yes stops the save
+// silently.
+void AskForMissingCostCentres(ds::DataSet* documents, const std::function<bool(int)>& hasSplit);
 
 class TQivClientDataSet;
 
