@@ -192,9 +192,10 @@ void setColumnByKey(pv::db::Connection& con, const QString& table, const QString
     for (const auto& [key, value] : values)
         rows.append({key, value});
     con.insertRows(QStringLiteral("_pv_key_values"), {QStringLiteral("K"), QStringLiteral("V")}, rows);
-    con.execute(QStringLiteral("update %1 set %2 = (select S.V from _pv_key_values S where S.K = %1.%3) "
-                               "where %3 in (select K from _pv_key_values)")
-                    .arg(table, column, keyColumn));
+    // One join of the table with the staged pairs (both engines read
+    // "update ... from"; a subquery per row was planned as a scan of the
+    // pairs for every row on PostgreSQL).
+    con.execute(QStringLiteral("update %1 set %2 = S.V from _pv_key_values S where %1.%3 = S.K").arg(table, column, keyColumn));
     con.execute(QStringLiteral("delete from _pv_key_values"));
 }
 
