@@ -13,6 +13,8 @@
 class QCheckBox;
 class QLineEdit;
 
+class QDateEdit;
+
 namespace pv {
 
 namespace wdg {
@@ -72,7 +74,7 @@ private:
     QLineEdit* m_amount = nullptr;
     class QLabel* m_total = nullptr;
     QCheckBox *m_fromOn = nullptr, *m_toOn = nullptr;
-    class QDateEdit *m_from = nullptr, *m_to = nullptr;
+    QDateEdit *m_from = nullptr, *m_to = nullptr;
     bool m_closeAfterChoose = false;
 };
 

@@ -694,6 +694,110 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
               0);
 }
 
+// The rows dialog shows the panel of the current row's kind: a transfer
+// takes the other own account, its day and rate (checked at "Prelucreaza":
+// money going out reaches the other account on its day or later, an empty
+// day counting as the earliest); a
+// cash withdrawal its desk and day; an advance the settlement of the
+// partner's person. What is chosen is stored on the row.
+TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIsChosen)
+{
+    auto& con = programConnection();
+    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, IdPersoana) "
+                               "values (9811, 'Angajat Decont', 0, 0, 1, %1)").arg(person));
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                               "IsAnulat, Descriere, IdTipDocument, IdPersoana) values (1, 981101, 'D-1', :d, 0, 0, "
+                               "'Deplasare Sibiu panouri', -120018, %1), (1, 981102, 'D-2', :d, 1, 0, 'Deplasare inchisa', -120018, %1)")
+                    .arg(person),
+                db::params({{QStringLiteral("d"), QDateTime(marchDay(10), QTime())}}));
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-panouri.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("TR 1"), QStringLiteral("Transfer")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    QStringList seen;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        ds::DataSet* row = bo->FisierBanca();
+        auto kindTo = [&](int kind) {
+            auto* kinds = Control<QComboBox>(rows, "cbTipDocument");
+            const int at = kinds ? kinds->findData(kind) : -1;
+            EXPECT_GE(at, 0) << kind;
+            if (at >= 0)
+                Pick(rows, "cbTipDocument", kinds->itemText(at));
+        };
+        auto panels = [&] {
+            QStringList on;
+            for (const char* p : {"pnlFacturi", "pnlCasa", "pnlBanca", "pnlDecont", "pnlCarduri"})
+                if (!rows->findChild<QWidget*>(QLatin1String(p))->isHidden())
+                    on << QLatin1String(p);
+            return on.join(QLatin1Char(','));
+        };
+        auto stored = [&](const char* column) {
+            return scalar(QStringLiteral("select %1 from _ExtrasOnline where IdExtrasOnline = %2")
+                              .arg(QLatin1String(column))
+                              .arg(row->fieldByName(QStringLiteral("IdExtrasOnline"))->asInteger()));
+        };
+        Click(rows, "chkSelectat");
+        kindTo(-120017);
+        seen << panels();
+        Click(rows, "btnPrelucreaza");
+        seen << row->fieldByName(QStringLiteral("MesajValidare"))->asString();
+        auto* accounts = Control<QComboBox>(rows, "cbBancaTransfer");
+        EXPECT_TRUE(accounts && accounts->count() > 0 && accounts->findData(101) < 0);
+        if (accounts && accounts->count() > 0)
+            Pick(rows, "cbBancaTransfer", accounts->itemText(0));
+        Control<QDateEdit>(rows, "edDataBanca")->setDate(marchDay(19));
+        Type(rows, "edCurs", QStringLiteral("1,5"));
+        Click(rows, "btnPrelucreaza");
+        seen << row->fieldByName(QStringLiteral("MesajValidare"))->asString();
+        EXPECT_EQ(stored("IdContBancaTransfer"), accounts ? accounts->itemData(0) : QVariant());
+        EXPECT_EQ(stored("DataCasa").toDateTime().date(), marchDay(19));
+        EXPECT_EQ(storedMoney(stored("Curs")), *Money::parse(QStringLiteral("1.5")));
+
+        kindTo(-10006);
+        seen << panels();
+        Pick(rows, "cbCasa", QStringLiteral("Casa sediu"));
+        Control<QDateEdit>(rows, "edDataCasa")->setDate(marchDay(18));
+        EXPECT_EQ(stored("IdCasa").toInt(), 101);
+        EXPECT_EQ(stored("DataCasa").toDateTime().date(), marchDay(18));
+
+        kindTo(-110110);
+        seen << panels();
+        auto* partners = Control<QComboBox>(rows, "cbPartener");
+        if (partners && partners->findData(9811) >= 0)
+            Pick(rows, "cbPartener", partners->itemText(partners->findData(9811)));
+        auto* settlements = Control<QComboBox>(rows, "cbDecont");
+        QStringList offered;
+        for (int i = 0; settlements && i < settlements->count(); ++i)
+            offered << settlements->itemText(i);
+        // The person's open settlements (the demo's one of him too), not
+        // the finalised one.
+        seen << QString::number(offered.contains(QStringLiteral("Deplasare Sibiu panouri")))
+                    + QString::number(offered.contains(QStringLiteral("Deplasare inchisa")));
+        if (settlements && settlements->count() > 0)
+            Pick(rows, "cbDecont", QStringLiteral("Deplasare Sibiu panouri"));
+        EXPECT_EQ(stored("IdDecont").toInt(), 981101);
+        return int(QDialog::Rejected);
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(seen), text({QStringLiteral("pnlBanca"),
+                                QStringLiteral("Data intrarii in banca tb sa fie mai mare sau egala cu data extrasului!"),
+                                QString(),
+                                QStringLiteral("pnlCasa"), QStringLiteral("pnlDecont"), QStringLiteral("10")}));
+}
+
 // A payment from the statement's account in lei offers the supplier's
 // invoices in lei only: the one in euro is not among them.
 TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCurrency)
