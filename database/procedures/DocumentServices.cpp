@@ -192,6 +192,11 @@ void setColumnByKey(pv::db::Connection& con, const QString& table, const QString
     for (const auto& [key, value] : values)
         rows.append({key, value});
     con.insertRows(QStringLiteral("_pv_key_values"), {QStringLiteral("K"), QStringLiteral("V")}, rows);
+    // PostgreSQL never gathers the statistics of a temporary table itself:
+    // planned as the empty table it was, the update below scanned the pairs
+    // once for every row of the table (a minute for 10,000 rows).
+    if (con.engine() == pv::db::Engine::PostgreSQL)
+        con.execute(QStringLiteral("analyze _pv_key_values"));
     // One join of the table with the staged pairs (both engines read
     // "update ... from"; a subquery per row was planned as a scan of the
     // pairs for every row on PostgreSQL).
