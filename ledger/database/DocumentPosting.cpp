@@ -949,7 +949,6 @@ void postDocumentsInTran(Connection& con, const documents::DocumentKind& kind, c
         if (pending.isEmpty())
             return;
         // Each template's source is read once for its documents.
-        QHash<Key, pv::db::ResultSet> rowsOf; // by template and document
         QHash<int, CachedTemplate> templates;
         QHash<int, QHash<int, QList<int>>> toRead; // template -> space -> documents
         for (const Pending& p : pending) {
