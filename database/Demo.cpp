@@ -132,7 +132,8 @@ void loadDemoCompany(Connection& con, const QString& adminPassword)
 {
     if (adminPassword.isEmpty())
         throw DbError(QStringLiteral("The administrator needs a password"));
-    if (con.scalar(QStringLiteral("select count(*) from _Firma")).toLongLong() > 0)
+    // The schema's own firms (negative ids: the state budget) are no company.
+    if (con.scalar(QStringLiteral("select count(*) from _Firma where IdFirma > 0")).toLongLong() > 0)
         throw DbError(QStringLiteral("The database already holds a company"));
     const QString hash = pv::system::hashPassword(adminPassword);
     pv::db::TransactionScope tran(con);

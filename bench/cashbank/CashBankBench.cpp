@@ -11,7 +11,11 @@
 //     transaction (each row claimed, its document written, checked,
 //     posted, the row marked);
 //   - raw documents: the same 10,000 documents' rows (head, bank row,
-//     document link) written and the rows marked, in one transaction.
+//     document link) written and the rows marked, in one transaction;
+//   - raw documents and notes: the same, with each document's accounting
+//     note (its _C_Doc row, the note, its extension row and its line).
+// The collections and payments post by templates of the demo's shape
+// (5121 = 4111, 401 = 5121, exchange differences when there are any).
 // The statement's earlier rows (and documents) are removed outside the
 // timing. PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
@@ -28,6 +32,7 @@
 #include "cashbank/database/StatementImport.h"
 #include "database/DatabaseSide.h"
 #include "database/Schema.h"
+#include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/TransactionScope.h"
@@ -122,6 +127,38 @@ void fill(Target& t)
                                "IsAnulat, IsConfirmat) values (:s, :a, :d, :d, 1, 0, 0)"),
                 params({{QStringLiteral("s"), Statement}, {QStringLiteral("a"), Account},
                         {QStringLiteral("d"), QDateTime(QDate(2026, 1, 1), QTime())}}));
+    // The chart, the open year of the statement and the two kinds' templates.
+    int id = 0;
+    for (const char* a : {"5121", "4111", "401", "665", "765"})
+        con.execute(QStringLiteral("insert into _C_Account (IdAccount, IdAccountSystem, Name, Symbol) values (:i, 0, :s, :s)"),
+                    params({{QStringLiteral("i"), 9100 + ++id}, {QStringLiteral("s"), QString::fromLatin1(a)}}));
+    con.execute(QStringLiteral("insert into _C_Period (IdPeriod, Name, Year, State, FirstDay) values (9026, '2026', 2026, 1, :f)"),
+                params({{QStringLiteral("f"), QDateTime(QDate(2026, 1, 1), QTime())}}));
+    for (int m = 1; m <= 12; ++m)
+        con.execute(QStringLiteral("insert into _C_AccountPeriod (IdAccountPeriod, IdPeriod, Name, Month, State, StartDate, "
+                                   "EndDate) values (:Id, 9026, :Name, :M, 1, :S, :E)"),
+                    params({{QStringLiteral("Id"), 902600 + m}, {QStringLiteral("Name"), QStringLiteral("Luna %1").arg(m)},
+                            {QStringLiteral("M"), m}, {QStringLiteral("S"), QDateTime(QDate(2026, m, 1), QTime())},
+                            {QStringLiteral("E"), QDateTime(QDate(2026, m, 1).addMonths(1).addDays(-1), QTime())}}));
+    const int noteType = ledger::DemoInvoiceNoteType(con);
+    const QString view = QStringLiteral("_vw_C_Contare_DF_PlataIncasare");
+    const QString x = QStringLiteral("'Diferente de curs'");
+    ledger::WriteDemoTemplate(con, -250, QStringLiteral("Incasare banca"), noteType,
+                              {{QString(), QStringLiteral("'5121'"), QStringLiteral("'4111'"), QStringLiteral("ValoareFaraDif"),
+                                QStringLiteral("'Incasare'")},
+                               {QStringLiteral("DifPozitiva <> 0"), QStringLiteral("'5121'"), QStringLiteral("'765'"),
+                                QStringLiteral("DifPozitiva"), x},
+                               {QStringLiteral("DifNegativa <> 0"), QStringLiteral("'665'"), QStringLiteral("'4111'"),
+                                QStringLiteral("DifNegativa"), x}},
+                              view);
+    ledger::WriteDemoTemplate(con, 2032, QStringLiteral("Plata banca"), noteType,
+                              {{QString(), QStringLiteral("'401'"), QStringLiteral("'5121'"), QStringLiteral("ValoareFaraDif"),
+                                QStringLiteral("'Plata'")},
+                               {QStringLiteral("DifPozitiva <> 0"), QStringLiteral("'665'"), QStringLiteral("'5121'"),
+                                QStringLiteral("DifPozitiva"), x},
+                               {QStringLiteral("DifNegativa <> 0"), QStringLiteral("'401'"), QStringLiteral("'765'"),
+                                QStringLiteral("DifNegativa"), x}},
+                              view);
     tran.commit();
 }
 
@@ -179,7 +216,9 @@ void processableRows(Connection& con, int& next)
     con.execute(QStringLiteral("delete from _C_DocXDocument where IdDocumentFinanciar in (select IdDocumentFinanciar from "
                                "_DocumentFinanciar where IdPartener = :p)"),
                 params({{QStringLiteral("p"), Partner}}));
-    for (const char* table : {"_C_ContareInAsteptare"})
+    // The notes of an earlier run (the bench's only notes).
+    for (const char* table : {"_C_ContareInAsteptare", "_C_AccountingNoteDetail", "_C_AccountingNote_Ex",
+                              "_C_AccountingNote_All", "_C_Doc", "_C_Account_BalanceStale"})
         con.execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
     con.execute(QStringLiteral("delete from _DocumentFinanciar where IdPartener = :p"), params({{QStringLiteral("p"), Partner}}));
     QList<QVariantList> rows = rawRows;
@@ -213,13 +252,17 @@ void processRows(benchmark::State& state, Target* t)
                              .toInt();
         if (made != Transactions)
             state.SkipWithError("documents missing");
+        if (con.scalar(QStringLiteral("select count(*) from _C_AccountingNote_All")).toInt() != Transactions)
+            state.SkipWithError("notes missing");
         state.ResumeTiming();
     }
 }
 
 // The floor: the documents' own rows written as a bulk writer writes them
 // and the rows marked with their documents.
-void rawDocuments(benchmark::State& state, Target* t)
+// With `notes`, each document's note too: its _C_Doc row, the note, its
+// extension row and its one line, as a bulk writer writes them.
+void rawWrites(benchmark::State& state, Target* t, bool notes)
 {
     Connection& con = *t->con;
     int next = 5000000;
@@ -232,12 +275,24 @@ void rawDocuments(benchmark::State& state, Target* t)
     const QStringList banks{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBancaProprie"),
                             QStringLiteral("IdTipDocBanca")};
     const QStringList links{QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
-                            QStringLiteral("IdLocatie")};
+                            QStringLiteral("IdLocatie"), QStringLiteral("IdDoc")};
+    const QStringList docs{QStringLiteral("IdDoc"), QStringLiteral("IdTipDocumentContabil"), QStringLiteral("DocumentDate"),
+                           QStringLiteral("DocumentNumber")};
+    const QStringList noteHeads{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IdPeriod"),
+                                QStringLiteral("IdAccountPeriod"), QStringLiteral("IdAccountSystem"), QStringLiteral("Number"),
+                                QStringLiteral("Data"), QStringLiteral("DocumentNumber"), QStringLiteral("DocumentDate"),
+                                QStringLiteral("State"), QStringLiteral("IsGenerated"), QStringLiteral("IdPartener"),
+                                QStringLiteral("IdDoc"), QStringLiteral("List")};
+    const QStringList noteEx{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IsBlocked")};
+    const QStringList noteLines{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNoteDetail"),
+                                QStringLiteral("IdAccountingNote"), QStringLiteral("IdDebitAccount"),
+                                QStringLiteral("DebitValue"), QStringLiteral("IdCreditAccount"),
+                                QStringLiteral("CreditValue"), QStringLiteral("Explicatie")};
     for (auto _ : state) {
         state.PauseTiming();
         processableRows(con, next);
         const int first = next - Transactions + 1;
-        QList<QVariantList> h, b, l;
+        QList<QVariantList> h, b, l, nd, nh, ne, nl;
         for (int i = 0; i < Transactions; ++i) {
             const QVariantList& r = rawRows[i];
             const int id = ++document;
@@ -245,13 +300,28 @@ void rawDocuments(benchmark::State& state, Target* t)
             h.append({1, id, 0, QStringLiteral("REF%1").arg(i), r[3], r[3], r[14], QVariant::fromValue(Money()), r[5], 0, 1, 1,
                       in ? QStringLiteral("I") : QStringLiteral("O"), 0, Partner});
             b.append({1, id, Account, 1602});
-            l.append({id, 1, id, 1});
+            l.append({id, 1, id, 1, notes ? QVariant(id) : QVariant()});
+            if (notes) {
+                const QVariant value = r[14];
+                nd.append({id, 900, r[3], QStringLiteral("REF%1").arg(i)});
+                nh.append({1, id, 9026, 902601 + r[3].toDate().month() - 1, 0, QString::number(id), r[3],
+                           QStringLiteral("REF%1").arg(i), r[3], 0, 1, Partner, id, 1});
+                ne.append({1, id, 0});
+                nl.append({1, id, id, in ? 9101 : 9103, value, in ? 9102 : 9101, value,
+                           in ? QStringLiteral("Incasare") : QStringLiteral("Plata")});
+            }
         }
         state.ResumeTiming();
         TransactionScope tran(con);
         con.insertRows(QStringLiteral("_DocumentFinanciar"), heads, h);
         con.insertRows(QStringLiteral("_DocumentBanca"), banks, b);
         con.insertRows(QStringLiteral("_C_DocXDocument"), links, l);
+        if (notes) {
+            con.insertRows(QStringLiteral("_C_Doc"), docs, nd);
+            con.insertRows(QStringLiteral("_C_AccountingNote_All"), noteHeads, nh);
+            con.insertRows(QStringLiteral("_C_AccountingNote_Ex"), noteEx, ne);
+            con.insertRows(QStringLiteral("_C_AccountingNoteDetail"), noteLines, nl);
+        }
         con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1, IdDocumentFinanciar = IdExtrasOnline - :f + :d "
                                    "where IdAccountingNoteMaster = :s"),
                     params({{QStringLiteral("f"), first}, {QStringLiteral("d"), document - Transactions + 1},
@@ -269,7 +339,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("Mt940File10k/RawInsert", rawInsert);
     reg("Mt940File10k/ReadOnly", parseOnly);
     reg("StatementRows10k/Process", processRows);
-    reg("StatementRows10k/RawDocuments", rawDocuments);
+    reg("StatementRows10k/RawDocuments", [](benchmark::State& s, Target* t) { rawWrites(s, t, false); });
+    reg("StatementRows10k/RawDocumentsAndNotes", [](benchmark::State& s, Target* t) { rawWrites(s, t, true); });
 }
 
 } // namespace

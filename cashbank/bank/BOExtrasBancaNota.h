@@ -71,6 +71,13 @@ public:
     // over the posted rows.
     Money UpdateCardTotal();
     Money CardAmount;
+    // The pickers' date range ("Filtrare": " De la", " pana la"): a bound
+    // counts while its box is ticked; the lists read it at every opening.
+    struct PickerDates {
+        bool fromOn = false, toOn = false;
+        QDate from, to;
+    };
+    PickerDates PickerRange;
     Q_INVOKABLE void CarduriNeconfirmateSelectedChange(pv::ds::Field* Sender);
     // "Confirmare incasare borderou chitante": the receipt borders agents
     // deposited into the bank, up to the statement's end date (needs the
@@ -151,6 +158,18 @@ public:
     void SetRowSelected(bool selected);
     void SetRowKind(const QVariant& kind);
     void SetRowPartner(const QVariant& partner);
+    // What a row of a cash deposit or withdrawal, a transfer or an advance
+    // for a settlement takes: its cash desk and day ("Casa", "Data casa":
+    // IdCasa, DataCasa), the other own account, its day and rate ("Banca
+    // transfer", "Data banca", "Curs": IdContBancaTransfer, DataCasa, Curs),
+    // the settlement ("Decont": IdDecont). Another column is refused.
+    void SetRowCompletion(const QString& column, const QVariant& value);
+    // The choices of those panels: the active cash desks, the own accounts
+    // other than the statement's, and the settlements (kind -120018) not
+    // finalised of the person of the row's partner. (id, text) each.
+    QList<QPair<QVariant, QString>> CashDesks();
+    QList<QPair<QVariant, QString>> TransferAccounts();
+    QList<QPair<QVariant, QString>> RowSettlements();
     void ReopenRowAllocations();
     // ValoareDisponibila := the row's amount less its allocations.
     void RecalculateRowAvailable();

@@ -101,6 +101,20 @@ void TFBOExtrasBancaNota::confirmTicked(ds::DataSet* list, const std::function<v
     AddPendingNotes();
 }
 
+namespace {
+
+// A picker's list reads from the range's start when " De la" is ticked
+// (else from the first day), up to its end when " pana la" is ticked (else
+// up to `lastDay`), as year-month-day texts.
+void setPickerDates(TQivClientDataSet* list, const TFBOExtrasBancaNota::PickerDates& range, const QDate& lastDay)
+{
+    const QString format = QStringLiteral("yyyyMMdd");
+    setParam(list, "DataInceput", range.fromOn && range.from.isValid() ? QVariant(range.from.toString(format)) : QVariant());
+    setParam(list, "Data", (range.toOn && range.to.isValid() ? range.to : lastDay).toString(format));
+}
+
+} // namespace
+
 void TFBOExtrasBancaNota::ConfirmBankPayments()
 {
     requireAccountAndStart();
@@ -108,8 +122,7 @@ void TFBOExtrasBancaNota::ConfirmBankPayments()
     TQivClientDataSet* list = PlatiNeconfirmate();
     list->close();
     setParam(list, "IdContBanca", F(m, "IdContBanca")->value());
-    setParam(list, "Data", F(m, "Data")->asDateTime().date().toString(QStringLiteral("yyyyMMdd")));
-    setParam(list, "DataInceput", QVariant());
+    setPickerDates(list, PickerRange, F(m, "Data")->asDateTime().date());
     list->open();
 }
 
@@ -175,8 +188,7 @@ void TFBOExtrasBancaNota::ConfirmCardCollections()
     TQivClientDataSet* list = CarduriNeconfirmate();
     list->close();
     setParam(list, "IdContBanca", F(Master(), "IdContBanca")->value());
-    setParam(list, "Data", GetServerDate().toString(QStringLiteral("yyyyMMdd")));
-    setParam(list, "DataInceput", QVariant());
+    setPickerDates(list, PickerRange, GetServerDate());
     list->open();
     CardAmount = Money();
 }

@@ -8,6 +8,7 @@
 #include "cashbank/CashBankRows.h"
 #include "cashbank/database/StatementImport.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -100,6 +101,68 @@ void TFBOExtrasBancaNota::SetRowPartner(const QVariant& partner)
         > 0)
         RaiseError(QStringLiteral("Stergeti intai facturile alocate randului!"));
     writeRow(QStringLiteral("IdPartener = :v"), partner);
+}
+
+void TFBOExtrasBancaNota::SetRowCompletion(const QString& column, const QVariant& value)
+{
+    static const QStringList Columns{QStringLiteral("IdCasa"), QStringLiteral("DataCasa"),
+                                     QStringLiteral("IdContBancaTransfer"), QStringLiteral("Curs"),
+                                     QStringLiteral("IdDecont")};
+    // The column is one of the names above, never the caller's text.
+    const int at = Columns.indexOf(column);
+    if (at < 0)
+        RaiseError(QStringLiteral("Coloana %1 nu se completeaza pe randul extrasului!").arg(column));
+    ds::DataSet* rows = FisierBanca();
+    if (!hasRow(rows) || SameValue(rows->fieldByName(Columns[at])->value(), value))
+        return;
+    writeRow(Columns[at] + QStringLiteral(" = :v"), value);
+}
+
+namespace {
+
+QList<QPair<QVariant, QString>> choices(const QString& sql, const db::Params& p = db::Params())
+{
+    QList<QPair<QVariant, QString>> out;
+    for (const auto& r : RequireProgramConnection().select(sql, p).rows)
+        out.append({r[0], r[1].toString()});
+    return out;
+}
+
+} // namespace
+
+QList<QPair<QVariant, QString>> TFBOExtrasBancaNota::CashDesks()
+{
+    return choices(QStringLiteral("select C.IdCasa, C.Denumire || ' - ' || coalesce(V.Nume, '') from _Casa C "
+                                  "left join _Valuta V on V.IdValuta = C.IdValuta where C.IsActiv = 1 order by 2, 1"));
+}
+
+QList<QPair<QVariant, QString>> TFBOExtrasBancaNota::TransferAccounts()
+{
+    ds::DataSet* accounts = Component<ds::DataSet>(QStringLiteral("ContBancaProprie"));
+    QList<QPair<QVariant, QString>> out;
+    if (!accounts)
+        return out;
+    if (!accounts->isActive())
+        accounts->open();
+    const QVariant own = hasRow(Master()) ? F(Master(), "IdContBanca")->value() : QVariant();
+    for (int r = 0; r < accounts->recordCount(); ++r) {
+        const QVariant id = accounts->value(r, accounts->fieldByName(QStringLiteral("IdContBanca")));
+        if (!SameValue(id, own))
+            out.append({id, accounts->value(r, accounts->fieldByName(QStringLiteral("Banca"))).toString()});
+    }
+    return out;
+}
+
+QList<QPair<QVariant, QString>> TFBOExtrasBancaNota::RowSettlements()
+{
+    ds::DataSet* rows = FisierBanca();
+    if (!hasRow(rows) || F(rows, "IdPartener")->isNull())
+        return {};
+    return choices(QStringLiteral("select M.IdDocumentFinanciarMaster, coalesce(M.Descriere, '') from _DocumentFinanciarMaster M "
+                                  "inner join _Firma F on F.IdPersoana = M.IdPersoana "
+                                  "where F.IdFirma = :p and M.IdTipDocument = -120018 and coalesce(M.IsFinalizat, 0) = 0 "
+                                  "order by M.IdDocumentFinanciarMaster"),
+                   db::params({{QStringLiteral("p"), F(rows, "IdPartener")->value()}}));
 }
 
 void TFBOExtrasBancaNota::ReopenRowAllocations()
@@ -291,6 +354,27 @@ bool TFBOExtrasBancaNota::ValidateFileRows()
             }
             if (kind == -10006 && (!cash.isValid() || cash < day)) {
                 message = QStringLiteral("Data casei trebuie sa fie mai mare sau egala cu data extrasului!");
+                error = true;
+            }
+        }
+        if (kind == KindTransferOwnAccounts) {
+            // An empty date counts as the earliest day.
+            const QDate bank = F(rows, "DataCasa")->isNull() ? QDate() : dayOfRow(rows, "DataCasa");
+            const QDate day = dayOfRow(rows, "Data");
+            if (F(rows, "IdContBancaTransfer")->isNull()) {
+                message = QStringLiteral("Nu aveti completata banca!");
+                error = true;
+            }
+            if (!bank.isValid()) {
+                message = QStringLiteral("Nu aveti completata data banca!");
+                error = true;
+            }
+            if (F(rows, "Debit")->asMoney() > Money() && (!bank.isValid() || bank < day)) {
+                message = QStringLiteral("Data intrarii in banca tb sa fie mai mare sau egala cu data extrasului!");
+                error = true;
+            }
+            if (!(F(rows, "Debit")->asMoney() > Money()) && bank.isValid() && bank > day) {
+                message = QStringLiteral("Data iesirii din banca tb sa fie mai mica sau egala cu data extrasului!");
                 error = true;
             }
         }

@@ -3,6 +3,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <optional>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "payments/documents/FIntroducere.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
 
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
@@ -178,6 +182,72 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     cards->addWidget(cardGrid);
     layout->insertWidget(5, m_cardPanel);
     m_cardPanel->setVisible(false);
+    // The cash desk of a deposit or withdrawal row, the other own account
+    // of a transfer row, the settlement of an advance row.
+    auto panel = [&](const char* name, int at) {
+        auto* w = new QWidget(this);
+        w->setObjectName(QLatin1String(name));
+        auto* row = new QHBoxLayout(w);
+        row->setContentsMargins(0, 0, 0, 0);
+        layout->insertWidget(at, w);
+        w->setVisible(false);
+        return std::pair{w, row};
+    };
+    auto combo = [&](QWidget* owner, QHBoxLayout* row, const QString& caption, const char* name) {
+        row->addWidget(new QLabel(caption, owner));
+        auto* c = new QComboBox(owner);
+        c->setObjectName(QLatin1String(name));
+        row->addWidget(c, 1);
+        return c;
+    };
+    auto date = [&](QWidget* owner, QHBoxLayout* row, const QString& caption, const char* name) {
+        row->addWidget(new QLabel(caption, owner));
+        auto* d = new QDateEdit(owner);
+        d->setObjectName(QLatin1String(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        // The earliest day stands for no date.
+        d->setMinimumDate(QDate(1900, 1, 1));
+        d->setSpecialValueText(QStringLiteral(" "));
+        row->addWidget(d);
+        return d;
+    };
+    auto [cash, cashRow] = panel("pnlCasa", 6);
+    m_cashPanel = cash;
+    m_desk = combo(cash, cashRow, QStringLiteral("Casa"), "cbCasa");
+    m_cashDay = date(cash, cashRow, QStringLiteral("Data casa"), "edDataCasa");
+    auto [bank, bankRow] = panel("pnlBanca", 7);
+    m_bankPanel = bank;
+    m_transferAccount = combo(bank, bankRow, QStringLiteral("Banca transfer"), "cbBancaTransfer");
+    m_bankDay = date(bank, bankRow, QStringLiteral("Data banca"), "edDataBanca");
+    bankRow->addWidget(new QLabel(QStringLiteral("Curs"), bank));
+    m_rate = new QLineEdit(bank);
+    m_rate->setObjectName(QStringLiteral("edCurs"));
+    bankRow->addWidget(m_rate);
+    auto [settlement, settlementRow] = panel("pnlDecont", 8);
+    m_settlementPanel = settlement;
+    m_settlement = combo(settlement, settlementRow, QStringLiteral("Decont"), "cbDecont");
+    auto complete = [this](const char* column, const QVariant& value) {
+        if (!m_syncing && m_statement)
+            guarded([&] { m_statement->SetRowCompletion(QLatin1String(column), value); });
+        SyncRowPanel();
+    };
+    auto dayOf = [](QDateEdit* d) {
+        return d->date() <= d->minimumDate() ? QVariant() : QVariant(QDateTime(d->date(), QTime()));
+    };
+    connect(m_desk, qOverload<int>(&QComboBox::activated), this,
+            [this, complete](int i) { complete("IdCasa", m_desk->itemData(i)); });
+    connect(m_transferAccount, qOverload<int>(&QComboBox::activated), this,
+            [this, complete](int i) { complete("IdContBancaTransfer", m_transferAccount->itemData(i)); });
+    connect(m_settlement, qOverload<int>(&QComboBox::activated), this,
+            [this, complete](int i) { complete("IdDecont", m_settlement->itemData(i)); });
+    connect(m_cashDay, &QDateEdit::dateChanged, this, [this, complete, dayOf] { complete("DataCasa", dayOf(m_cashDay)); });
+    connect(m_bankDay, &QDateEdit::dateChanged, this, [this, complete, dayOf] { complete("DataCasa", dayOf(m_bankDay)); });
+    connect(m_rate, &QLineEdit::editingFinished, this, [this, complete] {
+        const QString text = m_rate->text().trimmed();
+        const std::optional<Money> rate = Money::parse(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+        complete("Curs", text.isEmpty() || !rate ? QVariant() : QVariant::fromValue(*rate));
+    });
     connect(pickCards, &QPushButton::clicked, this, [this] { guarded([this] { chooseCards(); }); });
     connect(dropCards, &QPushButton::clicked, this, [this] {
         guarded([this] {
@@ -279,6 +349,30 @@ void TFFExtrasConfirmareFisier::SyncRowPanel()
     m_cardPanel->setVisible(kind == cashbank::KindCardCollections);
     m_paymentPanel->setVisible(kind == cashbank::KindBankPayment);
     m_payment->setText(has ? cashbank::F(rows, "DocumentFinanciar")->asString() : QString());
+    const bool cashKind = kind == cashbank::KindCashDepositCollected || kind == -10006;
+    m_cashPanel->setVisible(cashKind);
+    m_bankPanel->setVisible(kind == cashbank::KindTransferOwnAccounts);
+    m_settlementPanel->setVisible(kind == cashbank::KindSettlementAdvance);
+    auto fill = [](QComboBox* box, const QList<QPair<QVariant, QString>>& items, const QVariant& current) {
+        box->clear();
+        for (const auto& [id, name] : items)
+            box->addItem(name, id);
+        box->setCurrentIndex(current.isNull() ? -1 : box->findData(current));
+    };
+    auto showDay = [](QDateEdit* d, const QVariant& v) {
+        d->setDate(v.isNull() ? d->minimumDate() : v.toDateTime().date());
+    };
+    if (cashKind) {
+        fill(m_desk, m_statement->CashDesks(), cashbank::F(rows, "IdCasa")->value());
+        showDay(m_cashDay, cashbank::F(rows, "DataCasa")->value());
+    }
+    if (kind == cashbank::KindTransferOwnAccounts) {
+        fill(m_transferAccount, m_statement->TransferAccounts(), cashbank::F(rows, "IdContBancaTransfer")->value());
+        showDay(m_bankDay, cashbank::F(rows, "DataCasa")->value());
+        m_rate->setText(cashbank::F(rows, "Curs")->isNull() ? QString() : cashbank::F(rows, "Curs")->asMoney().toString(4));
+    }
+    if (kind == cashbank::KindSettlementAdvance)
+        fill(m_settlement, m_statement->RowSettlements(), cashbank::F(rows, "IdDecont")->value());
     m_syncing = false;
     m_statement->ReopenRowAllocations();
     m_statement->ReopenRowCards();

@@ -14,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+class QDateEdit;
+
 namespace pv {
 
 namespace wdg {
@@ -80,6 +82,10 @@ private:
     TFFExtrasConfirmare* m_paymentPicker = nullptr;
     QWidget* m_paymentPanel = nullptr;
     QLabel* m_payment = nullptr;
+    QWidget *m_cashPanel = nullptr, *m_bankPanel = nullptr, *m_settlementPanel = nullptr;
+    QComboBox *m_desk = nullptr, *m_transferAccount = nullptr, *m_settlement = nullptr;
+    QDateEdit *m_cashDay = nullptr, *m_bankDay = nullptr;
+    QLineEdit* m_rate = nullptr;
     wdg::DBGrid* m_allocations = nullptr;
     wdg::DataSource* m_allocationSource = nullptr;
     wdg::DataSource* m_cardSource = nullptr;

@@ -140,7 +140,7 @@ TFFExtrasConfirmare* TFFExtrasBanca::PaymentPicker()
 {
     TFBOExtrasBancaNota* bo = Statement();
     if (!m_paymentPicker && bo) {
-        m_paymentPicker = MakePaymentPicker(this, bo->PlatiNeconfirmate());
+        m_paymentPicker = MakePaymentPicker(this, bo->PlatiNeconfirmate(), bo);
         m_paymentPicker->OnChoose = [bo] { bo->ConfirmSelectedPayments(); };
         m_paymentPicker->OnSelectAll = [bo](bool on) { bo->SelectAllPayments(on); };
         m_paymentPicker->OnReread = [bo] { bo->ConfirmBankPayments(); };

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,29 @@ TFFExtrasConfirmare::TFFExtrasConfirmare(const Setup& setup, QWidget* parent)
             });
         });
     }
+    if (setup.dates) {
+        // Each date counts while its box is ticked.
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QStringLiteral("Filtrare"), this));
+        auto bound = [&](const QString& caption, const char* box, const char* edit, QCheckBox*& on, QDateEdit*& date) {
+            on = new QCheckBox(caption, this);
+            on->setObjectName(QLatin1String(box));
+            date = new QDateEdit(QDate::currentDate(), this);
+            date->setObjectName(QLatin1String(edit));
+            date->setCalendarPopup(true);
+            date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            date->setEnabled(false);
+            row->addWidget(on);
+            row->addWidget(date);
+            connect(on, &QCheckBox::toggled, date, &QWidget::setEnabled);
+            connect(on, &QCheckBox::toggled, this, &TFFExtrasConfirmare::datesChanged);
+            connect(date, &QDateEdit::dateChanged, this, &TFFExtrasConfirmare::datesChanged);
+        };
+        bound(QStringLiteral(" De la"), "chkDeLa", "edDeLa", m_fromOn, m_from);
+        bound(QStringLiteral(" pana la"), "chkPanaLa", "edPanaLa", m_toOn, m_to);
+        row->addStretch();
+        layout->addLayout(row);
+    }
     m_grid = new wdg::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid);
@@ -143,6 +167,14 @@ void TFFExtrasConfirmare::ShowTotal()
         guarded([&] { m_total->setText(QStringLiteral("Total selectat: ") + Total()); });
 }
 
+void TFFExtrasConfirmare::datesChanged()
+{
+    guarded([&] {
+        if (OnDates && m_fromOn)
+            OnDates(m_fromOn->isChecked(), m_from->date(), m_toOn->isChecked(), m_to->date());
+    });
+}
+
 void TFFExtrasConfirmare::btnAlegeClick()
 {
     // The pending edit of the list is part of the choice.
@@ -173,12 +205,29 @@ void TFFExtrasConfirmare::showEvent(QShowEvent* e)
     ShowTotal();
 }
 
-TFFExtrasConfirmare* MakePaymentPicker(QWidget* parent, ds::DataSet* list)
+namespace {
+
+// The picker's "Filtrare" dates are the statement's range.
+void bindDates(TFFExtrasConfirmare* picker, TFBOExtrasBancaNota* statement)
+{
+    picker->OnDates = [owner = QPointer<TFBOExtrasBancaNota>(statement)](bool fromOn, const QDate& from, bool toOn,
+                                                                         const QDate& to) {
+        if (owner)
+            owner->PickerRange = {fromOn, toOn, from, to};
+    };
+}
+
+} // namespace
+
+TFFExtrasConfirmare* MakePaymentPicker(QWidget* parent, ds::DataSet* list, TFBOExtrasBancaNota* statement)
 {
     auto* source = new wdg::DataSource(parent);
     source->setDataSet(list);
-    auto* picker = new TFFExtrasConfirmare(
-        {QStringLiteral("FFExtrasConfirmarePlati"), QStringLiteral("Confirmare plati banca"), true, false, true}, parent);
+    auto* picker = new TFFExtrasConfirmare({QStringLiteral("FFExtrasConfirmarePlati"), QStringLiteral("Confirmare plati banca"),
+                                            true, false, true, false, statement != nullptr},
+                                           parent);
+    if (statement)
+        bindDates(picker, statement);
     picker->Bind(source, {{"Selected", "Selectat", 60, true},
                           {"Data", "Data", 80, false},
                           {"Numar", "Numar", 80, false},
@@ -194,7 +243,9 @@ TFFExtrasConfirmare* MakeCardPicker(QWidget* parent, TFBOExtrasBancaNota* statem
     auto* source = new wdg::DataSource(parent);
     source->setDataSet(statement->CarduriNeconfirmate());
     auto* picker = new TFFExtrasConfirmare(
-        {QStringLiteral("FFExtrasConfirmareCard"), QStringLiteral("Alegere incasari card"), true, false, false, true}, parent);
+        {QStringLiteral("FFExtrasConfirmareCard"), QStringLiteral("Alegere incasari card"), true, false, false, true, true},
+        parent);
+    bindDates(picker, statement);
     // The tick first: the value columns are hidden outside amount mode.
     picker->Bind(source, {{"Selected", "Selectat", 60, true},
                           {"Data", "Data", 80, false},

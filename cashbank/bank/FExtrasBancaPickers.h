@@ -6,11 +6,14 @@
 // ("Alegere facturi") a "Filtrare client" box and an editable "Valoare
 // incasare", and stays open. Created on first use and kept; closing hides.
 
+#include <QDate>
 #include <QDialog>
 #include <functional>
 
 class QCheckBox;
 class QLineEdit;
+
+class QDateEdit;
 
 namespace pv {
 
@@ -31,6 +34,7 @@ public:
         bool clientFilter = false; // "Filtrare client"
         bool closeAfterChoose = false;
         bool amount = false;       // "Suma alocare" and the ticked total
+        bool dates = false;        // "Filtrare": " De la", " pana la"
     };
     TFFExtrasConfirmare(const Setup& setup, QWidget* parent = nullptr);
 
@@ -41,6 +45,9 @@ public:
     // "Suma alocare" typed; the total shown after every change of the list.
     std::function<void(const QString&)> OnAmount;
     std::function<QString()> Total;
+    // The date range changed (ticks and dates); "Reciteste date" reads the
+    // list with it.
+    std::function<void(bool fromOn, const QDate& from, bool toOn, const QDate& to)> OnDates;
     void ShowTotal();
 
     // The list and its columns: (field, title, width, editable); the field
@@ -53,6 +60,9 @@ public:
 
     void btnAlegeClick();
 
+private slots:
+    void datesChanged();
+
 protected:
     void showEvent(QShowEvent* e) override;
 
@@ -63,6 +73,8 @@ private:
     QWidget* m_amountPanel = nullptr;
     QLineEdit* m_amount = nullptr;
     class QLabel* m_total = nullptr;
+    QCheckBox *m_fromOn = nullptr, *m_toOn = nullptr;
+    QDateEdit *m_from = nullptr, *m_to = nullptr;
     bool m_closeAfterChoose = false;
 };
 
@@ -70,7 +82,8 @@ class TFBOExtrasBancaNota;
 
 // A payment picker ("Confirmare plati banca") over `list`, owned by
 // `parent`: "Selecteaza tot", and "Alege (F12)" (the caller's) closes it.
-TFFExtrasConfirmare* MakePaymentPicker(QWidget* parent, pv::ds::DataSet* list);
+// With `statement`, its "Filtrare" dates go to the statement's range.
+TFFExtrasConfirmare* MakePaymentPicker(QWidget* parent, pv::ds::DataSet* list, TFBOExtrasBancaNota* statement = nullptr);
 
 // The card picker ("Alegere incasari card") over the statement's card
 // list, owned by `parent`; its "Alege (F12)" is the caller's. Prepared for

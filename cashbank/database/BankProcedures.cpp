@@ -369,12 +369,13 @@ void prelucreazaFisier(ProcCall& call)
                 made.insert(mine[i].id, ids[i]);
         }
     }
-    QList<std::pair<QString, db::Params>> marks;
+    // Each row names its document.
+    QList<QPair<qint64, QVariant>> marks;
     marks.reserve(all.size());
-    const QString mark = QStringLiteral("update _ExtrasOnline set IdDocumentFinanciar = :Doc where IdExtrasOnline = :Id");
     for (const StatementRow& r : all)
-        marks.append({mark, db::params({{QStringLiteral("Doc"), made.value(r.id)}, {QStringLiteral("Id"), r.id}})});
-    con.executePreparedBatch(marks);
+        marks.append({r.id, made.value(r.id)});
+    setColumnByKey(con, QStringLiteral("_ExtrasOnline"), QStringLiteral("IdExtrasOnline"),
+                   QStringLiteral("IdDocumentFinanciar"), marks);
 }
 
 // The demo statement's file: one day of the demo's own account, a

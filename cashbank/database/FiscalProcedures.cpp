@@ -155,25 +155,6 @@ void primaryRow(Connection& con, const char* column, qint64 id)
                                  {column, id}, {"IdLocatie", 1}});
 }
 
-// The state budget, the supplier of every debt document, with its treasury
-// work points. It is master data of the company, not of the schema (an
-// empty company holds no firm); it is marked neither supplier nor client,
-// so that the lists and demos that take "the first supplier" keep taking
-// a real one: the payments find it by its id.
-void stateBudgetFirm(Connection& con)
-{
-    using payments::FirmaBugetStat;
-    if (con.scalar(QStringLiteral("select count(*) from _Firma where IdFirma = %1").arg(FirmaBugetStat)).toInt() > 0)
-        return;
-    pv::database::insertDemoRow(con, "_Firma", {{"IdFirma", FirmaBugetStat}, {"Nume", QStringLiteral("Bugetul de stat")}, {"IsActiv", 1},
-                                                {"IsFurnizor", 0}});
-    pv::database::insertDemoRow(con, "_Furnizor", {{"IdFirma", FirmaBugetStat}});
-    for (const auto& [id, name] : {std::pair{-100001, "Trezorerie - buget de stat"},
-                                   std::pair{-100002, "Trezorerie - bugetul asigurarilor sociale"}})
-        pv::database::insertDemoRow(con, "_PunctLucru",
-                                    {{"IdPunctLucru", id}, {"IdFirma", FirmaBugetStat}, {"Nume", QString::fromLatin1(name)}, {"IsActiv", 1}});
-}
-
 // The VAT of 1,500.00 lei owed for February, due in fifteen days, of which
 // 1,000.00 lei were paid from the bank.
 void stateBudgetDebt(Connection& con, const QVariant& lei)
@@ -283,7 +264,6 @@ void LoadFiscalDemo(Connection& con)
     if (lei.isNull())
         return;
     fiscaldb::writeTemplates(con);
-    fiscaldb::stateBudgetFirm(con);
     fiscaldb::stateBudgetDebt(con, lei);
     fiscaldb::settlementReceipts(con, lei);
 }

@@ -28,6 +28,7 @@ struct Mt940File;
 inline constexpr int KindCashDepositCollected = -220000; // "colectare RTC"
 inline constexpr int KindCardCollections = -1000130;     // card settlements
 inline constexpr int KindSettlementAdvance = -110110;    // "DECONT"
+inline constexpr int KindTransferOwnAccounts = -120017;  // between own accounts
 inline constexpr int KindBankCollection = -250;
 inline constexpr int KindBankPayment = 2032;
 // The longest texts a row keeps (longer ones are refused, not cut).

@@ -8,8 +8,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 
 #include "cashbank/database/StatementImport.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "payments/database/PaymentKinds.h"
 #include "platform/db/Connection.h"
@@ -100,10 +104,9 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
         accountCurrency.insert(r[0].toLongLong(), r[1]);
 
     const qint64 firstId = ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), int(rows.size()));
-    const qint64 firstLink = ledger::NextCounterIds(con, QStringLiteral("_C_DocXDocument"), int(rows.size()));
     const QVariant now = con.serverTime();
     const QString sens(QLatin1Char(kind->sens));
-    QList<QVariantList> heads, banks, links, lines, moments;
+    QList<QVariantList> heads, banks, lines, moments;
     QList<qint64> allocated;
     QHash<qint64, qint64> partnerDocument;
     for (int i = 0; i < rows.size(); ++i) {
@@ -132,7 +135,6 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
                       kind->idTipTran, 0, currency, 1, day, 1, 1, sens, total == amount ? 1 : 0, partner, workPoint, 0, currency,
                       1, QVariant::fromValue(amount), row.columns.value(QStringLiteral("Comentariu"))});
         banks.append({1, id, QVariant(), row.columns.value(QStringLiteral("IdContBanca")), payments::TipDocBancaOrdinPlata});
-        links.append({firstLink + i, 1, id, 1});
         for (const Allocation& x : allocations.value(row.id)) {
             lines.append({1, id, x.invoice, QVariant::fromValue(x.value), QVariant()});
             moments.append({1, id, x.invoice, day});
@@ -158,10 +160,6 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
                    {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBanca"),
                     QStringLiteral("IdContBancaProprie"), QStringLiteral("IdTipDocBanca")},
                    banks);
-    con.insertRows(QStringLiteral("_C_DocXDocument"),
-                   {QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
-                    QStringLiteral("IdLocatie")},
-                   links);
     if (!lines.isEmpty()) {
         con.insertRows(QString::fromLatin1(side.allocationTable),
                        {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
@@ -179,11 +177,40 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
     for (auto it = partnerDocument.constBegin(); it != partnerDocument.constEnd(); ++it)
         runProcedure(con, QStringLiteral("_SaveCreditDocumentIesire"), it.value(),
                      {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QString::fromLatin1(side.balanceTip)}});
+    // The documents are posted together, as each one's own posting would.
+    QList<ledger::DocumentToPost> posted;
+    posted.reserve(ids.size());
     for (int i = 0; i < ids.size(); ++i)
-        runProcedure(con, QStringLiteral("_C_ContareDocInTran"), ids[i],
-                     {{QStringLiteral("@Tip"), QStringLiteral("DF")},
-                      {QStringLiteral("@External"), 0},
-                      {QStringLiteral("@Flag"), allocations.value(rows[i].id).isEmpty() ? 100 : 101}});
+        posted.append({1, int(ids[i]), allocations.value(rows[i].id).isEmpty() ? 100 : 101});
+    // The posting links each document it posts to its notes; one that it
+    // did not post (its kind has no template) is linked to none yet, as a
+    // document saved by its screen is.
+    ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
+    QSet<qint64> linked;
+    constexpr int Chunk = 500;
+    for (int from = 0; from < ids.size(); from += Chunk) {
+        QStringList some;
+        for (int i = from; i < std::min<int>(from + Chunk, int(ids.size())); ++i)
+            some << QString::number(ids[i]);
+        for (const auto& r : con.select(QStringLiteral("select IdDocumentFinanciar from _C_DocXDocument where IdSpatiu = 1 "
+                                                       "and IdDocumentFinanciar in (%1)")
+                                            .arg(some.join(QLatin1Char(','))))
+                                 .rows)
+            linked.insert(r[0].toLongLong());
+    }
+    QList<QVariantList> links;
+    for (const qint64 id : ids)
+        if (!linked.contains(id))
+            links.append({QVariant(), 1, id, 1});
+    if (!links.isEmpty()) {
+        qint64 next = ledger::NextCounterIds(con, QStringLiteral("_C_DocXDocument"), int(links.size()));
+        for (QVariantList& l : links)
+            l[0] = next++;
+        con.insertRows(QStringLiteral("_C_DocXDocument"),
+                       {QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
+                        QStringLiteral("IdLocatie")},
+                       links);
+    }
     return ids;
 }
 

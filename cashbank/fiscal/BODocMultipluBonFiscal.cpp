@@ -1,9 +1,13 @@
 #include "cashbank/fiscal/BODocMultipluBonFiscal.h"
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <memory>
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/database/CashIds.h"
 #include "cashbank/fiscal/ReceiptLines.h"
+#include "cashbank/multiple/BODocMultiplu.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryLookups.h"
@@ -12,7 +16,10 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/forms/FLookupForm.h"
+#include "framework/forms/FormHostServices.h"
+#include "masterdata/partners/FPartener.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/db/Connection.h"
 
@@ -199,6 +206,20 @@ void TFBODocMultipluBonFiscal::PickSupplier(const QString& Typed)
                                                   {MakeLookupFilter(QStringLiteral("Furnizor"), QStringLiteral("Furnizor")),
                                                    MakeLookupFilter(QStringLiteral("Cod fiscal"), QStringLiteral("CodFiscal"))},
                                                   QStringLiteral("Furnizor"), suppliers);
+    if (!m_supplierPicker->findChild<QPushButton*>(QStringLiteral("btnCreazaNou")) && m_supplierPicker->TopPanel) {
+        auto* create = new QPushButton(QStringLiteral("Creaza nou"), m_supplierPicker->TopPanel);
+        create->setObjectName(QStringLiteral("btnCreazaNou"));
+        create->setAutoDefault(false);
+        if (auto* grid = qobject_cast<QGridLayout*>(m_supplierPicker->TopPanel->layout()))
+            grid->addWidget(create, 0, grid->columnCount());
+        QObject::connect(create, &QPushButton::clicked, this, [this] {
+            try {
+                CreateSupplier();
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        });
+    }
     if (!Typed.isEmpty() && m_supplierPicker->edFiltrare1)
         m_supplierPicker->edFiltrare1->setText(Typed);
     const bool picked = RunModal(*m_supplierPicker) == QDialog::Accepted && hasRow(suppliers);
@@ -208,6 +229,32 @@ void TFBODocMultipluBonFiscal::PickSupplier(const QString& Typed)
         return;
     EditIfBrowse(*Master());
     F(Master(), "IdPartener")->setValue(firm);
+}
+
+void TFBODocMultipluBonFiscal::CreateSupplier()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m))
+        return;
+    // The card is freed whatever happens.
+    std::unique_ptr<TFFPartener> card(
+        CreateByClassName<TFFPartener>(QStringLiteral("TFFPartener"), nullptr, QString()));
+    card->Construct();
+    card->SupplierMode = true;
+    const QVariant current = F(m, "IdPartener")->value();
+    const QVariantList shown = current.isNull() || current.toInt() == 0 ? card->AddPartner() : card->EditPartner({current});
+    const bool taken = card->result() == QDialog::Accepted && !shown.isEmpty() && !shown.first().isNull();
+    if (m_supplierPicker)
+        m_supplierPicker->CloseWith(QDialog::Rejected);
+    if (ds::DataSet* suppliers = SharedList("Furnizor")) {
+        suppliers->close();
+        suppliers->open();
+        suppliers->setFiltered(false);
+    }
+    if (!taken)
+        return;
+    EditIfBrowse(*m);
+    F(m, "IdPartener")->setValue(shown.first());
 }
 
 void TFBODocMultipluBonFiscal::PickArticle()
@@ -235,6 +282,9 @@ void TFBODocMultipluBonFiscal::BOManager__BeforeUpdatesBon()
     BOManager__BeforeUpdates();
     ds::DataSet* m = Master();
     PostIfEditing(*m);
+    // The multiple documents' cost-centre question, kept by the receipts
+    // (they take no split of their own: every receipt is asked about).
+    AskForMissingCostCentres(m, [](int) { return false; });
     // A receipt without its printed number takes the kind's next one.
     m->disableControls();
     const int current = m->recNo();

@@ -45,6 +45,11 @@ public:
     // cell goes into the first box) and article; OK puts the pick on the row.
     void PickSupplier(const QString& Typed = QString());
     void PickArticle();
+    // "Creaza nou" of the supplier picker: the partner card, a new supplier
+    // for a row without one (the row takes it), else the row's supplier
+    // (the row takes what the card shows); the picker closes and the
+    // suppliers are read again. Nothing changes when the card is left.
+    void CreateSupplier();
 
     Q_INVOKABLE void BOManager__OnInitializeDictionaryBon();
     Q_INVOKABLE void BOManager__BeforeUpdatesBon();

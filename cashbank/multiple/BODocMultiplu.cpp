@@ -2,6 +2,7 @@
 
 #include "cashbank/CashBankRows.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
@@ -55,6 +56,48 @@ void TFBODocMultiplu::OpenEmpty()
         Master()->open();
     if (!DetailXCentruCost()->isActive())
         DetailXCentruCost()->open();
+}
+
+ds::DataSet* TFBODocMultiplu::CurrentSplit()
+{
+    if (!m_currentSplit.isActive() && DetailXCentruCost()->isActive())
+        ShowCurrentSplit();
+    return &m_currentSplit;
+}
+
+void TFBODocMultiplu::ShowCurrentSplit()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = DetailXCentruCost();
+    if (!d->isActive())
+        return;
+    // The centres valid on the document's date name its split.
+    auto* centres = Component<TQivClientDataSet>(QStringLiteral("CentruCostLocate"));
+    const QVariant date = hasRow(m) ? F(m, "Data")->value() : QVariant();
+    const QVariant day = QDateTime(date.isNull() ? GetServerDate() : date.toDateTime().date(), QTime());
+    if (!centres->isActive() || !SameValue(centres->paramByName(QStringLiteral("Data")).value, day)) {
+        centres->close();
+        setParam(centres, "Data", day);
+        centres->open();
+    }
+    const int doc = hasRow(m) ? F(m, "IdDocumentFinanciar")->asInteger() : 0;
+    if (m_currentSplit.fieldCount() == 0) {
+        // The second cursor has the split's own columns and names their
+        // centres.
+        if (m_currentSplit.isActive())
+            m_currentSplit.close();
+        for (int i = 0; i < d->fieldCount(); ++i)
+            if (d->field(i)->kind() == ds::FieldKind::Data)
+                m_currentSplit.addField(d->field(i)->fieldName(), d->field(i)->dataType(), d->field(i)->size());
+        for (int level = 1; level <= 10; ++level)
+            m_currentSplit.addLookupField(QStringLiteral("CentruCost%1").arg(level), ds::FieldType::String, 200, centres,
+                                          QStringLiteral("IdCentruCost%1").arg(level), QStringLiteral("IdCentruCost"),
+                                          QStringLiteral("CentruCost"));
+    }
+    m_currentSplit.cloneCursor(*d, true, true);
+    m_currentSplit.setFilter(QStringLiteral("IdDocumentFinanciar = %1").arg(doc));
+    m_currentSplit.setFiltered(true);
+    m_currentSplit.first();
 }
 
 void TFBODocMultiplu::BOManager__OnInitializeDictionary()
@@ -121,6 +164,7 @@ void TFBODocMultiplu::MasterDataChange(ds::Field* Sender)
 {
     F(Master(), "DataContabila")->setValue(Sender->value());
     SetRate();
+    ShowCurrentSplit();
 }
 
 void TFBODocMultiplu::MasterIdValutaChange(ds::Field*) { SetRate(); }
@@ -228,18 +272,22 @@ void TFBODocMultiplu::CopyCostCentresToAll()
     m->setRecNo(back);
 }
 
-void TFBODocMultiplu::CheckCostCentres()
+void AskForMissingCostCentres(ds::DataSet* documents, const std::function<bool(int)>& hasSplit)
 {
-    ds::DataSet* m = Master();
-    ds::Field* doc = F(m, "IdDocumentFinanciar");
-    for (int row = 0; row < m->recordCount(); ++row) {
-        if (!SplitRowsOf(m->value(row, doc).toInt()).isEmpty())
+    ds::Field* doc = F(documents, "IdDocumentFinanciar");
+    for (int row = 0; row < documents->recordCount(); ++row) {
+        if (hasSplit(documents->value(row, doc).toInt()))
             continue;
         if (ShowMessage(QStringLiteral("Pe acest document nu ati introdus centre de cost! Doriti sa continuati?"),
                         MessageKind::Confirmation, MessageButtons::YesNo)
             != MessageButton::Yes)
             Abort();
     }
+}
+
+void TFBODocMultiplu::CheckCostCentres()
+{
+    AskForMissingCostCentres(Master(), [this](int id) { return !SplitRowsOf(id).isEmpty(); });
 }
 
 void TFBODocMultiplu::BOManager__BeforeUpdatesMultiplu()

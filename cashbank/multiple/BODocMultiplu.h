@@ -13,11 +13,19 @@
 // questioned at the save, whether a row needs a number.
 
 #include <QList>
+#include <functional>
 
 #include "framework/data/BOMaster.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/Money.h"
 
 namespace pv {
+
+// The question "Pe acest document nu ati introdus centre de cost! Doriti sa
+// continuati?" for every document of the grid, in order, that has no split
+// (`hasSplit` of its IdDocumentFinanciar); anything but Yes stops the save
+// silently.
+void AskForMissingCostCentres(ds::DataSet* documents, const std::function<bool(int)>& hasSplit);
 
 class TQivClientDataSet;
 
@@ -64,6 +72,12 @@ public:
 
     // Grid rows open every time the screen opens: the documents start empty.
     void OpenEmpty();
+    // The split of the current document (a second cursor over the split,
+    // filtered to it), its centres named by the list of the document's
+    // date ("CentruCost1".."CentruCost10"); follows the current document
+    // through ShowCurrentSplit.
+    ds::DataSet* CurrentSplit();
+    void ShowCurrentSplit();
 
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
@@ -90,6 +104,7 @@ protected:
 
     // On while a new row takes its defaults: no rate is looked up then.
     bool m_settingRate = false;
+    ds::DataSet m_currentSplit;
 };
 
 // The bank kinds: fees, interest and cash withdrawals on the own account of

@@ -11,6 +11,10 @@
 
 namespace pv {
 
+namespace wdg {
+class DBGrid;
+class DataSource;
+} // namespace wdg
 class TFBODocMultiplu;
 
 class TFFDocMultiplu : public TFFMaster {
@@ -30,10 +34,16 @@ public:
     void acAnuleazaExecute() override;
     // A kind that enters a split by hand overrides it.
     virtual void acCentruCostExecute() {}
+    // The split grid under the documents ("gridCentruCost"): the current
+    // document's shares with their centres' names.
+    wdg::DBGrid* gridCentruCost() const { return m_split; }
+    void ShowSplit();
 
 private:
     QAction* m_acCentruCost = nullptr;
     QAction* m_acCentruCostSimilar = nullptr;
+    wdg::DBGrid* m_split = nullptr;
+    wdg::DataSource* m_splitSource = nullptr;
 };
 
 } // namespace pv

@@ -172,6 +172,38 @@ void registerDocumentServices()
 
 namespace pv::database::procedures {
 
+void setColumnByKey(pv::db::Connection& con, const QString& table, const QString& keyColumn, const QString& column,
+                    const QList<QPair<qint64, QVariant>>& values)
+{
+    if (values.isEmpty())
+        return;
+    if (values.size() == 1) {
+        con.executePrepared(QStringLiteral("update %1 set %2 = :v where %3 = :k").arg(table, column, keyColumn),
+                            pv::db::params({{QStringLiteral("v"), values.first().second},
+                                            {QStringLiteral("k"), values.first().first}}));
+        return;
+    }
+    // The staged pairs are the caller's: kept in its transaction, emptied
+    // after use (a rollback takes them back on both engines).
+    con.execute(QStringLiteral("create temp table if not exists _pv_key_values (K bigint not null primary key, V bigint)"));
+    con.execute(QStringLiteral("delete from _pv_key_values"));
+    QList<QVariantList> rows;
+    rows.reserve(values.size());
+    for (const auto& [key, value] : values)
+        rows.append({key, value});
+    con.insertRows(QStringLiteral("_pv_key_values"), {QStringLiteral("K"), QStringLiteral("V")}, rows);
+    // PostgreSQL never gathers the statistics of a temporary table itself:
+    // planned as the empty table it was, the update below scanned the pairs
+    // once for every row of the table (a minute for 10,000 rows).
+    if (con.engine() == pv::db::Engine::PostgreSQL)
+        con.execute(QStringLiteral("analyze _pv_key_values"));
+    // One join of the table with the staged pairs (both engines read
+    // "update ... from"; a subquery per row was planned as a scan of the
+    // pairs for every row on PostgreSQL).
+    con.execute(QStringLiteral("update %1 set %2 = S.V from _pv_key_values S where %1.%3 = S.K").arg(table, column, keyColumn));
+    con.execute(QStringLiteral("delete from _pv_key_values"));
+}
+
 int copyRows(pv::db::Connection& con, const QString& table, const QString& where, const pv::db::Params& key,
              const QList<QPair<QString, QVariant>>& replaced)
 {

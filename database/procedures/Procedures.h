@@ -54,6 +54,13 @@ QList<qint64> takeIdsOfCounters(pv::db::Connection& con, const QList<QPair<QStri
 // `where` are the caller's own text, never user input.
 int copyRows(pv::db::Connection& con, const QString& table, const QString& where, const pv::db::Params& key,
              const QList<QPair<QString, QVariant>>& replaced);
+// Sets the integer `column` of many rows of `table`, each found by its
+// integer `keyColumn` (key, value; a null value writes null), in a few
+// statements whatever their number: the pairs go into a session's
+// temporary table by one bulk write, then one update reads them by key.
+// `table` and the columns are the caller's names, never user input.
+void setColumnByKey(pv::db::Connection& con, const QString& table, const QString& keyColumn, const QString& column,
+                    const QList<QPair<qint64, QVariant>>& values);
 void registerDocumentSeries();  // _GetNextNrDocMax, _GetSerieDocument
 void registerMessages();        // _Translate, _LOG_Event
 void registerDocumentLocks();   // _LockDocument, _UnlockDocument

@@ -4,9 +4,11 @@
 #include <QMutex>
 #include <QSet>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/AccountProcedures.h"
 #include "ledger/database/PeriodProcedures.h"
@@ -318,10 +320,10 @@ QList<PostedNote> buildNotesByTemplate(Connection& con, int idMacheta, int idSpa
 
 namespace {
 
-QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument,
-                             const QVariant& flag)
+// The notes of one document from its rows of the template's source (the
+// posting's @Flag already added where the source has none).
+QList<PostedNote> notesFromRows(Connection& con, const CompiledTemplate& ct, int idSpatiu, const QVector<const Row*>& all)
 {
-    const QString& view = ct.view;
     const QString& denumire = ct.denumire;
     const RowSchema& schema = ct.schema;
     const QList<CompiledLine>& lines = ct.lines;
@@ -330,24 +332,9 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
                             &hComment = ct.comment, &hValuta = ct.valuta, &hPartener = ct.partener,
                             &hLocatie = ct.locatie;
     const AttributeCallScope attributes(con);
-
-    // The document's rows, read by bound key.
-    auto src = con.selectPrepared(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")
-                                    .arg(ct.selectList, view),
-                                params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     QList<PostedNote> notes;
-    if (src.isEmpty())
+    if (all.isEmpty())
         return notes;
-    // The result's columns are the view's, in the same order.
-    if (src.columnCount() + (ct.flagColumn >= 0 ? 1 : 0) != schema.size())
-        throw DbError(QStringLiteral("Obiectul macheta %1 s-a schimbat; reluati operatia").arg(view));
-    if (ct.flagColumn >= 0)
-        for (auto& r : src.rows)
-            r.append(flag);
-    QVector<const Row*> all;
-    all.reserve(src.rowCount());
-    for (const auto& r : src.rows)
-        all.append(&r);
 
     if (!hCond.isEmpty() && !valueIsTrue(hCond.evaluate(all)))
         return notes;
@@ -476,6 +463,35 @@ QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int id
     return notes;
 }
 
+// The source's select of the documents' rows, checked against the schema
+// the template was compiled for; the @Flag added where the source has none.
+void checkSourceRows(const CompiledTemplate& ct, pv::db::ResultSet& src, const QVariant& flag)
+{
+    if (src.isEmpty())
+        return;
+    // The result's columns are the view's, in the same order.
+    if (src.columnCount() + (ct.flagColumn >= 0 ? 1 : 0) != ct.schema.size())
+        throw DbError(QStringLiteral("Obiectul macheta %1 s-a schimbat; reluati operatia").arg(ct.view));
+    if (ct.flagColumn >= 0)
+        for (auto& r : src.rows)
+            r.append(flag);
+}
+
+QList<PostedNote> buildNotes(Connection& con, const CompiledTemplate& ct, int idSpatiu, int idDocument,
+                             const QVariant& flag)
+{
+    // The document's rows, read by bound key.
+    auto src = con.selectPrepared(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument = :d")
+                                      .arg(ct.selectList, ct.view),
+                                  params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    checkSourceRows(ct, src, flag);
+    QVector<const Row*> all;
+    all.reserve(src.rowCount());
+    for (const auto& r : src.rows)
+        all.append(&r);
+    return notesFromRows(con, ct, idSpatiu, all);
+}
+
 } // namespace
 
 namespace {
@@ -531,8 +547,8 @@ namespace {
 // Writes the note; `known` (may be null) holds account ids read earlier
 // while the chart's stamp was `chartStamp`, and gets the ones read now.
 // `writtenDoc` gets the note's IdDoc.
-int writeNote(Connection& con, const PostedNote& note, int idDoc, AccountIds* known, const QVariant& chartStamp,
-              qint64* writtenDoc)
+NoteToWrite noteToWrite(Connection& con, const PostedNote& note, int idDoc, AccountIds* known,
+                        const QVariant& chartStamp)
 {
     // The note's accounts in one read; a symbol missing from the chart
     // refuses the note before anything is written.
@@ -632,8 +648,15 @@ int writeNote(Connection& con, const PostedNote& note, int idDoc, AccountIds* kn
         }
         lines.append(n);
     }
+    return {h, lines, false};
+}
+
+int writeNote(Connection& con, const PostedNote& note, int idDoc, AccountIds* known, const QVariant& chartStamp,
+              qint64* writtenDoc)
+{
+    const NoteToWrite n = noteToWrite(con, note, idDoc, known, chartStamp);
     NoteWriter writer(con);
-    const int idNote = writer.Write(h, lines);
+    const int idNote = writer.Write(n.header, n.lines);
     if (writtenDoc)
         *writtenDoc = writer.LastIdDoc();
     return idNote;
@@ -657,6 +680,13 @@ int postDocumentByTemplate(Connection& con, int idSpatiu, int idDocument, int id
 }
 
 namespace {
+
+[[noreturn]] void refuseNothingToPost(const QString& denumire)
+{
+    throw DbError(QStringLiteral("Documentul nu are nimic de contat: macheta \"%1\" nu da nicio linie de nota "
+                                 "(documentul nu are linii sau valorile lor sunt zero)!")
+                      .arg(denumire));
+}
 
 // The document's link to its notes: its _C_DocXDocument row (IdDocXDoc,
 // IdDoc) names the IdDoc that the notes carry. Without one (a null
@@ -682,9 +712,7 @@ int postWithLink(Connection& con, int idSpatiu, int idDocument, int idMacheta, c
     // A confirmed document whose template gives nothing would stay without
     // a note while its save reports success.
     if (requireNotes && notes.isEmpty())
-        throw DbError(QStringLiteral("Documentul nu are nimic de contat: macheta \"%1\" nu da nicio linie de nota "
-                                     "(documentul nu are linii sau valorile lor sunt zero)!")
-                          .arg(t.compiled ? t.compiled->denumire : QString()));
+        refuseNothingToPost(t.compiled ? t.compiled->denumire : QString());
     if (!idDocXDoc.isNull() && !linkedDoc.isNull())
         removeNotesOfDocument(con, idSpatiu, idDocument, linkColumn);
     if (notes.isEmpty())
@@ -788,6 +816,36 @@ int postDocumentOfKind(Connection& con, const documents::DocumentKind& kind, int
 
 namespace {
 
+// What the posting of documents of the kind reads of each: its state, its
+// template and version, its link to its notes (IdDocXDoc, IdDoc), the
+// chart's stamp, the template's kind and the document's key; `which`
+// chooses the documents.
+// Without `links` the link's columns are null (read apart).
+QString postingStateSql(const documents::DocumentKind& kind, const QString& which, bool links = true)
+{
+    const QString link = links ? QStringLiteral("L.IdDocXDoc, L.IdDoc") : QStringLiteral("null, null");
+    const QString join = links ? QStringLiteral("left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu and L.%1 = D.%2 ")
+                                     .arg(kind.linkColumn, kind.keyColumn)
+                               : QString();
+    return QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
+                          "%4, coalesce((select C.Valoare from _Counter C "
+                          "where lower(C.Nume) = :chart), 0), M.Tip, D.%2 from %1 D "
+                          "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.%3 "
+                          "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare ")
+               .arg(kind.headTable, kind.keyColumn, kind.tranTypeColumn, link)
+        + join + QStringLiteral("where D.IdSpatiu = :s and ") + which;
+}
+
+// The ids as a list of numbers for an "in (...)" of a statement.
+QString idList(const QList<int>& ids)
+{
+    QStringList out;
+    out.reserve(ids.size());
+    for (int id : ids)
+        out << QString::number(id);
+    return out.join(QLatin1Char(','));
+}
+
 // _C_ContareDocInTran: posts the document of the kind named by @Tip (D
 // when empty) from that kind's own head table; a kind that is not built is
 // refused with its name, so a document of one kind is never posted in
@@ -801,15 +859,7 @@ void contareDocInTran(ProcCall& call)
     // The document's state, its template and its link to its notes, in one
     // read (a document has at most one _C_DocXDocument row).
     const auto state = con.selectPrepared(
-        QStringLiteral("select D.IsConfirmat, D.IsAnulat, X.IdMachetaContare, M.Versiune, "
-                       "L.IdDocXDoc, L.IdDoc, coalesce((select C.Valoare from _Counter C "
-                       "where lower(C.Nume) = :chart), 0), M.Tip from %1 D "
-                       "left join _C_MachetaContareXTipTran X on X.IdTipTran = D.%3 "
-                       "left join _C_MachetaContare M on M.IdMachetaContare = X.IdMachetaContare "
-                       "left join _C_DocXDocument L on L.IdSpatiu = D.IdSpatiu "
-                       "and L.%4 = D.%2 "
-                       "where D.IdSpatiu = :s and D.%2 = :d")
-            .arg(kind.headTable, kind.keyColumn, kind.tranTypeColumn, kind.linkColumn),
+        postingStateSql(kind, QStringLiteral("D.%1 = :d").arg(kind.keyColumn)),
         params({{QStringLiteral("chart"), QString::fromLatin1(ChartStampCounter).toLower()},
                 {QStringLiteral("s"), idSpatiu},
                 {QStringLiteral("d"), idDocument}}));
@@ -840,6 +890,173 @@ void contareDocInTran(ProcCall& call)
                  state.rows[0][5], stamp, kind.linkColumn, true,
                  postingFlag(con, kind, idSpatiu, idDocument, call.in(QStringLiteral("@Flag"))));
 }
+
+} // namespace
+
+void postDocumentsInTran(Connection& con, const documents::DocumentKind& kind, const QList<DocumentToPost>& docs)
+{
+    if (docs.isEmpty())
+        return;
+    if (!kind.built())
+        documents::requireDocumentKind(kind.letter);
+    // All the postings or none.
+    pv::db::TransactionScope tran(con);
+    constexpr int Chunk = 500;
+    const QString chart = QString::fromLatin1(ChartStampCounter).toLower();
+
+    // Every document's state, a few hundred documents a read.
+    using Key = QPair<int, int>;
+    QHash<Key, QVector<QVariant>> states;
+    {
+        QHash<int, QList<int>> bySpace;
+        for (const DocumentToPost& d : docs)
+            bySpace[d.idSpatiu].append(d.idDocument);
+        for (auto it = bySpace.constBegin(); it != bySpace.constEnd(); ++it)
+            for (int from = 0; from < it.value().size(); from += Chunk) {
+                // The heads, then their links by the links' own index (a join
+                // of rows written in the same transaction is planned blind on
+                // PostgreSQL: a scan of every link for each document).
+                const QString ids = idList(it.value().mid(from, Chunk));
+                const auto rs = con.select(
+                    postingStateSql(kind, QStringLiteral("D.%1 in (%2)").arg(kind.keyColumn, ids), false),
+                    params({{QStringLiteral("chart"), chart}, {QStringLiteral("s"), it.key()}}));
+                for (const auto& r : rs.rows)
+                    states.insert({it.key(), r[8].toInt()}, r);
+                const auto links = con.select(QStringLiteral("select %1, IdDocXDoc, IdDoc from _C_DocXDocument "
+                                                             "where IdSpatiu = :s and %1 in (%2)")
+                                                  .arg(kind.linkColumn, ids),
+                                              params({{QStringLiteral("s"), it.key()}}));
+                for (const auto& l : links.rows) {
+                    auto st = states.find({it.key(), l[0].toInt()});
+                    if (st != states.end()) {
+                        (*st)[4] = l[1];
+                        (*st)[5] = l[2];
+                    }
+                }
+            }
+    }
+
+    // A run of documents on the common way: built together, written
+    // together, before the next document that goes its own way.
+    struct Pending {
+        DocumentToPost doc;
+        int idMacheta = 0;
+        QVariant versiune, idDocXDoc, stamp, flag;
+    };
+    QList<Pending> pending;
+    std::map<int, AccountIds> unversionedAccounts;
+    auto flush = [&] {
+        if (pending.isEmpty())
+            return;
+        // Each template's source is read once for its documents.
+        QHash<int, CachedTemplate> templates;
+        QHash<int, QHash<int, QList<int>>> toRead; // template -> space -> documents
+        for (const Pending& p : pending) {
+            if (!templates.contains(p.idMacheta))
+                templates.insert(p.idMacheta, compiledTemplate(con, p.idMacheta, p.versiune));
+            toRead[p.idMacheta][p.doc.idSpatiu].append(p.doc.idDocument);
+        }
+        QHash<QPair<int, Key>, QList<Row>> source; // (template, (space, document)) -> rows
+        for (auto t = toRead.constBegin(); t != toRead.constEnd(); ++t) {
+            const CompiledTemplate& ct = *templates.value(t.key()).compiled;
+            const int docColumn = ct.schema.indexOf(QStringLiteral("IdDocument"));
+            for (auto sp = t.value().constBegin(); sp != t.value().constEnd(); ++sp)
+                for (int from = 0; from < sp.value().size(); from += Chunk) {
+                    auto rs = con.select(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument in (%3)")
+                                             .arg(ct.selectList, ct.view, idList(sp.value().mid(from, Chunk))),
+                                         params({{QStringLiteral("s"), sp.key()}}));
+                    checkSourceRows(ct, rs, QVariant());
+                    for (auto& r : rs.rows)
+                        source[{t.key(), {sp.key(), r[docColumn].toInt()}}].append(std::move(r));
+                }
+        }
+        QList<NoteToWrite> notes;
+        QList<int> firstNote; // per pending document, its first note's index
+        for (const Pending& p : pending) {
+            const CachedTemplate& t = templates.value(p.idMacheta);
+            QList<Row>& rows = source[{p.idMacheta, {p.doc.idSpatiu, p.doc.idDocument}}];
+            QVector<const Row*> all;
+            for (Row& r : rows) {
+                if (t.compiled->flagColumn >= 0)
+                    r[t.compiled->flagColumn] = p.flag;
+                all.append(&r);
+            }
+            const QList<PostedNote> built = notesFromRows(con, *t.compiled, p.doc.idSpatiu, all);
+            if (built.isEmpty())
+                refuseNothingToPost(t.compiled->denumire);
+            AccountIds* known = p.stamp.isNull() ? &unversionedAccounts[p.idMacheta] : t.accounts.get();
+            firstNote.append(int(notes.size()));
+            for (int i = 0; i < built.size(); ++i) {
+                NoteToWrite n = noteToWrite(con, built[i], 0, known, p.stamp);
+                n.sameDocAsPrevious = i > 0;
+                notes.append(n);
+            }
+        }
+        const QList<WrittenNote> written = NoteWriter(con).WriteMany(notes);
+        // The documents' links name the IdDoc their notes took.
+        QList<QVariantList> links;
+        QList<QPair<qint64, QVariant>> updates;
+        int newLinks = 0;
+        for (const Pending& p : pending)
+            newLinks += p.idDocXDoc.isNull() ? 1 : 0;
+        qint64 nextLink = newLinks > 0 ? NextCounterIds(con, QStringLiteral("_C_DocXDocument"), newLinks) : 0;
+        for (int i = 0; i < pending.size(); ++i) {
+            const Pending& p = pending[i];
+            const qint64 idDoc = written[firstNote[i]].idDoc;
+            if (p.idDocXDoc.isNull())
+                links.append({nextLink++, idDoc, p.doc.idSpatiu, p.doc.idDocument, p.doc.idSpatiu});
+            else
+                updates.append({p.idDocXDoc.toLongLong(), idDoc});
+        }
+        con.insertRows(QStringLiteral("_C_DocXDocument"),
+                       {QStringLiteral("IdDocXDoc"), QStringLiteral("IdDoc"), QStringLiteral("IdSpatiu"), kind.linkColumn,
+                        QStringLiteral("IdLocatie")},
+                       links);
+        pv::database::procedures::setColumnByKey(con, QStringLiteral("_C_DocXDocument"), QStringLiteral("IdDocXDoc"),
+                                                 QStringLiteral("IdDoc"), updates);
+        pending.clear();
+    };
+
+    for (const DocumentToPost& d : docs) {
+        const auto it = states.constFind({d.idSpatiu, d.idDocument});
+        // The common way: a confirmed document, not cancelled, with a
+        // template of its kind and no notes yet.
+        bool common = it != states.constEnd();
+        if (common) {
+            const QVector<QVariant>& st = *it;
+            const QString templateKind = st[7].toString().trimmed();
+            common = st[2].toInt() != 0 && st[0].toInt() == 1 && st[1].toInt() == 0
+                && (templateKind.isEmpty() || templateKind.compare(kind.letter, Qt::CaseInsensitive) == 0)
+                && (st[4].isNull() || st[5].isNull()) && !(kind.letter == QLatin1String("DF") && d.flag.isNull());
+        }
+        if (!common) {
+            // Its own way (queued, its notes removed, its earlier notes
+            // replaced, or refused), after the documents before it.
+            flush();
+            pv::db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), d.idSpatiu);
+            p.set(QStringLiteral("@IdDocument"), d.idDocument);
+            p.set(QStringLiteral("@Tip"), kind.letter);
+            p.set(QStringLiteral("@External"), 0);
+            p.set(QStringLiteral("@Flag"), d.flag);
+            con.callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
+            continue;
+        }
+        const QVector<QVariant>& st = *it;
+        Pending p;
+        p.doc = d;
+        p.idMacheta = st[2].toInt();
+        p.versiune = st[3];
+        p.idDocXDoc = st[4];
+        p.stamp = st[3].isNull() ? QVariant() : QVariant(st[6].toLongLong());
+        p.flag = postingFlag(con, kind, d.idSpatiu, d.idDocument, d.flag);
+        pending.append(p);
+    }
+    flush();
+    tran.commit();
+}
+
+namespace {
 
 // Unconfirming or deleting a document of any kind: refused when the
 // document's month is closed, and its generated notes go with it in the

@@ -107,6 +107,24 @@ int postDocumentByTemplate(pv::db::Connection& con, int idSpatiu, int idDocument
 QVariant postingFlag(pv::db::Connection& con, const pv::documents::DocumentKind& kind, int idSpatiu, int idDocument,
                      const QVariant& given);
 
+// One document of a posting of many, with the @Flag its posting reads (a
+// financial document's 100, 101, 110 or 111; needed for those).
+struct DocumentToPost {
+    int idSpatiu = 1;
+    int idDocument = 0;
+    QVariant flag;
+};
+
+// Posts the documents of the kind as _C_ContareDocInTran posts each of
+// them, one after another (the same notes, links and ids), in set-based
+// steps: their states read together, each template's source read once for
+// its documents, the notes written by NoteWriter::WriteMany. A document
+// that goes another way (no template, not confirmed or cancelled, notes
+// already posted) is posted by _C_ContareDocInTran in its place. All or
+// none: a savepoint of the caller's transaction.
+void postDocumentsInTran(pv::db::Connection& con, const pv::documents::DocumentKind& kind,
+                         const QList<DocumentToPost>& docs);
+
 // Removes the generated notes of the document, all or none (a savepoint of
 // its own).
 void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument,

@@ -5,6 +5,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/TransactionScope.h"
 
+#include <QHash>
 #include <algorithm>
 #include <optional>
 
@@ -201,6 +202,158 @@ void CheckNoteMonthOpen(db::Connection& con, const QDate& Data, int IdAccountSys
     openNoteMonth(con, Data, IdAccountSystem);
 }
 
+namespace {
+
+const QStringList NoteColumns{
+    QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IdPeriod"),
+    QStringLiteral("IdAccountPeriod"), QStringLiteral("IdAccountSystem"), QStringLiteral("Number"), QStringLiteral("Data"),
+    QStringLiteral("DocumentNumber"), QStringLiteral("DocumentDate"), QStringLiteral("IdTipDocumentContabil"),
+    QStringLiteral("IdPersoana"), QStringLiteral("InternalTime"), QStringLiteral("State"), QStringLiteral("IdExplicatie"),
+    QStringLiteral("Comment"), QStringLiteral("IdValuta"), QStringLiteral("ExchangeRate"), QStringLiteral("IsGenerated"),
+    QStringLiteral("IdPartener"), QStringLiteral("IdBanca"), QStringLiteral("IdJurnal"), QStringLiteral("IdDoc"),
+    QStringLiteral("IdLocatie"), QStringLiteral("List")};
+constexpr int NoteTimeColumn = 11;
+const QStringList DocColumns{QStringLiteral("IdDoc"), QStringLiteral("IdTipDocumentContabil"), QStringLiteral("DocumentDate"),
+                             QStringLiteral("DocumentNumber")};
+const QStringList NoteExColumns{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"),
+                                QStringLiteral("IdModelContare"), QStringLiteral("IsBlocked")};
+const QStringList DetailColumns{
+    QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNoteDetail"), QStringLiteral("IdAccountingNote"),
+    QStringLiteral("CodTVA"), QStringLiteral("IdDebitAccount"), QStringLiteral("DebitValue"), QStringLiteral("IdValutaDebit"),
+    QStringLiteral("DebitExchangeRate"), QStringLiteral("IdPartenerDebit"), QStringLiteral("RefDebitValue"),
+    QStringLiteral("IdCreditAccount"), QStringLiteral("CreditValue"), QStringLiteral("IdValutaCredit"),
+    QStringLiteral("CreditExchangeRate"), QStringLiteral("IdPartenerCredit"), QStringLiteral("RefCreditValue"),
+    QStringLiteral("Explicatie"), QStringLiteral("IdJurnalDebit"), QStringLiteral("IdJurnalCredit")};
+const QStringList DetailExColumns{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNoteDetail"), QStringLiteral("Cod"),
+                                  QStringLiteral("Formula"), QStringLiteral("ValoareBaza")};
+const QStringList DetailValueColumns{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNoteDetail"),
+                                     QStringLiteral("ValoareDeductibila")};
+const QStringList SplitColumns{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingXCentruCost"),
+                               QStringLiteral("IdAccountingNoteDetail"), QStringLiteral("IdAccount"),
+                               QStringLiteral("IdCentruCost1"), QStringLiteral("IdCentruCost2"),
+                               QStringLiteral("IdCentruCost3"), QStringLiteral("IdCentruCost4"),
+                               QStringLiteral("IdTipCheltuiala"), QStringLiteral("Valoare")};
+
+// The rows a note's lines are stored as, in the tables' column orders above.
+struct LineRows {
+    QList<QVariantList> details, extras, values, splits;
+};
+
+void addLineRows(LineRows& out, int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired, qint64 firstLine,
+                 qint64 firstSplit)
+{
+    qint64 nextSplit = firstSplit;
+    for (int i = 0; i < paired.size(); ++i) {
+        const NoteLine& l = paired[i];
+        const qint64 idLine = firstLine + i;
+        QVariant ref = l.RefValue;
+        if (ref.isNull() && l.ExchangeRate.raw() != 0)
+            ref = QVariant::fromValue(l.Value / l.ExchangeRate);
+        const QVariant value = QVariant::fromValue(l.Value);
+        const QVariant rate = QVariant::fromValue(l.ExchangeRate);
+        out.details.append({IdSpatiu, idLine, IdAccountingNote, l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA),
+                            l.IdDebitAccount, value, l.IdValutaDebit, rate, l.IdPartenerDebit, ref, l.IdCreditAccount, value,
+                            l.IdValutaCredit.isNull() ? l.IdValutaDebit : l.IdValutaCredit,
+                            l.CreditExchangeRate.isNull() ? rate : l.CreditExchangeRate, l.IdPartenerCredit,
+                            l.RefCreditValue.isNull() ? ref : l.RefCreditValue, l.Explicatie, l.IdJurnalDebit,
+                            l.IdJurnalCredit});
+        if (!l.Cod.isEmpty() || !l.Formula.isEmpty() || !l.ValoareBaza.isNull())
+            out.extras.append({IdSpatiu, idLine, l.Cod, l.Formula, l.ValoareBaza});
+        if (!l.ValoareDeductibila.isNull())
+            out.values.append({IdSpatiu, idLine, l.ValoareDeductibila});
+        // New split rows carry the expense kind the note's split dialog gives.
+        for (const NoteSplit& sp : l.Splits)
+            out.splits.append({IdSpatiu, nextSplit++, idLine, sp.IdAccount, sp.IdCentruCost[0], sp.IdCentruCost[1],
+                               sp.IdCentruCost[2], sp.IdCentruCost[3], -120026, QVariant::fromValue(sp.Valoare)});
+    }
+}
+
+// The statements inserting `rows` a few dozen at a time (well below the
+// engines' limit on bound values), every value bound in the order the text
+// names it; `literalColumn` takes the SQL `literal` in place of its values.
+void appendInserts(QList<std::pair<QString, Params>>& batch, const QString& table, const QStringList& columns,
+                   const QList<QVariantList>& rows, int literalColumn = -1, const QString& literal = QString())
+{
+    constexpr int BlockRows = 40;
+    for (int from = 0; from < rows.size(); from += BlockRows) {
+        const int to = std::min<int>(from + BlockRows, rows.size());
+        QStringList texts;
+        Params p;
+        for (int r = from; r < to; ++r) {
+            QStringList cells;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (c == literalColumn) {
+                    cells << literal;
+                    continue;
+                }
+                const QString key = QStringLiteral("v%1_%2").arg(r - from).arg(c);
+                p.add({key, rows[r].value(c)});
+                cells << QLatin1Char(':') + key;
+            }
+            texts << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        batch.append({QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QStringLiteral(", ")))
+                          + texts.join(QStringLiteral(", ")),
+                      p});
+    }
+}
+
+// The counters a note takes its ids from, in the order Write takes them.
+struct NoteIds {
+    qint64 note = 0, doc = 0, firstLine = 0, firstSplit = 0;
+};
+
+int splitsOf(const QList<NoteLine>& paired)
+{
+    int n = 0;
+    for (const NoteLine& l : paired)
+        n += int(l.Splits.size());
+    return n;
+}
+
+QVariantList noteRow(const NoteHeader& h, const NoteMonth& month, int idNote, qint64 idDoc, const QVariant& time)
+{
+    const QDate docDate = h.DocumentDate.isValid() ? h.DocumentDate : h.Data;
+    return {h.IdSpatiu, idNote, month.idPeriod, month.idAccountPeriod, h.IdAccountSystem,
+            h.Number.isEmpty() ? QString::number(idNote) : h.Number, dateOrNull(h.Data), h.DocumentNumber,
+            dateOrNull(docDate), nullIfZero(h.IdTipDocumentContabil), h.IdPersoana, time, h.State, h.IdExplicatie,
+            h.Comment, h.IdValuta, QVariant::fromValue(h.ExchangeRate), h.IsGenerated, h.IdPartener, h.IdBanca,
+            h.IdJurnal, idDoc, h.IdLocatie, 1};
+}
+
+QVariantList docRow(const NoteHeader& h, qint64 idDoc)
+{
+    const QDate docDate = h.DocumentDate.isValid() ? h.DocumentDate : h.Data;
+    return {idDoc, nullIfZero(h.IdTipDocumentContabil), dateOrNull(docDate), h.DocumentNumber};
+}
+
+// A note written under an IdDoc it was given: the _C_Doc row is added only
+// when that document has none yet.
+void addGivenDoc(Connection& con, const NoteHeader& h, qint64 idDoc)
+{
+    const QVariantList d = docRow(h, idDoc);
+    con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
+                               "select :IdDoc, :IdTip, :DocDate, :DocNo "
+                               "where not exists (select 1 from _C_Doc where IdDoc = :IdDocOld)"),
+                db::params({{QStringLiteral("IdDoc"), d[0]},
+                            {QStringLiteral("IdTip"), d[1]},
+                            {QStringLiteral("DocDate"), d[2]},
+                            {QStringLiteral("DocNo"), d[3]},
+                            {QStringLiteral("IdDocOld"), idDoc}}));
+}
+
+// The IdDoc the header gives; 0 (null or 0): a new one.
+qint64 givenDoc(const NoteHeader& h) { return h.IdDoc.isNull() ? 0 : h.IdDoc.toLongLong(); }
+
+void throwOnMissingIds(const QList<QPair<QString, qint64>>& counters, const QList<qint64>& ids)
+{
+    for (int i = 0; i < ids.size(); ++i)
+        if (ids[i] <= 0 && counters[i].second > 0)
+            throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counters[i].first));
+}
+
+} // namespace
+
 int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
 {
     const QList<NoteLine> paired = PairNoteLines(lines);
@@ -212,13 +365,10 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     if (!m_con.inTransaction())
         tran.emplace(m_con);
 
-    const QDate docDate = h.DocumentDate.isValid() ? h.DocumentDate : h.Data;
-    qint64 idDoc = h.IdDoc.isNull() ? 0 : h.IdDoc.toLongLong();
+    qint64 idDoc = givenDoc(h);
     // Every id the note needs in one counter step: the note's, its document's
     // when it has none, its lines' and their splits'.
-    int splitCount = 0;
-    for (const NoteLine& l : paired)
-        splitCount += int(l.Splits.size());
+    const int splitCount = splitsOf(paired);
     QList<QPair<QString, qint64>> counters{{QStringLiteral("_NotaContabila"), 1}};
     if (idDoc == 0)
         counters.append({QStringLiteral("Doc"), 1});
@@ -227,76 +377,23 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     if (splitCount > 0)
         counters.append({QStringLiteral("NotaXCentruCost"), splitCount});
     const QList<qint64> ids = pv::database::procedures::takeIdsOfCounters(m_con, counters);
-    for (int i = 0; i < ids.size(); ++i)
-        if (ids[i] <= 0)
-            throw DbError(QStringLiteral("Cannot generate Id for %1").arg(counters[i].first));
+    throwOnMissingIds(counters, ids);
     const int idNote = int(ids[0]);
     const bool newDoc = idDoc == 0;
     const qint64 firstLine = paired.isEmpty() ? 0 : ids[newDoc ? 2 : 1];
     const qint64 firstSplit = splitCount > 0 ? ids.last() : 0;
     // The note's inserts go together after its ids are known.
     Batch batch;
-    Params doc;
-    doc.set(QStringLiteral("IdTip"), nullIfZero(h.IdTipDocumentContabil));
-    doc.set(QStringLiteral("DocDate"), dateOrNull(docDate));
-    doc.set(QStringLiteral("DocNo"), h.DocumentNumber);
     if (newDoc) {
         idDoc = ids[1];
-        doc.set(QStringLiteral("IdDoc"), idDoc);
-        batch.append({QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, "
-                                     "DocumentNumber) values (:IdDoc, :IdTip, :DocDate, :DocNo)"),
-                      doc});
+        appendInserts(batch, QStringLiteral("_C_Doc"), DocColumns, {docRow(h, idDoc)});
     } else {
-        doc.set(QStringLiteral("IdDoc"), idDoc);
-        m_con.execute(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) "
-                                     "select :IdDoc, :IdTip, :DocDate, :DocNo "
-                                     "where not exists (select 1 from _C_Doc where IdDoc = :IdDocOld)"),
-                      [&] {
-                          Params p = doc;
-                          p.set(QStringLiteral("IdDocOld"), idDoc);
-                          return p;
-                      }());
+        addGivenDoc(m_con, h, idDoc);
     }
-
-    // The values in the order the statement names them (each a distinct
-    // name), so that binding them finds each in its place.
-    Params p;
-    p.add({QStringLiteral("IdSpatiu"), h.IdSpatiu});
-    p.add({QStringLiteral("IdAccountingNote"), idNote});
-    p.add({QStringLiteral("IdPeriod"), month.idPeriod});
-    p.add({QStringLiteral("IdAccountPeriod"), month.idAccountPeriod});
-    p.add({QStringLiteral("IdAccountSystem"), h.IdAccountSystem});
-    p.add({QStringLiteral("Number"), h.Number.isEmpty() ? QString::number(idNote) : h.Number});
-    p.add({QStringLiteral("Data"), dateOrNull(h.Data)});
-    p.add({QStringLiteral("DocumentNumber"), h.DocumentNumber});
-    p.add({QStringLiteral("DocumentDate"), dateOrNull(docDate)});
-    p.add({QStringLiteral("IdTipDocumentContabil"), nullIfZero(h.IdTipDocumentContabil)});
-    p.add({QStringLiteral("IdPersoana"), h.IdPersoana});
-    p.add({QStringLiteral("State"), h.State});
-    p.add({QStringLiteral("IdExplicatie"), h.IdExplicatie});
-    p.add({QStringLiteral("Comment"), h.Comment});
-    p.add({QStringLiteral("IdValuta"), h.IdValuta});
-    p.add({QStringLiteral("ExchangeRate"), QVariant::fromValue(h.ExchangeRate)});
-    p.add({QStringLiteral("IsGenerated"), h.IsGenerated});
-    p.add({QStringLiteral("IdPartener"), h.IdPartener});
-    p.add({QStringLiteral("IdBanca"), h.IdBanca});
-    p.add({QStringLiteral("IdJurnal"), h.IdJurnal});
-    p.add({QStringLiteral("IdDoc"), idDoc});
-    p.add({QStringLiteral("IdLocatie"), h.IdLocatie});
-    batch.append({
-        QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdPeriod, IdAccountPeriod, "
-                       "IdAccountSystem, Number, Data, DocumentNumber, DocumentDate, IdTipDocumentContabil, IdPersoana, "
-                       "InternalTime, State, IdExplicatie, Comment, IdValuta, ExchangeRate, IsGenerated, IdPartener, "
-                       "IdBanca, IdJurnal, IdDoc, IdLocatie, List) values (:IdSpatiu, :IdAccountingNote, :IdPeriod, "
-                       ":IdAccountPeriod, :IdAccountSystem, :Number, :Data, :DocumentNumber, :DocumentDate, "
-                       ":IdTipDocumentContabil, :IdPersoana, getdate(), :State, :IdExplicatie, :Comment, :IdValuta, "
-                       ":ExchangeRate, :IsGenerated, :IdPartener, :IdBanca, :IdJurnal, :IdDoc, :IdLocatie, 1)"),
-        p});
-    batch.append({QStringLiteral("insert into _C_AccountingNote_Ex (IdSpatiu, IdAccountingNote, IdModelContare, "
-                                 "IsBlocked) values (:IdSpatiu, :IdAccountingNote, :IdModelContare, 0)"),
-                  db::params({{QStringLiteral("IdSpatiu"), h.IdSpatiu},
-                              {QStringLiteral("IdAccountingNote"), idNote},
-                              {QStringLiteral("IdModelContare"), h.IdModelContare}})});
+    appendInserts(batch, QStringLiteral("_C_AccountingNote_All"), NoteColumns,
+                  {noteRow(h, month, idNote, idDoc, QVariant())}, NoteTimeColumn, QStringLiteral("getdate()"));
+    appendInserts(batch, QStringLiteral("_C_AccountingNote_Ex"), NoteExColumns,
+                  {{h.IdSpatiu, idNote, h.IdModelContare, 0}});
     insertLines(batch, h.IdSpatiu, idNote, paired, firstLine, firstSplit);
     m_con.executePreparedBatch(batch);
     MarkBalancesStale(m_con, h.Data, h.IdAccountSystem);
@@ -304,6 +401,95 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
         tran->commit();
     m_lastIdDoc = idDoc;
     return idNote;
+}
+
+QList<WrittenNote> NoteWriter::WriteMany(const QList<NoteToWrite>& notes)
+{
+    QList<WrittenNote> written;
+    if (notes.isEmpty())
+        return written;
+    // Every note is checked before anything is written: its balance and its
+    // month, each month read once.
+    QList<QList<NoteLine>> paired;
+    QList<NoteMonth> months;
+    QHash<QPair<QDate, int>, NoteMonth> monthOf;
+    qint64 newDocs = 0, lineCount = 0, splitCount = 0;
+    for (const NoteToWrite& n : notes) {
+        const bool shared = n.sameDocAsPrevious && !paired.isEmpty();
+        paired.append(PairNoteLines(n.lines));
+        const QPair<QDate, int> key{n.header.Data, n.header.IdAccountSystem};
+        auto it = monthOf.constFind(key);
+        if (it == monthOf.constEnd())
+            it = monthOf.insert(key, openNoteMonth(m_con, n.header.Data, n.header.IdAccountSystem));
+        months.append(*it);
+        if (!shared && givenDoc(n.header) == 0)
+            ++newDocs;
+        lineCount += paired.last().size();
+        splitCount += splitsOf(paired.last());
+    }
+    db::TransactionScope tran(m_con);
+    const QList<QPair<QString, qint64>> counters{{QStringLiteral("_NotaContabila"), notes.size()},
+                                                 {QStringLiteral("Doc"), newDocs},
+                                                 {QStringLiteral("_NotaContabilaDetail"), lineCount},
+                                                 {QStringLiteral("NotaXCentruCost"), splitCount}};
+    QList<QPair<QString, qint64>> taken;
+    for (const auto& c : counters)
+        if (c.second > 0)
+            taken.append(c);
+    const QList<qint64> firsts = pv::database::procedures::takeIdsOfCounters(m_con, taken);
+    throwOnMissingIds(taken, firsts);
+    QHash<QString, qint64> next;
+    for (int i = 0; i < taken.size(); ++i)
+        next.insert(taken[i].first, firsts[i]);
+
+    const QVariant time = m_con.serverTime();
+    QList<QVariantList> docs, heads, extras;
+    LineRows lines;
+    qint64 idDoc = 0;
+    for (int i = 0; i < notes.size(); ++i) {
+        const NoteHeader& h = notes[i].header;
+        const int idNote = int(next[QStringLiteral("_NotaContabila")]++);
+        if (notes[i].sameDocAsPrevious && i > 0) {
+            // idDoc stays the previous note's.
+        } else if (givenDoc(h) == 0) {
+            idDoc = next[QStringLiteral("Doc")]++;
+            docs.append(docRow(h, idDoc));
+        } else {
+            idDoc = givenDoc(h);
+            addGivenDoc(m_con, h, idDoc);
+        }
+        heads.append(noteRow(h, months[i], idNote, idDoc, time));
+        extras.append({h.IdSpatiu, idNote, h.IdModelContare, 0});
+        const qint64 firstLine = paired[i].isEmpty() ? 0 : next[QStringLiteral("_NotaContabilaDetail")];
+        next[QStringLiteral("_NotaContabilaDetail")] += paired[i].size();
+        const int splits = splitsOf(paired[i]);
+        const qint64 firstSplit = splits > 0 ? next[QStringLiteral("NotaXCentruCost")] : 0;
+        next[QStringLiteral("NotaXCentruCost")] += splits;
+        addLineRows(lines, h.IdSpatiu, idNote, paired[i], firstLine, firstSplit);
+        written.append({idNote, idDoc});
+    }
+    m_con.insertRows(QStringLiteral("_C_Doc"), DocColumns, docs);
+    m_con.insertRows(QStringLiteral("_C_AccountingNote_All"), NoteColumns, heads);
+    m_con.insertRows(QStringLiteral("_C_AccountingNote_Ex"), NoteExColumns, extras);
+    m_con.insertRows(QStringLiteral("_C_AccountingNoteDetail"), DetailColumns, lines.details);
+    m_con.insertRows(QStringLiteral("_C_AccountingNoteDetail_Ex"), DetailExColumns, lines.extras);
+    m_con.insertRows(QStringLiteral("_C_AccountingNoteDetail_Values"), DetailValueColumns, lines.values);
+    m_con.insertRows(QStringLiteral("_C_AccountingNoteDetailXCentruCost"), SplitColumns, lines.splits);
+    // Each month is marked once, in the order the notes first name it (the
+    // marks Write would leave).
+    QList<QPair<QDate, int>> marked;
+    for (const NoteToWrite& n : notes) {
+        const QPair<QDate, int> key{QDate(n.header.Data.year(), n.header.Data.month(), 1),
+                                    n.header.IdAccountSystem == 0 ? 0 : 1};
+        if (marked.contains(key))
+            continue;
+        marked.append(key);
+        MarkBalancesStale(m_con, n.header.Data, n.header.IdAccountSystem);
+    }
+    tran.commit();
+    if (!written.isEmpty())
+        m_lastIdDoc = written.last().idDoc;
+    return written;
 }
 
 void NoteWriter::AppendLines(int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& lines)
@@ -325,122 +511,15 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
     // The lines' ids in one block: one counter step for the whole note.
     if (firstLine == 0)
         firstLine = NextCounterIds(m_con, QStringLiteral("_NotaContabilaDetail"), paired.size());
-    // The lines go in by a few statements of many rows each; a block stays
-    // well below the engines' limit on bound values.
-    constexpr int BlockRows = 40;
-    for (int from = 0; from < paired.size(); from += BlockRows) {
-        const int to = std::min<int>(from + BlockRows, paired.size());
-        QStringList rows, exRows, valueRows;
-        Params p, ex, values;
-        p.add({QStringLiteral("IdSpatiu"), IdSpatiu});
-        ex.add({QStringLiteral("IdSpatiu"), IdSpatiu});
-        values.add({QStringLiteral("IdSpatiu"), IdSpatiu});
-        for (int i = from; i < to; ++i) {
-            const NoteLine& l = paired[i];
-            const qint64 idLine = firstLine + i;
-            QVariant ref = l.RefValue;
-            if (ref.isNull() && l.ExchangeRate.raw() != 0)
-                ref = QVariant::fromValue(l.Value / l.ExchangeRate);
-            const QString n = QString::number(i);
-            auto bind = [&](Params& target, const char* name, const QVariant& v) -> QString {
-                const QString key = QLatin1String(name) + n;
-                target.add({key, v});
-                return QLatin1Char(':') + key;
-            };
-            // The values go in the order the statement first names them
-            // (the note's id after the first line's), so that binding takes
-            // each at its place.
-            auto noteMark = [&] {
-                if (i == from)
-                    p.add({QStringLiteral("IdNote"), IdAccountingNote});
-                return QStringLiteral(":IdNote");
-            };
-            const QVariant value = QVariant::fromValue(l.Value);
-            const QVariant rate = QVariant::fromValue(l.ExchangeRate);
-            const QStringList cells = {
-                QStringLiteral(":IdSpatiu"), bind(p, "IdLine", idLine), noteMark(),
-                bind(p, "CodTVA", l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA)),
-                bind(p, "IdD", l.IdDebitAccount), bind(p, "Val", value), bind(p, "VD", l.IdValutaDebit),
-                bind(p, "Rate", rate), bind(p, "PD", l.IdPartenerDebit), bind(p, "Ref", ref),
-                bind(p, "IdC", l.IdCreditAccount), QStringLiteral(":Val") + n,
-                bind(p, "VC", l.IdValutaCredit.isNull() ? l.IdValutaDebit : l.IdValutaCredit),
-                l.CreditExchangeRate.isNull() ? QStringLiteral(":Rate") + n : bind(p, "CRate", l.CreditExchangeRate),
-                bind(p, "PC", l.IdPartenerCredit),
-                l.RefCreditValue.isNull() ? QStringLiteral(":Ref") + n : bind(p, "CRef", l.RefCreditValue),
-                bind(p, "Explicatie", l.Explicatie), bind(p, "JD", l.IdJurnalDebit), bind(p, "JC", l.IdJurnalCredit)};
-            rows << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
-            if (!l.Cod.isEmpty() || !l.Formula.isEmpty() || !l.ValoareBaza.isNull())
-                exRows << QStringLiteral("(:IdSpatiu, %1, %2, %3, %4)")
-                              .arg(bind(ex, "IdLine", idLine), bind(ex, "Cod", l.Cod), bind(ex, "Formula", l.Formula),
-                                   bind(ex, "Baza", l.ValoareBaza));
-            if (!l.ValoareDeductibila.isNull())
-                valueRows << QStringLiteral("(:IdSpatiu, %1, %2)")
-                                 .arg(bind(values, "IdLine", idLine), bind(values, "Ded", l.ValoareDeductibila));
-        }
-        batch.append({QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, "
-                                     "IdAccountingNote, CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, "
-                                     "DebitExchangeRate, IdPartenerDebit, RefDebitValue, IdCreditAccount, CreditValue, "
-                                     "IdValutaCredit, CreditExchangeRate, IdPartenerCredit, RefCreditValue, Explicatie, "
-                                     "IdJurnalDebit, IdJurnalCredit) values ")
-                          + rows.join(QStringLiteral(", ")),
-                      p});
-        if (!exRows.isEmpty())
-            batch.append({QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, Cod, "
-                                         "Formula, ValoareBaza) values ")
-                              + exRows.join(QStringLiteral(", ")),
-                          ex});
-        if (!valueRows.isEmpty())
-            batch.append({QStringLiteral("insert into _C_AccountingNoteDetail_Values (IdSpatiu, IdAccountingNoteDetail, "
-                                         "ValoareDeductibila) values ")
-                              + valueRows.join(QStringLiteral(", ")),
-                          values});
-    }
-    insertSplits(batch, IdSpatiu, paired, firstLine, firstSplit);
-}
-
-void NoteWriter::insertSplits(Batch& batch, int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine,
-                              qint64 firstSplit)
-{
-    int count = 0;
-    for (const NoteLine& l : paired)
-        count += int(l.Splits.size());
-    if (count == 0)
-        return;
-    qint64 nextSplit = firstSplit != 0 ? firstSplit : NextCounterIds(m_con, QStringLiteral("NotaXCentruCost"), count);
-    QStringList rows;
-    Params p;
-    p.add({QStringLiteral("IdSpatiu"), IdSpatiu});
-    // New split rows carry the expense kind the note's split dialog gives.
-    p.add({QStringLiteral("Kind"), -120026});
-    auto flush = [&] {
-        if (rows.isEmpty())
-            return;
-        batch.append({QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, "
-                                     "IdAccountingXCentruCost, IdAccountingNoteDetail, IdAccount, IdCentruCost1, "
-                                     "IdCentruCost2, IdCentruCost3, IdCentruCost4, IdTipCheltuiala, Valoare) values ")
-                          + rows.join(QStringLiteral(", ")),
-                      p});
-        rows.clear();
-        p = db::params({{QStringLiteral("IdSpatiu"), IdSpatiu}, {QStringLiteral("Kind"), -120026}});
-    };
-    for (int i = 0; i < paired.size(); ++i) {
-        for (const NoteSplit& sp : paired[i].Splits) {
-            const QString n = QString::number(rows.size());
-            auto bind = [&](const char* name, const QVariant& v) -> QString {
-                const QString key = QLatin1String(name) + n;
-                p.add({key, v});
-                return QLatin1Char(':') + key;
-            };
-            rows << QStringLiteral("(:IdSpatiu, %1, %2, %3, %4, %5, %6, %7, :Kind, %8)")
-                        .arg(bind("Id", nextSplit++), bind("Line", firstLine + i), bind("Acc", sp.IdAccount),
-                             bind("C1", sp.IdCentruCost[0]), bind("C2", sp.IdCentruCost[1]),
-                             bind("C3", sp.IdCentruCost[2]), bind("C4", sp.IdCentruCost[3]),
-                             bind("Val", QVariant::fromValue(sp.Valoare)));
-            if (rows.size() >= 40)
-                flush();
-        }
-    }
-    flush();
+    const int splits = splitsOf(paired);
+    if (splits > 0 && firstSplit == 0)
+        firstSplit = NextCounterIds(m_con, QStringLiteral("NotaXCentruCost"), splits);
+    LineRows rows;
+    addLineRows(rows, IdSpatiu, IdAccountingNote, paired, firstLine, firstSplit);
+    appendInserts(batch, QStringLiteral("_C_AccountingNoteDetail"), DetailColumns, rows.details);
+    appendInserts(batch, QStringLiteral("_C_AccountingNoteDetail_Ex"), DetailExColumns, rows.extras);
+    appendInserts(batch, QStringLiteral("_C_AccountingNoteDetail_Values"), DetailValueColumns, rows.values);
+    appendInserts(batch, QStringLiteral("_C_AccountingNoteDetailXCentruCost"), SplitColumns, rows.splits);
 }
 
 void CheckNoteBalance(Connection& con, int IdSpatiu, int IdAccountingNote)

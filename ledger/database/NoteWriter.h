@@ -113,6 +113,20 @@ QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines);
 // is written.
 void CheckNoteMonthOpen(pv::db::Connection& con, const QDate& Data, int IdAccountSystem);
 
+// One note of a batch (NoteWriter::WriteMany): its header and lines;
+// `sameDocAsPrevious` gives it the IdDoc of the note before it in the batch
+// (a document's further notes), with no _C_Doc row of its own.
+struct NoteToWrite {
+    NoteHeader header;
+    QList<NoteLine> lines;
+    bool sameDocAsPrevious = false;
+};
+
+struct WrittenNote {
+    int idAccountingNote = 0;
+    qint64 idDoc = 0;
+};
+
 class NoteWriter {
 public:
     explicit NoteWriter(pv::db::Connection& con) : m_con(con) {}
@@ -122,6 +136,13 @@ public:
     // database failure part-way is the caller's to roll back); outside one it
     // opens its own, so a refused or failed note leaves nothing behind.
     int Write(const NoteHeader& header, const QList<NoteLine>& lines);
+
+    // Writes many notes as Write writes each of them, in order (the same
+    // rows, the same ids from the counters), in set-based steps: the notes'
+    // checks first, every id in one counter step, each table's rows in one
+    // bulk write, each month read and marked once. All or none (a savepoint
+    // of the caller's transaction, or a transaction of its own).
+    QList<WrittenNote> WriteMany(const QList<NoteToWrite>& notes);
 
     // Adds lines to an existing note (pairing and the balance check as
     // above; the new lines must balance among themselves).
@@ -138,7 +159,6 @@ private:
     // lines and their splits: taken here when 0 is given.
     void insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired,
                      qint64 firstLine = 0, qint64 firstSplit = 0);
-    void insertSplits(Batch& batch, int IdSpatiu, const QList<NoteLine>& paired, qint64 firstLine, qint64 firstSplit);
     pv::db::Connection& m_con;
     qint64 m_lastIdDoc = 0;
 };

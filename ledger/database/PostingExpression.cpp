@@ -37,8 +37,13 @@ QString valueText(const QVariant& value)
         const double d = v.toDouble();
         if (d == std::floor(d) && std::fabs(d) < 1e15)
             return QString::number(qint64(d));
-        return QString::number(d, 'f', 4).remove(QRegularExpression(QStringLiteral("0+$"))).remove(
-            QRegularExpression(QStringLiteral("\\.$")));
+        // Four decimals without their trailing zeros (and point).
+        QString text = QString::number(d, 'f', 4);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text;
     }
     return v.toString();
 }

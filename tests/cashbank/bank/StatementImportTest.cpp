@@ -400,3 +400,28 @@ TEST_P(StatementImportTest, TwoUsersProcessingOneStatementMakeOneDocument)
 }
 
 PV_INSTANTIATE_DB_TEST(StatementImportTest);
+
+// A company made anew, without the demo: the state budget is there for the
+// debts and their payments.
+namespace {
+class EmptyCompanyTest : public pv::test::DbTest {};
+} // namespace
+
+TEST_P(EmptyCompanyTest, TheStateBudgetAndItsTreasuriesAreThereWithoutTheDemo)
+{
+    EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _Document")).toInt(), 0);
+    const auto rs = connection().select(
+        QStringLiteral("select F.Nume, F.IsActiv, F.IsFurnizor, (select count(*) from _Furnizor S where S.IdFirma = F.IdFirma), "
+                       "P.IdPunctLucru, P.Nume from _Firma F inner join _PunctLucru P on P.IdFirma = F.IdFirma "
+                       "where F.IdFirma = -100001 order by P.IdPunctLucru desc"));
+    QStringList got;
+    for (const auto& r : rs.rows)
+        got << QStringLiteral("%1|%2|%3|%4|%5|%6").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(),
+                                                       r[4].toString(), r[5].toString());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("Bugetul de stat|1|0|1|-100001|Trezorerie - buget de stat"),
+                                QStringLiteral("Bugetul de stat|1|0|1|-100002|Trezorerie - bugetul asigurarilor sociale")}));
+}
+
+PV_INSTANTIATE_DB_TEST(EmptyCompanyTest);
+
+

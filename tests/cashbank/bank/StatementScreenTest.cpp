@@ -5,6 +5,7 @@
 // "Adauga toate" and the closing balance that follows from them.
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QDir>
@@ -693,6 +694,110 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
               0);
 }
 
+// The rows dialog shows the panel of the current row's kind: a transfer
+// takes the other own account, its day and rate (checked at "Prelucreaza":
+// money going out reaches the other account on its day or later, an empty
+// day counting as the earliest); a
+// cash withdrawal its desk and day; an advance the settlement of the
+// partner's person. What is chosen is stored on the row.
+TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIsChosen)
+{
+    auto& con = programConnection();
+    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, IdPersoana) "
+                               "values (9811, 'Angajat Decont', 0, 0, 1, %1)").arg(person));
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                               "IsAnulat, Descriere, IdTipDocument, IdPersoana) values (1, 981101, 'D-1', :d, 0, 0, "
+                               "'Deplasare Sibiu panouri', -120018, %1), (1, 981102, 'D-2', :d, 1, 0, 'Deplasare inchisa', -120018, %1)")
+                    .arg(person),
+                db::params({{QStringLiteral("d"), QDateTime(marchDay(10), QTime())}}));
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const QString file = writeFile(QStringLiteral("extras-panouri.sta"),
+                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
+                                                      QStringLiteral("NTRF"), QStringLiteral("TR 1"), QStringLiteral("Transfer")}}));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::Yes;
+    });
+    QStringList seen;
+    ScopedModalHook dialogs([&](QDialog& d) {
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        ds::DataSet* row = bo->FisierBanca();
+        auto kindTo = [&](int kind) {
+            auto* kinds = Control<QComboBox>(rows, "cbTipDocument");
+            const int at = kinds ? kinds->findData(kind) : -1;
+            EXPECT_GE(at, 0) << kind;
+            if (at >= 0)
+                Pick(rows, "cbTipDocument", kinds->itemText(at));
+        };
+        auto panels = [&] {
+            QStringList on;
+            for (const char* p : {"pnlFacturi", "pnlCasa", "pnlBanca", "pnlDecont", "pnlCarduri"})
+                if (!rows->findChild<QWidget*>(QLatin1String(p))->isHidden())
+                    on << QLatin1String(p);
+            return on.join(QLatin1Char(','));
+        };
+        auto stored = [&](const char* column) {
+            return scalar(QStringLiteral("select %1 from _ExtrasOnline where IdExtrasOnline = %2")
+                              .arg(QLatin1String(column))
+                              .arg(row->fieldByName(QStringLiteral("IdExtrasOnline"))->asInteger()));
+        };
+        Click(rows, "chkSelectat");
+        kindTo(-120017);
+        seen << panels();
+        Click(rows, "btnPrelucreaza");
+        seen << row->fieldByName(QStringLiteral("MesajValidare"))->asString();
+        auto* accounts = Control<QComboBox>(rows, "cbBancaTransfer");
+        EXPECT_TRUE(accounts && accounts->count() > 0 && accounts->findData(101) < 0);
+        if (accounts && accounts->count() > 0)
+            Pick(rows, "cbBancaTransfer", accounts->itemText(0));
+        Control<QDateEdit>(rows, "edDataBanca")->setDate(marchDay(19));
+        Type(rows, "edCurs", QStringLiteral("1,5"));
+        Click(rows, "btnPrelucreaza");
+        seen << row->fieldByName(QStringLiteral("MesajValidare"))->asString();
+        EXPECT_EQ(stored("IdContBancaTransfer"), accounts ? accounts->itemData(0) : QVariant());
+        EXPECT_EQ(stored("DataCasa").toDateTime().date(), marchDay(19));
+        EXPECT_EQ(storedMoney(stored("Curs")), *Money::parse(QStringLiteral("1.5")));
+
+        kindTo(-10006);
+        seen << panels();
+        Pick(rows, "cbCasa", QStringLiteral("Casa sediu"));
+        Control<QDateEdit>(rows, "edDataCasa")->setDate(marchDay(18));
+        EXPECT_EQ(stored("IdCasa").toInt(), 101);
+        EXPECT_EQ(stored("DataCasa").toDateTime().date(), marchDay(18));
+
+        kindTo(-110110);
+        seen << panels();
+        auto* partners = Control<QComboBox>(rows, "cbPartener");
+        if (partners && partners->findData(9811) >= 0)
+            Pick(rows, "cbPartener", partners->itemText(partners->findData(9811)));
+        auto* settlements = Control<QComboBox>(rows, "cbDecont");
+        QStringList offered;
+        for (int i = 0; settlements && i < settlements->count(); ++i)
+            offered << settlements->itemText(i);
+        // The person's open settlements (the demo's one of him too), not
+        // the finalised one.
+        seen << QString::number(offered.contains(QStringLiteral("Deplasare Sibiu panouri")))
+                    + QString::number(offered.contains(QStringLiteral("Deplasare inchisa")));
+        if (settlements && settlements->count() > 0)
+            Pick(rows, "cbDecont", QStringLiteral("Deplasare Sibiu panouri"));
+        EXPECT_EQ(stored("IdDecont").toInt(), 981101);
+        return int(QDialog::Rejected);
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_EQ(text(seen), text({QStringLiteral("pnlBanca"),
+                                QStringLiteral("Data intrarii in banca tb sa fie mai mare sau egala cu data extrasului!"),
+                                QString(),
+                                QStringLiteral("pnlCasa"), QStringLiteral("pnlDecont"), QStringLiteral("10")}));
+}
+
 // A payment from the statement's account in lei offers the supplier's
 // invoices in lei only: the one in euro is not among them.
 TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCurrency)
@@ -812,6 +917,57 @@ TEST_P(StatementScreenTest, FeesTypedInOneGridArePostedAndJoinTheStatement)
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before - total);
 }
 
+// The split of the current document is shown under the grid with its
+// centres' names (the list valid on the document's date); "Centru cost
+// similar" gives the second fee the first one's centres, at its own value.
+TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeShowsItsCentresByName)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    newStatement(f, marchDay(18));
+    QStringList shown;
+    fromMenu(f, "Comision bancar", [&](TFFDocMultiplu* g) {
+        wdg::DBGrid* grid = g->DBGrid1();
+        TypeInCell(grid, 0, "ValDocument", QStringLiteral("12,5"));
+        TypeInCell(grid, 0, "Numar", QStringLiteral("C-1"));
+        leaveCell(grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        TypeInCell(grid, 1, "ValDocument", QStringLiteral("7,35"));
+        TypeInCell(grid, 1, "Numar", QStringLiteral("C-2"));
+        leaveCell(grid);
+        QTest::keyClick(grid, Qt::Key_Up);
+        wdg::DBGrid* split = g->gridCentruCost();
+        ASSERT_NE(split, nullptr);
+        // The first fee's share, as a kind's own split entry writes it.
+        ds::DataSet* d = g->Documents()->DetailXCentruCost();
+        d->append();
+        d->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(9101);
+        d->fieldByName(QStringLiteral("IdCentruCost2"))->setValue(9102);
+        d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(*Money::parse(QStringLiteral("12.5")));
+        d->post();
+        g->ShowSplit();
+        // What the split grid shows: its rows, and the first one's columns.
+        auto row = [&]() -> QString {
+            ds::DataSet* shownSplit = split->dataSource() ? split->dataSource()->dataSet() : nullptr;
+            if (!shownSplit || !shownSplit->isActive())
+                return QStringLiteral("none");
+            QStringList cells;
+            for (const char* c : {"CentruCost1", "CentruCost2", "CentruCost3", "Valoare"})
+                cells << shownSplit->fieldByName(QLatin1String(c))->displayText();
+            return QString::number(shownSplit->recordCount()) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+        };
+        shown << row();
+        g->acCentruCostSimilar()->trigger();
+        QTest::keyClick(grid, Qt::Key_Down);
+        shown << row();
+        press(g, "acAnuleaza");
+    });
+    ASSERT_EQ(shown.size(), 2) << text(said);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("1:Productie|Atelier mecanic||"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("1:Productie|Atelier mecanic||"))) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("7"))) << shown[1].toStdString();
+}
+
 // Over a statement of several days the rows wait for a date; a withdrawal
 // needs its number and keeps the cash desk chosen on it; interest set to
 // "Plata" is paid interest, posted to 666.
@@ -929,6 +1085,28 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
             return int(QDialog::Rejected);
         ds::DataSet* list = p->Grid()->dataSource()->dataSet();
         if (p->objectName() == QLatin1String("FFExtrasConfirmarePlati")) {
+            // "Filtrare": from the day after the payments none is offered;
+            // up to their day, or with the box unticked, they are again.
+            auto* from = Control<QDateEdit>(p, "edDeLa");
+            auto* to = Control<QDateEdit>(p, "edPanaLa");
+            EXPECT_TRUE(from && to && !from->isEnabled());
+            if (!from || !to)
+                return int(QDialog::Rejected);
+            Click(p, "chkDeLa");
+            from->setDate(marchDay(18));
+            Click(p, "btnReciteste");
+            offered << QStringLiteral("from 18:") + QString::number(list->recordCount());
+            from->setDate(marchDay(17));
+            Click(p, "chkPanaLa");
+            to->setDate(marchDay(16));
+            Click(p, "btnReciteste");
+            offered << QStringLiteral("17 to 16:") + QString::number(list->recordCount());
+            to->setDate(marchDay(17));
+            Click(p, "btnReciteste");
+            offered << QStringLiteral("17 to 17:") + QString::number(list->recordCount());
+            Click(p, "chkDeLa");
+            Click(p, "chkPanaLa");
+            Click(p, "btnReciteste");
             for (int r = 0; r < list->recordCount(); ++r)
                 offered << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
             Click(p, "chkSelecteazaTot");
@@ -962,7 +1140,8 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
     ASSERT_TRUE(payments_ && invoices_);
     payments_->trigger();
     EXPECT_EQ(text(said), "Doriti confirmarea platilor selectate?");
-    EXPECT_EQ(text(offered), text({QStringLiteral("OP-1"), QStringLiteral("OP-2")}));
+    EXPECT_EQ(text(offered), text({QStringLiteral("from 18:0"), QStringLiteral("17 to 16:0"), QStringLiteral("17 to 17:2"),
+                                   QStringLiteral("OP-1"), QStringLiteral("OP-2")}));
     EXPECT_EQ(text(rows(QStringLiteral("select Numar || '|' || cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
                                        "where IdDocumentFinanciar in (970001, 970002, 970003) order by Numar"))),
               text({QStringLiteral("OP-1|1"), QStringLiteral("OP-2|1"), QStringLiteral("OP-3|0")}));

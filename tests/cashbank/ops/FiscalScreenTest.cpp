@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QTest>
 
+#include "masterdata/partners/BOPartener.h"
+#include "masterdata/partners/FPartener.h"
 #include "cashbank/budgetdebts/BODocumentPlataBuget.h"
 #include "cashbank/budgetdebts/FDocumentPlataBuget.h"
 #include "cashbank/fiscal/BODocFinanciarPlataAlteDoc.h"
@@ -474,11 +476,27 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
                                       .arg(supplier))
                                .toInt();
     const int articleId = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and Nume = '%1'").arg(article())).toInt();
+    // The first pick of a supplier makes a new one ("Creaza nou" and the
+    // partner card).
+    bool createSupplier = true;
     ScopedModalHook screens([&](QDialog& d) {
+        if (auto* card = qobject_cast<TFFPartener*>(&d)) {
+            ds::DataSet* partner = card->BOPartener()->Master();
+            EXPECT_EQ(partner->fieldByName(QStringLiteral("IsFurnizor"))->asInteger(), 1);
+            partner->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Benzinaria Bonuri SRL"));
+            partner->fieldByName(QStringLiteral("CodFiscal"))->setValue(QStringLiteral("18547290"));
+            card->acSalveazaExecute();
+            return d.result();
+        }
         if (auto* p = qobject_cast<TFFLookupForm*>(&d)) {
             // The pickers: the supplier by its id, the article by its own.
             ds::DataSet* list = p->dsLookup->dataSet();
             const bool supplierList = p->windowTitle() == QStringLiteral("Furnizor");
+            if (supplierList && createSupplier) {
+                createSupplier = false;
+                EXPECT_TRUE(Click(p, "btnCreazaNou"));
+                return d.result();
+            }
             EXPECT_TRUE(list->locate(supplierList ? QStringLiteral("IdFirma") : QStringLiteral("IdElemDic"),
                                      supplierList ? supplierId : articleId));
             p->btnAdauga->click();
@@ -518,10 +536,26 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         said.clear();
         grid->setCurrentIndex(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("Furnizor"))));
         grid->columns().find(QStringLiteral("Furnizor"))->onEllipsis()();
+        const QVariant created =
+            scalar(QStringLiteral("select max(IdFirma) from _Firma where Nume = 'Benzinaria Bonuri SRL' and IsFurnizor = 1"));
+        EXPECT_FALSE(created.isNull());
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->value().toInt(), created.toInt());
+        grid->columns().find(QStringLiteral("Furnizor"))->onEllipsis()();
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), supplierId);
+        // A receipt without cost centres is asked about; No stops the save
+        // and stores nothing.
+        const QString noCentres = QStringLiteral("Pe acest document nu ati introdus centre de cost! Doriti sa continuati?");
+        answers << MessageButton::No;
+        r->acSalveaza()->trigger();
+        EXPECT_EQ(lines(said), lines({noCentres}));
+        said.clear();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where Numar = 'B-1' and IdTipDocument = -110109"))
+                      .toInt(),
+                  0);
         // Saved as it stands: the next save stores the rest.
         r->acSalveaza()->trigger();
-        EXPECT_TRUE(said.isEmpty()) << lines(said);
+        EXPECT_EQ(lines(said), lines({noCentres}));
+        said.clear();
         // Parking without VAT, a row added below: no supplier needed; the
         // value typed.
         grid->setFocus();
@@ -544,7 +578,8 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
             months << all.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
                           + all.fieldByName(QStringLiteral("Val1"))->asMoney().toString(2);
         r->acSalveaza()->trigger();
-        EXPECT_TRUE(said.isEmpty()) << lines(said);
+        EXPECT_EQ(lines(said), lines({noCentres, noCentres}));
+        said.clear();
         return int(QDialog::Accepted);
     });
     newDocument("acCreazaDecont", "pmDecontNou", "Plata cash alte documente fiscale");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
@@ -482,6 +483,95 @@ TEST_P(PostingTest, ARefusedRepostingKeepsTheEarlierNoteWhenTheCallerGoesOn)
                           .toString(),
                       QStringLiteral("dupa"));
         }
+}
+
+// Every row the postings of the documents left in the notes' tables, the
+// documents' links and the posting queue (the times of writing aside), in
+// key order.
+QStringList postedRows(db::Connection& con)
+{
+    QStringList out;
+    const QList<std::pair<const char*, const char*>> tables = {
+        {"_C_Doc", "IdDoc"},
+        {"_C_AccountingNote_All", "IdAccountingNote"},
+        {"_C_AccountingNote_Ex", "IdAccountingNote"},
+        {"_C_AccountingNoteDetail", "IdAccountingNoteDetail"},
+        {"_C_AccountingNoteDetailXCentruCost", "IdAccountingXCentruCost"},
+        {"_C_DocXDocument", "IdDocXDoc"},
+        {"_C_ContareInAsteptare", "IdDocument"},
+        {"_C_Account_BalanceStale", "StaleFrom"}};
+    for (const auto& [table, key] : tables) {
+        const auto rs = con.select(QStringLiteral("select * from %1 order by %2").arg(QLatin1String(table), QLatin1String(key)));
+        for (const auto& r : rs.rows) {
+            QStringList cells;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                if (rs.columns[c].name.compare(QLatin1String("InternalTime"), Qt::CaseInsensitive) != 0
+                    && rs.columns[c].name.compare(QLatin1String("DataCerere"), Qt::CaseInsensitive) != 0)
+                    cells << rs.columns[c].name + QLatin1Char('=') + r[c].toString();
+            out << QLatin1String(table) + QLatin1Char(' ') + cells.join(QLatin1Char(' '));
+        }
+    }
+    return out;
+}
+
+TEST_P(PostingTest, PostingManyDocumentsTogetherLeavesWhatPostingEachAloneLeaves)
+{
+    auto& con = connection();
+    // Grouped lines, a line per row with a second note type (two notes for
+    // one document), cost-centre shares; documents without a template, not
+    // confirmed, and one posted before (its note replaced).
+    postingTemplate(1, 1001, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")},
+                              {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValTVA"),
+                               QStringLiteral("ValTVA <> 0")}});
+    postingTemplate(2, 1002, {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
+                              {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValTVA")}},
+                    0);
+    con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire) "
+                               "values (6, 'D', 'TVA')"));
+    con.execute(QStringLiteral("update _C_ElemMachetaContare set IdTipDocumentContabil = 6 where IdElemMachetaContare = 202"));
+    con.execute(QStringLiteral("insert into _C_ElemMachetaContareXCentruCost (IdElemMachetaContareXCentruCost, "
+                               "IdMachetaContare, IdElemMachetaContare, IdCentruCost1, Procent) values "
+                               "(1, 2, 201, '11', '60'), (2, 2, 201, 'IdPartener', '40')"));
+    const QList<std::pair<int, int>> docs = {{1, 1001}, {2, 1002}, {3, 1003}, {4, 1001}, {5, 1002}, {6, 1001}, {7, 1002}};
+    for (const auto& [id, tipTran] : docs)
+        document(id, tipTran, {{100 + id, 19}, {50, id % 2 == 0 ? 0 : 9.5}});
+    con.execute(QStringLiteral("update _Document set IsConfirmat = 0 where IdDocument = 6"));
+    post(5);
+
+    QList<DocumentToPost> all;
+    for (const auto& [id, tipTran] : docs)
+        all.append({1, id, QVariant()});
+    const documents::DocumentKind kind = documents::requireDocumentKind(QStringLiteral("D"));
+    // Both ways from the same start: the ids the counters give are the same.
+    QStringList alone, together;
+    {
+        db::TransactionScope tran(con);
+        for (const DocumentToPost& d : all)
+            post(d.idDocument);
+        alone = postedRows(con);
+    }
+    {
+        db::TransactionScope tran(con);
+        postDocumentsInTran(con, kind, all);
+        together = postedRows(con);
+    }
+    // The cases are there: shares of cost centres, a queued document.
+    for (const char* table : {"_C_AccountingNoteDetailXCentruCost ", "_C_ContareInAsteptare ", "_C_AccountingNote_All "})
+        EXPECT_TRUE(std::any_of(alone.begin(), alone.end(), [&](const QString& r) { return r.startsWith(QLatin1String(table)); }))
+            << table;
+    EXPECT_EQ(together, alone);
+    // Nothing of a refused batch stays: a document whose template gives
+    // nothing is refused as it is alone.
+    document(8, 1001, {{0, 0}});
+    all.append({1, 8, QVariant()});
+    const QStringList before = postedRows(con);
+    try {
+        postDocumentsInTran(con, kind, all);
+        ADD_FAILURE() << "posted";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("nimic de contat"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(postedRows(con), before);
 }
 
 PV_INSTANTIATE_DB_TEST(PostingTest);

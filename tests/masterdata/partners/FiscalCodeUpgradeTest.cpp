@@ -52,7 +52,8 @@ TEST_P(FiscalCodeUpgradeTest, StoredCodesTakeTheCardsFormAndCollisionsAreReporte
     // Every partner is still there with the code the card would keep; a
     // changed one is listed with its old code and, when its new code is
     // another partner's, that partner.
-    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _Firma")).toInt(), int(std::size(partners)));
+    // (The schema's own firms, of negative ids, aside.)
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _Firma where IdFirma > 0")).toInt(), int(std::size(partners)));
     QMap<int, int> sameAs{{1, 6}, {3, 5}};
     int listed = 0;
     for (const auto& p : partners) {
