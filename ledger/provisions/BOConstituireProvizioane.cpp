@@ -403,6 +403,26 @@ void TFBOConstituireProvizioane::ReloadInvoices(int threshold, bool reset)
         c->setRecNo(qMin(at, c->recordCount()));
 }
 
+void TFBOConstituireProvizioane::FilterInvoices()
+{
+    TFilterClientDataset* f = FilterFacturi();
+    if (!f)
+        return;
+    // Active for this one open: the open asks the dialog and applies it.
+    f->SetActive(true);
+    try {
+        ReloadInvoices(m_threshold, false);
+    } catch (const EAbort&) {
+        f->SetActive(false);
+        ReloadInvoices(m_threshold, false);
+        return;
+    } catch (...) {
+        f->SetActive(false);
+        throw;
+    }
+    f->SetActive(false);
+}
+
 void TFBOConstituireProvizioane::FacturiCalcFields(ds::DataSet* DataSet)
 {
     const Money open = pf(DataSet, "Deschis")->asMoney().rounded(2);
@@ -417,8 +437,17 @@ void TFBOConstituireProvizioane::FacturiCalcFields(ds::DataSet* DataSet)
 void TFBOConstituireProvizioane::ChooseInvoices()
 {
     TFFConstituireProvizioaneIntroducere* picker = Picker();
-    if (TFilterClientDataset* f = FilterFacturi())
+    if (TFilterClientDataset* f = FilterFacturi()) {
         f->SetActive(false);
+        // The candidates come most overdue first (then by number) until the
+        // user chooses other orders in the filter.
+        if (!m_ordered) {
+            f->AddOrder(QStringLiteral("Zile scadenta"));
+            f->AddOrder(QStringLiteral("Numar document"));
+            f->Apply();
+            m_ordered = true;
+        }
+    }
     ReloadInvoices(0, true);
     RunModal(*picker);
 }
