@@ -37,6 +37,20 @@ Money RoundAmount(Money value, int decimals, RoundingKind kind)
     return Money::fromRaw(q * unit);
 }
 
+Money QuotientHalfEven(__int128 num, __int128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > den || (twice == den && q % 2 != 0))
+        q += num < 0 ? -1 : 1;
+    return Money::fromRaw(qint64(q));
+}
+
 RoundingKind RoundingKindOf(const QVariant& stored)
 {
     if (stored.isNull())

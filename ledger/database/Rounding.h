@@ -19,6 +19,11 @@ enum class RoundingKind { HalfEven = 0, HalfAway = 1, Away = 2, TowardZero = 3 }
 // through a double.
 Money RoundAmount(Money value, int decimals, RoundingKind kind = RoundingKind::HalfEven);
 
+// The quotient num / den of fixed-point raw values, as an amount's raw
+// value, a half to the even neighbour (a rate or a percentage applied once,
+// with no pass through a double).
+Money QuotientHalfEven(__int128 num, __int128 den);
+
 // The kind a stored TipRotunjire names (null: the default); throws a
 // database error naming the value when it names none.
 RoundingKind RoundingKindOf(const QVariant& stored);

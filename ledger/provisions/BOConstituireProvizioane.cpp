@@ -10,6 +10,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/DataSetViewers.h"
+#include "ledger/database/Rounding.h"
 #include "ledger/provisions/FConstituireProvizioaneIntroducere.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -51,14 +52,7 @@ Money TFBOConstituireProvizioane::DeductibleOf(Money rest, Money percent)
 {
     // rest x percent / 100 in the fixed point, rounded once: a half to the
     // even neighbour.
-    const __int128 product = __int128(rest.raw()) * percent.raw();
-    const __int128 divisor = __int128(100) * Money::Scale;
-    __int128 q = product / divisor;
-    const __int128 r = product % divisor;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    if (twice > divisor || (twice == divisor && (q % 2) != 0))
-        q += product < 0 ? -1 : 1;
-    return Money::fromRaw(qint64(q));
+    return ledger::QuotientHalfEven(__int128(rest.raw()) * percent.raw(), __int128(100) * Money::Scale);
 }
 
 // ------------------------------------------------------------------ the document
