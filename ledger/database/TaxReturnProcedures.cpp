@@ -12,6 +12,7 @@
 #include "database/procedures/Procedures.h"
 #include "ledger/database/FinancialStatements.h"
 #include "ledger/database/ProfitTax.h"
+#include "ledger/database/Rounding.h"
 #include "ledger/database/CustomDocuments.h"
 #include "ledger/database/LedgerControls.h"
 #include "ledger/database/TaxReturnForms.h"
@@ -57,18 +58,7 @@ Money moneyOf(const QVariant& v)
 }
 
 // Whole lei, a half to the even leu.
-qint64 lei(Money m)
-{
-    const qint64 raw = m.raw();
-    const qint64 whole = raw / Money::Scale;
-    const qint64 rest = raw % Money::Scale;
-    const qint64 half = Money::Scale / 2;
-    if (rest > half || (rest == half && (whole % 2 != 0)))
-        return whole + 1;
-    if (rest < -half || (rest == -half && (whole % 2 != 0)))
-        return whole - 1;
-    return whole;
-}
+qint64 lei(Money m) { return RoundAmount(m, 0).raw() / Money::Scale; }
 
 QString num(qint64 v) { return QString::number(v); }
 
