@@ -396,6 +396,30 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         QStringLiteral("select SeriaAMEF, CotaTVA, Baza, ValTVA from _C_Declaratia394VanzariAMEFDetail "
                        "where IdDeclaratie = :id order by SeriaAMEF, CotaTVA"),
         p);
+    // The cash-register sales by kind: "I1" through registers, "I2" the
+    // sales exempt from them (the serial "fara" or "-").
+    struct CashSales {
+        qint64 registers = 0, receipts = 0;
+        QMap<int, Money> base, vat;
+        Money total;
+    };
+    QMap<QString, CashSales> cashSales;
+    const auto cashKind = [](const QVariant& serial) {
+        const QString s = serial.toString().trimmed().toLower();
+        return s == QLatin1String("fara") || s == QLatin1String("-") ? QStringLiteral("I2") : QStringLiteral("I1");
+    };
+    for (const auto& r : registers.rows) {
+        CashSales& c = cashSales[cashKind(r[0])];
+        c.registers += r[1].toLongLong();
+        c.receipts += r[2].toLongLong();
+    }
+    for (const auto& r : registerRates.rows) {
+        CashSales& c = cashSales[cashKind(r[0])];
+        const int rate = int(lei(moneyOf(r[1])));
+        c.base[rate] += moneyOf(r[2]);
+        c.vat[rate] += moneyOf(r[3]);
+        c.total += moneyOf(r[2]) + moneyOf(r[3]);
+    }
     const ResultSet collected = con.select(
         QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVAColectata where IdDeclaratie = :id"), p);
     const ResultSet deducted = con.select(
@@ -441,15 +465,9 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     FormValues info;
     for (int k = 1; k <= 4; ++k)
         info[QStringLiteral("nrCui%1").arg(k)] = num(partnersByKind.value(k).size());
-    qint64 receipts = 0;
-    for (const auto& r : registers.rows)
-        receipts += r[2].toLongLong();
-    Money cash;
-    for (const auto& r : registerRates.rows)
-        cash += moneyOf(r[2]) + moneyOf(r[3]);
-    info[QStringLiteral("nr_BF_i1")] = num(receipts);
-    info[QStringLiteral("incasari_i1")] = num(lei(cash));
-    info[QStringLiteral("incasari_i2")] = QStringLiteral("0");
+    info[QStringLiteral("nr_BF_i1")] = num(cashSales.value(QStringLiteral("I1")).receipts);
+    info[QStringLiteral("incasari_i1")] = num(lei(cashSales.value(QStringLiteral("I1")).total));
+    info[QStringLiteral("incasari_i2")] = num(lei(cashSales.value(QStringLiteral("I2")).total));
     const auto otherValue = [&](int c) { return other.rows.isEmpty() ? QVariant() : other.rows[0][c]; };
     info[QStringLiteral("nrFacturiL_PF")] = num(otherValue(0).toLongLong());
     info[QStringLiteral("nrFacturiLS_PF")] = num(otherValue(1).toLongLong());
@@ -504,16 +522,15 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
             s[QStringLiteral("TVA") + tip] = num(r[3].toLongLong());
         }
     }
-    for (const auto& r : registerRates.rows) {
-        const int rate = int(lei(moneyOf(r[1])));
-        if (rate == 0 || !rates.contains(rate))
-            continue;
-        FormValues& s = rates[rate];
-        s[QStringLiteral("baza_incasari_i1")] =
-            num(s.value(QStringLiteral("baza_incasari_i1")).toLongLong() + lei(moneyOf(r[2])));
-        s[QStringLiteral("tva_incasari_i1")] =
-            num(s.value(QStringLiteral("tva_incasari_i1")).toLongLong() + lei(moneyOf(r[3])));
-    }
+    for (auto kind = cashSales.cbegin(); kind != cashSales.cend(); ++kind)
+        for (auto it = kind->base.cbegin(); it != kind->base.cend(); ++it) {
+            if (it.key() == 0 || !rates.contains(it.key()))
+                continue;
+            FormValues& s = rates[it.key()];
+            const QString k = kind.key().toLower();
+            s[QStringLiteral("baza_incasari_") + k] = num(lei(it.value()));
+            s[QStringLiteral("tva_incasari_") + k] = num(lei(kind->vat.value(it.key())));
+        }
     int written = 0;
     for (auto it = rates.begin(); it != rates.end() && written < 5; ++it, ++written) {
         it.value()[QStringLiteral("cota")] = num(it.key());
@@ -564,28 +581,21 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         w.element("op1", o);
     }
 
-    for (const auto& r : registers.rows) {
+    // One op2 per kind of the period's month: registers and receipts only
+    // for the sales through registers.
+    for (auto kind = cashSales.cbegin(); kind != cashSales.cend(); ++kind) {
         FormValues o;
-        const QString serial = r[0].toString();
-        o[QStringLiteral("tip_op2")] = QStringLiteral("I1");
+        o[QStringLiteral("tip_op2")] = kind.key();
         o[QStringLiteral("luna")] = num(h.end().month());
-        o[QStringLiteral("nrAMEF")] = num(r[1].toLongLong());
-        o[QStringLiteral("nrBF")] = num(r[2].toLongLong());
-        Money total;
-        QHash<int, Money> base, vat;
-        for (const auto& d : registerRates.rows) {
-            if (d[0].toString() != serial)
-                continue;
-            const int rate = int(lei(moneyOf(d[1])));
-            base[rate] += moneyOf(d[2]);
-            vat[rate] += moneyOf(d[3]);
-            total += moneyOf(d[2]) + moneyOf(d[3]);
+        if (kind.key() == QLatin1String("I1")) {
+            o[QStringLiteral("nrAMEF")] = num(kind->registers);
+            o[QStringLiteral("nrBF")] = num(kind->receipts);
         }
         for (int rate : {5, 9, 11, 19, 20, 21}) {
-            o[QStringLiteral("baza%1").arg(rate)] = num(lei(base.value(rate)));
-            o[QStringLiteral("TVA%1").arg(rate)] = num(lei(vat.value(rate)));
+            o[QStringLiteral("baza%1").arg(rate)] = num(lei(kind->base.value(rate)));
+            o[QStringLiteral("TVA%1").arg(rate)] = num(lei(kind->vat.value(rate)));
         }
-        o[QStringLiteral("total")] = num(lei(total));
+        o[QStringLiteral("total")] = num(lei(kind->total));
         w.element("op2", o);
     }
     const QStringList xml = w.finish();
@@ -741,11 +751,22 @@ void getAMEF(ProcCall& call)
         const ResultSet rs = con.select(s.second, p);
         const int cSerial = rs.columnIndex(QStringLiteral("SeriaAMEF")), cBon = rs.columnIndex(QStringLiteral("IdBon")),
                   cRate = rs.columnIndex(QStringLiteral("CotaTVA")), cBase = rs.columnIndex(QStringLiteral("Baza")),
-                  cVat = rs.columnIndex(QStringLiteral("ValTVA"));
+                  cVat = rs.columnIndex(QStringLiteral("ValTVA")), cGross = rs.columnIndex(QStringLiteral("Brut"));
         for (const auto& r : rs.rows) {
             const QString serial = r[cSerial].toString().trimmed().isEmpty() ? QStringLiteral("fara") : r[cSerial].toString().trimmed();
             receipts[serial].insert(s.first + QLatin1Char('/') + r[cBon].toString());
-            auto& v = rates[{serial, moneyOf(r[cRate]).raw()}];
+            const Money rate = moneyOf(r[cRate]);
+            auto& v = rates[{serial, rate.raw()}];
+            if (cBase < 0 && cGross >= 0) {
+                // A gross amount: the base to the cent (a half to the even
+                // cent), the VAT what is left.
+                const Money gross = moneyOf(r[cGross]);
+                const Money base = RoundAmount(
+                    QuotientHalfEven(__int128(gross.raw()) * 100 * Money::Scale, __int128(rate.raw()) + 100 * Money::Scale), 2);
+                v.first += base;
+                v.second += gross - base;
+                continue;
+            }
             v.first += moneyOf(r[cBase]);
             v.second += moneyOf(r[cVat]);
         }
@@ -1381,6 +1402,19 @@ void RegisterTaxReturnProcedures()
     r.add(def("_D394_GetSeriiFolosite", {id()}, getSeriiFolosite));
     r.add(def("_D394_GetSeriiAnulate", {id()}, getSeriiAnulate));
     r.add(def("_D394_GetAMEF", {id()}, getAMEF));
+    // The pharmacies' sales acts (a pharmacy a register, an act a receipt),
+    // by VAT rate, from the collection documents not cancelled.
+    QString pharmacy;
+    for (int rate : {9, 19, 20, 24})
+        pharmacy += (pharmacy.isEmpty() ? QString() : QStringLiteral(" union all "))
+                    + QStringLiteral("select coalesce(P.Nume, 'Farmacie') as SeriaAMEF, E.IdElemDocFarm as IdBon, %1 as CotaTVA, "
+                                     "E.Valoare%1 as Brut from _C_ElemDocIncasareFarmacii E "
+                                     "inner join _C_DocIncasareFarmacii D on D.IdDocFarm = E.IdDocFarm "
+                                     "left join _PunctLucru P on P.IdPunctLucru = E.IdPunctLucru "
+                                     "where D.IsFinalizat >= 0 and E.DataStart >= :StartDate and E.DataStart < :NextDay "
+                                     "and coalesce(E.Valoare%1, 0) <> 0")
+                          .arg(rate);
+    RegisterCashRegisterSalesSource(QStringLiteral("Farmacii"), pharmacy);
     r.add(def("_D394_GetTVA", {id()}, getTVA));
     r.add(def("_D394_GetAlteValori", {id()}, getAlteValori));
     r.add(def("_D394_GetValoriCoteTVA", {id()}, getValoriCoteTVA));
