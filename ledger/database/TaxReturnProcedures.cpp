@@ -1184,11 +1184,33 @@ QStringList d390File(Connection& con, const Header& h, const QVariant& id)
         sum[QStringLiteral("baza") + QLatin1String(k)] = num(byKind.value(QLatin1String(k)));
     sum[QStringLiteral("total_baza")] = num(total);
     w.element("rezumat", sum);
+    // The member state codes as the form has them (Greece is EL).
+    const auto memberState = [](const QVariant& code) {
+        const QString c = code.toString().trimmed().toUpper();
+        return c == QLatin1String("GR") ? QStringLiteral("EL") : c;
+    };
+    const ResultSet callOff = con.select(
+        QStringLiteral("select C.Tip, T1.Cod, C.CodM1, C.Motiv, T2.Cod, C.CodM2 from _C_Declaratia390_Cos C "
+                       "left join _Tara T1 on T1.IdTara = C.IdTaraM1 left join _Tara T2 on T2.IdTara = C.IdTaraM2 "
+                       "where C.IdDeclaratie = :id order by C.Tip, C.IdCos"),
+        params({{QStringLiteral("id"), id}}));
+    for (const auto& r : callOff.rows) {
+        FormValues c;
+        c[QStringLiteral("tip")] = r[0].toString().trimmed();
+        c[QStringLiteral("tara_m1")] = memberState(r[1]);
+        c[QStringLiteral("cod_m1")] = r[2].toString().trimmed().left(12);
+        if (!r[3].isNull())
+            c[QStringLiteral("motiv")] = num(r[3].toLongLong());
+        if (!r[4].isNull())
+            c[QStringLiteral("tara_m2")] = memberState(r[4]);
+        if (!r[5].toString().trimmed().isEmpty())
+            c[QStringLiteral("cod_m2")] = r[5].toString().trimmed().left(12);
+        w.element("cos", c);
+    }
     for (const auto& r : rs.rows) {
         FormValues o;
         o[QStringLiteral("tip")] = r[0].toString().trimmed();
-        o[QStringLiteral("tara")] = r[1].toString().trimmed().toUpper() == QLatin1String("GR") ? QStringLiteral("EL")
-                                                                                             : r[1].toString().trimmed().toUpper();
+        o[QStringLiteral("tara")] = memberState(r[1]);
         if (!r[2].toString().trimmed().isEmpty())
             o[QStringLiteral("codO")] = r[2].toString().trimmed().left(12);
         o[QStringLiteral("denO")] = r[3].toString().trimmed();
