@@ -10,8 +10,10 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "framework/forms/DataSetViewers.h"
 #include "ledger/accounts/CostCentrePicker.h"
@@ -26,6 +28,7 @@
 #include "ledger/reporttemplates/BOMachetaRaport.h"
 #include "ledger/reporttemplates/FMachetaBugetare.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/BOMasterDetail.h"
 #include "framework/forms/FMaster.h"
 #include "platform/dataset/DataSet.h"
@@ -887,6 +890,48 @@ TEST_P(BudgetsTest, BudgetCentresLiveInVersionsAndKeepTheirParentChanges)
     }
     ASSERT_EQ(bo->Istoric()->recordCount(), 1);
     EXPECT_EQ(F(bo->Istoric(), "Parinte")->asString(), QStringLiteral("Vanzari"));
+
+    // A change typed in the history (an earlier parent the user records):
+    // it takes the centre, the moment and the user, and the tree's save
+    // writes it.
+    const QVariant centre = F(d, "IdCentruBuget")->value();
+    {
+        ScopedModalHook typeIn([&](QDialog& v) {
+            auto* grid = v.findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+            if (!grid)
+                return 0;
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Insert);
+            // The parent chosen in the cell's drop-down (Enter would close
+            // the viewer), then the cell left.
+            const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("Parinte")));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            QComboBox* box = nullptr;
+            for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>())
+                if (c->isVisible())
+                    box = c;
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return 0;
+            box->setCurrentIndex(box->findText(QStringLiteral("Vanzari en gros")));
+            grid->commitEditor();
+            // The row left, as a click elsewhere leaves it.
+            if (bo->Istoric()->state() != ds::DataSetState::Browse)
+                bo->Istoric()->post();
+            return 0;
+        });
+        press(f, "acIstoricParinte");
+    }
+    ASSERT_EQ(bo->Istoric()->recordCount(), 2) << said.text();
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_FALSE(bo->HasChanges()) << said.text();
+    const QStringList stored = rows(QStringLiteral("select P.Name, M.IdOperator from _C_CentruBugetModificare M "
+                                                   "inner join _C_CentruBuget P on P.IdCentruBuget = M.IdParinteNou "
+                                                   "where M.IdCentruBuget = %1 order by M.MomentOperare").arg(centre.toInt()));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1], QStringLiteral("Vanzari en gros|%1").arg(FBODictionary()->UserId));
 }
 
 PV_INSTANTIATE_DB_TEST(BudgetsTest);
