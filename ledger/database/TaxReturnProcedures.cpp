@@ -925,49 +925,79 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
 {
     ensureD300Row(con, id);
     QHash<QString, Money> c;
-    QSet<QPair<qint64, qint64>> sold, bought;
     static const char* standard[] = {"R12_1_1", "R12_2_1", "R12_3_1"};
     static const char* standardVat[] = {"R12_1_2", "R12_2_2", "R12_3_2"};
-    for (const InvoiceLine& l : periodLines(con, h.start(), h.end())) {
-        if (l.foreign)
-            continue; // intra-community and foreign operations are the D390's
-        const int band = rateBand(l.rate);
-        if (l.sale) {
-            sold.insert({l.spatiu, l.document});
-            c[QStringLiteral("baza")] += l.base;
-            c[QStringLiteral("tva")] += l.vat;
-            if (l.reverse)
-                c[QStringLiteral("R15_1")] += l.base;
+    // One line's (or one group of lines') amounts into the cells.
+    const auto add = [&](bool sale, bool reverse, int rate, Money base, Money vat) {
+        const int band = rateBand(rate);
+        if (sale) {
+            c[QStringLiteral("baza")] += base;
+            c[QStringLiteral("tva")] += vat;
+            if (reverse)
+                c[QStringLiteral("R15_1")] += base;
             else if (band < 0)
-                c[QStringLiteral("R13_1")] += l.base;
+                c[QStringLiteral("R13_1")] += base;
             else
-                c[QStringList{QStringLiteral("R9_1"), QStringLiteral("R10_1"), QStringLiteral("R11_1")}[band]] += l.base;
+                c[QStringList{QStringLiteral("R9_1"), QStringLiteral("R10_1"), QStringLiteral("R11_1")}[band]] += base;
         } else {
-            bought.insert({l.spatiu, l.document});
-            c[QStringLiteral("baza_primite")] += l.base;
-            c[QStringLiteral("tva_primite")] += l.vat;
-            if (l.reverse) {
-                c[QStringLiteral("R12_1")] += l.base;
-                c[QStringLiteral("R12_2")] += l.vat;
+            c[QStringLiteral("baza_primite")] += base;
+            c[QStringLiteral("tva_primite")] += vat;
+            if (reverse) {
+                c[QStringLiteral("R12_1")] += base;
+                c[QStringLiteral("R12_2")] += vat;
                 if (band >= 0) {
-                    c[QLatin1String(standard[band])] += l.base;
-                    c[QLatin1String(standardVat[band])] += l.vat;
+                    c[QLatin1String(standard[band])] += base;
+                    c[QLatin1String(standardVat[band])] += vat;
                 }
             } else if (band < 0) {
-                c[QStringLiteral("R26_1")] += l.base;
+                c[QStringLiteral("R26_1")] += base;
             } else {
-                c[QStringList{QStringLiteral("R22_1"), QStringLiteral("R23_1"), QStringLiteral("R24_1")}[band]] += l.base;
+                c[QStringList{QStringLiteral("R22_1"), QStringLiteral("R23_1"), QStringLiteral("R24_1")}[band]] += base;
             }
         }
+    };
+    // The month's lines summed in the database by kind, rate and reverse
+    // charge (a few rows, not one per line); intra-community and foreign
+    // operations are the D390's. Lines without their kept values are
+    // priced here, one by one, as the D394 prices them.
+    const QString from = QStringLiteral(
+        "from _Document D "
+        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+        "left join _Firma F on F.IdFirma = D.IdPartener "
+        "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 and coalesce(F.IsExtern, 0) = 0 "
+        "and D.DataDocument >= :s and D.DataDocument < :e ").arg(typeList());
+    const QString reverse = QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
+    const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    const QString sale = QStringLiteral("case when D.IdTipTran = %1 then 1 else 0 end").arg(ClientInvoice);
+    for (const auto& r : con.select(QStringLiteral("select %1, %2, ED.ProcTVA, sum(EV.Valoare), sum(EV.ValTVA) ").arg(sale, reverse) + from +
+                                        QStringLiteral("and EV.IdElemDocument is not null group by %1, %2, ED.ProcTVA").arg(sale, reverse),
+                                    period)
+                             .rows)
+        add(r[0].toInt() == 1, r[1].toInt() == 1, int(lei(moneyOf(r[2]))), moneyOf(r[3]), moneyOf(r[4]));
+    for (const auto& r : con.select(QStringLiteral("select %1, %2, ED.ProcTVA, ED.CantDoc, ED.PretCuDisc ").arg(sale, reverse) + from +
+                                        QStringLiteral("and EV.IdElemDocument is null"),
+                                    period)
+                             .rows) {
+        const int rate = int(lei(moneyOf(r[2])));
+        const Money base = (moneyOf(r[3]) * moneyOf(r[4])).rounded(2);
+        add(r[0].toInt() == 1, r[1].toInt() == 1, rate, base, (base * Money::fromInt(rate) / Money::fromInt(100)).rounded(2));
     }
+    qint64 soldCount = 0, boughtCount = 0;
+    for (const auto& r : con.select(QStringLiteral("select S, count(*) from (select distinct %1 as S, D.IdSpatiu, D.IdDocument ").arg(sale) +
+                                        from + QStringLiteral(") X group by S"),
+                                    period)
+                             .rows)
+        (r[0].toInt() == 1 ? soldCount : boughtCount) = r[1].toLongLong();
     QStringList sets;
     Params p = params({{QStringLiteral("id"), id}});
     for (const QString& cell : ComputedCells) {
         sets << QStringLiteral("%1 = :%1").arg(cell);
         if (cell == QLatin1String("nr_facturi"))
-            p.set(cell, qint64(sold.size()));
+            p.set(cell, soldCount);
         else if (cell == QLatin1String("nr_facturi_primite"))
-            p.set(cell, qint64(bought.size()));
+            p.set(cell, boughtCount);
         else
             p.set(cell, lei(c.value(cell)));
     }
