@@ -335,34 +335,51 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
 {
     const TaxReturnForm& form = D394FormFor(h.start());
     const auto p = params({{QStringLiteral("id"), id}});
+    // The lines summed in the database per operation (kind, partner kind,
+    // rate, partner), with the documents counted per operation: a few rows
+    // per partner read, not one per document and rate.
+    const QString group = QStringLiteral("TipTranzactie, TipPartener, ProcTVA, RO, Partener");
     const ResultSet lines = con.select(
-        QStringLiteral("select TipTranzactie, TipPartener, ProcTVA, RO, Partener, IdSpatiu, IdDocument, BazaImp, ValTVA, "
-                       "IdFirma from _C_Declaratia394_Facturi where IdDeclaratie = :id "
-                       "order by TipTranzactie, TipPartener, ProcTVA, Partener, IdSpatiu, IdDocument"),
+        QStringLiteral("select %1, sum(BazaImp), sum(ValTVA) from _C_Declaratia394_Facturi where IdDeclaratie = :id "
+                       "group by %1 order by %1").arg(group),
         p);
+    QHash<QString, qint64> docsOf;
+    const auto groupKey = [](const QVector<QVariant>& r) {
+        return QStringLiteral("%1|%2|%3|%4|%5").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString());
+    };
+    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from (select distinct %1, IdSpatiu, IdDocument "
+                                                   "from _C_Declaratia394_Facturi where IdDeclaratie = :id) X group by %1")
+                                        .arg(group),
+                                    p)
+                             .rows)
+        docsOf.insert(groupKey(r), r[5].toLongLong());
+    const qint64 salesDocs =
+        con.scalar(QStringLiteral("select count(*) from (select distinct IdSpatiu, IdDocument from _C_Declaratia394_Facturi "
+                                  "where IdDeclaratie = :id and TipTranzactie in ('L', 'V')) X"),
+                   p)
+            .toLongLong();
     struct Op {
         QString tip, cui, den;
         int kind = 0, rate = 0;
-        QSet<QPair<qint64, qint64>> docs;
+        qint64 docs = 0;
         Money base, vat;
     };
     QMap<QString, Op> ops;
     struct Summary {
-        QHash<QString, QSet<QPair<qint64, qint64>>> docs;
+        QHash<QString, qint64> docs;
         QHash<QString, Money> base, vat;
     };
     QMap<QPair<int, int>, Summary> summaries;
     QMap<int, Summary> byRate;
     QHash<int, QSet<QString>> partnersByKind;
-    QSet<QPair<qint64, qint64>> salesDocs;
     for (const auto& r : lines.rows) {
         const QString tip = r[0].toString().trimmed();
         const int kind = r[1].toInt();
         const int rate = r[2].toInt();
         const QString cui = cuiDigits(r[3].toString());
         const QString den = r[4].toString().trimmed();
-        const QPair<qint64, qint64> doc{r[5].toLongLong(), r[6].toLongLong()};
-        const Money base = moneyOf(r[7]), vat = moneyOf(r[8]);
+        const qint64 docs = docsOf.value(groupKey(r));
+        const Money base = moneyOf(r[5]), vat = moneyOf(r[6]);
         const QString partnerKey = cui.isEmpty() ? den : cui;
         Op& op = ops[QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(partnerKey)];
         op.tip = tip;
@@ -370,17 +387,15 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         op.rate = rate;
         op.cui = cui;
         op.den = den;
-        op.docs.insert(doc);
+        op.docs += docs;
         op.base += base;
         op.vat += vat;
         for (Summary* s : {&summaries[{kind, rate}], &byRate[rate]}) {
-            s->docs[tip].insert(doc);
+            s->docs[tip] += docs;
             s->base[tip] += base;
             s->vat[tip] += vat;
         }
         partnersByKind[kind].insert(partnerKey);
-        if (tip == QLatin1String("L") || tip == QLatin1String("V"))
-            salesDocs.insert(doc);
     }
 
     // Side tables.
@@ -458,7 +473,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     // The control sum: the invoices, bases and VAT of every operation.
     qint64 control = 0;
     for (const Op& op : ops)
-        control += op.docs.size() + lei(op.base) + lei(op.vat);
+        control += op.docs + lei(op.base) + lei(op.vat);
     root[QStringLiteral("totalPlata_A")] = num(control);
     w.open(root);
 
@@ -474,7 +489,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     info[QStringLiteral("nrFacturi_terti")] = num(otherValue(2).toLongLong());
     info[QStringLiteral("nrFacturi_benef")] = num(otherValue(3).toLongLong());
     info[QStringLiteral("val_LS_PF")] = num(lei(moneyOf(otherValue(4))));
-    info[QStringLiteral("nrFacturi")] = num(salesDocs.size());
+    info[QStringLiteral("nrFacturi")] = num(salesDocs);
     for (const auto& r : collected.rows)
         info[QStringLiteral("tvaCol") + rateText(r[0])] = num(lei(moneyOf(r[1])));
     for (const auto& r : deducted.rows)
@@ -487,7 +502,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         s[QStringLiteral("tip_partener")] = num(it.key().first);
         s[QStringLiteral("cota")] = num(it.key().second);
         for (const QString& tip : it->docs.keys()) {
-            s[QStringLiteral("facturi") + tip] = num(it->docs[tip].size());
+            s[QStringLiteral("facturi") + tip] = num(it->docs.value(tip));
             s[QStringLiteral("baza") + tip] = num(lei(it->base[tip]));
             if (tip != QLatin1String("V"))
                 s[QStringLiteral("tva") + tip] = num(lei(it->vat[tip]));
@@ -503,7 +518,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         FormValues& s = rates[it.key()];
         for (const char* tip : {"L", "A", "AI"}) {
             const QString t = QLatin1String(tip);
-            s[QStringLiteral("nrFacturi") + t] = num(it->docs.value(t).size());
+            s[QStringLiteral("nrFacturi") + t] = num(it->docs.value(t));
             s[QStringLiteral("baza") + t] = num(lei(it->base.value(t)));
             s[QStringLiteral("tva") + t] = num(lei(it->vat.value(t)));
         }
@@ -574,7 +589,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         if (!op.cui.isEmpty())
             o[QStringLiteral("cuiP")] = op.cui;
         o[QStringLiteral("denP")] = op.den.left(200);
-        o[QStringLiteral("nrFact")] = num(op.docs.size());
+        o[QStringLiteral("nrFact")] = num(op.docs);
         o[QStringLiteral("baza")] = num(lei(op.base));
         if (op.tip != QLatin1String("V"))
             o[QStringLiteral("tva")] = num(lei(op.vat));
