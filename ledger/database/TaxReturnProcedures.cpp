@@ -117,7 +117,6 @@ struct InvoiceLine {
     Money base, vat;
     bool reverse = false;
     bool sale = false;
-    QVariant note;
 };
 
 QString typeList()
@@ -128,7 +127,7 @@ QString typeList()
     return t.join(QLatin1Char(','));
 }
 
-QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate& end, bool withNotes = false)
+QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate& end)
 {
     const ResultSet rs = con.select(
         QStringLiteral(
@@ -147,20 +146,6 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
             "order by D.IdSpatiu, D.IdDocument")
             .arg(typeList()),
         params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
-    // The documents' notes, in one read.
-    QHash<QPair<qint64, qint64>, QVariant> notes;
-    if (withNotes) {
-        const ResultSet n = con.select(
-            QStringLiteral("select X.IdSpatiu, X.IdDocument, min(N.IdAccountingNote) from _C_DocXDocument X "
-                           "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
-                           "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
-                           "where D.IdTipTran in (%1) and D.DataDocument >= :s and D.DataDocument < :e "
-                           "group by X.IdSpatiu, X.IdDocument")
-                .arg(typeList()),
-            params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
-        for (const auto& r : n.rows)
-            notes.insert({r[0].toLongLong(), r[1].toLongLong()}, r[2]);
-    }
     QList<InvoiceLine> out;
     out.reserve(rs.rowCount());
     for (const auto& r : rs.rows) {
@@ -185,8 +170,6 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
         }
         l.reverse = r[12].toString().trimmed().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
         l.sale = l.type == ClientInvoice;
-        if (withNotes)
-            l.note = notes.value({l.spatiu, l.document});
         out << l;
     }
     return out;
@@ -201,89 +184,76 @@ int partnerKind(const InvoiceLine& l)
     return l.partnerCode.isEmpty() ? 2 : 1;
 }
 
-QString documentKind(int type)
-{
-    switch (type) {
-    case ClientInvoice: return QStringLiteral("Factura client");
-    case 819: return QStringLiteral("Factura furnizor");
-    case -120001: return QStringLiteral("Factura servicii furnizor");
-    case -300004: return QStringLiteral("Factura achizitie marfa");
-    default: return QStringLiteral("Factura");
-    }
-}
-
 // --- D394: the lines
 
 void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
 {
     Connection& con = call.connection();
-    const QList<InvoiceLine> lines = periodLines(con, h.start(), h.end(), true);
-    struct Group {
-        InvoiceLine first;
-        Money base, vat;
-        bool reverse = false;
-        QString code;
-    };
-    QMap<std::tuple<qint64, qint64, int>, Group> groups;
-    for (const InvoiceLine& l : lines) {
-        Group& g = groups[{l.spatiu, l.document, l.rate}];
-        if (g.code.isNull()) {
-            g.first = l;
-            g.code = QStringLiteral("TVA%1").arg(l.rate);
-        }
-        g.base += l.base;
-        g.vat += l.vat;
-        if (l.reverse) {
-            g.reverse = true;
-            g.code = QStringLiteral("TI%1").arg(l.rate);
-        }
-    }
-    con.execute(QStringLiteral("delete from _C_Declaratia394_Facturi where IdDeclaratie = :id"),
-                params({{QStringLiteral("id"), id}}));
-    QList<QVariantList> rows;
-    rows.reserve(groups.size());
-    bool warnings = false;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        const Group& g = *it;
-        const InvoiceLine& l = g.first;
-        const int kind = partnerKind(l);
-        QString tran = l.sale ? (g.reverse ? QStringLiteral("V") : QStringLiteral("L"))
-                              : (g.reverse ? QStringLiteral("C") : QStringLiteral("A"));
-        QString comment;
-        if (l.partner.isNull())
-            comment = QStringLiteral("Documentul nu are partener");
-        else if (kind == 1 && !validCui(cuiDigits(l.partnerCode)))
-            comment = QStringLiteral("Codul fiscal al partenerului nu este valid");
-        else if (g.reverse && kind != 1)
-            comment = QStringLiteral("Taxare inversa cu un partener fara cod fiscal");
-        warnings = warnings || !comment.isEmpty();
-        rows << QVariantList{id,
-                             tran,
-                             l.spatiu,
-                             l.document,
-                             l.type,
-                             documentKind(l.type),
-                             l.partnerName.left(200),
-                             l.partnerCode.left(100),
-                             dbMoney(g.base + g.vat),
-                             dbMoney(g.base),
-                             dbMoney(g.vat),
-                             l.note,
-                             l.rate,
-                             kind,
-                             l.partner,
-                             g.code,
-                             comment.isEmpty() ? QVariant() : QVariant(comment),
-                             l.number.left(100)};
-    }
-    con.insertRows(QStringLiteral("_C_Declaratia394_Facturi"),
-                   {QStringLiteral("IdDeclaratie"), QStringLiteral("TipTranzactie"), QStringLiteral("IdSpatiu"),
-                    QStringLiteral("IdDocument"), QStringLiteral("IdTipTran"), QStringLiteral("TipDoc"),
-                    QStringLiteral("Partener"), QStringLiteral("RO"), QStringLiteral("ValTot"), QStringLiteral("BazaImp"),
-                    QStringLiteral("ValTVA"), QStringLiteral("IdAccountingNote"), QStringLiteral("ProcTVA"),
-                    QStringLiteral("TipPartener"), QStringLiteral("IdFirma"), QStringLiteral("CodTVA"),
-                    QStringLiteral("Comment"), QStringLiteral("Nr")},
-                   rows);
+    const Params p = params({{QStringLiteral("id"), id},
+                             {QStringLiteral("s"), h.start().startOfDay()},
+                             {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    con.execute(QStringLiteral("delete from _C_Declaratia394_Facturi where IdDeclaratie = :id"), p);
+    // One line per document and rate, made in the database from the month's
+    // invoice lines: the kept values (or, for a line without them, quantity
+    // x price to the cent and its VAT), a reverse charge when any line of
+    // the rate has one, the partner's kind (3 foreign, 2 without a fiscal
+    // code, 1 registered) and the document's first note.
+    const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
+    const QString lines = QStringLiteral(
+        "select D.IdSpatiu, D.IdDocument, D.IdTipTran, D.IdPartener, D.NumarDocument, D.Numar, F.Nume, F.CodFiscal, "
+        "coalesce(F.IsExtern, 0) as Extern, %1 as Cota, "
+        "case when EV.IdElemDocument is null then round(ED.CantDoc * ED.PretCuDisc, 2) else coalesce(EV.Valoare, 0) end as B, "
+        "case when EV.IdElemDocument is null then round(round(ED.CantDoc * ED.PretCuDisc, 2) * %1 / 100, 2) "
+        "else coalesce(EV.ValTVA, 0) end as V, "
+        "case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end as Rev "
+        "from _Document D "
+        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+        "left join _Firma F on F.IdFirma = D.IdPartener "
+        "where D.IdTipTran in (%2) and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.DataDocument >= :s and D.DataDocument < :e")
+                              .arg(rate, typeList());
+    const QString kind = QStringLiteral(
+        "case when L.Extern <> 0 then 3 when trim(coalesce(L.CodFiscal, '')) = '' then 2 else 1 end");
+    con.execute(
+        QStringLiteral(
+            "insert into _C_Declaratia394_Facturi (IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, IdTipTran, TipDoc, "
+            "Partener, RO, ValTot, BazaImp, ValTVA, IdAccountingNote, ProcTVA, TipPartener, IdFirma, CodTVA, Comment, Nr) "
+            "select :id, case when L.IdTipTran = %1 then case when max(L.Rev) = 1 then 'V' else 'L' end "
+            "else case when max(L.Rev) = 1 then 'C' else 'A' end end, "
+            "L.IdSpatiu, L.IdDocument, L.IdTipTran, "
+            "case L.IdTipTran when %1 then 'Factura client' when 819 then 'Factura furnizor' "
+            "when -120001 then 'Factura servicii furnizor' when -300004 then 'Factura achizitie marfa' else 'Factura' end, "
+            "substr(L.Nume, 1, 200), substr(trim(L.CodFiscal), 1, 100), sum(L.B) + sum(L.V), sum(L.B), sum(L.V), "
+            "(select min(N.IdAccountingNote) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
+            "where X.IdSpatiu = L.IdSpatiu and X.IdDocument = L.IdDocument), "
+            "L.Cota, %2, L.IdPartener, case when max(L.Rev) = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)), null, "
+            "substr(trim(coalesce(L.NumarDocument, L.Numar)), 1, 100) "
+            "from (%3) L "
+            "group by L.IdSpatiu, L.IdDocument, L.Cota, L.IdTipTran, L.IdPartener, L.NumarDocument, L.Numar, L.Nume, L.CodFiscal, "
+            "L.Extern")
+            .arg(QString::number(ClientInvoice), kind, lines),
+        p);
+    // What the file cannot declare as it stands, said on the line: no
+    // partner; a registered partner whose fiscal code is not valid; a
+    // reverse charge with a partner without one.
+    con.execute(QStringLiteral("update _C_Declaratia394_Facturi set Comment = 'Documentul nu are partener' "
+                               "where IdDeclaratie = :id and IdFirma is null"),
+                p);
+    for (const auto& r : con.select(QStringLiteral("select distinct IdFirma, RO from _C_Declaratia394_Facturi "
+                                                   "where IdDeclaratie = :id and TipPartener = 1 and Comment is null"),
+                                    p)
+                             .rows)
+        if (!validCui(cuiDigits(r[1].toString())))
+            con.execute(QStringLiteral("update _C_Declaratia394_Facturi set Comment = 'Codul fiscal al partenerului nu este valid' "
+                                       "where IdDeclaratie = :id and IdFirma = :f and TipPartener = 1 and Comment is null"),
+                        params({{QStringLiteral("id"), id}, {QStringLiteral("f"), r[0]}}));
+    con.execute(QStringLiteral("update _C_Declaratia394_Facturi set Comment = 'Taxare inversa cu un partener fara cod fiscal' "
+                               "where IdDeclaratie = :id and Comment is null and TipTranzactie in ('V', 'C') and TipPartener <> 1"),
+                p);
+    const bool warnings =
+        con.scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :id and Comment is not null"), p)
+            .toLongLong() > 0;
     call.setReturnValue(warnings ? -1 : 0);
 }
 
