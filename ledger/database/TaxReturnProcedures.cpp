@@ -942,36 +942,38 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         }
     };
     // The month's lines summed in the database by kind, rate and reverse
-    // charge (a few rows, not one per line); intra-community and foreign
-    // operations are the D390's. Lines without their kept values are
-    // priced here, one by one, as the D394 prices them.
-    const QString from = QStringLiteral(
-        "from _Document D "
-        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
-        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
-        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
-        "left join _Firma F on F.IdFirma = D.IdPartener "
+    // charge in one pass (a few rows read, not one per line); a line
+    // without its kept values is priced as quantity x price to the cent and
+    // its VAT. Intra-community and foreign operations are the D390's.
+    const QString where = QStringLiteral(
         "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 and coalesce(F.IsExtern, 0) = 0 "
-        "and D.DataDocument >= :s and D.DataDocument < :e ").arg(typeList());
-    const QString reverse = QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
-    const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+        "and D.DataDocument >= :s and D.DataDocument < :e").arg(typeList());
     const QString sale = QStringLiteral("case when D.IdTipTran = %1 then 1 else 0 end").arg(ClientInvoice);
-    for (const auto& r : con.select(QStringLiteral("select %1, %2, ED.ProcTVA, sum(EV.Valoare), sum(EV.ValTVA) ").arg(sale, reverse) + from +
-                                        QStringLiteral("and EV.IdElemDocument is not null group by %1, %2, ED.ProcTVA").arg(sale, reverse),
-                                    period)
+    const QString reverse = QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
+    const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
+    const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    for (const auto& r : con.select(
+                              QStringLiteral(
+                                  "select %1, %2, %3, "
+                                  "sum(case when EV.IdElemDocument is null then round(ED.CantDoc * ED.PretCuDisc, 2) "
+                                  "else coalesce(EV.Valoare, 0) end), "
+                                  "sum(case when EV.IdElemDocument is null then round(round(ED.CantDoc * ED.PretCuDisc, 2) * %3 / 100, 2) "
+                                  "else coalesce(EV.ValTVA, 0) end) "
+                                  "from _Document D "
+                                  "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                                  "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+                                  "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+                                  "left join _Firma F on F.IdFirma = D.IdPartener %4 group by %1, %2, %3")
+                                  .arg(sale, reverse, rate, where),
+                              period)
                              .rows)
-        add(r[0].toInt() == 1, r[1].toInt() == 1, int(lei(moneyOf(r[2]))), moneyOf(r[3]), moneyOf(r[4]));
-    for (const auto& r : con.select(QStringLiteral("select %1, %2, ED.ProcTVA, ED.CantDoc, ED.PretCuDisc ").arg(sale, reverse) + from +
-                                        QStringLiteral("and EV.IdElemDocument is null"),
-                                    period)
-                             .rows) {
-        const int rate = int(lei(moneyOf(r[2])));
-        const Money base = (moneyOf(r[3]) * moneyOf(r[4])).rounded(2);
-        add(r[0].toInt() == 1, r[1].toInt() == 1, rate, base, (base * Money::fromInt(rate) / Money::fromInt(100)).rounded(2));
-    }
+        add(r[0].toInt() == 1, r[1].toInt() == 1, r[2].toInt(), moneyOf(r[3]), moneyOf(r[4]));
+    // The documents with lines, counted per side.
     qint64 soldCount = 0, boughtCount = 0;
-    for (const auto& r : con.select(QStringLiteral("select S, count(*) from (select distinct %1 as S, D.IdSpatiu, D.IdDocument ").arg(sale) +
-                                        from + QStringLiteral(") X group by S"),
+    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from _Document D left join _Firma F on F.IdFirma = D.IdPartener "
+                                                   "%2 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
+                                                   "and ED.IdDocument = D.IdDocument) group by %1")
+                                        .arg(sale, where),
                                     period)
                              .rows)
         (r[0].toInt() == 1 ? soldCount : boughtCount) = r[1].toLongLong();
