@@ -215,6 +215,27 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
                               .arg(rate, typeList());
     const QString kind = QStringLiteral(
         "case when L.Extern <> 0 then 3 when trim(coalesce(L.CodFiscal, '')) = '' then 2 else 1 end");
+    // The registered partners of the month whose fiscal code is not valid,
+    // checked once each before the lines are made.
+    QStringList invalid{QStringLiteral("-1")};
+    for (const auto& r : con.select(QStringLiteral("select distinct D.IdPartener, F.CodFiscal from _Document D "
+                                                   "inner join _Firma F on F.IdFirma = D.IdPartener "
+                                                   "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                                                   "and D.DataDocument >= :s and D.DataDocument < :e "
+                                                   "and coalesce(F.IsExtern, 0) = 0 and trim(coalesce(F.CodFiscal, '')) <> ''")
+                                        .arg(typeList()),
+                                    p)
+                             .rows)
+        if (!validCui(cuiDigits(r[1].toString().trimmed())))
+            invalid << QString::number(r[0].toLongLong());
+    // What the file cannot declare as it stands, said on the line: no
+    // partner; a registered partner whose fiscal code is not valid; a
+    // reverse charge with a partner without one.
+    const QString comment =
+        QStringLiteral("case when L.IdPartener is null then 'Documentul nu are partener' "
+                       "when %1 = 1 and L.IdPartener in (%2) then 'Codul fiscal al partenerului nu este valid' "
+                       "when max(L.Rev) = 1 and %1 <> 1 then 'Taxare inversa cu un partener fara cod fiscal' end")
+            .arg(kind, invalid.join(QLatin1Char(',')));
     con.execute(
         QStringLiteral(
             "insert into _C_Declaratia394_Facturi (IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, IdTipTran, TipDoc, "
@@ -227,30 +248,13 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
             "substr(L.Nume, 1, 200), substr(trim(L.CodFiscal), 1, 100), sum(L.B) + sum(L.V), sum(L.B), sum(L.V), "
             "(select min(N.IdAccountingNote) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
             "where X.IdSpatiu = L.IdSpatiu and X.IdDocument = L.IdDocument), "
-            "L.Cota, %2, L.IdPartener, case when max(L.Rev) = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)), null, "
+            "L.Cota, %2, L.IdPartener, case when max(L.Rev) = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)), %4, "
             "substr(trim(coalesce(L.NumarDocument, L.Numar)), 1, 100) "
             "from (%3) L "
             "group by L.IdSpatiu, L.IdDocument, L.Cota, L.IdTipTran, L.IdPartener, L.NumarDocument, L.Numar, L.Nume, L.CodFiscal, "
             "L.Extern")
-            .arg(QString::number(ClientInvoice), kind, lines),
+            .arg(QString::number(ClientInvoice), kind, lines, comment),
         p);
-    // What the file cannot declare as it stands, said on the line: no
-    // partner; a registered partner whose fiscal code is not valid; a
-    // reverse charge with a partner without one.
-    con.execute(QStringLiteral("update _C_Declaratia394_Facturi set Comment = 'Documentul nu are partener' "
-                               "where IdDeclaratie = :id and IdFirma is null"),
-                p);
-    for (const auto& r : con.select(QStringLiteral("select distinct IdFirma, RO from _C_Declaratia394_Facturi "
-                                                   "where IdDeclaratie = :id and TipPartener = 1 and Comment is null"),
-                                    p)
-                             .rows)
-        if (!validCui(cuiDigits(r[1].toString())))
-            con.execute(QStringLiteral("update _C_Declaratia394_Facturi set Comment = 'Codul fiscal al partenerului nu este valid' "
-                                       "where IdDeclaratie = :id and IdFirma = :f and TipPartener = 1 and Comment is null"),
-                        params({{QStringLiteral("id"), id}, {QStringLiteral("f"), r[0]}}));
-    con.execute(QStringLiteral("update _C_Declaratia394_Facturi set Comment = 'Taxare inversa cu un partener fara cod fiscal' "
-                               "where IdDeclaratie = :id and Comment is null and TipTranzactie in ('V', 'C') and TipPartener <> 1"),
-                p);
     const bool warnings =
         con.scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :id and Comment is not null"), p)
             .toLongLong() > 0;
