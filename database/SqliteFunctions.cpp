@@ -121,6 +121,29 @@ void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, pv::db::formatStorageDateTime(d.addDays(days)));
 }
 
+// fnDaysBetween(from, to): the whole days from the day of `from` to the day
+// of `to` (negative when `to` is earlier; the times of day do not count);
+// null when either is null or no date. PostgreSQL's twin is the ledger's.
+void fnDaysBetween(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    QDate days[2];
+    for (int i = 0; i < 2; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i])));
+        days[i] = text.size() >= 10 ? QDate::fromString(text.left(10), Qt::ISODate) : QDate();
+        if (!days[i].isValid())
+            days[i] = pv::db::parseStorageDateTime(text).date();
+        if (!days[i].isValid()) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    sqlite3_result_int64(ctx, days[0].daysTo(days[1]));
+}
+
 // ------------------------------------------------------------------ money
 //
 // sum() and total() in place of SQLite's own, which add doubles and drift
@@ -291,6 +314,8 @@ void registerSqliteFunctions(pv::db::Connection& con)
     sqlite3_create_function_v2(db, "pv_session_alive", 1, flags, &con, fnSessionAlive, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "fnAppParamGet", 2, flags, nullptr, fnAppParamGet, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "fnAddDays", 2, flags | SQLITE_DETERMINISTIC, nullptr, fnAddDays, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "fnDaysBetween", 2, flags | SQLITE_DETERMINISTIC, nullptr, fnDaysBetween, nullptr,
                                nullptr, nullptr);
     const int aggFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_window_function(db, "sum", 1, aggFlags, nullptr, moneyStep, sumValue, sumValue,

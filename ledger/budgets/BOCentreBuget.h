@@ -15,6 +15,9 @@ public:
     using TFBOArboreCentre::TFBOArboreCentre;
 
     const TreeNames& Names() const override;
+    // A parent change typed in "Istoric parinte": of the current centre, at
+    // the server's moment, by the user.
+    Q_INVOKABLE void IstoricAfterInsert(pv::ds::DataSet* DataSet);
 };
 
 } // namespace pv

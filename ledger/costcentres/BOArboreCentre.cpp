@@ -365,12 +365,19 @@ void TFBOArboreCentre::NewVersion()
 void TFBOArboreCentre::ShowParentHistory()
 {
     ds::DataSet* h = Istoric();
-    h->close();
     if (h->params().isEmpty())
         h->fetchParams();
     const QVariant current = CurrentKey();
-    h->params().set(Names().key, current.isNull() ? QVariant(-98477635) : current);
-    h->open();
+    const QVariant key = current.isNull() ? QVariant(-98477635) : current;
+    // History rows typed and not saved yet stay: the list is read again
+    // only for another centre, and then never over them.
+    if (!h->isActive() || h->params().value(Names().key) != key) {
+        if (h->isActive() && h->changeCount() > 0)
+            RaiseError(QStringLiteral("Salvati mai intai modificarile din istoricul parintelui!"));
+        h->close();
+        h->params().set(Names().key, key);
+        h->open();
+    }
     ShowDataSet(h, nullptr, QStringLiteral("Istoric parinte"));
 }
 

@@ -3,9 +3,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
+
+#include <iterator>
 
 #include "database/procedures/Procedures.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -42,6 +46,60 @@ struct ValueRow {
     Money allocated;
 };
 
+// Lei booked, in the budget's currency. A budget in lei (or with no
+// currency) takes them as they are; in another currency an amount is
+// divided by the rate it was booked at: the note's own rate when the note
+// is in the budget's currency, else the currency's rate of the note's day
+// (the latest published on or before it). No rate for a day is an error,
+// never a value taken as lei. Four decimals, a half to the even neighbour.
+class Conversion {
+public:
+    Conversion(Connection& con, const QVariant& budget)
+    {
+        m_currency = con.scalar(QStringLiteral("select IdValuta from _C_Bugetare where IdBugetare = :b"),
+                                params({{QStringLiteral("b"), budget}}));
+        if (m_currency.isNull())
+            return;
+        const QString name = con.scalar(QStringLiteral("select Nume from _Valuta where IdValuta = :v"),
+                                        params({{QStringLiteral("v"), m_currency}}))
+                                 .toString()
+                                 .trimmed()
+                                 .toUpper();
+        if (name == QLatin1String("RON") || name == QLatin1String("LEI"))
+            return;
+        m_name = name;
+        m_foreign = true;
+        for (const auto& r : con.select(QStringLiteral("select Data, Curs from _CursValutar where IdValuta = :v order by Data"),
+                                        params({{QStringLiteral("v"), m_currency}}))
+                                 .rows)
+            m_rates.insert(r[0].toDate(), amountOf(r[1]));
+    }
+
+    Money operator()(Money lei, const QDate& day, const QVariant& noteCurrency, Money noteRate) const
+    {
+        if (!m_foreign)
+            return lei;
+        Money rate = !noteCurrency.isNull() && noteCurrency.toLongLong() == m_currency.toLongLong() && noteRate > Money()
+                         ? noteRate
+                         : Money();
+        if (rate.isZero()) {
+            auto it = m_rates.upperBound(day);
+            if (it != m_rates.cbegin())
+                rate = std::prev(it).value();
+        }
+        if (rate <= Money())
+            throw db::DbError(QStringLiteral("Nu exista curs pentru %1 la data de %2!").arg(m_name, day.toString(QStringLiteral("dd/MM/yyyy"))));
+        // lei / rate in the fixed point: both carry four decimals.
+        return QuotientHalfEven(__int128(lei.raw()) * Money::Scale, rate.raw());
+    }
+
+private:
+    QVariant m_currency;
+    QString m_name;
+    bool m_foreign = false;
+    QMap<QDate, Money> m_rates;
+};
+
 void refreshAllocated(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -71,8 +129,10 @@ void refreshAllocated(ProcCall& call)
             byCentre[it->first][it->second].accounts.append(AccountRow{r[1], r[2].toString(), Money()});
     }
 
+    const Conversion toBudget(con, budget);
     const auto bookings = con.select(
-        QStringLiteral("select A.Symbol, S.IdCentruCost1, S.IdCentruCost2, S.IdCentruCost3, S.IdCentruCost4, S.Valoare "
+        QStringLiteral("select A.Symbol, S.IdCentruCost1, S.IdCentruCost2, S.IdCentruCost3, S.IdCentruCost4, S.Valoare, "
+                       "N.Data, N.IdValuta, N.ExchangeRate "
                        "from _C_AccountingNoteDetailXCentruCost S "
                        "inner join _C_AccountingNoteDetail D on D.IdSpatiu = S.IdSpatiu "
                        "and D.IdAccountingNoteDetail = S.IdAccountingNoteDetail "
@@ -83,7 +143,7 @@ void refreshAllocated(ProcCall& call)
         params({{QStringLiteral("s"), start}, {QStringLiteral("e"), after}}));
     for (const auto& r : bookings.rows) {
         const QString symbol = r[0].toString();
-        const Money amount = amountOf(r[5]);
+        const Money amount = toBudget(amountOf(r[5]), r[6].toDate(), r[7], amountOf(r[8]));
         QList<qint64> seen;
         for (int level = 1; level <= 4; ++level) {
             if (r[level].isNull())

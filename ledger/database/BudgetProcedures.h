@@ -11,6 +11,10 @@
 // it, and there to the closest such account; a booking no account row
 // takes goes to the centre's first value row without accounts, or nowhere.
 // So a centre's value rows together hold exactly what was booked on it.
+// The values are in the budget's currency: a budget in another currency
+// than the leu takes each booking at the rate of its note when the note is
+// in that currency, else at the currency's rate of the note's day (the
+// latest on or before it); a day without a rate is an error.
 //
 // _C_CreateNewCBTree is the budget centres' _C_CreateNewCCTree
 // (CostCentreTree.h).

@@ -106,6 +106,33 @@ void createTables(ProcCall& call)
     }
 }
 
+// A type goes with its versions, fields, dictionary element, accounting
+// document type and its (empty) per-version tables; never while a document
+// of it exists, whatever its version.
+void deleteType(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const auto t = params({{QStringLiteral("t"), call.in(QStringLiteral("@IdTipDocumentCustom"))}});
+    const auto head = con.select(QStringLiteral("select IdTipDocument, IdTipDocumentContabil from _C_TipDocumentCustom "
+                                                "where IdTipDocumentCustom = :t"),
+                                 t);
+    if (head.rows.isEmpty())
+        return;
+    if (con.scalar(QStringLiteral("select count(*) from _C_DocumentCustom where IdTipDocumentCustom = :t"), t).toInt() > 0)
+        throw DbError(QStringLiteral("Tipul de document nu se poate sterge: exista documente de acest tip!"));
+    const auto versions = con.select(QStringLiteral("select Version from _C_TipDocumentCustomVersion where IdTipDocumentCustom = :t"), t);
+    con.execute(QStringLiteral("delete from _C_DocumentCustomField where IdTipDocumentCustom = :t"), t);
+    con.execute(QStringLiteral("delete from _C_TipDocumentCustomVersion where IdTipDocumentCustom = :t"), t);
+    con.execute(QStringLiteral("delete from _C_TipDocumentCustom where IdTipDocumentCustom = :t"), t);
+    con.execute(QStringLiteral("delete from _ElemDictionar where IdElemDic = :e and IdDic = -25"),
+                params({{QStringLiteral("e"), head.rows[0][0]}}));
+    con.execute(QStringLiteral("delete from _C_TipDocumentContabil where IdTipDocumentContabil = :c"),
+                params({{QStringLiteral("c"), head.rows[0][1]}}));
+    for (const auto& v : versions.rows)
+        for (const char* kind : {"Document", "ElemDocument"})
+            con.execute(QStringLiteral("drop table if exists ") + tableName(kind, v[0].toInt()));
+}
+
 void removeNotes(ProcCall& call) { RemoveNotesOfDocument(call.connection(), int(call.inInt(QStringLiteral("@IdDocumentC")))); }
 
 void contareDocument(ProcCall& call)
@@ -241,6 +268,7 @@ void RegisterCustomDocumentProcedures()
               customdocs::contareDocument));
     r.add(def("_C_Contare_DG_Standard", {in("@IdDocumentC", FieldType::Integer)}, customdocs::contareStandard));
     r.add(def("_C_ProceduriContareDG", {}, customdocs::postingProcedures));
+    r.add(def("_C_StergeTipDocumentCustom", {in("@IdTipDocumentCustom", FieldType::Integer)}, customdocs::deleteType));
     r.add(def("_C_StergeNoteDocumentC", {in("@IdDocumentC", FieldType::Integer)}, customdocs::removeNotes));
 }
 

@@ -11,6 +11,10 @@
 //       (IdElemDocumentC and one column per line field). Every field is
 //       checked first (CheckCustomField): nothing is made for a type with
 //       one bad field.
+//   _C_StergeTipDocumentCustom @IdTipDocumentCustom
+//       deletes the type (versions, fields, its dictionary element and its
+//       accounting document type) and drops its per-version tables; refused
+//       while any document of the type exists.
 //   _C_Contare_DocumentC @IdDocumentC, @Procedura
 //       removes the document's earlier notes and, for a confirmed document
 //       that is not cancelled, runs the posting procedure named (only a

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "database/procedures/Procedures.h"
+#include "ledger/database/Rounding.h"
 #include "ledger/database/TaxReturnForms.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -226,13 +227,14 @@ QDate periodEnd(int year, int sel) { return sel == 1 ? QDate(year, 6, 30) : QDat
 struct Form {
     QVariant id;
     int decimals = 0;
+    RoundingKind rounding = RoundingKind::HalfEven;
     QString name, code;
     int kind = 0;
 };
 
 Form readForm(Connection& con, const QVariant& id)
 {
-    const ResultSet rs = con.select(QStringLiteral("select NrZecimale, Denumire, CodMF, Tip from _SituatiiFinanciare "
+    const ResultSet rs = con.select(QStringLiteral("select NrZecimale, Denumire, CodMF, Tip, TipRotunjire from _SituatiiFinanciare "
                                                    "where ID_SituatiiFinanciare = :id"),
                                     params({{QStringLiteral("id"), id}}));
     if (rs.rows.isEmpty())
@@ -243,6 +245,7 @@ Form readForm(Connection& con, const QVariant& id)
     f.name = rs.rows[0][1].toString();
     f.code = rs.rows[0][2].toString();
     f.kind = rs.rows[0][3].toInt();
+    f.rounding = RoundingKindOf(rs.rows[0][4]);
     return f;
 }
 
@@ -280,7 +283,7 @@ void computeStatement(Connection& con, const Form& f, int year, int sel)
         for (const auto& r : rows.rows) {
             const QString formula = formulaOf.value({r[0].toLongLong(), c[0].toLongLong()});
             const double raw = FormulaReader(formula, tb, done).read();
-            const Money value = Money::fromDouble(raw).rounded(f.decimals);
+            const Money value = RoundAmount(Money::fromDouble(raw), f.decimals, f.rounding);
             if (!r[1].toString().trimmed().isEmpty())
                 done.insert(r[1].toString().trimmed(), value.toDouble());
             con.execute(QStringLiteral("insert into _SituatiiFinanciareValori (ID_SituatiiFinanciare, An, Sel, "

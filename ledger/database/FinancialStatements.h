@@ -15,8 +15,9 @@
 // The trial balance is that of the statutory notes (account system 0, not
 // previews) dated before the end of the period: the year (sel 0) or its
 // first half (sel 1). Rows are evaluated in OrdineEvaluare order, then
-// Pozitie; every value is rounded to the form's NrZecimale, a half to the
-// even neighbour.
+// Pozitie; every value is rounded to the form's NrZecimale in the form's
+// rounding kind (TipRotunjire, Rounding.h: a half to the even neighbour
+// unless the form asks for another).
 //
 // Procedures:
 //   _PrintSituatieFinanciara @ID_SituatiiFinanciare, @An, @sel, @del

@@ -6,6 +6,7 @@
 #include "database/procedures/Procedures.h"
 #include "ledger/database/FinancialStatements.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/Rounding.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -98,6 +99,10 @@ void parse(ProcCall& call)
     const auto idp = params({{QStringLiteral("c"), id}});
     if (con.scalar(QStringLiteral("select count(*) from _C_CalculImpozit where IdCalculImpozit = :c"), idp).toInt() == 0)
         throw DbError(QStringLiteral("Calculul de impozit %1 nu exista!").arg(id.toString()));
+    // Only the lines of the computation's template: codes repeat across
+    // templates.
+    const QString ofTemplate =
+        QStringLiteral("T.IdTemplate = (select IdTemplate from _C_CalculImpozit where IdCalculImpozit = :c)");
     // The computation's own trial balance, as the formulas read it: the
     // year's opening and its turnover up to the period's end.
     FormulaBalance balance;
@@ -116,15 +121,15 @@ void parse(ProcCall& call)
     QHash<QString, double> values;
     for (const auto& r : con.select(QStringLiteral("select T.Cod, S.Value from _C_CalculImpozit_TemplateDetail T "
                                                    "left join _C_CalculImpozit_Sume S on S.IdTemplateDetail = T.IdTemplateDetail "
-                                                   "and S.IdCalculImpozit = :c"),
+                                                   "and S.IdCalculImpozit = :c where ") + ofTemplate,
                                     idp)
                              .rows)
         values.insert(r[0].toString().trimmed(), AmountOf(r[1]));
     const auto lines = con.select(QStringLiteral("select T.IdTemplateDetail, T.Cod, T.Formula, coalesce(S.IsManual, 0), S.Value "
                                                  "from _C_CalculImpozit_TemplateDetail T "
                                                  "left join _C_CalculImpozit_Sume S on S.IdTemplateDetail = T.IdTemplateDetail "
-                                                 "and S.IdCalculImpozit = :c where T.NrGrup = :g "
-                                                 "order by T.NrIteratieGrup, T.IdTemplateDetail"),
+                                                 "and S.IdCalculImpozit = :c where T.NrGrup = :g and ") + ofTemplate +
+                                  QStringLiteral(" order by T.NrIteratieGrup, T.IdTemplateDetail"),
                               params({{QStringLiteral("c"), id}, {QStringLiteral("g"), group}}));
     for (const auto& r : lines.rows) {
         const QString code = r[1].toString().trimmed();
@@ -136,7 +141,7 @@ void parse(ProcCall& call)
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("Linia %1: %2").arg(code, e.message()));
         }
-        const Money value = Money::fromDouble(v).rounded(2);
+        const Money value = RoundAmount(Money::fromDouble(v), 2);
         values.insert(code, value.toDouble());
         con.execute(QStringLiteral("insert into _C_CalculImpozit_Sume (IdCalculImpozit, IdTemplateDetail, Value, IsManual) "
                                    "values (:c, :t, :v, 0) on conflict (IdCalculImpozit, IdTemplateDetail) "

@@ -11,7 +11,8 @@
 //       @DataSfarsit, the sums before that month (opening included), the
 //       total sums and the final balances, per account with any amount.
 //   _C_CalculImpozit_Parse @IdCalculImpozit, @NrGrup
-//       evaluates the lines of the group in the order of their pass
+//       evaluates the lines of the group of the computation's template
+//       (IdTemplate) in the order of their pass
 //       (NrIteratieGrup), then of their key, over the computation's trial
 //       balance and the values the other lines hold; a value the user typed
 //       (IsManual 1) is kept. Values are rounded to two decimals, a half to

@@ -12,6 +12,7 @@
 #include "database/procedures/Procedures.h"
 #include "ledger/database/FinancialStatements.h"
 #include "ledger/database/ProfitTax.h"
+#include "ledger/database/Rounding.h"
 #include "ledger/database/CustomDocuments.h"
 #include "ledger/database/LedgerControls.h"
 #include "ledger/database/TaxReturnForms.h"
@@ -57,18 +58,7 @@ Money moneyOf(const QVariant& v)
 }
 
 // Whole lei, a half to the even leu.
-qint64 lei(Money m)
-{
-    const qint64 raw = m.raw();
-    const qint64 whole = raw / Money::Scale;
-    const qint64 rest = raw % Money::Scale;
-    const qint64 half = Money::Scale / 2;
-    if (rest > half || (rest == half && (whole % 2 != 0)))
-        return whole + 1;
-    if (rest < -half || (rest == -half && (whole % 2 != 0)))
-        return whole - 1;
-    return whole;
-}
+qint64 lei(Money m) { return RoundAmount(m, 0).raw() / Money::Scale; }
 
 QString num(qint64 v) { return QString::number(v); }
 
@@ -127,7 +117,6 @@ struct InvoiceLine {
     Money base, vat;
     bool reverse = false;
     bool sale = false;
-    QVariant note;
 };
 
 QString typeList()
@@ -138,7 +127,7 @@ QString typeList()
     return t.join(QLatin1Char(','));
 }
 
-QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate& end, bool withNotes = false)
+QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate& end)
 {
     const ResultSet rs = con.select(
         QStringLiteral(
@@ -157,20 +146,6 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
             "order by D.IdSpatiu, D.IdDocument")
             .arg(typeList()),
         params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
-    // The documents' notes, in one read.
-    QHash<QPair<qint64, qint64>, QVariant> notes;
-    if (withNotes) {
-        const ResultSet n = con.select(
-            QStringLiteral("select X.IdSpatiu, X.IdDocument, min(N.IdAccountingNote) from _C_DocXDocument X "
-                           "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
-                           "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
-                           "where D.IdTipTran in (%1) and D.DataDocument >= :s and D.DataDocument < :e "
-                           "group by X.IdSpatiu, X.IdDocument")
-                .arg(typeList()),
-            params({{QStringLiteral("s"), start.startOfDay()}, {QStringLiteral("e"), end.addDays(1).startOfDay()}}));
-        for (const auto& r : n.rows)
-            notes.insert({r[0].toLongLong(), r[1].toLongLong()}, r[2]);
-    }
     QList<InvoiceLine> out;
     out.reserve(rs.rowCount());
     for (const auto& r : rs.rows) {
@@ -195,8 +170,6 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
         }
         l.reverse = r[12].toString().trimmed().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
         l.sale = l.type == ClientInvoice;
-        if (withNotes)
-            l.note = notes.value({l.spatiu, l.document});
         out << l;
     }
     return out;
@@ -211,89 +184,80 @@ int partnerKind(const InvoiceLine& l)
     return l.partnerCode.isEmpty() ? 2 : 1;
 }
 
-QString documentKind(int type)
-{
-    switch (type) {
-    case ClientInvoice: return QStringLiteral("Factura client");
-    case 819: return QStringLiteral("Factura furnizor");
-    case -120001: return QStringLiteral("Factura servicii furnizor");
-    case -300004: return QStringLiteral("Factura achizitie marfa");
-    default: return QStringLiteral("Factura");
-    }
-}
-
 // --- D394: the lines
 
 void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
 {
     Connection& con = call.connection();
-    const QList<InvoiceLine> lines = periodLines(con, h.start(), h.end(), true);
-    struct Group {
-        InvoiceLine first;
-        Money base, vat;
-        bool reverse = false;
-        QString code;
-    };
-    QMap<std::tuple<qint64, qint64, int>, Group> groups;
-    for (const InvoiceLine& l : lines) {
-        Group& g = groups[{l.spatiu, l.document, l.rate}];
-        if (g.code.isNull()) {
-            g.first = l;
-            g.code = QStringLiteral("TVA%1").arg(l.rate);
-        }
-        g.base += l.base;
-        g.vat += l.vat;
-        if (l.reverse) {
-            g.reverse = true;
-            g.code = QStringLiteral("TI%1").arg(l.rate);
-        }
-    }
-    con.execute(QStringLiteral("delete from _C_Declaratia394_Facturi where IdDeclaratie = :id"),
-                params({{QStringLiteral("id"), id}}));
-    QList<QVariantList> rows;
-    rows.reserve(groups.size());
-    bool warnings = false;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        const Group& g = *it;
-        const InvoiceLine& l = g.first;
-        const int kind = partnerKind(l);
-        QString tran = l.sale ? (g.reverse ? QStringLiteral("V") : QStringLiteral("L"))
-                              : (g.reverse ? QStringLiteral("C") : QStringLiteral("A"));
-        QString comment;
-        if (l.partner.isNull())
-            comment = QStringLiteral("Documentul nu are partener");
-        else if (kind == 1 && !validCui(cuiDigits(l.partnerCode)))
-            comment = QStringLiteral("Codul fiscal al partenerului nu este valid");
-        else if (g.reverse && kind != 1)
-            comment = QStringLiteral("Taxare inversa cu un partener fara cod fiscal");
-        warnings = warnings || !comment.isEmpty();
-        rows << QVariantList{id,
-                             tran,
-                             l.spatiu,
-                             l.document,
-                             l.type,
-                             documentKind(l.type),
-                             l.partnerName.left(200),
-                             l.partnerCode.left(100),
-                             dbMoney(g.base + g.vat),
-                             dbMoney(g.base),
-                             dbMoney(g.vat),
-                             l.note,
-                             l.rate,
-                             kind,
-                             l.partner,
-                             g.code,
-                             comment.isEmpty() ? QVariant() : QVariant(comment),
-                             l.number.left(100)};
-    }
-    con.insertRows(QStringLiteral("_C_Declaratia394_Facturi"),
-                   {QStringLiteral("IdDeclaratie"), QStringLiteral("TipTranzactie"), QStringLiteral("IdSpatiu"),
-                    QStringLiteral("IdDocument"), QStringLiteral("IdTipTran"), QStringLiteral("TipDoc"),
-                    QStringLiteral("Partener"), QStringLiteral("RO"), QStringLiteral("ValTot"), QStringLiteral("BazaImp"),
-                    QStringLiteral("ValTVA"), QStringLiteral("IdAccountingNote"), QStringLiteral("ProcTVA"),
-                    QStringLiteral("TipPartener"), QStringLiteral("IdFirma"), QStringLiteral("CodTVA"),
-                    QStringLiteral("Comment"), QStringLiteral("Nr")},
-                   rows);
+    const Params p = params({{QStringLiteral("id"), id},
+                             {QStringLiteral("s"), h.start().startOfDay()},
+                             {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    con.execute(QStringLiteral("delete from _C_Declaratia394_Facturi where IdDeclaratie = :id"), p);
+    // One line per document and rate, made in the database from the month's
+    // invoice lines: the kept values (or, for a line without them, quantity
+    // x price to the cent and its VAT), a reverse charge when any line of
+    // the rate has one, the partner's kind (3 foreign, 2 without a fiscal
+    // code, 1 registered) and the document's first note.
+    const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
+    const QString lines = QStringLiteral(
+        "select D.IdSpatiu, D.IdDocument, D.IdTipTran, D.IdPartener, D.NumarDocument, D.Numar, F.Nume, F.CodFiscal, "
+        "coalesce(F.IsExtern, 0) as Extern, %1 as Cota, "
+        "case when EV.IdElemDocument is null then round(ED.CantDoc * ED.PretCuDisc, 2) else coalesce(EV.Valoare, 0) end as B, "
+        "case when EV.IdElemDocument is null then round(round(ED.CantDoc * ED.PretCuDisc, 2) * %1 / 100, 2) "
+        "else coalesce(EV.ValTVA, 0) end as V, "
+        "case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end as Rev "
+        "from _Document D "
+        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+        "left join _Firma F on F.IdFirma = D.IdPartener "
+        "where D.IdTipTran in (%2) and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.DataDocument >= :s and D.DataDocument < :e")
+                              .arg(rate, typeList());
+    const QString kind = QStringLiteral(
+        "case when L.Extern <> 0 then 3 when trim(coalesce(L.CodFiscal, '')) = '' then 2 else 1 end");
+    // The registered partners of the month whose fiscal code is not valid,
+    // checked once each before the lines are made.
+    QStringList invalid{QStringLiteral("-1")};
+    for (const auto& r : con.select(QStringLiteral("select distinct D.IdPartener, F.CodFiscal from _Document D "
+                                                   "inner join _Firma F on F.IdFirma = D.IdPartener "
+                                                   "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                                                   "and D.DataDocument >= :s and D.DataDocument < :e "
+                                                   "and coalesce(F.IsExtern, 0) = 0 and trim(coalesce(F.CodFiscal, '')) <> ''")
+                                        .arg(typeList()),
+                                    p)
+                             .rows)
+        if (!validCui(cuiDigits(r[1].toString().trimmed())))
+            invalid << QString::number(r[0].toLongLong());
+    // What the file cannot declare as it stands, said on the line: no
+    // partner; a registered partner whose fiscal code is not valid; a
+    // reverse charge with a partner without one.
+    const QString comment =
+        QStringLiteral("case when L.IdPartener is null then 'Documentul nu are partener' "
+                       "when %1 = 1 and L.IdPartener in (%2) then 'Codul fiscal al partenerului nu este valid' "
+                       "when max(L.Rev) = 1 and %1 <> 1 then 'Taxare inversa cu un partener fara cod fiscal' end")
+            .arg(kind, invalid.join(QLatin1Char(',')));
+    con.execute(
+        QStringLiteral(
+            "insert into _C_Declaratia394_Facturi (IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, IdTipTran, TipDoc, "
+            "Partener, RO, ValTot, BazaImp, ValTVA, IdAccountingNote, ProcTVA, TipPartener, IdFirma, CodTVA, Comment, Nr) "
+            "select :id, case when L.IdTipTran = %1 then case when max(L.Rev) = 1 then 'V' else 'L' end "
+            "else case when max(L.Rev) = 1 then 'C' else 'A' end end, "
+            "L.IdSpatiu, L.IdDocument, L.IdTipTran, "
+            "case L.IdTipTran when %1 then 'Factura client' when 819 then 'Factura furnizor' "
+            "when -120001 then 'Factura servicii furnizor' when -300004 then 'Factura achizitie marfa' else 'Factura' end, "
+            "substr(L.Nume, 1, 200), substr(trim(L.CodFiscal), 1, 100), sum(L.B) + sum(L.V), sum(L.B), sum(L.V), "
+            "(select min(N.IdAccountingNote) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
+            "where X.IdSpatiu = L.IdSpatiu and X.IdDocument = L.IdDocument), "
+            "L.Cota, %2, L.IdPartener, case when max(L.Rev) = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)), %4, "
+            "substr(trim(coalesce(L.NumarDocument, L.Numar)), 1, 100) "
+            "from (%3) L "
+            "group by L.IdSpatiu, L.IdDocument, L.Cota, L.IdTipTran, L.IdPartener, L.NumarDocument, L.Numar, L.Nume, L.CodFiscal, "
+            "L.Extern")
+            .arg(QString::number(ClientInvoice), kind, lines, comment),
+        p);
+    const bool warnings =
+        con.scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :id and Comment is not null"), p)
+            .toLongLong() > 0;
     call.setReturnValue(warnings ? -1 : 0);
 }
 
@@ -345,34 +309,51 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
 {
     const TaxReturnForm& form = D394FormFor(h.start());
     const auto p = params({{QStringLiteral("id"), id}});
+    // The lines summed in the database per operation (kind, partner kind,
+    // rate, partner), with the documents counted per operation: a few rows
+    // per partner read, not one per document and rate.
+    const QString group = QStringLiteral("TipTranzactie, TipPartener, ProcTVA, RO, Partener");
     const ResultSet lines = con.select(
-        QStringLiteral("select TipTranzactie, TipPartener, ProcTVA, RO, Partener, IdSpatiu, IdDocument, BazaImp, ValTVA, "
-                       "IdFirma from _C_Declaratia394_Facturi where IdDeclaratie = :id "
-                       "order by TipTranzactie, TipPartener, ProcTVA, Partener, IdSpatiu, IdDocument"),
+        QStringLiteral("select %1, sum(BazaImp), sum(ValTVA) from _C_Declaratia394_Facturi where IdDeclaratie = :id "
+                       "group by %1 order by %1").arg(group),
         p);
+    QHash<QString, qint64> docsOf;
+    const auto groupKey = [](const QVector<QVariant>& r) {
+        return QStringLiteral("%1|%2|%3|%4|%5").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString());
+    };
+    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from (select distinct %1, IdSpatiu, IdDocument "
+                                                   "from _C_Declaratia394_Facturi where IdDeclaratie = :id) X group by %1")
+                                        .arg(group),
+                                    p)
+                             .rows)
+        docsOf.insert(groupKey(r), r[5].toLongLong());
+    const qint64 salesDocs =
+        con.scalar(QStringLiteral("select count(*) from (select distinct IdSpatiu, IdDocument from _C_Declaratia394_Facturi "
+                                  "where IdDeclaratie = :id and TipTranzactie in ('L', 'V')) X"),
+                   p)
+            .toLongLong();
     struct Op {
         QString tip, cui, den;
         int kind = 0, rate = 0;
-        QSet<QPair<qint64, qint64>> docs;
+        qint64 docs = 0;
         Money base, vat;
     };
     QMap<QString, Op> ops;
     struct Summary {
-        QHash<QString, QSet<QPair<qint64, qint64>>> docs;
+        QHash<QString, qint64> docs;
         QHash<QString, Money> base, vat;
     };
     QMap<QPair<int, int>, Summary> summaries;
     QMap<int, Summary> byRate;
     QHash<int, QSet<QString>> partnersByKind;
-    QSet<QPair<qint64, qint64>> salesDocs;
     for (const auto& r : lines.rows) {
         const QString tip = r[0].toString().trimmed();
         const int kind = r[1].toInt();
         const int rate = r[2].toInt();
         const QString cui = cuiDigits(r[3].toString());
         const QString den = r[4].toString().trimmed();
-        const QPair<qint64, qint64> doc{r[5].toLongLong(), r[6].toLongLong()};
-        const Money base = moneyOf(r[7]), vat = moneyOf(r[8]);
+        const qint64 docs = docsOf.value(groupKey(r));
+        const Money base = moneyOf(r[5]), vat = moneyOf(r[6]);
         const QString partnerKey = cui.isEmpty() ? den : cui;
         Op& op = ops[QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(partnerKey)];
         op.tip = tip;
@@ -380,17 +361,15 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         op.rate = rate;
         op.cui = cui;
         op.den = den;
-        op.docs.insert(doc);
+        op.docs += docs;
         op.base += base;
         op.vat += vat;
         for (Summary* s : {&summaries[{kind, rate}], &byRate[rate]}) {
-            s->docs[tip].insert(doc);
+            s->docs[tip] += docs;
             s->base[tip] += base;
             s->vat[tip] += vat;
         }
         partnersByKind[kind].insert(partnerKey);
-        if (tip == QLatin1String("L") || tip == QLatin1String("V"))
-            salesDocs.insert(doc);
     }
 
     // Side tables.
@@ -406,6 +385,30 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         QStringLiteral("select SeriaAMEF, CotaTVA, Baza, ValTVA from _C_Declaratia394VanzariAMEFDetail "
                        "where IdDeclaratie = :id order by SeriaAMEF, CotaTVA"),
         p);
+    // The cash-register sales by kind: "I1" through registers, "I2" the
+    // sales exempt from them (the serial "fara" or "-").
+    struct CashSales {
+        qint64 registers = 0, receipts = 0;
+        QMap<int, Money> base, vat;
+        Money total;
+    };
+    QMap<QString, CashSales> cashSales;
+    const auto cashKind = [](const QVariant& serial) {
+        const QString s = serial.toString().trimmed().toLower();
+        return s == QLatin1String("fara") || s == QLatin1String("-") ? QStringLiteral("I2") : QStringLiteral("I1");
+    };
+    for (const auto& r : registers.rows) {
+        CashSales& c = cashSales[cashKind(r[0])];
+        c.registers += r[1].toLongLong();
+        c.receipts += r[2].toLongLong();
+    }
+    for (const auto& r : registerRates.rows) {
+        CashSales& c = cashSales[cashKind(r[0])];
+        const int rate = int(lei(moneyOf(r[1])));
+        c.base[rate] += moneyOf(r[2]);
+        c.vat[rate] += moneyOf(r[3]);
+        c.total += moneyOf(r[2]) + moneyOf(r[3]);
+    }
     const ResultSet collected = con.select(
         QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVAColectata where IdDeclaratie = :id"), p);
     const ResultSet deducted = con.select(
@@ -444,29 +447,23 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     // The control sum: the invoices, bases and VAT of every operation.
     qint64 control = 0;
     for (const Op& op : ops)
-        control += op.docs.size() + lei(op.base) + lei(op.vat);
+        control += op.docs + lei(op.base) + lei(op.vat);
     root[QStringLiteral("totalPlata_A")] = num(control);
     w.open(root);
 
     FormValues info;
     for (int k = 1; k <= 4; ++k)
         info[QStringLiteral("nrCui%1").arg(k)] = num(partnersByKind.value(k).size());
-    qint64 receipts = 0;
-    for (const auto& r : registers.rows)
-        receipts += r[2].toLongLong();
-    Money cash;
-    for (const auto& r : registerRates.rows)
-        cash += moneyOf(r[2]) + moneyOf(r[3]);
-    info[QStringLiteral("nr_BF_i1")] = num(receipts);
-    info[QStringLiteral("incasari_i1")] = num(lei(cash));
-    info[QStringLiteral("incasari_i2")] = QStringLiteral("0");
+    info[QStringLiteral("nr_BF_i1")] = num(cashSales.value(QStringLiteral("I1")).receipts);
+    info[QStringLiteral("incasari_i1")] = num(lei(cashSales.value(QStringLiteral("I1")).total));
+    info[QStringLiteral("incasari_i2")] = num(lei(cashSales.value(QStringLiteral("I2")).total));
     const auto otherValue = [&](int c) { return other.rows.isEmpty() ? QVariant() : other.rows[0][c]; };
     info[QStringLiteral("nrFacturiL_PF")] = num(otherValue(0).toLongLong());
     info[QStringLiteral("nrFacturiLS_PF")] = num(otherValue(1).toLongLong());
     info[QStringLiteral("nrFacturi_terti")] = num(otherValue(2).toLongLong());
     info[QStringLiteral("nrFacturi_benef")] = num(otherValue(3).toLongLong());
     info[QStringLiteral("val_LS_PF")] = num(lei(moneyOf(otherValue(4))));
-    info[QStringLiteral("nrFacturi")] = num(salesDocs.size());
+    info[QStringLiteral("nrFacturi")] = num(salesDocs);
     for (const auto& r : collected.rows)
         info[QStringLiteral("tvaCol") + rateText(r[0])] = num(lei(moneyOf(r[1])));
     for (const auto& r : deducted.rows)
@@ -479,7 +476,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         s[QStringLiteral("tip_partener")] = num(it.key().first);
         s[QStringLiteral("cota")] = num(it.key().second);
         for (const QString& tip : it->docs.keys()) {
-            s[QStringLiteral("facturi") + tip] = num(it->docs[tip].size());
+            s[QStringLiteral("facturi") + tip] = num(it->docs.value(tip));
             s[QStringLiteral("baza") + tip] = num(lei(it->base[tip]));
             if (tip != QLatin1String("V"))
                 s[QStringLiteral("tva") + tip] = num(lei(it->vat[tip]));
@@ -495,7 +492,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         FormValues& s = rates[it.key()];
         for (const char* tip : {"L", "A", "AI"}) {
             const QString t = QLatin1String(tip);
-            s[QStringLiteral("nrFacturi") + t] = num(it->docs.value(t).size());
+            s[QStringLiteral("nrFacturi") + t] = num(it->docs.value(t));
             s[QStringLiteral("baza") + t] = num(lei(it->base.value(t)));
             s[QStringLiteral("tva") + t] = num(lei(it->vat.value(t)));
         }
@@ -514,16 +511,15 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
             s[QStringLiteral("TVA") + tip] = num(r[3].toLongLong());
         }
     }
-    for (const auto& r : registerRates.rows) {
-        const int rate = int(lei(moneyOf(r[1])));
-        if (rate == 0 || !rates.contains(rate))
-            continue;
-        FormValues& s = rates[rate];
-        s[QStringLiteral("baza_incasari_i1")] =
-            num(s.value(QStringLiteral("baza_incasari_i1")).toLongLong() + lei(moneyOf(r[2])));
-        s[QStringLiteral("tva_incasari_i1")] =
-            num(s.value(QStringLiteral("tva_incasari_i1")).toLongLong() + lei(moneyOf(r[3])));
-    }
+    for (auto kind = cashSales.cbegin(); kind != cashSales.cend(); ++kind)
+        for (auto it = kind->base.cbegin(); it != kind->base.cend(); ++it) {
+            if (it.key() == 0 || !rates.contains(it.key()))
+                continue;
+            FormValues& s = rates[it.key()];
+            const QString k = kind.key().toLower();
+            s[QStringLiteral("baza_incasari_") + k] = num(lei(it.value()));
+            s[QStringLiteral("tva_incasari_") + k] = num(lei(kind->vat.value(it.key())));
+        }
     int written = 0;
     for (auto it = rates.begin(); it != rates.end() && written < 5; ++it, ++written) {
         it.value()[QStringLiteral("cota")] = num(it.key());
@@ -567,35 +563,28 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         if (!op.cui.isEmpty())
             o[QStringLiteral("cuiP")] = op.cui;
         o[QStringLiteral("denP")] = op.den.left(200);
-        o[QStringLiteral("nrFact")] = num(op.docs.size());
+        o[QStringLiteral("nrFact")] = num(op.docs);
         o[QStringLiteral("baza")] = num(lei(op.base));
         if (op.tip != QLatin1String("V"))
             o[QStringLiteral("tva")] = num(lei(op.vat));
         w.element("op1", o);
     }
 
-    for (const auto& r : registers.rows) {
+    // One op2 per kind of the period's month: registers and receipts only
+    // for the sales through registers.
+    for (auto kind = cashSales.cbegin(); kind != cashSales.cend(); ++kind) {
         FormValues o;
-        const QString serial = r[0].toString();
-        o[QStringLiteral("tip_op2")] = QStringLiteral("I1");
+        o[QStringLiteral("tip_op2")] = kind.key();
         o[QStringLiteral("luna")] = num(h.end().month());
-        o[QStringLiteral("nrAMEF")] = num(r[1].toLongLong());
-        o[QStringLiteral("nrBF")] = num(r[2].toLongLong());
-        Money total;
-        QHash<int, Money> base, vat;
-        for (const auto& d : registerRates.rows) {
-            if (d[0].toString() != serial)
-                continue;
-            const int rate = int(lei(moneyOf(d[1])));
-            base[rate] += moneyOf(d[2]);
-            vat[rate] += moneyOf(d[3]);
-            total += moneyOf(d[2]) + moneyOf(d[3]);
+        if (kind.key() == QLatin1String("I1")) {
+            o[QStringLiteral("nrAMEF")] = num(kind->registers);
+            o[QStringLiteral("nrBF")] = num(kind->receipts);
         }
         for (int rate : {5, 9, 11, 19, 20, 21}) {
-            o[QStringLiteral("baza%1").arg(rate)] = num(lei(base.value(rate)));
-            o[QStringLiteral("TVA%1").arg(rate)] = num(lei(vat.value(rate)));
+            o[QStringLiteral("baza%1").arg(rate)] = num(lei(kind->base.value(rate)));
+            o[QStringLiteral("TVA%1").arg(rate)] = num(lei(kind->vat.value(rate)));
         }
-        o[QStringLiteral("total")] = num(lei(total));
+        o[QStringLiteral("total")] = num(lei(kind->total));
         w.element("op2", o);
     }
     const QStringList xml = w.finish();
@@ -751,11 +740,22 @@ void getAMEF(ProcCall& call)
         const ResultSet rs = con.select(s.second, p);
         const int cSerial = rs.columnIndex(QStringLiteral("SeriaAMEF")), cBon = rs.columnIndex(QStringLiteral("IdBon")),
                   cRate = rs.columnIndex(QStringLiteral("CotaTVA")), cBase = rs.columnIndex(QStringLiteral("Baza")),
-                  cVat = rs.columnIndex(QStringLiteral("ValTVA"));
+                  cVat = rs.columnIndex(QStringLiteral("ValTVA")), cGross = rs.columnIndex(QStringLiteral("Brut"));
         for (const auto& r : rs.rows) {
             const QString serial = r[cSerial].toString().trimmed().isEmpty() ? QStringLiteral("fara") : r[cSerial].toString().trimmed();
             receipts[serial].insert(s.first + QLatin1Char('/') + r[cBon].toString());
-            auto& v = rates[{serial, moneyOf(r[cRate]).raw()}];
+            const Money rate = moneyOf(r[cRate]);
+            auto& v = rates[{serial, rate.raw()}];
+            if (cBase < 0 && cGross >= 0) {
+                // A gross amount: the base to the cent (a half to the even
+                // cent), the VAT what is left.
+                const Money gross = moneyOf(r[cGross]);
+                const Money base = RoundAmount(
+                    QuotientHalfEven(__int128(gross.raw()) * 100 * Money::Scale, __int128(rate.raw()) + 100 * Money::Scale), 2);
+                v.first += base;
+                v.second += gross - base;
+                continue;
+            }
             v.first += moneyOf(r[cBase]);
             v.second += moneyOf(r[cVat]);
         }
@@ -914,49 +914,81 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
 {
     ensureD300Row(con, id);
     QHash<QString, Money> c;
-    QSet<QPair<qint64, qint64>> sold, bought;
     static const char* standard[] = {"R12_1_1", "R12_2_1", "R12_3_1"};
     static const char* standardVat[] = {"R12_1_2", "R12_2_2", "R12_3_2"};
-    for (const InvoiceLine& l : periodLines(con, h.start(), h.end())) {
-        if (l.foreign)
-            continue; // intra-community and foreign operations are the D390's
-        const int band = rateBand(l.rate);
-        if (l.sale) {
-            sold.insert({l.spatiu, l.document});
-            c[QStringLiteral("baza")] += l.base;
-            c[QStringLiteral("tva")] += l.vat;
-            if (l.reverse)
-                c[QStringLiteral("R15_1")] += l.base;
+    // One line's (or one group of lines') amounts into the cells.
+    const auto add = [&](bool sale, bool reverse, int rate, Money base, Money vat) {
+        const int band = rateBand(rate);
+        if (sale) {
+            c[QStringLiteral("baza")] += base;
+            c[QStringLiteral("tva")] += vat;
+            if (reverse)
+                c[QStringLiteral("R15_1")] += base;
             else if (band < 0)
-                c[QStringLiteral("R13_1")] += l.base;
+                c[QStringLiteral("R13_1")] += base;
             else
-                c[QStringList{QStringLiteral("R9_1"), QStringLiteral("R10_1"), QStringLiteral("R11_1")}[band]] += l.base;
+                c[QStringList{QStringLiteral("R9_1"), QStringLiteral("R10_1"), QStringLiteral("R11_1")}[band]] += base;
         } else {
-            bought.insert({l.spatiu, l.document});
-            c[QStringLiteral("baza_primite")] += l.base;
-            c[QStringLiteral("tva_primite")] += l.vat;
-            if (l.reverse) {
-                c[QStringLiteral("R12_1")] += l.base;
-                c[QStringLiteral("R12_2")] += l.vat;
+            c[QStringLiteral("baza_primite")] += base;
+            c[QStringLiteral("tva_primite")] += vat;
+            if (reverse) {
+                c[QStringLiteral("R12_1")] += base;
+                c[QStringLiteral("R12_2")] += vat;
                 if (band >= 0) {
-                    c[QLatin1String(standard[band])] += l.base;
-                    c[QLatin1String(standardVat[band])] += l.vat;
+                    c[QLatin1String(standard[band])] += base;
+                    c[QLatin1String(standardVat[band])] += vat;
                 }
             } else if (band < 0) {
-                c[QStringLiteral("R26_1")] += l.base;
+                c[QStringLiteral("R26_1")] += base;
             } else {
-                c[QStringList{QStringLiteral("R22_1"), QStringLiteral("R23_1"), QStringLiteral("R24_1")}[band]] += l.base;
+                c[QStringList{QStringLiteral("R22_1"), QStringLiteral("R23_1"), QStringLiteral("R24_1")}[band]] += base;
             }
         }
-    }
+    };
+    // The month's lines summed in the database by kind, rate and reverse
+    // charge in one pass (a few rows read, not one per line); a line
+    // without its kept values is priced as quantity x price to the cent and
+    // its VAT. Intra-community and foreign operations are the D390's.
+    const QString where = QStringLiteral(
+        "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 and coalesce(F.IsExtern, 0) = 0 "
+        "and D.DataDocument >= :s and D.DataDocument < :e").arg(typeList());
+    const QString sale = QStringLiteral("case when D.IdTipTran = %1 then 1 else 0 end").arg(ClientInvoice);
+    const QString reverse = QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
+    const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
+    const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    for (const auto& r : con.select(
+                              QStringLiteral(
+                                  "select %1, %2, %3, "
+                                  "sum(case when EV.IdElemDocument is null then round(ED.CantDoc * ED.PretCuDisc, 2) "
+                                  "else coalesce(EV.Valoare, 0) end), "
+                                  "sum(case when EV.IdElemDocument is null then round(round(ED.CantDoc * ED.PretCuDisc, 2) * %3 / 100, 2) "
+                                  "else coalesce(EV.ValTVA, 0) end) "
+                                  "from _Document D "
+                                  "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                                  "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+                                  "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+                                  "left join _Firma F on F.IdFirma = D.IdPartener %4 group by %1, %2, %3")
+                                  .arg(sale, reverse, rate, where),
+                              period)
+                             .rows)
+        add(r[0].toInt() == 1, r[1].toInt() == 1, r[2].toInt(), moneyOf(r[3]), moneyOf(r[4]));
+    // The documents with lines, counted per side.
+    qint64 soldCount = 0, boughtCount = 0;
+    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from _Document D left join _Firma F on F.IdFirma = D.IdPartener "
+                                                   "%2 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
+                                                   "and ED.IdDocument = D.IdDocument) group by %1")
+                                        .arg(sale, where),
+                                    period)
+                             .rows)
+        (r[0].toInt() == 1 ? soldCount : boughtCount) = r[1].toLongLong();
     QStringList sets;
     Params p = params({{QStringLiteral("id"), id}});
     for (const QString& cell : ComputedCells) {
         sets << QStringLiteral("%1 = :%1").arg(cell);
         if (cell == QLatin1String("nr_facturi"))
-            p.set(cell, qint64(sold.size()));
+            p.set(cell, soldCount);
         else if (cell == QLatin1String("nr_facturi_primite"))
-            p.set(cell, qint64(bought.size()));
+            p.set(cell, boughtCount);
         else
             p.set(cell, lei(c.value(cell)));
     }
@@ -1173,11 +1205,33 @@ QStringList d390File(Connection& con, const Header& h, const QVariant& id)
         sum[QStringLiteral("baza") + QLatin1String(k)] = num(byKind.value(QLatin1String(k)));
     sum[QStringLiteral("total_baza")] = num(total);
     w.element("rezumat", sum);
+    // The member state codes as the form has them (Greece is EL).
+    const auto memberState = [](const QVariant& code) {
+        const QString c = code.toString().trimmed().toUpper();
+        return c == QLatin1String("GR") ? QStringLiteral("EL") : c;
+    };
+    const ResultSet callOff = con.select(
+        QStringLiteral("select C.Tip, T1.Cod, C.CodM1, C.Motiv, T2.Cod, C.CodM2 from _C_Declaratia390_Cos C "
+                       "left join _Tara T1 on T1.IdTara = C.IdTaraM1 left join _Tara T2 on T2.IdTara = C.IdTaraM2 "
+                       "where C.IdDeclaratie = :id order by C.Tip, C.IdCos"),
+        params({{QStringLiteral("id"), id}}));
+    for (const auto& r : callOff.rows) {
+        FormValues c;
+        c[QStringLiteral("tip")] = r[0].toString().trimmed();
+        c[QStringLiteral("tara_m1")] = memberState(r[1]);
+        c[QStringLiteral("cod_m1")] = r[2].toString().trimmed().left(12);
+        if (!r[3].isNull())
+            c[QStringLiteral("motiv")] = num(r[3].toLongLong());
+        if (!r[4].isNull())
+            c[QStringLiteral("tara_m2")] = memberState(r[4]);
+        if (!r[5].toString().trimmed().isEmpty())
+            c[QStringLiteral("cod_m2")] = r[5].toString().trimmed().left(12);
+        w.element("cos", c);
+    }
     for (const auto& r : rs.rows) {
         FormValues o;
         o[QStringLiteral("tip")] = r[0].toString().trimmed();
-        o[QStringLiteral("tara")] = r[1].toString().trimmed().toUpper() == QLatin1String("GR") ? QStringLiteral("EL")
-                                                                                             : r[1].toString().trimmed().toUpper();
+        o[QStringLiteral("tara")] = memberState(r[1]);
         if (!r[2].toString().trimmed().isEmpty())
             o[QStringLiteral("codO")] = r[2].toString().trimmed().left(12);
         o[QStringLiteral("denO")] = r[3].toString().trimmed();
@@ -1391,6 +1445,19 @@ void RegisterTaxReturnProcedures()
     r.add(def("_D394_GetSeriiFolosite", {id()}, getSeriiFolosite));
     r.add(def("_D394_GetSeriiAnulate", {id()}, getSeriiAnulate));
     r.add(def("_D394_GetAMEF", {id()}, getAMEF));
+    // The pharmacies' sales acts (a pharmacy a register, an act a receipt),
+    // by VAT rate, from the collection documents not cancelled.
+    QString pharmacy;
+    for (int rate : {9, 19, 20, 24})
+        pharmacy += (pharmacy.isEmpty() ? QString() : QStringLiteral(" union all "))
+                    + QStringLiteral("select coalesce(P.Nume, 'Farmacie') as SeriaAMEF, E.IdElemDocFarm as IdBon, %1 as CotaTVA, "
+                                     "E.Valoare%1 as Brut from _C_ElemDocIncasareFarmacii E "
+                                     "inner join _C_DocIncasareFarmacii D on D.IdDocFarm = E.IdDocFarm "
+                                     "left join _PunctLucru P on P.IdPunctLucru = E.IdPunctLucru "
+                                     "where D.IsFinalizat >= 0 and E.DataStart >= :StartDate and E.DataStart < :NextDay "
+                                     "and coalesce(E.Valoare%1, 0) <> 0")
+                          .arg(rate);
+    RegisterCashRegisterSalesSource(QStringLiteral("Farmacii"), pharmacy);
     r.add(def("_D394_GetTVA", {id()}, getTVA));
     r.add(def("_D394_GetAlteValori", {id()}, getAlteValori));
     r.add(def("_D394_GetValoriCoteTVA", {id()}, getValoriCoteTVA));

@@ -45,6 +45,38 @@ void TFBOCalculImpozitProfit::BOManager_M_OnPutMasterId()
     taxField(Master(), "IdCalculImpozit")->setValue(GetNextId(QStringLiteral("CalculImpozit")));
     taxField(Master(), "State")->setValue(0);
     taxField(Master(), "Step")->setValue(0);
+    // The first active template is the one a new computation follows.
+    if (auto* t = Component<ds::DataSet>(QStringLiteral("qMacheta"))) {
+        if (!t->isActive())
+            t->open();
+        if (!t->isEmpty()) {
+            t->first();
+            taxField(Master(), "IdTemplate")->setValue(taxField(t, "IdTemplate")->value());
+        }
+    }
+}
+
+void TFBOCalculImpozitProfit::BOManagerInitializeDictionary()
+{
+    if (auto* t = Component<ds::DataSet>(QStringLiteral("qMacheta"))) {
+        t->close();
+        t->open();
+    }
+}
+
+void TFBOCalculImpozitProfit::MasterIdTemplateValidate(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        RaiseError(QStringLiteral("Alegeti macheta de calcul!"));
+    if (taxField(Master(), "Step")->asInteger() > 0)
+        RaiseError(QStringLiteral("Macheta nu se mai poate schimba dupa calculul primului pas!"));
+}
+
+void TFBOCalculImpozitProfit::MasterIdTemplateChange(ds::Field*)
+{
+    // The pages show the lines of the chosen template at once.
+    if (Detail()->isActive())
+        SyncMasterDetail();
 }
 
 void TFBOCalculImpozitProfit::BOManager_M_OnCheckMaster()
@@ -54,6 +86,8 @@ void TFBOCalculImpozitProfit::BOManager_M_OnCheckMaster()
         RaiseError(QStringLiteral("Introduceti perioada!"));
     if (taxField(m, "DataStart")->asDateTime() > taxField(m, "DataEnd")->asDateTime())
         RaiseError(QStringLiteral("Data de inceput este dupa data de sfarsit!"));
+    if (taxField(m, "IdTemplate")->isNull())
+        RaiseError(QStringLiteral("Alegeti macheta de calcul!"));
 }
 
 void TFBOCalculImpozitProfit::BOManager_MD_OnPutDetailId()
@@ -61,7 +95,7 @@ void TFBOCalculImpozitProfit::BOManager_MD_OnPutDetailId()
     // A line added on a page belongs to the page's group.
     ds::DataSet* d = Detail();
     taxField(d, "IdTemplateDetail")->setValue(GetNextId(QStringLiteral("CalculImpozitTemplateDetail")));
-    taxField(d, "IdTemplate")->setValue(1);
+    taxField(d, "IdTemplate")->setValue(taxField(Master(), "IdTemplate")->value());
     taxField(d, "NrGrup")->setValue(m_shownStep - 1);
     taxField(d, "NrIteratieGrup")->setValue(1);
     taxField(d, "IdCalculImpozit")->setValue(taxField(Master(), "IdCalculImpozit")->value());

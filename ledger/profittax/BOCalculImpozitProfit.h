@@ -49,6 +49,11 @@ public:
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();
     Q_INVOKABLE void LinesBeforePost(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void BOManagerInitializeDictionary();
+    // The template is chosen before the first step: the values of a
+    // computed step belong to its template's lines.
+    Q_INVOKABLE void MasterIdTemplateValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdTemplateChange(pv::ds::Field* Sender);
 
 private:
     bool m_failed = false;

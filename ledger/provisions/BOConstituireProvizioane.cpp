@@ -10,6 +10,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/forms/DataSetViewers.h"
+#include "ledger/database/Rounding.h"
 #include "ledger/provisions/FConstituireProvizioaneIntroducere.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -51,14 +52,7 @@ Money TFBOConstituireProvizioane::DeductibleOf(Money rest, Money percent)
 {
     // rest x percent / 100 in the fixed point, rounded once: a half to the
     // even neighbour.
-    const __int128 product = __int128(rest.raw()) * percent.raw();
-    const __int128 divisor = __int128(100) * Money::Scale;
-    __int128 q = product / divisor;
-    const __int128 r = product % divisor;
-    const __int128 twice = (r < 0 ? -r : r) * 2;
-    if (twice > divisor || (twice == divisor && (q % 2) != 0))
-        q += product < 0 ? -1 : 1;
-    return Money::fromRaw(qint64(q));
+    return ledger::QuotientHalfEven(__int128(rest.raw()) * percent.raw(), __int128(100) * Money::Scale);
 }
 
 // ------------------------------------------------------------------ the document
@@ -403,6 +397,26 @@ void TFBOConstituireProvizioane::ReloadInvoices(int threshold, bool reset)
         c->setRecNo(qMin(at, c->recordCount()));
 }
 
+void TFBOConstituireProvizioane::FilterInvoices()
+{
+    TFilterClientDataset* f = FilterFacturi();
+    if (!f)
+        return;
+    // Active for this one open: the open asks the dialog and applies it.
+    f->SetActive(true);
+    try {
+        ReloadInvoices(m_threshold, false);
+    } catch (const EAbort&) {
+        f->SetActive(false);
+        ReloadInvoices(m_threshold, false);
+        return;
+    } catch (...) {
+        f->SetActive(false);
+        throw;
+    }
+    f->SetActive(false);
+}
+
 void TFBOConstituireProvizioane::FacturiCalcFields(ds::DataSet* DataSet)
 {
     const Money open = pf(DataSet, "Deschis")->asMoney().rounded(2);
@@ -417,8 +431,17 @@ void TFBOConstituireProvizioane::FacturiCalcFields(ds::DataSet* DataSet)
 void TFBOConstituireProvizioane::ChooseInvoices()
 {
     TFFConstituireProvizioaneIntroducere* picker = Picker();
-    if (TFilterClientDataset* f = FilterFacturi())
+    if (TFilterClientDataset* f = FilterFacturi()) {
         f->SetActive(false);
+        // The candidates come most overdue first (then by number) until the
+        // user chooses other orders in the filter.
+        if (!m_ordered) {
+            f->AddOrder(QStringLiteral("Zile scadenta"));
+            f->AddOrder(QStringLiteral("Numar document"));
+            f->Apply();
+            m_ordered = true;
+        }
+    }
     ReloadInvoices(0, true);
     RunModal(*picker);
 }

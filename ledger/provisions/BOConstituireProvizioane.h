@@ -40,6 +40,11 @@ public:
     void ChooseInvoices();
     // The candidates again at the threshold's days overdue (0 with reset).
     void ReloadInvoices(int threshold, bool reset);
+    // "Filtru": the candidates' filter and order dialog ("Zile scadenta":
+    // days from today to the due date; the orders "Numar document", "Data
+    // document", "Data operare", "Zile scadenta"); what is chosen stays for
+    // the following reloads. Cancelled, the list stays as it was.
+    void FilterInvoices();
     void AddInvoiceWithValue(Money percent, Money allocated);
     void AddInvoice(Money percent);
     void AddAllInvoices(Money percent);
@@ -80,6 +85,7 @@ private:
     void runOnDocument(const QString& procedure);
     bool m_addingLines = false;
     int m_threshold = 0;
+    bool m_ordered = false;
     QPointer<TFFConstituireProvizioaneIntroducere> m_picker;
 };
 

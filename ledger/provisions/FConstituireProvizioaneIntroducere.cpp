@@ -37,6 +37,7 @@ TFFConstituireProvizioaneIntroducere::TFFConstituireProvizioaneIntroducere(TFBOC
     edFiltruZile = box(QStringLiteral("Filtru zile intarziere"), "edFiltruZile", 0, 0);
     boxes->addWidget(button(QStringLiteral("Filtreaza"), "btnFiltreaza", &TFFConstituireProvizioaneIntroducere::Filtreaza), 0, 2);
     edCautareNumar = box(QStringLiteral("Cautare numar"), "edCautareNumar", 0, 3);
+    boxes->addWidget(button(QStringLiteral("Filtru"), "btnFiltru", &TFFConstituireProvizioaneIntroducere::Filtru), 0, 5);
     edValoareAlocata = box(QStringLiteral("Valoare alocata"), "edValoareAlocata", 1, 0);
     edProcent = box(QStringLiteral("Procent deductibilitate"), "edProcent", 1, 3);
     l->addLayout(boxes);
@@ -119,6 +120,8 @@ void TFFConstituireProvizioaneIntroducere::Filtreaza()
     const int days = edFiltruZile->text().trimmed().toInt(&ok);
     m_bo->ReloadInvoices(ok ? days : 0, false);
 }
+
+void TFFConstituireProvizioaneIntroducere::Filtru() { m_bo->FilterInvoices(); }
 
 void TFFConstituireProvizioaneIntroducere::AdaugaFactura()
 {

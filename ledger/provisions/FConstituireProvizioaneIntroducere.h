@@ -37,6 +37,7 @@ public:
     Money Percent() const;
 
     void Filtreaza();
+    void Filtru();
     void AdaugaFactura();
     void AdaugaToate();
     void AdaugaValFactura();

@@ -6,6 +6,8 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
+#include "framework/data/DataSetUtils.h"
+#include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
@@ -139,6 +141,52 @@ void TFBODeclaratieXdp::DetailAfterPost(ds::DataSet* DataSet)
     }
     if (changed)
         DataSet->post();
+}
+
+void TFBODeclaratieXdp::SyncWithSides()
+{
+    TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
+    for (auto* side : findChildren<TQivClientDataSet*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (side->tag() == -1 || side->params().find(QStringLiteral("IdDeclaratie")) == nullptr)
+            continue;
+        SyncDetailWithMaster(RecordRef(Master()), *side, true, false);
+    }
+}
+
+void TFBODeclaratieXdp::SideAfterInsert(ds::DataSet* DataSet)
+{
+    const QVariant id = Master()->fieldByName(QStringLiteral("IdDeclaratie"))->value();
+    DataSet->fieldByName(QStringLiteral("IdDeclaratie"))->setValue(id);
+    if (ds::Field* key = DataSet->findField(QStringLiteral("IdCos"))) {
+        int next = 0;
+        for (int r = 0; r < DataSet->recordCount(); ++r)
+            next = std::max(next, DataSet->value(r, key).toInt());
+        key->setValue(next + 1);
+    }
+}
+
+void TFBODeclaratieXdp::CosBeforePost(ds::DataSet* DataSet)
+{
+    const auto text = [DataSet](const char* name) { return DataSet->fieldByName(QLatin1String(name))->asString().trimmed(); };
+    const auto null = [DataSet](const char* name) { return DataSet->fieldByName(QLatin1String(name))->isNull(); };
+    const QString tip = text("Tip").toUpper();
+    if (tip != QLatin1String("A") && tip != QLatin1String("B"))
+        RaiseError(QStringLiteral("Alegeti sectiunea (A sau B)!"));
+    DataSet->fieldByName(QStringLiteral("Tip"))->setValue(tip);
+    if (null("IdTaraM1") || text("CodM1").isEmpty())
+        RaiseError(QStringLiteral("Completati statul membru si codul destinatarului!"));
+    const int motiv = null("Motiv") ? 0 : DataSet->fieldByName(QStringLiteral("Motiv"))->asInteger();
+    if (tip == QLatin1String("A")) {
+        if (motiv != 0 || !null("IdTaraM2") || !text("CodM2").isEmpty())
+            RaiseError(QStringLiteral("Un transfer (A) nu are motiv si nici un al doilea destinatar!"));
+        return;
+    }
+    if (motiv < 1 || motiv > 3)
+        RaiseError(QStringLiteral("Alegeti motivul modificarii (1, 2 sau 3)!"));
+    if (motiv == 1 && (null("IdTaraM2") || text("CodM2").isEmpty()))
+        RaiseError(QStringLiteral("Completati statul membru si codul noului destinatar!"));
+    if (motiv != 1 && (!null("IdTaraM2") || !text("CodM2").isEmpty()))
+        RaiseError(QStringLiteral("Numai inlocuirea destinatarului (motivul 1) are un al doilea destinatar!"));
 }
 
 } // namespace pv

@@ -36,6 +36,16 @@ public:
     bool CanInsertDetail() override;
 
     Q_INVOKABLE void DetailAfterPost(pv::ds::DataSet* DataSet);
+    // The lines, then every other saved dataset of the return (one with an
+    // IdDeclaratie parameter) follow the header.
+    Q_INVOKABLE void SyncWithSides();
+    // A row of such a dataset belongs to the return; its key is the next
+    // of the return's rows (IdCos of D390's call-off stock).
+    Q_INVOKABLE void SideAfterInsert(pv::ds::DataSet* DataSet);
+    // D390's call-off stock: section A or B, the acquirer's member state
+    // and code; a change (B) says why (1 to 3) and, replaced (1), the new
+    // acquirer.
+    Q_INVOKABLE void CosBeforePost(pv::ds::DataSet* DataSet);
 
 private:
     bool m_deriving = false;

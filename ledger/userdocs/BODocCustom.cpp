@@ -198,6 +198,7 @@ void TFBODocCustom::PrepareMasterFields()
             if (TFBODictionary* dict = FBODictionary())
                 dict->CheckPeriodNotClosed(f.asDateTime());
     };
+    SetDateMasks(d);
     docField(d, "IsAnulat")->setDisplayLabel(QStringLiteral("Anulat"));
     docField(d, "IsConfirmat")->setDisplayLabel(QStringLiteral("Confirmat"));
     for (const CustomField& c : m_fields)
@@ -219,7 +220,15 @@ void TFBODocCustom::PrepareDetailFields()
     for (const CustomField& c : m_fields)
         if (c.multiplu)
             if (ds::Field* f = d->findField(c.cod))
-                f->setDisplayLabel(c.nume);
+                f->setDisplayLabel(c.nume);    SetDateMasks(d);
+}
+
+void TFBODocCustom::SetDateMasks(ds::DataSet* d)
+{
+    // Dates are typed day, month and year in their places.
+    for (ds::Field* f : d->fields())
+        if (f->dataType() == ds::FieldType::DateTime || f->dataType() == ds::FieldType::Date)
+            f->setProperty("EditMask", DateEditMask);
 }
 
 QList<QPair<QVariant, QVariant>> TFBODocCustom::LookupRows(int LookupId)

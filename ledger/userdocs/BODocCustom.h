@@ -54,6 +54,10 @@ public:
     void OpenDetail();
     void PrepareMasterFields();
     void PrepareDetailFields();
+    // The mask date and date-time columns are typed through (the fields'
+    // "EditMask", the framework's form).
+    static inline const QString DateEditMask = QStringLiteral("!99/99/0000;1;_");
+    static void SetDateMasks(ds::DataSet* d);
     // The lookup list of a field: key and shown text, in order.
     QList<QPair<QVariant, QVariant>> LookupRows(int LookupId);
     // The lines take changes while the document is neither cancelled nor

@@ -32,6 +32,34 @@ struct Internal {
 using customtypebo::typeField;
 
 
+void TFBOTipDocumentCustom::DeleteType()
+{
+    ds::DataSet* m = Master();
+    if (InDetail || !m->isActive() || m->isEmpty())
+        return;
+    if (HasChanges())
+        RaiseError(QStringLiteral("Salvati sau anulati modificarile inainte de a sterge tipul de document!"));
+    const QVariant type = typeField(m, "IdTipDocumentCustom")->value();
+    db::Connection& con = RequireProgramConnection();
+    // Said before the question: the user learns at once why it cannot go.
+    if (con.scalar(QStringLiteral("select count(*) from _C_DocumentCustom where IdTipDocumentCustom = :t"),
+                   db::params({{QStringLiteral("t"), type}}))
+            .toInt() > 0)
+        RaiseError(QStringLiteral("Tipul de document nu se poate sterge: exista documente de acest tip!"));
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa stergeti tipul de document %1?").arg(typeField(m, "Denumire")->asString()),
+                             MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+        return;
+    {
+        DataModuleTransactionScope tran;
+        db::Params p;
+        p.set(QStringLiteral("@IdTipDocumentCustom"), type);
+        con.callProcedure(QStringLiteral("_C_StergeTipDocumentCustom"), p);
+        tran.commit();
+    }
+    m->close();
+    m->open();
+}
+
 TQivClientDataSet* TFBOTipDocumentCustom::Campuri() const { return Component<TQivClientDataSet>(QStringLiteral("Campuri")); }
 TQivClientDataSet* TFBOTipDocumentCustom::ProceduriContare() const
 {

@@ -26,6 +26,9 @@ public:
 
     // "Adauga versiune" and "Duplica versiune".
     void AddVersion();
+    // "Sterge tip": the type the list stands on, with everything it owns,
+    // after the user's yes; refused while documents of it exist.
+    void DeleteType();
     void DuplicateVersion();
     // The fields shown: those of the current version row.
     void FilterFieldsByVersion();

@@ -19,6 +19,28 @@
 
 namespace pv {
 
+namespace docform {
+
+// A field's edit mask ("!99/99/0000;1;_": leading "!", the mask, whether
+// literals are kept, the blank character) as a line edit takes it
+// ("99/99/9999;_"). Its required digits become optional ones: a cell left
+// wholly blank is left empty (the line edit would keep it open), and a
+// date typed only in part is refused by the field as no date.
+QString qtMask(const QString& editMask)
+{
+    if (editMask.isEmpty())
+        return QString();
+    const QStringList parts = editMask.split(QLatin1Char(';'));
+    QString mask = parts.first();
+    if (mask.startsWith(QLatin1Char('!')))
+        mask.remove(0, 1);
+    mask.replace(QLatin1Char('0'), QLatin1Char('9'));
+    const QString blank = parts.size() >= 3 && !parts[2].isEmpty() ? parts[2].left(1) : QStringLiteral("_");
+    return mask + QLatin1Char(';') + blank;
+}
+
+} // namespace docform
+
 TFFDocCustom::TFFDocCustom(QObject* owner) : TFFMasterDetail(owner)
 {
     auto* del = new QAction(QStringLiteral("Sterge document"), this);
@@ -153,6 +175,11 @@ void TFFDocCustom::BuildFieldControls()
         if (!field->visible())
             continue;
         wdg::GridColumn* c = g->columns().add(field->fieldName(), field->displayLabel(), 100);
+        // The lines' fields are prepared (their masks set) when the lines
+        // open, which for a new document is after this: the mask follows
+        // the column's type.
+        if (field->dataType() == ds::FieldType::DateTime || field->dataType() == ds::FieldType::Date)
+            c->setEditMask(docform::qtMask(TFBODocCustom::DateEditMask));
         for (const CustomField& f : bo->Fields())
             if (f.multiplu && f.lookupId != 0 && f.cod.compare(field->fieldName(), Qt::CaseInsensitive) == 0) {
                 auto* list = new ds::DataSet(this);

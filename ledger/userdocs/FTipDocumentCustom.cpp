@@ -33,7 +33,24 @@ TFFTipDocumentCustom::TFFTipDocumentCustom(QObject* owner) : TFFMasterDetail(own
             bo->DuplicateVersion();
         SetDetailEditable();
     });
+    // Deleting a type is a list command.
+    m_acStergeTip = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acStergeTip"),
+                               QStringLiteral("Sterge tip"));
+    SetActionHandler(m_acStergeTip, [this] {
+        if (TFBOTipDocumentCustom* bo = Tip())
+            bo->DeleteType();
+    });
+    ToolBar2()->addSeparator();
+    ToolBar2()->addAction(m_acStergeTip);
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFTipDocumentCustom::ActionList1Update()
+{
+    TFFMasterDetail::ActionList1Update();
+    TFBOTipDocumentCustom* bo = Tip();
+    m_acStergeTip->setVisible(RightsLevel >= 1);
+    m_acStergeTip->setEnabled(bo && !InDetailView && !bo->InDetail && bo->Master()->isActive() && !bo->Master()->isEmpty());
 }
 
 TFBOTipDocumentCustom* TFFTipDocumentCustom::Tip() const { return qobject_cast<TFBOTipDocumentCustom*>(BO); }

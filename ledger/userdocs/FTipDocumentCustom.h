@@ -26,8 +26,10 @@ public:
 
     QWidget* HeadPlaceholder(const QString& name, QWidget* parent) override;
     void FormCreate() override;
+    void ActionList1Update() override;
 
 private:
+    QAction* m_acStergeTip = nullptr;
     wdg::DataSource* m_dsVersiuni = nullptr;
 };
 

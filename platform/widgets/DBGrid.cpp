@@ -17,6 +17,8 @@
 #include <QStylePainter>
 #include <cmath>
 
+#include <algorithm>
+
 #include "platform/dataset/DataSetModel.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DataAwareControl.h"
@@ -517,6 +519,8 @@ public:
         auto* le = new QLineEdit(parent);
         if (f->dataType() == ds::FieldType::String && f->size() > 0)
             le->setMaxLength(f->size());
+        if (!c->editMask().isEmpty())
+            le->setInputMask(c->editMask());
         Q_UNUSED(option);
         return le;
     }
@@ -563,9 +567,17 @@ public:
             return;
         }
         if (auto* le = qobject_cast<QLineEdit*>(editor)) {
+            const QString text = le->text();
+            // A mask's empty form (its separators only) is no value.
+            if (!le->inputMask().isEmpty() &&
+                std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isLetterOrNumber(); })) {
+                if (!index.data(Qt::EditRole).isNull())
+                    model->setData(index, QVariant(), Qt::EditRole);
+                return;
+            }
             // Unchanged text writes nothing (no needless edit state).
-            if (le->text() != index.data(EditTextRole).toString())
-                model->setData(index, le->text(), Qt::EditRole);
+            if (text != index.data(EditTextRole).toString())
+                model->setData(index, text, Qt::EditRole);
         }
     }
 

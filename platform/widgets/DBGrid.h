@@ -66,6 +66,11 @@ public:
     // The choices the editor offers (a pick list; typing stays free).
     QStringList pickList() const { return m_pickList; }
     void setPickList(const QStringList& l) { m_pickList = l; changed(); }
+    // The input mask of the column's text editor (Qt's form, e.g.
+    // "99/99/0000;_"); empty (default): free typing. A masked cell left
+    // without any character typed writes null.
+    QString editMask() const { return m_editMask; }
+    void setEditMask(const QString& m) { m_editMask = m; changed(); }
 
     // A check-box column: checked when the field equals checkedValue (a
     // Boolean field: true); toggling writes checkedValue/uncheckedValue.
@@ -133,6 +138,7 @@ private:
          m_ellipsisViewOnly = false;
     EllipsisHandler m_onEllipsis;
     QStringList m_pickList;
+    QString m_editMask;
     QVariant m_checkedValue = true, m_uncheckedValue = false;
     QPointer<ds::DataSet> m_lookupDataSet;
     QString m_lookupKeyField, m_lookupResultField;

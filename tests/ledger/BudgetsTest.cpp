@@ -4,11 +4,16 @@
 // cost-centre allocation templates; report templates and their budgets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include <QAction>
 #include <QDateEdit>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "framework/forms/DataSetViewers.h"
 #include "ledger/accounts/CostCentrePicker.h"
@@ -23,6 +28,7 @@
 #include "ledger/reporttemplates/BOMachetaRaport.h"
 #include "ledger/reporttemplates/FMachetaBugetare.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/BOMasterDetail.h"
 #include "framework/forms/FMaster.h"
 #include "platform/dataset/DataSet.h"
@@ -332,6 +338,95 @@ TEST_P(BudgetsTest, ABudgetsTotalsFollowItsValueRowsAndItsAllocatedValuesAreWhat
     ASSERT_TRUE(centres->locate(QStringLiteral("IdCentruCost"), Administrativ));
     EXPECT_EQ(f->grdCentre->cellStyle(centres->recNo() - 1, colour).foreground,
               administrativ < Money::fromInt(25) ? QColor(Qt::darkGreen) : QColor(Qt::red));
+}
+
+// A budget in a foreign currency (XTS, the code kept for tests): each
+// booking in lei is taken at the rate it was booked at (a note in that
+// currency: its own rate) or at the currency's rate of its day (the latest
+// on or before it); a booking of a day with no rate yet is said.
+TEST_P(BudgetsTest, AForeignCurrencyBudgetTakesEachBookingAtItsRate)
+{
+    startProgram();
+    exec(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (990002, 'XTS')"));
+    exec(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) values (990002, '2026-03-02 00:00:00.000', 4.9700), "
+                        "(990002, '2026-03-16 00:00:00.000', 5.0300)"));
+    auto* f = open<TFFBugete>("acBugete");
+    ASSERT_NE(f, nullptr);
+    press(f, "acNewMaster");
+    pv::test::Said said;
+    TFBOBugete* bo = f->Bugete();
+    ASSERT_TRUE(pv::test::Type(f, "edDenumire", QStringLiteral("Buget in euro")));
+    ASSERT_TRUE(pv::test::Pick(f, "cbTipCentruCost", QStringLiteral("Departamente")));
+    ASSERT_TRUE(pv::test::PickDate(f, "edDataStart", QDate(2026, 3, 1)));
+    ASSERT_TRUE(pv::test::PickDate(f, "edDataEnd", QDate(2026, 3, 31)));
+    ASSERT_TRUE(pv::test::Pick(f, "cbValuta", QStringLiteral("XTS")));
+    {
+        auto hook = pickCentre("Productie");
+        press(f, "acAdaugaCentru");
+    }
+    ASSERT_TRUE(pv::test::TypeInCell(f->grdValori, 0, "Valoare", QStringLiteral("300")));
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    const int budget = F(bo->Master(), "IdBugetare")->asInteger();
+
+    // (day, note currency, note rate, lei)
+    struct Booked {
+        const char* day;
+        bool euroNote;
+        const char* noteRate;
+        const char* lei;
+    };
+    const Booked booked[] = {
+        {"2026-03-05", false, nullptr, "497.00"},  // 4.97 of 2 March: 100.00
+        {"2026-03-16", false, nullptr, "100.00"},  // 5.03 of the day: 19.8807...
+        {"2026-03-20", true, "4.9850", "249.25"},  // the note's own rate: 50.00
+        {"2026-03-31", false, nullptr, "0.01"},    // 0.0019880... to four decimals
+    };
+    int id = 990200;
+    const auto book = [&](const Booked& b) {
+        ++id;
+        exec(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Data, State, IdValuta, "
+                            "ExchangeRate) values (-1, %1, 0, '%2 00:00:00.000', 0, %3, %4)")
+                 .arg(id).arg(QLatin1String(b.day))
+                 .arg(b.euroNote ? QStringLiteral("990002") : QStringLiteral("1"),
+                      b.noteRate ? QLatin1String(b.noteRate) : QStringLiteral("1")));
+        exec(QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, IdAccountingNote, "
+                            "IdDebitAccount, DebitValue, CreditValue) select -1, %1, %1, IdAccount, %2, %2 "
+                            "from _C_Account where Symbol = '605'").arg(id).arg(QLatin1String(b.lei)));
+        exec(QStringLiteral("insert into _C_AccountingNoteDetailXCentruCost (IdSpatiu, IdAccountingXCentruCost, "
+                            "IdAccountingNoteDetail, IdAccount, IdCentruCost1, Valoare) "
+                            "select -1, %1, %1, IdAccount, %2, %3 from _C_Account where Symbol = '605'")
+                 .arg(id).arg(Productie).arg(QLatin1String(b.lei)));
+    };
+    for (const Booked& b : booked)
+        book(b);
+    // Our own conversion: lei / rate, to four decimals half to even.
+    const auto quotient = [](const char* lei, const char* rate) {
+        const long double q = std::stold(lei) / std::stold(rate) * 10000.0L;
+        return Money::fromRaw(qint64(std::nearbyint(q)));
+    };
+    const Money want = quotient("497.00", "4.97") + quotient("100.00", "5.03") + quotient("249.25", "4.985") + quotient("0.01", "5.03");
+    f->dtAlocatInceput->setDate(QDate(2026, 3, 1));
+    f->dtAlocatSfarsit->setDate(QDate(2026, 3, 31));
+    said.lines.clear();
+    press(f, "acRefreshAlocate");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    const QString stored = rows(QStringLiteral("select cast(X.ValoareAlocata as varchar(30)) from _C_BugetareValoriXCentruCost X "
+                                               "inner join _C_BugetareValori V on V.IdBugetareValori = X.IdBugetareValori "
+                                               "where V.IdBugetare = %1").arg(budget)).value(0);
+    EXPECT_EQ(Money::fromDouble(stored.toDouble()).toString(4), want.toString(4));
+    EXPECT_EQ(want.toString(4), QStringLiteral("169.8827"));
+
+    // A booking of 1 March: no euro rate yet. Said; the values stay.
+    book(Booked{"2026-03-01", false, nullptr, "10.00"});
+    said.lines.clear();
+    press(f, "acRefreshAlocate");
+    ASSERT_EQ(said.lines.size(), 1) << said.text();
+    EXPECT_TRUE(said.lines[0].contains(QStringLiteral("Nu exista curs pentru XTS la data de 01/03/2026!"))) << said.text();
+    const QString kept = rows(QStringLiteral("select cast(X.ValoareAlocata as varchar(30)) from _C_BugetareValoriXCentruCost X "
+                                             "inner join _C_BugetareValori V on V.IdBugetareValori = X.IdBugetareValori "
+                                             "where V.IdBugetare = %1").arg(budget)).value(0);
+    EXPECT_EQ(Money::fromDouble(kept.toDouble()).toString(4), want.toString(4));
 }
 
 TEST_P(BudgetsTest, DeletingACostCentreTakesItsRowsOfEveryVersionOutOfTheTotals)
@@ -795,6 +890,48 @@ TEST_P(BudgetsTest, BudgetCentresLiveInVersionsAndKeepTheirParentChanges)
     }
     ASSERT_EQ(bo->Istoric()->recordCount(), 1);
     EXPECT_EQ(F(bo->Istoric(), "Parinte")->asString(), QStringLiteral("Vanzari"));
+
+    // A change typed in the history (an earlier parent the user records):
+    // it takes the centre, the moment and the user, and the tree's save
+    // writes it.
+    const QVariant centre = F(d, "IdCentruBuget")->value();
+    {
+        ScopedModalHook typeIn([&](QDialog& v) {
+            auto* grid = v.findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+            if (!grid)
+                return 0;
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_Insert);
+            // The parent chosen in the cell's drop-down (Enter would close
+            // the viewer), then the cell left.
+            const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("Parinte")));
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            QComboBox* box = nullptr;
+            for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>())
+                if (c->isVisible())
+                    box = c;
+            EXPECT_NE(box, nullptr);
+            if (!box)
+                return 0;
+            box->setCurrentIndex(box->findText(QStringLiteral("Vanzari en gros")));
+            grid->commitEditor();
+            // The row left, as a click elsewhere leaves it.
+            if (bo->Istoric()->state() != ds::DataSetState::Browse)
+                bo->Istoric()->post();
+            return 0;
+        });
+        press(f, "acIstoricParinte");
+    }
+    ASSERT_EQ(bo->Istoric()->recordCount(), 2) << said.text();
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_FALSE(bo->HasChanges()) << said.text();
+    const QStringList stored = rows(QStringLiteral("select P.Name, M.IdOperator from _C_CentruBugetModificare M "
+                                                   "inner join _C_CentruBuget P on P.IdCentruBuget = M.IdParinteNou "
+                                                   "where M.IdCentruBuget = %1 order by M.MomentOperare").arg(centre.toInt()));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1], QStringLiteral("Vanzari en gros|%1").arg(FBODictionary()->UserId));
 }
 
 PV_INSTANTIATE_DB_TEST(BudgetsTest);

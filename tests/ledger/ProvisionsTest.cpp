@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include "framework/data/FilterOrderDialog.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
@@ -227,6 +230,99 @@ TEST_P(ProvisionsTest, TheCandidatesAreTheOverdueClientInvoicesWithTheirRest)
     EXPECT_FALSE(atFortyFive.contains(QStringLiteral("T-B")));
     EXPECT_EQ(futureFiltered, text(expected(today(), 30)));
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+}
+
+// The picker's "Filtru": the candidates due at least 50 days ago by
+// "Zile scadenta" (days from today to the due date), the most overdue
+// first; the dialog offers the four orders; a cancelled dialog leaves the
+// list as it was, and what was chosen stays through an addition.
+TEST_P(ProvisionsTest, TheCandidatesAreFilteredByTheirDueDaysAndOrdered)
+{
+    invoice(QStringLiteral("T-A"), Money::fromInt(1000), 100, 30); // 70 days overdue
+    invoice(QStringLiteral("T-B"), Money::fromInt(300), 50, 10);   // 40
+    invoice(QStringLiteral("T-D"), Money::fromInt(800), 60, 0);    // 60
+    invoice(QStringLiteral("T-K"), Money::fromInt(900), 52, 2);    // 50
+
+    pv::test::Said said;
+    TFFConstituireProvizioane* f = openNew();
+    ASSERT_NE(f, nullptr) << said.text();
+    TFBOConstituireProvizioane* bo = f->Provizioane();
+    std::function<int(TFilterOrderDialog&)> answer;
+    TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& d) { return answer(d); };
+    struct ResetHook {
+        ~ResetHook() { TFilterOrderDialog::ShowHook = nullptr; }
+    } reset;
+    QStringList orders, chosen, days, afterCancel, afterAdding;
+    const auto shown = [&] {
+        QStringList out;
+        ds::DataSet* c = bo->Facturi();
+        for (c->first(); !c->eof(); c->next())
+            out << QStringLiteral("%1 %2").arg(c->fieldByName(QStringLiteral("NumarDocument"))->asString())
+                       .arg(c->fieldByName(QStringLiteral("ZileIntarziere"))->asInteger());
+        return out;
+    };
+    ScopedModalHook hook([&](QDialog& d) {
+        if (!qobject_cast<TFFConstituireProvizioaneIntroducere*>(&d))
+            return int(QDialog::Rejected);
+        answer = [&](TFilterOrderDialog& fd) {
+            for (int i = 0; i < fd.OrderFieldList()->count(); ++i)
+                orders << fd.OrderFieldList()->item(i)->text();
+            QListWidget* fields = fd.FilterFieldList();
+            const auto found = fields->findItems(QStringLiteral("Zile scadenta"), Qt::MatchExactly);
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            fields->setCurrentItem(found.first());
+            found.first()->setSelected(true);
+            fd.OperandBox()->setCurrentText(QStringLiteral("<="));
+            fd.ValueEdit()->setText(QStringLiteral("-50"));
+            fd.AddConditionFromEditors();
+            // The default orders shown; the user keeps only "Zile scadenta".
+            chosen.clear();
+            for (int i = 0; i < fd.SelectedOrders()->count(); ++i)
+                chosen << fd.SelectedOrders()->item(i)->text();
+            while (fd.SelectedOrders()->count() > 0) {
+                fd.SelectedOrders()->item(0)->setSelected(true);
+                fd.RemoveOrders();
+            }
+            const auto order = fd.OrderFieldList()->findItems(QStringLiteral("Zile scadenta"), Qt::MatchExactly);
+            if (!order.isEmpty()) {
+                order.first()->setSelected(true);
+                fd.AddOrders();
+            }
+            return int(QDialog::Accepted);
+        };
+        pv::test::Click(&d, "btnFiltru");
+        days = shown();
+        answer = [](TFilterOrderDialog&) { return int(QDialog::Rejected); };
+        pv::test::Click(&d, "btnFiltru");
+        afterCancel = shown();
+        // An addition reloads the candidates: the choice stays.
+        bo->Facturi()->first();
+        fill(&d, "edProcent", QStringLiteral("20"));
+        pv::test::Click(&d, "btnAdaugaFactura");
+        afterAdding = shown();
+        return int(QDialog::Rejected);
+    });
+    f->acAddDetail()->trigger();
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(orders, (QStringList{QStringLiteral("Numar document"), QStringLiteral("Data document"), QStringLiteral("Data operare"),
+                                   QStringLiteral("Zile scadenta")}));
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_TRUE(chosen[0].startsWith(QStringLiteral("Zile scadenta"))) << chosen.join(QLatin1Char(',')).toStdString();
+    // The test's own reading: overdue by 50 days or more, most overdue first.
+    QList<Expected> want = expected(today(), 50);
+    std::stable_sort(want.begin(), want.end(), [](const Expected& a, const Expected& b) { return a.days > b.days; });
+    ASSERT_EQ(days.size(), want.size()) << days.join(QStringLiteral("; ")).toStdString();
+    for (int i = 0; i < want.size(); ++i)
+        EXPECT_EQ(days[i].section(QLatin1Char(' '), 1).toInt(), want[i].days) << i;
+    for (const char* in : {"T-A 70", "T-D 60", "T-K 50"})
+        EXPECT_TRUE(days.contains(QLatin1String(in))) << in;
+    EXPECT_FALSE(days.join(QLatin1Char(' ')).contains(QStringLiteral("T-B"))) << "40 days only";
+    EXPECT_EQ(afterCancel, days);
+    // The first (most overdue) went to the document, with no value
+    // allocated: it stays offered, and the list keeps the user's choice.
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(afterAdding, days);
 }
 
 TEST_P(ProvisionsTest, LinesTakeTheRestAndADecimalPercentageAndPostWhenConfirmed)

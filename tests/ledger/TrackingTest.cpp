@@ -168,6 +168,49 @@ TEST_P(TrackingTest, TheListShowsThePostedProvisionWithItsNote)
         EXPECT_NE(m->fieldByName(QStringLiteral("IdTip"))->asInteger(), -11000132);
 }
 
+// A later allocation of a payment (kind "DFA") is listed on its own row:
+// the payment's number and date, the allocation's value, state and moment;
+// the payment's own row is not repeated for it.
+TEST_P(TrackingTest, ALaterAllocationIsListedAsItsOwnKind)
+{
+    db::Connection& con = programConnection();
+    const auto doc = con.select(QStringLiteral("select F.IdSpatiu, F.IdDocumentFinanciar, F.IdTipDocument, F.Numar, F.Data "
+                                               "from _DocumentFinanciar F inner join _ElemDictionar E on E.IdElemDic = F.IdTipDocument "
+                                               "where F.IsAnulat = 0 order by F.IdDocumentFinanciar"));
+    ASSERT_FALSE(doc.rows.isEmpty());
+    const auto& d = doc.rows[0];
+    const db::Params p = db::params({{QStringLiteral("s"), d[0]}, {QStringLiteral("f"), d[1]}, {QStringLiteral("t"), d[2]},
+                                     {QStringLiteral("n"), d[3]}, {QStringLiteral("d"), d[4]},
+                                     {QStringLiteral("m"), QDateTime(QDate(2026, 5, 4), QTime(10, 30))}});
+    con.execute(QStringLiteral("insert into _DocFinAlocare (IdSpatiu, IdAlocare, IdDocumentFinanciar, ValoareAlocata, IsAlocat, "
+                               "MomentOperare) values (:s, 990501, :f, 123.45, 1, :m)"), p);
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdAlocare, IdTipDocument, "
+                               "Numar, Data, SeContabilizeaza) values (990501, :s, :f, 990501, :t, :n, :d, 1)"), p);
+    pv::test::Said said;
+    TFFUrmarireDocPrimar* f = open();
+    ASSERT_NE(f, nullptr) << said.text();
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    int allocations = 0, payments = 0;
+    for (m->first(); !m->eof(); m->next()) {
+        const QString kind = m->fieldByName(QStringLiteral("TipDoc"))->asString();
+        if (kind == QLatin1String("DFA") && m->fieldByName(QStringLiteral("IdDocument"))->asInteger() == 990501) {
+            ++allocations;
+            EXPECT_EQ(m->fieldByName(QStringLiteral("NumarDocument"))->asString(), d[3].toString());
+            EXPECT_EQ(m->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), d[4].toDate());
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Stare"))->asString(), QStringLiteral("Confirmat"));
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Contat"))->asString(), QStringLiteral("Nu"));
+            EXPECT_EQ(pv::test::moneyOf(m->fieldByName(QStringLiteral("ValDocument"))->value()).toString(2), QStringLiteral("123.45"));
+            EXPECT_EQ(m->fieldByName(QStringLiteral("MomentOperare"))->asDateTime(), QDateTime(QDate(2026, 5, 4), QTime(10, 30)));
+        }
+        if (kind == QLatin1String("DF") && m->fieldByName(QStringLiteral("IdDocument"))->value() == d[1]
+            && m->fieldByName(QStringLiteral("IdDocXDoc"))->asInteger() == 990501)
+            ++payments;
+    }
+    EXPECT_EQ(allocations, 1);
+    EXPECT_EQ(payments, 0);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+}
+
 TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
 {
     const int prov = provision();

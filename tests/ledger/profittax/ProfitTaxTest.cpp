@@ -5,6 +5,7 @@
 // typed by hand kept by "Recalcul pas"; a bad formula said, the step kept.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDate>
 #include <QTabWidget>
 #include <cmath>
@@ -81,7 +82,7 @@ protected:
     }
 
     // The lines as the law computes them, from the raw sums.
-    QHash<QString, double> expected(const QDate& end)
+    QHash<QString, double> expected(const QDate& end, double sponsorshipShare = 0.0075)
     {
         QHash<QString, double> v;
         v["VEN"] = cents(sum("Credit", "7", end));
@@ -97,7 +98,7 @@ protected:
         v["SPO"] = cents(sum("Debit", "6582", end));
         v["PIM"] = cents(std::max(v["RCT"] + v["NSP"] + v["NPR"] + v["SPO"], 0.0));
         v["IBR"] = cents(v["PIM"] * 0.16);
-        v["LSS"] = cents(std::min(v["VEN"] * 0.0075, v["IBR"] * 0.2));
+        v["LSS"] = cents(std::min(v["VEN"] * sponsorshipShare, v["IBR"] * 0.2));
         v["SSC"] = cents(std::min(v["SPO"], v["LSS"]));
         v["IMP"] = cents(std::max(v["IBR"] - v["SSC"], 0.0));
         return v;
@@ -264,6 +265,49 @@ TEST_P(ProfitTaxTest, ATypedValueIsKeptAndABadFormulaKeepsTheStep)
     EXPECT_EQ(f->CurrentStep(), 4);
     EXPECT_EQ(bo->SavedStep(), 3);
     EXPECT_EQ(scalar(QStringLiteral("select Step from _C_CalculImpozit where IdCalculImpozit = :c"), db::params({{QStringLiteral("c"), id}})).toInt(), 3);
+}
+
+// The 2016-2017 template picked on the header: its own lines are shown and
+// evaluated (sponsorship credited up to 0.5% of the revenues), the other
+// template's are not touched; once a step is computed the template stays.
+TEST_P(ProfitTaxTest, TheChosenTemplateIsTheOneComputed)
+{
+    const QDate last = end();
+    postYear(last.addDays(-1));
+    // Revenues small enough for the revenue share to be the sponsorship limit.
+    note(last.addDays(-1), QStringLiteral("6582"), QStringLiteral("5121"), 2000);
+    Said said;
+    auto* f = newComputation(last);
+    ASSERT_NE(f, nullptr);
+    TFBOCalculImpozitProfit* bo = f->Calcul();
+    EXPECT_EQ(Control<QComboBox>(f, "cbMacheta")->currentText(), QStringLiteral("Impozit pe profit 16% (din 2018)"));
+    ASSERT_TRUE(Pick(f, "cbMacheta", QStringLiteral("Impozit pe profit 16% (2016-2017")));
+    for (int step = 1; step <= 4; ++step)
+        press(f, "acInainte");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    ASSERT_EQ(bo->SavedStep(), 4);
+    const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdCalculImpozit"))->value();
+    EXPECT_EQ(scalar(QStringLiteral("select IdTemplate from _C_CalculImpozit where IdCalculImpozit = :c"),
+                     db::params({{QStringLiteral("c"), id}})).toInt(), 2);
+    // Every value row is one of template 2's lines.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_CalculImpozit_Sume S inner join _C_CalculImpozit_TemplateDetail T "
+                                    "on T.IdTemplateDetail = S.IdTemplateDetail where S.IdCalculImpozit = :c and T.IdTemplate = 2"),
+                     db::params({{QStringLiteral("c"), id}})).toInt(), 16);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_CalculImpozit_Sume where IdCalculImpozit = :c"),
+                     db::params({{QStringLiteral("c"), id}})).toInt(), 16);
+    const auto want = expected(last, 0.005);
+    const auto got = stored(id);
+    for (auto it = want.cbegin(); it != want.cend(); ++it)
+        EXPECT_NEAR(amount(got.value(it.key())), it.value(), 0.005) << it.key().toStdString();
+    EXPECT_LT(want["LSS"], expected(last)["LSS"]); // the older limit bites harder
+    for (bo->Detail()->first(); !bo->Detail()->eof(); bo->Detail()->next())
+        EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdTemplate"))->asInteger(), 2);
+
+    // The template of a computed computation stays.
+    Pick(f, "cbMacheta", QStringLiteral("Impozit pe profit 16% (din 2018)"));
+    ASSERT_EQ(said.lines.size(), 1) << said.text();
+    EXPECT_TRUE(said.lines[0].contains(QStringLiteral("Macheta nu se mai poate schimba"))) << said.text();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdTemplate"))->asInteger(), 2);
 }
 
 TEST_P(ProfitTaxTest, TheDemoComputationIsListedAndComputed)

@@ -223,6 +223,98 @@ TEST_P(ReturnContentTest, D394LinesPerDocumentAndRateAndTheFileInTheFormOfThePer
     EXPECT_EQ(pv::test::CheckAgainstSheet(form, xdp), elements);
 }
 
+// The cash-register sales: the pharmacies' sales acts of March (gross
+// amounts per rate; a pharmacy is a register, an act a receipt) and the
+// sales exempt from registers typed as the serial "fara". One op2 per kind;
+// the totals worked out by hand.
+TEST_P(ReturnContentTest, D394CashRegisterSalesByKindInTheFile)
+{
+    marchBooks();
+    auto& con = connection();
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (9301, 1, 'Farmacia Centrala'), "
+                               "(9302, 1, 'Farmacia Garii')"));
+    con.execute(QStringLiteral("insert into _C_DocIncasareFarmacii (IdDocFarm, DataStart, DataSfarsit, IsFinalizat) values "
+                               "(9301, '2024-03-01 00:00:00.000', '2024-03-31 00:00:00.000', 1), "
+                               "(9302, '2024-03-01 00:00:00.000', '2024-03-31 00:00:00.000', -1)"));
+    con.execute(QStringLiteral(
+        "insert into _C_ElemDocIncasareFarmacii (IdDocFarm, IdElemDocFarm, IdPunctLucru, NrAct, DataStart, Valoare9, Valoare19) values "
+        "(9301, 1, 9301, 'A1', '2024-03-04 00:00:00.000', 109.00, 238.00), "
+        "(9301, 2, 9301, 'A2', '2024-03-05 00:00:00.000', 0, 10.01), "
+        "(9301, 3, 9302, 'B1', '2024-03-06 00:00:00.000', 54.50, 0), "
+        "(9301, 4, 9302, 'B2', '2024-04-01 00:00:00.000', 999.00, 999.00), "   // April: not in March
+        "(9302, 1, 9301, 'X1', '2024-03-07 00:00:00.000', 999.00, 999.00)"));  // a cancelled document
+    const int id = newReturn(QStringLiteral("394"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), id}, {QStringLiteral("@GetFacturi"), 1},
+                                                {QStringLiteral("@Tip"), 0}});
+    run(QStringLiteral("_D394_GetAMEF"), {{QStringLiteral("@IdDeclaratie"), id}});
+    // Sales exempt from registers typed on the return: 300.00 + 57.00 at 19 %.
+    con.execute(QStringLiteral("insert into _C_Declaratia394VanzariAMEF (IdDeclaratie, SeriaAMEF, NrAmefuri, NrBonuri) "
+                               "values (:i, 'fara', 0, 1)"), params({{QStringLiteral("i"), id}}));
+    con.execute(QStringLiteral("insert into _C_Declaratia394VanzariAMEFDetail (IdDeclaratie, SeriaAMEF, CotaTVA, Baza, ValTVA) "
+                               "values (:i, 'fara', 19, 300.00, 57.00)"), params({{QStringLiteral("i"), id}}));
+    const auto registers = con.select(QStringLiteral("select SeriaAMEF, NrAmefuri, NrBonuri from _C_Declaratia394VanzariAMEF "
+                                                     "where IdDeclaratie = :i order by SeriaAMEF"),
+                                      params({{QStringLiteral("i"), id}}));
+    QStringList got;
+    for (const auto& r : registers.rows)
+        got << QStringLiteral("%1 %2 %3").arg(r[0].toString().trimmed(), r[1].toString(), r[2].toString());
+    EXPECT_EQ(got, (QStringList{"Farmacia Centrala 1 2", "Farmacia Garii 1 1", "fara 0 1"}));
+    // By hand: 109.00 at 9 % is 100.00 + 9.00; 238.00 and 10.01 at 19 % are
+    // 200.00 + 38.00 and 8.41 + 1.60; 54.50 at 9 % is 50.00 + 4.50.
+    const auto rates = con.select(QStringLiteral("select SeriaAMEF, CotaTVA, Baza, ValTVA from _C_Declaratia394VanzariAMEFDetail "
+                                                 "where IdDeclaratie = :i and SeriaAMEF <> 'fara' order by SeriaAMEF, CotaTVA"),
+                                  params({{QStringLiteral("i"), id}}));
+    const auto cents = [](const QVariant& v) {
+        return (v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble())).toString(2);
+    };
+    got.clear();
+    for (const auto& r : rates.rows)
+        got << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString().trimmed(), cents(r[1]), cents(r[2]), cents(r[3]));
+    EXPECT_EQ(got, (QStringList{"Farmacia Centrala 9.00 100.00 9.00", "Farmacia Centrala 19.00 208.41 39.60",
+                                "Farmacia Garii 9.00 50.00 4.50"}));
+
+    const QByteArray xml = text(run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), id},
+                                                                           {QStringLiteral("@GetFacturi"), 0},
+                                                                           {QStringLiteral("@Tip"), 0}}));
+    const QStringList elements = pv::test::CheckAgainstSheet(pv::test::ReadSheetForm(QStringLiteral("D394, in force from September 2020")), xml);
+    EXPECT_EQ(elements.count(QStringLiteral("op2")), 2);
+    QXmlStreamReader r(xml);
+    QMap<QString, QXmlStreamAttributes> op2;
+    QXmlStreamAttributes info;
+    QMap<QString, QXmlStreamAttributes> summary;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement())
+            continue;
+        if (r.name() == QLatin1String("op2"))
+            op2.insert(r.attributes().value(QLatin1String("tip_op2")).toString(), r.attributes());
+        if (r.name() == QLatin1String("informatii"))
+            info = r.attributes();
+        if (r.name() == QLatin1String("rezumat2"))
+            summary.insert(r.attributes().value(QLatin1String("cota")).toString(), r.attributes());
+    }
+    const auto i1 = op2.value(QStringLiteral("I1"));
+    EXPECT_EQ(i1.value(QLatin1String("luna")), QLatin1String("3"));
+    EXPECT_EQ(i1.value(QLatin1String("nrAMEF")), QLatin1String("2"));
+    EXPECT_EQ(i1.value(QLatin1String("nrBF")), QLatin1String("3"));
+    EXPECT_EQ(i1.value(QLatin1String("baza9")), QLatin1String("150"));   // 150.00
+    EXPECT_EQ(i1.value(QLatin1String("TVA9")), QLatin1String("14"));     // 13.50 to the even 14
+    EXPECT_EQ(i1.value(QLatin1String("baza19")), QLatin1String("208"));  // 208.41
+    EXPECT_EQ(i1.value(QLatin1String("TVA19")), QLatin1String("40"));    // 39.60
+    EXPECT_EQ(i1.value(QLatin1String("total")), QLatin1String("412"));   // 411.51
+    const auto i2 = op2.value(QStringLiteral("I2"));
+    EXPECT_FALSE(i2.hasAttribute(QLatin1String("nrAMEF")));
+    EXPECT_EQ(i2.value(QLatin1String("baza19")), QLatin1String("300"));
+    EXPECT_EQ(i2.value(QLatin1String("TVA19")), QLatin1String("57"));
+    EXPECT_EQ(i2.value(QLatin1String("total")), QLatin1String("357"));
+    EXPECT_EQ(info.value(QLatin1String("nr_BF_i1")), QLatin1String("3"));
+    EXPECT_EQ(info.value(QLatin1String("incasari_i1")), QLatin1String("412"));
+    EXPECT_EQ(info.value(QLatin1String("incasari_i2")), QLatin1String("357"));
+    EXPECT_EQ(summary.value(QStringLiteral("19")).value(QLatin1String("baza_incasari_i1")), QLatin1String("208"));
+    EXPECT_EQ(summary.value(QStringLiteral("19")).value(QLatin1String("baza_incasari_i2")), QLatin1String("300"));
+    EXPECT_EQ(summary.value(QStringLiteral("9")).value(QLatin1String("tva_incasari_i1")), QLatin1String("14"));
+}
+
 TEST_P(ReturnContentTest, D394WarnsOfLinesItCannotDeclareAndSideTablesFollowTheInvoices)
 {
     marchBooks();

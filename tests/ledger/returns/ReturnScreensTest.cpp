@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
@@ -30,6 +31,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "shell/ExceptionHook.h"
+#include "tests/ledger/returns/FileStructure.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -271,6 +273,90 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
                      db::params({{QStringLiteral("i"), id}})).toInt(),
               1)
         << messages.join(QLatin1Char('|')).toStdString();
+}
+
+// D390's call-off stock typed on the return: a transfer (A) and a change
+// of acquirer (B, reason 1) whose new acquirer is asked for; the file
+// written from the screen holds both "cos" elements, checked against the
+// structure sheet.
+TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
+{
+    programConnection().execute(QStringLiteral("insert into _Tara (IdTara, Nume, Cod) values (9401, 'Austria', 'AT'), "
+                                               "(9402, 'Grecia', 'GR')"));
+    QTemporaryDir program, out;
+    ReturnFileQuestion previous = SetReturnFileQuestion([&](const QString&, const QString&) { return out.filePath(QStringLiteral("d390")); });
+    struct Restore {
+        ReturnFileQuestion q;
+        ~Restore() { SetReturnFileQuestion(std::move(q)); }
+    } restore{std::move(previous)};
+    d112::DeclarationOpener opener = d112::setDeclarationOpener([](const QString&) {});
+    auto* f = open<TFFDeclaratieXdp>("acDeclaratia390");
+    ASSERT_NE(f, nullptr);
+    FBODictionary()->setProgramDir(program.path());
+    TFBODeclaratieXdp* bo = f->Declaratie();
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(pv::test::PickDate(f, "edStartDate", QDate(2026, 3, 1)));
+    ASSERT_TRUE(pv::test::PickDate(f, "edEndDate", QDate(2026, 3, 31)));
+    for (const auto& [editor, text] : {std::pair{"edCodFiscal", "RO14399840"}, std::pair{"edSocietate", "Demo SRL"},
+                                       std::pair{"edDomiciliu", "Brasov"}, std::pair{"edNume", "Pop"},
+                                       std::pair{"edPrenume", "Ana"}, std::pair{"edFunctie", "Administrator"}})
+        ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text)));
+    auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdCos"));
+    ASSERT_NE(grid, nullptr);
+    ds::DataSet* cos = bo->Component<ds::DataSet>(QStringLiteral("Cos"));
+    ASSERT_NE(cos, nullptr);
+    const auto row = [&](const char* tip, const char* country, const char* code) {
+        // The next cell's editor that Enter opened is left first.
+        grid->commitEditor();
+        grid->setFocus();
+        // Down past the last row appends (Insert would insert above it).
+        QTest::keyClick(grid, cos->isEmpty() ? Qt::Key_Insert : Qt::Key_Down);
+        const int r = grid->currentIndex().row();
+        EXPECT_TRUE(pv::test::TypeInCell(grid, r, "Tip", QLatin1String(tip)));
+        EXPECT_TRUE(pv::test::PickInCell(grid, r, "TaraM1", QLatin1String(country)));
+        EXPECT_TRUE(pv::test::TypeInCell(grid, r, "CodM1", QLatin1String(code)));
+        return r;
+    };
+    row("a", "Austria", "U12345678");
+    const int change = row("B", "Grecia", "094012345");
+    ASSERT_TRUE(pv::test::TypeInCell(grid, change, "Motiv", QStringLiteral("1")));
+    messages.clear();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Completati statul membru si codul noului destinatar!")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(pv::test::PickInCell(grid, change, "TaraM2", QStringLiteral("Austria")));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, change, "CodM2", QStringLiteral("U87654321")));
+    messages.clear();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    ASSERT_FALSE(bo->HasChanges()) << messages.join(QLatin1Char('|')).toStdString();
+    const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdDeclaratie"))->value();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :i"),
+                     db::params({{QStringLiteral("i"), id}})).toInt(), 2);
+    EXPECT_EQ(cos->recordCount(), 2);
+
+    messages.clear();
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveazaXML"));
+    QFile file(out.filePath(QStringLiteral("d390.xdp")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << messages.join(QLatin1Char('|')).toStdString();
+    const QByteArray xdp = file.readAll();
+    const QStringList elements = pv::test::CheckAgainstSheet(pv::test::ReadSheetForm(QStringLiteral("D390, in force from 2021")), xdp);
+    EXPECT_EQ(elements.count(QStringLiteral("cos")), 2);
+    QXmlStreamReader r(xdp);
+    QStringList got;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("cos")) {
+            QStringList parts;
+            for (const auto& a : r.attributes())
+                parts << a.name().toString() + QLatin1Char('=') + a.value().toString();
+            got << parts.join(QLatin1Char(' '));
+        }
+    }
+    EXPECT_EQ(got, (QStringList{QStringLiteral("tip=A tara_m1=AT cod_m1=U12345678"),
+                                QStringLiteral("tip=B tara_m1=EL cod_m1=094012345 motiv=1 tara_m2=AT cod_m2=U87654321")}));
+    d112::setDeclarationOpener(std::move(opener));
 }
 
 TEST_P(ReturnScreensTest, TheXdpFileGoesBesideTheAuthorityFormAndItsAbsenceIsSaid)

@@ -24,6 +24,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/database/FinancialStatements.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/Rounding.h"
 #include "platform/db/Money.h"
 #include "ledger/returns/BODeclaratie.h"
 #include "ledger/statements/BOBilant.h"
@@ -424,6 +425,77 @@ TEST_P(StatementScreensTest, TheXdpFileHoldsEveryActiveFormBesideTheAuthorityFor
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-bilant"));
     EXPECT_EQ(opened.value(1), out.filePath(QStringLiteral("bilant.txt.xdp")));
     d112::setDeclarationOpener(std::move(opener));
+}
+
+// The four rounding kinds, to a number of decimals, on halves and on
+// other rests, both signs.
+TEST(StatementRounding, EachKindRoundsAsItSays)
+{
+    using ledger::RoundingKind;
+    struct Case {
+        const char* value;
+        int decimals;
+        RoundingKind kind;
+        const char* rounded;
+    };
+    const Case cases[] = {
+        {"1.125", 2, RoundingKind::HalfEven, "1.1200"},   {"1.135", 2, RoundingKind::HalfEven, "1.1400"},
+        {"-1.125", 2, RoundingKind::HalfEven, "-1.1200"}, {"1.1251", 2, RoundingKind::HalfEven, "1.1300"},
+        {"2.5", 0, RoundingKind::HalfEven, "2.0000"},     {"3.5", 0, RoundingKind::HalfEven, "4.0000"},
+        {"1.125", 2, RoundingKind::HalfAway, "1.1300"},   {"-1.125", 2, RoundingKind::HalfAway, "-1.1300"},
+        {"1.1249", 2, RoundingKind::HalfAway, "1.1200"},  {"2.5", 0, RoundingKind::HalfAway, "3.0000"},
+        {"1.1201", 2, RoundingKind::Away, "1.1300"},      {"-1.1201", 2, RoundingKind::Away, "-1.1300"},
+        {"1.12", 2, RoundingKind::Away, "1.1200"},        {"0.0001", 0, RoundingKind::Away, "1.0000"},
+        {"1.1299", 2, RoundingKind::TowardZero, "1.1200"}, {"-1.1299", 2, RoundingKind::TowardZero, "-1.1200"},
+        {"9.9999", 0, RoundingKind::TowardZero, "9.0000"}, {"1.2345", 4, RoundingKind::TowardZero, "1.2345"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ledger::RoundAmount(*Money::parse(QString::fromLatin1(c.value)), c.decimals, c.kind).toString(4),
+                  QString::fromLatin1(c.rounded))
+            << c.value << " to " << c.decimals << " kind " << int(c.kind);
+    EXPECT_EQ(ledger::RoundingKindOf(QVariant()), RoundingKind::HalfEven);
+    EXPECT_THROW(ledger::RoundingKindOf(7), db::DbError);
+}
+
+// A form's rounding kind, chosen on its header, rounds its computed values:
+// a row worth 1.125 at two decimals.
+TEST_P(StatementScreensTest, TheFormsRoundingKindRoundsItsComputedValues)
+{
+    auto* f = open();
+    ASSERT_NE(f, nullptr);
+    TFBOBilant* bo = f->Bilant();
+    bo->Master()->first();
+    const QVariant form = bo->Master()->fieldByName(QStringLiteral("ID_SituatiiFinanciare"))->value();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(pv::test::Type(f, "edNrZecimale", QStringLiteral("2")));
+    f->acAddDetail()->trigger();
+    const int row = f->DBGrid2()->currentIndex().row();
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "NrRand", QStringLiteral("98")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "Denumire", QStringLiteral("Rand de proba")));
+    bo->Coloane()->last();
+    f->mmFormula->setFocus();
+    QTest::keyClicks(f->mmFormula, QStringLiteral("9 / 8"));
+    const int year = scalar(QStringLiteral("select getdate()")).toDate().year();
+    ASSERT_TRUE(pv::test::Click(f, "chkRecalcul"));
+    TFFBilant::ShowDialog = [](QDialog*) { return 0; };
+    const int column = scalar(QStringLiteral("select max(NrOrdine) from _SituatiiFinanciareColoane where ID_SituatiiFinanciare = :f "
+                                             "and TipColoana = 2"),
+                              db::params({{QStringLiteral("f"), form}}))
+                           .toInt();
+    struct Kind {
+        const char* choice;
+        double value;
+    };
+    for (const Kind& k : {Kind{"Jumatate la par", 1.12}, Kind{"Jumatate in sus", 1.13}, Kind{"In sus", 1.13}, Kind{"In jos", 1.12}}) {
+        ASSERT_TRUE(pv::test::Pick(f, "cbTipRotunjire", QString::fromLatin1(k.choice)));
+        messages.clear();
+        f->acSalveaza()->trigger();
+        ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(pv::test::Click(f, "btnPrev"));
+        EXPECT_DOUBLE_EQ(stored(form, year, "98", column), k.value) << k.choice;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select TipRotunjire from _SituatiiFinanciare where ID_SituatiiFinanciare = :f"),
+                     db::params({{QStringLiteral("f"), form}})).toInt(), 3);
 }
 
 } // namespace

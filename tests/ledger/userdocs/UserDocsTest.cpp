@@ -437,6 +437,117 @@ TEST_P(UserDocsTest, CodesAndTypesThatCannotBeColumnsAreRefused)
     EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_C_Contare_DocumentC"), post), db::DbError);
 }
 
+// Dates are typed day/month/year through the mask, on the header and on
+// the lines; a type is deleted from its list only while no document of it
+// exists, and then its tables go with it.
+TEST_P(UserDocsTest, DatesAreTypedThroughTheMaskAndATypeWithDocumentsStays)
+{
+    Said said;
+    TFFTipDocumentCustom* t = typesScreen();
+    ASSERT_NE(t, nullptr);
+    TFBOTipDocumentCustom* tb = t->Tip();
+    press(t, "acNewMaster");
+    const QString name = QStringLiteral("Aviz livrare");
+    ASSERT_TRUE(Type(t, "edDenumire", name));
+    press(t, "acAdaugaVersiune");
+    for (const NewField& n : {NewField{"Data contract", "DataContract", "datetime", nullptr, false},
+                              NewField{"Data livrare", "DataLivrare", "datetime", nullptr, true},
+                              NewField{"Cantitate", "Cantitate", "int", nullptr, true}})
+        addField(t, n);
+    ASSERT_TRUE(cell(t->grdVersiuni, 0, "ProceduraContare", QStringLiteral("_C_Contare_DG_Standard")));
+    said.lines.clear();
+    press(t, "acSalveaza");
+    ASSERT_FALSE(tb->HasChanges()) << said.text();
+    const QVariant type = typeId(name);
+    const int version = scalar(QStringLiteral("select Version from _C_TipDocumentCustomVersion where IdTipDocumentCustom = :t"),
+                               key("t", type)).toInt();
+
+    TFFDocCustom* d = documentsOf(name);
+    ASSERT_NE(d, nullptr);
+    TFBODocCustom* db = d->Doc();
+    press(d, "acNewMaster");
+    ASSERT_TRUE(Type(d, "edNumar", QStringLiteral("AV-1")));
+    const QDate today = scalar(QStringLiteral("select getdate()")).toDate();
+    Control<wdg::DBDateEdit>(d, "edData")->setValue(today);
+    ASSERT_NE(Control<wdg::DBDateEdit>(d, "edDataContract"), nullptr);
+    Control<wdg::DBDateEdit>(d, "edDataContract")->setValue(QDate(2026, 3, 2));
+    EXPECT_EQ(db->Document()->fieldByName(QStringLiteral("DataContract"))->property("EditMask").toString(),
+              QStringLiteral("!99/99/0000;1;_"));
+    // The line's date cell takes digits in the mask's places: what the user
+    // types between them needs no separators. A blank date cell is left
+    // with Enter (the new line's first cell).
+    press(d, "acAddDetail");
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "DataLivrare", QStringLiteral("05112026")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 0, "Cantitate", QStringLiteral("3")));
+    press(d, "acAddDetail");
+    ASSERT_EQ(db->Linii()->recordCount(), 2) << said.text();
+    ASSERT_TRUE(cell(d->DBGrid2(), 1, "DataLivrare", QStringLiteral("17/12/2026")));
+    ASSERT_TRUE(cell(d->DBGrid2(), 1, "Cantitate", QStringLiteral("4")));
+    {
+        // The open cell editor carries the mask.
+        const int col = d->DBGrid2()->columns().indexOf(QStringLiteral("DataLivrare"));
+        d->DBGrid2()->edit(d->DBGrid2()->model()->index(1, col));
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : d->DBGrid2()->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->inputMask(), QStringLiteral("99/99/9999;_"));
+        EXPECT_EQ(editor->text(), QStringLiteral("17/12/2026"));
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    said.lines.clear();
+    press(d, "acSalveaza");
+    ASSERT_FALSE(db->HasChanges()) << said.text();
+    const QVariant doc = scalar(QStringLiteral("select IdDocumentC from _C_Document where Numar = 'AV-1'"));
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_EQ(scalar(QStringLiteral("select DataContract from ZZZ_Cust_C_Document_%1 where IdDocumentC = :d").arg(version), key("d", doc))
+                  .toDate(),
+              QDate(2026, 3, 2));
+    const auto lines = programConnection().select(
+        QStringLiteral("select L.Cantitate, L.DataLivrare from ZZZ_Cust_C_ElemDocument_%1 L inner join _C_ElemDocument E "
+                       "on E.IdElemDocumentC = L.IdElemDocumentC where E.IdDocumentC = :d order by L.Cantitate").arg(version),
+        key("d", doc));
+    ASSERT_EQ(lines.rowCount(), 2);
+    EXPECT_EQ(lines.rows[0][1].toDate(), QDate(2026, 11, 5));
+    EXPECT_EQ(lines.rows[1][1].toDate(), QDate(2026, 12, 17));
+    d->acMasterDetail()->trigger();
+
+    // The type has a document: it stays, and the user is told why.
+    front(t);
+    t->acMasterDetail()->trigger(); // to the list of types
+    ASSERT_TRUE(tb->Master()->locate(QStringLiteral("IdTipDocumentCustom"), type));
+    said.lines.clear();
+    press(t, "acStergeTip");
+    ASSERT_EQ(said.lines.size(), 1) << said.text();
+    EXPECT_EQ(said.lines[0], QStringLiteral("Tipul de document nu se poate sterge: exista documente de acest tip!"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_TipDocumentCustom where IdTipDocumentCustom = :t"), key("t", type)).toInt(), 1);
+
+    // The document deleted, the type goes with all it owns.
+    front(d);
+    ASSERT_TRUE(db->Master()->locate(QStringLiteral("IdDocumentC"), doc));
+    press(d, "acStergeDocument");
+    front(t);
+    ASSERT_TRUE(tb->Master()->locate(QStringLiteral("IdTipDocumentCustom"), type));
+    const QVariant element = scalar(QStringLiteral("select IdTipDocument from _C_TipDocumentCustom where IdTipDocumentCustom = :t"),
+                                    key("t", type));
+    const QVariant accounting = scalar(
+        QStringLiteral("select IdTipDocumentContabil from _C_TipDocumentCustom where IdTipDocumentCustom = :t"), key("t", type));
+    said.lines.clear();
+    press(t, "acStergeTip");
+    ASSERT_EQ(said.lines.size(), 1) << said.text();
+    EXPECT_EQ(said.lines[0], QStringLiteral("Doriti sa stergeti tipul de document Aviz livrare?"));
+    for (const auto& [sql, v] : {std::pair{"select count(*) from _C_TipDocumentCustom where IdTipDocumentCustom = :k", type},
+                                 std::pair{"select count(*) from _C_TipDocumentCustomVersion where IdTipDocumentCustom = :k", type},
+                                 std::pair{"select count(*) from _C_DocumentCustomField where IdTipDocumentCustom = :k", type},
+                                 std::pair{"select count(*) from _ElemDictionar where IdElemDic = :k", element},
+                                 std::pair{"select count(*) from _C_TipDocumentContabil where IdTipDocumentContabil = :k", accounting}})
+        EXPECT_EQ(scalar(QString::fromLatin1(sql), key("k", v)).toInt(), 0) << sql;
+    EXPECT_FALSE(programConnection().tableExists(QStringLiteral("ZZZ_Cust_C_Document_%1").arg(version)));
+    EXPECT_FALSE(programConnection().tableExists(QStringLiteral("ZZZ_Cust_C_ElemDocument_%1").arg(version)));
+    EXPECT_FALSE(tb->Master()->locate(QStringLiteral("IdTipDocumentCustom"), type));
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(UserDocsTest);
