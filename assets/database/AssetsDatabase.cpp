@@ -32,6 +32,7 @@ void loadAssetsDemo(pv::db::Connection& con)
     pv::assets::LoadCardsDemo(con);
     pv::assets::LoadDocumentsDemo(con);
     pv::assets::LoadInvestmentsDemo(con);
+    pv::assets::LoadCompositionDemo(con);
 }
 
 } // namespace

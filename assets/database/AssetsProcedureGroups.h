@@ -30,5 +30,7 @@ void RegisterReceptionProcedures();
 // The quantity documents: a card's stock taken out of management
 void RegisterQuantityProcedures();
 void LoadInvestmentsDemo(pv::db::Connection& con);
+// The composition and decomposition PVs of the demo company.
+void LoadCompositionDemo(pv::db::Connection& con);
 
 } // namespace pv::assets

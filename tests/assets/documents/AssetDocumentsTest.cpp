@@ -548,6 +548,48 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
                                   "D.IdFisaMF join _C_CentruCost C on C.IdCentruCost = F.IdCentruCost where M.IdTipTran = %1 "
                                   "and D.IdFisaMF = %2").arg(assets::TranMovementMF).arg(copier)),
               QStringList{QStringLiteral("1|Productie")});
+
+    // The composition: the graphics card absorbed into the workstation, its
+    // value and depreciation done (as its row before the document held them)
+    // posted from its accounts to the workstation's.
+    const auto cardOf = [&](const char* name) {
+        return scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where Denumire = '%1'").arg(QString::fromLatin1(name))).toInt();
+    };
+    const int station = cardOf("Statie grafica proiectare"), graphics = cardOf("Placa video");
+    ASSERT_NE(station, 0);
+    ASSERT_NE(graphics, 0);
+    const int composition = scalar(QStringLiteral("select IdDocumentMFMaster from _MF_DocumentMaster where IdTipTran = -216683 "
+                                                  "and IsConfirmat = 1")).toInt();
+    ASSERT_NE(composition, 0);
+    const auto [absorbed, absorbedDone] =
+        heldByRows(QStringLiteral("IdFisaIstoric = (select min(IdFisaIstoric) from _MF_FisaIstoric where IdFisaMF = %1)").arg(graphics));
+    EXPECT_EQ(absorbedDone, Money::fromInt(500).raw());
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", composition),
+              (QMap<QString, qint64>{{QStringLiteral("2131|2131"), absorbed}, {QStringLiteral("2813|2813"), absorbedDone}}));
+    EXPECT_EQ(rows(QStringLiteral("select S.Cod, cast(F.InitialValue as integer), cast(F.CurrentValue as integer) from _MF_Fisa F "
+                                  "join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF in (%1, %2) order by F.NrInventar")
+                       .arg(station)
+                       .arg(graphics)),
+              (QStringList{QStringLiteral("A|10000|9500"), QStringLiteral("C|0|0")}));
+
+    // The decomposition: one of the four shelves became its own card; its
+    // share of the value is posted on the shelves' class accounts.
+    const int shelves = cardOf("Rafturi metalice depozit"), shelf = cardOf("Raft metalic hala 2");
+    ASSERT_NE(shelves, 0);
+    ASSERT_NE(shelf, 0);
+    const int decomposition = scalar(QStringLiteral("select IdDocumentMFMaster from _MF_DocumentMaster where IdTipTran = %1 "
+                                                    "and IsConfirmat = 1").arg(assets::TranDecompositionMF)).toInt();
+    ASSERT_NE(decomposition, 0);
+    const auto [moved, movedDone] = heldByRows(QStringLiteral("IdFisaMF = %1").arg(shelf));
+    EXPECT_EQ(moved, Money::fromInt(1500).raw());
+    EXPECT_EQ(movedDone, 0);
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", decomposition), (QMap<QString, qint64>{{QStringLiteral("214|214"), moved}}));
+    EXPECT_EQ(rows(QStringLiteral("select F.Cant, cast(F.InitialValue as integer), count(A.Data), cast(sum(A.Amortizare) as integer) "
+                                  "from _MF_Fisa F join _MF_AmortizareProgramata A on A.IdSpatiu = F.IdSpatiu and A.IdFisaMF = F.IdFisaMF "
+                                  "where F.IdFisaMF in (%1, %2) group by F.IdFisaMF, F.Cant, F.InitialValue order by F.Cant")
+                       .arg(shelves)
+                       .arg(shelf)),
+              (QStringList{QStringLiteral("1|1500|120|1500"), QStringLiteral("3|4500|120|4500")}));
 }
 
 PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);

@@ -5,9 +5,12 @@
 // the inventory objects' voucher undone by "Anulare doc".
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include "assets/cards/BOFisaMF.h"
+#include "assets/cards/FFisaMF.h"
 #include "assets/documents/composition/BOPVMFCompunere.h"
 #include "assets/documents/composition/FPVMFCompunere.h"
 #include "assets/documents/movement/BOBonMiscareMF.h"
@@ -395,6 +398,34 @@ TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModer
                           lines->fieldByName(QStringLiteral("ValoareNEW"))->asMoney().toString());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("9000.0000|12000.0000|21000.0000"),
                                   QStringLiteral("-9000.0000|9000.0000|0.0000")}));
+    // "Vezi" in the current line's "Vezi Fisa MF" cell (a column without a
+    // field, after the type) shows that line's card; the head has no button.
+    EXPECT_EQ(f->findChildren<QAction*>(QStringLiteral("acVeziFisa")).size(), 0);
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int column = f->DBGrid2()->columns().indexOf(QStringLiteral("TipDocument")) + 1;
+    ASSERT_EQ(grid->columns().at(column), f->colVeziFisa);
+    EXPECT_TRUE(f->colVeziFisa->fieldName().isEmpty());
+    QList<int> seen;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* card = qobject_cast<TFFFisaMFModal*>(&d))
+                seen << card->BOFisa()->Master()->fieldByName(QStringLiteral("IdFisaMF"))->asInteger();
+            return int(QDialog::Rejected);
+        });
+        for (int row : {1, 0}) {
+            grid->setCurrentIndex(grid->model()->index(row, column));
+            QApplication::processEvents();
+            QWidget* button = grid->ellipsisButton();
+            ASSERT_TRUE(button->isVisibleTo(grid)) << row;
+            EXPECT_EQ(button->geometry(), grid->visualRect(grid->model()->index(row, column)));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // Another column's current cell shows no button.
+        grid->setCurrentIndex(grid->model()->index(0, column - 1));
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->ellipsisButton()->isVisibleTo(grid));
+    }
+    EXPECT_EQ(seen, (QList<int>{mill, lathe}));
     // Posted: the mill's value, as its row before the document held it, from
     // its asset account to the lathe's, and its depreciation done the other way.
     const int head = bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
