@@ -248,8 +248,17 @@ PV_INSTANTIATE_DB_TEST(MovementVoucherTest);
 TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsTheirValue)
 {
     auto& con = programConnection();
-    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+    // The mill, an inventory object of no class, and the chairs of a class
+    // with its own accounts (214 / 2814), 4,000.00 of them used up.
+    const int chairs = insertCard(QStringLiteral("Scaune sala"), assets::CardStateActive, 36, 1, 1);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"}) {
         con.execute(QStringLiteral("update %1 set IsObiectInventar = 1 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(mill));
+        con.execute(QStringLiteral("update %1 set NrInventar = 7103, IdCentruCost = %2, CurrentValue = 8000, "
+                                   "IdClasaMF = (select IdClasaMF from _MF_Clasa where Cod = '3.1') where IdFisaMF = %3")
+                        .arg(QString::fromLatin1(table))
+                        .arg(Administrativ)
+                        .arg(chairs));
+    }
     auto* f = open<TFFBonMiscareMF>("acPVScoatereUzObInv");
     ASSERT_NE(f, nullptr);
     TFBOBonMiscareMF* bo = f->BOBon();
@@ -265,6 +274,8 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     ASSERT_EQ(lines->recordCount(), 1);
     EXPECT_EQ(lines->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), assets::TranScrappingObInv);
     EXPECT_EQ(lines->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), Money::fromInt(12000));
+    EXPECT_EQ(addCard(f, "7103"), QStringList());
+    ASSERT_EQ(lines->recordCount(), 2);
     {
         Said said;
         f->acSursa()->trigger();
@@ -280,8 +291,21 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
                                   "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
                        .arg(mill)),
               QStringList{QStringLiteral("C|2")});
-    // Its value, nothing depreciated, goes to the expenses.
-    EXPECT_EQ(notes("IdDocumentMFMaster", head), QStringList{QStringLiteral("658|2131|1200000")});
+    // Each object posts on its own accounts: the mill, of no class, on the
+    // inventory objects' 303 (its value, nothing used up, to the expenses),
+    // the chairs on their class's: what was used up against the object, the
+    // rest to the expenses; the amounts as their rows before the PV held them.
+    const auto before = [&](int card) {
+        return heldByRows(QStringLiteral("IdFisaIstoric = (select min(IdFisaIstoric) from _MF_FisaIstoric where IdFisaMF = %1)").arg(card));
+    };
+    const auto [millValue, millUsed] = before(mill);
+    const auto [chairsValue, chairsUsed] = before(chairs);
+    EXPECT_EQ(millUsed, 0);
+    EXPECT_EQ(chairsUsed, Money::fromInt(4000).raw());
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", head),
+              (QMap<QString, qint64>{{QStringLiteral("658|303"), millValue - millUsed},
+                                     {QStringLiteral("658|214"), chairsValue - chairsUsed},
+                                     {QStringLiteral("2814|214"), chairsUsed}}));
     // Scrapped once: never offered again.
     f->acMasterDetail()->trigger();
     f->acNewMaster()->trigger();
