@@ -23,6 +23,7 @@ void registerAssetsProcedures()
     pv::assets::RegisterInvestmentProcedures();
     pv::assets::RegisterReceptionProcedures();
     pv::assets::RegisterQuantityProcedures();
+    pv::assets::RegisterSheetProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

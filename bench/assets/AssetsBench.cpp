@@ -170,26 +170,28 @@ void fill(Target& t)
         con.executeDirect(QStringLiteral("analyze"));
 }
 
-// The sheets of March (and their rows) gone: cancelled first when
-// confirmed (`cancel`), so that the cards are back on their rows.
-void removeSheets(Connection& con, bool cancel = true)
+// The month of March undone as a cancellation leaves it (not timed): the
+// sheets and their lines gone, the cards back on their first rows, the
+// later rows and the notes gone, the months open again.
+void resetMonth(Connection& con)
 {
-    const auto sheets = con.select(QStringLiteral("select IdDocumentMFMaster, IsConfirmat from _MF_DocumentMaster where IdTipTran = :t"),
-                                   params({{QStringLiteral("t"), SheetType}}));
-    for (const auto& s : sheets.rows) {
-        TransactionScope tran(con);
-        if (cancel && s[1].toInt() == 1) {
-            Params p = params({{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocumentMFMaster"), s[0]}});
-            con.callProcedure(QStringLiteral("_MF_AnulareFisaAmortizare"), p);
-        }
-        const Params k = params({{QStringLiteral("m"), s[0]}});
-        const QString lines = QStringLiteral("(select IdDocumentMF from _MF_DocumentMasterXDocument where IdDocumentMFMaster = :m)");
-        con.execute(QStringLiteral("delete from _MF_Fisa_ModificareValoare where IdDocumentMF in %1").arg(lines), k);
-        con.execute(QStringLiteral("delete from _MF_Document where IdDocumentMF in %1").arg(lines), k);
-        for (const char* table : {"_MF_DocumentMasterXDocument", "_C_DocXDocument", "_MF_DocumentMaster"})
-            con.execute(QStringLiteral("delete from %1 where IdDocumentMFMaster = :m").arg(QString::fromLatin1(table)), k);
-        tran.commit();
-    }
+    TransactionScope tran(con);
+    const QString sheets = QStringLiteral("(select IdDocumentMFMaster from _MF_DocumentMaster where IdTipTran = %1)").arg(SheetType);
+    const QString lines = QStringLiteral("(select IdDocumentMF from _MF_DocumentMasterXDocument where IdDocumentMFMaster in %1)").arg(sheets);
+    for (const char* table : {"_MF_Fisa_ModificareValoare", "_MF_Document"})
+        con.execute(QStringLiteral("delete from %1 where IdDocumentMF in %2").arg(QString::fromLatin1(table), lines));
+    for (const char* table : {"_MF_DocumentMasterXDocument", "_C_DocXDocument", "_MF_DocumentMaster"})
+        con.execute(QStringLiteral("delete from %1 where IdDocumentMFMaster in %2").arg(QString::fromLatin1(table), sheets));
+    for (const char* table : {"_MF_FisaIstoricXCentruCost", "_MF_FisaEx", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("delete from %1 where IdFisaIstoric <> IdFisaMF").arg(QString::fromLatin1(table)));
+    for (const char* table : {"_C_AccountingNoteDetail_Values", "_C_AccountingNoteDetail_Ex", "_C_AccountingNoteDetail",
+                              "_C_AccountingNote_Ex", "_C_AccountingNote_All", "_C_Doc"})
+        con.execute(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
+    con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = IdFisaMF, CurrentValue = :v"),
+                params({{QStringLiteral("v"), QVariant::fromValue(Value - Month * qint64(2))}}));
+    con.execute(QStringLiteral("update _MF_AmortizareProgramata set IdDocumentMF = null where Data >= :d"),
+                params({{QStringLiteral("d"), QDate(2026, 3, 1)}}));
+    tran.commit();
 }
 
 // The schedules written again: those of the bench's cards removed first.
@@ -235,8 +237,8 @@ void sheet(benchmark::State& state, Target* t)
     int number = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        removeSheets(con);
         restoreSchedules(con);
+        resetMonth(con);
         auto bo = makeSheet();
         state.ResumeTiming();
         bo->AddMaster();
@@ -266,17 +268,8 @@ void sheetRaw(benchmark::State& state, Target* t)
     const int head = 500000, firstLine = 600000, firstRow = 700000, note = 800000;
     for (auto _ : state) {
         state.PauseTiming();
-        removeSheets(con);
         restoreSchedules(con);
-        // Gone as the cancellation takes them: the rows and notes written here.
-        for (const char* table : {"_MF_FisaEx", "_MF_FisaIstoric"})
-            con.execute(QStringLiteral("delete from %1 where IdFisaIstoric >= :r").arg(QString::fromLatin1(table)),
-                        params({{QStringLiteral("r"), firstRow}}));
-        for (const char* table : {"_C_AccountingNoteDetail", "_C_AccountingNote_All", "_C_Doc"})
-            con.execute(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
-        con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = IdFisaMF, CurrentValue = :v"),
-                    params({{QStringLiteral("v"), QVariant::fromValue(Value - Month * qint64(2))}}));
-        con.execute(QStringLiteral("update _MF_AmortizareProgramata set IdDocumentMF = null where Data = :d"), params({{QStringLiteral("d"), March}}));
+        resetMonth(con);
         QList<QVariantList> lines, links, values, rows, accounts, notes;
         const QDateTime day(SheetDay, QTime(0, 0));
         for (int c = 0; c < Cards; ++c) {
@@ -319,16 +312,7 @@ void sheetRaw(benchmark::State& state, Target* t)
         state.PauseTiming();
         if (executedInMarch(con) != Cards)
             state.SkipWithError("the month is not executed");
-        // The raw rows go before the business path runs again.
-        for (const char* table : {"_MF_FisaEx", "_MF_FisaIstoric"})
-            con.execute(QStringLiteral("delete from %1 where IdFisaIstoric >= :r").arg(QString::fromLatin1(table)),
-                        params({{QStringLiteral("r"), firstRow}}));
-        for (const char* table : {"_C_AccountingNoteDetail", "_C_AccountingNote_All", "_C_Doc"})
-            con.execute(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
-        con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = IdFisaMF, CurrentValue = :v"),
-                    params({{QStringLiteral("v"), QVariant::fromValue(Value - Month * qint64(2))}}));
-        con.execute(QStringLiteral("update _MF_AmortizareProgramata set IdDocumentMF = null where Data = :d"), params({{QStringLiteral("d"), March}}));
-        removeSheets(con, false);
+        resetMonth(con);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Cards);
