@@ -17,3 +17,8 @@ create table _MF_AmortizareLucru (
     primary key (IdSpatiu, IdFisaMF, IdDocumentMFMaster, Runda)
 );
 create unique index IX_MF_AmortizareLucru_Doc on _MF_AmortizareLucru (IdSpatiu, IdDocumentMF);
+
+-- A history row's accounts are found by the row alone (the confirmations
+-- carry them to the next row, the cancellations remove them): without this
+-- index each such step read every card's accounts.
+create index IX_MF_FisaEx_Istoric on _MF_FisaEx (IdSpatiu, IdFisaIstoric);

@@ -32,14 +32,6 @@ using pv::db::DbError;
 using pv::db::Params;
 using pv::db::ProcCall;
 
-QString cardLabelOf(Connection& con, qint64 spatiu, qint64 card)
-{
-    return con.scalar(QStringLiteral("select Denumire || ' (' || coalesce(cast(NrInventar as varchar(20)), '') || ')' "
-                                     "from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
-                      cardrows::Key(spatiu, "f", card))
-        .toString();
-}
-
 QDate dayOf(const QVariant& v) { return v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date(); }
 
 // The work rows of one sheet and round.
@@ -76,7 +68,7 @@ void executeMonths(Connection& con, const Params& k, const char* table, bool cor
     const qint64 card = missing.isEmpty() ? 0 : missing.rows[0][0].toLongLong();
     const QDate day = missing.isEmpty() ? QDate() : dayOf(missing.rows[0][1]);
     throw DbError(QStringLiteral("Luna %1 a fisei %2 nu mai este de amortizat!")
-                      .arg(day.toString(QStringLiteral("dd.MM.yyyy")), cardLabelOf(con, k.value(QStringLiteral("s")).toLongLong(), card)));
+                      .arg(day.toString(QStringLiteral("dd.MM.yyyy")), cardrows::Label(con, k.value(QStringLiteral("s")).toLongLong(), card)));
 }
 
 void applyRound(Connection& con, const Params& k)
@@ -94,7 +86,8 @@ void applyRound(Connection& con, const Params& k)
     con.execute(QStringLiteral("insert into _MF_FisaEx (IdSpatiu, IdFisaMF, IdFisaIstoric, IdContMF, IdContAmort, IdContChelt, "
                                "IdContCheltNed, PragDeduct) select X.IdSpatiu, X.IdFisaMF, W.IdFisaIstoricNew, X.IdContMF, "
                                "X.IdContAmort, X.IdContChelt, X.IdContCheltNed, X.PragDeduct from _MF_AmortizareLucru W "
-                               "join _MF_FisaEx X on X.IdSpatiu = W.IdSpatiu and X.IdFisaIstoric = W.IdFisaIstoricOld where %1")
+                               "join _MF_FisaEx X on X.IdSpatiu = W.IdSpatiu and X.IdFisaMF = W.IdFisaMF and X.IdFisaIstoric = W.IdFisaIstoricOld "
+                               "where %1")
                     .arg(Round),
                 k);
     // The card's split kept under the row it leaves, where none is kept yet.
@@ -169,7 +162,7 @@ void saveSheet(ProcCall& call)
             if (gathered == 0 || gathered != r[4].toLongLong())
                 throw DbError(QStringLiteral("Fisa %1 a fost modificata de alt document dupa ce a fost aleasa! "
                                              "Alegeti din nou fisa pe document.")
-                                  .arg(cardLabelOf(con, spatiu, card)));
+                                  .arg(cardrows::Label(con, spatiu, card)));
             old = gathered;
         }
         const qint64 fresh = first + i;
