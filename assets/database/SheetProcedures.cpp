@@ -178,6 +178,13 @@ void saveSheet(ProcCall& call)
                     QStringLiteral("IdDocumentMF"), QStringLiteral("IdFisaIstoricOld"), QStringLiteral("IdFisaIstoricNew"),
                     QStringLiteral("Valoare"), QStringLiteral("Data"), QStringLiteral("Tip")},
                    work);
+    // A sheet of many cards changes what the planner should expect of the
+    // tables its save wrote at once: without fresh statistics PostgreSQL
+    // joins the lines (here and in the posting that follows) by scanning
+    // every line for every card.
+    if (work.size() >= 500 && con.engine() == pv::db::Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze _MF_AmortizareLucru, _MF_Document, _MF_DocumentMasterXDocument, "
+                                         "_MF_Fisa_ModificareValoare"));
     for (int round = 1; round <= rounds; ++round) {
         k.set(QStringLiteral("r"), round);
         applyRound(con, k);
