@@ -317,6 +317,20 @@ void NoteWriter::AppendLines(int IdSpatiu, int IdAccountingNote, const QList<Not
     tran.commit();
 }
 
+namespace {
+
+// The columns of a note line as the writer fills them.
+const QStringList DetailColumns{
+    QStringLiteral("IdSpatiu"),         QStringLiteral("IdAccountingNoteDetail"), QStringLiteral("IdAccountingNote"),
+    QStringLiteral("CodTVA"),           QStringLiteral("IdDebitAccount"),         QStringLiteral("DebitValue"),
+    QStringLiteral("IdValutaDebit"),    QStringLiteral("DebitExchangeRate"),      QStringLiteral("IdPartenerDebit"),
+    QStringLiteral("RefDebitValue"),    QStringLiteral("IdCreditAccount"),        QStringLiteral("CreditValue"),
+    QStringLiteral("IdValutaCredit"),   QStringLiteral("CreditExchangeRate"),     QStringLiteral("IdPartenerCredit"),
+    QStringLiteral("RefCreditValue"),   QStringLiteral("Explicatie"),             QStringLiteral("IdJurnalDebit"),
+    QStringLiteral("IdJurnalCredit")};
+
+} // namespace
+
 void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, const QList<NoteLine>& paired,
                              qint64 firstLine, qint64 firstSplit)
 {
@@ -328,6 +342,11 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
     // The lines go in by a few statements of many rows each; a block stays
     // well below the engines' limit on bound values.
     constexpr int BlockRows = 40;
+    // A note of many lines on PostgreSQL sends its lines by the bulk writer
+    // (COPY, one round trip) instead of statements of 40 rows that the
+    // server parses one by one.
+    const bool bulk = paired.size() >= 200 && m_con.engine() == db::Engine::PostgreSQL;
+    QList<QVariantList> bulkRows;
     for (int from = 0; from < paired.size(); from += BlockRows) {
         const int to = std::min<int>(from + BlockRows, paired.size());
         QStringList rows, exRows, valueRows;
@@ -357,7 +376,14 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
             };
             const QVariant value = QVariant::fromValue(l.Value);
             const QVariant rate = QVariant::fromValue(l.ExchangeRate);
-            const QStringList cells = {
+            if (bulk)
+                bulkRows.append({IdSpatiu, idLine, IdAccountingNote, l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA),
+                                 l.IdDebitAccount, value, l.IdValutaDebit, rate, l.IdPartenerDebit, ref, l.IdCreditAccount,
+                                 value, l.IdValutaCredit.isNull() ? l.IdValutaDebit : l.IdValutaCredit,
+                                 l.CreditExchangeRate.isNull() ? rate : l.CreditExchangeRate, l.IdPartenerCredit,
+                                 l.RefCreditValue.isNull() ? ref : l.RefCreditValue, l.Explicatie, l.IdJurnalDebit,
+                                 l.IdJurnalCredit});
+            const QStringList cells = bulk ? QStringList() : QStringList{
                 QStringLiteral(":IdSpatiu"), bind(p, "IdLine", idLine), noteMark(),
                 bind(p, "CodTVA", l.CodTVA.isEmpty() ? QVariant() : QVariant(l.CodTVA)),
                 bind(p, "IdD", l.IdDebitAccount), bind(p, "Val", value), bind(p, "VD", l.IdValutaDebit),
@@ -368,7 +394,8 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
                 bind(p, "PC", l.IdPartenerCredit),
                 l.RefCreditValue.isNull() ? QStringLiteral(":Ref") + n : bind(p, "CRef", l.RefCreditValue),
                 bind(p, "Explicatie", l.Explicatie), bind(p, "JD", l.IdJurnalDebit), bind(p, "JC", l.IdJurnalCredit)};
-            rows << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (!bulk)
+                rows << QLatin1Char('(') + cells.join(QStringLiteral(", ")) + QLatin1Char(')');
             if (!l.Cod.isEmpty() || !l.Formula.isEmpty() || !l.ValoareBaza.isNull())
                 exRows << QStringLiteral("(:IdSpatiu, %1, %2, %3, %4)")
                               .arg(bind(ex, "IdLine", idLine), bind(ex, "Cod", l.Cod), bind(ex, "Formula", l.Formula),
@@ -377,13 +404,10 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
                 valueRows << QStringLiteral("(:IdSpatiu, %1, %2)")
                                  .arg(bind(values, "IdLine", idLine), bind(values, "Ded", l.ValoareDeductibila));
         }
-        batch.append({QStringLiteral("insert into _C_AccountingNoteDetail (IdSpatiu, IdAccountingNoteDetail, "
-                                     "IdAccountingNote, CodTVA, IdDebitAccount, DebitValue, IdValutaDebit, "
-                                     "DebitExchangeRate, IdPartenerDebit, RefDebitValue, IdCreditAccount, CreditValue, "
-                                     "IdValutaCredit, CreditExchangeRate, IdPartenerCredit, RefCreditValue, Explicatie, "
-                                     "IdJurnalDebit, IdJurnalCredit) values ")
-                          + rows.join(QStringLiteral(", ")),
-                      p});
+        if (!bulk)
+            batch.append({QStringLiteral("insert into _C_AccountingNoteDetail (%1) values ").arg(DetailColumns.join(QStringLiteral(", ")))
+                              + rows.join(QStringLiteral(", ")),
+                          p});
         if (!exRows.isEmpty())
             batch.append({QStringLiteral("insert into _C_AccountingNoteDetail_Ex (IdSpatiu, IdAccountingNoteDetail, Cod, "
                                          "Formula, ValoareBaza) values ")
@@ -395,6 +419,8 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
                               + valueRows.join(QStringLiteral(", ")),
                           values});
     }
+    if (bulk)
+        m_con.insertRows(QStringLiteral("_C_AccountingNoteDetail"), DetailColumns, bulkRows);
     insertSplits(batch, IdSpatiu, paired, firstLine, firstSplit);
 }
 

@@ -347,6 +347,38 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
     EXPECT_EQ(postedSums("IdDocumentMFMaster", sheet), (QMap<QString, qint64>{{QStringLiteral("6811|2813"), amounts}}));
 }
 
+TEST_P(AssetDocumentsTest, ASheetOfManyCardsPostsEveryCardsAmountOnItsOwnLine)
+{
+    // 250 cards of the group, each with a January month of its own amount
+    // (a note this long is written in bulk).
+    auto& con = programConnection();
+    constexpr int Cards = 250;
+    qint64 expected = 0;
+    for (int i = 0; i < Cards; ++i) {
+        const int c = insertCard(QStringLiteral("Masina %1").arg(i, 3, 10, QLatin1Char('0')), assets::CardStateActive, 36, 1);
+        const Money amount = Money::fromRaw(1000000 + 1234 * qint64(i)); // 100.0000 + i x 0.1234
+        expected += amount.raw();
+        con.execute(QStringLiteral("update _MF_Fisa set IdGrupaMF = :g where IdFisaMF = :f"),
+                    db::params({{QStringLiteral("g"), group}, {QStringLiteral("f"), c}}));
+        con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) values (1, :f, :d, :a)"),
+                    db::params({{QStringLiteral("f"), c}, {QStringLiteral("d"), QDate(2026, 1, 31)}, {QStringLiteral("a"), QVariant::fromValue(amount)}}));
+    }
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    const int sheet = depreciate(sf, QDate(2026, 1, 20), 401);
+    EXPECT_EQ(sf->BOFisa()->Detail()->recordCount(), Cards);
+    // A line per card, each of its own amount, summed here from the schedule.
+    const auto posted = con.select(QStringLiteral("select E.DebitValue, E.Explicatie from _C_DocXDocument X join _C_AccountingNoteDetail E "
+                                                  "on E.IdAccountingNote = X.IdDoc where X.IdDocumentMFMaster = %1").arg(sheet));
+    EXPECT_EQ(posted.rows.size(), Cards);
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", sheet), (QMap<QString, qint64>{{QStringLiteral("6811|2813"), expected}}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocXDocument X join _C_AccountingNoteDetail E on E.IdAccountingNote = X.IdDoc "
+                                    "where X.IdDocumentMFMaster = %1 and E.Explicatie = 'Amortizare Masina 007' and E.CreditValue = E.DebitValue")
+                         .arg(sheet)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Fisa where Denumire like 'Masina %' and IdFisaIstoric = "
+                                    "(select D.IdFisaIstoricNew from _MF_Document D where D.IdFisaMF = _MF_Fisa.IdFisaMF)")).toInt(), Cards);
+}
+
 TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpenDocumentIsLocked)
 {
     // Two commissionings made from the card as received.
