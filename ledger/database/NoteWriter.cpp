@@ -342,10 +342,10 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
     // The lines go in by a few statements of many rows each; a block stays
     // well below the engines' limit on bound values.
     constexpr int BlockRows = 40;
-    // A note of many lines on PostgreSQL sends its lines by the bulk writer
-    // (COPY, one round trip) instead of statements of 40 rows that the
-    // server parses one by one.
-    const bool bulk = paired.size() >= 200 && m_con.engine() == db::Engine::PostgreSQL;
+    // A note of many lines sends its lines by the bulk writer (COPY on
+    // PostgreSQL, one prepared insert per row on SQLite) instead of
+    // statements of 40 rows of bound values that are parsed one by one.
+    const bool bulk = paired.size() >= 200;
     QList<QVariantList> bulkRows;
     for (int from = 0; from < paired.size(); from += BlockRows) {
         const int to = std::min<int>(from + BlockRows, paired.size());
