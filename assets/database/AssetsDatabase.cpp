@@ -23,6 +23,7 @@ void registerAssetsProcedures()
     pv::assets::RegisterInvestmentProcedures();
     pv::assets::RegisterReceptionProcedures();
     pv::assets::RegisterQuantityProcedures();
+    pv::assets::RegisterSheetProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and
@@ -32,6 +33,7 @@ void loadAssetsDemo(pv::db::Connection& con)
     pv::assets::LoadCardsDemo(con);
     pv::assets::LoadDocumentsDemo(con);
     pv::assets::LoadInvestmentsDemo(con);
+    pv::assets::LoadCompositionDemo(con);
 }
 
 } // namespace

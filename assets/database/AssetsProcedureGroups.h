@@ -29,6 +29,10 @@ void RegisterReceptionProcedures();
 
 // The quantity documents: a card's stock taken out of management
 void RegisterQuantityProcedures();
+// The monthly depreciation sheet's confirmation of all its lines at once.
+void RegisterSheetProcedures();
 void LoadInvestmentsDemo(pv::db::Connection& con);
+// The composition and decomposition PVs of the demo company.
+void LoadCompositionDemo(pv::db::Connection& con);
 
 } // namespace pv::assets

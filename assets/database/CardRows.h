@@ -63,6 +63,15 @@ inline qint64 CurrentHistory(db::Connection& con, qint64 spatiu, qint64 card)
     return h.toLongLong();
 }
 
+// A card as the messages name it: "name (inventory number)".
+inline QString Label(db::Connection& con, qint64 spatiu, qint64 card)
+{
+    return con.scalar(QStringLiteral("select Denumire || ' (' || coalesce(cast(NrInventar as varchar(20)), '') || ')' "
+                                     "from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
+                      Key(spatiu, "f", card))
+        .toString();
+}
+
 // A copy of a history row under a new id.
 inline void CopyRow(db::Connection& con, qint64 spatiu, qint64 from, qint64 to)
 {

@@ -92,19 +92,20 @@ void writeTemplates(Connection& con)
                       {{QString(), QStringLiteral("ContMF"), account("105"), QStringLiteral("Valoare"),
                         QStringLiteral("'Reevaluare ' + Denumire")}},
                       single, false);
-    // Scrapping: the depreciation done goes against the asset, the rest to
-    // the expenses.
+    // Scrapping: the depreciation done goes against the asset (not for an
+    // inventory object whose use is credited to its own account), the rest
+    // to the expenses.
     for (const auto& [tran, name] : {std::pair{TranDecommissioning, "PV scoatere din uz"},
                                      std::pair{TranScrappingObInv, "PV scoatere din uz obiect inventar"}})
         WriteDemoTemplate(con, tran, QString::fromLatin1(name), type,
-                          {{QStringLiteral("AmortizareCumulata <> 0"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
+                          {{QStringLiteral("AmortizareCumulata <> 0 and ContAmort <> ContMF"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
                             QStringLiteral("AmortizareCumulata"), QStringLiteral("'Amortizare ' + Denumire")},
                            {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
                             QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
                           single, false);
     // The scrapping PV of several inventory objects: the same, per object.
     WriteDemoTemplate(con, TranScrappingObInvMaster, QStringLiteral("PV scoatere din uz obiecte de inventar"), type,
-                      {{QStringLiteral("AmortizareCumulata <> 0"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
+                      {{QStringLiteral("AmortizareCumulata <> 0 and ContAmort <> ContMF"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
                         QStringLiteral("AmortizareCumulata"), QStringLiteral("'Amortizare ' + Denumire")},
                        {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
                         QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
@@ -118,9 +119,10 @@ void writeTemplates(Connection& con)
                       {{QString(), account("404"), account("2131"), QStringLiteral("Valoare"),
                         QStringLiteral("'Anulare receptie mijloace fixe'")}},
                       QStringLiteral("_vw_C_Contare_D_AnulareDocument"));
-    // The consumption voucher: the objects' value to the expenses.
+    // The consumption voucher: the objects' value to their expense account
+    // (by default 603 = 303).
     WriteDemoTemplate(con, TranConsumptionObInv, QStringLiteral("Bon consum obiecte de inventar"), type,
-                      {{QStringLiteral("CurrentValue <> 0"), account("603"), account("303"), QStringLiteral("CurrentValue"),
+                      {{QStringLiteral("CurrentValue <> 0"), QStringLiteral("ContChelt"), QStringLiteral("ContMF"), QStringLiteral("CurrentValue"),
                         QStringLiteral("'Dare in folosinta ' + Denumire")}},
                       sheet, false);
     // Composition and decomposition: the moved value from the giving card's

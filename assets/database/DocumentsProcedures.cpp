@@ -57,13 +57,7 @@ DocRow readDocument(Connection& con, qint64 spatiu, qint64 document)
 
 qint64 currentHistory(Connection& con, qint64 spatiu, qint64 card) { return cardrows::CurrentHistory(con, spatiu, card); }
 
-QString cardLabel(Connection& con, qint64 spatiu, qint64 card)
-{
-    return con.scalar(QStringLiteral("select Denumire || ' (' || coalesce(cast(NrInventar as varchar(20)), '') || ')' "
-                                     "from _MF_Fisa where IdSpatiu = :s and IdFisaMF = :f"),
-                      cardrows::Key(spatiu, "f", card))
-        .toString();
-}
+QString cardLabel(Connection& con, qint64 spatiu, qint64 card) { return cardrows::Label(con, spatiu, card); }
 
 // A document made from another state of the card than the current one is
 // refused: another document changed the card in between.

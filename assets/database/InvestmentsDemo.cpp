@@ -9,6 +9,7 @@
 
 #include "assets/database/CardRows.h"
 #include "assets/database/DocumentKindsMF.h"
+#include "assets/database/MasterDemo.h"
 #include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -20,12 +21,6 @@ namespace {
 
 using pv::db::Connection;
 using pv::db::Params;
-
-void run(Connection& con, const char* procedure, std::initializer_list<std::pair<QString, QVariant>> values)
-{
-    Params p = pv::db::params(values);
-    con.callProcedure(QString::fromLatin1(procedure), p);
-}
 
 qint64 docNumber(Connection& con, const QString& counter)
 {
@@ -93,8 +88,8 @@ void investment(Connection& con, qint64 card)
                                    "values (1, :i, :l, :v)"),
                     p);
     }
-    run(con, "_sp_MF_DoInvestment", {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocument"), doc}});
-    run(con, "_C_ContareDocInTran",
+    demo::Run(con, "_sp_MF_DoInvestment", {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocument"), doc}});
+    demo::Run(con, "_C_ContareDocInTran",
         {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocument"), doc}, {QStringLiteral("@Tip"), QStringLiteral("D")},
          {QStringLiteral("@External"), 0}});
 }
@@ -107,50 +102,28 @@ void movement(Connection& con, qint64 card)
     if (centre.isNull())
         return;
     const QVariant person = con.scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1"));
-    const qint64 head = cardrows::NextId(con, QStringLiteral("DocumentMFMaster"));
-    const QDate day(2026, 3, 15);
-    const Params h = pv::db::params({{QStringLiteral("m"), head}, {QStringLiteral("day"), day.startOfDay()},
-                                     {QStringLiteral("t"), TranMovementMF},
-                                     {QStringLiteral("n"), QString::number(docNumber(con, QStringLiteral("NrBonMiscareMF")))},
-                                     {QStringLiteral("c"), centre}, {QStringLiteral("p"), person}, {QStringLiteral("f"), card}});
-    con.execute(QStringLiteral("insert into _MF_DocumentMaster (IdSpatiu, IdDocumentMFMaster, NumarDocument, DataDocument, IdTipTran, "
-                               "IsConfirmat, IsAnulat, Descriere, IdOperator, DataConfirmare) "
-                               "values (1, :m, :n, :day, :t, 1, 0, 'Mutare copiator in productie', 1, :day)"),
-                h);
-    con.execute(QStringLiteral("insert into _MF_DocumentMasterMutare (IdSpatiu, IdDocumentMFMaster, IdPersoanaDest) values (1, :m, :p)"), h);
-    Params s = h;
-    s.set(QStringLiteral("cc"), cardrows::NextId(con, QStringLiteral("DocumentMFMasterCC")));
-    con.execute(QStringLiteral("insert into _MF_DocumentMasterMutareCC (IdSpatiu, IdDocumentMFMasterCC, IdDocumentMFMaster, "
-                               "IdCentruCost1, Procent) values (1, :cc, :m, :c, 100)"),
-                s);
-    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentMFMaster, IdLocatie) values (:x, 1, :m, 1)"),
-                pv::db::params({{QStringLiteral("x"), cardrows::NextId(con, QStringLiteral("_C_DocXDocument"))},
-                                {QStringLiteral("m"), head}}));
-    const qint64 old = cardrows::CurrentHistory(con, 1, card);
-    const qint64 fresh = cardrows::NextId(con, QStringLiteral("_MF_FisaIstoric"));
-    cardrows::CopyRow(con, 1, old, fresh);
-    Params n = h;
-    n.set(QStringLiteral("h"), fresh);
-    con.execute(QStringLiteral("update _MF_FisaIstoric set IdPersoanaResponsabil = :p, IdCentruCost = :c where IdSpatiu = 1 "
-                               "and IdFisaIstoric = :h"),
-                n);
-    const qint64 line = cardrows::NextId(con, QStringLiteral("DocumentMF"));
-    Params l = h;
-    l.set(QStringLiteral("l"), line);
-    l.set(QStringLiteral("o"), old);
-    l.set(QStringLiteral("h"), fresh);
-    con.execute(QStringLiteral("insert into _MF_Document (IdSpatiu, IdDocumentMF, IdFisaMF, NumarDocument, DataDocument, IdOperator, "
-                               "IdTipTran, IsConfirmat, IsAnulat, IdFisaIstoricOld, IdFisaIstoricNew) "
-                               "values (1, :l, :f, :n, :day, 1, :t, 1, 0, :o, :h)"),
-                l);
-    con.execute(QStringLiteral("insert into _MF_DocumentMasterXDocument (IdSpatiu, IdDocumentMFMaster, IdDocumentMF) values (1, :m, :l)"), l);
-    run(con, "_MF_SaveFisaIstoric",
-        {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdFisaMF"), card}, {QStringLiteral("@IdFisaIstoricOld"), old},
-         {QStringLiteral("@IdFisaIstoricNew"), fresh}});
-    run(con, "_MF_DoModificareGestiune", {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocumentMFMaster"), head}});
-    run(con, "_C_ContareDocInTran",
-        {{QStringLiteral("@IdSpatiu"), 1}, {QStringLiteral("@IdDocument"), head}, {QStringLiteral("@Tip"), QStringLiteral("MFM")},
-         {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), 0}});
+    const auto params = [&](qint64 key) {
+        return pv::db::params({{QStringLiteral("m"), key}, {QStringLiteral("c"), centre}, {QStringLiteral("p"), person}});
+    };
+    QList<demo::Line> lines{{card, TranMovementMF}};
+    demo::ConfirmedMaster(
+        con, TranMovementMF, QDate(2026, 3, 15), QString::number(docNumber(con, QStringLiteral("NrBonMiscareMF"))),
+        QStringLiteral("Mutare copiator in productie"), lines, "_MF_DoModificareGestiune",
+        [&](qint64 head) {
+            Params h = params(head);
+            con.execute(QStringLiteral("insert into _MF_DocumentMasterMutare (IdSpatiu, IdDocumentMFMaster, IdPersoanaDest) "
+                                       "values (1, :m, :p)"),
+                        h);
+            h.set(QStringLiteral("cc"), cardrows::NextId(con, QStringLiteral("DocumentMFMasterCC")));
+            con.execute(QStringLiteral("insert into _MF_DocumentMasterMutareCC (IdSpatiu, IdDocumentMFMasterCC, IdDocumentMFMaster, "
+                                       "IdCentruCost1, Procent) values (1, :cc, :m, :c, 100)"),
+                        h);
+        },
+        [&](qint64 row) {
+            con.execute(QStringLiteral("update _MF_FisaIstoric set IdPersoanaResponsabil = :p, IdCentruCost = :c where IdSpatiu = 1 "
+                                       "and IdFisaIstoric = :m"),
+                        params(row));
+        });
 }
 
 } // namespace

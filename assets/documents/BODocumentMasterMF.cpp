@@ -15,6 +15,8 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Delta.h"
+#include "platform/dataset/Provider.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -90,7 +92,7 @@ void TFBODocumentMasterMF::BOManager_MD_OnPutDetailId()
     ds::DataSet* m = Master();
     ds::DataSet* d = Detail();
     masterField(d, "IdSpatiu")->setValue(masterField(m, "IdSpatiu")->value());
-    masterField(d, "IdDocumentMF")->setValue(GetNextId(QStringLiteral("DocumentMF")));
+    masterField(d, "IdDocumentMF")->setValue(NextLineId());
     masterField(d, "IsConfirmat")->setValue(0);
     masterField(d, "IsAnulat")->setValue(0);
     masterField(d, "IdOperator")->setValue(masterField(m, "IdOperator")->value());
@@ -164,6 +166,8 @@ void TFBODocumentMasterMF::RunPosting()
 }
 
 void TFBODocumentMasterMF::DeleteDocument() {}
+
+qint64 TFBODocumentMasterMF::NextLineId() { return GetNextId(QStringLiteral("DocumentMF")); }
 
 // ------------------------------------------------------------------ the cards
 
@@ -263,6 +267,22 @@ ds::DataSet* TFBOFisaAmortizareLunara::Filtru() const { return Component<ds::Dat
 void TFBOFisaAmortizareLunara::DataModuleCreate()
 {
     TFBODocumentMasterMF::DataModuleCreate();
+    // A sheet holds a line per card in use: its new lines go to the server
+    // by the bulk writer in one go, the other changes record by record.
+    if (ds::Provider* p = pDetail()) {
+        p->beforeApplyUpdates = [this](ds::Provider&, ds::Delta& delta) { WriteNewLines(delta); };
+        auto each = p->beforeUpdateRecord;
+        p->beforeUpdateRecord = [this, each](ds::Provider& sender, db::Query* source, ds::Delta& delta, ds::UpdateKind kind,
+                                             bool& applied) {
+            const auto i = std::size_t(delta.current());
+            if (i < m_written.size() && m_written[i]) {
+                applied = true;
+                return;
+            }
+            if (each)
+                each(sender, source, delta, kind, applied);
+        };
+    }
     // Cancelled sheets show to the administrator only: the session's user.
     Master()->params().set(QStringLiteral("IdUser"), DictionaryUserId());
     Filtru()->createDataSet();
@@ -320,6 +340,16 @@ void TFBOFisaAmortizareLunara::GatherAmounts()
     const QVariant group = filter->isEmpty() ? QVariant() : masterField(filter, "IdGrupaMF")->value();
     p.set(QStringLiteral("@IdGrupa"), group);
     const db::ResultSet rows = RequireProgramConnection().callProcedure(QStringLiteral("_MF_GetAmortizariLuna"), p);
+    if (rows.rows.isEmpty())
+        return;
+    // The lines' ids in one block, not one call per line.
+    db::Params ids;
+    ids.set(QStringLiteral("@Nume"), QStringLiteral("DocumentMF"));
+    ids.set(QStringLiteral("@Numar"), rows.rows.size());
+    ids.set(QStringLiteral("@NextId"), QVariant());
+    RequireProgramConnection().callProcedure(QStringLiteral("_MF_GetNextIds"), ids);
+    m_nextLineId = ids.value(QStringLiteral("@NextId")).toLongLong();
+    m_lastLineId = m_nextLineId + rows.rows.size() - 1;
     documents::GuardScope guard(LineEditGuard);
     documents::GuardScope gathering(m_gathering);
     auto col = [&](const QVector<QVariant>& r, const char* name) { return r[rows.columnIndex(QString::fromLatin1(name))]; };
@@ -355,27 +385,71 @@ void TFBOFisaAmortizareLunara::PrepareSave()
     d->gotoBookmark(here);
 }
 
-// Each amount into its card's history; the lines of one card chain their
-// rows: the second amount of a card starts from the row the first made.
+// Every amount into its card's history at once, on the server
+// (_MF_SaveFisaAmortizareLunara): the lines of one card chain their rows,
+// the second amount of a card starting from the row the first made.
 void TFBOFisaAmortizareLunara::SaveCardHistories()
 {
-    ds::DataSet* d = Detail();
-    if (!docmfm::hasRow(d))
+    ds::DataSet* m = Master();
+    if (!docmfm::hasRow(Detail()))
         return;
-    QHash<QString, QVariant> lastOfCard;
-    for (d->first(); !d->eof(); d->next()) {
-        const QString card = masterField(d, "IdSpatiu")->asString() + QLatin1Char('/') + masterField(d, "IdFisaMF")->asString();
-        const QVariant fresh = GetNextId(QStringLiteral("_MF_FisaIstoric"));
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), masterField(d, "IdSpatiu")->value());
-        p.set(QStringLiteral("@IdFisaMF"), masterField(d, "IdFisaMF")->value());
-        p.set(QStringLiteral("@IdFisaIstoricNew"), fresh);
-        p.set(QStringLiteral("@IdFisaIstoricOld"), lastOfCard.value(card, masterField(d, "IdFisaIstoric")->value()));
-        p.set(QStringLiteral("@Valoare"), masterField(d, "Valoare")->value());
-        p.set(QStringLiteral("@IdDocumentMF"), masterField(d, "IdDocumentMF")->value());
-        RequireProgramConnection().callProcedure(QStringLiteral("_MF_SaveFisaIstoricAmortizare"), p);
-        lastOfCard.insert(card, fresh);
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), masterField(m, "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdDocumentMFMaster"), masterField(m, "IdDocumentMFMaster")->value());
+    RequireProgramConnection().callProcedure(QStringLiteral("_MF_SaveFisaAmortizareLunara"), p);
+}
+
+qint64 TFBOFisaAmortizareLunara::NextLineId()
+{
+    if (m_nextLineId > 0 && m_nextLineId <= m_lastLineId)
+        return m_nextLineId++;
+    return TFBODocumentMasterMF::NextLineId();
+}
+
+// The new lines of the delta (a sheet's gathered lines) written with the
+// bulk writer: the line, its link to the sheet and its amount, as the
+// detail's insert statements write them; the row the card was on when the
+// line was gathered is kept on the line. The provider's transaction level
+// holds them, so a failed save leaves nothing and the lines stay to save.
+void TFBOFisaAmortizareLunara::WriteNewLines(ds::Delta& delta)
+{
+    m_written.assign(std::size_t(delta.recordCount()), false);
+    const QStringList lineColumns{QStringLiteral("IdSpatiu"),  QStringLiteral("IdDocumentMF"),   QStringLiteral("IdFisaMF"),
+                                  QStringLiteral("NumarDocument"), QStringLiteral("DataDocument"), QStringLiteral("IdOperator"),
+                                  QStringLiteral("Descriere"), QStringLiteral("IdTipTran"),      QStringLiteral("IsConfirmat"),
+                                  QStringLiteral("IsAnulat"),  QStringLiteral("IdFisaIstoric")};
+    QList<int> at;
+    for (const QString& c : lineColumns + QStringList{QStringLiteral("IdDocumentMFMaster"), QStringLiteral("Valoare"),
+                                                      QStringLiteral("DataAmortizare")}) {
+        at << delta.findField(c);
+        if (at.last() < 0)
+            return; // not the sheet's lines: record by record
     }
+    QList<QVariantList> lines, links, values;
+    for (int i = 0; i < delta.recordCount(); ++i) {
+        const ds::DeltaRecord& r = delta.record(i);
+        if (r.kind != ds::UpdateKind::Insert)
+            continue;
+        const auto v = [&](int k) { return r.newValues[std::size_t(at[k])]; };
+        QVariantList line;
+        for (int k = 0; k < lineColumns.size(); ++k)
+            line << ((k == 8 || k == 9) && v(k).isNull() ? QVariant(0) : v(k));
+        lines << line;
+        links << QVariantList{v(0), v(11), v(1)};
+        values << QVariantList{v(0), v(1), v(12), v(13)};
+        m_written[std::size_t(i)] = true;
+    }
+    if (lines.isEmpty())
+        return;
+    db::Connection& con = RequireProgramConnection();
+    QStringList written = lineColumns;
+    written.last() = QStringLiteral("IdFisaIstoricOld");
+    con.insertRows(QStringLiteral("_MF_Document"), written, lines);
+    con.insertRows(QStringLiteral("_MF_DocumentMasterXDocument"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentMFMaster"), QStringLiteral("IdDocumentMF")}, links);
+    con.insertRows(QStringLiteral("_MF_Fisa_ModificareValoare"),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentMF"), QStringLiteral("Valoare"), QStringLiteral("DataAmortizare")},
+                   values);
 }
 
 void TFBOFisaAmortizareLunara::CancelSheet()

@@ -14,12 +14,16 @@
 // confirmed sheet is undone only by its own cancellation.
 
 #include <QPointer>
+#include <vector>
 
 #include "framework/documents/BODocLife.h"
 
 namespace pv {
 
 class TFFLookupForm;
+namespace ds {
+class Delta;
+}
 
 class TFBODocumentMasterMF : public TFBODocLife {
     Q_OBJECT
@@ -80,6 +84,8 @@ protected:
     // line, in line order).
     virtual void SaveCardHistories();
     void RunPosting() override;
+    // The id of a new line (the base: one from the counter).
+    virtual qint64 NextLineId();
 
 private:
     QString m_listSql;
@@ -111,9 +117,18 @@ protected:
     void DataModuleCreate() override;
     void PrepareSave() override;
     void SaveCardHistories() override;
+    qint64 NextLineId() override;
 
 private:
+    // The gathered lines written by the bulk writer, the provider's records
+    // of the delta (before its records are applied one by one).
+    void WriteNewLines(ds::Delta& delta);
+
     bool m_gathering = false;
+    // Ids taken for the lines being gathered, in one block.
+    qint64 m_nextLineId = 0, m_lastLineId = -1;
+    // The delta records WriteNewLines wrote.
+    std::vector<bool> m_written;
 };
 
 } // namespace pv

@@ -359,15 +359,20 @@ QList<PostedNote> notesFromRows(Connection& con, const CompiledTemplate& ct, int
             base.documentNumber = valueText(all.first()->at(numCol)).left(25);
     }
 
-    auto noteFor = [&](const QVariant& tipDoc, const QDateTime& data) -> PostedNote& {
-        for (PostedNote& n : notes)
-            if (n.idTipDocumentContabil == tipDoc && n.data == data)
-                return n;
+    // Per note, its lines by their texts: a grouped template looks for the
+    // line to add to among those with the same accounts and texts only (a
+    // scan of every line made a document of n lines cost n x n comparisons).
+    QList<QHash<QString, QList<int>>> linesByText;
+    auto noteFor = [&](const QVariant& tipDoc, const QDateTime& data) -> int {
+        for (int i = 0; i < notes.size(); ++i)
+            if (notes[i].idTipDocumentContabil == tipDoc && notes[i].data == data)
+                return i;
         PostedNote n = base;
         n.idTipDocumentContabil = tipDoc;
         n.data = data;
         notes.append(n);
-        return notes.last();
+        linesByText.append(QHash<QString, QList<int>>());
+        return int(notes.size()) - 1;
     };
 
     for (const CompiledLine& l : lines) {
@@ -441,21 +446,27 @@ QList<PostedNote> notesFromRows(Connection& con, const CompiledTemplate& ct, int
             QDateTime data = dateValue(l.dataContabila.evaluate(g));
             if (!data.isValid())
                 data = baseDate;
-            PostedNote& note = noteFor(l.idTipDocumentContabil, data);
+            const int at = noteFor(l.idTipDocumentContabil, data);
+            PostedNote& note = notes[at];
+            const QString text = pl.debitSymbol + QChar(0) + pl.creditSymbol + QChar(0) + pl.codTVA + QChar(0) + pl.explicatie
+                                 + QChar(0) + pl.jurnal;
             bool merged = false;
             if (grouped)
-                for (PostedLine& o : note.lines)
-                    if (o.debitSymbol == pl.debitSymbol && o.creditSymbol == pl.creditSymbol && o.codTVA == pl.codTVA
-                        && o.explicatie == pl.explicatie && o.jurnal == pl.jurnal && o.idValutaDebit == pl.idValutaDebit
-                        && o.idValutaCredit == pl.idValutaCredit && o.idPartenerDebit == pl.idPartenerDebit
-                        && o.idPartenerCredit == pl.idPartenerCredit && o.debitExchangeRate == pl.debitExchangeRate
-                        && o.creditExchangeRate == pl.creditExchangeRate && o.splits == pl.splits) {
+                for (int i : linesByText[at].value(text)) {
+                    PostedLine& o = note.lines[i];
+                    if (o.idValutaDebit == pl.idValutaDebit && o.idValutaCredit == pl.idValutaCredit
+                        && o.idPartenerDebit == pl.idPartenerDebit && o.idPartenerCredit == pl.idPartenerCredit
+                        && o.debitExchangeRate == pl.debitExchangeRate && o.creditExchangeRate == pl.creditExchangeRate
+                        && o.splits == pl.splits) {
                         o.value = rounded4(o.value + pl.value);
                         merged = true;
                         break;
                     }
-            if (!merged)
+                }
+            if (!merged) {
+                linesByText[at][text].append(int(note.lines.size()));
                 note.lines.append(pl);
+            }
         }
     }
     notes.erase(std::remove_if(notes.begin(), notes.end(), [](const PostedNote& n) { return n.lines.isEmpty(); }),

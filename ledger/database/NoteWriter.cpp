@@ -516,7 +516,13 @@ void NoteWriter::insertLines(Batch& batch, int IdSpatiu, int IdAccountingNote, c
         firstSplit = NextCounterIds(m_con, QStringLiteral("NotaXCentruCost"), splits);
     LineRows rows;
     addLineRows(rows, IdSpatiu, IdAccountingNote, paired, firstLine, firstSplit);
-    appendInserts(batch, QStringLiteral("_C_AccountingNoteDetail"), DetailColumns, rows.details);
+    // A note of many lines sends its lines by the bulk writer (COPY on
+    // PostgreSQL, one prepared insert per row on SQLite) instead of
+    // statements of 40 rows of bound values that are parsed one by one.
+    if (rows.details.size() >= 200)
+        m_con.insertRows(QStringLiteral("_C_AccountingNoteDetail"), DetailColumns, rows.details);
+    else
+        appendInserts(batch, QStringLiteral("_C_AccountingNoteDetail"), DetailColumns, rows.details);
     appendInserts(batch, QStringLiteral("_C_AccountingNoteDetail_Ex"), DetailExColumns, rows.extras);
     appendInserts(batch, QStringLiteral("_C_AccountingNoteDetail_Values"), DetailValueColumns, rows.values);
     appendInserts(batch, QStringLiteral("_C_AccountingNoteDetailXCentruCost"), SplitColumns, rows.splits);

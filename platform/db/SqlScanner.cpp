@@ -125,14 +125,11 @@ ScannedSql::ScannedSql(const QString& sql) : m_source(sql)
                     const QString name = sql.mid(i + 1, j - i - 1);
                     m_pieces.append({pending, name});
                     pending.clear();
-                    bool known = false;
-                    for (const QString& n : m_names)
-                        if (n.compare(name, Qt::CaseInsensitive) == 0) {
-                            known = true;
-                            break;
-                        }
-                    if (!known)
+                    const QString key = name.toCaseFolded();
+                    if (!m_positions.contains(key)) {
                         m_names.append(name);
+                        m_positions.insert(key, int(m_names.size()));
+                    }
                     i = j;
                     continue;
                 }
@@ -159,13 +156,7 @@ QString ScannedSql::render(const std::function<QString(int)>& placeholder, bool 
         }
         out += p.text;
         if (!p.param.isEmpty()) {
-            int index = 0;
-            for (int k = 0; k < m_names.size(); ++k)
-                if (m_names[k].compare(p.param, Qt::CaseInsensitive) == 0) {
-                    index = k + 1;
-                    break;
-                }
-            out += placeholder(index);
+            out += placeholder(m_positions.value(p.param.toCaseFolded(), 0));
         }
     }
     return out;

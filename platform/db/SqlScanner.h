@@ -3,6 +3,7 @@
 // (outside quoted strings, quoted identifiers and comments; "::" is a cast,
 // not a parameter) and the "exec <procedure> <arguments>" form.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,10 @@ public:
 private:
     QString m_source;
     QStringList m_names;
+    // The 1-based position of each name, by its case-folded spelling (a
+    // statement of many rows has hundreds of names: a scan per name made its
+    // reading and rendering grow with the square of their number).
+    QHash<QString, int> m_positions;
     QList<Piece> m_pieces;
 };
 

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <tuple>
 
 #include "assets/database/DocumentKindsMF.h"
 #include "assets/documents/BODocumentMF.h"
@@ -269,6 +270,113 @@ TEST_P(AssetDocumentsTest, ACancelledSheetGivesTheCardsBackAndALaterSheetHoldsTh
     QStringList again;
     depreciate(sf, QDate(2026, 2, 21), 203, &again);
     EXPECT_EQ(again, QStringList{QStringLiteral("Strung CNC|") + (-Month).toString()});
+}
+
+TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhenAMonthWentMeanwhile)
+{
+    // The lathe in use with a correction of 160.08 in January beside its
+    // month; the mill of the same group with a month of 500.00.
+    auto& con = programConnection();
+    const int mill = insertCard(QStringLiteral("Freza"), assets::CardStateActive, 36, 1);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"}) {
+        con.execute(QStringLiteral("update %1 set IdStare = %2 where IdFisaMF = %3").arg(QString::fromLatin1(table)).arg(assets::CardStateActive).arg(card));
+        con.execute(QStringLiteral("update %1 set IdGrupaMF = %2, NrInventar = 7002 where IdFisaMF = %3")
+                        .arg(QString::fromLatin1(table))
+                        .arg(group)
+                        .arg(mill));
+    }
+    for (const auto& [table, row, day, amount] :
+         {std::tuple{"_MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare)", mill, QDate(2026, 1, 31), Money::fromInt(500)},
+          std::tuple{"_MF_Amortizare_Corectie (IdSpatiu, IdFisaMF, Data, TotalCorectie)", card, QDate(2026, 1, 1), Money::fromRaw(1600800)}})
+        con.execute(QStringLiteral("insert into %1 values (1, :f, :d, :a)").arg(QString::fromLatin1(table)),
+                    db::params({{QStringLiteral("f"), row}, {QStringLiteral("d"), day}, {QStringLiteral("a"), QVariant::fromValue(amount)}}));
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    sf->acNewMaster()->trigger();
+    pickDate(sf, QDate(2026, 1, 20));
+    Type(sf, "edNumarDocument", QStringLiteral("301"));
+    Pick(sf, "cbGrupa", QStringLiteral("Constructii"));
+    sf->ActionList1Update();
+    sf->acAddDetail()->trigger();
+    ASSERT_EQ(sf->BOFisa()->Detail()->recordCount(), 3);
+    Click(sf, "chkConfirmat");
+
+    // Another sheet took the mill's month meanwhile: nothing of this one is
+    // written, and it is saved once the month is free again.
+    const auto history = [&] { return scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF in (%1, %2)").arg(card).arg(mill)).toInt(); };
+    const int rowsBefore = history();
+    const auto takeMillMonth = [&](const QVariant& by) {
+        con.execute(QStringLiteral("update _MF_AmortizareProgramata set IdDocumentMF = :d where IdFisaMF = :f and Data = :day"),
+                    db::params({{QStringLiteral("d"), by}, {QStringLiteral("f"), mill}, {QStringLiteral("day"), QDate(2026, 1, 31)}}));
+    };
+    takeMillMonth(99999);
+    EXPECT_EQ(save(sf), QStringList{QStringLiteral("Luna 31.01.2026 a fisei Freza (7002) nu mai este de amortizat!")});
+    EXPECT_EQ(history(), rowsBefore);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdFisaMF in (%1, %2)").arg(card).arg(mill)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareLucru")).toInt(), 0);
+    takeMillMonth(QVariant());
+    EXPECT_EQ(save(sf), QStringList());
+    const int sheet = sf->BOFisa()->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+
+    // The lathe's two amounts chain its rows (the month from the row the
+    // correction made); each card ends on its last row with its value lowered
+    // by its amounts; every month and the correction are executed by their lines.
+    const QStringList chain = rows(QStringLiteral(
+        "select D.IdTipTran, case when D.IdFisaIstoricOld = F.IdFisaIstoric then 'card' else 'row' end, "
+        "case when D.IdFisaIstoricNew = F.IdFisaIstoric then 'last' else 'between' end from _MF_Document D "
+        "join _MF_Fisa F on F.IdFisaMF = D.IdFisaMF where D.IdFisaMF = %1 order by D.IdDocumentMF").arg(card));
+    EXPECT_EQ(chain, (QStringList{QStringLiteral("-200024|row|between"), QStringLiteral("-200015|row|last")}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document A join _MF_Document B on B.IdFisaIstoricOld = A.IdFisaIstoricNew "
+                                    "where A.IdFisaMF = %1 and A.IdTipTran = -200024 and B.IdTipTran = -200015").arg(card)).toInt(), 1);
+    const auto valueOf = [&](int c) { return scalar(QStringLiteral("select CurrentValue from _MF_Fisa where IdFisaMF = %1").arg(c)).value<Money>(); };
+    EXPECT_EQ(valueOf(card), Money::fromInt(12000) - Money::fromRaw(1600800) - Month);
+    EXPECT_EQ(valueOf(mill), Money::fromInt(11500));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata A join _MF_Document D on D.IdDocumentMF = A.IdDocumentMF "
+                                    "where A.IdFisaMF in (%1, %2) and D.IdFisaMF = A.IdFisaMF").arg(card).arg(mill)).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Amortizare_Corectie A join _MF_Document D on D.IdDocumentMF = A.IdDocumentMF "
+                                    "where A.IdFisaMF = %1 and D.IdTipTran = -200024").arg(card)).toInt(), 1);
+    // The lathe's split is kept under the row it left first.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoricXCentruCost K join _MF_Document D on D.IdFisaIstoricOld = "
+                                    "K.IdFisaIstoric where D.IdFisaMF = %1 and D.IdTipTran = -200024").arg(card)).toInt(), 1);
+    // Posted: what the raw amounts of its lines add up to.
+    qint64 amounts = 0;
+    for (const auto& r : con.select(QStringLiteral("select V.Valoare from _MF_Fisa_ModificareValoare V join _MF_DocumentMasterXDocument X "
+                                                   "on X.IdDocumentMF = V.IdDocumentMF where X.IdDocumentMFMaster = %1").arg(sheet)).rows)
+        amounts -= r[0].value<Money>().raw();
+    EXPECT_EQ(amounts, (Money::fromRaw(1600800) + Month + Money::fromInt(500)).raw());
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", sheet), (QMap<QString, qint64>{{QStringLiteral("6811|2813"), amounts}}));
+}
+
+TEST_P(AssetDocumentsTest, ASheetOfManyCardsPostsEveryCardsAmountOnItsOwnLine)
+{
+    // 250 cards of the group, each with a January month of its own amount
+    // (a note this long is written in bulk).
+    auto& con = programConnection();
+    constexpr int Cards = 250;
+    qint64 expected = 0;
+    for (int i = 0; i < Cards; ++i) {
+        const int c = insertCard(QStringLiteral("Masina %1").arg(i, 3, 10, QLatin1Char('0')), assets::CardStateActive, 36, 1);
+        const Money amount = Money::fromRaw(1000000 + 1234 * qint64(i)); // 100.0000 + i x 0.1234
+        expected += amount.raw();
+        con.execute(QStringLiteral("update _MF_Fisa set IdGrupaMF = :g where IdFisaMF = :f"),
+                    db::params({{QStringLiteral("g"), group}, {QStringLiteral("f"), c}}));
+        con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) values (1, :f, :d, :a)"),
+                    db::params({{QStringLiteral("f"), c}, {QStringLiteral("d"), QDate(2026, 1, 31)}, {QStringLiteral("a"), QVariant::fromValue(amount)}}));
+    }
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    const int sheet = depreciate(sf, QDate(2026, 1, 20), 401);
+    EXPECT_EQ(sf->BOFisa()->Detail()->recordCount(), Cards);
+    // A line per card, each of its own amount, summed here from the schedule.
+    const auto posted = con.select(QStringLiteral("select E.DebitValue, E.Explicatie from _C_DocXDocument X join _C_AccountingNoteDetail E "
+                                                  "on E.IdAccountingNote = X.IdDoc where X.IdDocumentMFMaster = %1").arg(sheet));
+    EXPECT_EQ(posted.rows.size(), Cards);
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", sheet), (QMap<QString, qint64>{{QStringLiteral("6811|2813"), expected}}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocXDocument X join _C_AccountingNoteDetail E on E.IdAccountingNote = X.IdDoc "
+                                    "where X.IdDocumentMFMaster = %1 and E.Explicatie = 'Amortizare Masina 007' and E.CreditValue = E.DebitValue")
+                         .arg(sheet)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Fisa where Denumire like 'Masina %' and IdFisaIstoric = "
+                                    "(select D.IdFisaIstoricNew from _MF_Document D where D.IdFisaMF = _MF_Fisa.IdFisaMF)")).toInt(), Cards);
 }
 
 TEST_P(AssetDocumentsTest, TwoDocumentsFromOneStateOfACardApplyOnlyOnceAndAnOpenDocumentIsLocked)
@@ -548,6 +656,48 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
                                   "D.IdFisaMF join _C_CentruCost C on C.IdCentruCost = F.IdCentruCost where M.IdTipTran = %1 "
                                   "and D.IdFisaMF = %2").arg(assets::TranMovementMF).arg(copier)),
               QStringList{QStringLiteral("1|Productie")});
+
+    // The composition: the graphics card absorbed into the workstation, its
+    // value and depreciation done (as its row before the document held them)
+    // posted from its accounts to the workstation's.
+    const auto cardOf = [&](const char* name) {
+        return scalar(QStringLiteral("select IdFisaMF from _MF_Fisa where Denumire = '%1'").arg(QString::fromLatin1(name))).toInt();
+    };
+    const int station = cardOf("Statie grafica proiectare"), graphics = cardOf("Placa video");
+    ASSERT_NE(station, 0);
+    ASSERT_NE(graphics, 0);
+    const int composition = scalar(QStringLiteral("select IdDocumentMFMaster from _MF_DocumentMaster where IdTipTran = -216683 "
+                                                  "and IsConfirmat = 1")).toInt();
+    ASSERT_NE(composition, 0);
+    const auto [absorbed, absorbedDone] =
+        heldByRows(QStringLiteral("IdFisaIstoric = (select min(IdFisaIstoric) from _MF_FisaIstoric where IdFisaMF = %1)").arg(graphics));
+    EXPECT_EQ(absorbedDone, Money::fromInt(500).raw());
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", composition),
+              (QMap<QString, qint64>{{QStringLiteral("2131|2131"), absorbed}, {QStringLiteral("2813|2813"), absorbedDone}}));
+    EXPECT_EQ(rows(QStringLiteral("select S.Cod, cast(F.InitialValue as integer), cast(F.CurrentValue as integer) from _MF_Fisa F "
+                                  "join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF in (%1, %2) order by F.NrInventar")
+                       .arg(station)
+                       .arg(graphics)),
+              (QStringList{QStringLiteral("A|10000|9500"), QStringLiteral("C|0|0")}));
+
+    // The decomposition: one of the four shelves became its own card; its
+    // share of the value is posted on the shelves' class accounts.
+    const int shelves = cardOf("Rafturi metalice depozit"), shelf = cardOf("Raft metalic hala 2");
+    ASSERT_NE(shelves, 0);
+    ASSERT_NE(shelf, 0);
+    const int decomposition = scalar(QStringLiteral("select IdDocumentMFMaster from _MF_DocumentMaster where IdTipTran = %1 "
+                                                    "and IsConfirmat = 1").arg(assets::TranDecompositionMF)).toInt();
+    ASSERT_NE(decomposition, 0);
+    const auto [moved, movedDone] = heldByRows(QStringLiteral("IdFisaMF = %1").arg(shelf));
+    EXPECT_EQ(moved, Money::fromInt(1500).raw());
+    EXPECT_EQ(movedDone, 0);
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", decomposition), (QMap<QString, qint64>{{QStringLiteral("214|214"), moved}}));
+    EXPECT_EQ(rows(QStringLiteral("select F.Cant, cast(F.InitialValue as integer), count(A.Data), cast(sum(A.Amortizare) as integer) "
+                                  "from _MF_Fisa F join _MF_AmortizareProgramata A on A.IdSpatiu = F.IdSpatiu and A.IdFisaMF = F.IdFisaMF "
+                                  "where F.IdFisaMF in (%1, %2) group by F.IdFisaMF, F.Cant, F.InitialValue order by F.Cant")
+                       .arg(shelves)
+                       .arg(shelf)),
+              (QStringList{QStringLiteral("1|1500|120|1500"), QStringLiteral("3|4500|120|4500")}));
 }
 
 PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);

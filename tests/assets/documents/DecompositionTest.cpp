@@ -286,8 +286,9 @@ TEST_P(DecompositionTest, AnInventoryObjectDecompositionIsNumberedWhenConfirmed)
     EXPECT_EQ(rows(QStringLiteral("select IsObiectInventar, Cant from _MF_Fisa where IdFisaMF = %1").arg(lampa)),
               QStringList{QStringLiteral("1|3")});
     const auto [taken, done] = heldByRows(QStringLiteral("IdFisaMF = %1").arg(lampa));
-    EXPECT_EQ(postedSums("IdDocumentMFMaster", group),
-              (QMap<QString, qint64>{{QStringLiteral("2131|2131"), taken}, {QStringLiteral("2813|2813"), done}}));
+    // An inventory object of no class posts on the inventory objects' own
+    // account (its use is credited to it too), never on the fixed assets'.
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", group), (QMap<QString, qint64>{{QStringLiteral("303|303"), taken + done}}));
 
     f->close();
 }

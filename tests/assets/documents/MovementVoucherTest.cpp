@@ -5,9 +5,12 @@
 // the inventory objects' voucher undone by "Anulare doc".
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
+#include "assets/cards/BOFisaMF.h"
+#include "assets/cards/FFisaMF.h"
 #include "assets/documents/composition/BOPVMFCompunere.h"
 #include "assets/documents/composition/FPVMFCompunere.h"
 #include "assets/documents/movement/BOBonMiscareMF.h"
@@ -245,8 +248,17 @@ PV_INSTANTIATE_DB_TEST(MovementVoucherTest);
 TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsTheirValue)
 {
     auto& con = programConnection();
-    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+    // The mill, an inventory object of no class, and the chairs of a class
+    // with its own accounts (214 / 2814), 4,000.00 of them used up.
+    const int chairs = insertCard(QStringLiteral("Scaune sala"), assets::CardStateActive, 36, 1, 1);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"}) {
         con.execute(QStringLiteral("update %1 set IsObiectInventar = 1 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(mill));
+        con.execute(QStringLiteral("update %1 set NrInventar = 7103, IdCentruCost = %2, CurrentValue = 8000, "
+                                   "IdClasaMF = (select IdClasaMF from _MF_Clasa where Cod = '3.1') where IdFisaMF = %3")
+                        .arg(QString::fromLatin1(table))
+                        .arg(Administrativ)
+                        .arg(chairs));
+    }
     auto* f = open<TFFBonMiscareMF>("acPVScoatereUzObInv");
     ASSERT_NE(f, nullptr);
     TFBOBonMiscareMF* bo = f->BOBon();
@@ -262,6 +274,8 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     ASSERT_EQ(lines->recordCount(), 1);
     EXPECT_EQ(lines->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), assets::TranScrappingObInv);
     EXPECT_EQ(lines->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), Money::fromInt(12000));
+    EXPECT_EQ(addCard(f, "7103"), QStringList());
+    ASSERT_EQ(lines->recordCount(), 2);
     {
         Said said;
         f->acSursa()->trigger();
@@ -277,8 +291,21 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
                                   "from _MF_Fisa F join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
                        .arg(mill)),
               QStringList{QStringLiteral("C|2")});
-    // Its value, nothing depreciated, goes to the expenses.
-    EXPECT_EQ(notes("IdDocumentMFMaster", head), QStringList{QStringLiteral("658|2131|1200000")});
+    // Each object posts on its own accounts: the mill, of no class, on the
+    // inventory objects' 303 (its value, nothing used up, to the expenses),
+    // the chairs on their class's: what was used up against the object, the
+    // rest to the expenses; the amounts as their rows before the PV held them.
+    const auto before = [&](int card) {
+        return heldByRows(QStringLiteral("IdFisaIstoric = (select min(IdFisaIstoric) from _MF_FisaIstoric where IdFisaMF = %1)").arg(card));
+    };
+    const auto [millValue, millUsed] = before(mill);
+    const auto [chairsValue, chairsUsed] = before(chairs);
+    EXPECT_EQ(millUsed, 0);
+    EXPECT_EQ(chairsUsed, Money::fromInt(4000).raw());
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", head),
+              (QMap<QString, qint64>{{QStringLiteral("658|303"), millValue - millUsed},
+                                     {QStringLiteral("658|214"), chairsValue - chairsUsed},
+                                     {QStringLiteral("2814|214"), chairsUsed}}));
     // Scrapped once: never offered again.
     f->acMasterDetail()->trigger();
     f->acNewMaster()->trigger();
@@ -395,6 +422,34 @@ TEST_P(MovementVoucherTest, ACompositionMovesTheAbsorbedAssetsValuesIntoTheModer
                           lines->fieldByName(QStringLiteral("ValoareNEW"))->asMoney().toString());
     EXPECT_EQ(shown, (QStringList{QStringLiteral("9000.0000|12000.0000|21000.0000"),
                                   QStringLiteral("-9000.0000|9000.0000|0.0000")}));
+    // "Vezi" in the current line's "Vezi Fisa MF" cell (a column without a
+    // field, after the type) shows that line's card; the head has no button.
+    EXPECT_EQ(f->findChildren<QAction*>(QStringLiteral("acVeziFisa")).size(), 0);
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int column = f->DBGrid2()->columns().indexOf(QStringLiteral("TipDocument")) + 1;
+    ASSERT_EQ(grid->columns().at(column), f->colVeziFisa);
+    EXPECT_TRUE(f->colVeziFisa->fieldName().isEmpty());
+    QList<int> seen;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* card = qobject_cast<TFFFisaMFModal*>(&d))
+                seen << card->BOFisa()->Master()->fieldByName(QStringLiteral("IdFisaMF"))->asInteger();
+            return int(QDialog::Rejected);
+        });
+        for (int row : {1, 0}) {
+            grid->setCurrentIndex(grid->model()->index(row, column));
+            QApplication::processEvents();
+            QWidget* button = grid->ellipsisButton();
+            ASSERT_TRUE(button->isVisibleTo(grid)) << row;
+            EXPECT_EQ(button->geometry(), grid->visualRect(grid->model()->index(row, column)));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // Another column's current cell shows no button.
+        grid->setCurrentIndex(grid->model()->index(0, column - 1));
+        QApplication::processEvents();
+        EXPECT_FALSE(grid->ellipsisButton()->isVisibleTo(grid));
+    }
+    EXPECT_EQ(seen, (QList<int>{mill, lathe}));
     // Posted: the mill's value, as its row before the document held it, from
     // its asset account to the lathe's, and its depreciation done the other way.
     const int head = bo->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
