@@ -139,6 +139,10 @@ void fill(Target& t)
             }
     }
     tran.commit();
+    // The planner's statistics of a company database in use (autovacuum
+    // keeps them), not those of tables filled a moment ago.
+    if (con.engine() == pv::db::Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze"));
 }
 
 std::unique_ptr<TFBODocIn> makeInvoice()
