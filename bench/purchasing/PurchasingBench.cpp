@@ -7,6 +7,11 @@
 // A supplier service invoice of 500 lines, each given three cost centres by
 // the supplier's cost-centre template, saved and confirmed, against the raw
 // writes of the same rows.
+// The valid offers of one supplier for an order (the lowest price of each
+// product and quantity band, with another supplier's cheaper offer of the
+// band): 1,000 products, 20 suppliers, 5 bands each, 100,000 offer bands,
+// against a raw read of the bands with their offers (every row the answer
+// depends on).
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,8 @@
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "purchasing/PurchasingClasses.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/orders/BOComandaFurnizor.h"
+#include "bench/support/BenchTable.h"
 #include "framework/forms/DataSetViewers.h"
 #include <QDialog>
 #include "platform/dataset/DataSet.h"
@@ -47,6 +54,9 @@ constexpr int Supplier = 1, SupplierPoint = 1;
 // The service invoice's supplier (with a three-centre template) and service.
 constexpr int ServiceLines = 500;
 constexpr int ServiceSupplier = 2, ServicePoint = 2, Service = 90001;
+// The offers: suppliers 101-120, each with one confirmed offer valid today
+// of 5 quantity bands for each of products 1-1,000.
+constexpr int OfferSuppliers = 20, OfferProducts = 1000, OfferBands = 5, FirstOfferSupplier = 101;
 
 struct Target {
     QString name;
@@ -102,7 +112,37 @@ void fill(Target& t)
                                "Procent) values (91001, 91000, 91001, 30), (91002, 91000, 91002, 30), (91003, 91000, 91003, 40)"));
     con.execute(QStringLiteral("insert into _Furnizor (IdFirma, TermenPlata, ProcDisc, IdMachetaCentruCost) values (:f, 0, 0, 91000)"),
         params({{QStringLiteral("f"), ServiceSupplier}}));
+    const QDateTime from(QDate(2020, 1, 1), QTime(0, 0)), to(QDate(2099, 12, 31), QTime(0, 0));
+    Command band(&con);
+    band.setSql(QStringLiteral("insert into _ElemOfertaFurnizor (IdSpatiu, IdElemOfertaFurnizor, IdOfertaFurnizor, IdProdus, "
+                               "CantitateMin, CantitateMax, Pret, ProcTVA) values (1, :e, :o, :p, :lo, :hi, :pr, 19)"));
+    const int lows[OfferBands] = {0, 10, 50, 100, 500};
+    int id = 0;
+    for (int s = 0; s < OfferSuppliers; ++s) {
+        const int supplier = FirstOfferSupplier + s;
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsActiv) values (:f, :n, 1, 1)"),
+            params({{QStringLiteral("f"), supplier}, {QStringLiteral("n"), QStringLiteral("Furnizor oferte %1").arg(supplier)}}));
+        con.execute(QStringLiteral("insert into _OfertaFurnizor (IdSpatiu, IdOfertaFurnizor, IdFurnizor, Numar, Data, IsConfirmata, "
+                                   "IsAnulata, DeLa, PanaLa) values (1, :o, :f, :o, :d, 1, 0, :d, :t)"),
+            params({{QStringLiteral("o"), supplier}, {QStringLiteral("f"), supplier}, {QStringLiteral("d"), from},
+                {QStringLiteral("t"), to}}));
+        for (int p = 1; p <= OfferProducts; ++p)
+            for (int b = 0; b < OfferBands; ++b) {
+                band.paramByName(QStringLiteral("e")).value = ++id;
+                band.paramByName(QStringLiteral("o")).value = supplier;
+                band.paramByName(QStringLiteral("p")).value = p;
+                band.paramByName(QStringLiteral("lo")).value = lows[b];
+                band.paramByName(QStringLiteral("hi")).value = b + 1 < OfferBands ? QVariant(lows[b + 1]) : QVariant();
+                // Prices spread so that most bands have a cheaper supplier, some none.
+                band.paramByName(QStringLiteral("pr")).value = 10.0 + double((supplier * 7 + p * 13 + b * 3) % 50) / 10.0;
+                band.execute();
+            }
+    }
     tran.commit();
+    // The planner's statistics of a company database in use (autovacuum
+    // keeps them), not those of tables filled a moment ago.
+    if (con.engine() == pv::db::Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("analyze"));
 }
 
 std::unique_ptr<TFBODocIn> makeInvoice()
@@ -114,8 +154,9 @@ std::unique_ptr<TFBODocIn> makeInvoice()
 
 // How far the invoice goes: typed only (given up), typed and saved, or
 // saved, confirmed and unconfirmed. The first two tell where the whole
-// path spends its time.
-enum class Stage { Typed, Saved, ConfirmedAndUnconfirmed };
+// path spends its time. `Untyped` leaves the typing out of the timing: the
+// save, the confirmation and the unconfirmation alone.
+enum class Stage { Typed, Saved, ConfirmedAndUnconfirmed, Untyped };
 
 // The invoice typed line by line and, by `stage`, saved, confirmed,
 // unconfirmed; deleted afterwards (not timed).
@@ -126,6 +167,8 @@ void invoiceTo(benchmark::State& state, Target* t, Stage stage)
     const QDateTime today(QDate::currentDate(), QTime(0, 0));
     const QDateTime bbd(QDate(2031, 6, 30), QTime(0, 0));
     for (auto _ : state) {
+        if (stage == Stage::Untyped)
+            state.PauseTiming();
         auto bo = makeInvoice();
         bo->AddMaster();
         ds::DataSet* m = bo->Master();
@@ -146,6 +189,8 @@ void invoiceTo(benchmark::State& state, Target* t, Stage stage)
             d->fieldByName(QStringLiteral("BBD"))->setValue(bbd);
             d->post();
         }
+        if (stage == Stage::Untyped)
+            state.ResumeTiming();
         if (stage == Stage::Typed) {
             state.PauseTiming();
             bo->CancelChangesWithoutQuestion();
@@ -191,6 +236,7 @@ void invoiceTo(benchmark::State& state, Target* t, Stage stage)
 }
 
 void invoice(benchmark::State& state, Target* t) { invoiceTo(state, t, Stage::ConfirmedAndUnconfirmed); }
+void invoiceUntyped(benchmark::State& state, Target* t) { invoiceTo(state, t, Stage::Untyped); }
 void invoiceTyped(benchmark::State& state, Target* t) { invoiceTo(state, t, Stage::Typed); }
 void invoiceSaved(benchmark::State& state, Target* t) { invoiceTo(state, t, Stage::Saved); }
 
@@ -496,12 +542,51 @@ void importRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * ImportLines);
 }
 
+// An order of the first offer supplier: its valid offers opened (every
+// product and band with the best other offer), every row read.
+void offersLookup(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    std::unique_ptr<TFBOComandaFurnizor> bo(
+        CreateByClassName<TFBOComandaFurnizor>(QStringLiteral("TFBOComandaFurnizor"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    bo->AddMaster();
+    bo->Master()->fieldByName(QStringLiteral("IdFurnizor"))->setAsInteger(FirstOfferSupplier);
+    qint64 cheaper = 0;
+    for (auto _ : state) {
+        bo->OpenOffers();
+        ds::DataSet* offers = bo->Offers();
+        cheaper = 0;
+        for (offers->first(); !offers->eof(); offers->next())
+            cheaper += offers->fieldByName(QStringLiteral("IsMaiBun"))->asInteger();
+        if (offers->recordCount() != OfferProducts * OfferBands) {
+            state.SkipWithError(QStringLiteral("%1 offer rows").arg(offers->recordCount()).toStdString().c_str());
+            break;
+        }
+    }
+    state.counters["cheaper"] = double(cheaper);
+    state.SetItemsProcessed(state.iterations() * OfferSuppliers * OfferProducts * OfferBands);
+}
+
+// The floor: every valid band with its offer's supplier and period, read raw.
+void offersRaw(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pv::bench::rawRead(
+            *t->con, QStringLiteral("select E.IdProdus, E.CantitateMin, E.CantitateMax, E.Pret, O.IdFurnizor, O.DeLa, O.PanaLa "
+                                    "from _ElemOfertaFurnizor E inner join _OfertaFurnizor O on O.IdSpatiu = E.IdSpatiu "
+                                    "and O.IdOfertaFurnizor = E.IdOfertaFurnizor where O.IsConfirmata = 1 and O.IsAnulata = 0")));
+    state.SetItemsProcessed(state.iterations() * OfferSuppliers * OfferProducts * OfferBands);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
     fill(*raw);
     const auto reg = pv::bench::BenchRegistrar(raw, name);
-    reg("Invoice1000/SaveConfirmUnconfirm", invoice);
+    reg("Invoice1000/SaveConfirmUnconfirm", invoiceUntyped);
+    reg("Invoice1000/TypedSavedConfirmedUnconfirmed", invoice);
     reg("Invoice1000/RawWrites", invoiceRaw);
     reg("Invoice1000/TypedOnly", invoiceTyped);
     reg("Invoice1000/TypedAndSaved", invoiceSaved);
@@ -509,6 +594,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("Import10000/RawInsert", importRaw);
     reg("ServiceInvoice500x3/SaveConfirm", serviceInvoice);
     reg("ServiceInvoice500x3/RawWrites", serviceInvoiceRaw);
+    reg("Offers100k/OrderLookup", offersLookup);
+    reg("Offers100k/RawRead", offersRaw);
 }
 
 } // namespace

@@ -59,6 +59,15 @@ void TProviderUpdateSQL::SetSQL(TUpdateKind kind, const QStringList& value)
     m_statementsValid[i] = false;
 }
 
+void TProviderUpdateSQL::DropCommands(int kind)
+{
+    for (db::Command*& c : m_commands[kind]) {
+        if (c != m_command) // the current one stays a child: a caller may hold it
+            delete c;
+    }
+    m_commands[kind].clear();
+}
+
 void TProviderUpdateSQL::SetSeparator(const QString& separator)
 {
     if (separator.isEmpty())
@@ -75,24 +84,11 @@ db::Query* TProviderUpdateSQL::DataSet() const
 
 db::Command* TProviderUpdateSQL::Command()
 {
-    if (!m_command)
-        m_command = StatementCommand(0, 0);
-    return m_command;
-}
-
-db::Command* TProviderUpdateSQL::StatementCommand(int kind, int index)
-{
-    // One command per statement keeps each statement prepared across the
-    // records of a save: a single command re-prepared its text whenever a
-    // list had two statements, for every record.
-    std::vector<db::Command*>& commands = m_commands[kind];
-    if (int(commands.size()) <= index)
-        commands.resize(index + 1, nullptr);
-    if (!commands[index]) {
-        commands[index] = new db::Command(nullptr, this);
-        commands[index]->setObjectName(QStringLiteral("Command"));
+    if (!m_command) {
+        m_command = new db::Command(nullptr, this);
+        m_command->setObjectName(QStringLiteral("Command"));
     }
-    return commands[index];
+    return m_command;
 }
 
 void TProviderUpdateSQL::Apply(TUpdateKind kind)
@@ -110,6 +106,7 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
     if (!m_statementsValid[k]) {
         m_statements[k] = SplitStatementList(m_sql[k], m_separator);
         m_statementsValid[k] = true;
+        DropCommands(k);
     }
     const QStringList statements = m_statements[k]; // a handler may change the lists
     bool firstRun = true;
@@ -120,8 +117,17 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
         // database would fail the whole batch.
         if (statement.trimmed().isEmpty())
             continue;
-        db::Command* command = StatementCommand(k, index);
-        m_command = command;
+        // Each statement keeps its own command: it is prepared once and
+        // bound again for each row.
+        if (m_commands[k].size() < std::size_t(statements.size()))
+            m_commands[k].resize(std::size_t(statements.size()), nullptr);
+        db::Command*& own = m_commands[k][std::size_t(index)];
+        if (!own) {
+            own = new db::Command(nullptr, this);
+            own->setObjectName(QStringLiteral("Command"));
+        }
+        m_command = own;
+        db::Command* command = own;
         command->setConnection(m_provider->connection());
         command->setSql(statement);
         BindParams();
@@ -147,7 +153,15 @@ void TProviderUpdateSQL::BindParams()
         const bool old = name.startsWith(oldPrefix, Qt::CaseInsensitive);
         if (old)
             name.remove(0, oldPrefix.size());
-        const int field = m_delta->findField(name);
+        // The field a parameter name found last time is checked by its name
+        // (one comparison) before the delta's fields are searched again.
+        int field = m_fieldOfParam.value(name, -1);
+        if (field < 0 || field >= m_delta->fieldCount()
+            || m_delta->field(field).name.compare(name, Qt::CaseInsensitive) != 0) {
+            field = m_delta->findField(name);
+            if (field >= 0)
+                m_fieldOfParam.insert(name, field);
+        }
         if (field < 0) {
             if (OnFindParam)
                 OnFindParam(*this, m_kind, param);

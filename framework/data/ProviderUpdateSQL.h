@@ -20,6 +20,7 @@
 // when the change left the field untouched, so a modify statement may list
 // every column.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -108,8 +109,9 @@ public:
     // the lists then stay as they were.
     void Edit();
 
-    // The command of the statement being run (the handlers read its
-    // parameters); each statement has a command of its own, kept prepared.
+    // The command of the statement being run (or last run; created on first
+    // use). Each statement of a list keeps a command of its own, so a save
+    // of many rows prepares each statement once.
     db::Command* Command();
 
     // --- events
@@ -123,7 +125,7 @@ public:
 
 private:
     void BindParams();
-    db::Command* StatementCommand(int kind, int index);
+    void DropCommands(int kind);
 
     QStringList m_sql[3];
     // The statements of each list, cut once and kept until the list or the
@@ -136,7 +138,11 @@ private:
     ds::Delta* m_delta = nullptr;
     TUpdateKind m_kind = TUpdateKind::Modify;
     db::Command* m_command = nullptr;
+    // The command of each statement of each list, made on first use and
+    // dropped with the list.
     std::vector<db::Command*> m_commands[3];
+    // The delta field each parameter name was bound to.
+    QHash<QString, int> m_fieldOfParam;
 };
 
 } // namespace pv

@@ -87,6 +87,7 @@ Field* DataSet::addPersistentField(const QString& name, FieldType type, int size
     auto* f = new Field(this, name, type, size, kind);
     f->m_persistent = true;
     m_fields.push_back(f);
+    m_fieldIndex.clear();
     return f;
 }
 
@@ -115,13 +116,20 @@ void DataSet::clearFields()
     for (Field* f : m_fields)
         delete f;
     m_fields.clear();
+    m_fieldIndex.clear();
 }
 
 Field* DataSet::findField(const QString& name) const
 {
+    // Handlers look fields up by name on every value they touch; the names
+    // found are remembered until the fields change.
+    if (Field* known = m_fieldIndex.value(name))
+        return known;
     for (Field* f : m_fields)
-        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
+        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_fieldIndex.insert(name, f);
             return f;
+        }
     return nullptr;
 }
 
@@ -136,6 +144,12 @@ Field* DataSet::fieldByName(const QString& name) const
 QList<Field*> DataSet::fieldsByNames(const QString& names) const
 {
     QList<Field*> out;
+    if (!names.contains(QLatin1Char(';'))) {
+        // One name (lookup keys mostly are): no list to split.
+        if (const QString one = names.trimmed(); !one.isEmpty())
+            out.append(fieldByName(one));
+        return out;
+    }
     for (const QString& n : splitNames(names))
         out.append(fieldByName(n));
     return out;
@@ -164,6 +178,7 @@ void DataSet::deleteDynamicFields()
         }
     }
     m_fields = std::move(keep);
+    m_fieldIndex.clear();
 }
 
 void DataSet::createFieldsFor(RecordStore& store)
@@ -224,6 +239,7 @@ void DataSet::createFieldsFor(RecordStore& store)
         for (Field* f : persistent)
             fields.push_back(f);
         m_fields = std::move(fields);
+        m_fieldIndex.clear();
     }
 
     QList<ColumnDef> calcDefs;

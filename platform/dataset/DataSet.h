@@ -9,6 +9,7 @@
 // dataset as it was before the operation. Data-aware controls observe the
 // Qt signals.
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -353,6 +354,7 @@ private:
     std::shared_ptr<RecordStore> m_store;
     QList<ColumnDef> m_fieldDefs;
     std::vector<Field*> m_fields;
+    mutable QHash<QString, Field*> m_fieldIndex; // names looked up, as written
     std::unique_ptr<RecordStore> m_calc;  // calculated and lookup values per row
     mutable std::vector<quint8> m_calcValid;
     mutable quint64 m_calcVersion = 0;

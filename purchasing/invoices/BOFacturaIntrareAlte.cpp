@@ -44,6 +44,33 @@ QString settingText(const QString& name)
         .toString();
 }
 
+// The smallest `idColumn` of `table` for each of `names` (compared exactly,
+// as `nameColumn = :n` does), a block of names per statement; names not
+// found are absent. The table and column names are the caller's constants.
+QHash<QString, QVariant> firstIdsByName(db::Connection& con, const QString& table, const QString& nameColumn,
+                                        const QString& idColumn, QStringList names)
+{
+    QHash<QString, QVariant> out;
+    names.removeDuplicates();
+    constexpr int Block = 200;
+    for (int from = 0; from < names.size(); from += Block) {
+        db::Params p;
+        QStringList marks;
+        for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
+            const QString mark = QStringLiteral("n%1").arg(i - from);
+            marks << QLatin1Char(':') + mark;
+            p.set(mark, names[i]);
+        }
+        const db::ResultSet found =
+            con.select(QStringLiteral("select %1, min(%2) from %3 where %1 in (%4) group by %1")
+                           .arg(nameColumn, idColumn, table, marks.join(QStringLiteral(", "))),
+                       p);
+        for (const auto& row : found.rows)
+            out.insert(row.value(0).toString(), row.value(1));
+    }
+    return out;
+}
+
 // The rows of a side dataset of every line (its filter to the current line
 // set aside), grouped by line: a count and a sum of `column`.
 struct PerLine {
@@ -357,22 +384,35 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
     d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(flagOf(Master(), "IsNotInStock") ? 1 : 0);
     d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
     d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
-    if (db::Connection* con = ProgramConnection()) {
-        const QVariant full = con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
-        if (!full.isNull())
-            d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(full.toInt());
-    }
+    // An import adds many lines at once: it reads the full deductibility once.
+    if (!m_importing)
+        m_fullDeductibility.reset();
+    if (!m_fullDeductibility)
+        if (db::Connection* con = ProgramConnection())
+            m_fullDeductibility =
+                con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
+    if (m_fullDeductibility && !m_fullDeductibility->isNull())
+        d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(m_fullDeductibility->toInt());
 }
 
-void TFBOFacturaIntrareAlte::TakeProduct(ds::DataSet* list)
+TFBOFacturaIntrareAlte::PickedProduct TFBOFacturaIntrareAlte::PickedProduct::of(const ds::DataSet* list)
+{
+    return {list->fieldByName(QStringLiteral("IdProdus"))->value(), list->fieldByName(QStringLiteral("Produs"))->value(),
+            list->fieldByName(QStringLiteral("IsServici"))->value(), list->fieldByName(QStringLiteral("IsMijlocFix"))->value(),
+            list->fieldByName(QStringLiteral("ProcTVA"))->value()};
+}
+
+void TFBOFacturaIntrareAlte::TakeProduct(ds::DataSet* list) { TakeProduct(PickedProduct::of(list)); }
+
+void TFBOFacturaIntrareAlte::TakeProduct(const PickedProduct& product)
 {
     ds::DataSet* d = Detail();
     EditIfBrowse(*d);
-    d->fieldByName(QStringLiteral("IdProdus"))->setValue(list->fieldByName(QStringLiteral("IdProdus"))->value());
-    d->fieldByName(QStringLiteral("Produs"))->setValue(list->fieldByName(QStringLiteral("Produs"))->value());
-    d->fieldByName(QStringLiteral("IsServici"))->setValue(list->fieldByName(QStringLiteral("IsServici"))->value());
-    d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(list->fieldByName(QStringLiteral("IsMijlocFix"))->value());
-    d->fieldByName(QStringLiteral("ProcTVA"))->setValue(list->fieldByName(QStringLiteral("ProcTVA"))->value());
+    d->fieldByName(QStringLiteral("IdProdus"))->setValue(product.id);
+    d->fieldByName(QStringLiteral("Produs"))->setValue(product.name);
+    d->fieldByName(QStringLiteral("IsServici"))->setValue(product.service);
+    d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(product.fixedAsset);
+    d->fieldByName(QStringLiteral("ProcTVA"))->setValue(product.vatRate);
 }
 
 TFFFacturaIntrareAlteProdus* TFBOFacturaIntrareAlte::ProductPicker()
@@ -1674,7 +1714,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     }
     struct ImportLine {
         QVariant product, location;
-        QString name, vatCode, account;
+        QString name, vatCode, account, locationName;
         QVariant quantity, price, discount;
     };
     QList<ImportLine> rows;
@@ -1685,30 +1725,43 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             l.name = text(Lines, "Produs");
             if (l.name.isEmpty())
                 continue; // no line without a product
-            l.product = con.scalar(QStringLiteral("select min(IdProdus) from _Produs where Nume = :n"),
-                                   db::params({{QStringLiteral("n"), l.name}}));
             l.account = text(Lines, "Cont");
             l.vatCode = text(Lines, "CodTVA").remove(QLatin1Char('%'));
-            if (!l.vatCode.isEmpty()) {
-                const QVariant found = con.scalar(QStringLiteral("select min(Cod) from _TVAEx where Cod = :c"),
-                                                  db::params({{QStringLiteral("c"), l.vatCode}}));
-                if (found.isNull())
-                    missing << QStringLiteral("codul TVA %1").arg(l.vatCode);
-            }
-            if (!text(Lines, "Gestiune").isEmpty()) {
-                l.location = con.scalar(QStringLiteral("select min(IdGestiune) from _Gestiune where Nume = :n"),
-                                        db::params({{QStringLiteral("n"), text(Lines, "Gestiune")}}));
-                if (l.location.isNull())
-                    missing << QStringLiteral("gestiunea %1").arg(text(Lines, "Gestiune"));
-            }
+            l.locationName = text(Lines, "Gestiune");
             l.quantity = Lines->fieldByName(QStringLiteral("Cantitate"))->value();
             l.price = Lines->fieldByName(QStringLiteral("PretUnitar"))->value();
             if (has(Lines, "ProcDiscDetail"))
                 l.discount = Lines->fieldByName(QStringLiteral("ProcDiscDetail"))->value();
-            if (l.product.isNull() && !toCreate.contains(l.name))
-                toCreate << l.name;
             rows << l;
         }
+    // Each name of the file is looked up once, a block of names per
+    // statement: a file of many lines is not a statement per line.
+    QStringList names, vatCodes, locationNames;
+    for (const ImportLine& l : rows) {
+        names << l.name;
+        if (!l.vatCode.isEmpty())
+            vatCodes << l.vatCode;
+        if (!l.locationName.isEmpty())
+            locationNames << l.locationName;
+    }
+    const QHash<QString, QVariant> productIds = firstIdsByName(con, QStringLiteral("_Produs"), QStringLiteral("Nume"),
+                                                               QStringLiteral("IdProdus"), names);
+    const QHash<QString, QVariant> knownVatCodes = firstIdsByName(con, QStringLiteral("_TVAEx"), QStringLiteral("Cod"),
+                                                                  QStringLiteral("Cod"), vatCodes);
+    const QHash<QString, QVariant> locationIds = firstIdsByName(con, QStringLiteral("_Gestiune"), QStringLiteral("Nume"),
+                                                                QStringLiteral("IdGestiune"), locationNames);
+    for (ImportLine& l : rows) {
+        l.product = productIds.value(l.name);
+        if (!l.vatCode.isEmpty() && !knownVatCodes.contains(l.vatCode))
+            missing << QStringLiteral("codul TVA %1").arg(l.vatCode);
+        if (!l.locationName.isEmpty()) {
+            l.location = locationIds.value(l.locationName);
+            if (l.location.isNull())
+                missing << QStringLiteral("gestiunea %1").arg(l.locationName);
+        }
+        if (l.product.isNull() && !toCreate.contains(l.name))
+            toCreate << l.name;
+    }
     if (!missing.isEmpty())
         RaiseError(QStringLiteral("Nu s-au gasit: %1").arg(missing.join(QStringLiteral(", "))));
     // Missing products are created only with the right to products.
@@ -1761,15 +1814,39 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     m->post();
     ds::DataSet* d = Detail();
     ds::DataSet* products = ProdusIntrareAll();
+    // The article list read once into what a pick takes from it, by id
+    // (locating each product in a long list is a walk of the list).
+    QHash<int, PickedProduct> listed;
+    if (products->isActive()) {
+        ds::DataSet list;
+        list.cloneCursor(*products, true, false);
+        for (list.first(); !list.eof(); list.next()) {
+            const int id = list.fieldByName(QStringLiteral("IdProdus"))->asInteger();
+            if (!listed.contains(id))
+                listed.insert(id, PickedProduct::of(&list));
+        }
+    }
+    // The lookup columns of a line (its VAT code's and location's names)
+    // are worked out when it is shown, not at each value the import types.
+    const bool autoCalc = d->autoCalcFields();
+    d->setAutoCalcFields(false);
+    struct RestoreAutoCalc {
+        ds::DataSet* d;
+        bool on;
+        ~RestoreAutoCalc() { d->setAutoCalcFields(on); }
+    } restore{d, autoCalc};
+    m_fullDeductibility.reset();
+    QVariant lastListed;
     for (const ImportLine& l : rows) {
         {
             documents::GuardScope guard(LineEditGuard);
             PostIfEditing(*d);
             d->append();
         }
-        if (products->locate(QStringLiteral("IdProdus"), l.product))
-            TakeProduct(products);
-        else {
+        if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
+            TakeProduct(*found);
+            lastListed = l.product;
+        } else {
             d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
             d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
         }
@@ -1786,6 +1863,9 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         RecalcLineValues();
         d->post();
     }
+    // The article list stands on the last product taken, as a pick leaves it.
+    if (!lastListed.isNull())
+        products->locate(QStringLiteral("IdProdus"), lastListed);
     CalculValori();
 }
 

@@ -14,6 +14,8 @@
 // transaction it moves stock, posts, records the supplier's credit and
 // turns the typed payments into payment documents.
 
+#include <optional>
+
 #include "framework/documents/BODocIn.h"
 #include "platform/db/Money.h"
 
@@ -236,7 +238,13 @@ private:
     void UpdateLeiValues();
     void RecomputeAllLines();
     int LocationByCode(const QString& code) const;
+    // What a line takes from the article list when its product is picked.
+    struct PickedProduct {
+        QVariant id, name, service, fixedAsset, vatRate;
+        static PickedProduct of(const ds::DataSet* list);
+    };
     void TakeProduct(ds::DataSet* list);
+    void TakeProduct(const PickedProduct& product);
 
     const purchasing::PurchaseInvoiceKind* m_kind = nullptr;
     Money m_base, m_vat, m_payableVat, m_discount;
@@ -248,6 +256,7 @@ private:
     bool m_locationGuard = false;
     bool m_pricingGuard = false;
     bool m_importing = false;
+    std::optional<QVariant> m_fullDeductibility; // read once while importing
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
     bool m_pickingNewLine = false;

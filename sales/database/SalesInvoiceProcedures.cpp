@@ -445,26 +445,28 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
                             {QStringLiteral("dt"), date}}));
         con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (:s, :d, :dt)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date}}));
-        // The document's line ids in one block of the counter.
+        // The document's line ids in one block of the counter, its lines
+        // and their invoice rows written a table at a time.
         qint64 line = takeIds(con, QStringLiteral("ElemDocument"), lines.size()) - 1;
+        QList<QVariantList> lineRows, invoiceRows;
+        lineRows.reserve(lines.size());
+        invoiceRows.reserve(lines.size());
         for (const L& l : lines) {
             ++line;
             const Money cuDisc = LineNet(Money::fromInt(1), l.price, l.disc, Money());
-            const auto lp = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), line}, {QStringLiteral("d"), id},
-                                    {QStringLiteral("p"), l.product}, {QStringLiteral("q"), QVariant::fromValue(l.quantity)},
-                                    {QStringLiteral("pr"), QVariant::fromValue(l.price)},
-                                    {QStringLiteral("pd"), QVariant::fromValue(l.disc)},
-                                    {QStringLiteral("cd"), QVariant::fromValue(cuDisc)},
-                                    {QStringLiteral("tv"), QVariant::fromValue(l.vatRate)},
-                                    {QStringLiteral("ds"), l.description},
-                                    {QStringLiteral("ct"), l.codTva.isEmpty() ? QVariant() : QVariant(l.codTva)}});
-            con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
-                                       "PretDoc, ProcDisc, ProcTVA, PretFaraDisc, PretCuDisc, Descriere, IsNotStock) values "
-                                       "(:s, :e, :d, :p, :q, :q, :pr, :pd, :tv, :pr, :cd, :ds, 0)"),
-                        lp);
-            con.execute(QStringLiteral("insert into _ElemDocumentFactura (IdSpatiu, IdElemDocument, CodTVA) values (:s, :e, :ct)"),
-                        lp);
+            lineRows.append({spatiu, line, id, l.product, QVariant::fromValue(l.quantity), QVariant::fromValue(l.quantity),
+                             QVariant::fromValue(l.price), QVariant::fromValue(l.disc), QVariant::fromValue(l.vatRate),
+                             QVariant::fromValue(l.price), QVariant::fromValue(cuDisc), l.description, 0});
+            invoiceRows.append({spatiu, line, l.codTva.isEmpty() ? QVariant() : QVariant(l.codTva)});
         }
+        con.insertRows(QStringLiteral("_ElemDocument"),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("IdDocument"),
+                        QStringLiteral("IdProdus"), QStringLiteral("CantDoc"), QStringLiteral("Cant"), QStringLiteral("PretDoc"),
+                        QStringLiteral("ProcDisc"), QStringLiteral("ProcTVA"), QStringLiteral("PretFaraDisc"),
+                        QStringLiteral("PretCuDisc"), QStringLiteral("Descriere"), QStringLiteral("IsNotStock")},
+                       lineRows);
+        con.insertRows(QStringLiteral("_ElemDocumentFactura"),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("CodTVA")}, invoiceRows);
         registerPrimary(con, spatiu, id, location);
     }
 }

@@ -210,7 +210,8 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
 {
     const qint64 id = elementId(con);
     const qint64 tran = transactionOf(con, spatiu, e.document);
-    con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, Sens, "
+    // Kept prepared: a document's stock step writes an element per line.
+    con.executePrepared(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, IdElemDocument, Sens, "
                                "IdProdus, IdGestiune, IdCelula, IdRaft, Lot, BBD, CantUV, Cost, CostV, IdElemTranOrig, "
                                "IdElemTranPrim, IdElemTranReturnat, IdFurnizor, IdElemDocumentRezervat, Data) values (:s, :id, :t, :d, "
                                ":l, :sens, :p, :g, :c, :r, :lot, :bbd, :q, :cost, :v, :orig, :prim, :ret, :f, :held, "
@@ -227,7 +228,7 @@ qint64 writeElement(Connection& con, qint64 spatiu, const Element& e)
                         {QStringLiteral("ret"), e.returnat}, {QStringLiteral("f"), e.furnizor},
                         {QStringLiteral("held"), e.heldFor}}));
     if (e.orig == 0)
-        con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (:s, :id, :q)"),
+        con.executePrepared(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (:s, :id, :q)"),
                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id},
                             {QStringLiteral("q"), value(e.quantity)}}));
     return id;
@@ -405,7 +406,7 @@ QList<Line> stockLines(Connection& con, qint64 spatiu, qint64 document)
 QList<qint64> returnedElements(Connection& con, qint64 spatiu, qint64 line)
 {
     QList<qint64> out;
-    for (const auto& r : con.select(QStringLiteral("select IdElemTranReturnat from _ElemReturDocumentTranzactie "
+    for (const auto& r : con.selectPrepared(QStringLiteral("select IdElemTranReturnat from _ElemReturDocumentTranzactie "
                                                    "where IdSpatiu = :s and IdElemDocument = :l order by IdElemTranReturnat"),
                                     params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}}))
                              .rows)

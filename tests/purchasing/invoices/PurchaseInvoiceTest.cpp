@@ -401,14 +401,25 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Depozit inexistent")), -1) << e.what();
     }
     EXPECT_EQ(bo->Detail()->recordCount(), 0) << "no line, not even an empty one";
-    // The same file with known references fills the invoice, quantities whole.
-    import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n"
-                          "IMP-2,01/03/2026,%1,2.5,10\n"
-                          "IMP-2,01/03/2026,%1,1.25,4\n")
+    // The same file with known references fills the invoice, quantities
+    // whole; each line takes the product, VAT code and location it names.
+    import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
+                          "IMP-2,01/03/2026,%1,2.5,10,,\n"
+                          "IMP-2,01/03/2026,%1,1.25,4,TVA19,Gestiune materiale\n")
                .arg(paperName));
     ASSERT_EQ(bo->Detail()->recordCount(), 2);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("IMP-2"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("30")));
+    const int materials = scalar(QStringLiteral("select IdGestiune from _Gestiune where Nume = 'Gestiune materiale'")).toInt();
+    ds::DataSet lines;
+    lines.cloneCursor(*bo->Detail(), true, false);
+    for (lines.first(); !lines.eof(); lines.next()) {
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("IdProdus"))->asInteger(), paper);
+        EXPECT_EQ(lines.fieldByName(QStringLiteral("Produs"))->asString(), paperName);
+    }
+    ASSERT_TRUE(lines.locate(QStringLiteral("CantDoc"), 1.25));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("TVA19"));
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("IdGestiune"))->asInteger(), materials);
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceTest);
