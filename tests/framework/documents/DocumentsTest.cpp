@@ -14,6 +14,7 @@
 #include "framework/documents/BODocServ.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "tests/framework/documents/DocumentTestKinds.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 
@@ -54,10 +55,11 @@ TEST(DocumentSplit, AnAmountSplitsIntoCentsTheLastTakingTheRest)
 
 TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
     // Unconfirmed: saved without batch or date, no number, no posting.
-    addInLine(*in, 10, 3, 2, QString(), QDate());
-    in->Save();
+    typeLine(*in, QStringLiteral("Lapte"), 3, 2, QString(), QDate());
+    pressSave(*in);
     const QString key = QStringLiteral(" where IdDocument = ") + QString::number(in->CurrentIdDocument());
     EXPECT_TRUE(scalar(QStringLiteral("select Numar from _Document") + key).isNull());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), 0);
@@ -68,16 +70,16 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select ValDocument from _Document") + key), 6);
 
     // Confirming needs the batch and the date of every line.
-    in->Master()->edit();
-    in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    in->Master()->post();
-    EXPECT_THROW(in->Save(), EQivException);
+    {
+        test::Said said;
+        pressConfirm(*in);
+        EXPECT_FALSE(said.lines.isEmpty()) << "confirmed without batch and date";
+    }
     EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document") + key), 0);
-    in->Detail()->edit();
-    in->Detail()->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral("L1"));
-    in->Detail()->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
-    in->Detail()->post();
-    in->Save();
+    wdg::DBGrid* lines = screenOf(*in)->DBGrid2();
+    ASSERT_TRUE(test::TypeInCell(lines, 0, "Lot", QStringLiteral("L1")));
+    ASSERT_TRUE(test::TypeInCell(lines, 0, "BBD", QStringLiteral("01.09.2026")));
+    pressSave(*in);
     EXPECT_TRUE(in->Posted);
     const QString number = scalar(QStringLiteral("select Numar from _Document") + key).toString();
     EXPECT_FALSE(number.isEmpty());
@@ -87,15 +89,17 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     // The shelf step queued the reception sheet for printing.
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CererePrintare") + key), 1);
 
-    // Unconfirmed and confirmed again: the same number, the counter not
-    // moved on.
+    // Unconfirmed ("Deconfirmare") and confirmed again: the same number,
+    // the counter not moved on.
     Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(in->UnconfirmDocument());
-    confirm(*in);
+    test::ScreenPress::press(screenOf(*in), "acDeconfirmare");
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document") + key), 0);
+    pressConfirm(*in);
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document") + key).toString(), number);
-    auto next = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*next, 11, 1, 1, QStringLiteral("L2"), QDate(2026, 9, 1));
-    confirm(*next);
+    TFBODocIn* next = typeNewReception();
+    ASSERT_NE(next, nullptr);
+    typeLine(*next, QStringLiteral("Paine"), 1, 1, QStringLiteral("L2"), QDate(2026, 9, 1));
+    pressConfirm(*next);
     EXPECT_EQ(next->Master()->fieldByName(QStringLiteral("Numar"))->asString(), QString::number(number.toInt() + 1));
 }
 
@@ -106,28 +110,25 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
 // twice.
 TEST_P(DocumentsTest, AFailedConfirmationGivesItsNumberBack)
 {
-    auto setText = [](TFBODocIn& bo, const char* field, const QString& text) {
-        bo.Master()->edit();
-        bo.Master()->fieldByName(QLatin1String(field))->setAsString(text);
-        bo.Master()->post();
-    };
-    auto first = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*first, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*first);
+    TFBODocIn* first = typeNewReception();
+    ASSERT_NE(first, nullptr);
+    typeLine(*first, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*first);
     const int taken = first->Master()->fieldByName(QStringLiteral("Numar"))->asString().toInt();
     // An open reception of the same partner carries the supplier's number
     // the counter gives next.
-    auto typed = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    setText(*typed, "NumarDocument", QString::number(taken + 1));
-    typed->Save();
+    TFBODocIn* typed = typeNewReception();
+    ASSERT_NE(typed, nullptr);
+    ASSERT_TRUE(typeHead(*typed, "edNumarDocument", QString::number(taken + 1)));
+    pressSave(*typed);
 
-    auto failing = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*failing, 11, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    try {
-        confirm(*failing);
-        FAIL() << "a duplicate supplier number was confirmed";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a mai fost introdus"))) << e.what();
+    TFBODocIn* failing = typeNewReception();
+    ASSERT_NE(failing, nullptr);
+    typeLine(*failing, QStringLiteral("Paine"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    {
+        test::Said said;
+        pressConfirm(*failing);
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QStringLiteral("a mai fost introdus"))) << said.text();
     }
     EXPECT_TRUE(failing->Master()->fieldByName(QStringLiteral("Numar"))->isNull());
     EXPECT_TRUE(failing->Master()->fieldByName(QStringLiteral("NumarDocument"))->isNull());
@@ -135,12 +136,13 @@ TEST_P(DocumentsTest, AFailedConfirmationGivesItsNumberBack)
 
     // Another document confirmed meanwhile, then the failed one with the
     // supplier's number corrected: each its own number.
-    auto other = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    setText(*other, "NumarDocument", QStringLiteral("F-200"));
-    addInLine(*other, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*other);
-    setText(*failing, "NumarDocument", QStringLiteral("F-100"));
-    failing->Save();
+    TFBODocIn* other = typeNewReception();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(typeHead(*other, "edNumarDocument", QStringLiteral("F-200")));
+    typeLine(*other, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*other);
+    ASSERT_TRUE(typeHead(*failing, "edNumarDocument", QStringLiteral("F-100")));
+    pressSave(*failing);
     const QString mine = failing->Master()->fieldByName(QStringLiteral("Numar"))->asString();
     const QString theirs = other->Master()->fieldByName(QStringLiteral("Numar"))->asString();
     EXPECT_NE(mine, theirs);
@@ -167,18 +169,18 @@ TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        typeLine(*in, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
         if (c.saved) {
-            in->Save();
+            pressSave(*in);
+            // Confirmed or cancelled underneath, then read again.
             programConnection().execute(QStringLiteral("update _Document set IsConfirmat = %1, IsAnulat = %2")
                                             .arg(c.confirmed)
                                             .arg(c.cancelled));
             in->OpenDocument(1, in->CurrentIdDocument());
-        } else {
-            in->Master()->edit();
-            in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(c.confirmed);
-            in->Master()->post();
+        } else if (c.confirmed) {
+            ASSERT_TRUE(test::Click(screenOf(*in), "chkConfirmat"));
         }
         EXPECT_EQ(in->CanInsertDetail(), c.changes);
         EXPECT_EQ(in->CanModifyDetail(), c.changes);
@@ -190,17 +192,15 @@ TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
 
 TEST_P(DocumentsTest, AConfirmedDocumentWithoutLinesIsRefusedAnUnconfirmedOneSaves)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Save();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    pressSave(*in);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 1);
-    in->Master()->edit();
-    in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    in->Master()->post();
-    try {
-        in->Save();
-        ADD_FAILURE() << "confirmed a document without lines";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Nu aveti nici un element in document!"));
+    {
+        test::Said said;
+        pressConfirm(*in);
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu aveti nici un element in document!")})
+            << "confirmed a document without lines";
     }
     EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document")), 0);
 }
@@ -233,9 +233,10 @@ TEST_P(DocumentsTest, OnlyTheRightsLevelTwoConfirms)
 
 TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOutLoud)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 2, 5, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 2, 5, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*in);
     const int id = in->CurrentIdDocument();
 
     // Opened again (at a level that could not confirm): a document action
@@ -268,8 +269,9 @@ TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOut
 
 TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Save();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    pressSave(*in);
     const int id = in->CurrentIdDocument();
     auto reader = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
     reader->OpenDocument(1, id);
@@ -335,33 +337,36 @@ TEST_P(DocumentsTest, ADuplicatePartnerNumberStopsTheWholeSave)
         {"same number, other year", "F-100", 2025, false},
         {"other number", "F-101", 2026, false},
     };
-    auto first = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    first->Master()->edit();
-    first->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("F-100"));
-    first->Master()->post();
-    first->Save();
+    TFBODocIn* first = typeNewReception();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(typeHead(*first, "edNumarDocument", QStringLiteral("F-100")));
+    pressSave(*first);
     // Saving the same document again is no duplicate of itself.
-    first->Master()->edit();
-    first->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("x"));
-    first->Master()->post();
-    EXPECT_NO_THROW(first->Save());
+    ASSERT_TRUE(typeHead(*first, "edComentariu", QStringLiteral("x")));
+    {
+        test::Said said;
+        pressSave(*first);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select Comentariu from _Document")).toString(), QStringLiteral("x"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = count(QStringLiteral("select count(*) from _Document"));
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-        in->Master()->edit();
-        in->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QString::fromLatin1(c.number));
-        in->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(c.year, 4, 1), QTime(0, 0)));
-        in->Master()->post();
-        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        ASSERT_TRUE(typeHead(*in, "edNumarDocument", QString::fromLatin1(c.number)));
+        ASSERT_TRUE(test::PickDate(screenOf(*in), "edDataDocument", QDate(c.year, 4, 1)));
+        typeLine(*in, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
         if (c.refused) {
-            EXPECT_THROW(in->Save(), std::exception);
+            test::Said said;
+            pressSave(*in);
+            EXPECT_FALSE(said.lines.isEmpty()) << "a duplicate partner number was saved";
             EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), before);
             EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument where IdDocument = ") +
                             QString::number(in->CurrentIdDocument())),
                       0);
         } else {
-            in->Save();
+            pressSave(*in);
             EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), before + 1);
         }
     }
