@@ -306,8 +306,9 @@ TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
 
 TEST_P(DocumentsTest, TheLockGoesWithANewHeadAndWithTheObject)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Save();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    pressSave(*in);
     const int id = in->CurrentIdDocument();
     const QString held = QStringLiteral("select count(*) from _DocumentLock where IdDocument = ") + QString::number(id);
     in->LockDocument();
@@ -421,8 +422,9 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-        addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
         // Rows come only through the base's own routines.
         EXPECT_THROW(in->DetailXCentruCost()->append(), EAbort);
         for (double v : c.values) {
@@ -466,8 +468,9 @@ TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
 {
     programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
                                                "Ordine) values (1, 'Departament', 1, 1, 1)"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00, allocated 5.00 only
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00, allocated 5.00 only
     {
         documents::GuardScope guard(in->CostCentreEditGuard);
         in->DetailXCentruCost()->append();
@@ -477,7 +480,7 @@ TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
     }
     // The current line has no cost-centre rows; the first line's rows are
     // still judged.
-    addInLine(*in, 11, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    typeLine(*in, QStringLiteral("Paine"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
     try {
         in->Save();
         ADD_FAILURE() << "saved with a line allocated 5.00 of 12.00";
@@ -490,10 +493,11 @@ TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
 
 TEST_P(DocumentsTest, CopyingCostCentresFillsOnlyTheOtherLinesWithoutRows)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 1, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // has its own row
-    addInLine(*in, 11, 2, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // none: gets one
-    addInLine(*in, 10, 3, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // the current line
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 1, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // has its own row
+    typeLine(*in, QStringLiteral("Paine"), 2, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // none: gets one
+    typeLine(*in, QStringLiteral("Lapte"), 3, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // the current line
     auto addRow = [&](double value, int centre1, QVariant centre2) {
         documents::GuardScope guard(in->CostCentreEditGuard);
         in->DetailXCentruCost()->append();
@@ -526,14 +530,18 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
                                                "(2, 'Comanda', 'O')"));
     programConnection().execute(QStringLiteral("insert into _AttributeXTipDocument (IdAttribute, IdElemDic) values (1, 9001), "
                                                "(2, 9001)"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 1, 10, QStringLiteral("L"), QDate(2026, 9, 1));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 1, 10, QStringLiteral("L"), QDate(2026, 9, 1));
     // The partner stays once the document has lines.
-    in->Master()->edit();
-    EXPECT_THROW(in->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(6), EQivException);
+    {
+        test::Said said;
+        EXPECT_TRUE(test::Pick(screenOf(*in), "lcbFurnizor", QStringLiteral("Alt furnizor")));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti modifica partenerul daca aveti inregistrari in detaliu!")});
+    }
     EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), 5);
-    in->Master()->cancel();
-    in->Save();
+    pressSave(*in);
+    EXPECT_EQ(count(QStringLiteral("select IdPartener from _Document")), 5);
 
     // A print request is made once; the second is refused with its message.
     Answer ok(MessageButton::Ok);
@@ -574,7 +582,8 @@ TEST_P(DocumentsTest, AProductNeedsACategoryInTheSaleHierarchy)
                                "values (13, 'Unt', 1, 1, 0, 9, 'U13')"));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (13, 2, 7)"));
     con.execute(QStringLiteral("delete from _Initializari where Nume = 'IerarhieVanzare'"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
     EXPECT_NO_THROW(in->CheckProductCategory(10));
     try {
         in->CheckProductCategory(13);
@@ -589,8 +598,9 @@ TEST_P(DocumentsTest, AProductNeedsACategoryInTheSaleHierarchy)
 
 TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRowsWithoutLines)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
     {
         documents::GuardScope guard(in->CostCentreEditGuard);
         in->DetailXCentruCost()->append();
@@ -609,19 +619,22 @@ TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRow
 
 TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothing)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*in);
     ASSERT_DOUBLE_EQ(onHand(), 3);
+    // "Stergere", answered "No", then "Yes".
     {
-        Answer no(MessageButton::No);
-        EXPECT_THROW(in->DeleteDocument(), EAbort);
-        EXPECT_EQ(no.shown, QStringList{QStringLiteral("Doriti stergerea definitiva a documentului?")});
+        test::Said no(MessageButton::No);
+        test::ScreenPress::press(screenOf(*in), "acStergere");
+        EXPECT_EQ(no.lines, QStringList{QStringLiteral("Doriti stergerea definitiva a documentului?")});
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 1);
-    Answer yes(MessageButton::Yes);
-    in->DeleteDocument();
-    EXPECT_EQ(yes.shown.last(), QStringLiteral("Documentul s-a sters cu succes!"));
+    test::Said yes(MessageButton::Yes);
+    test::ScreenPress::press(screenOf(*in), "acStergere");
+    ASSERT_FALSE(yes.lines.isEmpty());
+    EXPECT_EQ(yes.lines.last(), QStringLiteral("Documentul s-a sters cu succes!"));
     for (const char* table : {"_Document", "_ElemDocument", "_ElemTranzactie", "_ElemStoc", "_Tranzactie", "_C_DocXDocument",
                               "_C_ContareInAsteptare"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), 0) << table;
@@ -633,6 +646,8 @@ TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothin
 // deleted fails instead of reporting success.
 TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
 {
+    // This user's session is the document's object (a screen would hold the
+    // document's lock while it shows it).
     auto mine = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
     addInLine(*mine, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
     mine->Save();
@@ -698,10 +713,11 @@ TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
 TEST_P(DocumentsTest, ThePeriodFillSplitsEligibleLinesOverMonths)
 {
     programConnection().execute(QStringLiteral("update _Produs set IsNecorporala = 1 where IdProdus = 11"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // the line with periods
-    addInLine(*in, 11, 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // eligible
-    addInLine(*in, 10, 2, 50, QStringLiteral("L"), QDate(2026, 9, 1));  // a product not eligible
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // the line with periods
+    typeLine(*in, QStringLiteral("Paine"), 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // eligible
+    typeLine(*in, QStringLiteral("Lapte"), 2, 50, QStringLiteral("L"), QDate(2026, 9, 1));  // a product not eligible
     in->Save();
     in->Detail()->first();
     const int first = in->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
@@ -829,8 +845,9 @@ TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
     db::Params p;
     p.set(QStringLiteral("f"), folder.path());
     programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ExportExtern_Folder', :f)"), p);
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
     in->Save();
     // Unconfirmed: refused, and the user reads why.
     try {
@@ -841,7 +858,7 @@ TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
         EXPECT_TRUE(text.startsWith(QStringLiteral("Exportul a esuat!"))) << e.what();
         EXPECT_TRUE(text.contains(QStringLiteral("confirmate"))) << e.what();
     }
-    confirm(*in);
+    pressConfirm(*in);
     in->ExportExternal(7, QStringLiteral("FI/../x"));
     // The kind's text cannot lead the file out of the folder.
     const QStringList files = QDir(folder.path()).entryList(QDir::Files);
