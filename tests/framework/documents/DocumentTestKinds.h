@@ -141,9 +141,9 @@ protected:
         wdg::DBGrid* grid = f->DBGrid2();
         const int row = grid->currentIndex().row();
         ASSERT_TRUE(test::PickInCell(grid, row, "Produs", product));
-        ASSERT_TRUE(test::TypeInCell(grid, row, "CantDoc", QString::number(quantity, 'f', 3)));
-        ASSERT_TRUE(test::TypeInCell(grid, row, "PretDoc", QString::number(price, 'f', 2)));
-        ASSERT_TRUE(test::TypeInCell(grid, row, "PretCuDisc", QString::number(price, 'f', 2)));
+        ASSERT_TRUE(test::TypeInCell(grid, row, "CantDoc", QString::number(quantity, 'g', 12)));
+        ASSERT_TRUE(test::TypeInCell(grid, row, "PretDoc", QString::number(price, 'g', 12)));
+        ASSERT_TRUE(test::TypeInCell(grid, row, "PretCuDisc", QString::number(price, 'g', 12)));
         if (!lot.isNull())
             ASSERT_TRUE(test::TypeInCell(grid, row, "Lot", lot));
         if (bbd.isValid())
