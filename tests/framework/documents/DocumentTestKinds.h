@@ -247,6 +247,24 @@ protected:
         confirm(*in);
     }
 
+    // A product's name, as the screen's product list shows it.
+    QString productName(int product)
+    {
+        return programConnection().scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(product)).toString();
+    }
+
+    // Puts stock in through a reception typed and confirmed on the test
+    // reception's screen (at 2.50 a unit).
+    void receiveOnScreen(const QList<std::tuple<int, double, QString, QDate>>& lines)
+    {
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        for (const auto& [product, quantity, lot, bbd] : lines)
+            typeLine(*in, productName(product), quantity, 2.5, lot, bbd);
+        pressConfirm(*in);
+        ASSERT_EQ(in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1) << "the reception was not confirmed";
+    }
+
     // Positions the picker's stock list on a product's batch and adds it.
     static void addFromStock(TFBODocOut& bo, int product, const QString& lot, double quantity)
     {

@@ -375,7 +375,7 @@ TEST_P(DocumentsTest, ADuplicatePartnerNumberStopsTheWholeSave)
 
 TEST_P(DocumentsTest, TheKindsOfAFamilyDifferByTheirTable)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     struct Case {
         const char* kind;
         int idTipTran;

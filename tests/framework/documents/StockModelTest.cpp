@@ -194,10 +194,11 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
     const Money two = Money::fromInt(2), threeFifty = Money::fromDouble(3.5);
 
     // Received: batch A 10 at 2.00, batch B 5 at 3.50.
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
-    addInLine(*in, 10, 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    typeLine(*in, productName(10), 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    pressConfirm(*in);
     book.entries = {{1, 0, QStringLiteral("A"), Money::fromInt(10), two}, {1, 0, QStringLiteral("B"), Money::fromInt(5), threeFifty}};
     check("received");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdElemTranOrig = IdElemTran "
@@ -312,10 +313,11 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
 // and no more than that goes.
 TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
-    addInLine(*in, 10, 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    typeLine(*in, productName(10), 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    pressConfirm(*in);
     auto returnable = [&] {
         db::Params key;
         key.set(QStringLiteral("@IdSpatiu"), 1);
@@ -352,7 +354,7 @@ TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
 
 TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrReleased)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     int orderLine = 0, order = 0;
     {
         auto o = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
@@ -426,7 +428,7 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
 // the next invoice takes from it again.
 TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
     auto [order, lineA, lineB] = orderOfTwoLines(4, 3);
     const auto holds = [&] { return documentHolds(order->CurrentIdDocument()); };
     const QStringList held{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|3").arg(lineB)};
@@ -475,7 +477,7 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 // gets its hold back as usual.
 TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
     auto [order, lineA, lineB] = orderOfTwoLines(10, 3);
     const int id = order->CurrentIdDocument();
     auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
@@ -619,9 +621,9 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
         documents::stock::registerStockOut(QStringLiteral("_StocOutTestExpirare"), rules);
         documents::stock::registerStockTranOut(QStringLiteral("_DoStocTranOutTestExpirare"), rules);
         // Received in this order: Z of August, X of June, Y of May.
-        receive({{product, 5, QStringLiteral("Z"), QDate(2026, 8, 31)},
-                 {product, 5, QStringLiteral("X"), QDate(2026, 6, 30)},
-                 {product, 5, QStringLiteral("Y"), QDate(2026, 5, 31)}});
+        receiveOnScreen({{product, 5, QStringLiteral("Z"), QDate(2026, 8, 31)},
+                         {product, 5, QStringLiteral("X"), QDate(2026, 6, 30)},
+                         {product, 5, QStringLiteral("Y"), QDate(2026, 5, 31)}});
 
         auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
         out->FilterStock(QStringLiteral("Ordine %1").arg(product));
@@ -662,7 +664,7 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
 // new pick may take it before the save drops the old hold.
 TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     auto other = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     addFromStock(*other, 10, QStringLiteral("A"), 2);
     other->Save();
@@ -704,10 +706,11 @@ TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold
 // take on its own after them.
 TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
-    addInLine(*in, 10, 10, 4.0, QStringLiteral("B"), QDate(2026, 6, 30));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    typeLine(*in, productName(10), 10, 4.0, QStringLiteral("B"), QDate(2026, 6, 30));
+    pressConfirm(*in);
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     addFromStock(*out, 10, QStringLiteral("A"), 3);
     addPlainLine(*out, 10, 9);
@@ -750,10 +753,11 @@ TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
 // more decimals than that (half a unit at 0.0001 is worth 0.0001).
 TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
     for (const char* lot : {"A", "B", "C"})
-        addInLine(*in, 10, 0.5, 0.0001, QLatin1String(lot), QDate(2026, 5, 31));
-    confirm(*in);
+        typeLine(*in, productName(10), 0.5, 0.0001, QLatin1String(lot), QDate(2026, 5, 31));
+    pressConfirm(*in);
     const Money before = pmpOf(1);
     EXPECT_EQ(before, Money::parse(QStringLiteral("0.0003")).value() / Money::parse(QStringLiteral("1.5")).value());
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
@@ -766,7 +770,7 @@ TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
 
 TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     // Another user holds 5.
     auto other = database().connect();
     db::Params p;
@@ -814,9 +818,9 @@ TEST_P(StockModelTest, AKindsOwnStockListAndStockOutKeepBatchesCloseToExpiryOut)
     documents::stock::registerStockOut(QStringLiteral("_StocOutTestExpirare"), rules);
     documents::stock::registerStockTranOut(QStringLiteral("_DoStocTranOutTestExpirare"), rules);
     // The document is of 10/03/2026: S expires in 10 days, M in 51, L in 112.
-    receive({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
-             {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
-             {11, 5, QStringLiteral("M"), QDate(2026, 4, 30)}});
+    receiveOnScreen({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
+                     {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
+                     {11, 5, QStringLiteral("M"), QDate(2026, 4, 30)}});
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
     out->spStock()->paramByName(QStringLiteral("Date")).value = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
     out->FilterStock(QStringLiteral("%"));

@@ -36,7 +36,7 @@ TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
     const QDate may(2026, 5, 31), june(2026, 6, 30);
     // Stock already there before each case: batches A (May) and B (June) of
     // milk, C of bread.
-    receive({{10, 10, QStringLiteral("A"), may}, {10, 4, QStringLiteral("B"), june}, {11, 7, QStringLiteral("C"), may}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), may}, {10, 4, QStringLiteral("B"), june}, {11, 7, QStringLiteral("C"), may}});
 
     struct InLine {
         int product;
@@ -65,41 +65,59 @@ TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Answer yes(MessageButton::Yes);
-        std::unique_ptr<TFBODoc> doc;
+        // A reception is typed, confirmed and unconfirmed on its screen; an
+        // outgoing document through its object.
+        std::unique_ptr<TFBODoc> outDoc;
+        TFBODoc* doc = nullptr;
         if (!c.in.isEmpty()) {
-            auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+            TFBODocIn* in = typeNewReception();
+            ASSERT_NE(in, nullptr);
             for (const InLine& l : c.in)
-                addInLine(*in, l.product, l.quantity, 1, QString::fromLatin1(l.lot), l.bbd);
-            in->Save();
-            doc = std::move(in);
+                typeLine(*in, productName(l.product), l.quantity, 1, QString::fromLatin1(l.lot), l.bbd);
+            pressSave(*in);
+            doc = in;
         } else {
             auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
             for (const OutLine& l : c.out)
                 addFromStock(*out, l.product, QString::fromLatin1(l.lot), l.quantity);
             out->Save();
-            doc = std::move(out);
+            outDoc = std::move(out);
+            doc = outDoc.get();
         }
+        const bool typed = !c.in.isEmpty();
+        auto confirmDoc = [&] {
+            if (typed)
+                pressConfirm(*doc);
+            else
+                confirm(*doc);
+        };
+        auto unconfirmDoc = [&] {
+            if (typed)
+                test::ScreenPress::press(screenOf(*doc), "acDeconfirmare");
+            else
+                ASSERT_TRUE(doc->UnconfirmDocument());
+        };
         const QStringList before = stockState();
-        confirm(*doc);
+        confirmDoc();
         const QStringList confirmed = stockState();
         EXPECT_NE(confirmed, before);
         if (!c.out.isEmpty())
             EXPECT_EQ(reservations(QStringLiteral("IdDocument = ") + QString::number(doc->CurrentIdDocument())), 0)
                 << "a confirmed outgoing document used up its reservations";
-        ASSERT_TRUE(doc->UnconfirmDocument());
+        unconfirmDoc();
         EXPECT_EQ(stockState(), before);
         EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
         // Confirming again takes exactly the same again.
-        confirm(*doc);
+        confirmDoc();
         EXPECT_EQ(stockState(), confirmed);
-        ASSERT_TRUE(doc->UnconfirmDocument());
+        unconfirmDoc();
         EXPECT_EQ(stockState(), before);
     }
 }
 
 TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
 {
-    receive({{10, 2, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 2, QStringLiteral("A"), QDate(2026, 5, 31)}});
     // A line beyond the stock is refused when it is added, and removed.
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     EXPECT_THROW(addFromStock(*out, 10, QStringLiteral("A"), 3), std::exception);
@@ -121,7 +139,7 @@ TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
 
 TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
     const int entry = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdProdus = 10")).toInt();
     auto reserve = [&](db::Connection& con, int line, double quantity) {
         db::Params p;
@@ -159,7 +177,7 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
 
 TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 5, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 5, QStringLiteral("C"), QDate(2026, 5, 31)}});
     auto out = make<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     out->AddMaster();
     // No date, no picker.
@@ -198,7 +216,7 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
 
 TEST_P(StockTest, AKilledSessionsReservationsAreGone)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     {
         // Another user's document reserves 4 and the program dies.
@@ -231,7 +249,7 @@ TEST_P(StockTest, AKilledSessionsReservationsAreGone)
 
 TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionHeld)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     auto other = database().connect();
     const QString otherSession = other->sessionId();
@@ -262,7 +280,7 @@ TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionH
 
 TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     out->Save();
@@ -299,7 +317,7 @@ TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 
 TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     addFromStock(*out, 10, QStringLiteral("A"), 1);
@@ -311,7 +329,7 @@ TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
 
 TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     out->Save();
@@ -329,7 +347,7 @@ TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
 {
     // Two batches of one product, one of another; another document already
     // holds 1 of batch A.
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)},
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)},
              {10, 3, QStringLiteral("B"), QDate(2026, 6, 30)},
              {11, 4, QStringLiteral("C"), QDate(2026, 5, 31)}});
     auto first = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
