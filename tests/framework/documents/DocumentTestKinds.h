@@ -53,11 +53,7 @@ protected:
         // The test reception's screen (TestIntrareForm.xml), opened by a
         // command of its own rights key at the level a test asks for.
         RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
-        DictionaryService dictionary;
-        dictionary.getUserActionRight = [this](int tag) { return tag == ScreenTag || tag == UnconfirmTag ? m_screenRight : -1; };
-        dictionary.headOfficeSetting = [] { return 1; };
-        dictionary.userId = [] { return 1; };
-        RegisterDictionaryService(this, dictionary);
+        registerScreenRights();
         RegisterClass<TFBODocTestIn>();
         RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestIn"));
         RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestRetur"),
@@ -83,6 +79,23 @@ protected:
         m_screenCommands.clear();
         UnregisterDictionaryService(this);
         ProgramDbTest::TearDown();
+    }
+
+    // The test screens' rights (and the settings as stored) stand for the
+    // program's dictionary; again after a test starts a dictionary of its
+    // own.
+    void registerScreenRights()
+    {
+        DictionaryService dictionary;
+        dictionary.getUserActionRight = [this](int tag) { return tag == ScreenTag || tag == UnconfirmTag ? m_screenRight : -1; };
+        dictionary.headOfficeSetting = [] { return 1; };
+        dictionary.userId = [] { return 1; };
+        dictionary.getInitDef = [this](const QString& name, const QString& def) {
+            const QVariant v = programConnection().scalar(QStringLiteral("select Valoare from _Initializari where Nume = :N"),
+                                                          db::params({{QStringLiteral("N"), name}}));
+            return v.isNull() ? def : v.toString();
+        };
+        RegisterDictionaryService(this, dictionary);
     }
 
     // The rights key of the test reception's command.
@@ -111,7 +124,7 @@ protected:
         if (!bo)
             return nullptr;
         // The lists the screen picks from, as the kind opens them.
-        for (const char* list : {"qTestPartener", "qTestProdus"})
+        for (const char* list : {"qTestPartener", "qTestProdus", "qTestValuta", "qTestGestiune"})
             bo->Component<ds::DataSet>(QString::fromLatin1(list))->open();
         m_screens.insert(bo, f);
         ScreenPress::press(f, "acNewMaster");

@@ -901,17 +901,20 @@ TEST_P(StockModelTest, TheExchangeRateOfTheHeadFollowsCurrencyAndDateAndIsSaved)
     con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (902, 'EUR')"));
     con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) values (902, '2026-03-09', 4.9731), "
                                "(902, '2026-03-12', 4.9800)"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Master()->edit();
-    in->Master()->fieldByName(QStringLiteral("IdValuta"))->setAsInteger(902);
+    // The currency picked on the screen, then the date: the rate shown
+    // follows both.
+    registerScreenRights();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    TFFDocIn* f = screenOf(*in);
+    ASSERT_TRUE(test::Pick(f, "lcbValuta", QStringLiteral("EUR")));
     EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.9731));
-    in->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 13), QTime(0, 0)));
+    ASSERT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 13)));
     EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.98));
-    in->Master()->fieldByName(QStringLiteral("IdGestiune"))->setAsInteger(2);
-    in->Master()->post();
+    ASSERT_TRUE(test::Pick(f, "lcbGestiune", QStringLiteral("Magazin")));
     // A line priced in euro is an entry costed in lei at the head's rate.
-    addInLine(*in, 10, 2, 10, QStringLiteral("E"), QDate(2026, 9, 1));
-    confirm(*in);
+    typeLine(*in, productName(10), 2, 10, QStringLiteral("E"), QDate(2026, 9, 1));
+    pressConfirm(*in);
     EXPECT_EQ(rows(QStringLiteral("select Curs, IdGestiune from _Document where IdDocument = ") +
                    QString::number(in->CurrentIdDocument()))
                   .first()
