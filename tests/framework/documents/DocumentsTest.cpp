@@ -543,14 +543,20 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
     pressSave(*in);
     EXPECT_EQ(count(QStringLiteral("select IdPartener from _Document")), 5);
 
-    // A print request is made once; the second is refused with its message.
-    Answer ok(MessageButton::Ok);
-    EXPECT_TRUE(in->CanRequestReceiptPrint());
-    EXPECT_FALSE(in->CanPrintNIR());
-    in->RequestReceiptPrint();
-    EXPECT_THROW(in->RequestReceiptPrint(), EAbort);
-    EXPECT_EQ(ok.shown, (QStringList{QStringLiteral("S-a trimis spre tiparire foaia de receptie!"),
-                                     QStringLiteral("Exista deja aceasta cerere la tiparire!")}));
+    // A print request ("Receptie") is made once; the second is refused
+    // with its message. The reception report is not offered before the
+    // document is confirmed.
+    {
+        TFFDocIn* f = screenOf(*in);
+        f->ActionList1Update();
+        EXPECT_TRUE(f->acTiparireReceptie()->isEnabled());
+        EXPECT_FALSE(f->acTiparireNIR()->isVisible());
+        test::Said ok(MessageButton::Ok);
+        test::ScreenPress::press(f, "acTiparireReceptie");
+        test::ScreenPress::press(f, "acTiparireReceptie");
+        EXPECT_EQ(ok.lines, (QStringList{QStringLiteral("S-a trimis spre tiparire foaia de receptie!"),
+                                         QStringLiteral("Exista deja aceasta cerere la tiparire!")}));
+    }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CererePrintare")), 1);
 
     // Every attribute of the type is listed; a value is stored, and deleting
