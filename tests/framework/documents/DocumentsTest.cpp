@@ -14,6 +14,7 @@
 #include "framework/documents/BODocServ.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "tests/framework/documents/DocumentTestKinds.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
 #include "tests/support/Said.h"
 
 using namespace pv;
@@ -561,13 +562,23 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
 
     // Every attribute of the type is listed; a value is stored, and deleting
     // the row clears it (the row stays).
+    // The value is typed in the attribute window ("Atribute document").
     ds::DataSet* attributes = in->AtributeDocument();
-    ASSERT_EQ(attributes->recordCount(), 2);
-    ASSERT_TRUE(attributes->locate(QStringLiteral("IdAttribute"), 1));
-    attributes->edit();
-    attributes->fieldByName(QStringLiteral("Valoare"))->setAsString(QStringLiteral("C-12"));
-    attributes->post();
-    in->Save();
+    int listed = 0;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
+                listed = attributes->recordCount();
+                if (attributes->locate(QStringLiteral("IdAttribute"), 1))
+                    EXPECT_TRUE(test::TypeInCell(view->DBGrid1(), attributes->currentRow(), "Valoare", QStringLiteral("C-12")));
+                view->close();
+            }
+            return int(QDialog::Rejected);
+        });
+        test::ScreenPress::press(screenOf(*in), "acAtributeDocument");
+    }
+    ASSERT_EQ(listed, 2);
+    pressSave(*in);
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 1")).toString(),
               QStringLiteral("C-12"));
     EXPECT_THROW(attributes->append(), EAbort);
