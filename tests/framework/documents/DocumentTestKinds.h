@@ -50,9 +50,11 @@ protected:
         RegisterFrameworkDocumentsClasses();
         RegisterDocumentFormsClasses();
         RescanResources();
-        // The test reception's screen (TestIntrareForm.xml), opened by a
-        // command of its own rights key at the level a test asks for.
+        // The test reception's and consumption's screens
+        // (TestIntrareForm.xml, TestConsumForm.xml), opened by a command of
+        // their own rights key at the level a test asks for.
         RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
+        RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
         registerScreenRights();
         RegisterClass<TFBODocTestIn>();
         RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestIn"));
@@ -103,40 +105,49 @@ protected:
     // The rights key of its "Deconfirmare".
     static constexpr int UnconfirmTag = 990102;
 
-    // The test reception's screen opened by its command by a user of the
-    // rights level, "Adauga" pressed, the date picked and the partner
-    // "Furnizor SRL" picked in the head: the new document's object (the
-    // screen's, living as long as the test).
-    TFBODocIn* typeNewReception(int rightsLevel = 2)
+    // The test screen of the kind `screen` opened by its command by a user
+    // of the rights level, the lists it picks from opened as a kind opens
+    // them: the screen (its document living as long as the test).
+    TFFDoc* openTestScreen(const QString& screen, int rightsLevel = 2)
     {
         m_screenRight = rightsLevel;
         auto command = std::make_unique<QAction>();
         command->setProperty("Tag", ScreenTag);
-        auto* f = qobject_cast<TFFDocIn*>(
-            CreateByClassName(QStringLiteral("TFFDocTestIntrare"), command.get(), QStringLiteral("no screen")));
+        auto* f = qobject_cast<TFFDoc*>(CreateByClassName(screen, command.get(), QStringLiteral("no screen")));
         EXPECT_NE(f, nullptr);
         if (!f)
             return nullptr;
         m_screenCommands.push_back(std::move(command));
         f->show();
-        auto* bo = qobject_cast<TFBODocIn*>(f->BO);
+        auto* bo = qobject_cast<TFBODoc*>(f->BO);
         EXPECT_NE(bo, nullptr);
         if (!bo)
             return nullptr;
-        // The lists the screen picks from, as the kind opens them.
         for (const char* list : {"qTestPartener", "qTestProdus", "qTestValuta", "qTestGestiune"})
-            bo->Component<ds::DataSet>(QString::fromLatin1(list))->open();
+            if (auto* d = bo->Component<ds::DataSet>(QString::fromLatin1(list)))
+                d->open();
         m_screens.insert(bo, f);
+        return f;
+    }
+
+    // The test reception's screen opened, "Adauga" pressed, the date picked
+    // and the partner "Furnizor SRL" picked in the head: the new document's
+    // object.
+    TFBODocIn* typeNewReception(int rightsLevel = 2)
+    {
+        TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestIntrare"), rightsLevel);
+        if (!f)
+            return nullptr;
         ScreenPress::press(f, "acNewMaster");
         EXPECT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
         EXPECT_TRUE(test::Pick(f, "lcbFurnizor", QStringLiteral("Furnizor SRL")));
-        return bo;
+        return qobject_cast<TFBODocIn*>(f->BO);
     }
 
     // The screen of a document typed on it.
     TFFDocIn* screenOf(const TFBODoc& bo) const
     {
-        TFFDocIn* f = m_screens.value(&bo);
+        auto* f = qobject_cast<TFFDocIn*>(m_screens.value(&bo));
         EXPECT_NE(f, nullptr) << "the document was not typed on a screen";
         return f;
     }
@@ -291,7 +302,7 @@ protected:
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 
     std::vector<std::unique_ptr<QAction>> m_screenCommands;
-    QHash<const TFBODoc*, TFFDocIn*> m_screens;
+    QHash<const TFBODoc*, TFFDoc*> m_screens;
     int m_screenRight = 2;
     // A numeric column's value (numbers come back as the fixed-point money
     // type or as plain numbers, by engine).

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include "tests/framework/documents/DocumentTestKinds.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 
@@ -178,17 +179,20 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
 TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
 {
     receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 5, QStringLiteral("C"), QDate(2026, 5, 31)}});
-    auto out = make<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
-    out->AddMaster();
-    // No date, no picker.
-    try {
-        out->AddDetail();
-        ADD_FAILURE() << "the picker opened without a document date";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti data documentului!"));
+    // The consumption note's screen, "Adauga".
+    TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestConsum"));
+    ASSERT_NE(f, nullptr);
+    auto* out = qobject_cast<TFBODocOut*>(f->BO);
+    ASSERT_NE(out, nullptr);
+    test::ScreenPress::press(f, "acNewMaster");
+    // No date, no picker ("Adauga" on the lines).
+    {
+        test::Said said;
+        test::ScreenPress::press(f, "acAddDetail");
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti data documentului!")})
+            << "the picker opened without a document date";
     }
-    out->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-    out->Master()->post();
+    ASSERT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
     QStringList captions;
     ScopedModalHook modal([&](QDialog& d) {
         captions << d.windowTitle();
@@ -202,7 +206,7 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
         picker->AddToDocument();
         return int(QDialog::Accepted);
     });
-    out->AddDetail();
+    test::ScreenPress::press(f, "acAddDetail");
     EXPECT_EQ(captions, QStringList{QStringLiteral("Stoc")});
     ASSERT_EQ(out->Detail()->recordCount(), 1);
     EXPECT_EQ(out->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), 11);
@@ -210,7 +214,7 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
     EXPECT_DOUBLE_EQ(available(*out, 11, QStringLiteral("C")), 3);
     // The picker is made once and kept.
     TFFStocOut* first = out->StockPicker();
-    out->AddDetail();
+    test::ScreenPress::press(f, "acAddDetail");
     EXPECT_EQ(out->StockPicker(), first);
 }
 
