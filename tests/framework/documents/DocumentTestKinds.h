@@ -144,6 +144,19 @@ protected:
         return qobject_cast<TFBODocIn*>(f->BO);
     }
 
+    // The test consumption note's screen opened, "Adauga" pressed, the date
+    // and the partner "Furnizor SRL" picked: the new document's object.
+    TFBODocOut* typeNewConsumption()
+    {
+        TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestConsum"));
+        if (!f)
+            return nullptr;
+        ScreenPress::press(f, "acNewMaster");
+        EXPECT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
+        EXPECT_TRUE(test::Pick(f, "lcbPartener", QStringLiteral("Furnizor SRL")));
+        return qobject_cast<TFBODocOut*>(f->BO);
+    }
+
     // The screen of a document typed on it.
     TFFDocIn* screenOf(const TFBODoc& bo) const
     {

@@ -120,7 +120,8 @@ TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
 {
     receiveOnScreen({{10, 2, QStringLiteral("A"), QDate(2026, 5, 31)}});
     // A line beyond the stock is refused when it is added, and removed.
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     EXPECT_THROW(addFromStock(*out, 10, QStringLiteral("A"), 3), std::exception);
     EXPECT_EQ(out->Detail()->recordCount(), 0);
     EXPECT_EQ(reservations(), 0);
@@ -158,7 +159,8 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
     auto other = database().connect();
     reserve(*other, 901, 3);
     // This document wants 3 as well: told, and no line is left behind.
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     try {
         addFromStock(*out, 10, QStringLiteral("A"), 3);
         ADD_FAILURE() << "reserved units another session holds";
@@ -221,7 +223,8 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
 TEST_P(StockTest, AKilledSessionsReservationsAreGone)
 {
     receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     {
         // Another user's document reserves 4 and the program dies.
         auto other = database().connect();
@@ -254,7 +257,8 @@ TEST_P(StockTest, AKilledSessionsReservationsAreGone)
 TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionHeld)
 {
     receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     auto other = database().connect();
     const QString otherSession = other->sessionId();
     auto reserve = [](db::Connection& con, int line, double quantity) {
@@ -285,7 +289,8 @@ TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionH
 TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 {
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     out->Save();
     addFromStock(*out, 11, QStringLiteral("C"), 3);
@@ -322,7 +327,8 @@ TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
 {
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     addFromStock(*out, 10, QStringLiteral("A"), 1);
     ASSERT_EQ(reservations(), 2);
@@ -334,7 +340,8 @@ TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
 TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)
 {
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     out->Save();
     ASSERT_EQ(reservations(), 1);
@@ -354,9 +361,11 @@ TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
     receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)},
              {10, 3, QStringLiteral("B"), QDate(2026, 6, 30)},
              {11, 4, QStringLiteral("C"), QDate(2026, 5, 31)}});
-    auto first = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* first = typeNewConsumption();
+    ASSERT_NE(first, nullptr);
     addFromStock(*first, 10, QStringLiteral("A"), 1);
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     auto rows = [](TFBODocOut& bo) {
         ds::DataSet* stock = bo.spStock();
         QStringList shown;
