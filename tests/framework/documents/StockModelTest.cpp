@@ -369,7 +369,8 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
     }
     restartProgram();
 
-    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* probe = typeNewConsumption();
+    ASSERT_NE(probe, nullptr);
     // The draft's unit comes free once its session is gone (PostgreSQL
     // sees a backend gone only once it has ended); the order's 6 stay held.
     double free = 0;
@@ -446,7 +447,8 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
                            .arg(first->CurrentIdDocument())),
               0)
         << "the invoice's lines held nothing of their own";
-    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* probe = typeNewConsumption();
+    ASSERT_NE(probe, nullptr);
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 1);
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
 
@@ -480,7 +482,8 @@ TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
     auto [order, lineA, lineB] = orderOfTwoLines(10, 3);
     const int id = order->CurrentIdDocument();
-    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* probe = typeNewConsumption();
+    ASSERT_NE(probe, nullptr);
     Answer yes(MessageButton::Yes);
 
     auto first = invoiceFrom({{lineA, 6}, {lineB, 2}});
@@ -665,10 +668,12 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
 TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold)
 {
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto other = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* other = typeNewConsumption();
+    ASSERT_NE(other, nullptr);
     addFromStock(*other, 10, QStringLiteral("A"), 2);
     other->Save();
-    auto doc = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* doc = typeNewConsumption();
+    ASSERT_NE(doc, nullptr);
     addFromStock(*doc, 10, QStringLiteral("A"), 3);
     const int first = doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     addFromStock(*doc, 10, QStringLiteral("A"), 4);
@@ -711,7 +716,8 @@ TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
     typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
     typeLine(*in, productName(10), 10, 4.0, QStringLiteral("B"), QDate(2026, 6, 30));
     pressConfirm(*in);
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 3);
     addPlainLine(*out, 10, 9);
     addFromStock(*out, 10, QStringLiteral("B"), 2);
@@ -760,7 +766,8 @@ TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
     pressConfirm(*in);
     const Money before = pmpOf(1);
     EXPECT_EQ(before, Money::parse(QStringLiteral("0.0003")).value() / Money::parse(QStringLiteral("1.5")).value());
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addPlainLine(*out, 10, 0.5);
     out->Save();
     confirm(*out);
