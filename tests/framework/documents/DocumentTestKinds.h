@@ -130,31 +130,28 @@ protected:
         return f;
     }
 
-    // The test reception's screen opened, "Adauga" pressed, the date picked
-    // and the partner "Furnizor SRL" picked in the head: the new document's
-    // object.
+    // A test screen opened, "Adauga" pressed, the date picked and the
+    // partner "Furnizor SRL" picked in its box: the new document's object.
+    template <class T>
+    T* typeNewDocument(const QString& screen, const char* partnerBox, int rightsLevel)
+    {
+        TFFDoc* f = openTestScreen(screen, rightsLevel);
+        if (!f)
+            return nullptr;
+        ScreenPress::press(f, "acNewMaster");
+        EXPECT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
+        EXPECT_TRUE(test::Pick(f, partnerBox, QStringLiteral("Furnizor SRL")));
+        return qobject_cast<T*>(f->BO);
+    }
+    // On the test reception's screen.
     TFBODocIn* typeNewReception(int rightsLevel = 2)
     {
-        TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestIntrare"), rightsLevel);
-        if (!f)
-            return nullptr;
-        ScreenPress::press(f, "acNewMaster");
-        EXPECT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
-        EXPECT_TRUE(test::Pick(f, "lcbFurnizor", QStringLiteral("Furnizor SRL")));
-        return qobject_cast<TFBODocIn*>(f->BO);
+        return typeNewDocument<TFBODocIn>(QStringLiteral("TFFDocTestIntrare"), "lcbFurnizor", rightsLevel);
     }
-
-    // The test consumption note's screen opened, "Adauga" pressed, the date
-    // and the partner "Furnizor SRL" picked: the new document's object.
+    // On the test consumption note's screen.
     TFBODocOut* typeNewConsumption()
     {
-        TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestConsum"));
-        if (!f)
-            return nullptr;
-        ScreenPress::press(f, "acNewMaster");
-        EXPECT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
-        EXPECT_TRUE(test::Pick(f, "lcbPartener", QStringLiteral("Furnizor SRL")));
-        return qobject_cast<TFBODocOut*>(f->BO);
+        return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestConsum"), "lcbPartener", 2);
     }
 
     // The screen of a document typed on it.
