@@ -90,7 +90,13 @@ int TFFAttributeDocumentView::ShowAttributes(ds::DataSet* Attributes, bool Edita
 {
     SetAttributes(Attributes);
     SetAttributesEditable(Editable);
-    return RunModal(*this);
+    const int result = RunModal(*this);
+    // A value typed in the last cell is kept when the window closes: the
+    // document's save writes posted rows only, so it was lost before.
+    m_grid->commitEditor();
+    if (Attributes && Attributes->isActive())
+        Attributes->checkBrowseMode();
+    return result;
 }
 
 int TFFAttributeDocumentView::ShowFor(TFBODoc& Document)

@@ -12,6 +12,7 @@
 #include "tests/support/FinancialYearFixture.h"
 #include "tests/framework/documents/DocumentTestKinds.h"
 #include "tests/framework/documents/TestFinanciar.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 
@@ -109,16 +110,21 @@ protected:
     int notes() { return scalar(QStringLiteral("select count(*) from _C_AccountingNote_All")).toInt(); }
 
     // A confirmed reception of `lines` (product, quantity, price, VAT %).
-    std::unique_ptr<TFBODocIn> reception(const QList<std::tuple<int, double, double, double>>& lines)
+    // Typed on the test reception's screen (product 10 "Lapte", 11
+    // "Paine"), the VAT rate typed in its column.
+    TFBODocIn* reception(const QList<std::tuple<int, double, double, double>>& lines)
     {
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+        TFBODocIn* in = typeNewReception();
+        EXPECT_NE(in, nullptr);
+        if (!in)
+            return nullptr;
         for (const auto& [product, quantity, price, vat] : lines) {
-            addInLine(*in, product, quantity, price, QStringLiteral("L1"), QDate(2027, 1, 1));
-            in->Detail()->edit();
-            in->Detail()->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(vat);
-            in->Detail()->post();
+            typeLine(*in, product == 10 ? QStringLiteral("Lapte") : QStringLiteral("Paine"), quantity, price,
+                     QStringLiteral("L1"), QDate(2027, 1, 1));
+            wdg::DBGrid* grid = screenOf(*in)->DBGrid2();
+            EXPECT_TRUE(test::TypeInCell(grid, grid->currentIndex().row(), "ProcTVA", QString::number(vat)));
         }
-        confirm(*in);
+        pressConfirm(*in);
         return in;
     }
 
@@ -182,16 +188,19 @@ TEST_P(DocumentLifeTest, ARecipeKindPostsTheValuesItsBaseWritesAndUnconfirmingTa
     // The note, grouped by accounts: 371 = 401 14.00, 4426 = 401 2.26.
     EXPECT_EQ(noteLines(id), (QStringList{QStringLiteral("371=401 14.00"), QStringLiteral("4426=401 2.26")}));
 
+    // "Deconfirmare".
     Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(in->UnconfirmDocument());
+    test::ScreenPress::press(screenOf(*in), "acDeconfirmare");
     EXPECT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 0);
     EXPECT_TRUE(noteLines(id).isEmpty());
     EXPECT_EQ(notes(), 0);
 
-    // Confirmed again with one line less: the values of the deleted line go.
-    in->Detail()->first();
-    in->DeleteDetail();
-    confirm(*in);
+    // Confirmed again with one line less (the first, "Sterge" on the
+    // lines): the values of the deleted line go.
+    wdg::DBGrid* lines = screenOf(*in)->DBGrid2();
+    lines->setCurrentIndex(lines->model()->index(0, 0));
+    test::ScreenPress::press(screenOf(*in), "acDeleteDetail");
+    pressConfirm(*in);
     EXPECT_EQ(noteLines(id), (QStringList{QStringLiteral("371=401 4.00"), QStringLiteral("4426=401 0.36")}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentValoare")).toInt(), 1);
 }
@@ -199,14 +208,13 @@ TEST_P(DocumentLifeTest, ARecipeKindPostsTheValuesItsBaseWritesAndUnconfirmingTa
 TEST_P(DocumentLifeTest, APostingThatFindsNothingToPostFailsTheConfirmation)
 {
     // Every line's value is zero: the template gives no note line.
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 2, 0, QStringLiteral("L1"), QDate(2027, 1, 1));
-    Answer ok(MessageButton::Ok);
-    try {
-        confirm(*in);
-        ADD_FAILURE() << "the confirmation passed";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nimic de contat"))) << e.what();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 2, 0, QStringLiteral("L1"), QDate(2027, 1, 1));
+    {
+        test::Said said(MessageButton::Ok);
+        pressConfirm(*in);
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QStringLiteral("nimic de contat"))) << said.text();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IsConfirmat = 1")).toInt(), 0);
     EXPECT_EQ(notes(), 0);

@@ -3,18 +3,42 @@
 // products, and helpers that make, fill, save and reopen documents the way
 // the document forms do.
 
+#include <QAction>
+#include <QDate>
+#include <QHash>
 #include <memory>
+#include <vector>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/BODocIn.h"
 #include "framework/documents/BODocOut.h"
 #include "framework/documents/FrameworkDocumentsClasses.h"
+#include "framework/documents/forms/DocumentFormsClasses.h"
+#include "framework/documents/forms/FDoc.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 namespace pv::test {
+
+// The screens' "press" (ScreenTest::press) for fixtures that open a screen
+// without the main window.
+struct ScreenPress : ScreenTest {
+    using ScreenTest::press;
+};
+
+// The test reception's object: a kind that may be unconfirmed, as the
+// kinds whose screens offer "Deconfirmare" are.
+class TFBODocTestIn : public TFBODocIn {
+    Q_OBJECT
+public:
+    using TFBODocIn::TFBODocIn;
+    void Unconfirm() override { UnconfirmDocument(); }
+};
 
 class DocumentsDbTest : public ProgramDbTest {
 protected:
@@ -24,8 +48,17 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         RegisterFrameworkDocumentsClasses();
+        RegisterDocumentFormsClasses();
         RescanResources();
-        RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestRetur"),
+        // The test reception's and consumption's screens
+        // (TestIntrareForm.xml, TestConsumForm.xml), opened by a command of
+        // their own rights key at the level a test asks for.
+        RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
+        RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
+        registerScreenRights();
+        RegisterClass<TFBODocTestIn>();
+        RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestIn"));
+        RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestRetur"),
                                                     QStringLiteral("TFBODocTestAnulare")});
         RegisterKinds(QStringLiteral("TFBODocOut"),
                       {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz"),
@@ -38,6 +71,146 @@ protected:
                                    "(12, 'Consultanta', 1, 1, 1, 100, 'S12')"));
         con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (10, 1, 1), (11, 1, 1), (12, 1, 1)"));
         con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume) values (5, 'Furnizor SRL')"));
+    }
+
+    void TearDown() override
+    {
+        // The screens (and their documents) go with their commands, before
+        // the program's connection.
+        m_screens.clear();
+        m_screenCommands.clear();
+        UnregisterDictionaryService(this);
+        ProgramDbTest::TearDown();
+    }
+
+    // The test screens' rights (and the settings as stored) stand for the
+    // program's dictionary; again after a test starts a dictionary of its
+    // own.
+    void registerScreenRights()
+    {
+        DictionaryService dictionary;
+        dictionary.getUserActionRight = [this](int tag) { return tag == ScreenTag || tag == UnconfirmTag ? m_screenRight : -1; };
+        dictionary.headOfficeSetting = [] { return 1; };
+        dictionary.userId = [] { return 1; };
+        dictionary.getInitDef = [this](const QString& name, const QString& def) {
+            const QVariant v = programConnection().scalar(QStringLiteral("select Valoare from _Initializari where Nume = :N"),
+                                                          db::params({{QStringLiteral("N"), name}}));
+            return v.isNull() ? def : v.toString();
+        };
+        RegisterDictionaryService(this, dictionary);
+    }
+
+    // The rights key of the test reception's command.
+    static constexpr int ScreenTag = 990101;
+    // The rights key of its "Deconfirmare".
+    static constexpr int UnconfirmTag = 990102;
+
+    // The test screen of the kind `screen` opened by its command by a user
+    // of the rights level, the lists it picks from opened as a kind opens
+    // them: the screen (its document living as long as the test).
+    TFFDoc* openTestScreen(const QString& screen, int rightsLevel = 2)
+    {
+        m_screenRight = rightsLevel;
+        auto command = std::make_unique<QAction>();
+        command->setProperty("Tag", ScreenTag);
+        auto* f = qobject_cast<TFFDoc*>(CreateByClassName(screen, command.get(), QStringLiteral("no screen")));
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return nullptr;
+        m_screenCommands.push_back(std::move(command));
+        f->show();
+        auto* bo = qobject_cast<TFBODoc*>(f->BO);
+        EXPECT_NE(bo, nullptr);
+        if (!bo)
+            return nullptr;
+        for (const char* list : {"qTestPartener", "qTestProdus", "qTestValuta", "qTestGestiune"})
+            if (auto* d = bo->Component<ds::DataSet>(QString::fromLatin1(list)))
+                d->open();
+        m_screens.insert(bo, f);
+        return f;
+    }
+
+    // A test screen opened, "Adauga" pressed, the date picked and the
+    // partner "Furnizor SRL" picked in its box: the new document's object.
+    template <class T>
+    T* typeNewDocument(const QString& screen, const char* partnerBox, int rightsLevel)
+    {
+        TFFDoc* f = openTestScreen(screen, rightsLevel);
+        if (!f)
+            return nullptr;
+        ScreenPress::press(f, "acNewMaster");
+        EXPECT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
+        EXPECT_TRUE(test::Pick(f, partnerBox, QStringLiteral("Furnizor SRL")));
+        return qobject_cast<T*>(f->BO);
+    }
+    // On the test reception's screen.
+    TFBODocIn* typeNewReception(int rightsLevel = 2)
+    {
+        return typeNewDocument<TFBODocIn>(QStringLiteral("TFFDocTestIntrare"), "lcbFurnizor", rightsLevel);
+    }
+    // On the test consumption note's screen.
+    TFBODocOut* typeNewConsumption()
+    {
+        return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestConsum"), "lcbPartener", 2);
+    }
+
+    // The screen of a document typed on it.
+    TFFDocIn* screenOf(const TFBODoc& bo) const
+    {
+        auto* f = qobject_cast<TFFDocIn*>(m_screens.value(&bo));
+        EXPECT_NE(f, nullptr) << "the document was not typed on a screen";
+        return f;
+    }
+
+    // A line typed on the screen: "Adauga" on the lines, the product picked,
+    // quantity, price, discounted price, batch and best-before date typed.
+    void typeLine(TFBODocIn& bo, const QString& product, double quantity, double price, const QString& lot,
+                  const QDate& bbd)
+    {
+        TFFDocIn* f = screenOf(bo);
+        ASSERT_NE(f, nullptr);
+        if (!f->InDetailView)
+            f->GoToDetail();
+        ScreenPress::press(f, "acAddDetail");
+        wdg::DBGrid* grid = f->DBGrid2();
+        const int row = grid->currentIndex().row();
+        ASSERT_TRUE(test::PickInCell(grid, row, "Produs", product));
+        ASSERT_TRUE(test::TypeInCell(grid, row, "CantDoc", QString::number(quantity, 'g', 12)));
+        ASSERT_TRUE(test::TypeInCell(grid, row, "PretDoc", QString::number(price, 'g', 12)));
+        ASSERT_TRUE(test::TypeInCell(grid, row, "PretCuDisc", QString::number(price, 'g', 12)));
+        if (!lot.isNull())
+            ASSERT_TRUE(test::TypeInCell(grid, row, "Lot", lot));
+        if (bbd.isValid())
+            ASSERT_TRUE(test::TypeInCell(grid, row, "BBD", bbd.toString(QStringLiteral("dd.MM.yyyy"))));
+        grid->commitEditor();
+    }
+
+    // Text typed over a head box of the document's screen.
+    bool typeHead(TFBODoc& bo, const char* box, const QString& text)
+    {
+        TFFDocIn* f = screenOf(bo);
+        auto* line = f ? f->findChild<QLineEdit*>(QString::fromLatin1(box)) : nullptr;
+        EXPECT_TRUE(line && !line->isReadOnly()) << box << " takes no typing";
+        return line && !line->isReadOnly() && test::Type(f, box, text);
+    }
+
+    // "Confirmat" ticked on the screen and "Salveaza" pressed.
+    void pressConfirm(TFBODoc& bo)
+    {
+        TFFDocIn* f = screenOf(bo);
+        ASSERT_NE(f, nullptr);
+        f->DBGrid2()->commitEditor();
+        ASSERT_TRUE(test::Click(f, "chkConfirmat"));
+        ScreenPress::press(f, "acSalveaza");
+    }
+
+    // "Salveaza" pressed on the document's screen.
+    void pressSave(TFBODoc& bo)
+    {
+        TFFDocIn* f = screenOf(bo);
+        ASSERT_NE(f, nullptr);
+        f->DBGrid2()->commitEditor();
+        ScreenPress::press(f, "acSalveaza");
     }
 
     // Answers every question with `answer` for the scope.
@@ -108,6 +281,24 @@ protected:
         confirm(*in);
     }
 
+    // A product's name, as the screen's product list shows it.
+    QString productName(int product)
+    {
+        return programConnection().scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(product)).toString();
+    }
+
+    // Puts stock in through a reception typed and confirmed on the test
+    // reception's screen (at 2.50 a unit).
+    void receiveOnScreen(const QList<std::tuple<int, double, QString, QDate>>& lines)
+    {
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        for (const auto& [product, quantity, lot, bbd] : lines)
+            typeLine(*in, productName(product), quantity, 2.5, lot, bbd);
+        pressConfirm(*in);
+        ASSERT_EQ(in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1) << "the reception was not confirmed";
+    }
+
     // Positions the picker's stock list on a product's batch and adds it.
     static void addFromStock(TFBODocOut& bo, int product, const QString& lot, double quantity)
     {
@@ -119,6 +310,10 @@ protected:
     }
 
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
+
+    std::vector<std::unique_ptr<QAction>> m_screenCommands;
+    QHash<const TFBODoc*, TFFDoc*> m_screens;
+    int m_screenRight = 2;
     // A numeric column's value (numbers come back as the fixed-point money
     // type or as plain numbers, by engine).
     static double num(const QVariant& v)

@@ -14,6 +14,8 @@
 #include "framework/documents/BODocServ.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "tests/framework/documents/DocumentTestKinds.h"
+#include "framework/documents/forms/FAttributeDocumentView.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 
@@ -54,10 +56,11 @@ TEST(DocumentSplit, AnAmountSplitsIntoCentsTheLastTakingTheRest)
 
 TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
     // Unconfirmed: saved without batch or date, no number, no posting.
-    addInLine(*in, 10, 3, 2, QString(), QDate());
-    in->Save();
+    typeLine(*in, QStringLiteral("Lapte"), 3, 2, QString(), QDate());
+    pressSave(*in);
     const QString key = QStringLiteral(" where IdDocument = ") + QString::number(in->CurrentIdDocument());
     EXPECT_TRUE(scalar(QStringLiteral("select Numar from _Document") + key).isNull());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare") + key), 0);
@@ -68,16 +71,16 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select ValDocument from _Document") + key), 6);
 
     // Confirming needs the batch and the date of every line.
-    in->Master()->edit();
-    in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    in->Master()->post();
-    EXPECT_THROW(in->Save(), EQivException);
+    {
+        test::Said said;
+        pressConfirm(*in);
+        EXPECT_FALSE(said.lines.isEmpty()) << "confirmed without batch and date";
+    }
     EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document") + key), 0);
-    in->Detail()->edit();
-    in->Detail()->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral("L1"));
-    in->Detail()->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(QDate(2026, 9, 1), QTime(0, 0)));
-    in->Detail()->post();
-    in->Save();
+    wdg::DBGrid* lines = screenOf(*in)->DBGrid2();
+    ASSERT_TRUE(test::TypeInCell(lines, 0, "Lot", QStringLiteral("L1")));
+    ASSERT_TRUE(test::TypeInCell(lines, 0, "BBD", QStringLiteral("01.09.2026")));
+    pressSave(*in);
     EXPECT_TRUE(in->Posted);
     const QString number = scalar(QStringLiteral("select Numar from _Document") + key).toString();
     EXPECT_FALSE(number.isEmpty());
@@ -87,15 +90,17 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
     // The shelf step queued the reception sheet for printing.
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CererePrintare") + key), 1);
 
-    // Unconfirmed and confirmed again: the same number, the counter not
-    // moved on.
+    // Unconfirmed ("Deconfirmare") and confirmed again: the same number,
+    // the counter not moved on.
     Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(in->UnconfirmDocument());
-    confirm(*in);
+    test::ScreenPress::press(screenOf(*in), "acDeconfirmare");
+    ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document") + key), 0);
+    pressConfirm(*in);
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document") + key).toString(), number);
-    auto next = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*next, 11, 1, 1, QStringLiteral("L2"), QDate(2026, 9, 1));
-    confirm(*next);
+    TFBODocIn* next = typeNewReception();
+    ASSERT_NE(next, nullptr);
+    typeLine(*next, QStringLiteral("Paine"), 1, 1, QStringLiteral("L2"), QDate(2026, 9, 1));
+    pressConfirm(*next);
     EXPECT_EQ(next->Master()->fieldByName(QStringLiteral("Numar"))->asString(), QString::number(number.toInt() + 1));
 }
 
@@ -106,28 +111,25 @@ TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce
 // twice.
 TEST_P(DocumentsTest, AFailedConfirmationGivesItsNumberBack)
 {
-    auto setText = [](TFBODocIn& bo, const char* field, const QString& text) {
-        bo.Master()->edit();
-        bo.Master()->fieldByName(QLatin1String(field))->setAsString(text);
-        bo.Master()->post();
-    };
-    auto first = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*first, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*first);
+    TFBODocIn* first = typeNewReception();
+    ASSERT_NE(first, nullptr);
+    typeLine(*first, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*first);
     const int taken = first->Master()->fieldByName(QStringLiteral("Numar"))->asString().toInt();
     // An open reception of the same partner carries the supplier's number
     // the counter gives next.
-    auto typed = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    setText(*typed, "NumarDocument", QString::number(taken + 1));
-    typed->Save();
+    TFBODocIn* typed = typeNewReception();
+    ASSERT_NE(typed, nullptr);
+    ASSERT_TRUE(typeHead(*typed, "edNumarDocument", QString::number(taken + 1)));
+    pressSave(*typed);
 
-    auto failing = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*failing, 11, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    try {
-        confirm(*failing);
-        FAIL() << "a duplicate supplier number was confirmed";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a mai fost introdus"))) << e.what();
+    TFBODocIn* failing = typeNewReception();
+    ASSERT_NE(failing, nullptr);
+    typeLine(*failing, QStringLiteral("Paine"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    {
+        test::Said said;
+        pressConfirm(*failing);
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QStringLiteral("a mai fost introdus"))) << said.text();
     }
     EXPECT_TRUE(failing->Master()->fieldByName(QStringLiteral("Numar"))->isNull());
     EXPECT_TRUE(failing->Master()->fieldByName(QStringLiteral("NumarDocument"))->isNull());
@@ -135,12 +137,13 @@ TEST_P(DocumentsTest, AFailedConfirmationGivesItsNumberBack)
 
     // Another document confirmed meanwhile, then the failed one with the
     // supplier's number corrected: each its own number.
-    auto other = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    setText(*other, "NumarDocument", QStringLiteral("F-200"));
-    addInLine(*other, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*other);
-    setText(*failing, "NumarDocument", QStringLiteral("F-100"));
-    failing->Save();
+    TFBODocIn* other = typeNewReception();
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(typeHead(*other, "edNumarDocument", QStringLiteral("F-200")));
+    typeLine(*other, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*other);
+    ASSERT_TRUE(typeHead(*failing, "edNumarDocument", QStringLiteral("F-100")));
+    pressSave(*failing);
     const QString mine = failing->Master()->fieldByName(QStringLiteral("Numar"))->asString();
     const QString theirs = other->Master()->fieldByName(QStringLiteral("Numar"))->asString();
     EXPECT_NE(mine, theirs);
@@ -167,18 +170,18 @@ TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        typeLine(*in, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
         if (c.saved) {
-            in->Save();
+            pressSave(*in);
+            // Confirmed or cancelled underneath, then read again.
             programConnection().execute(QStringLiteral("update _Document set IsConfirmat = %1, IsAnulat = %2")
                                             .arg(c.confirmed)
                                             .arg(c.cancelled));
             in->OpenDocument(1, in->CurrentIdDocument());
-        } else {
-            in->Master()->edit();
-            in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(c.confirmed);
-            in->Master()->post();
+        } else if (c.confirmed) {
+            ASSERT_TRUE(test::Click(screenOf(*in), "chkConfirmat"));
         }
         EXPECT_EQ(in->CanInsertDetail(), c.changes);
         EXPECT_EQ(in->CanModifyDetail(), c.changes);
@@ -190,17 +193,15 @@ TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
 
 TEST_P(DocumentsTest, AConfirmedDocumentWithoutLinesIsRefusedAnUnconfirmedOneSaves)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Save();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    pressSave(*in);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 1);
-    in->Master()->edit();
-    in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    in->Master()->post();
-    try {
-        in->Save();
-        ADD_FAILURE() << "confirmed a document without lines";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Nu aveti nici un element in document!"));
+    {
+        test::Said said;
+        pressConfirm(*in);
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu aveti nici un element in document!")})
+            << "confirmed a document without lines";
     }
     EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document")), 0);
 }
@@ -233,9 +234,10 @@ TEST_P(DocumentsTest, OnlyTheRightsLevelTwoConfirms)
 
 TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOutLoud)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 2, 5, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 2, 5, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*in);
     const int id = in->CurrentIdDocument();
 
     // Opened again (at a level that could not confirm): a document action
@@ -268,8 +270,9 @@ TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOut
 
 TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Save();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    pressSave(*in);
     const int id = in->CurrentIdDocument();
     auto reader = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
     reader->OpenDocument(1, id);
@@ -304,8 +307,9 @@ TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
 
 TEST_P(DocumentsTest, TheLockGoesWithANewHeadAndWithTheObject)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Save();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    pressSave(*in);
     const int id = in->CurrentIdDocument();
     const QString held = QStringLiteral("select count(*) from _DocumentLock where IdDocument = ") + QString::number(id);
     in->LockDocument();
@@ -335,33 +339,36 @@ TEST_P(DocumentsTest, ADuplicatePartnerNumberStopsTheWholeSave)
         {"same number, other year", "F-100", 2025, false},
         {"other number", "F-101", 2026, false},
     };
-    auto first = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    first->Master()->edit();
-    first->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("F-100"));
-    first->Master()->post();
-    first->Save();
+    TFBODocIn* first = typeNewReception();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(typeHead(*first, "edNumarDocument", QStringLiteral("F-100")));
+    pressSave(*first);
     // Saving the same document again is no duplicate of itself.
-    first->Master()->edit();
-    first->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("x"));
-    first->Master()->post();
-    EXPECT_NO_THROW(first->Save());
+    ASSERT_TRUE(typeHead(*first, "edComentariu", QStringLiteral("x")));
+    {
+        test::Said said;
+        pressSave(*first);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select Comentariu from _Document")).toString(), QStringLiteral("x"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = count(QStringLiteral("select count(*) from _Document"));
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-        in->Master()->edit();
-        in->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QString::fromLatin1(c.number));
-        in->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(c.year, 4, 1), QTime(0, 0)));
-        in->Master()->post();
-        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        ASSERT_TRUE(typeHead(*in, "edNumarDocument", QString::fromLatin1(c.number)));
+        ASSERT_TRUE(test::PickDate(screenOf(*in), "edDataDocument", QDate(c.year, 4, 1)));
+        typeLine(*in, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
         if (c.refused) {
-            EXPECT_THROW(in->Save(), std::exception);
+            test::Said said;
+            pressSave(*in);
+            EXPECT_FALSE(said.lines.isEmpty()) << "a duplicate partner number was saved";
             EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), before);
             EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument where IdDocument = ") +
                             QString::number(in->CurrentIdDocument())),
                       0);
         } else {
-            in->Save();
+            pressSave(*in);
             EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), before + 1);
         }
     }
@@ -369,7 +376,7 @@ TEST_P(DocumentsTest, ADuplicatePartnerNumberStopsTheWholeSave)
 
 TEST_P(DocumentsTest, TheKindsOfAFamilyDifferByTheirTable)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     struct Case {
         const char* kind;
         int idTipTran;
@@ -416,8 +423,9 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-        addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
         // Rows come only through the base's own routines.
         EXPECT_THROW(in->DetailXCentruCost()->append(), EAbort);
         for (double v : c.values) {
@@ -461,8 +469,9 @@ TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
 {
     programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
                                                "Ordine) values (1, 'Departament', 1, 1, 1)"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00, allocated 5.00 only
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00, allocated 5.00 only
     {
         documents::GuardScope guard(in->CostCentreEditGuard);
         in->DetailXCentruCost()->append();
@@ -472,7 +481,7 @@ TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
     }
     // The current line has no cost-centre rows; the first line's rows are
     // still judged.
-    addInLine(*in, 11, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    typeLine(*in, QStringLiteral("Paine"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
     try {
         in->Save();
         ADD_FAILURE() << "saved with a line allocated 5.00 of 12.00";
@@ -485,10 +494,11 @@ TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
 
 TEST_P(DocumentsTest, CopyingCostCentresFillsOnlyTheOtherLinesWithoutRows)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 1, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // has its own row
-    addInLine(*in, 11, 2, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // none: gets one
-    addInLine(*in, 10, 3, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // the current line
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 1, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // has its own row
+    typeLine(*in, QStringLiteral("Paine"), 2, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // none: gets one
+    typeLine(*in, QStringLiteral("Lapte"), 3, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // the current line
     auto addRow = [&](double value, int centre1, QVariant centre2) {
         documents::GuardScope guard(in->CostCentreEditGuard);
         in->DetailXCentruCost()->append();
@@ -521,34 +531,54 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
                                                "(2, 'Comanda', 'O')"));
     programConnection().execute(QStringLiteral("insert into _AttributeXTipDocument (IdAttribute, IdElemDic) values (1, 9001), "
                                                "(2, 9001)"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 1, 10, QStringLiteral("L"), QDate(2026, 9, 1));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 1, 10, QStringLiteral("L"), QDate(2026, 9, 1));
     // The partner stays once the document has lines.
-    in->Master()->edit();
-    EXPECT_THROW(in->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(6), EQivException);
+    {
+        test::Said said;
+        EXPECT_TRUE(test::Pick(screenOf(*in), "lcbFurnizor", QStringLiteral("Alt furnizor")));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti modifica partenerul daca aveti inregistrari in detaliu!")});
+    }
     EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), 5);
-    in->Master()->cancel();
-    in->Save();
+    pressSave(*in);
+    EXPECT_EQ(count(QStringLiteral("select IdPartener from _Document")), 5);
 
-    // A print request is made once; the second is refused with its message.
-    Answer ok(MessageButton::Ok);
-    EXPECT_TRUE(in->CanRequestReceiptPrint());
-    EXPECT_FALSE(in->CanPrintNIR());
-    in->RequestReceiptPrint();
-    EXPECT_THROW(in->RequestReceiptPrint(), EAbort);
-    EXPECT_EQ(ok.shown, (QStringList{QStringLiteral("S-a trimis spre tiparire foaia de receptie!"),
-                                     QStringLiteral("Exista deja aceasta cerere la tiparire!")}));
+    // A print request ("Receptie") is made once; the second is refused
+    // with its message. The reception report is not offered before the
+    // document is confirmed.
+    {
+        TFFDocIn* f = screenOf(*in);
+        f->ActionList1Update();
+        EXPECT_TRUE(f->acTiparireReceptie()->isEnabled());
+        EXPECT_FALSE(f->acTiparireNIR()->isVisible());
+        test::Said ok(MessageButton::Ok);
+        test::ScreenPress::press(f, "acTiparireReceptie");
+        test::ScreenPress::press(f, "acTiparireReceptie");
+        EXPECT_EQ(ok.lines, (QStringList{QStringLiteral("S-a trimis spre tiparire foaia de receptie!"),
+                                         QStringLiteral("Exista deja aceasta cerere la tiparire!")}));
+    }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CererePrintare")), 1);
 
     // Every attribute of the type is listed; a value is stored, and deleting
     // the row clears it (the row stays).
+    // The value is typed in the attribute window ("Atribute document").
     ds::DataSet* attributes = in->AtributeDocument();
-    ASSERT_EQ(attributes->recordCount(), 2);
-    ASSERT_TRUE(attributes->locate(QStringLiteral("IdAttribute"), 1));
-    attributes->edit();
-    attributes->fieldByName(QStringLiteral("Valoare"))->setAsString(QStringLiteral("C-12"));
-    attributes->post();
-    in->Save();
+    int listed = 0;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* view = qobject_cast<TFFAttributeDocumentView*>(&d)) {
+                listed = attributes->recordCount();
+                if (attributes->locate(QStringLiteral("IdAttribute"), 1))
+                    EXPECT_TRUE(test::TypeInCell(view->DBGrid1(), attributes->currentRow(), "Valoare", QStringLiteral("C-12")));
+                view->close();
+            }
+            return int(QDialog::Rejected);
+        });
+        test::ScreenPress::press(screenOf(*in), "acAtributeDocument");
+    }
+    ASSERT_EQ(listed, 2);
+    pressSave(*in);
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _DocumentXAttribute where IdAttribute = 1")).toString(),
               QStringLiteral("C-12"));
     EXPECT_THROW(attributes->append(), EAbort);
@@ -569,7 +599,8 @@ TEST_P(DocumentsTest, AProductNeedsACategoryInTheSaleHierarchy)
                                "values (13, 'Unt', 1, 1, 0, 9, 'U13')"));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (13, 2, 7)"));
     con.execute(QStringLiteral("delete from _Initializari where Nume = 'IerarhieVanzare'"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
     EXPECT_NO_THROW(in->CheckProductCategory(10));
     try {
         in->CheckProductCategory(13);
@@ -584,8 +615,9 @@ TEST_P(DocumentsTest, AProductNeedsACategoryInTheSaleHierarchy)
 
 TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRowsWithoutLines)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
     {
         documents::GuardScope guard(in->CostCentreEditGuard);
         in->DetailXCentruCost()->append();
@@ -604,19 +636,22 @@ TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRow
 
 TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothing)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressConfirm(*in);
     ASSERT_DOUBLE_EQ(onHand(), 3);
+    // "Stergere", answered "No", then "Yes".
     {
-        Answer no(MessageButton::No);
-        EXPECT_THROW(in->DeleteDocument(), EAbort);
-        EXPECT_EQ(no.shown, QStringList{QStringLiteral("Doriti stergerea definitiva a documentului?")});
+        test::Said no(MessageButton::No);
+        test::ScreenPress::press(screenOf(*in), "acStergere");
+        EXPECT_EQ(no.lines, QStringList{QStringLiteral("Doriti stergerea definitiva a documentului?")});
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 1);
-    Answer yes(MessageButton::Yes);
-    in->DeleteDocument();
-    EXPECT_EQ(yes.shown.last(), QStringLiteral("Documentul s-a sters cu succes!"));
+    test::Said yes(MessageButton::Yes);
+    test::ScreenPress::press(screenOf(*in), "acStergere");
+    ASSERT_FALSE(yes.lines.isEmpty());
+    EXPECT_EQ(yes.lines.last(), QStringLiteral("Documentul s-a sters cu succes!"));
     for (const char* table : {"_Document", "_ElemDocument", "_ElemTranzactie", "_ElemStoc", "_Tranzactie", "_C_DocXDocument",
                               "_C_ContareInAsteptare"})
         EXPECT_EQ(count(QStringLiteral("select count(*) from ") + QString::fromLatin1(table)), 0) << table;
@@ -628,6 +663,8 @@ TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothin
 // deleted fails instead of reporting success.
 TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
 {
+    // This user's session is the document's object (a screen would hold the
+    // document's lock while it shows it).
     auto mine = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
     addInLine(*mine, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
     mine->Save();
@@ -693,10 +730,11 @@ TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
 TEST_P(DocumentsTest, ThePeriodFillSplitsEligibleLinesOverMonths)
 {
     programConnection().execute(QStringLiteral("update _Produs set IsNecorporala = 1 where IdProdus = 11"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // the line with periods
-    addInLine(*in, 11, 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // eligible
-    addInLine(*in, 10, 2, 50, QStringLiteral("L"), QDate(2026, 9, 1));  // a product not eligible
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // the line with periods
+    typeLine(*in, QStringLiteral("Paine"), 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // eligible
+    typeLine(*in, QStringLiteral("Lapte"), 2, 50, QStringLiteral("L"), QDate(2026, 9, 1));  // a product not eligible
     in->Save();
     in->Detail()->first();
     const int first = in->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
@@ -824,8 +862,9 @@ TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
     db::Params p;
     p.set(QStringLiteral("f"), folder.path());
     programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('ExportExtern_Folder', :f)"), p);
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
     in->Save();
     // Unconfirmed: refused, and the user reads why.
     try {
@@ -836,7 +875,7 @@ TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
         EXPECT_TRUE(text.startsWith(QStringLiteral("Exportul a esuat!"))) << e.what();
         EXPECT_TRUE(text.contains(QStringLiteral("confirmate"))) << e.what();
     }
-    confirm(*in);
+    pressConfirm(*in);
     in->ExportExternal(7, QStringLiteral("FI/../x"));
     // The kind's text cannot lead the file out of the folder.
     const QStringList files = QDir(folder.path()).entryList(QDir::Files);

@@ -194,10 +194,11 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
     const Money two = Money::fromInt(2), threeFifty = Money::fromDouble(3.5);
 
     // Received: batch A 10 at 2.00, batch B 5 at 3.50.
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
-    addInLine(*in, 10, 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    typeLine(*in, productName(10), 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    pressConfirm(*in);
     book.entries = {{1, 0, QStringLiteral("A"), Money::fromInt(10), two}, {1, 0, QStringLiteral("B"), Money::fromInt(5), threeFifty}};
     check("received");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdElemTranOrig = IdElemTran "
@@ -312,10 +313,11 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
 // and no more than that goes.
 TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
-    addInLine(*in, 10, 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
-    confirm(*in);
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    typeLine(*in, productName(10), 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    pressConfirm(*in);
     auto returnable = [&] {
         db::Params key;
         key.set(QStringLiteral("@IdSpatiu"), 1);
@@ -352,7 +354,7 @@ TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
 
 TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrReleased)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     int orderLine = 0, order = 0;
     {
         auto o = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
@@ -367,7 +369,8 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
     }
     restartProgram();
 
-    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* probe = typeNewConsumption();
+    ASSERT_NE(probe, nullptr);
     // The draft's unit comes free once its session is gone (PostgreSQL
     // sees a backend gone only once it has ended); the order's 6 stay held.
     double free = 0;
@@ -426,7 +429,7 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
 // the next invoice takes from it again.
 TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
     auto [order, lineA, lineB] = orderOfTwoLines(4, 3);
     const auto holds = [&] { return documentHolds(order->CurrentIdDocument()); };
     const QStringList held{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|3").arg(lineB)};
@@ -444,7 +447,8 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
                            .arg(first->CurrentIdDocument())),
               0)
         << "the invoice's lines held nothing of their own";
-    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* probe = typeNewConsumption();
+    ASSERT_NE(probe, nullptr);
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 1);
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
 
@@ -475,10 +479,11 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 // gets its hold back as usual.
 TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
     auto [order, lineA, lineB] = orderOfTwoLines(10, 3);
     const int id = order->CurrentIdDocument();
-    auto probe = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* probe = typeNewConsumption();
+    ASSERT_NE(probe, nullptr);
     Answer yes(MessageButton::Yes);
 
     auto first = invoiceFrom({{lineA, 6}, {lineB, 2}});
@@ -619,9 +624,9 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
         documents::stock::registerStockOut(QStringLiteral("_StocOutTestExpirare"), rules);
         documents::stock::registerStockTranOut(QStringLiteral("_DoStocTranOutTestExpirare"), rules);
         // Received in this order: Z of August, X of June, Y of May.
-        receive({{product, 5, QStringLiteral("Z"), QDate(2026, 8, 31)},
-                 {product, 5, QStringLiteral("X"), QDate(2026, 6, 30)},
-                 {product, 5, QStringLiteral("Y"), QDate(2026, 5, 31)}});
+        receiveOnScreen({{product, 5, QStringLiteral("Z"), QDate(2026, 8, 31)},
+                         {product, 5, QStringLiteral("X"), QDate(2026, 6, 30)},
+                         {product, 5, QStringLiteral("Y"), QDate(2026, 5, 31)}});
 
         auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
         out->FilterStock(QStringLiteral("Ordine %1").arg(product));
@@ -662,11 +667,13 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
 // new pick may take it before the save drops the old hold.
 TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto other = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    TFBODocOut* other = typeNewConsumption();
+    ASSERT_NE(other, nullptr);
     addFromStock(*other, 10, QStringLiteral("A"), 2);
     other->Save();
-    auto doc = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* doc = typeNewConsumption();
+    ASSERT_NE(doc, nullptr);
     addFromStock(*doc, 10, QStringLiteral("A"), 3);
     const int first = doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     addFromStock(*doc, 10, QStringLiteral("A"), 4);
@@ -704,11 +711,13 @@ TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold
 // take on its own after them.
 TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
-    addInLine(*in, 10, 10, 4.0, QStringLiteral("B"), QDate(2026, 6, 30));
-    confirm(*in);
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    typeLine(*in, productName(10), 10, 4.0, QStringLiteral("B"), QDate(2026, 6, 30));
+    pressConfirm(*in);
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 3);
     addPlainLine(*out, 10, 9);
     addFromStock(*out, 10, QStringLiteral("B"), 2);
@@ -750,13 +759,15 @@ TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
 // more decimals than that (half a unit at 0.0001 is worth 0.0001).
 TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
     for (const char* lot : {"A", "B", "C"})
-        addInLine(*in, 10, 0.5, 0.0001, QLatin1String(lot), QDate(2026, 5, 31));
-    confirm(*in);
+        typeLine(*in, productName(10), 0.5, 0.0001, QLatin1String(lot), QDate(2026, 5, 31));
+    pressConfirm(*in);
     const Money before = pmpOf(1);
     EXPECT_EQ(before, Money::parse(QStringLiteral("0.0003")).value() / Money::parse(QStringLiteral("1.5")).value());
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addPlainLine(*out, 10, 0.5);
     out->Save();
     confirm(*out);
@@ -766,7 +777,7 @@ TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
 
 TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     // Another user holds 5.
     auto other = database().connect();
     db::Params p;
@@ -814,9 +825,9 @@ TEST_P(StockModelTest, AKindsOwnStockListAndStockOutKeepBatchesCloseToExpiryOut)
     documents::stock::registerStockOut(QStringLiteral("_StocOutTestExpirare"), rules);
     documents::stock::registerStockTranOut(QStringLiteral("_DoStocTranOutTestExpirare"), rules);
     // The document is of 10/03/2026: S expires in 10 days, M in 51, L in 112.
-    receive({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
-             {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
-             {11, 5, QStringLiteral("M"), QDate(2026, 4, 30)}});
+    receiveOnScreen({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
+                     {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
+                     {11, 5, QStringLiteral("M"), QDate(2026, 4, 30)}});
     auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
     out->spStock()->paramByName(QStringLiteral("Date")).value = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
     out->FilterStock(QStringLiteral("%"));
@@ -897,17 +908,20 @@ TEST_P(StockModelTest, TheExchangeRateOfTheHeadFollowsCurrencyAndDateAndIsSaved)
     con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (902, 'EUR')"));
     con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) values (902, '2026-03-09', 4.9731), "
                                "(902, '2026-03-12', 4.9800)"));
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    in->Master()->edit();
-    in->Master()->fieldByName(QStringLiteral("IdValuta"))->setAsInteger(902);
+    // The currency picked on the screen, then the date: the rate shown
+    // follows both.
+    registerScreenRights();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    TFFDocIn* f = screenOf(*in);
+    ASSERT_TRUE(test::Pick(f, "lcbValuta", QStringLiteral("EUR")));
     EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.9731));
-    in->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 13), QTime(0, 0)));
+    ASSERT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 13)));
     EXPECT_EQ(in->Master()->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.98));
-    in->Master()->fieldByName(QStringLiteral("IdGestiune"))->setAsInteger(2);
-    in->Master()->post();
+    ASSERT_TRUE(test::Pick(f, "lcbGestiune", QStringLiteral("Magazin")));
     // A line priced in euro is an entry costed in lei at the head's rate.
-    addInLine(*in, 10, 2, 10, QStringLiteral("E"), QDate(2026, 9, 1));
-    confirm(*in);
+    typeLine(*in, productName(10), 2, 10, QStringLiteral("E"), QDate(2026, 9, 1));
+    pressConfirm(*in);
     EXPECT_EQ(rows(QStringLiteral("select Curs, IdGestiune from _Document where IdDocument = ") +
                    QString::number(in->CurrentIdDocument()))
                   .first()

@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include "tests/framework/documents/DocumentTestKinds.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 
@@ -36,7 +37,7 @@ TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
     const QDate may(2026, 5, 31), june(2026, 6, 30);
     // Stock already there before each case: batches A (May) and B (June) of
     // milk, C of bread.
-    receive({{10, 10, QStringLiteral("A"), may}, {10, 4, QStringLiteral("B"), june}, {11, 7, QStringLiteral("C"), may}});
+    receiveOnScreen({{10, 10, QStringLiteral("A"), may}, {10, 4, QStringLiteral("B"), june}, {11, 7, QStringLiteral("C"), may}});
 
     struct InLine {
         int product;
@@ -65,43 +66,62 @@ TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Answer yes(MessageButton::Yes);
-        std::unique_ptr<TFBODoc> doc;
+        // A reception is typed, confirmed and unconfirmed on its screen; an
+        // outgoing document through its object.
+        std::unique_ptr<TFBODoc> outDoc;
+        TFBODoc* doc = nullptr;
         if (!c.in.isEmpty()) {
-            auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
+            TFBODocIn* in = typeNewReception();
+            ASSERT_NE(in, nullptr);
             for (const InLine& l : c.in)
-                addInLine(*in, l.product, l.quantity, 1, QString::fromLatin1(l.lot), l.bbd);
-            in->Save();
-            doc = std::move(in);
+                typeLine(*in, productName(l.product), l.quantity, 1, QString::fromLatin1(l.lot), l.bbd);
+            pressSave(*in);
+            doc = in;
         } else {
             auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
             for (const OutLine& l : c.out)
                 addFromStock(*out, l.product, QString::fromLatin1(l.lot), l.quantity);
             out->Save();
-            doc = std::move(out);
+            outDoc = std::move(out);
+            doc = outDoc.get();
         }
+        const bool typed = !c.in.isEmpty();
+        auto confirmDoc = [&] {
+            if (typed)
+                pressConfirm(*doc);
+            else
+                confirm(*doc);
+        };
+        auto unconfirmDoc = [&] {
+            if (typed)
+                test::ScreenPress::press(screenOf(*doc), "acDeconfirmare");
+            else
+                ASSERT_TRUE(doc->UnconfirmDocument());
+        };
         const QStringList before = stockState();
-        confirm(*doc);
+        confirmDoc();
         const QStringList confirmed = stockState();
         EXPECT_NE(confirmed, before);
         if (!c.out.isEmpty())
             EXPECT_EQ(reservations(QStringLiteral("IdDocument = ") + QString::number(doc->CurrentIdDocument())), 0)
                 << "a confirmed outgoing document used up its reservations";
-        ASSERT_TRUE(doc->UnconfirmDocument());
+        unconfirmDoc();
         EXPECT_EQ(stockState(), before);
         EXPECT_EQ(doc->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
         // Confirming again takes exactly the same again.
-        confirm(*doc);
+        confirmDoc();
         EXPECT_EQ(stockState(), confirmed);
-        ASSERT_TRUE(doc->UnconfirmDocument());
+        unconfirmDoc();
         EXPECT_EQ(stockState(), before);
     }
 }
 
 TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
 {
-    receive({{10, 2, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 2, QStringLiteral("A"), QDate(2026, 5, 31)}});
     // A line beyond the stock is refused when it is added, and removed.
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     EXPECT_THROW(addFromStock(*out, 10, QStringLiteral("A"), 3), std::exception);
     EXPECT_EQ(out->Detail()->recordCount(), 0);
     EXPECT_EQ(reservations(), 0);
@@ -121,7 +141,7 @@ TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
 
 TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
     const int entry = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdProdus = 10")).toInt();
     auto reserve = [&](db::Connection& con, int line, double quantity) {
         db::Params p;
@@ -139,7 +159,8 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
     auto other = database().connect();
     reserve(*other, 901, 3);
     // This document wants 3 as well: told, and no line is left behind.
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     try {
         addFromStock(*out, 10, QStringLiteral("A"), 3);
         ADD_FAILURE() << "reserved units another session holds";
@@ -159,18 +180,21 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
 
 TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 5, QStringLiteral("C"), QDate(2026, 5, 31)}});
-    auto out = make<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
-    out->AddMaster();
-    // No date, no picker.
-    try {
-        out->AddDetail();
-        ADD_FAILURE() << "the picker opened without a document date";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti data documentului!"));
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 5, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    // The consumption note's screen, "Adauga".
+    TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestConsum"));
+    ASSERT_NE(f, nullptr);
+    auto* out = qobject_cast<TFBODocOut*>(f->BO);
+    ASSERT_NE(out, nullptr);
+    test::ScreenPress::press(f, "acNewMaster");
+    // No date, no picker ("Adauga" on the lines).
+    {
+        test::Said said;
+        test::ScreenPress::press(f, "acAddDetail");
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti data documentului!")})
+            << "the picker opened without a document date";
     }
-    out->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-    out->Master()->post();
+    ASSERT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 10)));
     QStringList captions;
     ScopedModalHook modal([&](QDialog& d) {
         captions << d.windowTitle();
@@ -184,7 +208,7 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
         picker->AddToDocument();
         return int(QDialog::Accepted);
     });
-    out->AddDetail();
+    test::ScreenPress::press(f, "acAddDetail");
     EXPECT_EQ(captions, QStringList{QStringLiteral("Stoc")});
     ASSERT_EQ(out->Detail()->recordCount(), 1);
     EXPECT_EQ(out->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), 11);
@@ -192,14 +216,15 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
     EXPECT_DOUBLE_EQ(available(*out, 11, QStringLiteral("C")), 3);
     // The picker is made once and kept.
     TFFStocOut* first = out->StockPicker();
-    out->AddDetail();
+    test::ScreenPress::press(f, "acAddDetail");
     EXPECT_EQ(out->StockPicker(), first);
 }
 
 TEST_P(StockTest, AKilledSessionsReservationsAreGone)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     {
         // Another user's document reserves 4 and the program dies.
         auto other = database().connect();
@@ -231,8 +256,9 @@ TEST_P(StockTest, AKilledSessionsReservationsAreGone)
 
 TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionHeld)
 {
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     auto other = database().connect();
     const QString otherSession = other->sessionId();
     auto reserve = [](db::Connection& con, int line, double quantity) {
@@ -262,8 +288,9 @@ TEST_P(StockTest, AReservationRightAfterAnotherSessionEndedTakesWhatThatSessionH
 
 TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     out->Save();
     addFromStock(*out, 11, QStringLiteral("C"), 3);
@@ -299,8 +326,9 @@ TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
 
 TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     addFromStock(*out, 10, QStringLiteral("A"), 1);
     ASSERT_EQ(reservations(), 2);
@@ -311,8 +339,9 @@ TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
 
 TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)
 {
-    receive({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     addFromStock(*out, 10, QStringLiteral("A"), 4);
     out->Save();
     ASSERT_EQ(reservations(), 1);
@@ -329,12 +358,14 @@ TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
 {
     // Two batches of one product, one of another; another document already
     // holds 1 of batch A.
-    receive({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)},
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)},
              {10, 3, QStringLiteral("B"), QDate(2026, 6, 30)},
              {11, 4, QStringLiteral("C"), QDate(2026, 5, 31)}});
-    auto first = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* first = typeNewConsumption();
+    ASSERT_NE(first, nullptr);
     addFromStock(*first, 10, QStringLiteral("A"), 1);
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
     auto rows = [](TFBODocOut& bo) {
         ds::DataSet* stock = bo.spStock();
         QStringList shown;
