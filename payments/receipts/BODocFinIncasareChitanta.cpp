@@ -114,7 +114,13 @@ void TFBODocFinIncasareChitanta::MasterIdPunctLucruChange(ds::Field*)
     ReopenAgents();
 }
 
-void TFBODocFinIncasareChitanta::MasterIdAgentChange(ds::Field*) { RefreshReceiptSeries(); }
+void TFBODocFinIncasareChitanta::MasterIdAgentChange(ds::Field*) { RefreshAgentNumbers(); }
+
+void TFBODocFinIncasareChitanta::MasterIdCentralizatorCasaChange(ds::Field*)
+{
+    FollowRegister();
+    RefreshReceiptSeries();
+}
 
 void TFBODocFinIncasareChitanta::ReopenAgents()
 {
@@ -127,7 +133,48 @@ void TFBODocFinIncasareChitanta::ReopenAgents()
         agents->open();
 }
 
+void TFBODocFinIncasareChitanta::FollowRegister()
+{
+    auto* registers = Component<TQivClientDataSet>(QStringLiteral("qCentralizatorCasa"));
+    const ds::DataSet* m = Master();
+    const bool any = m->isActive() && !m->isEmpty();
+    const QVariant own = any ? F(m, "IdCentralizatorCasa")->value() : QVariant();
+    registers->close();
+    registers->paramByName(QStringLiteral("IdSpatiu")).value = any ? F(m, "IdSpatiu")->value() : QVariant(0);
+    registers->paramByName(QStringLiteral("IdCentralizatorCasa")).value = own.isNull() ? QVariant(0) : own;
+    if (!ProgramConnection())
+        return;
+    registers->open();
+    if (!own.isNull())
+        registers->locate(QStringLiteral("IdCentralizatorCasa"), own);
+}
+
+void TFBODocFinIncasareChitanta::qCentralizatorCasaCalcFields(ds::DataSet* DataSet)
+{
+    const ds::Field* day = F(DataSet, "Data");
+    const ds::Field* total = F(DataSet, "ValoareTotala");
+    F(DataSet, "Doc")->setAsString(F(DataSet, "Numar")->asString() + QLatin1Char(' ')
+                                   + (day->isNull() ? QString() : day->asDateTime().date().toString(QStringLiteral("dd/MM/yyyy")))
+                                   + QLatin1Char(' ') + (total->isNull() ? QString() : QString::number(total->asFloat(), 'f', 2)));
+}
+
 void TFBODocFinIncasareChitanta::RefreshReceiptSeries()
+{
+    auto* numbers = Component<TQivClientDataSet>(QStringLiteral("qSerieChitanta"));
+    const ds::DataSet* registers = Component<ds::DataSet>(QStringLiteral("qCentralizatorCasa"));
+    const ds::DataSet* m = Master();
+    const bool any = m->isActive() && !m->isEmpty();
+    numbers->close();
+    numbers->paramByName(QStringLiteral("IdSpatiu")).value = any ? F(m, "IdSpatiu")->value() : QVariant(0);
+    numbers->paramByName(QStringLiteral("IdSerieChitanta")).value =
+        any && !F(m, "IdSerieChitanta")->isNull() ? F(m, "IdSerieChitanta")->value() : QVariant(0);
+    numbers->paramByName(QStringLiteral("IdAgent")).value =
+        registers->isActive() && !registers->isEmpty() ? F(registers, "IdAgent")->value() : QVariant();
+    if (ProgramConnection())
+        numbers->open();
+}
+
+void TFBODocFinIncasareChitanta::RefreshAgentNumbers()
 {
     auto* numbers = Component<TQivClientDataSet>(QStringLiteral("qSerieAgent"));
     const ds::DataSet* m = Master();
@@ -161,7 +208,7 @@ void TFBODocFinIncasareChitanta::ChooseAgent(const QString& Typed)
     F(m, "IdAgent")->setValue(F(agents, "IdPersoana")->value());
     F(m, "Agent")->setValue(F(agents, "Nume")->value());
     F(m, "IdSerieChitanta")->clear();
-    RefreshReceiptSeries();
+    RefreshAgentNumbers();
 }
 
 void TFBODocFinIncasareChitanta::SyncMasterDetail()
@@ -169,8 +216,10 @@ void TFBODocFinIncasareChitanta::SyncMasterDetail()
     TFBODocFinanciarAlocare::SyncMasterDetail();
     if (m_agentSeries) {
         ReopenAgents();
-        RefreshReceiptSeries();
+        RefreshAgentNumbers();
     }
+    FollowRegister();
+    RefreshReceiptSeries();
 }
 
 // ------------------------------------------------------------------ lines and checks

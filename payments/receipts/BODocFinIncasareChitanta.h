@@ -30,8 +30,11 @@ public:
     void SetAgentSeries(bool On) { m_agentSeries = On; }
     bool IsAgentSeries() const { return m_agentSeries; }
 
-    // The agent's next free receipt numbers read again for the receipt.
+    // The free receipt numbers of the agent of the receipt's register (the
+    // current row of the registers) read again, the receipt's own kept.
     void RefreshReceiptSeries();
+    // The agent's next free receipt number of each book read again.
+    void RefreshAgentNumbers();
     // The agent picker ("..." beside "Agent"); a typed character starts its
     // filter. Only while the document may be changed.
     void ChooseAgent(const QString& Typed = QString());
@@ -45,6 +48,8 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMasterChitanta();
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdAgentChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdCentralizatorCasaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void qCentralizatorCasaCalcFields(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterIdPunctLucruChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdSerieChitantaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdSerieDocumentChange(pv::ds::Field* Sender);
@@ -55,6 +60,8 @@ protected:
 
 private:
     void ReopenAgents();
+    // The open registers read again, on the receipt's own.
+    void FollowRegister();
     // "Introduceti casa!", then the series of the numbering mode.
     void CheckReceiptHead();
     // A confirmed receipt of a document series without a number takes the

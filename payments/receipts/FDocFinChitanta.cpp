@@ -40,6 +40,7 @@ void TFFDocFinChitanta::HeadBuilt()
     ShowBand("bndSerie", !bo->DocumentSeriesMode && !bo->IsAgentSeries());
     ShowBand("bndSerieDocument", bo->DocumentSeriesMode);
     ShowBand("bndSerieAgent", bo->IsAgentSeries());
+    ShowBand("bndRegistru", false);
     if (QWidget* agent = findChild<QWidget*>(QStringLiteral("edAgent")))
         agent->installEventFilter(this);
     // The agent's pre-printed number is the receipt's number: not typed

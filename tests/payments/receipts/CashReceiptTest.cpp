@@ -343,6 +343,58 @@ TEST_P(CashReceiptTest, AnAgentsReceiptTakesHisNextFreeNumber)
     EXPECT_EQ(free, QStringList{QStringLiteral("CT 14")});
 }
 
+// The receipt keeps, out of sight, the open cash registers (with the
+// receipt's own) and the free numbers of the agent of its register: neither
+// cancelled nor allocated, its own kept once it is allocated.
+TEST_P(CashReceiptTest, TheHiddenRegisterListsTheFreeNumbersOfItsAgent)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _CentralizatorCasa (IdSpatiu, IdCentralizatorCasa, IdAgent, Numar, Data, ValoareTotala, "
+                               "IsFinalizat) values (1, 9691, %1, 7, '2026-03-05', 120.5, 0), (1, 9692, %1, 8, '2026-03-06', 50, 1)")
+                    .arg(AgentOne));
+    con.execute(QStringLiteral("update _SerieChitanta set IsAlocata = 1 where IdSerieChitanta = 9654"));
+    numbering("2");
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(bandShown(f, "bndRegistru"));
+    // What a list the user does not see holds.
+    auto offered = [f](const char* name) {
+        QStringList items;
+        auto* box = f->findChild<QComboBox*>(QLatin1String(name));
+        EXPECT_NE(box, nullptr) << name;
+        if (box)
+            for (int i = 0; i < box->count(); ++i)
+                if (!box->itemText(i).trimmed().isEmpty())
+                    items << box->itemText(i).trimmed();
+        return items;
+    };
+    f->acNewMasterExecute();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("25")));
+    EXPECT_EQ(offered("lcbRegistruCasa"), QStringList{QStringLiteral("7 05/03/2026 120.50")}) << "only the open register";
+    chooseAgent(f, QStringLiteral("Agent Chitanta Unu"));
+    ASSERT_TRUE(Pick(f, "lcbSeriaLK2", QStringLiteral("CT 13")));
+    save(f);
+    const int doc = f->BOFinanciar()->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errorText();
+
+    // Its number allocated and the open register closed, the receipt read
+    // again still lists its own register and number.
+    con.execute(QStringLiteral("update _CentralizatorCasa set IsFinalizat = 1 where IdCentralizatorCasa = 9691"));
+    con.execute(QStringLiteral("update _SerieChitanta set IsAlocata = 1 where IdSerieChitanta = 9653"));
+    if (f->InDetailView)
+        f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->BOFinanciar()->Master()->locate(QStringLiteral("IdDocumentFinanciar"), doc));
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    // The receipt's own register has no number, date or total of its own.
+    EXPECT_EQ(offered("lcbRegistruCasa"), QStringList()) << "a finalised register";
+    // The numbers of the agent of the receipt's own register: 12 cancelled,
+    // 14 allocated; 11, used by another receipt but not allocated, stays.
+    EXPECT_EQ(offered("lcbSerieChitanta"), (QStringList{QStringLiteral("11"), QStringLiteral("13")}));
+}
+
 // A payment by receipt without a cash desk and without a settlement asks
 // before it is saved confirmed; "No" saves nothing, "Yes" saves it without
 // a desk row; with a desk it keeps its desk row. Opened from a settlement
