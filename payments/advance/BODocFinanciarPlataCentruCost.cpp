@@ -11,6 +11,7 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/advance/FIntroducereCentruCost.h"
+#include "payments/documents/CashDesk.h"
 #include "payments/database/PaymentKinds.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -28,6 +29,63 @@ using costcentrebo::ccAmount;
 using costcentrebo::ccSmaller;
 
 TFBODocFinanciarPlataCentruCost::TFBODocFinanciarPlataCentruCost(QObject* owner) : TFBODocFinanciarAlocare(owner) {}
+
+void TFBODocFinanciarPlataCentruCost::DataModuleCreate()
+{
+    TFBODocFinanciarAlocare::DataModuleCreate();
+    // A payment from a desk has no bank transaction type: the head's own
+    // check tells what is missing.
+    if (ds::Field* f = Master()->findField(QStringLiteral("IdTipDocBanca")))
+        f->setProperty("ConstraintErrorMessage", QString());
+    if (ProgramConnection())
+        Component<ds::DataSet>(QStringLiteral("Case"))->open();
+}
+
+// ------------------------------------------------------------------ bank or cash
+
+bool TFBODocFinanciarPlataCentruCost::PaidByBank() const
+{
+    const ds::DataSet* m = Master();
+    return m->isActive() && !m->isEmpty() && m->fieldByName(QStringLiteral("IdCasa"))->isNull();
+}
+
+void TFBODocFinanciarPlataCentruCost::MasterIdCasaChange(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    ds::DataSet* m = Master();
+    m->fieldByName(QStringLiteral("IdContBancaProprie"))->clear();
+    m->fieldByName(QStringLiteral("IdTipDocBanca"))->clear();
+    payments::TakeCashDeskCurrency(*Component<ds::DataSet>(QStringLiteral("Case")), *Sender, *m);
+}
+
+void TFBODocFinanciarPlataCentruCost::MasterIdContBancaProprieChange(ds::Field* Sender)
+{
+    if (Sender->isNull())
+        return;
+    ds::DataSet* m = Master();
+    m->fieldByName(QStringLiteral("IdCasa"))->clear();
+    m->fieldByName(QStringLiteral("IdTipDocBanca"))->setAsInteger(payments::TipDocBancaOrdinPlata);
+    TFBODocFinanciarAlocare::MasterIdContBancaProprieChange(Sender);
+}
+
+void TFBODocFinanciarPlataCentruCost::PrepareSave()
+{
+    PostIfEditing(*Master());
+    CheckPaymentSource();
+    TFBODocFinanciarAlocare::PrepareSave();
+}
+
+void TFBODocFinanciarPlataCentruCost::CheckPaymentSource()
+{
+    const ds::DataSet* m = Master();
+    const bool type = !m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull();
+    const bool account = !m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull();
+    if (type != account)
+        RaiseError(QStringLiteral("Introduceti si contul si tipul de tranzactie bancara sau stergeti-le pe amandoua pentru plata cash!"));
+    if (!type && m->fieldByName(QStringLiteral("IdCasa"))->isNull())
+        RaiseError(QStringLiteral("Introduceti ori contul ori casa din care se face plata!"));
+}
 
 // ------------------------------------------------------------------ the dialog
 

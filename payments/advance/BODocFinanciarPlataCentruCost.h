@@ -1,6 +1,6 @@
 #pragma once
 // Payments per cost centre: a supplier payment from an own bank account
-// whose lines allocate it not to whole invoices but to the cost-centre
+// or from a cash desk whose lines allocate it not to whole invoices but to the cost-centre
 // lines of the supplier's open invoices (one line per invoice and
 // cost-centre line). A kind of the payment family (payments/database/
 // PaymentKinds.cpp) on a class of its own: its lines, its open lines and
@@ -40,12 +40,22 @@ public:
 
     Q_INVOKABLE void BOManager_MD_OnAddDetailAlocare();
     Q_INVOKABLE void BOManager_MD_OnDeleteDetailAlocare();
+    // A desk and an own account exclude each other; each gives the
+    // document its currency, the account its bank transaction type.
+    Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdContBancaProprieChange(pv::ds::Field* Sender);
+    bool PaidByBank() const override;
 
 protected:
+    void DataModuleCreate() override;
+    void PrepareSave() override;
     void WriteOwnRowsInTran() override;
 
 private:
     bool LineInDocument(int line) const;
+    // The money comes from an own account with its bank transaction type,
+    // or from a desk.
+    void CheckPaymentSource();
     void AppendLine(const Money& amount);
     void SaveLines(int linesBefore);
 

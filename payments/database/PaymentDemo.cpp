@@ -92,6 +92,31 @@ void writeTemplates(Connection& con)
             lines = {{QString(), money, partner, QStringLiteral("ValoareFaraDif"), quotedText(name)},
                      {QStringLiteral("DifPozitiva <> 0"), money, gain, QStringLiteral("DifPozitiva"), quotedText(QStringLiteral("Diferente de curs"))},
                      {QStringLiteral("DifNegativa <> 0"), loss, partner, QStringLiteral("DifNegativa"), quotedText(QStringLiteral("Diferente de curs"))}};
+        if (k.deskAccount) {
+            // Paid from a desk the money is the desk's: each line moving it
+            // twice, by bank and by desk.
+            const QString desk = ledger::DemoPostableAccount(con, QString::fromLatin1(k.deskAccount));
+            QList<ledger::DemoTemplateLine> both;
+            for (const ledger::DemoTemplateLine& l : lines) {
+                if (l.debit != money && l.credit != money) {
+                    both << l;
+                    continue;
+                }
+                for (const bool byDesk : {false, true}) {
+                    ledger::DemoTemplateLine one = l;
+                    const QString how = byDesk ? QStringLiteral("PrinCasa = 1") : QStringLiteral("PrinCasa = 0");
+                    one.conditie = l.conditie.isEmpty() ? how : l.conditie + QStringLiteral(" and ") + how;
+                    if (byDesk) {
+                        if (one.debit == money)
+                            one.debit = desk;
+                        if (one.credit == money)
+                            one.credit = desk;
+                    }
+                    both << one;
+                }
+            }
+            lines = both;
+        }
         ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType, lines, QStringLiteral("_vw_C_Contare_DF_PlataIncasare"));
     }
     writeArticleTemplates(con, noteType);

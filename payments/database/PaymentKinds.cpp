@@ -107,7 +107,7 @@ const QList<PaymentKind>& PaymentKinds()
          "TFBODocFinanciarAlocariAvans", "TFFDocFinanciarAlocareAvans", false, nullptr, false, "NrInchidereAvansIncasare"},
         {"TFBODocFinanciarPlataCentruCost", "TFFDocFinanciarPlataCentruCost", "Plati pe centre de cost", "acPlataCentruCost",
          TipPlataCentruCost, 'O', "Plata pe centre de cost", true, false, false, "5121", "TFBODocFinanciarPlataCentruCost",
-         "TFFDocFinanciar"},
+         "TFFDocFinanciar", false, nullptr, false, nullptr, "5311"},
         // The cash receipt and the payment of invoices by receipt: cash
         // documents (a desk of their own), the money on 5311.
         {"TFBODocFinIncasareChitanta", "TFFDocFinIncasareChitanta", "Chitanta de casa", "acChitantaCasa", TipChitantaCasa, 'I',

@@ -53,6 +53,10 @@ struct PaymentKind {
     bool allocationScreen = false;
     // The number counter of a kind numbered on confirmation.
     const char* numberCounter = nullptr;
+    // A kind paid from an own bank account or from a cash desk: the demo
+    // chart's account of the money of a document with a desk
+    // (`moneyAccount` the bank's).
+    const char* deskAccount = nullptr;
 };
 
 const QList<PaymentKind>& PaymentKinds();

@@ -524,13 +524,15 @@ void TFBODocFinanciarAlocare::WriteTotals()
     available->setAsMoney(moneyOf(forInvoices) - m_sum);
 }
 
+bool TFBODocFinanciarAlocare::PaidByBank() const { return Kind().bank; }
+
 void TFBODocFinanciarAlocare::ValidateHeader()
 {
     TFBODocFinanciar::ValidateHeader();
     ds::DataSet* m = Master();
     if (NeedsPartner() && m->fieldByName(QStringLiteral("IdPartener"))->isNull())
         RaiseError(IsPayment() ? QStringLiteral("Alegeti furnizorul!") : QStringLiteral("Alegeti clientul!"));
-    if (!Kind().bank)
+    if (!PaidByBank())
         return;
     if (m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
         RaiseError(QStringLiteral("Introduceti tipul de document banca!"));

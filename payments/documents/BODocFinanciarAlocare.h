@@ -91,6 +91,9 @@ public:
     // Whether the document must name its partner (a firm); the kinds that
     // pay or collect from a person too say no.
     virtual bool NeedsPartner() const { return true; }
+    // The document moves its money through an own bank account (its bank
+    // checks apply): a bank kind's, unless the kind lets a desk pay.
+    virtual bool PaidByBank() const;
     // The explanations of the other financial documents read again, for
     // the kinds that offer them (a new explanation chosen at once).
     void RereadExplanations();

@@ -226,6 +226,70 @@ TEST_P(CostCentrePaymentTest, AnAllocatedPaymentMustLeaveNoRest)
     }
 }
 
+// Paid from a cash desk: the desk and the own account exclude each other
+// (the account brings back its bank transaction type); a transaction type
+// without its account is refused. Allocated whole and confirmed from the desk, the
+// payment keeps a desk row and no bank row, and posts the supplier against
+// the cash account.
+TEST_P(CostCentrePaymentTest, APaymentFromADeskPostsTheCash)
+{
+    QStringList messages;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        messages << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openScreen<TFFDocFinanciar>(QStringLiteral("acPlataCentruCost"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBODocFinanciarPlataCentruCost*>(f->BOFinanciar());
+    const QString desk = scalar(QStringLiteral("select min(Denumire) from _Casa where IsActiv = 1")).toString();
+    ASSERT_FALSE(desk.isEmpty());
+    // A bank transaction type without its account.
+    f->acNewMasterExecute();
+    ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Furnizor Centre")));
+    ASSERT_TRUE(Type(f, "edValDocument", QStringLiteral("1000")));
+    ASSERT_TRUE(Type(f, "edNumarDocument", QStringLiteral("PCC-C1")));
+    ds::DataSet* m = bo->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
+    errors.clear();
+    messages.clear();
+    save(f);
+    const QString shown = (errors + messages).join(QLatin1Char('|'));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Introduceti si contul si tipul de tranzactie bancara sau stergeti-le pe amandoua pentru "
+                                              "plata cash!")))
+        << shown.toStdString();
+    EXPECT_EQ(number(QStringLiteral("select count(*) from _DocumentFinanciar where Numar = 'PCC-C1'")), 0);
+    ASSERT_TRUE(Pick(f, "lcbCasa", desk));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull());
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
+    ASSERT_TRUE(Pick(f, "lcbCasa", desk));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull());
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull());
+
+    inDialog(f, [&](TFFIntroducereCentruCost& d) { Click(&d, "btnAdaugaPeRand"); });
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errorText();
+    ASSERT_TRUE(Click(f, "chkAlocat"));
+    ASSERT_TRUE(Click(f, "chkConfirmat"));
+    errors.clear();
+    save(f);
+    EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 1)
+        << errorText() << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(number(QStringLiteral("select count(*) from _DocumentCasa where IdDocumentFinanciar = %1").arg(doc)), 1);
+    EXPECT_EQ(number(QStringLiteral("select count(*) from _DocumentBanca where IdDocumentFinanciar = %1").arg(doc)), 0);
+    EXPECT_NEAR(invoiceRest(), 0, 0.00005);
+    const QString posted = QStringLiteral(
+        "select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L inner join _C_AccountingNote_All N on N.IdSpatiu = "
+        "L.IdSpatiu and N.IdAccountingNote = L.IdAccountingNote inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+        "inner join _C_Account D on D.IdAccount = L.IdDebitAccount inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+        "where X.IdDocumentFinanciar = %1 and D.Symbol like '401%' and C.Symbol like '%2%'");
+    EXPECT_NEAR(number(posted.arg(doc).arg(QStringLiteral("5311"))), CcInvoiceDue, 0.00005);
+    EXPECT_NEAR(number(posted.arg(doc).arg(QStringLiteral("5121"))), 0, 0.00005);
+}
+
 } // namespace
 
 PV_INSTANTIATE_DB_TEST(CostCentrePaymentTest);
