@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPushButton>
 
 #include "assets/cards/BOFisaMF.h"
+#include "assets/cards/CardDialogs.h"
 #include "assets/cards/CardConstants.h"
 #include "assets/cards/FFisaMF.h"
 #include "framework/data/ClassRegistry.h"
@@ -100,6 +102,51 @@ protected:
         }
         f->acMasterDetail()->trigger();
         return f->InDetailView;
+    }
+
+    struct Shown {
+        QList<QDate> dates;
+        QList<Money> amounts;
+        QString proposedStart, proposedMonths;
+        QStringList said;
+        bool commandShown = false;
+    };
+
+    // Opens "Amortizare" of the card, picks `method` (when given), presses
+    // "Generare amortizare" and, in the start-month dialog, types `months`;
+    // what the window showed.
+    Shown generate(TFFFisaMF* f, const char* method, int months)
+    {
+        Shown shown;
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* input = qobject_cast<TFFInputAmortizare*>(&d)) {
+                shown.proposedStart = input->StartMonth()->text();
+                shown.proposedMonths = input->MonthsLeft()->text();
+                Type(input, "edLuniRamase", QString::number(months));
+                Click(input, "btnGenerare");
+                return d.result();
+            }
+            auto* w = qobject_cast<TFFAmortizare*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            auto* button = w->findChild<QPushButton*>(QStringLiteral("btnGenerare"));
+            shown.commandShown = button && button->isVisibleTo(w);
+            if (method && shown.commandShown) {
+                Pick(w, "cbTipAmortizare", QString::fromLatin1(method));
+                Click(w, "btnGenerare");
+            }
+            ds::DataSet* rows = w->Grid()->dataSet();
+            for (rows->first(); !rows->eof(); rows->next()) {
+                shown.dates << rows->fieldByName(QStringLiteral("Data"))->asDate();
+                shown.amounts << rows->fieldByName(QStringLiteral("Amortizare"))->asMoney();
+            }
+            Click(w, "btnInchide");
+            return d.result();
+        });
+        f->acAmortizare()->trigger();
+        shown.said = said.lines;
+        return shown;
     }
 
     // Takes or gives back a card's lock from another session.

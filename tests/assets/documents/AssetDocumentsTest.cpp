@@ -4,7 +4,10 @@
 // a history row, the schedule month executed, the note of the month), then
 // modified; a sheet cancelled; two documents made from one state of a card,
 // and a second user on an open document. Every sum is checked against the
-// test's own arithmetic of the card's 12,000.00 over 36 months.
+// test's own arithmetic of the card's 12,000.00 over 36 months. One chain
+// goes the whole way a user goes: a reception PV confirmed, the card it
+// made completed and its schedule generated in its window, commissioned,
+// three sheets, a modification and a decomposition of one unit of three.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -68,21 +71,7 @@ protected:
     // "Adauga MF": the card of that inventory number typed in the picker.
     static void chooseCard(TFFDocumentMF* f, const char* inventory)
     {
-        Said said;
-        bool offered = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
-            offered = !f->BODocumentMF()->MijlocFix()->isEmpty();
-            Click(picker, "btnAdauga");
-            return d.result();
-        });
-        f->ActionList1Update();
-        f->acAdaugaMF()->trigger();
-        EXPECT_TRUE(offered) << "card " << inventory << " not offered";
-        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        EXPECT_TRUE(offerCard(f, inventory, true)) << "card " << inventory << " not offered";
     }
 
     QString cardValues()
@@ -698,6 +687,193 @@ TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsIt
                        .arg(shelves)
                        .arg(shelf)),
               (QStringList{QStringLiteral("1|1500|120|1500"), QStringLiteral("3|4500|120|4500")}));
+}
+
+TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToItsDecomposition)
+{
+    auto& con = programConnection();
+    // The card's values, its history rows and the notes of a document,
+    // read raw, checked at every step against what the test typed.
+    auto history = [&] {
+        return scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt();
+    };
+    auto cents = [](const Money& m) { return m.raw() / 100; };
+
+    // ---- reception: 3 x 4,000.00 of the lathe, one line, confirmed
+    auto* rf = open<TFFDoc>("acPVReceptie");
+    ASSERT_NE(rf, nullptr);
+    rf->acReciteste()->trigger();
+    rf->acNewMaster()->trigger();
+    ASSERT_TRUE(rf->InDetailView);
+    pickDate(rf, QDate(2026, 1, 5));
+    ASSERT_TRUE(Pick(rf, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    EXPECT_EQ(addProductLine(rf, QStringLiteral("Strung CNC")), QStringList());
+    TypeInCell(rf->DBGrid2(), 0, "CantDoc", QStringLiteral("3"));
+    TypeInCell(rf->DBGrid2(), 0, "PretDoc", QStringLiteral("4000.00"));
+    Click(rf, "chkConfirmat");
+    EXPECT_EQ(save(rf), QStringList());
+    const int reception = rf->BOMD()->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    rf->close();
+    const Money value = Money::fromInt(4000) * qint64(3);
+    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("2131|404|%1").arg(cents(value))});
+    card = scalar(QStringLiteral("select F.IdFisaMF from _MF_Fisa F join _ElemDocument E on E.IdElemDocument = "
+                                 "F.IdElemDocumentIntrare where E.IdDocument = %1").arg(reception)).toInt();
+    ASSERT_NE(card, 0) << "the reception made no card";
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|I|%1|1").arg(cents(value)).toStdString());
+    EXPECT_EQ(scalar(QStringLiteral("select Cant from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), 3);
+
+    // ---- the card: its number, group, life and method typed on its screen
+    auto* cf = openCards();
+    ASSERT_NE(cf, nullptr);
+    {
+        ASSERT_TRUE(enterCard(cf, card));
+        Type(cf, "edNrInventar", QStringLiteral("7101"));
+        Pick(cf, "cbGrupa", QStringLiteral("Constructii"));
+        Type(cf, "edDurataFunc", QStringLiteral("36"));
+        Type(cf, "edDurataReala", QStringLiteral("36"));
+        Pick(cf, "cbTipAmortizare", QStringLiteral("Amortizare liniara"));
+        Said said;
+        cf->acSalveaza()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        cf->BackToList();
+    }
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|I|%1|1").arg(cents(value)).toStdString());
+
+    // ---- commissioning on 10.01.2026 (the departments' level shown on the cards)
+    con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
+    auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
+    ASSERT_NE(pf, nullptr);
+    pf->acNewMaster()->trigger();
+    ASSERT_TRUE(pf->InDetailView);
+    pickDate(pf, QDate(2026, 1, 10));
+    chooseCard(pf, "7101");
+    ASSERT_EQ(pf->BOIstoric()->Master()->fieldByName(QStringLiteral("IdFisaMF"))->asInteger(), card);
+    // A received card has no split: the commissioning asks for one, given
+    // on a line of its own (a new line starts at 100 %).
+    EXPECT_EQ(save(pf), QStringList{QStringLiteral("Introduceti centre de cost!")});
+    pf->ActionList1Update();
+    pf->acAddDetail()->trigger();
+    ASSERT_EQ(pf->BOIstoric()->Detail()->recordCount(), 1);
+    EXPECT_EQ(typeCostCentre(pf->DBGrid2(), 0, "CentruCost1", QStringLiteral("Productie")), QStringLiteral("P"));
+    Click(pf, "chkConfirmat");
+    EXPECT_EQ(save(pf), QStringList());
+    const int commissioning = pf->BOIstoric()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+    pf->close();
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|2").arg(cents(value)).toStdString());
+    EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("2131|231|%1").arg(cents(value))});
+    EXPECT_EQ(rows(QStringLiteral("select C.Name, cast(S.Procent as integer) from _MF_FisaXCentruCost S join _C_CentruCost C "
+                                  "on C.IdCentruCost = S.IdCentruCost1 where S.IdFisaMF = %1").arg(card)),
+              QStringList{QStringLiteral("Productie|100")});
+
+    // ---- the schedule, generated in the card's window from its first month
+    {
+        ASSERT_TRUE(enterCard(cf, card));
+        const Shown shown = generate(cf, "Amortizare liniara", 36);
+        EXPECT_TRUE(shown.commandShown);
+        ASSERT_EQ(shown.amounts.size(), 36) << shown.said.join(u'|').toStdString();
+        // From the depreciation start the commissioning set, then month ends.
+        EXPECT_EQ(shown.dates.first(), QDate(2026, 1, 10));
+        EXPECT_EQ(shown.dates.at(1), QDate(2026, 2, 28));
+        EXPECT_EQ(shown.dates.last(), QDate(2028, 12, 31));
+        Said said;
+        cf->acSalveaza()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        cf->BackToList();
+    }
+    // The months as stored, raw: the sheets and the decomposition are
+    // checked against them.
+    QList<Money> months;
+    for (const auto& r : con.select(QStringLiteral("select Amortizare from _MF_AmortizareProgramata where IdFisaMF = %1 order by Data")
+                                        .arg(card))
+                             .rows)
+        months << money(r[0]);
+    ASSERT_EQ(months.size(), 36);
+    Money planned;
+    for (const Money& m : months)
+        planned += m;
+    EXPECT_EQ(planned, value);
+    EXPECT_EQ(history(), 2) << "the schedule is no history";
+
+    // ---- three monthly sheets
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    Money current = value;
+    for (int month = 1; month <= 3; ++month) {
+        SCOPED_TRACE(month);
+        QStringList lines;
+        const int sheet = depreciate(sf, QDate(2026, month, 20), 300 + month, &lines);
+        const Money amount = months.at(month - 1);
+        current = current - amount;
+        EXPECT_EQ(lines, QStringList{QStringLiteral("Strung CNC|") + (-amount).toString()});
+        EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|%2").arg(cents(current)).arg(2 + month).toStdString());
+        EXPECT_EQ(notes("IdDocumentMFMaster", sheet), QStringList{QStringLiteral("6811|2813|%1").arg(cents(amount))});
+        sf->BackToList();
+    }
+    sf->close();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareProgramata where IdFisaMF = %1 and IdDocumentMF is not null")
+                         .arg(card))
+                  .toInt(),
+              3);
+
+    // ---- modification: a new inventory number from the values the sheets left
+    auto* mf = open<TFFDocumentMF>("acModificareMF");
+    ASSERT_NE(mf, nullptr);
+    mf->acNewMaster()->trigger();
+    pickDate(mf, QDate(2026, 4, 10));
+    chooseCard(mf, "7101");
+    EXPECT_EQ(mf->BOIstoric()->Master()->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), current);
+    Type(mf, "edNrInventarNew", QStringLiteral("7102"));
+    Click(mf, "chkConfirmat");
+    EXPECT_EQ(save(mf), QStringList());
+    mf->close();
+    EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|6").arg(cents(current)).toStdString());
+    EXPECT_EQ(scalar(QStringLiteral("select NrInventar from _MF_Fisa where IdFisaMF = %1").arg(card)).toInt(), 7102);
+
+    // ---- decomposition: one of the three units becomes its own card
+    auto* df = open<TFFDocumentMF>("acPVDescompunereMF");
+    ASSERT_NE(df, nullptr);
+    df->acNewMaster()->trigger();
+    ASSERT_TRUE(df->InDetailView);
+    pickDate(df, QDate(2026, 4, 20));
+    ASSERT_TRUE(offerCard(df, "7102", true));
+    EXPECT_EQ(addPart(df, QStringLiteral("Strung CNC B"), QStringLiteral("7103"), QStringLiteral("1")), QStringList());
+    const int part = df->BODocumentMF()->Detail()->fieldByName(QStringLiteral("IdFisaMFDest"))->asInteger();
+    Click(df, "chkConfirmat");
+    EXPECT_EQ(save(df), QStringList());
+    const int decomposition = df->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    df->close();
+    // The test's own shares of one unit in three.
+    const qint64 initialPart = shareOf(value.raw(), 1, 3), currentPart = shareOf(current.raw(), 1, 3);
+    auto valuesOf = [&](int c) {
+        return rows(QStringLiteral("select Denumire, NrInventar, Cant, cast(InitialValue * 10000 as bigint), "
+                                   "cast(CurrentValue * 10000 as bigint) from _MF_Fisa where IdFisaMF = %1").arg(c))
+            .join(QLatin1Char(';'));
+    };
+    const QString expected = QStringLiteral("%1|%2|%3|%4|%5");
+    EXPECT_EQ(valuesOf(part), expected.arg("Strung CNC B").arg(7103).arg(1).arg(initialPart).arg(currentPart));
+    EXPECT_EQ(valuesOf(card),
+              expected.arg("Strung CNC").arg(7102).arg(2).arg(value.raw() - initialPart).arg(current.raw() - currentPart));
+    EXPECT_EQ(history(), 7) << "the source changed through a new row";
+    // The executed months stay the source's; every later one is split.
+    qint64 partMonths = 0, sourceMonths = 0;
+    for (int i = 3; i < months.size(); ++i) {
+        const qint64 share = shareOf(months.at(i).raw(), 1, 3);
+        partMonths += share;
+        sourceMonths += months.at(i).raw() - share;
+    }
+    for (int i = 0; i < 3; ++i)
+        sourceMonths += months.at(i).raw();
+    EXPECT_EQ(rows(QStringLiteral("select IdFisaMF, count(*), cast(sum(Amortizare) * 10000 as bigint) from _MF_AmortizareProgramata "
+                                  "where IdFisaMF in (%1, %2) group by IdFisaMF order by IdFisaMF").arg(card).arg(part)),
+              (QStringList{QStringLiteral("%1|36|%2").arg(card).arg(sourceMonths), QStringLiteral("%1|33|%2").arg(part).arg(partMonths)}));
+    // Posted: the part's value from the source's asset account to its own,
+    // and its share of the depreciation done.
+    EXPECT_EQ(postedSums("IdDocumentMFMaster", decomposition),
+              (QMap<QString, qint64>{{QStringLiteral("2131|2131"), initialPart},
+                                     {QStringLiteral("2813|2813"), initialPart - currentPart}}));
+    // The earlier notes stand as they were.
+    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("2131|404|%1").arg(cents(value))});
+    EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("2131|231|%1").arg(cents(value))});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetDocumentsTest);

@@ -21,17 +21,6 @@ using namespace pv::test;
 
 namespace {
 
-// quantity / total of an amount in raw units (1/10000), half to even.
-qint64 shareOf(qint64 raw, qint64 quantity, qint64 total)
-{
-    const qint64 num = raw * quantity;
-    qint64 q = num / total;
-    const qint64 twice = (num % total) * 2;
-    if (twice > total || (twice == total && q % 2 != 0))
-        ++q;
-    return q;
-}
-
 class DecompositionTest : public DocumentFixture {
 protected:
     int source = 0;
@@ -94,44 +83,6 @@ protected:
         return f;
     }
 
-    // "Adauga MF" with the inventory number typed in the picker: whether
-    // the card was offered; taken when `take`.
-    static bool offer(TFFDocumentMF* f, const char* inventory, bool take)
-    {
-        Said said;
-        bool offered = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
-            offered = !f->BODocumentMF()->MijlocFix()->isEmpty();
-            if (take && offered)
-                Click(picker, "btnAdauga");
-            else
-                d.reject();
-            return d.result();
-        });
-        f->ActionList1Update();
-        f->acAdaugaMF()->trigger();
-        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-        return offered;
-    }
-
-    // "Adauga" and the line typed: name, inventory number, quantity.
-    static QStringList addLine(TFFDocumentMF* f, const QString& name, const QString& inventory, const QString& quantity)
-    {
-        Said said;
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
-        wdg::DBGrid* g = f->DBGrid2();
-        const int row = g->currentIndex().row();
-        TypeInCell(g, row, "Denumire", name);
-        TypeInCell(g, row, "NrInventar", inventory);
-        TypeInCell(g, row, "CantDest", quantity);
-        return said.lines;
-    }
-
     static QStringList save(TFFDocumentMF* f)
     {
         Said said;
@@ -171,18 +122,18 @@ TEST_P(DecompositionTest, AFixedAssetSplitsIntoNewCardsThatKeepItsValuesAndMonth
     // Offered: fixed assets of more than one unit, in a warehouse, neither
     // out of use nor scrapped.
     for (const char* refused : {"8002", "8003", "8004", "8005"})
-        EXPECT_FALSE(offer(f, refused, false)) << refused;
-    ASSERT_TRUE(offer(f, "8001", true));
+        EXPECT_FALSE(offerCard(f, refused, false)) << refused;
+    ASSERT_TRUE(offerCard(f, "8001", true));
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("CantInit"))->asInteger(), 5);
 
     // The line starts with the source's name and number.
-    EXPECT_EQ(addLine(f, QStringLiteral("Birou A"), QStringLiteral("8101"), QStringLiteral("2")), QStringList());
+    EXPECT_EQ(addPart(f, QStringLiteral("Birou A"), QStringLiteral("8101"), QStringLiteral("2")), QStringList());
     ds::DataSet* d = bo->Detail();
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdFisaMFSursa"))->asInteger(), source);
     const int destA = d->fieldByName(QStringLiteral("IdFisaMFDest"))->asInteger();
     EXPECT_NE(destA, 0) << "the new card's id is reserved with the line";
-    EXPECT_EQ(addLine(f, QStringLiteral("Birou B"), QStringLiteral("8102"), QStringLiteral("3")), QStringList());
+    EXPECT_EQ(addPart(f, QStringLiteral("Birou B"), QStringLiteral("8102"), QStringLiteral("3")), QStringList());
     const int destB = d->fieldByName(QStringLiteral("IdFisaMFDest"))->asInteger();
 
     // 2 + 3 leaves nothing on the source; 2 + 0 is no quantity.
@@ -272,9 +223,9 @@ TEST_P(DecompositionTest, AnInventoryObjectDecompositionIsNumberedWhenConfirmed)
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(ClassOrKindName(f), QStringLiteral("TFFPVObInvDescompunere"));
     ASSERT_NO_FATAL_FAILURE(newDocument(f, QDate(2026, 3, 10)));
-    EXPECT_FALSE(offer(f, "8001", false)) << "a fixed asset is not an inventory object";
-    ASSERT_TRUE(offer(f, "8005", true));
-    EXPECT_EQ(addLine(f, QStringLiteral("Lampa"), QStringLiteral("8501"), QStringLiteral("3")), QStringList());
+    EXPECT_FALSE(offerCard(f, "8001", false)) << "a fixed asset is not an inventory object";
+    ASSERT_TRUE(offerCard(f, "8005", true));
+    EXPECT_EQ(addPart(f, QStringLiteral("Lampa"), QStringLiteral("8501"), QStringLiteral("3")), QStringList());
     Click(f, "chkConfirmat");
     EXPECT_EQ(save(f), QStringList());
     ds::DataSet* m = f->BODocumentMF()->Master();

@@ -14,6 +14,9 @@
 #include "platform/db/Money.h"
 #include "platform/widgets/DBGrid.h"
 
+#include "assets/documents/FDocumentMF.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FLookupForm.h"
 #include "framework/forms/FMasterDetail.h"
 #include "platform/widgets/DBEditors.h"
 #include "tests/assets/cards/CardFixture.h"
@@ -74,6 +77,78 @@ protected:
         grid->setCurrentIndex(grid->model()->index(row, column));
         QTest::keyClick(grid, name.at(0).toLatin1());
         return shown;
+    }
+
+    // quantity / total of an amount in raw units (1/10000), half to even:
+    // the share a decomposition moves.
+    static qint64 shareOf(qint64 raw, qint64 quantity, qint64 total)
+    {
+        const qint64 num = raw * quantity;
+        qint64 q = num / total;
+        const qint64 twice = (num % total) * 2;
+        if (twice > total || (twice == total && q % 2 != 0))
+            ++q;
+        return q;
+    }
+
+    // "Adauga MF" with the inventory number typed in the picker: whether
+    // the card was offered; taken when `take`.
+    static bool offerCard(TFFDocumentMF* f, const char* inventory, bool take)
+    {
+        Said said;
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
+            offered = !f->BODocumentMF()->MijlocFix()->isEmpty();
+            if (take && offered)
+                Click(picker, "btnAdauga");
+            else
+                d.reject();
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAdaugaMF()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        return offered;
+    }
+
+    // "Adauga" on a decomposition and its line typed: name, inventory
+    // number, quantity.
+    static QStringList addPart(TFFDocumentMF* f, const QString& name, const QString& inventory, const QString& quantity)
+    {
+        Said said;
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        wdg::DBGrid* g = f->DBGrid2();
+        const int row = g->currentIndex().row();
+        TypeInCell(g, row, "Denumire", name);
+        TypeInCell(g, row, "NrInventar", inventory);
+        TypeInCell(g, row, "CantDest", quantity);
+        return said.lines;
+    }
+
+    // "Adauga" on a document of products: the product picker answered with
+    // the first product whose name starts with `name`, or left (`name`
+    // empty).
+    static QStringList addProductLine(TFFDoc* f, const QString& name)
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || name.isEmpty())
+                return int(QDialog::Rejected);
+            ds::DataSet* list = picker->cxGrid1->dataSet();
+            if (!list->locate(QStringLiteral("Produs"), name))
+                return int(QDialog::Rejected);
+            Click(picker, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        return said.lines;
     }
 
     // The debit|credit|value lines of the notes of a document (kind column

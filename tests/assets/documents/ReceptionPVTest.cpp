@@ -21,28 +21,7 @@ using namespace pv::test;
 
 namespace {
 
-class ReceptionPVTest : public DocumentFixture {
-protected:
-    // "Adauga": the product picker answered with the first product whose
-    // name starts with `name`, or left (`name` empty).
-    static QStringList addLine(TFFDoc* f, const QString& name)
-    {
-        Said said;
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker || name.isEmpty())
-                return int(QDialog::Rejected);
-            ds::DataSet* list = picker->cxGrid1->dataSet();
-            if (!list->locate(QStringLiteral("Produs"), name))
-                return int(QDialog::Rejected);
-            Click(picker, "btnAdauga");
-            return d.result();
-        });
-        f->ActionList1Update();
-        f->acAddDetail()->trigger();
-        return said.lines;
-    }
-};
+class ReceptionPVTest : public DocumentFixture {};
 
 } // namespace
 
@@ -56,14 +35,14 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
     f->acNewMaster()->trigger();
     ASSERT_TRUE(f->InDetailView);
     pickDate(f, QDate(2026, 6, 1));
-    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList{QStringLiteral("Alegeti o gestiune!")});
+    EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList{QStringLiteral("Alegeti o gestiune!")});
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
     ds::DataSet* lines = bo->Detail();
     // The picker left: no line.
-    addLine(f, QString());
+    addProductLine(f, QString());
     EXPECT_EQ(lines->recordCount(), 0);
 
-    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList());
+    EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
     ASSERT_EQ(lines->recordCount(), 1);
     EXPECT_EQ(lines->fieldByName(QStringLiteral("Lot"))->asString(), QStringLiteral("MF"));
     EXPECT_EQ(lines->fieldByName(QStringLiteral("IsMFMultiplu"))->asInteger(), 0);
@@ -76,7 +55,7 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
         Said said;
         EXPECT_THROW(bo->Master()->fieldByName(QStringLiteral("IdGestiune"))->setValue(1), std::exception);
     }
-    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList());
+    EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(f->DBGrid2(), 1, "CantDoc", QStringLiteral("3"));
     TypeInCell(f->DBGrid2(), 1, "PretDoc", QStringLiteral("50.50"));
     TypeInCell(f->DBGrid2(), 1, "Descriere", QStringLiteral("Menghina"));
@@ -136,7 +115,7 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
     f->acNewMaster()->trigger();
     pickDate(f, QDate(2026, 6, 1));
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
-    EXPECT_EQ(addLine(f, QStringLiteral("Strung CNC")), QStringList());
+    EXPECT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
     TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
     TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
     Click(f, "chkConfirmat");
