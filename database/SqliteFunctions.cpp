@@ -300,6 +300,81 @@ void bitOrValue(sqlite3_context* ctx)
         sqlite3_result_null(ctx);
 }
 
+// row_hash(v1, ..., vn): the rows' hashes of the values given (each row's
+// values in their order, each with its storage class) XORed together, as
+// PostgreSQL's bit_xor(hashint8extended(hash_record_extended(T, 0), 0))
+// does with its own hash of the table's rows; 0 over no row. A fixed
+// function of the stored values: a digest kept by one run of the program is
+// the one the next computes, also on a copy of the database file.
+struct RowHash {
+    sqlite3_uint64 bits;
+};
+
+inline sqlite3_uint64 fnv(sqlite3_uint64 h, const unsigned char* p, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+void rowHashStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* s = static_cast<RowHash*>(sqlite3_aggregate_context(ctx, sizeof(RowHash)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    sqlite3_uint64 h = 14695981039346656037ULL;
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        h = fnv(h, &type, 1);
+        switch (type) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
+            h = fnv(h, reinterpret_cast<const unsigned char*>(&v), int(sizeof v));
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(argv[i]);
+            h = fnv(h, reinterpret_cast<const unsigned char*>(&v), int(sizeof v));
+            break;
+        }
+        case SQLITE_TEXT: {
+            const unsigned char* t = sqlite3_value_text(argv[i]);
+            const int n = sqlite3_value_bytes(argv[i]);
+            h = fnv(h, reinterpret_cast<const unsigned char*>(&n), int(sizeof n));
+            h = fnv(h, t, n);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* b = static_cast<const unsigned char*>(sqlite3_value_blob(argv[i]));
+            const int n = sqlite3_value_bytes(argv[i]);
+            h = fnv(h, reinterpret_cast<const unsigned char*>(&n), int(sizeof n));
+            h = fnv(h, b, n);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // Mixed (splitmix64's finaliser) before the XOR, so that rows differing
+    // in a few bits do not cancel out in the same bits.
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    h ^= h >> 31;
+    s->bits ^= h;
+}
+
+void rowHashValue(sqlite3_context* ctx)
+{
+    const auto* s = static_cast<RowHash*>(sqlite3_aggregate_context(ctx, 0));
+    sqlite3_result_int64(ctx, s ? sqlite3_int64(s->bits) : 0);
+}
+
 void sumValue(sqlite3_context* ctx) { moneyResult(ctx, false); }
 void totalValue(sqlite3_context* ctx) { moneyResult(ctx, true); }
 
@@ -325,6 +400,9 @@ void registerSqliteFunctions(pv::db::Connection& con)
                                             moneyInverse, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "bit_or", 1, aggFlags, nullptr, nullptr, bitOrStep, bitOrValue, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "row_hash", -1, aggFlags, nullptr, nullptr, rowHashStep, rowHashValue,
+                                        nullptr);
     if (rc != SQLITE_OK)
         throw pv::db::DbError(QStringLiteral("Cannot register the aggregates on SQLite: %1")
                                   .arg(QString::fromUtf8(sqlite3_errmsg(db))));

@@ -9,8 +9,11 @@
 //   within 10 x that read (docs/benchmarks.md).
 // - Contributions: _HR_CalculDariLichidare, against the same read.
 // - D112: the month's declaration filled from the settlement, against a
-//   raw read of the declaration's rows it writes (within 3 x).
-// Raw reads go through a forward-only QSqlQuery (bench/support). Every
+//   raw read of the declaration's rows it writes (within 3 x): the
+//   engine's own calls (sqlite3_step, libpq), every value of every row
+//   taken, no driver in between; the same read through a forward-only
+//   QSqlQuery runs beside it as D112/QtRead.
+// Other raw reads go through a forward-only QSqlQuery (bench/support). Every
 // step runs once before the timed runs, so that a raw read finds the rows
 // whatever order the interleaving picks. PV_BENCH_EMPLOYEES sets the size
 // of the month (10,000 by default) to see how the cost grows.
@@ -21,7 +24,11 @@
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 #include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
 
 #include "app/AllSubsystemDatabases.h"
 #include "database/DatabaseSide.h"
@@ -185,13 +192,75 @@ void declaration(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
+const char* const declarationTables[] = {"sv_socAsigurat", "sv_AsigA", "sv_AsigA1", "sv_AsigB1", "sv_AsigB234",
+                                         "sv_AsigD", "sv_AsigE3", "sv_AsigE4", "sv_AsigCoasigurati"};
+
+void declarationQtRead(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        for (const char* table : declarationTables)
+            benchmark::DoNotOptimize(
+                readAll(*t->con, QStringLiteral("select * from %1").arg(QString::fromLatin1(table))));
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+// Every value of every row of `sql` through the engine's own calls: on
+// SQLite each column's value in its stored class, on PostgreSQL libpq's
+// text of each value. Returns the rows.
+qint64 nativeRead(Connection& con, const char* sql)
+{
+    const QVariant h = con.database().driver()->handle();
+    qint64 rows = 0;
+    if (con.engine() == Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        PGresult* r = PQexec(pg, sql);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            throw std::runtime_error(PQerrorMessage(pg));
+        }
+        const int n = PQntuples(r), columns = PQnfields(r);
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < columns; ++c) {
+                benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+                benchmark::DoNotOptimize(PQgetlength(r, i, c));
+            }
+            ++rows;
+        }
+        PQclear(r);
+        return rows;
+    }
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(lite, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(lite));
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
 void declarationRead(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
-        for (const char* table : {"sv_socAsigurat", "sv_AsigA", "sv_AsigA1", "sv_AsigB1", "sv_AsigB234", "sv_AsigD",
-                 "sv_AsigE3", "sv_AsigE4", "sv_AsigCoasigurati"})
-            benchmark::DoNotOptimize(
-                readAll(*t->con, QStringLiteral("select * from %1").arg(QString::fromLatin1(table))));
+        for (const char* table : declarationTables)
+            benchmark::DoNotOptimize(nativeRead(*t->con, QByteArray(QByteArray("select * from ") + table).constData()));
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
@@ -227,6 +296,7 @@ void addTarget(const QString& name, const QString& cs)
     reg("Contributions/_HR_CalculDariLichidare", contributions);
     reg("D112/_HR_CompleteazaD112", declaration);
     reg("D112/RawRead", declarationRead);
+    reg("D112/QtRead", declarationQtRead);
     targets.push_back(std::move(t));
 }
 

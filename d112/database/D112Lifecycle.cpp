@@ -108,18 +108,16 @@ void copiazaDeclaratie(ProcCall& call)
 // document type -1.
 constexpr int DeclarationLockType = -1;
 
-// The rows of the declaration as one digest: every table's rows as text,
-// sorted, so the order they come back in does not count. The messages and
-// the stamp are not the declaration's data. Rows the caller has just written
-// (a fill from the payroll) are taken as it hands them over, not read back.
+// The rows of the declaration as one digest, computed by the engine (the
+// rows are not read): any value stored in any row, a row added or removed,
+// by the screen or by a hand edit of the tables, changes it. The messages
+// and the stamp are not the declaration's data.
 QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
 {
-    const pv::db::Params key = declarationKey(fg, decl);
     QStringList tables = DeclarationTables();
     tables.removeAll(QStringLiteral("sv_Verificari"));
     tables.removeAll(QStringLiteral("sv_soc_M"));
-    return RowsDigest(con, tables, QStringLiteral("IdFG = :fg and IdDeclaratie = :d"), key,
-                      WrittenRowsScope::current(key));
+    return RowsDigest(con, tables, QStringLiteral("IdFG = :fg and IdDeclaratie = :d"), declarationKey(fg, decl));
 }
 
 // sv_DeclaratiaLunii(@IdFG, @An, @Luna): the declaration of an employer's

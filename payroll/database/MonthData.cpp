@@ -232,8 +232,6 @@ void BatchInsert::add(const QVariantList& values)
         }
     }
     m_rows << values;
-    if (m_kept)
-        m_kept->rows << values;
     if (m_rows.size() >= m_batch)
         flush();
 }
@@ -244,12 +242,6 @@ void BatchInsert::flush()
         return;
     const QList<QVariantList> rows = std::exchange(m_rows, {});
     m_con.insertRows(m_table, m_columnNames, rows);
-}
-
-void BatchInsert::keepIn(pv::database::procedures::WrittenRows& rows)
-{
-    rows.columns = m_columnNames;
-    m_kept = &rows;
 }
 
 namespace {

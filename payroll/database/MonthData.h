@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include "database/procedures/RowsDigest.h"
 #include "platform/db/Money.h"
 
 namespace pv::db {
@@ -176,9 +175,6 @@ public:
     ~BatchInsert() noexcept(false);
     void add(const QVariantList& values);
     void flush();
-    // Every row added from now on is also kept in `rows` (its columns set
-    // to this writer's), for a digest of what was written.
-    void keepIn(pv::database::procedures::WrittenRows& rows);
 
 private:
     pv::db::Connection& m_con;
@@ -186,7 +182,6 @@ private:
     QStringList m_columnNames;
     int m_batch = 100;
     QList<QVariantList> m_rows;
-    pv::database::procedures::WrittenRows* m_kept = nullptr;
 };
 
 // The income history of employees (_HR_AngajatIstoricVenituri) for a run of

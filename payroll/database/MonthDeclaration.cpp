@@ -92,7 +92,7 @@ pv::db::Params withMonthBounds(const pv::db::Params& key, const MonthRow& m)
 // Each employee's dependants who share his health coverage in the month,
 // at most three (the declaration takes no more).
 void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                   const QHash<int, int>& insuredOfPerson, WrittenTables& written)
+                   const QHash<int, int>& insuredOfPerson)
 {
     const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
@@ -107,7 +107,6 @@ void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Par
                     {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                      QStringLiteral("IdAsigCoasigurati"), QStringLiteral("tip"), QStringLiteral("cnp"),
                      QStringLiteral("nume"), QStringLiteral("prenume")});
-    out.keepIn(written[QStringLiteral("sv_asigcoasigurati")]);
     QHash<int, int> count;
     for (const auto& r : rows.rows) {
         const auto insured = insuredOfPerson.constFind(r[0].toInt());
@@ -152,7 +151,7 @@ int healthIndemnityRow(const QString& code)
 // employee's last certificate. The employer's E.2 totals follow, and the
 // work accidents' E.3 (C.3 before 2018).
 void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes, WrittenTables& written)
+                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes)
 {
     const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params p = withMonthBounds(key, m);
@@ -227,7 +226,6 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                      QStringLiteral("D_8"), QStringLiteral("D_9"), QStringLiteral("D_10"), QStringLiteral("D_13"),
                      QStringLiteral("D_14"), QStringLiteral("D_15"), QStringLiteral("D_16"), QStringLiteral("D_17"),
                      QStringLiteral("D_18"), QStringLiteral("D_19"), QStringLiteral("D_20"), QStringLiteral("D_21")});
-    out.keepIn(written[QStringLiteral("sv_asigd")]);
     Row accidents;
     for (const auto& cert : rows.rows) {
         const int emp = cert[1].toInt();
@@ -295,14 +293,6 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                         .arg(ids.join(QLatin1Char(','))),
                     key);
     }
-    // The same marks on the persons' rows as written, for their digest.
-    WrittenRows& persons = written[QStringLiteral("sv_socasigurat")];
-    const qsizetype insuredColumn = persons.columns.indexOf(QStringLiteral("IdAsigurat"));
-    const qsizetype markColumn = persons.columns.indexOf(QStringLiteral("eSecD"));
-    const QSet<int> marked(withD.cbegin(), withD.cend());
-    for (QVariantList& r : persons.rows)
-        if (insuredColumn >= 0 && markColumn >= 0 && marked.contains(r[insuredColumn].toInt()))
-            r[markColumn] = 1;
 
     // E.2: cases, days, days and amount borne by the health fund, per row.
     QStringList cols{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdSocSecE")};
@@ -457,8 +447,7 @@ void fillObligations(pv::db::Connection& con, const MonthRow& m, const pv::db::P
 // order up to the month's ceiling (REDIR_IMPOZIT_PROCENT: none where it is
 // 0); the employer's E.4 holds their number and sum.
 void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                        const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee,
-                        WrittenTables& written)
+                        const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee)
 {
     const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     if (sp.redirImpozit <= Money())
@@ -474,7 +463,6 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
                      QStringLiteral("IdAsigE4"), QStringLiteral("cnp_ctr"), QStringLiteral("nr_ctr"),
                      QStringLiteral("data_ctr"), QStringLiteral("cota_ctr"), QStringLiteral("suma_ctr"),
                      QStringLiteral("den"), QStringLiteral("cui"), QStringLiteral("cota"), QStringLiteral("suma")});
-    out.keepIn(written[QStringLiteral("sv_asige4")]);
     QHash<int, Money> shareUsed;
     QHash<int, int> count;
     for (const auto& r : rows.rows) {
@@ -762,10 +750,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                          QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
                          QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
                          QStringLiteral("asigScu"), QStringLiteral("motivExc")});
-    // The rows written into the declaration's larger tables, kept for its
-    // digest (so it need not read them back).
-    WrittenTables written;
-    persons.keepIn(written[QStringLiteral("sv_socasigurat")]);
     // The reason a part-time employee owes no contributions on the minimum
     // wage is declared from the form of August 2022, which has it.
     const bool withReason = m.An * 100 + m.Luna >= 202208;
@@ -785,7 +769,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (withStateIndemnity)
         b1Columns << QStringLiteral("B1_16") << QStringLiteral("B1_17");
     BatchInsert sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns);
-    sectionB1.keepIn(written[QStringLiteral("sv_asigb1")]);
     QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
                           QStringLiteral("B4_5"), QStringLiteral("B4_6"), QStringLiteral("B4_7"),
@@ -803,7 +786,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         b4Columns << QStringLiteral("B4_7P") << QStringLiteral("B4_8P") << QStringLiteral("B4_8D")
                   << QStringLiteral("B4_5P") << QStringLiteral("B4_6P") << QStringLiteral("B4_6D");
     BatchInsert sectionB4(con, QStringLiteral("sv_AsigB234"), b4Columns);
-    sectionB4.keepIn(written[QStringLiteral("sv_asigb234")]);
     // Section A is read through both its tables: a person without his row
     // in the second has no section A at all.
     QStringList aColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
@@ -816,7 +798,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         aColumns << QStringLiteral("A_13P") << QStringLiteral("A_14P") << QStringLiteral("A_14D")
                  << QStringLiteral("A_11P") << QStringLiteral("A_12P") << QStringLiteral("A_12D");
     BatchInsert sectionA(con, QStringLiteral("sv_AsigA"), aColumns);
-    sectionA.keepIn(written[QStringLiteral("sv_asiga")]);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
     // (f) and the rest (i); empty for the others.
@@ -826,7 +807,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                            QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
                            QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
                            QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")});
-    sectionA1.keepIn(written[QStringLiteral("sv_asiga1")]);
     const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
     bool constructionFacilities = false;
     // The income line: gross, the employee's contributions, the meal
@@ -843,7 +823,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (basicDeduction)
         incomeColumns << QStringLiteral("E3_121");
     BatchInsert income(con, QStringLiteral("sv_AsigE3"), incomeColumns);
-    income.keepIn(written[QStringLiteral("sv_asige3")]);
     for (const auto& r : people.rows) {
         ++idx;
         insuredOfEmployee.insert(r[0].toInt(), idx);
@@ -1037,9 +1016,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     con.execute(QStringLiteral("insert into sv_socSecD (IdFG, IdDeclaratie, IdSocSecD, D2, D3) "
                                "values (:fg, :d, 1, :n, :cas)"),
                 sd);
-    fillCoInsured(con, m, key, insuredOfPerson, written);
-    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes, written);
-    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee, written);
+    fillCoInsured(con, m, key, insuredOfPerson);
+    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes);
+    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee);
 
     pv::db::Params stamp;
     stamp.set(QStringLiteral("@IdFG"), d.IdFG);
@@ -1049,12 +1028,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     pv::db::Params filled;
     filled.set(QStringLiteral("@IdFG"), d.IdFG);
     filled.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
-    {
-        // Its digest takes the rows as they were written, not read back.
-        const WrittenRowsScope handOver(
-            params({{QStringLiteral("fg"), d.IdFG}, {QStringLiteral("d"), d.IdDeclaratie}}), written);
-        con.callProcedure(QStringLiteral("sv_MarcheazaCompletata"), filled);
-    }
+    con.callProcedure(QStringLiteral("sv_MarcheazaCompletata"), filled);
     return d;
 }
 

@@ -14,6 +14,7 @@
 
 #include "framework/data/QivError.h"
 #include "d112/BOD1122501Velmora.h"
+#include "d112/database/D112Procedures.h"
 #include "payroll/database/MonthData.h"
 #include "payroll/database/MonthDeclaration.h"
 #include "payroll/month/BOLichidare.h"
@@ -333,10 +334,17 @@ TEST_P(MonthDeclarationTest, ADeclarationCorrectedOrHeldByAnotherUserIsNotFilled
     // An amount or a name corrected counts as much as a number of hours:
     // the fill refuses, and once it replaced the correction (the user
     // agreeing) the month fills again without asking.
+    // Two persons' amounts swapped leave every sum of the column as it was;
+    // a row removed leaves the others as they were.
     for (const char* correction : {"update sv_AsigA set A_13 = A_13 + 1 where IdDeclaratie = %1 and IdAsigurat = 1",
                                    "update sv_AsigE3 set E3_8 = E3_8 + 1 where IdDeclaratie = %1 and IdAsigurat = 2",
                                    "update sv_socAsigurat set numeAsig = 'Altul' where IdDeclaratie = %1 and "
-                                   "IdAsigurat = 1"}) {
+                                   "IdAsigurat = 1",
+                                   "update sv_AsigE3 set E3_8 = case IdAsigurat when 1 then (select E3_8 from sv_AsigE3 "
+                                   "X where X.IdDeclaratie = %1 and X.IdAsigurat = 2) else (select E3_8 from sv_AsigE3 X "
+                                   "where X.IdDeclaratie = %1 and X.IdAsigurat = 1) end where IdDeclaratie = %1 and "
+                                   "IdAsigurat in (1, 2)",
+                                   "delete from sv_AsigE3 where IdDeclaratie = %1 and IdAsigurat = 2"}) {
         SCOPED_TRACE(correction);
         exec(QString::fromLatin1(correction).arg(d.IdDeclaratie));
         EXPECT_THROW(pv::database::payroll::FillDeclaration112(programConnection(), 1), std::exception);
@@ -376,6 +384,60 @@ TEST_P(MonthDeclarationTest, ADeclarationCorrectedOrHeldByAnotherUserIsNotFilled
     other->callProcedure(QStringLiteral("_LockDocument"), lock);
     EXPECT_NE(saveFile(MessageButton::Yes), QString());
     EXPECT_NE(scalar(a6).toInt(), 99);
+}
+
+// A declaration's rows written again as they were (a backup restored, the
+// rows read out of the database and written back) are still the fill's:
+// the month fills without asking; with a correction among them, it still
+// asks, and a correction made after they were written again is seen too.
+TEST_P(MonthDeclarationTest, ACorrectionIsSeenAfterTheDeclarationsRowsAreWrittenAgain)
+{
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    db::Connection& con = programConnection();
+    const auto d = pv::database::payroll::FillDeclaration112(con, 1);
+    // Every row of every table of the declaration, its fill's digest
+    // included, read and written back.
+    const auto writeAgain = [&] {
+        QStringList tables = pv::database::d112::DeclarationTables(); // the declaration's head last
+        tables.removeAll(QStringLiteral("sv_Verificari"));
+        QList<db::ResultSet> held;
+        for (const QString& t : tables) {
+            held << con.select(QStringLiteral("select * from %1 where IdDeclaratie = %2").arg(t).arg(d.IdDeclaratie));
+            con.execute(QStringLiteral("delete from %1 where IdDeclaratie = %2").arg(t).arg(d.IdDeclaratie));
+        }
+        for (qsizetype i = tables.size() - 1; i >= 0; --i) {
+            QStringList columns;
+            for (const auto& c : held[i].columns)
+                columns << c.name;
+            QList<QVariantList> values;
+            for (const auto& r : held[i].rows)
+                values << QVariantList(r.begin(), r.end());
+            if (!values.isEmpty())
+                con.insertRows(tables[i], columns, values);
+        }
+    };
+    writeAgain();
+    EXPECT_NO_THROW(pv::database::payroll::FillDeclaration112(con, 1));
+
+    const QString e38 = QStringLiteral("select cast(E3_8 as integer) from sv_AsigE3 where IdDeclaratie = %1 and IdAsigurat = 1").arg(d.IdDeclaratie);
+    ASSERT_GT(scalar(e38).toInt(), 7);
+    exec(QStringLiteral("update sv_AsigE3 set E3_8 = 7 where IdDeclaratie = %1 and IdAsigurat = 1").arg(d.IdDeclaratie));
+    writeAgain();
+    EXPECT_THROW(pv::database::payroll::FillDeclaration112(con, 1), std::exception);
+    EXPECT_EQ(scalar(e38).toInt(), 7);
+    // The question the settlement's screen asks before replacing it.
+    QStringList asked;
+    EXPECT_EQ(saveFile(MessageButton::No, &asked), QString());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(scalar(e38).toInt(), 7);
+
+    pv::database::payroll::FillDeclaration112(con, 1, true);
+    EXPECT_NE(scalar(e38).toInt(), 7);
+    writeAgain();
+    exec(QStringLiteral("update sv_socAsigurat set prenAsig = 'Ioana' where IdDeclaratie = %1 and IdAsigurat = 1")
+             .arg(d.IdDeclaratie));
+    EXPECT_THROW(pv::database::payroll::FillDeclaration112(con, 1), std::exception);
 }
 
 // Half up to the leu, as the contributions are rounded.
