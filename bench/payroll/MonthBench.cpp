@@ -20,6 +20,7 @@
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchDatabases.h"
 #include "bench/support/BenchTable.h"
 #include "bench/support/ProgramBench.h"
 
@@ -281,6 +282,11 @@ void addTarget(const QString& name, const QString& cs)
         d.set(QStringLiteral("@IdLunaSalariu"), 1);
         runProc(*t->con, "_HR_CompleteazaD112", d);
     }
+    // The planner's statistics of a company database in use (autovacuum
+    // keeps them), not those of tables filled a moment ago: without them
+    // PostgreSQL took the month's 310,000 timesheet lines for 1,240 and the
+    // declaration's 10,000 persons for one, and its plans followed.
+    pv::bench::plannerStatistics(*t->con);
     Target* raw = t.get();
     const std::string n = name.toStdString();
     auto reg = [&](const std::string& what, void (*fn)(benchmark::State&, Target*)) {

@@ -151,9 +151,8 @@ int healthIndemnityRow(const QString& code)
 // employee's last certificate. The employer's E.2 totals follow, and the
 // work accidents' E.3 (C.3 before 2018).
 void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes)
+                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes, const SalaryParams& sp)
 {
-    const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
         QStringLiteral("select C.IdConcediu, C.IdAngajat, C.DeLa, C.PanaLa, coalesce(B.IsContinuare, 0), "
@@ -387,9 +386,8 @@ const Obligation kObligations[] = {
 // settlement as it stands (it is rewritten by every fetch and every
 // recomputation of the contributions), the budget code from the
 // obligations' list where it has one.
-void fillObligations(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key)
+void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const SalaryParams& rates)
 {
-    const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
     QStringList columns;
     for (const Obligation& o : kObligations)
         columns << QString::fromLatin1(o.column);
@@ -447,9 +445,9 @@ void fillObligations(pv::db::Connection& con, const MonthRow& m, const pv::db::P
 // order up to the month's ceiling (REDIR_IMPOZIT_PROCENT: none where it is
 // 0); the employer's E.4 holds their number and sum.
 void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                        const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee)
+                        const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee,
+                        const SalaryParams& sp)
 {
-    const SalaryParams sp = LoadSalaryParams(con, m.last(), m.idFG);
     if (sp.redirImpozit <= Money())
         return;
     const pv::db::Params p = withMonthBounds(key, m);
@@ -592,7 +590,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         }
     }
 
-    fillObligations(con, m, key);
+    // The month's rates and ceilings, read once for every section.
+    const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
+    fillObligations(con, key, rates);
     // What the month's contracts say of each employee: the daily hours of
     // his last annex and whether he works in construction.
     QHash<int, Annex> lastAnnex;
@@ -807,7 +807,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                            QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
                            QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
                            QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")});
-    const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
     bool constructionFacilities = false;
     // The income line: gross, the employee's contributions, the meal
     // vouchers, the personal deduction (from 2023 also as its basic part),
@@ -1017,8 +1016,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                                "values (:fg, :d, 1, :n, :cas)"),
                 sd);
     fillCoInsured(con, m, key, insuredOfPerson);
-    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes);
-    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee);
+    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes, rates);
+    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee, rates);
 
     pv::db::Params stamp;
     stamp.set(QStringLiteral("@IdFG"), d.IdFG);
