@@ -10,15 +10,16 @@ namespace {
 // their hashes.
 QString tableAggregate(pv::db::Connection& con, const QString& table, const QString& where)
 {
+    // The alias names the whole row; no table has a column of its name.
     if (con.engine() == pv::db::Engine::PostgreSQL)
-        return QStringLiteral("select count(*), coalesce(bit_xor(hashint8extended(hash_record_extended(R, 0), 0)), 0) "
-                              "from %1 R where %2")
+        return QStringLiteral("select count(*), coalesce(bit_xor(hashint8extended(hash_record_extended(pv_digest_row, "
+                              "0), 0)), 0) from %1 pv_digest_row where %2")
             .arg(table, where);
     // SQLite has no whole-row value: the table's columns are named.
     const auto shape = con.select(QStringLiteral("select * from %1 where 1 = 0").arg(table));
     QStringList columns;
     for (const auto& c : shape.columns)
-        columns << c.name;
+        columns << QLatin1Char('"') + c.name + QLatin1Char('"');
     return QStringLiteral("select count(*), row_hash(%1) from %2 where %3")
         .arg(columns.join(QStringLiteral(", ")), table, where);
 }
