@@ -1347,7 +1347,15 @@ void TFBOFacturaIntrareAlte::ScadentaLeasingValoareValidate(ds::Field* Sender)
         RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
 }
 
-bool TFBOFacturaIntrareAlte::PickLeasingRate()
+namespace {
+// A percent as read from a dataset or the database (a money value there).
+double PercentOf(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+}
+} // namespace
+
+bool TFBOFacturaIntrareAlte::PickOpenLeasingRate(const QString& title)
 {
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty() || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
@@ -1362,8 +1370,12 @@ bool TFBOFacturaIntrareAlte::PickLeasingRate()
         TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
         return false;
     }
-    if (PickFromDataSet(rates, this, QStringLiteral("Alege rata leasing")) != QDialog::Accepted)
-        return false;
+    return PickFromDataSet(rates, this, title) == QDialog::Accepted;
+}
+
+bool TFBOFacturaIntrareAlte::PickedRateOnInvoice()
+{
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
     const QVariant contract = rates->fieldByName(QStringLiteral("IdContractLeasing"))->value();
     const int number = rates->fieldByName(QStringLiteral("Numar"))->asInteger();
     TQivClientDataSet* links = ScadentaLeasing();
@@ -1375,9 +1387,9 @@ bool TFBOFacturaIntrareAlte::PickLeasingRate()
         if (all.fieldByName(QStringLiteral("IdContractLeasing"))->value() == contract
             && all.fieldByName(QStringLiteral("Numar"))->asInteger() == number) {
             TranslatedMessageDlg(QStringLiteral("Aceasta rata a mai fost introdusa!"), MessageKind::Information);
-            return false;
+            return true;
         }
-    return true;
+    return false;
 }
 
 void TFBOFacturaIntrareAlte::AppendLeasingLink(const QVariant& IdElemDocument)
@@ -1397,7 +1409,7 @@ void TFBOFacturaIntrareAlte::AppendLeasingLink(const QVariant& IdElemDocument)
 
 bool TFBOFacturaIntrareAlte::BillLeasingRate()
 {
-    if (!PickLeasingRate())
+    if (!PickOpenLeasingRate(QStringLiteral("Alege rata leasing")) || PickedRateOnInvoice())
         return false;
     ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
     // The rate's line: its article picked as for any line.
@@ -1428,22 +1440,93 @@ void TFBOFacturaIntrareAlte::FollowLineLeasingRates()
         return;
     PostIfEditing(*links);
     const bool noLine = !d->isActive() || d->isEmpty() || d->fieldByName(QStringLiteral("IdElemDocument"))->isNull();
-    links->setFilter(noLine ? QStringLiteral("IdElemDocument = -2147483647")
-                            : QStringLiteral("IdElemDocument = ") + d->fieldByName(QStringLiteral("IdElemDocument"))->asString());
+    // The links no line has yet are shown with every line's: the user sees
+    // what a template has not placed.
+    links->setFilter(noLine ? QStringLiteral("IdElemDocument = -1")
+                            : QStringLiteral("IdElemDocument = -1 or IdElemDocument = ")
+                                  + d->fieldByName(QStringLiteral("IdElemDocument"))->asString());
     links->setFiltered(true);
 }
 
-bool TFBOFacturaIntrareAlte::ChooseLeasingRateForLine()
+bool TFBOFacturaIntrareAlte::ChooseScheduleRate()
 {
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
+    if (!PickOpenLeasingRate(QStringLiteral("Alege scadentar")))
         return false;
-    PostIfEditing(*d);
-    if (!PickLeasingRate())
-        return false;
-    AppendLeasingLink(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
-    FollowLineLeasingRates();
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+    const QVariant contract = rates->fieldByName(QStringLiteral("IdContractLeasing"))->value();
+    TQivClientDataSet* links = ScadentaLeasing();
+    PostIfEditing(*links);
+    const QString filter = links->filter();
+    const bool filtered = links->filtered();
+    links->setFiltered(false);
+    for (links->first(); !links->eof(); links->next())
+        if (links->fieldByName(QStringLiteral("IdContractLeasing"))->value() == contract) {
+            links->setFilter(filter);
+            links->setFiltered(filtered);
+            TranslatedMessageDlg(QStringLiteral("Acest contract a mai fost introdus!"), MessageKind::Information);
+            return false;
+        }
+    // The rate's capital and its interest, each to be carried by a line.
+    for (const auto& [kind, amount] : {std::pair{"C", "Capital"}, std::pair{"D", "Dobanda"}}) {
+        links->append();
+        links->fieldByName(QStringLiteral("IdContractLeasing"))->setValue(contract);
+        links->fieldByName(QStringLiteral("Numar"))->setValue(rates->fieldByName(QStringLiteral("NumarRata"))->value());
+        links->fieldByName(QStringLiteral("NumarRata"))->setValue(rates->fieldByName(QStringLiteral("NumarRata"))->value());
+        links->fieldByName(QStringLiteral("NumarContract"))->setValue(rates->fieldByName(QStringLiteral("NumarContract"))->value());
+        links->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(-1);
+        links->fieldByName(QStringLiteral("Tip"))->setAsString(QString::fromLatin1(kind));
+        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(rates, amount));
+        links->post();
+    }
+    links->setFilter(filter);
+    links->setFiltered(filtered);
+    FollowLeasingDeductibility(rates->fieldByName(QStringLiteral("ProcDeduc"))->value(), false);
+    ApplyTemplate();
+    if (filtered)
+        FollowLineLeasingRates();
     return true;
+}
+
+void TFBOFacturaIntrareAlte::FollowLeasingDeductibility(const QVariant& procDeduc, bool tell)
+{
+    ds::DataSet* m = Master();
+    const bool half = !procDeduc.isNull() && qRound(PercentOf(procDeduc)) == 50;
+    const QVariant subtype = RequireProgramConnection().scalar(
+        QStringLiteral("select min(E.IdElemDic) from _ElemDictionar E where E.Cod = :c and E.IdDic = 7"),
+        db::params({{QStringLiteral("c"), half ? QStringLiteral("LEAS_50") : QStringLiteral("LEAS_100")}}));
+    if (subtype.isNull() || m->fieldByName(QStringLiteral("IdCategTran"))->asInteger() == subtype.toInt())
+        return;
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdCategTran"))->setValue(subtype);
+    if (tell)
+        TranslatedMessageDlg(QStringLiteral("S-a modificat tipul tranzactiei!"), MessageKind::Information);
+}
+
+QString TFBOFacturaIntrareAlte::FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate)
+{
+    const QStringList args{contract, rate};
+    QString out;
+    int used = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next == QLatin1Char('%')) {
+                out += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('s')) {
+                if (used >= args.size())
+                    RaiseError(QStringLiteral("Descrierea machetei nu se poate completa: %1").arg(text));
+                out += args[used++];
+                ++i;
+                continue;
+            }
+            RaiseError(QStringLiteral("Descrierea machetei nu se poate completa: %1").arg(text));
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // ------------------------------------------------------------------ investments
@@ -1912,7 +1995,91 @@ void TFBOFacturaIntrareAlte::ApplyTemplate()
     templates->open();
     if (templates->isEmpty() || PickFromDataSet(templates, this, QStringLiteral("Machete document")) != QDialog::Accepted)
         return;
-    AppendTemplateLines(templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger(), m_kind->templateType);
+    const int id = templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
+    db::Connection& con = RequireProgramConnection();
+    // The leasing links no line carries yet, with their contract's
+    // deductible share and first cost centre.
+    m_leasingTemplate = {};
+    TQivClientDataSet* links = ScadentaLeasing();
+    if (links && links->isActive()) {
+        PostIfEditing(*links);
+        ds::DataSet all;
+        all.cloneCursor(*links, true, false);
+        for (all.first(); !all.eof(); all.next()) {
+            if (all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger() != -1)
+                continue;
+            PendingLeasingLink link;
+            link.kind = all.fieldByName(QStringLiteral("Tip"))->asString().trimmed();
+            link.contractNumber = all.fieldByName(QStringLiteral("NumarContract"))->asString();
+            link.rateNumber = all.fieldByName(QStringLiteral("Numar"))->asString();
+            link.idContract = all.fieldByName(QStringLiteral("IdContractLeasing"))->value();
+            link.rate = all.fieldByName(QStringLiteral("Numar"))->value();
+            const db::ResultSet c = con.select(
+                QStringLiteral("select ProcDeduc, IdCentruCost1 from _C_ContractLeasing where IdSpatiu = :s and IdContractLeasing = :c"),
+                db::params({{QStringLiteral("s"), all.fieldByName(QStringLiteral("IdSpatiu"))->value()}, {QStringLiteral("c"), link.idContract}}));
+            if (!c.isEmpty()) {
+                link.procDeduc = c.rows[0][0];
+                link.centre = c.rows[0][1];
+            }
+            m_leasingTemplate.links << link;
+        }
+    }
+    if (!m_leasingTemplate.links.isEmpty()) {
+        // The template lines' codes, in the order their lines are appended.
+        const db::ResultSet codes = con.select(
+            QStringLiteral("select coalesce(E.Cod, '') from _ElemMachetaDocument E "
+                           "inner join _MachetaDocument M on M.IdMachetaDoc = E.IdMachetaDoc "
+                           "inner join _Produs P on P.IdProdus = E.IdProdus "
+                           "where E.IdMachetaDoc = :m and M.IdTipDocument = :t order by E.IdElemMachetaDoc"),
+            db::params({{QStringLiteral("m"), id}, {QStringLiteral("t"), m_kind->templateType}}));
+        for (const auto& r : codes.rows)
+            m_leasingTemplate.codes << r[0].toString().trimmed();
+        m_leasingTemplate.on = true;
+    }
+    try {
+        AppendTemplateLines(id, m_kind->templateType);
+    } catch (...) {
+        m_leasingTemplate = {};
+        throw;
+    }
+    const QList<PendingLeasingLink> placed = m_leasingTemplate.links;
+    m_leasingTemplate = {};
+    // Each placed link gets its line, and the line its contract's centre;
+    // the lines stand on the template's last line again after.
+    ds::DataSet* d = Detail();
+    const QVariant last = d->isActive() && !d->isEmpty() ? d->fieldByName(QStringLiteral("IdElemDocument"))->value() : QVariant();
+    const QString filter = links ? links->filter() : QString();
+    const bool filtered = links && links->filtered();
+    if (links)
+        links->setFiltered(false);
+    for (const PendingLeasingLink& link : placed) {
+        if (link.line.isNull())
+            continue;
+        for (links->first(); !links->eof(); links->next())
+            if (links->fieldByName(QStringLiteral("IdElemDocument"))->asInteger() == -1
+                && links->fieldByName(QStringLiteral("IdContractLeasing"))->value() == link.idContract
+                && links->fieldByName(QStringLiteral("Numar"))->value() == link.rate
+                && links->fieldByName(QStringLiteral("Tip"))->asString().trimmed() == link.kind) {
+                links->edit();
+                links->fieldByName(QStringLiteral("IdElemDocument"))->setValue(link.line);
+                links->post();
+                break;
+            }
+        if (link.centre.isNull() || !d->locate(QStringLiteral("IdElemDocument"), link.line))
+            continue;
+        ds::DataSet* centres = DetailXCentruCost();
+        documents::GuardScope guard(CostCentreEditGuard);
+        centres->append();
+        centres->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(link.centre);
+        centres->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(d, "Valoare"));
+        centres->post();
+    }
+    if (!last.isNull())
+        d->locate(QStringLiteral("IdElemDocument"), last);
+    if (links) {
+        links->setFilter(filter);
+        links->setFiltered(filtered);
+    }
 }
 
 void TFBOFacturaIntrareAlte::FillLineFromTemplate(const TemplateLine& Line)
@@ -1921,6 +2088,28 @@ void TFBOFacturaIntrareAlte::FillLineFromTemplate(const TemplateLine& Line)
     d->fieldByName(QStringLiteral("IsServici"))->setValue(Line.IsServici);
     d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(Line.IsMijlocFix);
     ChooseLineStockLocation(true);
+    if (!m_leasingTemplate.on)
+        return;
+    // The first link not yet placed whose kind is the template line's code.
+    const QString code = m_leasingTemplate.codes.value(m_leasingTemplate.next++);
+    if (code.isEmpty())
+        return;
+    for (PendingLeasingLink& link : m_leasingTemplate.links) {
+        if (!link.line.isNull() || link.kind.compare(code, Qt::CaseInsensitive) != 0)
+            continue;
+        link.line = d->fieldByName(QStringLiteral("IdElemDocument"))->value();
+        d->fieldByName(QStringLiteral("Descriere"))
+            ->setAsString(FormatTemplateDescription(Line.Descriere.toString(), link.contractNumber, link.rateNumber));
+        // The line's deductibility is the contract's share ("LEAS_100"
+        // when the contract gives none), where the company has it.
+        const QString share = link.procDeduc.isNull() ? QStringLiteral("100") : QString::number(qRound(PercentOf(link.procDeduc)));
+        const QVariant type = RequireProgramConnection().scalar(
+            QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = :c"),
+            db::params({{QStringLiteral("c"), QString(QStringLiteral("LEAS_") + share)}}));
+        if (!type.isNull())
+            d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setValue(type);
+        return;
+    }
 }
 
 bool TFBOFacturaIntrareAlte::ChooseNotReceivedInvoice(bool proforma)

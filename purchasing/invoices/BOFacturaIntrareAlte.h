@@ -66,6 +66,10 @@ public:
     int CreateTemplate(const QString& name);
     // Appends the lines of a template the user picks among the active ones
     // of the kind's template type; only on an open, unconfirmed invoice.
+    // Leasing links not yet given to a line go to the template lines whose
+    // code is their kind: such a line's description is filled with the
+    // contract and rate numbers, it takes the contract's deductibility and
+    // its first cost centre.
     void ApplyTemplate();
     // Links the invoice to a not-yet-received (or proforma) invoice of the
     // supplier that has no follower yet, picked by the user, and copies its
@@ -123,12 +127,19 @@ public:
     // "T" (the rate billed whole). A rate already on the invoice is not
     // taken twice. False when nothing was added.
     bool BillLeasingRate();
-    // "Scadenta leasing": the current line's links; "Alege contract" links
-    // a rate the user picks to the current line (billed whole, "T"), a
-    // rate already on the invoice not taken twice. False when nothing was
-    // linked.
+    // "Scadenta leasing": the current line's links and those not yet given
+    // to a line (IdElemDocument -1).
     void FollowLineLeasingRates();
-    bool ChooseLeasingRateForLine();
+    // "Alege contract": a rate the user picks among the supplier's open ones
+    // becomes two links not yet given to a line, its capital ("C") and its
+    // interest ("D"); a contract already on the invoice is not taken twice.
+    // The invoice's subtype follows the contract's deductibility, then a
+    // template is applied (ApplyTemplate), whose lines coded "C" and "D"
+    // take the two links. False when nothing was added.
+    bool ChooseScheduleRate();
+    // A description template filled with the contract and rate numbers
+    // (each "%s" in turn; a third "%s" has nothing and is refused).
+    static QString FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate);
     // The link being edited must have its kind and value.
     void CheckLeasingRate();
     bool CanEditLeasingRates() const;
@@ -211,6 +222,10 @@ public:
     void SetLineArticleClass();
 
 protected:
+    // The invoice's subtype follows a leasing contract's deductible share
+    // ("LEAS_50" at 50, else "LEAS_100"), when the company has that
+    // subtype; `tell` says so to the user.
+    void FollowLeasingDeductibility(const QVariant& procDeduc, bool tell);
     // A line copied from a source document has been posted (the source's
     // location and line); the cost centres are copied after it.
     virtual void AfterSourceLineCopied(const QVariant& SourceSpatiu, const QVariant& SourceLine);
@@ -229,9 +244,24 @@ private:
     void CheckServiceLocations();
     void CheckVatAgainstSupplier();
     void CheckLeasingRatesBilledOnce();
-    // The supplier's open rate the user picks (qRateLeasingFurnizor stands
-    // on it); false when none is picked or it is on the invoice already.
-    bool PickLeasingRate();
+    // The supplier's open rate the user picks in a list titled `title`
+    // (qRateLeasingFurnizor stands on it); false when none is picked.
+    bool PickOpenLeasingRate(const QString& title);
+    // The picked rate is billed by the invoice already.
+    bool PickedRateOnInvoice();
+    // The leasing links awaiting a line while a template is applied: each
+    // template line's code in turn, the links it gave lines to and the
+    // lines' cost centres.
+    struct PendingLeasingLink {
+        QString kind, contractNumber, rateNumber;
+        QVariant idContract, rate, procDeduc, centre, line;
+    };
+    struct {
+        bool on = false;
+        QStringList codes;
+        int next = 0;
+        QList<PendingLeasingLink> links;
+    } m_leasingTemplate;
     // The link of the picked rate to the line `IdElemDocument`.
     void AppendLeasingLink(const QVariant& IdElemDocument);
     void RunDuplicateCheck();
