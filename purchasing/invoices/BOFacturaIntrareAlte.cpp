@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include "database/procedures/Procedures.h"
 #include "framework/data/BOMaster.h"
 #include "framework//data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
@@ -374,14 +375,23 @@ void TFBOFacturaIntrareAlte::BOManager_M_OnCheckMasterInvoice()
 
 void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
 {
-    BOManager_MD_OnPutDetailId();
     ds::DataSet* d = Detail();
+    if (m_import.on && m_import.nextId < m_import.endId) {
+        // An imported line takes the next id of the block its import took.
+        d->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+        d->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
+        d->fieldByName(QStringLiteral("IdElemDocument"))->setValue(m_import.nextId++);
+    } else {
+        BOManager_MD_OnPutDetailId();
+    }
     d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
-    d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(GetServerDate().addDays(36500), QTime(0, 0)));
+    const QDate today = m_import.on ? m_import.serverDate : GetServerDate();
+    d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(today.addDays(36500), QTime(0, 0)));
     d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
     d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
     d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
-    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(flagOf(Master(), "IsNotInStock") ? 1 : 0);
+    const bool notInStock = m_import.on ? m_import.notInStock : flagOf(Master(), "IsNotInStock");
+    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(notInStock ? 1 : 0);
     d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
     d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
     // An import adds many lines at once: it reads the full deductibility once.
@@ -393,6 +403,73 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
                 con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
     if (m_fullDeductibility && !m_fullDeductibility->isNull())
         d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(m_fullDeductibility->toInt());
+}
+
+void TFBOFacturaIntrareAlte::DetailIdProdusChangeIn(ds::Field* Sender)
+{
+    const auto found = m_import.on && !Sender->isNull() ? m_import.prices.constFind(Sender->asInteger()) : m_import.prices.cend();
+    if (found == m_import.prices.cend()) {
+        TFBODocIn::DetailIdProdusChangeIn(Sender);
+        return;
+    }
+    ds::DataSet* d = Detail();
+    const char* fields[] = {"PretVanzare", "PretAmanunt", "PretRidicata"};
+    for (int i = 0; i < 3; ++i)
+        d->fieldByName(QString::fromLatin1(fields[i]))->setValue(found->value(i));
+    d->fieldByName(QStringLiteral("IdGestiune"))->setAsInteger(DefaultIdGestiune());
+}
+
+void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
+{
+    if (!m_import.on || !m_import.categories) {
+        TFBODocIn::CheckProductCategory(IdProdus);
+        return;
+    }
+    if (!m_import.categorised.contains(IdProdus))
+        RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
+}
+
+void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines)
+{
+    db::Connection& con = RequireProgramConnection();
+    m_import = {};
+    m_import.serverDate = GetServerDate();
+    m_import.notInStock = flagOf(Master(), "IsNotInStock");
+    if (lines > 0) {
+        DataModuleTransactionScope tran;
+        m_import.nextId = database::procedures::takeIds(con, QStringLiteral("ElemDocument"), lines);
+        tran.commit();
+        m_import.endId = m_import.nextId + lines;
+    }
+    // The products' categories (unless the company keeps none) and prices,
+    // a block of products per statement.
+    m_import.categories = DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) != QLatin1String("1");
+    QList<int> ids = products;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    constexpr int Block = 200;
+    for (int from = 0; from < ids.size(); from += Block) {
+        QStringList block;
+        for (int i = from; i < std::min<int>(from + Block, int(ids.size())); ++i)
+            block << QString::number(ids[i]);
+        const QString in = block.join(QLatin1Char(','));
+        const db::ResultSet prices = con.select(
+            QStringLiteral("select P.IdProdus, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata from _Produs P "
+                           "inner join _TVA on _TVA.IdTVA = P.IdTVA where P.IdProdus in (%1)")
+                .arg(in));
+        for (const auto& r : prices.rows)
+            m_import.prices.insert(r[0].toInt(), QVariantList{r[1], r[2], r[3]});
+        if (m_import.categories) {
+            const db::ResultSet categorised = con.select(
+                QStringLiteral("select distinct PC.IdProdus from _ProdXCategXIer PC where PC.IdProdus in (%1) "
+                               "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
+                               "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1')")
+                    .arg(in));
+            for (const auto& r : categorised.rows)
+                m_import.categorised.insert(r[0].toInt());
+        }
+    }
+    m_import.on = true;
 }
 
 TFBOFacturaIntrareAlte::PickedProduct TFBOFacturaIntrareAlte::PickedProduct::of(const ds::DataSet* list)
@@ -716,7 +793,7 @@ void TFBOFacturaIntrareAlte::DetailProcDiscValidate(ds::Field* Sender)
 
 void TFBOFacturaIntrareAlte::DetailBBDValidate(ds::Field* Sender)
 {
-    if (!Sender->isNull() && Sender->asDateTime().date() <= GetServerDate())
+    if (!Sender->isNull() && Sender->asDateTime().date() <= (m_import.on ? m_import.serverDate : GetServerDate()))
         RaiseError(QStringLiteral("Introduceti un BBD mai mare decat data curenta"));
 }
 
@@ -1919,30 +1996,57 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         ~RestoreAutoCalc() { d->setAutoCalcFields(on); }
     } restore{d, autoCalc};
     m_fullDeductibility.reset();
+    {
+        QList<int> ids;
+        for (const ImportLine& l : rows)
+            if (!l.product.isNull())
+                ids << l.product.toInt();
+        ReadForImport(ids, int(rows.size()));
+    }
+    struct EndImportReads {
+        ImportReads& reads;
+        ~EndImportReads() { reads = {}; }
+    } endReads{m_import};
     QVariant lastListed;
+    // The side rows follow the last line once, not every line appended.
+    d->disableControls();
+    struct FollowAtEnd {
+        TFBOFacturaIntrareAlte* bo;
+        ds::DataSet* d;
+        ~FollowAtEnd()
+        {
+            d->enableControls();
+            bo->FollowCurrentLine();
+        }
+    } followAtEnd{this, d};
     for (const ImportLine& l : rows) {
         {
             documents::GuardScope guard(LineEditGuard);
             PostIfEditing(*d);
             d->append();
         }
-        if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
-            TakeProduct(*found);
-            lastListed = l.product;
-        } else {
-            d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
-            d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
+        {
+            // Each value typed would price the line again: it is priced
+            // once, when its values are in.
+            documents::GuardScope pricing(m_pricingGuard);
+            if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
+                TakeProduct(*found);
+                lastListed = l.product;
+            } else {
+                d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
+                d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
+            }
+            d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
+            d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
+            if (!l.vatCode.isEmpty())
+                d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
+            if (!l.discount.isNull())
+                d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
+            if (!l.location.isNull())
+                d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
+            else
+                ChooseLineStockLocation(true);
         }
-        d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
-        d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
-        if (!l.vatCode.isEmpty())
-            d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
-        if (!l.discount.isNull())
-            d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
-        if (!l.location.isNull())
-            d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
-        else
-            ChooseLineStockLocation(true);
         RecalcLineValues();
         d->post();
     }

@@ -14,6 +14,10 @@
 // transaction it moves stock, posts, records the supplier's credit and
 // turns the typed payments into payment documents.
 
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QVariantList>
 #include <optional>
 
 #include "framework/documents/BODocIn.h"
@@ -150,6 +154,8 @@ public:
     Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet) override;
 
     // --- virtual operations
+    // While an import fills its lines, answered from what it read once.
+    void CheckProductCategory(int IdProdus) override;
     void ResetTotals() override;
     void AddRowToTotals() override;
     void WriteTotals() override;
@@ -169,6 +175,9 @@ public:
     Q_INVOKABLE void BOManager_M_OnPutMasterIdInvoice();
     Q_INVOKABLE void BOManager_M_OnCheckMasterInvoice();
     Q_INVOKABLE void BOManager_MD_OnPutDetailIdInvoice();
+    // The base's (the product's prices, the default location); while an
+    // import fills its lines, the prices come from what it read once.
+    Q_INVOKABLE void DetailIdProdusChangeIn(pv::ds::Field* Sender);
     Q_INVOKABLE void BOManager_MD_OnAddDetailInvoice();
     Q_INVOKABLE void BOManager_MD_OnModifyDetailInvoice();
     Q_INVOKABLE void BOManager_MD_OnCheckDetailInvoice();
@@ -287,6 +296,19 @@ private:
     bool m_pricingGuard = false;
     bool m_importing = false;
     std::optional<QVariant> m_fullDeductibility; // read once while importing
+    // What an import reads once for all its lines instead of a statement or
+    // more per line: the lines' ids (a block of the counter), the server's
+    // date, which products have a category and the products' prices.
+    struct ImportReads {
+        bool on = false;
+        bool notInStock = false;
+        qint64 nextId = 0, endId = 0;
+        QDate serverDate;
+        bool categories = false;
+        QSet<int> categorised;
+        QHash<int, QVariantList> prices; // PretVanzare, PretAmanuntMax, PretRidicata
+    } m_import;
+    void ReadForImport(const QList<int>& products, int lines);
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
     bool m_pickingNewLine = false;
