@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <functional>
 #include <QLineEdit>
@@ -420,6 +421,12 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
     ASSERT_TRUE(lines.locate(QStringLiteral("CantDoc"), 1.25));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("TVA19"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("IdGestiune"))->asInteger(), materials);
+    // The lines' ids are the counter's: distinct, and none handed out again.
+    QSet<int> ids;
+    for (lines.first(); !lines.eof(); lines.next())
+        ids << lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_GT(GetNextId(QStringLiteral("ElemDocument")), *std::max_element(ids.begin(), ids.end()));
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceTest);
