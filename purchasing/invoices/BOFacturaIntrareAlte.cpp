@@ -384,16 +384,27 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
     } else {
         BOManager_MD_OnPutDetailId();
     }
-    d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
-    const QDate today = m_import.on ? m_import.serverDate : GetServerDate();
-    d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(today.addDays(36500), QTime(0, 0)));
-    d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
-    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
-    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
-    const bool notInStock = m_import.on ? m_import.notInStock : flagOf(Master(), "IsNotInStock");
-    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(notInStock ? 1 : 0);
-    d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
-    d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
+    {
+        // The defaults would each place and price the line again: it is
+        // placed and priced once they are all in (an import does both
+        // itself when the line's values are in).
+        documents::GuardScope pricing(m_pricingGuard);
+        documents::GuardScope placing(m_locationGuard);
+        d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
+        const QDate today = m_import.on ? m_import.serverDate : GetServerDate();
+        d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(today.addDays(36500), QTime(0, 0)));
+        d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
+        d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
+        d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
+        const bool notInStock = m_import.on ? m_import.notInStock : flagOf(Master(), "IsNotInStock");
+        d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(notInStock ? 1 : 0);
+        d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
+        d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
+    }
+    if (!m_import.on) {
+        ChooseLineStockLocation(false);
+        RecalcLineValues();
+    }
     // An import adds many lines at once: it reads the full deductibility once.
     if (!m_importing)
         m_fullDeductibility.reset();
