@@ -1,8 +1,5 @@
 #include "purchasing/invoices/FListaComenziFurnizor.h"
 
-#include <QLabel>
-#include <QLineEdit>
-
 #include "framework/data/QivError.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/dataset/DataSet.h"
@@ -16,12 +13,7 @@ TFFListaComenziFurnizor::TFFListaComenziFurnizor(QObject* owner) : TFFLookupForm
 {
     setObjectName(QStringLiteral("FFListaComenziFurnizor"));
     setWindowTitle(QStringLiteral("Comenzi furnizor"));
-    lbFiltrareTitle->setVisible(true);
-    lbFiltrare->setVisible(true);
-    lbFiltrare->setText(QStringLiteral("Produs"));
-    edFiltrare1->setVisible(true);
-    FilterFieldName = QStringLiteral("Nume");
-    CloseOnAdd = false;
+    UseOneFilter(QStringLiteral("Produs"), QStringLiteral("Nume"), false);
     OnAdd = [this](QObject*) {
         if (!m_invoice)
             return;
