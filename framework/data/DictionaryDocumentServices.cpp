@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/ModalRun.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
@@ -41,7 +42,7 @@ int DictionaryDocumentServices::runWindow(QObject* window, const char* method, c
         meta->method(index).invoke(window, Qt::DirectConnection, a[0], a[1], a[2]);
     }
     if (auto* dialog = qobject_cast<QDialog*>(window))
-        return dialog->exec();
+        return RunModal(*dialog);
     return 0;
 }
 

@@ -47,12 +47,6 @@ private:
     QPointer<QDialog> m_dialog;
 };
 
-ModalHook& modalHook()
-{
-    static ModalHook hook;
-    return hook;
-}
-
 ExportFileQuestion& exportFileQuestion()
 {
     static ExportFileQuestion q;
@@ -97,23 +91,6 @@ int fitDisplayWidths(ds::DataSet& data, int cap, bool typedWidths)
 }
 
 } // namespace
-
-ModalHook SetModalHook(ModalHook hook)
-{
-    ModalHook previous = std::move(modalHook());
-    modalHook() = std::move(hook);
-    return previous;
-}
-
-int RunModal(QDialog& dialog)
-{
-    if (const ModalHook& hook = modalHook()) {
-        dialog.setResult(0);
-        dialog.show();
-        return hook(dialog);
-    }
-    return dialog.exec();
-}
 
 void SetCloseResult(QDialog& dialog, int result)
 {

@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+#include "framework/data/ModalRun.h"
+
 class QLabel;
 class QLineEdit;
 
@@ -34,24 +36,7 @@ namespace pv {
 class TFFShowAsync;
 
 // ------------------------------------------------------------------ modal shows
-
-using ModalHook = std::function<int(QDialog& dialog)>;
-
-// Installs a hook (an empty one restores exec()); returns the previous.
-ModalHook SetModalHook(ModalHook hook);
-// Shows the dialog modally (or shows it and hands it to the hook) and
-// returns its result.
-int RunModal(QDialog& dialog);
-
-class ScopedModalHook {
-public:
-    explicit ScopedModalHook(ModalHook hook) : m_previous(SetModalHook(std::move(hook))) {}
-    ~ScopedModalHook() { SetModalHook(std::move(m_previous)); }
-    ScopedModalHook(const ScopedModalHook&) = delete;
-    ScopedModalHook& operator=(const ScopedModalHook&) = delete;
-private:
-    ModalHook m_previous;
-};
+// SetModalHook, RunModal and ScopedModalHook: framework/data/ModalRun.h.
 
 // A form that closes "with OK" goes through close() (so that its close
 // handling runs) and keeps the result it was asked to close with; its

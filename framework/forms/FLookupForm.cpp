@@ -113,15 +113,20 @@ TFFLookupForm* TFFLookupForm::Create1(QObject* Owner, bool CloseOnAdd, const QSt
     auto* f = CreateForm<TFFLookupForm>(Owner);
     f->dsLookup->setDataSet(DataSet);
     f->setWindowTitle(Caption);
-    f->Filters.clear();
-    f->lbFiltrareTitle->setVisible(true);
-    f->lbFiltrare->setVisible(true);
-    f->edFiltrare1->setVisible(true);
-    f->lbFiltrare->setText(Caption);
-    f->FilterFieldName = FilterFieldName;
-    f->CloseOnAdd = CloseOnAdd;
+    f->UseOneFilter(Caption, FilterFieldName, CloseOnAdd);
     f->LoadLayoutsQuietly();
     return f;
+}
+
+void TFFLookupForm::UseOneFilter(const QString& Caption, const QString& FieldName, bool CloseWhenAdded)
+{
+    Filters.clear();
+    lbFiltrareTitle->setVisible(true);
+    lbFiltrare->setVisible(true);
+    edFiltrare1->setVisible(true);
+    lbFiltrare->setText(Caption);
+    FilterFieldName = FieldName;
+    CloseOnAdd = CloseWhenAdded;
 }
 
 TFFLookupForm* TFFLookupForm::Create2(QObject* Owner, bool CloseOnAdd, const TLookupArray& Filters,

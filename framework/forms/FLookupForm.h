@@ -49,6 +49,9 @@ class TFFLookupForm : public TFFBaseForm {
 public:
     explicit TFFLookupForm(QObject* owner = nullptr);
 
+    // One filter box labelled Caption on FieldName (empty: the first
+    // visible column); "Adauga" closes the picker when CloseWhenAdded.
+    void UseOneFilter(const QString& Caption, const QString& FieldName, bool CloseWhenAdded);
     // One filter box on FilterFieldName (empty: the first visible column).
     static TFFLookupForm* Create1(QObject* Owner, bool CloseOnAdd, const QString& FilterFieldName,
                                   const QString& Caption, ds::DataSet* DataSet);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include "database/procedures/Procedures.h"
 #include "framework/data/BOMaster.h"
 #include "framework//data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
@@ -374,16 +375,36 @@ void TFBOFacturaIntrareAlte::BOManager_M_OnCheckMasterInvoice()
 
 void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
 {
-    BOManager_MD_OnPutDetailId();
     ds::DataSet* d = Detail();
-    d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
-    d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(GetServerDate().addDays(36500), QTime(0, 0)));
-    d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
-    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
-    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
-    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(flagOf(Master(), "IsNotInStock") ? 1 : 0);
-    d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
-    d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
+    if (m_import.on && m_import.nextId < m_import.endId) {
+        // An imported line takes the next id of the block its import took.
+        d->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
+        d->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
+        d->fieldByName(QStringLiteral("IdElemDocument"))->setValue(m_import.nextId++);
+    } else {
+        BOManager_MD_OnPutDetailId();
+    }
+    {
+        // The defaults would each place and price the line again: it is
+        // placed and priced once they are all in (an import does both
+        // itself when the line's values are in).
+        documents::GuardScope pricing(m_pricingGuard);
+        documents::GuardScope placing(m_locationGuard);
+        d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
+        const QDate today = m_import.on ? m_import.serverDate : GetServerDate();
+        d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(today.addDays(36500), QTime(0, 0)));
+        d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
+        d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
+        d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
+        const bool notInStock = m_import.on ? m_import.notInStock : flagOf(Master(), "IsNotInStock");
+        d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(notInStock ? 1 : 0);
+        d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
+        d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
+    }
+    if (!m_import.on) {
+        ChooseLineStockLocation(false);
+        RecalcLineValues();
+    }
     // An import adds many lines at once: it reads the full deductibility once.
     if (!m_importing)
         m_fullDeductibility.reset();
@@ -393,6 +414,73 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
                 con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
     if (m_fullDeductibility && !m_fullDeductibility->isNull())
         d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(m_fullDeductibility->toInt());
+}
+
+void TFBOFacturaIntrareAlte::DetailIdProdusChangeIn(ds::Field* Sender)
+{
+    const auto found = m_import.on && !Sender->isNull() ? m_import.prices.constFind(Sender->asInteger()) : m_import.prices.cend();
+    if (found == m_import.prices.cend()) {
+        TFBODocIn::DetailIdProdusChangeIn(Sender);
+        return;
+    }
+    ds::DataSet* d = Detail();
+    const char* fields[] = {"PretVanzare", "PretAmanunt", "PretRidicata"};
+    for (int i = 0; i < 3; ++i)
+        d->fieldByName(QString::fromLatin1(fields[i]))->setValue(found->value(i));
+    d->fieldByName(QStringLiteral("IdGestiune"))->setAsInteger(DefaultIdGestiune());
+}
+
+void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
+{
+    if (!m_import.on || !m_import.categories) {
+        TFBODocIn::CheckProductCategory(IdProdus);
+        return;
+    }
+    if (!m_import.categorised.contains(IdProdus))
+        RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
+}
+
+void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines)
+{
+    db::Connection& con = RequireProgramConnection();
+    m_import = {};
+    m_import.serverDate = GetServerDate();
+    m_import.notInStock = flagOf(Master(), "IsNotInStock");
+    if (lines > 0) {
+        DataModuleTransactionScope tran;
+        m_import.nextId = database::procedures::takeIds(con, QStringLiteral("ElemDocument"), lines);
+        tran.commit();
+        m_import.endId = m_import.nextId + lines;
+    }
+    // The products' categories (unless the company keeps none) and prices,
+    // a block of products per statement.
+    m_import.categories = DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) != QLatin1String("1");
+    QList<int> ids = products;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    constexpr int Block = 200;
+    for (int from = 0; from < ids.size(); from += Block) {
+        QStringList block;
+        for (int i = from; i < std::min<int>(from + Block, int(ids.size())); ++i)
+            block << QString::number(ids[i]);
+        const QString in = block.join(QLatin1Char(','));
+        const db::ResultSet prices = con.select(
+            QStringLiteral("select P.IdProdus, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata from _Produs P "
+                           "inner join _TVA on _TVA.IdTVA = P.IdTVA where P.IdProdus in (%1)")
+                .arg(in));
+        for (const auto& r : prices.rows)
+            m_import.prices.insert(r[0].toInt(), QVariantList{r[1], r[2], r[3]});
+        if (m_import.categories) {
+            const db::ResultSet categorised = con.select(
+                QStringLiteral("select distinct PC.IdProdus from _ProdXCategXIer PC where PC.IdProdus in (%1) "
+                               "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
+                               "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1')")
+                    .arg(in));
+            for (const auto& r : categorised.rows)
+                m_import.categorised.insert(r[0].toInt());
+        }
+    }
+    m_import.on = true;
 }
 
 TFBOFacturaIntrareAlte::PickedProduct TFBOFacturaIntrareAlte::PickedProduct::of(const ds::DataSet* list)
@@ -716,7 +804,7 @@ void TFBOFacturaIntrareAlte::DetailProcDiscValidate(ds::Field* Sender)
 
 void TFBOFacturaIntrareAlte::DetailBBDValidate(ds::Field* Sender)
 {
-    if (!Sender->isNull() && Sender->asDateTime().date() <= GetServerDate())
+    if (!Sender->isNull() && Sender->asDateTime().date() <= (m_import.on ? m_import.serverDate : GetServerDate()))
         RaiseError(QStringLiteral("Introduceti un BBD mai mare decat data curenta"));
 }
 
@@ -1347,7 +1435,15 @@ void TFBOFacturaIntrareAlte::ScadentaLeasingValoareValidate(ds::Field* Sender)
         RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
 }
 
-bool TFBOFacturaIntrareAlte::PickLeasingRate()
+namespace {
+// A percent as read from a dataset or the database (a money value there).
+double PercentOf(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+}
+} // namespace
+
+bool TFBOFacturaIntrareAlte::PickOpenLeasingRate(const QString& title)
 {
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty() || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
@@ -1362,8 +1458,12 @@ bool TFBOFacturaIntrareAlte::PickLeasingRate()
         TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
         return false;
     }
-    if (PickFromDataSet(rates, this, QStringLiteral("Alege rata leasing")) != QDialog::Accepted)
-        return false;
+    return PickFromDataSet(rates, this, title) == QDialog::Accepted;
+}
+
+bool TFBOFacturaIntrareAlte::PickedRateOnInvoice()
+{
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
     const QVariant contract = rates->fieldByName(QStringLiteral("IdContractLeasing"))->value();
     const int number = rates->fieldByName(QStringLiteral("Numar"))->asInteger();
     TQivClientDataSet* links = ScadentaLeasing();
@@ -1375,9 +1475,9 @@ bool TFBOFacturaIntrareAlte::PickLeasingRate()
         if (all.fieldByName(QStringLiteral("IdContractLeasing"))->value() == contract
             && all.fieldByName(QStringLiteral("Numar"))->asInteger() == number) {
             TranslatedMessageDlg(QStringLiteral("Aceasta rata a mai fost introdusa!"), MessageKind::Information);
-            return false;
+            return true;
         }
-    return true;
+    return false;
 }
 
 void TFBOFacturaIntrareAlte::AppendLeasingLink(const QVariant& IdElemDocument)
@@ -1397,7 +1497,7 @@ void TFBOFacturaIntrareAlte::AppendLeasingLink(const QVariant& IdElemDocument)
 
 bool TFBOFacturaIntrareAlte::BillLeasingRate()
 {
-    if (!PickLeasingRate())
+    if (!PickOpenLeasingRate(QStringLiteral("Alege rata leasing")) || PickedRateOnInvoice())
         return false;
     ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
     // The rate's line: its article picked as for any line.
@@ -1428,22 +1528,93 @@ void TFBOFacturaIntrareAlte::FollowLineLeasingRates()
         return;
     PostIfEditing(*links);
     const bool noLine = !d->isActive() || d->isEmpty() || d->fieldByName(QStringLiteral("IdElemDocument"))->isNull();
-    links->setFilter(noLine ? QStringLiteral("IdElemDocument = -2147483647")
-                            : QStringLiteral("IdElemDocument = ") + d->fieldByName(QStringLiteral("IdElemDocument"))->asString());
+    // The links no line has yet are shown with every line's: the user sees
+    // what a template has not placed.
+    links->setFilter(noLine ? QStringLiteral("IdElemDocument = -1")
+                            : QStringLiteral("IdElemDocument = -1 or IdElemDocument = ")
+                                  + d->fieldByName(QStringLiteral("IdElemDocument"))->asString());
     links->setFiltered(true);
 }
 
-bool TFBOFacturaIntrareAlte::ChooseLeasingRateForLine()
+bool TFBOFacturaIntrareAlte::ChooseScheduleRate()
 {
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
+    if (!PickOpenLeasingRate(QStringLiteral("Alege scadentar")))
         return false;
-    PostIfEditing(*d);
-    if (!PickLeasingRate())
-        return false;
-    AppendLeasingLink(d->fieldByName(QStringLiteral("IdElemDocument"))->value());
-    FollowLineLeasingRates();
+    ds::DataSet* rates = Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+    const QVariant contract = rates->fieldByName(QStringLiteral("IdContractLeasing"))->value();
+    TQivClientDataSet* links = ScadentaLeasing();
+    PostIfEditing(*links);
+    const QString filter = links->filter();
+    const bool filtered = links->filtered();
+    links->setFiltered(false);
+    for (links->first(); !links->eof(); links->next())
+        if (links->fieldByName(QStringLiteral("IdContractLeasing"))->value() == contract) {
+            links->setFilter(filter);
+            links->setFiltered(filtered);
+            TranslatedMessageDlg(QStringLiteral("Acest contract a mai fost introdus!"), MessageKind::Information);
+            return false;
+        }
+    // The rate's capital and its interest, each to be carried by a line.
+    for (const auto& [kind, amount] : {std::pair{"C", "Capital"}, std::pair{"D", "Dobanda"}}) {
+        links->append();
+        links->fieldByName(QStringLiteral("IdContractLeasing"))->setValue(contract);
+        links->fieldByName(QStringLiteral("Numar"))->setValue(rates->fieldByName(QStringLiteral("NumarRata"))->value());
+        links->fieldByName(QStringLiteral("NumarRata"))->setValue(rates->fieldByName(QStringLiteral("NumarRata"))->value());
+        links->fieldByName(QStringLiteral("NumarContract"))->setValue(rates->fieldByName(QStringLiteral("NumarContract"))->value());
+        links->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(-1);
+        links->fieldByName(QStringLiteral("Tip"))->setAsString(QString::fromLatin1(kind));
+        links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(rates, amount));
+        links->post();
+    }
+    links->setFilter(filter);
+    links->setFiltered(filtered);
+    FollowLeasingDeductibility(rates->fieldByName(QStringLiteral("ProcDeduc"))->value(), false);
+    ApplyTemplate();
+    if (filtered)
+        FollowLineLeasingRates();
     return true;
+}
+
+void TFBOFacturaIntrareAlte::FollowLeasingDeductibility(const QVariant& procDeduc, bool tell)
+{
+    ds::DataSet* m = Master();
+    const bool half = !procDeduc.isNull() && qRound(PercentOf(procDeduc)) == 50;
+    const QVariant subtype = RequireProgramConnection().scalar(
+        QStringLiteral("select min(E.IdElemDic) from _ElemDictionar E where E.Cod = :c and E.IdDic = 7"),
+        db::params({{QStringLiteral("c"), half ? QStringLiteral("LEAS_50") : QStringLiteral("LEAS_100")}}));
+    if (subtype.isNull() || m->fieldByName(QStringLiteral("IdCategTran"))->asInteger() == subtype.toInt())
+        return;
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdCategTran"))->setValue(subtype);
+    if (tell)
+        TranslatedMessageDlg(QStringLiteral("S-a modificat tipul tranzactiei!"), MessageKind::Information);
+}
+
+QString TFBOFacturaIntrareAlte::FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate)
+{
+    const QStringList args{contract, rate};
+    QString out;
+    int used = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next == QLatin1Char('%')) {
+                out += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if (next == QLatin1Char('s')) {
+                if (used >= args.size())
+                    RaiseError(QStringLiteral("Descrierea machetei nu se poate completa: %1").arg(text));
+                out += args[used++];
+                ++i;
+                continue;
+            }
+            RaiseError(QStringLiteral("Descrierea machetei nu se poate completa: %1").arg(text));
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // ------------------------------------------------------------------ investments
@@ -1836,30 +2007,57 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         ~RestoreAutoCalc() { d->setAutoCalcFields(on); }
     } restore{d, autoCalc};
     m_fullDeductibility.reset();
+    {
+        QList<int> ids;
+        for (const ImportLine& l : rows)
+            if (!l.product.isNull())
+                ids << l.product.toInt();
+        ReadForImport(ids, int(rows.size()));
+    }
+    struct EndImportReads {
+        ImportReads& reads;
+        ~EndImportReads() { reads = {}; }
+    } endReads{m_import};
     QVariant lastListed;
+    // The side rows follow the last line once, not every line appended.
+    d->disableControls();
+    struct FollowAtEnd {
+        TFBOFacturaIntrareAlte* bo;
+        ds::DataSet* d;
+        ~FollowAtEnd()
+        {
+            d->enableControls();
+            bo->FollowCurrentLine();
+        }
+    } followAtEnd{this, d};
     for (const ImportLine& l : rows) {
         {
             documents::GuardScope guard(LineEditGuard);
             PostIfEditing(*d);
             d->append();
         }
-        if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
-            TakeProduct(*found);
-            lastListed = l.product;
-        } else {
-            d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
-            d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
+        {
+            // Each value typed would price the line again: it is priced
+            // once, when its values are in.
+            documents::GuardScope pricing(m_pricingGuard);
+            if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
+                TakeProduct(*found);
+                lastListed = l.product;
+            } else {
+                d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
+                d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
+            }
+            d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
+            d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
+            if (!l.vatCode.isEmpty())
+                d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
+            if (!l.discount.isNull())
+                d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
+            if (!l.location.isNull())
+                d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
+            else
+                ChooseLineStockLocation(true);
         }
-        d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
-        d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
-        if (!l.vatCode.isEmpty())
-            d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
-        if (!l.discount.isNull())
-            d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
-        if (!l.location.isNull())
-            d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
-        else
-            ChooseLineStockLocation(true);
         RecalcLineValues();
         d->post();
     }
@@ -1912,7 +2110,91 @@ void TFBOFacturaIntrareAlte::ApplyTemplate()
     templates->open();
     if (templates->isEmpty() || PickFromDataSet(templates, this, QStringLiteral("Machete document")) != QDialog::Accepted)
         return;
-    AppendTemplateLines(templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger(), m_kind->templateType);
+    const int id = templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
+    db::Connection& con = RequireProgramConnection();
+    // The leasing links no line carries yet, with their contract's
+    // deductible share and first cost centre.
+    m_leasingTemplate = {};
+    TQivClientDataSet* links = ScadentaLeasing();
+    if (links && links->isActive()) {
+        PostIfEditing(*links);
+        ds::DataSet all;
+        all.cloneCursor(*links, true, false);
+        for (all.first(); !all.eof(); all.next()) {
+            if (all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger() != -1)
+                continue;
+            PendingLeasingLink link;
+            link.kind = all.fieldByName(QStringLiteral("Tip"))->asString().trimmed();
+            link.contractNumber = all.fieldByName(QStringLiteral("NumarContract"))->asString();
+            link.rateNumber = all.fieldByName(QStringLiteral("Numar"))->asString();
+            link.idContract = all.fieldByName(QStringLiteral("IdContractLeasing"))->value();
+            link.rate = all.fieldByName(QStringLiteral("Numar"))->value();
+            const db::ResultSet c = con.select(
+                QStringLiteral("select ProcDeduc, IdCentruCost1 from _C_ContractLeasing where IdSpatiu = :s and IdContractLeasing = :c"),
+                db::params({{QStringLiteral("s"), all.fieldByName(QStringLiteral("IdSpatiu"))->value()}, {QStringLiteral("c"), link.idContract}}));
+            if (!c.isEmpty()) {
+                link.procDeduc = c.rows[0][0];
+                link.centre = c.rows[0][1];
+            }
+            m_leasingTemplate.links << link;
+        }
+    }
+    if (!m_leasingTemplate.links.isEmpty()) {
+        // The template lines' codes, in the order their lines are appended.
+        const db::ResultSet codes = con.select(
+            QStringLiteral("select coalesce(E.Cod, '') from _ElemMachetaDocument E "
+                           "inner join _MachetaDocument M on M.IdMachetaDoc = E.IdMachetaDoc "
+                           "inner join _Produs P on P.IdProdus = E.IdProdus "
+                           "where E.IdMachetaDoc = :m and M.IdTipDocument = :t order by E.IdElemMachetaDoc"),
+            db::params({{QStringLiteral("m"), id}, {QStringLiteral("t"), m_kind->templateType}}));
+        for (const auto& r : codes.rows)
+            m_leasingTemplate.codes << r[0].toString().trimmed();
+        m_leasingTemplate.on = true;
+    }
+    try {
+        AppendTemplateLines(id, m_kind->templateType);
+    } catch (...) {
+        m_leasingTemplate = {};
+        throw;
+    }
+    const QList<PendingLeasingLink> placed = m_leasingTemplate.links;
+    m_leasingTemplate = {};
+    // Each placed link gets its line, and the line its contract's centre;
+    // the lines stand on the template's last line again after.
+    ds::DataSet* d = Detail();
+    const QVariant last = d->isActive() && !d->isEmpty() ? d->fieldByName(QStringLiteral("IdElemDocument"))->value() : QVariant();
+    const QString filter = links ? links->filter() : QString();
+    const bool filtered = links && links->filtered();
+    if (links)
+        links->setFiltered(false);
+    for (const PendingLeasingLink& link : placed) {
+        if (link.line.isNull())
+            continue;
+        for (links->first(); !links->eof(); links->next())
+            if (links->fieldByName(QStringLiteral("IdElemDocument"))->asInteger() == -1
+                && links->fieldByName(QStringLiteral("IdContractLeasing"))->value() == link.idContract
+                && links->fieldByName(QStringLiteral("Numar"))->value() == link.rate
+                && links->fieldByName(QStringLiteral("Tip"))->asString().trimmed() == link.kind) {
+                links->edit();
+                links->fieldByName(QStringLiteral("IdElemDocument"))->setValue(link.line);
+                links->post();
+                break;
+            }
+        if (link.centre.isNull() || !d->locate(QStringLiteral("IdElemDocument"), link.line))
+            continue;
+        ds::DataSet* centres = DetailXCentruCost();
+        documents::GuardScope guard(CostCentreEditGuard);
+        centres->append();
+        centres->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(link.centre);
+        centres->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(d, "Valoare"));
+        centres->post();
+    }
+    if (!last.isNull())
+        d->locate(QStringLiteral("IdElemDocument"), last);
+    if (links) {
+        links->setFilter(filter);
+        links->setFiltered(filtered);
+    }
 }
 
 void TFBOFacturaIntrareAlte::FillLineFromTemplate(const TemplateLine& Line)
@@ -1921,6 +2203,28 @@ void TFBOFacturaIntrareAlte::FillLineFromTemplate(const TemplateLine& Line)
     d->fieldByName(QStringLiteral("IsServici"))->setValue(Line.IsServici);
     d->fieldByName(QStringLiteral("IsMijlocFix"))->setValue(Line.IsMijlocFix);
     ChooseLineStockLocation(true);
+    if (!m_leasingTemplate.on)
+        return;
+    // The first link not yet placed whose kind is the template line's code.
+    const QString code = m_leasingTemplate.codes.value(m_leasingTemplate.next++);
+    if (code.isEmpty())
+        return;
+    for (PendingLeasingLink& link : m_leasingTemplate.links) {
+        if (!link.line.isNull() || link.kind.compare(code, Qt::CaseInsensitive) != 0)
+            continue;
+        link.line = d->fieldByName(QStringLiteral("IdElemDocument"))->value();
+        d->fieldByName(QStringLiteral("Descriere"))
+            ->setAsString(FormatTemplateDescription(Line.Descriere.toString(), link.contractNumber, link.rateNumber));
+        // The line's deductibility is the contract's share ("LEAS_100"
+        // when the contract gives none), where the company has it.
+        const QString share = link.procDeduc.isNull() ? QStringLiteral("100") : QString::number(qRound(PercentOf(link.procDeduc)));
+        const QVariant type = RequireProgramConnection().scalar(
+            QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = :c"),
+            db::params({{QStringLiteral("c"), QString(QStringLiteral("LEAS_") + share)}}));
+        if (!type.isNull())
+            d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setValue(type);
+        return;
+    }
 }
 
 bool TFBOFacturaIntrareAlte::ChooseNotReceivedInvoice(bool proforma)

@@ -14,6 +14,10 @@
 // transaction it moves stock, posts, records the supplier's credit and
 // turns the typed payments into payment documents.
 
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QVariantList>
 #include <optional>
 
 #include "framework/documents/BODocIn.h"
@@ -66,6 +70,10 @@ public:
     int CreateTemplate(const QString& name);
     // Appends the lines of a template the user picks among the active ones
     // of the kind's template type; only on an open, unconfirmed invoice.
+    // Leasing links not yet given to a line go to the template lines whose
+    // code is their kind: such a line's description is filled with the
+    // contract and rate numbers, it takes the contract's deductibility and
+    // its first cost centre.
     void ApplyTemplate();
     // Links the invoice to a not-yet-received (or proforma) invoice of the
     // supplier that has no follower yet, picked by the user, and copies its
@@ -123,12 +131,19 @@ public:
     // "T" (the rate billed whole). A rate already on the invoice is not
     // taken twice. False when nothing was added.
     bool BillLeasingRate();
-    // "Scadenta leasing": the current line's links; "Alege contract" links
-    // a rate the user picks to the current line (billed whole, "T"), a
-    // rate already on the invoice not taken twice. False when nothing was
-    // linked.
+    // "Scadenta leasing": the current line's links and those not yet given
+    // to a line (IdElemDocument -1).
     void FollowLineLeasingRates();
-    bool ChooseLeasingRateForLine();
+    // "Alege contract": a rate the user picks among the supplier's open ones
+    // becomes two links not yet given to a line, its capital ("C") and its
+    // interest ("D"); a contract already on the invoice is not taken twice.
+    // The invoice's subtype follows the contract's deductibility, then a
+    // template is applied (ApplyTemplate), whose lines coded "C" and "D"
+    // take the two links. False when nothing was added.
+    bool ChooseScheduleRate();
+    // A description template filled with the contract and rate numbers
+    // (each "%s" in turn; a third "%s" has nothing and is refused).
+    static QString FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate);
     // The link being edited must have its kind and value.
     void CheckLeasingRate();
     bool CanEditLeasingRates() const;
@@ -139,6 +154,8 @@ public:
     Q_INVOKABLE void DetailBeforeDelete(pv::ds::DataSet* DataSet) override;
 
     // --- virtual operations
+    // While an import fills its lines, answered from what it read once.
+    void CheckProductCategory(int IdProdus) override;
     void ResetTotals() override;
     void AddRowToTotals() override;
     void WriteTotals() override;
@@ -158,6 +175,9 @@ public:
     Q_INVOKABLE void BOManager_M_OnPutMasterIdInvoice();
     Q_INVOKABLE void BOManager_M_OnCheckMasterInvoice();
     Q_INVOKABLE void BOManager_MD_OnPutDetailIdInvoice();
+    // The base's (the product's prices, the default location); while an
+    // import fills its lines, the prices come from what it read once.
+    Q_INVOKABLE void DetailIdProdusChangeIn(pv::ds::Field* Sender);
     Q_INVOKABLE void BOManager_MD_OnAddDetailInvoice();
     Q_INVOKABLE void BOManager_MD_OnModifyDetailInvoice();
     Q_INVOKABLE void BOManager_MD_OnCheckDetailInvoice();
@@ -211,6 +231,10 @@ public:
     void SetLineArticleClass();
 
 protected:
+    // The invoice's subtype follows a leasing contract's deductible share
+    // ("LEAS_50" at 50, else "LEAS_100"), when the company has that
+    // subtype; `tell` says so to the user.
+    void FollowLeasingDeductibility(const QVariant& procDeduc, bool tell);
     // A line copied from a source document has been posted (the source's
     // location and line); the cost centres are copied after it.
     virtual void AfterSourceLineCopied(const QVariant& SourceSpatiu, const QVariant& SourceLine);
@@ -229,9 +253,24 @@ private:
     void CheckServiceLocations();
     void CheckVatAgainstSupplier();
     void CheckLeasingRatesBilledOnce();
-    // The supplier's open rate the user picks (qRateLeasingFurnizor stands
-    // on it); false when none is picked or it is on the invoice already.
-    bool PickLeasingRate();
+    // The supplier's open rate the user picks in a list titled `title`
+    // (qRateLeasingFurnizor stands on it); false when none is picked.
+    bool PickOpenLeasingRate(const QString& title);
+    // The picked rate is billed by the invoice already.
+    bool PickedRateOnInvoice();
+    // The leasing links awaiting a line while a template is applied: each
+    // template line's code in turn, the links it gave lines to and the
+    // lines' cost centres.
+    struct PendingLeasingLink {
+        QString kind, contractNumber, rateNumber;
+        QVariant idContract, rate, procDeduc, centre, line;
+    };
+    struct {
+        bool on = false;
+        QStringList codes;
+        int next = 0;
+        QList<PendingLeasingLink> links;
+    } m_leasingTemplate;
     // The link of the picked rate to the line `IdElemDocument`.
     void AppendLeasingLink(const QVariant& IdElemDocument);
     void RunDuplicateCheck();
@@ -257,6 +296,19 @@ private:
     bool m_pricingGuard = false;
     bool m_importing = false;
     std::optional<QVariant> m_fullDeductibility; // read once while importing
+    // What an import reads once for all its lines instead of a statement or
+    // more per line: the lines' ids (a block of the counter), the server's
+    // date, which products have a category and the products' prices.
+    struct ImportReads {
+        bool on = false;
+        bool notInStock = false;
+        qint64 nextId = 0, endId = 0;
+        QDate serverDate;
+        bool categories = false;
+        QSet<int> categorised;
+        QHash<int, QVariantList> prices; // PretVanzare, PretAmanuntMax, PretRidicata
+    } m_import;
+    void ReadForImport(const QList<int>& products, int lines);
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
     bool m_pickingNewLine = false;

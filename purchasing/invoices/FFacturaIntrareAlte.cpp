@@ -230,9 +230,10 @@ void TFFFacturaIntrareAlte::ShowLeasingSchedule()
     if (!invoice || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
         return;
     if (!m_leasingDialog) {
-        // Made once; it shows the current line's links.
+        // Made once; it shows the current line's links and those no line
+        // carries yet.
         m_leasingDialog = CreateForm<TFFFacturaIntrareLeasing>(this);
-        m_leasingDialog->OnChoose = [invoice] { invoice->ChooseLeasingRateForLine(); };
+        m_leasingDialog->OnChoose = [invoice] { invoice->ChooseScheduleRate(); };
         m_leasingDialog->OnCheckClose = [invoice] { invoice->CheckLeasingRate(); };
         m_leasingDialog->SetDataSet(invoice->ScadentaLeasing());
     }

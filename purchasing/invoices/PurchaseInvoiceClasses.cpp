@@ -4,6 +4,7 @@
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "purchasing/invoices/FListaComenziFurnizor.h"
 
 namespace pv::purchasing {
 
@@ -11,6 +12,7 @@ void RegisterPurchaseInvoiceClasses()
 {
     RegisterClass<TFBOFacturaIntrareAlte>();
     RegisterClass<TFFFacturaIntrareAlte>();
+    RegisterClass<TFFListaComenziFurnizor>();
     // The family: each row's object and screen are kinds of the two classes
     // (the supplier invoice's row is the classes themselves).
     for (const PurchaseInvoiceKind& k : PurchaseInvoiceKinds()) {

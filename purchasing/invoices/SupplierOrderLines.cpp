@@ -15,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "purchasing/invoices/FListaComenziFurnizor.h"
 
 namespace pv::purchasing {
 
@@ -61,23 +62,13 @@ ds::DataSet* SupplierOrderLineList(TFBOFacturaIntrareAlte* invoice)
     return list;
 }
 
-TFFLookupForm* SupplierOrderLineDialog(TFBOFacturaIntrareAlte* invoice)
+TFFListaComenziFurnizor* SupplierOrderLineDialog(TFBOFacturaIntrareAlte* invoice)
 {
-    auto* dialog = invoice->findChild<TFFLookupForm*>(QStringLiteral("FFListaComenziFurnizor"), Qt::FindDirectChildrenOnly);
+    auto* dialog = invoice->findChild<TFFListaComenziFurnizor*>(QStringLiteral("FFListaComenziFurnizor"), Qt::FindDirectChildrenOnly);
     if (dialog)
         return dialog;
-    auto* list = invoice->findChild<TQivQuery*>(QStringLiteral("ListaComenzi"), Qt::FindDirectChildrenOnly);
-    dialog = TFFLookupForm::Create1(invoice, false, QStringLiteral("Nume"), QStringLiteral("Produs"), list);
-    dialog->setObjectName(QStringLiteral("FFListaComenziFurnizor"));
-    dialog->setWindowTitle(QStringLiteral("Comenzi furnizor"));
-    dialog->OnAdd = [invoice](QObject*) {
-        try {
-            AddLineFromSupplierOrder(invoice);
-        } catch (const EAbort&) {
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
-    };
+    dialog = CreateForm<TFFListaComenziFurnizor>(invoice);
+    dialog->Setup(invoice, invoice->findChild<TQivQuery*>(QStringLiteral("ListaComenzi"), Qt::FindDirectChildrenOnly));
     return dialog;
 }
 

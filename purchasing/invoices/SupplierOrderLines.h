@@ -17,14 +17,15 @@ class DataSet;
 }
 class TFBOFacturaIntrareAlte;
 class TFFFacturaIntrareAlte;
-class TFFLookupForm;
+class TFFListaComenziFurnizor;
 
 namespace purchasing {
 
 // The open order lines of the invoice's supplier (opened for it).
 ds::DataSet* SupplierOrderLineList(TFBOFacturaIntrareAlte* invoice);
-// The list dialog (created once, kept by the invoice's object).
-TFFLookupForm* SupplierOrderLineDialog(TFBOFacturaIntrareAlte* invoice);
+// The list dialog "Comenzi furnizor" (created once, kept by the
+// invoice's object).
+TFFListaComenziFurnizor* SupplierOrderLineDialog(TFBOFacturaIntrareAlte* invoice);
 // "Lista comenzi": nothing for a confirmed invoice or one without a
 // supplier; otherwise the dialog over the supplier's open order lines.
 void ShowSupplierOrderLines(TFBOFacturaIntrareAlte* invoice);

@@ -40,12 +40,7 @@ void TFFComandaFurnizorProdus::Setup(TFBOComandaFurnizor* Order, bool WithQuanti
     m_order = Order;
     dsLookup->setDataSet(Order->Products());
     setWindowTitle(QStringLiteral("Adaugare"));
-    lbFiltrareTitle->setVisible(true);
-    lbFiltrare->setVisible(true);
-    lbFiltrare->setText(QStringLiteral("Produs"));
-    edFiltrare1->setVisible(true);
-    FilterFieldName = QStringLiteral("Produs");
-    CloseOnAdd = false;
+    UseOneFilter(QStringLiteral("Produs"), QStringLiteral("Produs"), false);
     auto* grid = qobject_cast<QGridLayout*>(TopPanel->layout());
     if (WithQuantity && grid) {
         auto* producer = new QLabel(QStringLiteral("Producator"), TopPanel);
@@ -135,12 +130,7 @@ void TFFListaOferteFurnizor::Setup(TFBOComandaFurnizor* Order)
     m_order = Order;
     dsLookup->setDataSet(Order->Offers());
     setWindowTitle(QStringLiteral("Lista oferte furnizor"));
-    lbFiltrareTitle->setVisible(true);
-    lbFiltrare->setVisible(true);
-    lbFiltrare->setText(QStringLiteral("Produs"));
-    edFiltrare1->setVisible(true);
-    FilterFieldName = QStringLiteral("Produs");
-    CloseOnAdd = false;
+    UseOneFilter(QStringLiteral("Produs"), QStringLiteral("Produs"), false);
     OnAdd = [this](QObject*) { orderdialogs::Guarded([this] { m_order->AddOfferLine(); }); };
     LoadLayoutsQuietly();
 }

@@ -374,44 +374,9 @@ bool TFBODocServFurn::PickLeasingRate()
     links->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(rates, "Rata"));
     links->post();
     // The invoice's subtype follows the contract's deductibility.
-    const QString code = moneyOf(rates, "ProcDeduc") != Money::fromInt(50) ? QStringLiteral("LEAS_100") : QStringLiteral("LEAS_50");
-    const QVariant subtype = RequireProgramConnection().scalar(
-        QStringLiteral("select min(E.IdElemDic) from _ElemDictionar E where E.Cod = :c and E.IdDic = 7"),
-        db::params({{QStringLiteral("c"), code}}));
-    if (!subtype.isNull() && m->fieldByName(QStringLiteral("IdCategTran"))->asInteger() != subtype.toInt()) {
-        EditIfBrowse(*m);
-        m->fieldByName(QStringLiteral("IdCategTran"))->setValue(subtype);
-        TranslatedMessageDlg(QStringLiteral("S-a modificat tipul tranzactiei!"), MessageKind::Information);
-    }
+    FollowLeasingDeductibility(rates->fieldByName(QStringLiteral("ProcDeduc"))->value(), true);
     AddTemplateLines();
     return true;
-}
-
-QString TFBODocServFurn::FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate)
-{
-    const QStringList args{contract, rate};
-    QString out;
-    int used = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('%') && i + 1 < text.size()) {
-            const QChar next = text[i + 1];
-            if (next == QLatin1Char('%')) {
-                out += QLatin1Char('%');
-                ++i;
-                continue;
-            }
-            if (next == QLatin1Char('s')) {
-                if (used >= args.size())
-                    RaiseError(QStringLiteral("Descrierea machetei nu se poate completa: %1").arg(text));
-                out += args[used++];
-                ++i;
-                continue;
-            }
-            RaiseError(QStringLiteral("Descrierea machetei nu se poate completa: %1").arg(text));
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 void TFBODocServFurn::AddTemplateLines()

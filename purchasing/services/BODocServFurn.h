@@ -60,10 +60,6 @@ public:
     void ResetTotals() override;
     void CheckLineCostCentres() override;
 
-    // A description template filled with the contract and rate numbers
-    // (each "%s" in turn; a third "%s" has nothing and is refused).
-    static QString FormatTemplateDescription(const QString& text, const QString& contract, const QString& rate);
-
 protected:
     // The condition that keeps the list to the kind's own documents.
     virtual QString ListCondition() const;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <functional>
 #include <QLineEdit>
@@ -420,6 +421,12 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
     ASSERT_TRUE(lines.locate(QStringLiteral("CantDoc"), 1.25));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("TVA19"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("IdGestiune"))->asInteger(), materials);
+    // The lines' ids are the counter's: distinct, and none handed out again.
+    QSet<int> ids;
+    for (lines.first(); !lines.eof(); lines.next())
+        ids << lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    EXPECT_EQ(ids.size(), 2);
+    EXPECT_GT(GetNextId(QStringLiteral("ElemDocument")), *std::max_element(ids.begin(), ids.end()));
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceTest);
@@ -1471,23 +1478,43 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
     EXPECT_EQ(left(), QStringList());
 }
 
-// "Scadenta leasing" on a line: "Alege contract" links one of the
-// supplier's open rates to the current line, billed whole; the kind picked
-// sets the value from the rate; the link is saved with its line; a
-// confirmed invoice shows the links only.
-TEST_P(PurchaseInvoiceTest, ALinesLeasingRatesAreChosenAndKeptInItsScheduleDialog)
+// "Scadenta leasing" on a line: "Alege contract" makes the picked rate's
+// capital ("C") and interest ("D") links and applies a template whose
+// lines coded C and D (in any case) take them: their descriptions filled
+// with the contract and rate, the contract's deductibility and first cost
+// centre; a line without a code keeps its text. The contract is not taken
+// twice, the invoice's subtype follows the contract's share, the kind
+// picked sets the value from the rate, and a confirmed invoice shows the
+// links only.
+TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCodedLines)
 {
     ASSERT_GT(supplier, 0);
     ASSERT_GT(paper, 0);
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
-                               "values (1, 870700, 'LS-SC', '2026-01-05 00:00:00', 1, 100, %1)")
-                    .arg(supplier));
+    const int centre = scalar(QStringLiteral("select min(IdCentruCost) from _C_CentruCost")).toInt();
+    ASSERT_NE(centre, 0);
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener, "
+                               "IdCentruCost1) values (1, 870700, 'LS-SC', '2026-01-05 00:00:00', 1, 50, %1, %2)")
+                    .arg(supplier)
+                    .arg(centre));
     con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
                                "ProcTVA, DataFactura) values (1, 870700, 1, 900, 100, 50, 19, '2026-03-01 00:00:00')"));
+    // The half-deductible leasing: a subtype of the invoice and a
+    // deductibility type of its lines.
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, IdDic, Cod, Nume) values (870790, 7, 'LEAS_50', 'Leasing 50%'), "
+                               "(870791, -542, 'LEAS_50', 'Deductibil 50%')"));
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (870710, "
+                               "'Leasing auto', 1, %1)")
+                    .arg(purchasing::SupplierInvoiceType));
+    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, ProcTVA, "
+                               "Descriere, Cod) values (870711, 870710, %1, 1, 900, 19, 'Capital %s rata %s', 'C'), "
+                               "(870712, 870710, %1, 1, 100, 19, 'Dobanda %s / %s', 'd'), "
+                               "(870713, 870710, %1, 1, 15, 19, 'Comision %s', null)")
+                    .arg(paper));
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1000);
     ASSERT_NE(bo, nullptr);
-    const int line = bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    const int first = bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    const QVariant subtypeBefore = bo->Master()->fieldByName(QStringLiteral("IdCategTran"))->value();
     auto schedule = [&](const std::function<void(TFFFacturaIntrareLeasing*)>& inside) {
         test::Said said;
         ScopedModalHook hook([&](QDialog& dialog) {
@@ -1497,6 +1524,11 @@ TEST_P(PurchaseInvoiceTest, ALinesLeasingRatesAreChosenAndKeptInItsScheduleDialo
                 d->btnInchide()->click();
                 return int(QDialog::Accepted);
             }
+            if (dialog.windowTitle() == QStringLiteral("Machete document"))
+                return bo->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), 870710)
+                           ? int(QDialog::Accepted)
+                           : int(QDialog::Rejected);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
             ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
             return rates->locate(QStringLiteral("IdContractLeasing"), 870700) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         });
@@ -1508,22 +1540,52 @@ TEST_P(PurchaseInvoiceTest, ALinesLeasingRatesAreChosenAndKeptInItsScheduleDialo
     EXPECT_EQ(schedule([&](TFFFacturaIntrareLeasing* d) {
                   EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
                   d->btnAlegeContract()->click();
-                  ASSERT_EQ(d->Grid()->model()->rowCount(), 1);
-                  EXPECT_EQ(d->cbTip()->currentText(), QStringLiteral("Rata + Casco"));
-                  EXPECT_EQ(d->edValoare()->text().remove(QLatin1Char(',')).toDouble(), 1050.0) << d->edValoare()->text().toStdString();
-                  // The rate without its CASCO.
-                  d->cbTip()->setCurrentIndex(0);
-                  emit d->cbTip()->activated(0);
-                  // The same rate again is refused.
+                  // The dialog stands on the template's last line, which
+                  // carries nothing; every link has found its line.
+                  EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
+                  // The same contract again is refused.
                   d->btnAlegeContract()->click();
-                  EXPECT_EQ(d->Grid()->model()->rowCount(), 1);
               }),
-              QStringLiteral("Aceasta rata a mai fost introdusa!"));
+              QStringLiteral("Acest contract a mai fost introdus!"));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdCategTran"))->asInteger(), 870790) << subtypeBefore.toString().toStdString();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 4);
+    {
+        const QString said = save();
+        EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    }
+    const QString id = QString::number(bo->CurrentIdDocument());
+    EXPECT_EQ(rows(QStringLiteral("select E.Descriere, coalesce(cast(EX.IdTipDeductibilitate as varchar(20)), '-'), "
+                                  "coalesce(X.Tip, '-'), cast(round(coalesce(X.Valoare, 0)) as integer), "
+                                  "(select count(*) from _ElemDocumentXCentruCost C where C.IdSpatiu = E.IdSpatiu "
+                                  "and C.IdElemDocument = E.IdElemDocument and C.IdCentruCost1 = %2) "
+                                  "from _ElemDocument E "
+                                  "left join _ElemDocumentEx EX on EX.IdSpatiu = E.IdSpatiu and EX.IdElemDocument = E.IdElemDocument "
+                                  "left join _C_ContractLeasingScadentarXFactura X on X.IdDocument = E.IdDocument "
+                                  "and X.IdElemDocument = E.IdElemDocument "
+                                  "where E.IdDocument = %1 and E.IdElemDocument <> %3 order by E.IdElemDocument")
+                       .arg(id)
+                       .arg(centre)
+                       .arg(first)),
+              (QStringList{QStringLiteral("Capital LS-SC rata 1|870791|C|900|1"), QStringLiteral("Dobanda LS-SC / 1|870791|D|100|1"),
+                           QStringLiteral("Comision %s|-|-|0|0")}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument = %1").arg(id)),
+              QStringList{QStringLiteral("2")});
+    // The kind typed on the capital's line sets the value from the rate.
+    ASSERT_TRUE(d->locate(QStringLiteral("Descriere"), QStringLiteral("Capital LS-SC rata 1")));
+    schedule([&](TFFFacturaIntrareLeasing* dialog) {
+        ASSERT_EQ(dialog->Grid()->model()->rowCount(), 1);
+        EXPECT_EQ(dialog->cbTip()->currentText(), QStringLiteral("Casco"));
+        dialog->cbTip()->setCurrentIndex(0);
+        emit dialog->cbTip()->activated(0);
+        EXPECT_EQ(dialog->edValoare()->text().remove(QLatin1Char(',')).toDouble(), 1000.0) << dialog->edValoare()->text().toStdString();
+    });
     save();
-    EXPECT_EQ(rows(QStringLiteral("select IdElemDocument, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
-                                  "where IdDocument = %1")
-                       .arg(bo->CurrentIdDocument())),
-              QStringList{QStringLiteral("%1|R|1000").arg(line)});
+    EXPECT_EQ(rows(QStringLiteral("select Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
+                                  "where IdDocument = %1 order by Tip")
+                       .arg(id)),
+              (QStringList{QStringLiteral("D|100"), QStringLiteral("R|1000")}));
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     confirmWithTyped(writtenTotal(bo));
     ASSERT_TRUE(documents::FlagSet(bo->Master(), "IsConfirmat"));
     schedule([&](TFFFacturaIntrareLeasing* d) {

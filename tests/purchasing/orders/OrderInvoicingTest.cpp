@@ -7,9 +7,13 @@
 #include "tests/purchasing/orders/OrderFixture.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "purchasing/invoices/FListaComenziFurnizor.h"
 #include "tests/support/Said.h"
 
 using namespace pv;
@@ -89,12 +93,22 @@ protected:
     double takeOrderLine(TFFFacturaIntrareAlte* f, int clicks)
     {
         double offered = -1;
+        const QString name = programConnection()
+                                 .scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(product1))
+                                 .toString();
         ScopedModalHook hook([&](QDialog& dialog) {
-            auto* d = qobject_cast<TFFLookupForm*>(&dialog);
-            if (!d || dialog.objectName() != QLatin1String("FFListaComenziFurnizor"))
+            auto* d = qobject_cast<TFFListaComenziFurnizor*>(&dialog);
+            if (!d)
                 return int(QDialog::Rejected);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Comenzi furnizor"));
+            EXPECT_EQ(d->lbFiltrare->text(), QStringLiteral("Produs"));
+            dialog.show();
             ds::DataSet* list = d->dsLookup->dataSet();
+            // The product's box filters the lines by the product's name.
+            QTest::keyClicks(d->edFiltrare1, QStringLiteral("~nimic"));
+            EXPECT_EQ(list->recordCount(), 0);
+            d->edFiltrare1->clear();
+            QTest::keyClicks(d->edFiltrare1, name);
             if (!list->locate(QStringLiteral("IdElemComandaFurnizor"), 8101))
                 return int(QDialog::Rejected);
             offered = Amount(list->fieldByName(QStringLiteral("Cantitate"))->value());

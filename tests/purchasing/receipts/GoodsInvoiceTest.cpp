@@ -6,6 +6,9 @@
 
 #include "framework/data/QivError.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/forms/DataSetViewers.h"
+#include "payments/other/FDocFinanciarAlocari.h"
+#include "payments/other/BODocFinanciarAlocari.h"
 #include "purchasing/receipts/BOFacturaIntrare.h"
 #include "purchasing/receipts/FFacturaIntrare.h"
 #include "tests/support/Said.h"
@@ -177,6 +180,47 @@ TEST_P(GoodsInvoiceTest, TheScreenOffersTheDifferencesAndACreditNotesFinancialDo
     f->acTiparireDiferente()->trigger();
     EXPECT_TRUE(!modals.isEmpty() || said.text().find("DiferenteNIR") != std::string::npos)
         << said.text() << " / " << modals.join(u',').toStdString();
+}
+
+// "Doc financiar " on a credit note opens the payments' allocation screen
+// on the financial document that belongs to the invoice; an invoice
+// without one opens nothing.
+TEST_P(GoodsInvoiceTest, ACreditNotesFinancialDocumentOpensOnThePaymentsAllocationScreen)
+{
+    const int credit = goodsInvoice(-119);
+    const int bare = goodsInvoice(-50);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, IdValuta, Curs, "
+                               "DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IsAvans, IdDocument) "
+                               "select 1, 94701, 0, 'DF-94701', :day, :day, 119, 119, :day, 1, 2032, 0, IdValuta, 1, :day, 1, 1, "
+                               "'O', 0, %1, 0, %2 from _Valuta where Nume = 'RON'")
+                    .arg(Supplier)
+                    .arg(credit),
+                db::params({{QStringLiteral("day"), QDateTime(QDate::currentDate(), QTime(0, 0))}}));
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, 94701, 1602)"));
+    auto* f = openScreen<TFFFacturaIntrare>(QStringLiteral("acFacturaFurnizorIntern"));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
+    if (!m->isActive())
+        m->open();
+    for (const auto& [id, expected] : {std::pair{credit, 94701}, std::pair{bare, 0}}) {
+        ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), id));
+        int shown = 0;
+        QString screen;
+        Said said;
+        {
+            ScopedModalHook hook([&](QDialog& dialog) {
+                screen = QString::fromLatin1(dialog.metaObject()->className());
+                if (auto* allocations = qobject_cast<TFFDocFinanciarAlocari*>(&dialog))
+                    shown = allocations->BOFinanciar()->CurrentIdDocument();
+                return int(QDialog::Rejected);
+            });
+            press(f, "acDocFinanciar");
+        }
+        EXPECT_EQ(shown, expected) << id << " " << screen.toStdString() << " " << said.text();
+        EXPECT_EQ(screen.isEmpty(), expected == 0) << screen.toStdString();
+    }
 }
 
 } // namespace
