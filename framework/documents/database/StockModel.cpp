@@ -1841,12 +1841,14 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
 namespace {
 
 // A kind's own stock procedure: the model's step with the kind's rules.
-void addWithRules(const QString& name, QList<db::ProcParamDef> params, std::function<void(ProcCall&)> body)
+void addWithRules(const QString& name, QList<db::ProcParamDef> params, std::function<void(ProcCall&)> body,
+                  bool ownTransaction = true)
 {
     db::ProcedureDef d;
     d.name = name;
     d.params = std::move(params);
     d.body = std::move(body);
+    d.ownTransaction = ownTransaction;
     ProcedureRegistry::instance().add(d);
 }
 
@@ -1858,7 +1860,11 @@ void registerStockList(const QString& name, StockRules rules)
                  {in("@Nume", FieldType::String, 100), in("@IdGestiune", FieldType::Integer),
                   in("@IsModif", FieldType::Integer), in("@IdProdus", FieldType::Integer),
                   in("@IdDocument", FieldType::Integer), in("@Date", FieldType::DateTime)},
-                 [rules](ProcCall& call) { stockList(call, rules); });
+                 [rules](ProcCall& call) { stockList(call, rules); },
+                 // A list reads; the sweep of dead sessions' holds it may run
+                 // deletes what no one holds any more, a statement that
+                 // stands alone. It is read at every name typed in a picker.
+                 false);
 }
 
 void registerStockTranOut(const QString& name, StockRules rules)
