@@ -150,17 +150,25 @@ void TFBODoc::CalculValori()
     m_checkingAllLines = false;
     try {
         m_linesHaveCostCentres = false;
+        m_lineCostCentres.clear();
         if (ds::DataSet* rows = DetailXCentruCost(); rows && rows->isActive()) {
             // Every line's rows: the current line's filter set aside, or a
             // current line without rows would spare the others the check.
             ds::DataSet all;
-            all.cloneCursor(*rows, true, false);
+            all.cloneCursor(*rows, false, false);
+            all.setFiltered(false);
             m_linesHaveCostCentres = !all.isEmpty();
+            if (m_linesHaveCostCentres) {
+                m_costCentreTypes = ActiveCostCentreTypes();
+                // Each line's rows summed and checked in one pass, in the
+                // rows' order: filtering the rows anew for every line made
+                // a document of n lines cost n times its rows.
+                for (all.first(); !all.eof(); all.next())
+                    AddCostCentreRow(all, m_lineCostCentres[all.fieldByName(QStringLiteral("IdElemDocument"))->asInteger()]);
+            }
         }
-        if (m_linesHaveCostCentres) {
-            m_costCentreTypes = ActiveCostCentreTypes();
+        if (m_linesHaveCostCentres)
             m_checkingAllLines = true;
-        }
         d->first();
         ResetTotals();
         while (!d->eof()) {
@@ -423,32 +431,51 @@ void TFBODoc::CheckLineCostCentres()
     if (!rows || !rows->isActive() || d->isEmpty())
         return;
     const int line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    const QHash<int, QPair<QString, bool>> types = ActiveCostCentreTypes();
-    Money sum;
-    int count = 0;
-    ds::DataSet clone;
-    clone.cloneCursor(*rows, false, false);
-    clone.setFilter(QStringLiteral("IdElemDocument = ") + QString::number(line));
-    clone.setFiltered(true);
-    for (clone.first(); !clone.eof(); clone.next()) {
-        ++count;
-        for (int order = 1; order <= 4; ++order) {
-            const auto type = types.find(order);
-            if (type == types.end() || !type->second)
-                continue;
-            if (clone.fieldByName(QStringLiteral("IdCentruCost%1").arg(order))->isNull())
-                RaiseError(QStringLiteral("Introduceti ") + type->first + QStringLiteral("!"));
-        }
-        const ds::Field* value = clone.fieldByName(QStringLiteral("Valoare"));
-        if (value->isNull())
-            RaiseError(QStringLiteral("Introduceti valoare pe centrul de cost!"));
-        sum += value->asMoney();
+    LineCostCentres centres;
+    if (m_checkingAllLines) {
+        // Worked out for every line at once by CalculValori.
+        centres = m_lineCostCentres.value(line);
+    } else {
+        m_costCentreTypes = ActiveCostCentreTypes();
+        ds::DataSet clone;
+        clone.cloneCursor(*rows, false, false);
+        clone.setFilter(QStringLiteral("IdElemDocument = ") + QString::number(line));
+        clone.setFiltered(true);
+        for (clone.first(); !clone.eof(); clone.next())
+            AddCostCentreRow(clone, centres);
     }
-    if (count > 0) {
-        const Money diff = sum - LineValue();
+    if (!centres.firstError.isEmpty())
+        RaiseError(centres.firstError);
+    if (centres.count > 0) {
+        const Money diff = centres.sum - LineValue();
         if (diff > Money::fromRaw(100) || diff < Money::fromRaw(-100))
             RaiseError(QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!"));
     }
+}
+
+// One cost-centre row of a line: counted and summed; the first row that
+// misses a mandatory centre or its value gives the line's error (the
+// types in m_costCentreTypes).
+void TFBODoc::AddCostCentreRow(const ds::DataSet& Rows, LineCostCentres& Centres) const
+{
+    ++Centres.count;
+    if (!Centres.firstError.isEmpty())
+        return;
+    for (int order = 1; order <= 4; ++order) {
+        const auto type = m_costCentreTypes.find(order);
+        if (type == m_costCentreTypes.end() || !type->second)
+            continue;
+        if (Rows.fieldByName(QStringLiteral("IdCentruCost%1").arg(order))->isNull()) {
+            Centres.firstError = QStringLiteral("Introduceti ") + type->first + QStringLiteral("!");
+            return;
+        }
+    }
+    const ds::Field* value = Rows.fieldByName(QStringLiteral("Valoare"));
+    if (value->isNull()) {
+        Centres.firstError = QStringLiteral("Introduceti valoare pe centrul de cost!");
+        return;
+    }
+    Centres.sum += value->asMoney();
 }
 
 QHash<int, QPair<QString, bool>> TFBODoc::ActiveCostCentreTypes() const

@@ -270,6 +270,14 @@ private:
         ds::Field* PretCuDisc = nullptr;
     } m_calcFields;
     QHash<int, QPair<QString, bool>> m_costCentreTypes;
+    // A line's cost-centre rows as the check sees them.
+    struct LineCostCentres {
+        int count = 0;
+        Money sum;
+        QString firstError;
+    };
+    void AddCostCentreRow(const ds::DataSet& Rows, LineCostCentres& Centres) const;
+    QHash<int, LineCostCentres> m_lineCostCentres;
     bool m_checkingAllLines = false;
     bool m_linesHaveCostCentres = false;
     Money m_costCentreSplit;

@@ -182,7 +182,9 @@ void ProcedureRegistry::run(Connection& con, const QString& name, Params& params
         }
     }
     ProcCall call(con, *def, params);
-    {
+    if (!def->ownTransaction) {
+        def->body(call);
+    } else {
         TransactionScope tran(con);
         def->body(call);
         tran.commit();

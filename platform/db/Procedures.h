@@ -29,6 +29,11 @@ struct ProcedureDef {
     QString name;
     QList<ProcParamDef> params;   // without the return value
     std::function<void(ProcCall&)> body;
+    // A procedure that only reads, or whose writes each stand alone (a
+    // list): run without a transaction of its own, which spares the begin
+    // and the commit (on PostgreSQL two round trips a call). Inside the
+    // caller's transaction it runs as a part of it all the same.
+    bool ownTransaction = true;
 
     // The parameter list a caller fills: "@RETURN_VALUE" first, then the
     // declared parameters with their defaults.

@@ -347,8 +347,9 @@ void TFBOFacturaIesireAlte::FillLineFromStock(double Quantity)
                                                 "on T.IdTVA = P.IdTVA where P.IdProdus = :p"),
                                  db::params({{QStringLiteral("p"), product}}));
     QVariant price = info.isEmpty() ? QVariant() : info.rows[0][0];
-    if (OptionValue(QStringLiteral("FACTOUT-PretVanzare-Stocate")) == 1 && Kind().totals == InvoiceTotals::Invoice && cost
-        && !cost->isNull())
+    const QDate day = Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
+    const PickSettings& settings = PickSettingsFor(day);
+    if (settings.costPrice && Kind().totals == InvoiceTotals::Invoice && cost && !cost->isNull())
         price = cost->value();
     if (price.isNull())
         price = QVariant::fromValue(Money());
@@ -359,12 +360,23 @@ void TFBOFacturaIesireAlte::FillLineFromStock(double Quantity)
         rate = r->value();
     // A company that is not a VAT payer at the document's date charges none
     // (its VAT period of that date says so; none means a payer).
-    const QDate day = Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
-    if (!sales::steps::HostPaysVat(day))
+    if (!settings.paysVat)
         rate = 0;
     d->fieldByName(QStringLiteral("ProcTVA"))->setValue(rate.isNull() ? QVariant(0) : rate);
     if (!info.isEmpty())
         d->fieldByName(QStringLiteral("IsServici"))->setValue(info.rows[0][2]);
+}
+
+const TFBOFacturaIesireAlte::PickSettings& TFBOFacturaIesireAlte::PickSettingsFor(const QDate& Day)
+{
+    const QVariant document = Master()->fieldByName(QStringLiteral("IdDocument"))->value();
+    if (m_pickSettings.document.isNull() || m_pickSettings.document != document || m_pickSettings.day != Day) {
+        m_pickSettings.costPrice = OptionValue(QStringLiteral("FACTOUT-PretVanzare-Stocate")) == 1;
+        m_pickSettings.paysVat = sales::steps::HostPaysVat(Day);
+        m_pickSettings.day = Day;
+        m_pickSettings.document = document;
+    }
+    return m_pickSettings;
 }
 
 // ------------------------------------------------------------------ totals

@@ -210,6 +210,16 @@ private:
         bool taken = false;
         QVariant numar, numarDocument;
     } m_taken;
+    // What a line picked from stock reads of the settings, once per
+    // document and day (lines are picked one after another): whether the
+    // price is the entry's cost, and whether the company pays VAT that day.
+    struct PickSettings {
+        QVariant document;
+        QDate day;
+        bool costPrice = false;
+        bool paysVat = true;
+    } m_pickSettings;
+    const PickSettings& PickSettingsFor(const QDate& Day);
 };
 
 } // namespace pv

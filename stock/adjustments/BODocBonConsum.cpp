@@ -172,10 +172,14 @@ void TFBODocBonConsum::BOManager_MD_OnPutDetailId()
 {
     TFBODoc::BOManager_MD_OnPutDetailId();
     // The deductibility whose code is "100", else the list's first.
-    const QVariant full = RequireProgramConnection().scalar(
-        QStringLiteral("select coalesce(min(case when Cod = '100' then IdElemDic end), min(IdElemDic)) from _ElemDictionar "
-                       "where IdDic = -542"));
-    Detail()->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setValue(full);
+    const QVariant document = Master()->fieldByName(QStringLiteral("IdDocument"))->value();
+    if (m_fullDeductibilityOf.isNull() || m_fullDeductibilityOf != document) {
+        m_fullDeductibility = RequireProgramConnection().scalar(
+            QStringLiteral("select coalesce(min(case when Cod = '100' then IdElemDic end), min(IdElemDic)) "
+                           "from _ElemDictionar where IdDic = -542"));
+        m_fullDeductibilityOf = document;
+    }
+    Detail()->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setValue(m_fullDeductibility);
 }
 
 void TFBODocBonConsum::FillLineFromStock(double Quantity) { TFBODocPV::FillLineFromStock(Quantity); }

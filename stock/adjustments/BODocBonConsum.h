@@ -75,6 +75,10 @@ protected:
 
 private:
     TFFBonAlocarePerioada* m_allocation = nullptr;
+    // The full deductibility a new line takes, read once per document (a
+    // voucher gets its lines one after another).
+    QVariant m_fullDeductibility;
+    QVariant m_fullDeductibilityOf;
     // The cost-centre tree, made on first use.
     TFFAlegereCentruCost* m_costCentrePicker = nullptr;
 };

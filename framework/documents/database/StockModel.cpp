@@ -126,13 +126,23 @@ Entry readEntry(Connection& con, qint64 spatiu, qint64 id)
     return entryFromRow(rs.rows[0]);
 }
 
+// Locks an entry for the rest of the transaction (kept prepared: a
+// reservation and every line of a confirmation lock one).
+void lockOnly(Connection& con, qint64 spatiu, qint64 id)
+{
+    con.executePrepared(QStringLiteral("update _ElemStoc set CantUV = CantUV where IdSpatiu = :s and IdElemTran = :id"),
+                        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}}));
+}
+
 // Locks an entry for the rest of the transaction and gives what is left
 // of it.
 Money lockEntry(Connection& con, qint64 spatiu, qint64 id)
 {
-    const db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}});
-    con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV where IdSpatiu = :s and IdElemTran = :id"), p);
-    return amount(con.scalar(QStringLiteral("select CantUV from _ElemStoc where IdSpatiu = :s and IdElemTran = :id"), p));
+    lockOnly(con, spatiu, id);
+    const db::ResultSet rs = con.selectPrepared(
+        QStringLiteral("select CantUV from _ElemStoc where IdSpatiu = :s and IdElemTran = :id"),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("id"), id}}));
+    return rs.isEmpty() ? Money() : amount(rs.rows[0][0]);
 }
 
 void addToEntry(Connection& con, qint64 spatiu, qint64 id, Money delta)
@@ -150,15 +160,45 @@ Money reservedOf(Connection& con, qint64 spatiu, qint64 entry, qint64 exceptDocu
                                      {QStringLiteral("d"), exceptDocument}})));
 }
 
-// What reservations hold of an entry for a new pick of a document's line:
-// the document's lines marked for deletion (a line deleted to be picked
-// again, gone at the next save) hold nothing any more.
-Money reservedForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 document)
+// What is free of an entry, locked first: the holds are read after the
+// lock, so a reservation another session committed meanwhile is counted
+// (written as one expression, `lockEntry(..) - reservedOf(..)`, the order of
+// the two reads is the compiler's, and the holds were read first).
+Money freeOfEntry(Connection& con, qint64 spatiu, qint64 entry, qint64 exceptDocument = 0)
 {
-    return amount(con.scalar(QStringLiteral("select coalesce(sum(Cant), 0) from _ELEMSTOCREZERVAT where IDSPATIU = :s "
-                                            "and IdElemTran = :e and not (IdDocument = :d and MARKEDFD = 1)"),
-                             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry},
-                                     {QStringLiteral("d"), document}})));
+    const Money onHand = lockEntry(con, spatiu, entry);
+    return onHand - reservedOf(con, spatiu, entry, exceptDocument);
+}
+
+// An entry a new pick of a document's line asks for, locked: whether it is
+// an entry, its product, what is left of it and what reservations hold of
+// it, in one statement after the lock (a line is picked at the user's pace,
+// a few statements each). The document's lines marked for deletion (a line
+// deleted to be picked again, gone at the next save) hold nothing any more.
+struct PickedEntry {
+    bool exists = false;
+    QVariant produs;
+    Money free;
+};
+
+PickedEntry lockForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 document)
+{
+    lockOnly(con, spatiu, entry);
+    const db::ResultSet rs = con.selectPrepared(
+        QStringLiteral("select ET.IdProdus, coalesce(ES.CantUV, 0), coalesce((select sum(R.Cant) from _ELEMSTOCREZERVAT R "
+                       "where R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
+                       "and not (R.IdDocument = :d and R.MARKEDFD = 1)), 0) "
+                       "from _ElemTranzactie ET left join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                       "and ES.IdElemTran = ET.IdElemTran "
+                       "where ET.IdSpatiu = :s and ET.IdElemTran = :e and ET.IdElemTranOrig = ET.IdElemTran"),
+        params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry}, {QStringLiteral("d"), document}}));
+    PickedEntry p;
+    if (rs.isEmpty())
+        return p;
+    p.exists = true;
+    p.produs = rs.rows[0][0];
+    p.free = amount(rs.rows[0][1]) - amount(rs.rows[0][2]);
+    return p;
 }
 
 // The document's transaction row in an own location, made on its first
@@ -467,7 +507,7 @@ QList<Take> takeByRules(Connection& con, qint64 spatiu, qint64 document, const L
     for (const qint64 entry : candidates(con, w, rules)) {
         if (remaining <= Money())
             break;
-        const Money available = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry, document);
+        const Money available = freeOfEntry(con, spatiu, entry, document);
         const Money q = std::min(available, remaining);
         if (q > Money()) {
             free += q;
@@ -637,7 +677,7 @@ void takeNamedEntries(Connection& con, qint64 spatiu, qint64 document, const Lin
                                    .toLongLong();
         if (entryId == 0)
             throw DbError(QStringLiteral("Elementul returnat %1 nu este o intrare in stoc!").arg(element));
-        const Money available = lockEntry(con, spatiu, entryId) - reservedOf(con, spatiu, entryId, document);
+        const Money available = freeOfEntry(con, spatiu, entryId, document);
         const Money q = std::min(available, remaining);
         if (q <= Money())
             continue;
@@ -1167,7 +1207,7 @@ void doStocAnulare(ProcCall& call)
         if (r[1].toInt() == -1) {
             putBackIntoEntry(con, spatiu, document, QVariant(), entry, left, element, amount(r[4]));
         } else {
-            const Money free = lockEntry(con, spatiu, entry.id) - reservedOf(con, spatiu, entry.id);
+            const Money free = freeOfEntry(con, spatiu, entry.id);
             if (free < left)
                 throw DbError(QStringLiteral("Marfa intrata cu documentul anulat a fost consumata: %1")
                                   .arg(shortMessage(con, r[5], r[6], free, left)));
@@ -1268,8 +1308,6 @@ void reserve(ProcCall& call, const StockRules& rules)
     const bool named = !call.isNull(QStringLiteral("@IdElemTranOrig")) && call.inInt(QStringLiteral("@IdElemTranOrig")) != 0;
     if (named) {
         entries << call.inInt(QStringLiteral("@IdElemTranOrig"));
-        if (!produs.isNull() && readEntry(con, spatiu, entries[0]).produs.toLongLong() != produs.toLongLong())
-            throw DbError(QStringLiteral("Intrarea de stoc aleasa este a altui produs!"));
     } else {
         Want w{spatiu, produs, call.in(QStringLiteral("@IdGestiune")), call.in(QStringLiteral("@Lot")),
                call.in(QStringLiteral("@BBD")), call.in(QStringLiteral("@IdCelula")), documentDay(con, spatiu, document)};
@@ -1283,8 +1321,15 @@ void reserve(ProcCall& call, const StockRules& rules)
         for (const qint64 entry : entries) {
             if (remaining <= Money())
                 break;
-            const Money free = lockEntry(con, spatiu, entry) - reservedForPick(con, spatiu, entry, document);
-            const Money part = std::min(free, remaining);
+            const PickedEntry picked = lockForPick(con, spatiu, entry, document);
+            // The entry the user picked must be an entry of the line's product.
+            if (named && !produs.isNull()) {
+                if (!picked.exists)
+                    throw DbError(QStringLiteral("Intrarea de stoc %1 nu exista!").arg(entry));
+                if (picked.produs.toLongLong() != produs.toLongLong())
+                    throw DbError(QStringLiteral("Intrarea de stoc aleasa este a altui produs!"));
+            }
+            const Money part = std::min(picked.free, remaining);
             if (part > Money()) {
                 parts.append({entry, part});
                 remaining -= part;
@@ -1303,11 +1348,12 @@ void reserve(ProcCall& call, const StockRules& rules)
         throw DbError(QStringLiteral("Stoc insuficient pentru produsul %1: disponibil %2, cerut %3!")
                           .arg(productName(con, produs), shown(q - remaining), shown(q)));
     for (const auto& [entry, part] : parts)
-        con.execute(QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
-                                   "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, :ses, 0)"),
-                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))},
-                            {QStringLiteral("d"), document}, {QStringLiteral("e"), entry},
-                            {QStringLiteral("q"), value(part)}, {QStringLiteral("ses"), con.sessionId()}}));
+        con.executePrepared(
+            QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                           "SessionId, MARKEDFD) values (:s, :l, :d, :e, :q, :ses, 0)"),
+            params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))},
+                    {QStringLiteral("d"), document}, {QStringLiteral("e"), entry}, {QStringLiteral("q"), value(part)},
+                    {QStringLiteral("ses"), con.sessionId()}}));
 }
 
 // _StocRezervareDocument: a saved document keeps its lines' reservations
@@ -1443,6 +1489,13 @@ void stockList(ProcCall& call, const StockRules& rules)
                            "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula ") +
             heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + where + fence +
             QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order;
+    if (narrowed && con.engine() == db::Engine::PostgreSQL) {
+        // A narrowed list is read at each name typed and after each line
+        // picked: kept prepared, it is planned once per session (planning
+        // its text took as long as running it).
+        call.setResult(con.selectPrepared(sql, p));
+        return;
+    }
     if (narrowed || con.engine() != db::Engine::SQLite) {
         call.resultFromQuery(sql, p);
         return;
@@ -1728,7 +1781,7 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
                                              "deconfirma!"));
             con.execute(QStringLiteral("delete from _ElemStoc where IdSpatiu = :s and IdElemTran = :e"), ek);
         } else {
-            const Money free = lockEntry(con, spatiu, entry) - reservedOf(con, spatiu, entry);
+            const Money free = freeOfEntry(con, spatiu, entry);
             if (free < q)
                 throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
                                              "deconfirma!"));
@@ -1788,12 +1841,14 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
 namespace {
 
 // A kind's own stock procedure: the model's step with the kind's rules.
-void addWithRules(const QString& name, QList<db::ProcParamDef> params, std::function<void(ProcCall&)> body)
+void addWithRules(const QString& name, QList<db::ProcParamDef> params, std::function<void(ProcCall&)> body,
+                  bool ownTransaction = true)
 {
     db::ProcedureDef d;
     d.name = name;
     d.params = std::move(params);
     d.body = std::move(body);
+    d.ownTransaction = ownTransaction;
     ProcedureRegistry::instance().add(d);
 }
 
@@ -1805,7 +1860,11 @@ void registerStockList(const QString& name, StockRules rules)
                  {in("@Nume", FieldType::String, 100), in("@IdGestiune", FieldType::Integer),
                   in("@IsModif", FieldType::Integer), in("@IdProdus", FieldType::Integer),
                   in("@IdDocument", FieldType::Integer), in("@Date", FieldType::DateTime)},
-                 [rules](ProcCall& call) { stockList(call, rules); });
+                 [rules](ProcCall& call) { stockList(call, rules); },
+                 // A list reads; the sweep of dead sessions' holds it may run
+                 // deletes what no one holds any more, a statement that
+                 // stands alone. It is read at every name typed in a picker.
+                 false);
 }
 
 void registerStockTranOut(const QString& name, StockRules rules)

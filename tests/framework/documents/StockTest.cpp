@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <chrono>
+#include <thread>
 
 #include "framework/data/QivError.h"
 #include "framework/documents/FStocOut.h"
@@ -139,22 +141,31 @@ TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") + QString::number(idIn)).toInt(), 1);
 }
 
+// A hold of another document (900) on product 10, line `line`: batch "A"
+// chosen by the kind's rules, or the entry `entry` when one is named.
+void reserveProduct10(db::Connection& con, int line, double quantity, int entry = 0)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdElemDocument"), line);
+    p.set(QStringLiteral("@IdDocument"), 900);
+    p.set(QStringLiteral("@IdProdus"), 10);
+    if (entry != 0) {
+        p.set(QStringLiteral("@IdElemTranOrig"), entry);
+    } else {
+        p.set(QStringLiteral("@IdGestiune"), 1);
+        p.set(QStringLiteral("@Lot"), QStringLiteral("A"));
+        p.set(QStringLiteral("@BBD"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
+    }
+    p.set(QStringLiteral("@Cant"), quantity);
+    con.callProcedure(QStringLiteral("ReserveStock"), p);
+}
+
 TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
 {
     receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
     const int entry = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdProdus = 10")).toInt();
-    auto reserve = [&](db::Connection& con, int line, double quantity) {
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), 1);
-        p.set(QStringLiteral("@IdElemDocument"), line);
-        p.set(QStringLiteral("@IdDocument"), 900);
-        p.set(QStringLiteral("@IdGestiune"), 1);
-        p.set(QStringLiteral("@IdProdus"), 10);
-        p.set(QStringLiteral("@Lot"), QStringLiteral("A"));
-        p.set(QStringLiteral("@BBD"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
-        p.set(QStringLiteral("@Cant"), quantity);
-        con.callProcedure(QStringLiteral("ReserveStock"), p);
-    };
+    auto reserve = [](db::Connection& con, int line, double quantity) { reserveProduct10(con, line, quantity); };
     // The other session takes 3 of the 5 first.
     auto other = database().connect();
     reserve(*other, 901, 3);
@@ -176,6 +187,45 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
     EXPECT_THROW(reserve(*other, 902, 0.5), std::exception);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdElemTran = ") + QString::number(entry)).toInt(),
               2);
+}
+
+// A pick that waits for another session's lock on the entry counts what
+// that session came to hold: what is held is read once the entry is locked,
+// not before (read before, the waiting pick took the same units again).
+TEST_P(StockTest, APickWaitingForAnotherSessionsLockCountsWhatThatSessionHeld)
+{
+    receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    const int entry = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdProdus = 10")).toInt();
+    auto pick = [&](db::Connection& con, int line, double quantity) { reserveProduct10(con, line, quantity, entry); };
+    // The first session picks 3 of the 5 and keeps its transaction open
+    // (the entry stays locked).
+    auto first = database().connect();
+    first->beginTrans();
+    pick(*first, 901, 3);
+    QString told;
+    bool picked = false;
+    std::thread second([&] {
+        try {
+            auto con = database().connect();
+            pick(*con, 902, 3);
+            picked = true;
+        } catch (const std::exception& e) {
+            told = QString::fromUtf8(e.what());
+        }
+    });
+    // The second pick is waiting for the lock when the first one commits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    first->commitTrans();
+    second.join();
+    EXPECT_FALSE(picked) << "3 more units picked of an entry with 2 left";
+    EXPECT_TRUE(told.contains(QStringLiteral("Stoc insuficient"))) << told.toStdString();
+    // The first session's 3 is all that is held of the entry.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdElemTran = ") + QString::number(entry)).toInt(),
+              1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where Cant = 3 and IdElemTran = ")
+                     + QString::number(entry))
+                  .toInt(),
+              1);
 }
 
 TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
@@ -228,16 +278,7 @@ TEST_P(StockTest, AKilledSessionsReservationsAreGone)
     {
         // Another user's document reserves 4 and the program dies.
         auto other = database().connect();
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), 1);
-        p.set(QStringLiteral("@IdElemDocument"), 901);
-        p.set(QStringLiteral("@IdDocument"), 900);
-        p.set(QStringLiteral("@IdGestiune"), 1);
-        p.set(QStringLiteral("@IdProdus"), 10);
-        p.set(QStringLiteral("@Lot"), QStringLiteral("A"));
-        p.set(QStringLiteral("@BBD"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
-        p.set(QStringLiteral("@Cant"), 4.0);
-        other->callProcedure(QStringLiteral("ReserveStock"), p);
+        reserveProduct10(*other, 901, 4.0);
         EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 1);
         other->close();
     }
