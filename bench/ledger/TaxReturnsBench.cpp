@@ -85,6 +85,9 @@ void fill(Target& t)
                             {QStringLiteral("s"), Start.startOfDay()},
                             {QStringLiteral("e"), End.startOfDay()}}));
     tran.commit();
+    // The planner sees the month as a database kept by its server would
+    // (statistics gathered), for the returns and the raw floor alike.
+    pv::bench::plannerStatistics(con);
 }
 
 int runReturn(Connection& con, const QString& procedure, const QList<QPair<QString, QVariant>>& args)
