@@ -1096,18 +1096,23 @@ void reverseDocumentNotes(Connection& con, const documents::DocumentRef& doc, do
 
 } // namespace
 
-void registerPostingProcedures()
+pv::db::ProcedureDef postingProcedureDef(const QString& name, const std::function<void(ProcCall&)>& body)
 {
-    // Over the documents' hook, whichever side is registered first.
     pv::db::ProcedureDef def;
-    def.name = QStringLiteral("_C_ContareDocInTran");
+    def.name = name;
     def.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, {}},
                   {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, {}},
                   {QStringLiteral("@Tip"), FieldType::String, ParamDirection::Input, 16, {}},
                   {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
                   {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
-    def.body = contareDocInTran;
-    pv::db::ProcedureRegistry::instance().addOver(def);
+    def.body = body;
+    return def;
+}
+
+void registerPostingProcedures()
+{
+    // Over the documents' hook, whichever side is registered first.
+    pv::db::ProcedureRegistry::instance().addOver(postingProcedureDef(QStringLiteral("_C_ContareDocInTran"), contareDocInTran));
     documents::registerReversalStep(QStringLiteral("ledger notes"), reverseDocumentNotes);
     // The ledger makes the financial documents' head: their kind is built
     // wherever the ledger is.

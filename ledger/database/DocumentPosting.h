@@ -10,6 +10,9 @@
 // and every column an expression names are checked against the catalogue
 // first.
 
+#include <functional>
+
+#include "platform/db/Procedures.h"
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -145,6 +148,11 @@ int postDocumentOfKind(pv::db::Connection& con, const pv::documents::DocumentKin
 int writeAccountingNote(pv::db::Connection& con, const PostedNote& note, int idDoc);
 
 void registerPostingProcedures();
+
+// A posting procedure of the documents' call (@IdSpatiu, @IdDocument, @Tip,
+// @External, @Flag), as _C_ContareDocInTran and the procedures that post
+// in its place take it.
+pv::db::ProcedureDef postingProcedureDef(const QString& name, const std::function<void(pv::db::ProcCall&)>& body);
 
 // The demo company's posting templates and one posted purchase invoice.
 void loadPostingDemo(pv::db::Connection& con);

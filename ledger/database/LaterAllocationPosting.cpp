@@ -15,7 +15,6 @@ namespace pv::ledger {
 using pv::db::Connection;
 using pv::db::DbError;
 using pv::db::FieldType;
-using pv::db::ParamDirection;
 using pv::db::ProcCall;
 using pv::db::params;
 
@@ -78,15 +77,8 @@ void contareAlocariFacturiFurnizor(ProcCall& call)
 void RegisterLaterAllocationPosting()
 {
     documents::registerDocumentKind(laterAllocationKind());
-    pv::db::ProcedureDef def;
-    def.name = QStringLiteral("_C_Contare_DFA_AlocariFacturiFurnizor");
-    def.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, {}},
-                  {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, {}},
-                  {QStringLiteral("@Tip"), FieldType::String, ParamDirection::Input, 16, {}},
-                  {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
-                  {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
-    def.body = contareAlocariFacturiFurnizor;
-    pv::db::ProcedureRegistry::instance().add(def);
+    pv::db::ProcedureRegistry::instance().add(
+        postingProcedureDef(QStringLiteral("_C_Contare_DFA_AlocariFacturiFurnizor"), contareAlocariFacturiFurnizor));
 }
 
 // ------------------------------------------------------------ demo

@@ -241,9 +241,12 @@ void TFBODocFinanciarAlocari::BeforeUpdatesTran()
 
 void TFBODocFinanciarAlocari::RunPosting()
 {
-    if (!IsPayment()) {
+    // A collection is posted again with its allocations; so is a payment
+    // that this very save confirms (its own note, made once).
+    if (!IsPayment() || !m_laterAllocation) {
         TFBODocFinanciarAlocare::RunPosting();
-        return;
+        if (!IsPayment())
+            return;
     }
     db::Connection& con = RequireProgramConnection();
     const int spatiu = CurrentIdSpatiu(), document = CurrentIdDocument();
