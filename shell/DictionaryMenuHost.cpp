@@ -211,11 +211,38 @@ void DictionaryMenuHost::watchCommandUse(QObject* context, const QStringList& ex
     }
 }
 
+namespace {
+
+// The command of a user-defined document kind: unnamed, the kind in its
+// HelpContext.
+QAction* customDocumentCommand(QWidget* w, int idTipDocumentCustom)
+{
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->objectName().isEmpty() && a->property("HelpContext").toInt() == idTipDocumentCustom)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+void DictionaryMenuHost::removeCustomDocumentCommand(int idTipDocumentCustom)
+{
+    QWidget* w = window();
+    if (!w)
+        return;
+    while (QAction* a = customDocumentCommand(w, idTipDocumentCustom))
+        delete a;
+}
+
 void DictionaryMenuHost::addCustomDocumentCommand(int idTipDocumentCustom, const QString& caption)
 {
     QWidget* w = window();
     if (!w)
         return;
+    if (QAction* known = customDocumentCommand(w, idTipDocumentCustom)) {
+        known->setText(caption);
+        return;
+    }
     auto* a = new QAction(caption, w);
     a->setProperty("HelpContext", idTipDocumentCustom);
     SetActionTagAndCategory(a, -500, QString());

@@ -37,6 +37,7 @@ public:
     void addRecentCommand(QAction* command) override;
     void watchCommandUse(QObject* context, const QStringList& excluded, std::function<void(QAction*)> used) override;
     void addCustomDocumentCommand(int idTipDocumentCustom, const QString& caption) override;
+    void removeCustomDocumentCommand(int idTipDocumentCustom) override;
     // The framework's picker and grid viewer (DataSetViewers).
     bool pickRow(ds::DataSet* rows, QObject* owner, const QString& caption) override;
     void showRows(ds::DataSet* rows, const QString& caption) override;

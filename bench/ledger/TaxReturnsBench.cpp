@@ -6,7 +6,9 @@
 //   - D300: the cells computed (_C_DoDeclaratie300 @ExportXML = false) and
 //     the XDP file (true);
 //   - the raw aggregate: base and VAT per partner, type and rate of the
-//     month's lines, read to the client.
+//     month's lines, read to the client;
+//   - for the record, the D394's line rows alone written again from rows
+//     already made (RawLinesWrite): what its stored lines cost to write.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,8 @@ struct Target {
 };
 
 std::vector<std::unique_ptr<Target>> targets;
+
+int runReturn(Connection& con, const QString& procedure, const QList<QPair<QString, QVariant>>& args);
 
 void fill(Target& t)
 {
@@ -85,6 +89,20 @@ void fill(Target& t)
                             {QStringLiteral("s"), Start.startOfDay()},
                             {QStringLiteral("e"), End.startOfDay()}}));
     tran.commit();
+    // The write of the D394's lines alone, for the record (not a floor of
+    // any target): the month's lines made once, and a table of their shape
+    // and key that RawLinesWrite fills from them.
+    runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
+              {{QStringLiteral("@IdDeclaratie"), D394Id}, {QStringLiteral("@GetFacturi"), 1}, {QStringLiteral("@Tip"), 0}});
+    con.execute(QStringLiteral(
+        "create table Bench394Lines (IdDeclaratie integer not null, TipTranzactie varchar(1), IdSpatiu integer not null, "
+        "IdDocument integer not null, IdTipTran integer, TipDoc varchar(200), Partener varchar(200), RO varchar(100), "
+        "ValTot numeric(19,4), BazaImp numeric(19,4), ValTVA numeric(19,4), IdAccountingNote integer, ProcTVA integer not null, "
+        "TipPartener integer, IdFirma integer, CodTVA varchar(100), Comment varchar(300), Nr varchar(100), "
+        "primary key (IdDeclaratie, IdSpatiu, IdDocument, ProcTVA))"));
+    // The planner sees the month as a database kept by its server would
+    // (statistics gathered), for the returns and the raw floor alike.
+    pv::bench::plannerStatistics(con);
 }
 
 int runReturn(Connection& con, const QString& procedure, const QList<QPair<QString, QVariant>>& args)
@@ -140,6 +158,20 @@ void rawAggregate(benchmark::State& state, Target* t)
     }
 }
 
+// The D394's 200,000 line rows written again, as its rebuild writes them
+// (the earlier ones deleted first), from rows already made: what writing
+// them costs without any reading of the invoices.
+void rawLinesWrite(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        TransactionScope tran(con);
+        con.execute(QStringLiteral("delete from Bench394Lines"));
+        con.execute(QStringLiteral("insert into Bench394Lines select * from _C_Declaratia394_Facturi where IdDeclaratie = %1").arg(D394Id));
+        tran.commit();
+    }
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
@@ -151,6 +183,7 @@ void addTarget(const QString& name, const QString& cs)
     reg("Month100k/D394", d394);
     reg("Month100k/D300", d300);
     reg("Month100k/RawAggregate", rawAggregate);
+    reg("Month100k/RawLinesWrite", rawLinesWrite);
 }
 
 } // namespace

@@ -124,12 +124,15 @@ public:
         (void)used;
     }
     // A command for a user-defined document kind; it opens the kind's screen
-    // (openCustomDocument) and no right governs it.
+    // (openCustomDocument) and no right governs it. A kind that has its
+    // command already keeps it, under the caption given.
     virtual void addCustomDocumentCommand(int idTipDocumentCustom, const QString& caption)
     {
         (void)idTipDocumentCustom;
         (void)caption;
     }
+    // The kind's command goes with the kind (nothing when it has none).
+    virtual void removeCustomDocumentCommand(int idTipDocumentCustom) { (void)idTipDocumentCustom; }
 
     // Closes and opens the program's connection (a new server session);
     // throws when it cannot.

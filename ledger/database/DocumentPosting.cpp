@@ -799,7 +799,7 @@ QVariant postingFlag(Connection& con, const documents::DocumentKind& kind, int i
 }
 
 int postDocumentOfKind(Connection& con, const documents::DocumentKind& kind, int idSpatiu, int idDocument,
-                       const QVariant& flag)
+                       const QVariant& flag, bool optional)
 {
     pv::db::TransactionScope tran(con);
     const auto state = con.selectPrepared(
@@ -812,14 +812,17 @@ int postDocumentOfKind(Connection& con, const documents::DocumentKind& kind, int
         params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
     if (state.isEmpty())
         throw DbError(QStringLiteral("Documentul %1 %2 nu exista (%3)!").arg(kind.letter).arg(idDocument).arg(kind.name));
-    if (state.rows[0][0].toInt() == 0)
+    if (state.rows[0][0].toInt() == 0) {
+        if (optional)
+            return 0;
         throw DbError(QStringLiteral("Tipul documentului nu are macheta de contare!"));
+    }
     const QString templateKind = state.rows[0][1].toString().trimmed();
     if (!templateKind.isEmpty() && templateKind.compare(kind.letter, Qt::CaseInsensitive) != 0)
         throw DbError(QStringLiteral("Macheta de contare a tranzactiei este pentru documente de tip %1, nu %2!")
                           .arg(templateKind, kind.letter));
     const int n = postWithLink(con, idSpatiu, idDocument, state.rows[0][0].toInt(), QVariant(), state.rows[0][2],
-                               state.rows[0][3], QVariant(), kind.linkColumn, true,
+                               state.rows[0][3], QVariant(), kind.linkColumn, !optional,
                                postingFlag(con, kind, idSpatiu, idDocument, flag));
     tran.commit();
     return n;
@@ -1093,18 +1096,23 @@ void reverseDocumentNotes(Connection& con, const documents::DocumentRef& doc, do
 
 } // namespace
 
-void registerPostingProcedures()
+pv::db::ProcedureDef postingProcedureDef(const QString& name, const std::function<void(ProcCall&)>& body)
 {
-    // Over the documents' hook, whichever side is registered first.
     pv::db::ProcedureDef def;
-    def.name = QStringLiteral("_C_ContareDocInTran");
+    def.name = name;
     def.params = {{QStringLiteral("@IdSpatiu"), FieldType::Integer, ParamDirection::Input, 0, {}},
                   {QStringLiteral("@IdDocument"), FieldType::Integer, ParamDirection::Input, 0, {}},
                   {QStringLiteral("@Tip"), FieldType::String, ParamDirection::Input, 16, {}},
                   {QStringLiteral("@External"), FieldType::SmallInt, ParamDirection::Input, 0, 0},
                   {QStringLiteral("@Flag"), FieldType::Integer, ParamDirection::Input, 0, {}}};
-    def.body = contareDocInTran;
-    pv::db::ProcedureRegistry::instance().addOver(def);
+    def.body = body;
+    return def;
+}
+
+void registerPostingProcedures()
+{
+    // Over the documents' hook, whichever side is registered first.
+    pv::db::ProcedureRegistry::instance().addOver(postingProcedureDef(QStringLiteral("_C_ContareDocInTran"), contareDocInTran));
     documents::registerReversalStep(QStringLiteral("ledger notes"), reverseDocumentNotes);
     // The ledger makes the financial documents' head: their kind is built
     // wherever the ledger is.

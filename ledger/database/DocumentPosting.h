@@ -10,6 +10,9 @@
 // and every column an expression names are checked against the catalogue
 // first.
 
+#include <functional>
+
+#include "platform/db/Procedures.h"
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -134,15 +137,22 @@ void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument,
 // savepoint of its own), as a posting run asks for it: a document without a
 // template, or whose template gives no note line, is an error naming the
 // reason (and the template), never a posting of nothing; the flag as
-// postingFlag reads it. Returns the notes written.
+// postingFlag reads it. Returns the notes written. With `optional` a
+// document without a template or whose template gives nothing is left
+// without notes (0 returned) instead.
 int postDocumentOfKind(pv::db::Connection& con, const pv::documents::DocumentKind& kind, int idSpatiu, int idDocument,
-                       const QVariant& flag = QVariant());
+                       const QVariant& flag = QVariant(), bool optional = false);
 
 // Writes one note with its lines; returns its IdAccountingNote. Accounts are
 // looked up by symbol ("Nu s-a gasit contul X" when missing).
 int writeAccountingNote(pv::db::Connection& con, const PostedNote& note, int idDoc);
 
 void registerPostingProcedures();
+
+// A posting procedure of the documents' call (@IdSpatiu, @IdDocument, @Tip,
+// @External, @Flag), as _C_ContareDocInTran and the procedures that post
+// in its place take it.
+pv::db::ProcedureDef postingProcedureDef(const QString& name, const std::function<void(pv::db::ProcCall&)>& body);
 
 // The demo company's posting templates and one posted purchase invoice.
 void loadPostingDemo(pv::db::Connection& con);

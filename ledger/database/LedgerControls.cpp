@@ -1,4 +1,5 @@
 #include "ledger/database/LedgerControls.h"
+#include "ledger/database/LaterAllocationPosting.h"
 
 #include <QDate>
 
@@ -282,6 +283,7 @@ void registerControlProcedures()
     r.add(def("_C_DeConteaza_VanzFarmLinie",
               {in("@IdDocFarm", FieldType::Integer), in("@IdElemDocFarm", FieldType::Integer)}, deconteazaVanzFarmLinie));
     documents::registerReversalStep(QStringLiteral("client provisions"), removeProvisionLines);
+    RegisterLaterAllocationPosting();
 }
 
 // ------------------------------------------------------------ demo
@@ -457,6 +459,7 @@ void LoadLedgerControlsDemo(Connection& con)
 {
     controls::provisionsDemo(con);
     controls::pharmacyDemo(con);
+    LoadLaterAllocationDemo(con);
     Params none;
     con.callProcedure(QStringLiteral("_V_Validari"), none);
 }

@@ -184,6 +184,35 @@ int partnerKind(const InvoiceLine& l)
     return l.partnerCode.isEmpty() ? 2 : 1;
 }
 
+// --- the month's invoice lines, as the returns read them
+
+// A line's tax base and VAT: its kept values, or, for a line without them,
+// quantity x price to the cent and its VAT at `rate` (an expression).
+QString lineBaseSql()
+{
+    return QStringLiteral("case when EV.IdElemDocument is null then round(ED.CantDoc * ED.PretCuDisc, 2) "
+                          "else coalesce(EV.Valoare, 0) end");
+}
+QString lineVatSql(const QString& rate)
+{
+    return QStringLiteral("case when EV.IdElemDocument is null then round(round(ED.CantDoc * ED.PretCuDisc, 2) * %1 / 100, 2) "
+                          "else coalesce(EV.ValTVA, 0) end")
+        .arg(rate);
+}
+// 1 for a line under reverse charge (its VAT code "TI..."), else 0.
+QString lineReverseSql()
+{
+    return QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
+}
+// The line with its kept values and its VAT code (ED, EV, EF) after D.
+QString lineJoinsSql()
+{
+    return QStringLiteral(
+        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ");
+}
+
 // --- D394: the lines
 
 void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
@@ -196,34 +225,34 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
     // One line per document and rate, made in the database from the month's
     // invoice lines: the kept values (or, for a line without them, quantity
     // x price to the cent and its VAT), a reverse charge when any line of
-    // the rate has one, the partner's kind (3 foreign, 2 without a fiscal
-    // code, 1 registered) and the document's first note.
+    // the rate has one. The lines are summed on their integer keys first
+    // (document and rate, as a plain aggregate of the month would), and
+    // only then joined to their document, its partner (its kind: 3 foreign,
+    // 2 without a fiscal code, 1 registered) and its first note.
     const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
-    const QString lines = QStringLiteral(
-        "select D.IdSpatiu, D.IdDocument, D.IdTipTran, D.IdPartener, D.NumarDocument, D.Numar, F.Nume, F.CodFiscal, "
-        "coalesce(F.IsExtern, 0) as Extern, %1 as Cota, "
-        "case when EV.IdElemDocument is null then round(ED.CantDoc * ED.PretCuDisc, 2) else coalesce(EV.Valoare, 0) end as B, "
-        "case when EV.IdElemDocument is null then round(round(ED.CantDoc * ED.PretCuDisc, 2) * %1 / 100, 2) "
-        "else coalesce(EV.ValTVA, 0) end as V, "
-        "case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end as Rev "
-        "from _Document D "
-        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
-        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
-        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
-        "left join _Firma F on F.IdFirma = D.IdPartener "
-        "where D.IdTipTran in (%2) and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.DataDocument >= :s and D.DataDocument < :e")
-                              .arg(rate, typeList());
+    const QString period = QStringLiteral("D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                                          "and D.DataDocument >= :s and D.DataDocument < :e")
+                               .arg(typeList());
+    const QString sums = QStringLiteral("select ED.IdSpatiu, ED.IdDocument, %1 as Cota, sum(%2) as B, sum(%3) as V, max(%4) as Rev "
+                                        "from _Document D %5where %6 group by ED.IdSpatiu, ED.IdDocument, %1")
+                             .arg(rate, lineBaseSql(), lineVatSql(rate), lineReverseSql(), lineJoinsSql(), period);
+    // The first note of each document of the month that has one, through
+    // the document's posting link (its notes carry the link's IdDoc).
+    const QString notes = QStringLiteral(
+        "select X.IdSpatiu, X.IdDocument, min(N.IdAccountingNote) as IdNota from _C_DocXDocument X "
+        "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+        "where X.IdAlocare is null and %1 group by X.IdSpatiu, X.IdDocument")
+                              .arg(period);
     const QString kind = QStringLiteral(
-        "case when L.Extern <> 0 then 3 when trim(coalesce(L.CodFiscal, '')) = '' then 2 else 1 end");
+        "case when coalesce(F.IsExtern, 0) <> 0 then 3 when trim(coalesce(F.CodFiscal, '')) = '' then 2 else 1 end");
     // The registered partners of the month whose fiscal code is not valid,
     // checked once each before the lines are made.
     QStringList invalid{QStringLiteral("-1")};
     for (const auto& r : con.select(QStringLiteral("select distinct D.IdPartener, F.CodFiscal from _Document D "
                                                    "inner join _Firma F on F.IdFirma = D.IdPartener "
-                                                   "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
-                                                   "and D.DataDocument >= :s and D.DataDocument < :e "
-                                                   "and coalesce(F.IsExtern, 0) = 0 and trim(coalesce(F.CodFiscal, '')) <> ''")
-                                        .arg(typeList()),
+                                                   "where %1 and coalesce(F.IsExtern, 0) = 0 and trim(coalesce(F.CodFiscal, '')) <> ''")
+                                        .arg(period),
                                     p)
                              .rows)
         if (!validCui(cuiDigits(r[1].toString().trimmed())))
@@ -232,32 +261,32 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
     // partner; a registered partner whose fiscal code is not valid; a
     // reverse charge with a partner without one.
     const QString comment =
-        QStringLiteral("case when L.IdPartener is null then 'Documentul nu are partener' "
-                       "when %1 = 1 and L.IdPartener in (%2) then 'Codul fiscal al partenerului nu este valid' "
-                       "when max(L.Rev) = 1 and %1 <> 1 then 'Taxare inversa cu un partener fara cod fiscal' end")
+        QStringLiteral("case when D.IdPartener is null then 'Documentul nu are partener' "
+                       "when %1 = 1 and D.IdPartener in (%2) then 'Codul fiscal al partenerului nu este valid' "
+                       "when L.Rev = 1 and %1 <> 1 then 'Taxare inversa cu un partener fara cod fiscal' end")
             .arg(kind, invalid.join(QLatin1Char(',')));
     con.execute(
         QStringLiteral(
             "insert into _C_Declaratia394_Facturi (IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, IdTipTran, TipDoc, "
             "Partener, RO, ValTot, BazaImp, ValTVA, IdAccountingNote, ProcTVA, TipPartener, IdFirma, CodTVA, Comment, Nr) "
-            "select :id, case when L.IdTipTran = %1 then case when max(L.Rev) = 1 then 'V' else 'L' end "
-            "else case when max(L.Rev) = 1 then 'C' else 'A' end end, "
-            "L.IdSpatiu, L.IdDocument, L.IdTipTran, "
-            "case L.IdTipTran when %1 then 'Factura client' when 819 then 'Factura furnizor' "
+            "select :id, case when D.IdTipTran = %1 then case when L.Rev = 1 then 'V' else 'L' end "
+            "else case when L.Rev = 1 then 'C' else 'A' end end, "
+            "L.IdSpatiu, L.IdDocument, D.IdTipTran, "
+            "case D.IdTipTran when %1 then 'Factura client' when 819 then 'Factura furnizor' "
             "when -120001 then 'Factura servicii furnizor' when -300004 then 'Factura achizitie marfa' else 'Factura' end, "
-            "substr(L.Nume, 1, 200), substr(trim(L.CodFiscal), 1, 100), sum(L.B) + sum(L.V), sum(L.B), sum(L.V), "
-            "(select min(N.IdAccountingNote) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDocXDoc "
-            "where X.IdSpatiu = L.IdSpatiu and X.IdDocument = L.IdDocument), "
-            "L.Cota, %2, L.IdPartener, case when max(L.Rev) = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)), %4, "
-            "substr(trim(coalesce(L.NumarDocument, L.Numar)), 1, 100) "
+            "substr(F.Nume, 1, 200), substr(trim(F.CodFiscal), 1, 100), L.B + L.V, L.B, L.V, NT.IdNota, "
+            "L.Cota, %2, D.IdPartener, case when L.Rev = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)), %4, "
+            "substr(trim(coalesce(D.NumarDocument, D.Numar)), 1, 100) "
             "from (%3) L "
-            "group by L.IdSpatiu, L.IdDocument, L.Cota, L.IdTipTran, L.IdPartener, L.NumarDocument, L.Numar, L.Nume, L.CodFiscal, "
-            "L.Extern")
-            .arg(QString::number(ClientInvoice), kind, lines, comment),
+            "inner join _Document D on D.IdSpatiu = L.IdSpatiu and D.IdDocument = L.IdDocument "
+            "left join _Firma F on F.IdFirma = D.IdPartener "
+            "left join (%5) NT on NT.IdSpatiu = L.IdSpatiu and NT.IdDocument = L.IdDocument")
+            .arg(QString::number(ClientInvoice), kind, sums, comment, notes),
         p);
+    // One remark is enough to say so: the lines are not counted.
     const bool warnings =
-        con.scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :id and Comment is not null"), p)
-            .toLongLong() > 0;
+        !con.scalar(QStringLiteral("select 1 from _C_Declaratia394_Facturi where IdDeclaratie = :id and Comment is not null limit 1"), p)
+             .isNull();
     call.setReturnValue(warnings ? -1 : 0);
 }
 
@@ -310,26 +339,17 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     const TaxReturnForm& form = D394FormFor(h.start());
     const auto p = params({{QStringLiteral("id"), id}});
     // The lines summed in the database per operation (kind, partner kind,
-    // rate, partner), with the documents counted per operation: a few rows
-    // per partner read, not one per document and rate.
+    // rate, partner): a few rows per partner read, not one per document and
+    // rate. A document has one line per rate (the lines' key), so the lines
+    // of an operation, whose rate is one, count its documents.
     const QString group = QStringLiteral("TipTranzactie, TipPartener, ProcTVA, RO, Partener");
     const ResultSet lines = con.select(
-        QStringLiteral("select %1, sum(BazaImp), sum(ValTVA) from _C_Declaratia394_Facturi where IdDeclaratie = :id "
+        QStringLiteral("select %1, sum(BazaImp), sum(ValTVA), count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :id "
                        "group by %1 order by %1").arg(group),
         p);
-    QHash<QString, qint64> docsOf;
-    const auto groupKey = [](const QVector<QVariant>& r) {
-        return QStringLiteral("%1|%2|%3|%4|%5").arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString());
-    };
-    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from (select distinct %1, IdSpatiu, IdDocument "
-                                                   "from _C_Declaratia394_Facturi where IdDeclaratie = :id) X group by %1")
-                                        .arg(group),
-                                    p)
-                             .rows)
-        docsOf.insert(groupKey(r), r[5].toLongLong());
     const qint64 salesDocs =
-        con.scalar(QStringLiteral("select count(*) from (select distinct IdSpatiu, IdDocument from _C_Declaratia394_Facturi "
-                                  "where IdDeclaratie = :id and TipTranzactie in ('L', 'V')) X"),
+        con.scalar(QStringLiteral("select count(*) from (select IdSpatiu, IdDocument from _C_Declaratia394_Facturi "
+                                  "where IdDeclaratie = :id and TipTranzactie in ('L', 'V') group by IdSpatiu, IdDocument) X"),
                    p)
             .toLongLong();
     struct Op {
@@ -352,7 +372,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         const int rate = r[2].toInt();
         const QString cui = cuiDigits(r[3].toString());
         const QString den = r[4].toString().trimmed();
-        const qint64 docs = docsOf.value(groupKey(r));
+        const qint64 docs = r[7].toLongLong();
         const Money base = moneyOf(r[5]), vat = moneyOf(r[6]);
         const QString partnerKey = cui.isEmpty() ? den : cui;
         Op& op = ops[QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(partnerKey)];
@@ -371,7 +391,6 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         }
         partnersByKind[kind].insert(partnerKey);
     }
-
     // Side tables.
     const ResultSet other = con.select(
         QStringLiteral("select NrFacturiL_PF, NrFacturiL_LS_PF, NrFacturi_Terti, NrFacturi_Benef, Val_LS_PF "
@@ -603,10 +622,10 @@ void doDeclaratie394(ProcCall& call)
     // The file is written from the lines as they stand; warnings are those
     // of the lines kept.
     const bool warnings =
-        con.scalar(QStringLiteral("select count(*) from _C_Declaratia394_Facturi where IdDeclaratie = :id "
-                                  "and Comment is not null and Comment <> ''"),
-                   params({{QStringLiteral("id"), id}}))
-            .toLongLong() > 0;
+        !con.scalar(QStringLiteral("select 1 from _C_Declaratia394_Facturi where IdDeclaratie = :id "
+                                   "and Comment is not null and Comment <> '' limit 1"),
+                    params({{QStringLiteral("id"), id}}))
+             .isNull();
     resultLines(call, d394File(con, h, id, call.inInt(QStringLiteral("@Tip")) == 1));
     call.setReturnValue(warnings ? -1 : 0);
 }
@@ -949,32 +968,24 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
     // charge in one pass (a few rows read, not one per line); a line
     // without its kept values is priced as quantity x price to the cent and
     // its VAT. Intra-community and foreign operations are the D390's.
+    // The foreign partners are left out through their few ids, not by
+    // reading each line's partner.
     const QString where = QStringLiteral(
-        "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 and coalesce(F.IsExtern, 0) = 0 "
+        "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+        "and (D.IdPartener is null or D.IdPartener not in (select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0)) "
         "and D.DataDocument >= :s and D.DataDocument < :e").arg(typeList());
     const QString sale = QStringLiteral("case when D.IdTipTran = %1 then 1 else 0 end").arg(ClientInvoice);
-    const QString reverse = QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
+    const QString reverse = lineReverseSql();
     const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
     const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
-    for (const auto& r : con.select(
-                              QStringLiteral(
-                                  "select %1, %2, %3, "
-                                  "sum(case when EV.IdElemDocument is null then round(ED.CantDoc * ED.PretCuDisc, 2) "
-                                  "else coalesce(EV.Valoare, 0) end), "
-                                  "sum(case when EV.IdElemDocument is null then round(round(ED.CantDoc * ED.PretCuDisc, 2) * %3 / 100, 2) "
-                                  "else coalesce(EV.ValTVA, 0) end) "
-                                  "from _Document D "
-                                  "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
-                                  "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
-                                  "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
-                                  "left join _Firma F on F.IdFirma = D.IdPartener %4 group by %1, %2, %3")
-                                  .arg(sale, reverse, rate, where),
-                              period)
+    for (const auto& r : con.select(QStringLiteral("select %1, %2, %3, sum(%4), sum(%5) from _Document D %6%7 group by %1, %2, %3")
+                                        .arg(sale, reverse, rate, lineBaseSql(), lineVatSql(rate), lineJoinsSql(), where),
+                                    period)
                              .rows)
         add(r[0].toInt() == 1, r[1].toInt() == 1, r[2].toInt(), moneyOf(r[3]), moneyOf(r[4]));
     // The documents with lines, counted per side.
     qint64 soldCount = 0, boughtCount = 0;
-    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from _Document D left join _Firma F on F.IdFirma = D.IdPartener "
+    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from _Document D "
                                                    "%2 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
                                                    "and ED.IdDocument = D.IdDocument) group by %1")
                                         .arg(sale, where),

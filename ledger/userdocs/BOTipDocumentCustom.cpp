@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -56,6 +57,9 @@ void TFBOTipDocumentCustom::DeleteType()
         con.callProcedure(QStringLiteral("_C_StergeTipDocumentCustom"), p);
         tran.commit();
     }
+    // Its command in the main window goes with it.
+    if (DictionaryHost* host = dictionaryHost())
+        host->removeCustomDocumentCommand(type.toInt());
     m->close();
     m->open();
 }
@@ -297,6 +301,13 @@ void TFBOTipDocumentCustom::AfterUpdatesTran()
 void TFBOTipDocumentCustom::AfterUpdates()
 {
     TFBOMasterDetail::AfterUpdates();
+    // A type saved has its command in the main window at once (a new one
+    // added, a renamed one under its new name), as those read at login.
+    ds::DataSet* m = Master();
+    if (m->isActive() && !m->isEmpty())
+        if (DictionaryHost* host = dictionaryHost())
+            host->addCustomDocumentCommand(typeField(m, "IdTipDocumentCustom")->asInteger(),
+                                           typeField(m, "Denumire")->asString().left(45));
     // What is saved is frozen.
     m_editableVersion = 0;
     FilterFieldsByVersion();

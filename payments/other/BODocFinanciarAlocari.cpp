@@ -10,9 +10,11 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
+#include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/documents/NewDocumentContext.h"
+#include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -195,6 +197,97 @@ void TFBODocFinanciarAlocari::CheckConfirmation() { ValidateHeader(); }
 // The partner's balance moved when the document was confirmed; allocating
 // does not move it.
 void TFBODocFinanciarAlocari::UpdatePartnerCredit() {}
+
+// ------------------------------------------------------------------ the later allocations' posting
+
+namespace {
+
+Money moneyOf(const QVariant& v)
+{
+    if (v.canConvert<Money>() && v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>();
+    return Money::parse(v.toString()).value_or(Money::fromDouble(v.toDouble()));
+}
+
+} // namespace
+
+bool TFBODocFinanciarAlocari::IsPayment() const
+{
+    return payments::PaymentKindByName(ClassOrKindName(this))->sens == 'O';
+}
+
+void TFBODocFinanciarAlocari::BeforeUpdatesTran()
+{
+    TFBODocFinanciarAlocare::BeforeUpdatesTran();
+    m_allocatedBefore.clear();
+    m_laterAllocation = false;
+    if (!IsPayment() || CurrentIdDocument() == 0)
+        return;
+    // Only what changes on a payment that was already confirmed is a later
+    // allocation; the lines of a payment confirmed by this very save were
+    // posted with it.
+    db::Connection& con = RequireProgramConnection();
+    const db::Params key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("f"), CurrentIdDocument()}});
+    if (con.scalar(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :f"), key)
+            .toInt()
+        != 1)
+        return;
+    m_laterAllocation = true;
+    const auto rs = con.select(QStringLiteral("select IdDocument, Valoare from _DocPlataXFactIn where IdSpatiu = :s and IdDocumentFinanciar = :f"),
+                               key);
+    for (const auto& r : rs.rows)
+        m_allocatedBefore.insert(r[0].toInt(), moneyOf(r[1]));
+}
+
+void TFBODocFinanciarAlocari::RunPosting()
+{
+    // A collection is posted again with its allocations; so is a payment
+    // that this very save confirms (its own note, made once).
+    if (!IsPayment() || !m_laterAllocation) {
+        TFBODocFinanciarAlocare::RunPosting();
+        if (!IsPayment())
+            return;
+    }
+    db::Connection& con = RequireProgramConnection();
+    const int spatiu = CurrentIdSpatiu(), document = CurrentIdDocument();
+    if (m_laterAllocation) {
+        // Each invoice whose allocated amount moved is one later
+        // allocation of that difference (negative when taken back).
+        const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("f"), document}});
+        QHash<int, Money> moved = m_allocatedBefore;
+        for (auto it = moved.begin(); it != moved.end(); ++it)
+            it.value() = Money() - it.value();
+        const auto rs = con.select(
+            QStringLiteral("select IdDocument, Valoare from _DocPlataXFactIn where IdSpatiu = :s and IdDocumentFinanciar = :f"), key);
+        for (const auto& r : rs.rows)
+            moved[r[0].toInt()] = moved.value(r[0].toInt()) + moneyOf(r[1]);
+        QList<int> invoices = moved.keys();
+        std::sort(invoices.begin(), invoices.end());
+        const QVariant now = con.serverTime();
+        const QVariant allocated = Master()->fieldByName(QStringLiteral("IsAlocat"))->asInteger();
+        for (int invoice : invoices) {
+            if (moved.value(invoice).isZero())
+                continue;
+            con.execute(QStringLiteral("insert into _DocFinAlocare (IdSpatiu, IdAlocare, IdDocumentFinanciar, IdDocument, ValoareAlocata, "
+                                       "IsAlocat, IdOperator, MomentOperare) values (:s, :a, :f, :d, :v, :al, :op, :m)"),
+                        db::params({{QStringLiteral("s"), spatiu},
+                                    {QStringLiteral("a"), GetNextId(QStringLiteral("DocFinAlocare"))},
+                                    {QStringLiteral("f"), document},
+                                    {QStringLiteral("d"), invoice},
+                                    {QStringLiteral("v"), moved.value(invoice).toDouble()},
+                                    {QStringLiteral("al"), allocated},
+                                    {QStringLiteral("op"), DictionaryUserId()},
+                                    {QStringLiteral("m"), now}}));
+        }
+    }
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(QStringLiteral("@IdDocument"), document);
+    p.set(QStringLiteral("@Tip"), QStringLiteral("DF"));
+    p.set(QStringLiteral("@External"), 0);
+    p.set(QStringLiteral("@Flag"), PostingFlag());
+    con.callProcedure(QStringLiteral("_C_Contare_DFA_AlocariFacturiFurnizor"), p);
+}
 
 // ------------------------------------------------------------------ line permissions
 

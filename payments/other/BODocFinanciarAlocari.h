@@ -15,7 +15,11 @@
 // for a partner (an invoice offering its partner's advances), a screen
 // lists that partner's confirmed documents with something available.
 
+#include <QHash>
+#include <algorithm>
+
 #include "payments/documents/BODocFinanciarAlocare.h"
+#include "platform/db/Money.h"
 
 namespace pv {
 
@@ -45,10 +49,18 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    void BeforeUpdatesTran() override;
+    // A payment's save posts its later allocations, not the payment again.
+    void RunPosting() override;
 
 private:
     QString ListText() const;
     void ReopenWith(const QString& text);
+    bool IsPayment() const;
+    // What a confirmed payment paid on each invoice (by its id) when the
+    // save began, read in the save's transaction.
+    QHash<int, Money> m_allocatedBefore;
+    bool m_laterAllocation = false;
     int m_partner = 0;
 };
 

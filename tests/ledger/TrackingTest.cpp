@@ -53,7 +53,7 @@ protected:
 
     // Ticks, as a click in the tick column does, the rows of the list whose
     // document is one of `ids` (kind D).
-    static int tick(TFFUrmarireDocPrimar* f, const QList<int>& ids)
+    static int tick(TFFUrmarireDocPrimar* f, const QList<int>& ids, const QString& kind = QStringLiteral("D"))
     {
         ds::DataSet* m = f->dsMaster()->dataSet();
         wdg::DBGrid* grid = f->DBGrid1();
@@ -61,7 +61,7 @@ protected:
         QList<int> rows;
         int row = 0;
         for (m->first(); !m->eof(); m->next(), ++row)
-            if (m->fieldByName(QStringLiteral("TipDoc"))->asString() == QLatin1String("D")
+            if (m->fieldByName(QStringLiteral("TipDoc"))->asString() == kind
                 && ids.contains(m->fieldByName(QStringLiteral("IdDocument"))->asInteger()))
                 rows << row;
         int n = 0;
@@ -209,6 +209,42 @@ TEST_P(TrackingTest, ALaterAllocationIsListedAsItsOwnKind)
     EXPECT_EQ(allocations, 1);
     EXPECT_EQ(payments, 0);
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+}
+
+// The demo's later allocation of a supplier payment: its own row of kind
+// DFA with the amount moved, listed under the payment's number; a lei
+// payment paying a lei invoice moves no account, so it has no note, and
+// posting it again from the list says so instead of writing nothing.
+TEST_P(TrackingTest, TheDemoLaterAllocationIsListedAndHasNothingToPostInLei)
+{
+    db::Connection& con = programConnection();
+    const auto raw = con.select(QStringLiteral("select A.IdAlocare, cast(A.ValoareAlocata as double precision), F.Numar, X.IdDoc "
+                                               "from _DocFinAlocare A inner join _DocumentFinanciar F on F.IdSpatiu = A.IdSpatiu "
+                                               "and F.IdDocumentFinanciar = A.IdDocumentFinanciar inner join _C_DocXDocument X "
+                                               "on X.IdSpatiu = A.IdSpatiu and X.IdAlocare = A.IdAlocare"));
+    ASSERT_EQ(raw.rows.size(), 1);
+    const int allocation = raw.rows[0][0].toInt();
+    EXPECT_GT(raw.rows[0][1].toDouble(), 0);
+    EXPECT_TRUE(raw.rows[0][3].isNull());
+    pv::test::Said said;
+    TFFUrmarireDocPrimar* f = open();
+    ASSERT_NE(f, nullptr) << said.text();
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    bool listed = false;
+    for (m->first(); !m->eof(); m->next())
+        if (m->fieldByName(QStringLiteral("TipDoc"))->asString() == QLatin1String("DFA")
+            && m->fieldByName(QStringLiteral("IdDocument"))->asInteger() == allocation) {
+            listed = true;
+            EXPECT_EQ(m->fieldByName(QStringLiteral("NumarDocument"))->asString(), raw.rows[0][2].toString());
+            EXPECT_EQ(m->fieldByName(QStringLiteral("Contat"))->asString(), QStringLiteral("Nu"));
+            EXPECT_EQ(m->fieldByName(QStringLiteral("TranDoc"))->asString(), QStringLiteral("Alocare ulterioara plata furnizor"));
+            EXPECT_NEAR(pv::test::moneyOf(m->fieldByName(QStringLiteral("ValDocument"))->value()).toDouble(),
+                        raw.rows[0][1].toDouble(), 0.00005);
+        }
+    EXPECT_TRUE(listed);
+    ASSERT_EQ(tick(f, {allocation}, QStringLiteral("DFA")), 1);
+    pv::test::ScreenTest::press(f, "acGenereazaNote");
+    EXPECT_TRUE(said.lines.join(QLatin1Char('|')).contains(QStringLiteral("nu are nimic de contat"))) << said.text();
 }
 
 TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)

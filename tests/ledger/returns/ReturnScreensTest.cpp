@@ -141,6 +141,20 @@ TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsIts
                              db::params({{QStringLiteral("i"), id}})).toInt();
     EXPECT_GE(lines, 2);
     EXPECT_EQ(bo->Detail()->recordCount(), lines);
+    // Each line names its document's first note: the notes carry the IdDoc
+    // of the document's posting link.
+    const auto noted = programConnection().select(
+        QStringLiteral("select L.IdAccountingNote, (select min(N.IdAccountingNote) from _C_DocXDocument X "
+                       "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc where X.IdSpatiu = L.IdSpatiu "
+                       "and X.IdDocument = L.IdDocument and X.IdAlocare is null) from _C_Declaratia394_Facturi L "
+                       "where L.IdDeclaratie = :i"),
+        db::params({{QStringLiteral("i"), id}}));
+    int withNote = 0;
+    for (const auto& r : noted.rows) {
+        EXPECT_EQ(r[0].isNull() ? -1 : r[0].toInt(), r[1].isNull() ? -1 : r[1].toInt());
+        withNote += r[1].isNull() ? 0 : 1;
+    }
+    EXPECT_GT(withNote, 0) << "the demo's posted invoices";
 }
 
 TEST_P(ReturnScreensTest, AReloadAsksAndKeepsOrSavesTheUnsavedEdits)

@@ -141,6 +141,15 @@ protected:
         return nullptr;
     }
 
+    // The main window's command of a user-defined type, if it has one.
+    QAction* typeCommand(const QVariant& type)
+    {
+        for (QAction* a : mainForm().findChildren<QAction*>())
+            if (a->objectName().isEmpty() && a->property("HelpContext").toInt() == type.toInt())
+                return a;
+        return nullptr;
+    }
+
     QVariant typeId(const QString& name)
     {
         return scalar(QStringLiteral("select T.IdTipDocumentCustom from _C_TipDocumentCustom T inner join _C_TipDocumentContabil C "
@@ -461,6 +470,9 @@ TEST_P(UserDocsTest, DatesAreTypedThroughTheMaskAndATypeWithDocumentsStays)
     const QVariant type = typeId(name);
     const int version = scalar(QStringLiteral("select Version from _C_TipDocumentCustomVersion where IdTipDocumentCustom = :t"),
                                key("t", type)).toInt();
+    // The new type has its command at once.
+    ASSERT_NE(typeCommand(type), nullptr);
+    EXPECT_EQ(typeCommand(type)->text(), name);
 
     TFFDocCustom* d = documentsOf(name);
     ASSERT_NE(d, nullptr);
@@ -546,6 +558,7 @@ TEST_P(UserDocsTest, DatesAreTypedThroughTheMaskAndATypeWithDocumentsStays)
     EXPECT_FALSE(programConnection().tableExists(QStringLiteral("ZZZ_Cust_C_Document_%1").arg(version)));
     EXPECT_FALSE(programConnection().tableExists(QStringLiteral("ZZZ_Cust_C_ElemDocument_%1").arg(version)));
     EXPECT_FALSE(tb->Master()->locate(QStringLiteral("IdTipDocumentCustom"), type));
+    EXPECT_EQ(typeCommand(type), nullptr) << "the deleted type's command goes with it";
 }
 
 } // namespace

@@ -29,6 +29,8 @@
 #include "framework/documents/forms/FAttributeDocumentView.h"
 #include "framework/forms/FMaster.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/database/DocumentPosting.h"
+#include "ledger/database/LaterAllocationPosting.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -649,6 +651,80 @@ TEST_P(OtherPaymentTest, TheOpenPeriodScreenListsOnlyPaymentsWithSomethingLeft)
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(listed(all), (QList<int>{9582, 9583}));
     EXPECT_EQ(offered(all), (QStringList{QStringLiteral("FFA-1"), QStringLiteral("FFA-X")}));
+}
+
+// A later allocation of a confirmed euro payment is posted on its own: each
+// change of what the payment pays on an invoice is an allocation row (the
+// amount moved, negative when taken back) with its own link, posted by the
+// later allocations' template: the exchange difference between the
+// payment's rate and the invoice's. Taking the line back posts the
+// opposite difference. The payment's own note is not made again.
+TEST_P(OtherPaymentTest, ALaterPaymentAllocationIsPostedOnItsOwn)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _C_MachetaContareXTipTran where IdTipTran = %1").arg(ledger::TipAlocareUlterioaraPlata));
+    const QString loss = ledger::DemoPostableAccount(con, QStringLiteral("665"));
+    const QString supplier = ledger::DemoPostableAccount(con, QStringLiteral("401"));
+    const QString gain = ledger::DemoPostableAccount(con, QStringLiteral("765"));
+    ledger::WriteDemoTemplate(con, ledger::TipAlocareUlterioaraPlata, QStringLiteral("Alocari ulterioare test"),
+                              ledger::DemoInvoiceNoteType(con),
+                              {{QStringLiteral("DifPozitiva <> 0"), loss, supplier, QStringLiteral("DifPozitiva"), QStringLiteral("'Dif'")},
+                               {QStringLiteral("DifNegativa <> 0"), supplier, gain, QStringLiteral("DifNegativa"), QStringLiteral("'Dif'")}},
+                              QStringLiteral("_vw_C_Contare_DFA_AlocariFacturiFurnizor"));
+    const int payment = writeConfirmed(9571, payments::TipPlataBanca, 'O', Supplier, 100, 100);
+    const QString euro = QStringLiteral("(select IdValuta from _Valuta where Nume = 'EUR')");
+    con.execute(QStringLiteral("update _DocumentFinanciar set IdValuta = %1, IdValutaAlocare = %1, Curs = 5, CursValutarAlocare = 5 "
+                               "where IdDocumentFinanciar = %2")
+                    .arg(euro)
+                    .arg(payment));
+    con.execute(QStringLiteral("update _Document set IdValuta = %1, Curs = 4.9 where IdDocument = %2").arg(euro).arg(SupplierInvoice));
+    auto* f = openForm<TFFDocFinanciarAlocari>("acAlocarePlati");
+    ASSERT_NE(f, nullptr);
+    f->ShowDocument(1, payment);
+    ASSERT_EQ(f->BOFinanciar()->CurrentIdDocument(), payment);
+    inDialog(f, [&](TFFIntroducere& d) {
+        find(d, "FFA-1");
+        Click(&d, "btnAdaugaTot");
+    });
+    const double paid = number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocPlataXFactIn where IdDocumentFinanciar = %1").arg(payment));
+    ASSERT_GT(paid, 0) << errors.join(QLatin1Char('|')).toStdString();
+    f->ActionList1Update();
+    f->acDeleteDetail()->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocPlataXFactIn where IdDocumentFinanciar = %1").arg(payment)).toInt(), 0)
+        << errors.join(QLatin1Char('|')).toStdString();
+    // Each allocation row: its invoice, the amount moved, its link's type
+    // and what its note moves from 665 to 401.
+    QStringList expected;
+    for (const double moved : {paid, -paid})
+        expected << QStringLiteral("%1|%2|%3|%4")
+                        .arg(SupplierInvoice)
+                        .arg(QString::number(moved, 'f', 2))
+                        .arg(ledger::TipAlocareUlterioaraPlata)
+                        .arg(QString::number(moved * (5 - 4.9), 'f', 2));
+    QStringList stored;
+    for (const QString& r : rows(QStringLiteral("select A.IdDocument, cast(A.ValoareAlocata as double precision), X.IdTipDocument, X.IdDoc "
+                                                "from _DocFinAlocare A inner join _C_DocXDocument X on X.IdSpatiu = A.IdSpatiu "
+                                                "and X.IdAlocare = A.IdAlocare where A.IdDocumentFinanciar = %1 order by A.IdAlocare")
+                                     .arg(payment))) {
+        const QStringList c = r.split(QLatin1Char('|'));
+        const double moved = number(QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_AccountingNoteDetail L "
+                                                   "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu and "
+                                                   "N.IdAccountingNote = L.IdAccountingNote "
+                                                   "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                                                   "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                                                   "where N.IdDoc = %1 and D.Symbol like '665%' and C.Symbol like '401%'")
+                                        .arg(c[3].toInt()));
+        stored << QStringLiteral("%1|%2|%3|%4").arg(c[0], QString::number(c[1].toDouble(), 'f', 2), c[2], QString::number(moved, 'f', 2));
+    }
+    EXPECT_EQ(stored, expected) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdDocumentFinanciar = %1 and IdDoc is not null").arg(payment))
+                  .toInt(),
+              0)
+        << "the payment itself is not posted again";
 }
 
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);
