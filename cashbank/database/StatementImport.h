@@ -27,6 +27,7 @@ struct Mt940File;
 // says (the bank's transaction codes map through _SwiftTipDocument).
 inline constexpr int KindCashDepositCollected = -220000; // "colectare RTC"
 inline constexpr int KindCardCollections = -1000130;     // card settlements
+inline constexpr int KindCashWithdrawalRow = -10006;    // cash out into a desk
 inline constexpr int KindSettlementAdvance = -110110;    // "DECONT"
 inline constexpr int KindTransferOwnAccounts = -120017;  // between own accounts
 inline constexpr int KindBankCollection = -250;

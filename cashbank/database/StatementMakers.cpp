@@ -282,6 +282,7 @@ void RegisterBankDocumentMakers()
         }
         return ids;
     });
+    RegisterOwnMoneyMakers();
 }
 
 } // namespace pv::cashbank
