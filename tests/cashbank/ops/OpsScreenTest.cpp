@@ -4,6 +4,7 @@
 // vouchers whose bank side the bank statement confirms, only for the
 // vouchers the user ticks.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include "cashbank/ops/FTipPlataSalariat.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "framework/data/BOMaster.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/documents/NewDocumentContext.h"
@@ -626,6 +628,92 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
     }
     // The advance of 500 less the 40 given back.
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), Money::fromInt(460));
+}
+
+// A settlement chosen on an advance payment is the employee's own and
+// brings what the settlement has left to pay; the employee cannot change
+// once the document is on a settlement. The difference payment, opened by
+// its class name, is paid in lei from an account (or without one), never
+// from a desk, and is allocated with its confirmation.
+TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaidApart)
+{
+    auto& con = programConnection();
+    const QList<int> people = [&] {
+        QList<int> out;
+        for (const QString& r : rows(QStringLiteral("select cast(IdPersoana as varchar(10)) from _Persoana where IsActiv = 1 "
+                                                     "and IdPersoana > 1 order by IdPersoana")))
+            out << r.toInt();
+        return out;
+    }();
+    ASSERT_GE(people.size(), 2);
+    const auto nameOf = [&](int person) {
+        return scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString();
+    };
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                               "IsAnulat, Descriere, IdTipDocument, IdPersoana, ValoareTotala) values "
+                               "(1, 983101, 'D-31', :d, 1, 0, 'Decont ramas', -120018, %1, -250), "
+                               "(1, 983102, 'D-32', :d, 0, 0, 'Decont altcuiva', -120018, %2, 0)")
+                    .arg(people[0])
+                    .arg(people[1]),
+                db::params({{QStringLiteral("d"), QDateTime(today(), QTime())}}));
+    // Opened from the settlements' screen, with its rights.
+    auto* settlements = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(settlements, nullptr);
+    auto* d = qobject_cast<TFFDocFinanciarPropriu*>(
+        mainForm().OpenChild(QStringLiteral("TFFDocFinanciarPlataAvansDecontareDiferenta"), settlements, false));
+    ASSERT_NE(d, nullptr);
+    shown(d);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Plata diferenta avans spre decontare"));
+    ds::DataSet* dm = d->Operation()->Master();
+    d->acNewMaster()->trigger();
+    EXPECT_EQ(dm->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120141);
+    EXPECT_EQ(dm->fieldByName(QStringLiteral("IdValuta"))->asInteger(),
+              scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'RON'")).toInt());
+    EXPECT_TRUE(dm->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("cbCasa")), nullptr);
+    Control<wdg::DBDateEdit>(d, "edData")->setValue(today());
+    Type(d, "edNumar", QStringLiteral("DIF-1"));
+    Pick(d, "cbSalariat", nameOf(people[0]));
+    Pick(d, "cbContPropriu", accountText(101));
+    EXPECT_EQ(dm->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
+    Type(d, "edValDocument", QStringLiteral("250"));
+    Click(d, "chkConfirmat");
+    d->ActionList1Update();
+    d->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(rows(QStringLiteral("select cast(D.IsConfirmat as varchar(2)) || cast(D.IsAlocat as varchar(2)) || ' ' || "
+                                  "cast(S.IdTipOperatie as varchar(10)) || ' ' || cast(B.IdContBancaProprie as varchar(10)) || ' ' || "
+                                  "cast((select count(*) from _DocumentCasa C where C.IdSpatiu = D.IdSpatiu "
+                                  "and C.IdDocumentFinanciar = D.IdDocumentFinanciar) as varchar(5)) "
+                                  "from _DocumentFinanciar D inner join _DocumentFinanciarSalariat S on S.IdSpatiu = D.IdSpatiu "
+                                  "and S.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentBanca B on "
+                                  "B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar where D.Numar = 'DIF-1'")),
+              QStringList{QStringLiteral("11 -120141 101 0")});
+    // The screens of the two kinds are one class: the first is closed
+    // before the other opens.
+    d->close();
+    QCoreApplication::processEvents();
+    said.clear();
+
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acAvansDecontare")));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Operation()->Master();
+    f->acNewMaster()->trigger();
+    said.clear();
+    Pick(f, "cbDecont", QStringLiteral("D-31 din"));
+    Pick(f, "cbSalariat", nameOf(people[0]));
+    Pick(f, "cbDecont", QStringLiteral("D-32 din"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+    Pick(f, "cbDecont", QStringLiteral("D-31 din"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdDecont"))->asInteger(), 983101);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(250));
+    Pick(f, "cbSalariat", nameOf(people[1]));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), people[0]);
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti salariatul"), QStringLiteral("Decontul nu este al salariatului!"),
+                                    QStringLiteral("Nu puteti modifica salariatul daca documentul este atasat la un avans!")}));
+    said.clear();
+    m->cancel();
+
 }
 
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
