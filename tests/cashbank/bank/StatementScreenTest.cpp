@@ -987,6 +987,37 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
               before + in - out);
 }
 
+// A double click on "Sold initial" offers to read the opening balance
+// again from the statement before (changed meanwhile): No keeps it, Yes
+// takes the new one and the closing balance follows.
+TEST_P(StatementScreenTest, TheOpeningBalanceIsReadAgainOnlyWhenTheUserSaysSo)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    ds::DataSet* m = bo->Master();
+    const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
+    const Money lines = m->fieldByName(QStringLiteral("SoldFinal"))->asMoney() - opening;
+    programConnection().execute(QStringLiteral("update _ExtrasCont set SoldFinal = SoldFinal + 250 where Numar = 52"));
+    QStringList asked;
+    QList<MessageButton> replies{MessageButton::No, MessageButton::Yes};
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        asked << r.text;
+        return replies.isEmpty() ? MessageButton::Ok : replies.takeFirst();
+    });
+    auto* box = f->findChild<QWidget*>(QStringLiteral("edSoldInitial"));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), opening);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), opening + Money::fromInt(250));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), opening + Money::fromInt(250) + lines);
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("Doriti sa readuceti soldul initial?"));
+    EXPECT_EQ(asked[1], QStringLiteral("Doriti sa readuceti soldul initial?"));
+}
+
 // A payment from the statement's account in lei offers the supplier's
 // invoices in lei only: the one in euro is not among them.
 TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCurrency)
