@@ -287,15 +287,11 @@ void TFBORegistruCasa::AllocateAmount(double amount)
     ds::DataSet* invoices = FacturiDePlata();
     if (!hasRow(invoices))
         RaiseError(QStringLiteral("Alegeti o factura!"));
-    const Money value = Money::fromDouble(amount);
-    if (moneyOf(F(invoices, "RestDePlata")->value()) < value)
-        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
     // A receipt cannot allocate more than its own value.
-    if (value > moneyOf(F(Detail(), "ValDisponibila")->value()))
-        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila a chitantei!"));
-    if (value <= Money())
-        RaiseError(QStringLiteral("Introduceti o valoare mai mare decat 0!"));
-    allocateToCurrentInvoice(value);
+    allocateToCurrentInvoice(TypedAllocation(amount, moneyOf(F(invoices, "RestDePlata")->value()),
+                                             moneyOf(F(Detail(), "ValDisponibila")->value()),
+                                             QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila "
+                                                            "a chitantei!")));
 }
 
 void TFBORegistruCasa::AllocateInvoice()
@@ -303,9 +299,8 @@ void TFBORegistruCasa::AllocateInvoice()
     ds::DataSet* invoices = FacturiDePlata();
     if (!hasRow(invoices))
         RaiseError(QStringLiteral("Alegeti o factura!"));
-    const Money rest = moneyOf(F(invoices, "RestDePlata")->value());
-    const Money available = moneyOf(F(Detail(), "ValDisponibila")->value());
-    const Money amount = rest < available ? rest : available;
+    const Money amount = WholeAllocation(moneyOf(F(invoices, "RestDePlata")->value()),
+                                         moneyOf(F(Detail(), "ValDisponibila")->value()));
     if (amount <= Money())
         return;
     allocateToCurrentInvoice(amount);
@@ -320,11 +315,10 @@ void TFBORegistruCasa::AllocateFIFO()
     // list is read again after each allocation (a whole invoice leaves it).
     invoices->first();
     while (hasRow(invoices) && moneyOf(F(Detail(), "ValDisponibila")->value()) > Money()) {
-        const Money rest = moneyOf(F(invoices, "RestDePlata")->value());
-        const Money available = moneyOf(F(Detail(), "ValDisponibila")->value());
         const int before = invoices->recordCount();
         const int at = invoices->recNo();
-        allocateToCurrentInvoice(rest < available ? rest : available);
+        allocateToCurrentInvoice(WholeAllocation(moneyOf(F(invoices, "RestDePlata")->value()),
+                                                 moneyOf(F(Detail(), "ValDisponibila")->value())));
         // A partly allocated invoice stays in the list: the next one.
         if (invoices->recordCount() == before) {
             if (at >= invoices->recordCount())

@@ -297,9 +297,22 @@ void insertOwnSides(Connection& con, qint64 id, const QVariant& explanation, con
                        {{1, id, person, operation, 0}});
 }
 
-void postOwn(Connection& con, qint64 id)
+// One own operation of the row, on the statement's account: the document
+// (its id taken here), its bank row of `bankType` and explanation row, and
+// what `sides` adds; posted once `sides` wrote.
+qint64 writeOwn(Connection& con, const StatementRow& row, Leg doc, const char* fallback, int bankType,
+                const QVariant& explanation, const QVariant& person, const QVariant& operation,
+                const std::function<void(qint64)>& sides)
 {
-    ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), {{1, int(id), 100}});
+    doc.id = ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), 1);
+    const QString comment = description(row, fallback);
+    con.insertRows(QStringLiteral("_DocumentFinanciar"), financialColumns(),
+                   {financialRow(doc, statementmakers::numberOf(row), con.serverTime(), comment)});
+    insertBankRow(con, doc.id, col(row, "IdContBanca"), bankType);
+    insertOwnSides(con, doc.id, explanation, comment, person, operation);
+    sides(doc.id);
+    ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), {{1, int(doc.id), 100}});
+    return doc.id;
 }
 
 // Cash taken out of the account into a desk: the own operation dated the
@@ -313,17 +326,10 @@ qint64 makeWithdrawal(Connection& con, const StatementRow& row)
     const QVariant currency = accountCurrency(con, account);
     const QVariant desk = requireDesk(con, row, currency);
     const QDateTime bankDay = dayOf(col(row, "Data"));
-    const Leg doc{ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), 1), KindCashWithdrawalRow, "O",
-                  dayOf(col(row, "DataCasa")), bankDay, amountOf(row), currency,
+    const Leg doc{0, KindCashWithdrawalRow, "O", dayOf(col(row, "DataCasa")), bankDay, amountOf(row), currency,
                   publishedRate(con, currency, bankDay, row), 1};
-    const QString comment = description(row, "Retragere numerar banca");
-    con.insertRows(QStringLiteral("_DocumentFinanciar"), financialColumns(),
-                   {financialRow(doc, statementmakers::numberOf(row), con.serverTime(), comment)});
-    insertBankRow(con, doc.id, account, OwnBankDocument);
-    insertDeskRow(con, doc.id, desk);
-    insertOwnSides(con, doc.id, WithdrawalToDesk, comment, QVariant(), QVariant());
-    postOwn(con, doc.id);
-    return doc.id;
+    return writeOwn(con, row, doc, "Retragere numerar banca", OwnBankDocument, WithdrawalToDesk, QVariant(), QVariant(),
+                    [&](qint64 id) { insertDeskRow(con, id, desk); });
 }
 
 // An advance paid from the account to an employee (the person of the row's
@@ -353,25 +359,21 @@ qint64 makeAdvance(Connection& con, const StatementRow& row)
             throw DbError(QStringLiteral("Randul din %1: Valutele difera!").arg(label));
     }
     const QDateTime bankDay = dayOf(col(row, "Data"));
-    const Leg doc{ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), 1), KindSettlementAdvance, "O", bankDay,
-                  bankDay, amountOf(row), currency, publishedRate(con, currency, bankDay, row), 1};
-    const QString comment = description(row, "Avans spre decontare");
-    con.insertRows(QStringLiteral("_DocumentFinanciar"), financialColumns(),
-                   {financialRow(doc, statementmakers::numberOf(row), con.serverTime(), comment)});
-    insertBankRow(con, doc.id, account, DefaultBankTransaction);
-    insertOwnSides(con, doc.id, QVariant(), comment, person, AdvanceOperation);
-    if (!settlement.isNull() && settlement.toLongLong() != 0) {
-        con.insertRows(QStringLiteral("_DocumentFinanciarMasterXDoc"),
-                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciarMaster"),
-                        QStringLiteral("IdDocumentFinanciar"), QStringLiteral("Tip")},
-                       {{1, settlement, doc.id, QStringLiteral("A")}});
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), 1);
-        p.set(QStringLiteral("@IdDocumentFinanciarMaster"), settlement);
-        con.callProcedure(QStringLiteral("_C_DecontTransfer"), p);
-    }
-    postOwn(con, doc.id);
-    return doc.id;
+    const Leg doc{0, KindSettlementAdvance, "O", bankDay, bankDay, amountOf(row), currency,
+                  publishedRate(con, currency, bankDay, row), 1};
+    return writeOwn(con, row, doc, "Avans spre decontare", DefaultBankTransaction, QVariant(), person, AdvanceOperation,
+                    [&](qint64 id) {
+                        if (settlement.isNull() || settlement.toLongLong() == 0)
+                            return;
+                        con.insertRows(QStringLiteral("_DocumentFinanciarMasterXDoc"),
+                                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciarMaster"),
+                                        QStringLiteral("IdDocumentFinanciar"), QStringLiteral("Tip")},
+                                       {{1, settlement, id, QStringLiteral("A")}});
+                        db::Params p;
+                        p.set(QStringLiteral("@IdSpatiu"), 1);
+                        p.set(QStringLiteral("@IdDocumentFinanciarMaster"), settlement);
+                        con.callProcedure(QStringLiteral("_C_DecontTransfer"), p);
+                    });
 }
 
 } // namespace ownmakers

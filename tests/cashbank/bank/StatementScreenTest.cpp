@@ -244,6 +244,36 @@ protected:
             .toInt();
     }
 
+    // A partner that is the first active employee, with his settlements
+    // (id, description, finalised) of 10 March in lei; answers the person.
+    struct Settlement {
+        int id;
+        const char* description;
+        int finalised;
+    };
+    int employeeWithSettlements(int firm, const char* name, const QList<Settlement>& settlements)
+    {
+        auto& con = programConnection();
+        const int person =
+            scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, IdPersoana) "
+                                   "values (%1, '%2', 0, 0, 1, %3)")
+                        .arg(firm)
+                        .arg(QLatin1String(name))
+                        .arg(person));
+        for (const Settlement& x : settlements)
+            con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, "
+                                       "IsFinalizat, IsAnulat, Descriere, IdTipDocument, IdPersoana, IdValuta) values (1, :m, :n, "
+                                       ":d, :f, 0, :t, -120018, :p, (select IdValuta from _Valuta where Nume = 'RON'))"),
+                        db::params({{QStringLiteral("m"), x.id},
+                                    {QStringLiteral("n"), QStringLiteral("D-%1").arg(x.id)},
+                                    {QStringLiteral("d"), QDateTime(marchDay(10), QTime())},
+                                    {QStringLiteral("f"), x.finalised},
+                                    {QStringLiteral("t"), QString::fromLatin1(x.description)},
+                                    {QStringLiteral("p"), person}}));
+        return person;
+    }
+
     QStringList said;
 
     QTemporaryDir m_dir;
@@ -703,15 +733,7 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
 // partner's person. What is chosen is stored on the row.
 TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIsChosen)
 {
-    auto& con = programConnection();
-    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, IdPersoana) "
-                               "values (9811, 'Angajat Decont', 0, 0, 1, %1)").arg(person));
-    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
-                               "IsAnulat, Descriere, IdTipDocument, IdPersoana) values (1, 981101, 'D-1', :d, 0, 0, "
-                               "'Deplasare Sibiu panouri', -120018, %1), (1, 981102, 'D-2', :d, 1, 0, 'Deplasare inchisa', -120018, %1)")
-                    .arg(person),
-                db::params({{QStringLiteral("d"), QDateTime(marchDay(10), QTime())}}));
+    employeeWithSettlements(9811, "Angajat Decont", {{981101, "Deplasare Sibiu panouri", 0}, {981102, "Deplasare inchisa", 1}});
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
@@ -809,15 +831,7 @@ TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIs
 // the test's own sums of the file's amounts.
 TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments)
 {
-    auto& con = programConnection();
-    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, IdPersoana) "
-                               "values (9821, 'Angajat Avans', 0, 0, 1, %1)").arg(person));
-    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
-                               "IsAnulat, Descriere, IdTipDocument, IdPersoana, IdValuta) values (1, 982101, 'D-9', :d, 0, 0, "
-                               "'Deplasare Brasov', -120018, %1, (select IdValuta from _Valuta where Nume = 'RON'))")
-                    .arg(person),
-                db::params({{QStringLiteral("d"), QDateTime(marchDay(10), QTime())}}));
+    const int person = employeeWithSettlements(9821, "Angajat Avans", {{982101, "Deplasare Brasov", 0}});
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
