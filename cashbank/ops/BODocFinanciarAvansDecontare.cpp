@@ -1,5 +1,8 @@
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "cashbank/CashBankRows.h"
 #include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
@@ -318,6 +321,29 @@ void TFBODocFinanciarAvansDecontare::BOManager__AfterUpdatesTran()
         cancel.set(QStringLiteral("@IdDocumentFinanciarMaster"), F(m, "IdDocumentFinanciarMaster")->value());
         con.callProcedure(QStringLiteral("_AnulareDocumentFinanciarDecont"), cancel);
     }
+}
+
+QString TFBODocFinanciarAvansDecontare::SettlementReportFile() const
+{
+    const QDir folder(DataModuleReportFolder());
+    const QString suffix = DictionaryGetInitDef(QStringLiteral("Sufix rpt"), QString()).trimmed();
+    if (!suffix.isEmpty()) {
+        const QString own = QStringLiteral("Decont") + suffix + QStringLiteral(".rpt");
+        return QFileInfo::exists(folder.filePath(own)) ? own : QStringLiteral("Decont.rpt");
+    }
+    return QFileInfo::exists(folder.filePath(QStringLiteral("Decont.rpt"))) ? QStringLiteral("Decont.rpt") : QString();
+}
+
+void TFBODocFinanciarAvansDecontare::PrintSettlement()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m))
+        return;
+    const QString report = SettlementReportFile();
+    if (report.isEmpty())
+        return;
+    DataModulePrintReport(report, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciarMaster")},
+                          {F(m, "IdSpatiu")->asString(), F(m, "IdDocumentFinanciarMaster")->asString()});
 }
 
 void TFBODocFinanciarAvansDecontare::Definalize()

@@ -45,6 +45,11 @@ public:
     int GetEmployeeCardAccount();
     // "Definalizeaza": open again; the next save posts nothing.
     void Definalize();
+    // "Tipareste": Decont<suffix>.rpt of the report folder when the setting
+    // "Sufix rpt" names one that exists, else Decont.rpt (with no suffix,
+    // only when it exists).
+    void PrintSettlement();
+    QString SettlementReportFile() const;
 
     bool IsEditable() override;
     QString GetMasterSQL() override;

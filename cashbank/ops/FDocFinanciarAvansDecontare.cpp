@@ -26,6 +26,7 @@ TFFDocFinanciarAvansDecontare::TFFDocFinanciarAvansDecontare(QObject* owner) : T
     m_acAdaugaAvans = makeAction(list, QStringLiteral("acAdaugaAvans"), QStringLiteral("Adauga avans"));
     m_acRecalculeaza = makeAction(list, QStringLiteral("acRecalculeaza"), QStringLiteral("Recalculeaza"));
     m_acDefinalizeaza = makeAction(list, QStringLiteral("acDefinalizeaza"), QStringLiteral("Definalizeaza"));
+    m_acTipareste = makeAction(list, QStringLiteral("acTipareste"), QStringLiteral("Tipareste"));
     m_acCreazaAvans = makeAction(list, QStringLiteral("acCreazaAvans"), QStringLiteral("Creaza document nou"));
     m_acCreazaDecont = makeAction(list, QStringLiteral("acCreazaDecont"), QStringLiteral("Creaza document nou"));
     m_dsAvans = new wdg::DataSource(this);
@@ -123,6 +124,12 @@ void TFFDocFinanciarAvansDecontare::acDefinalizeazaExecute()
         bo->Definalize();
         ShowDetailView();
     }
+}
+
+void TFFDocFinanciarAvansDecontare::acTiparesteExecute()
+{
+    if (TFBODocFinanciarAvansDecontare* bo = Settlement())
+        bo->PrintSettlement();
 }
 
 void TFFDocFinanciarAvansDecontare::ShowDetailView()

@@ -4,6 +4,8 @@
 // vouchers whose bank side the bank statement confirms, only for the
 // vouchers the user ticks.
 #include <QAction>
+#include <QFile>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "shell/FBCommon.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/cashbank/CashBankScreenTest.h"
@@ -714,6 +717,58 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     said.clear();
     m->cancel();
 
+}
+
+// "Tipareste" prints the settlement's report: with the setting "Sufix rpt"
+// the suffixed one when it is there, else Decont.rpt; with no suffix only
+// a Decont.rpt that is there.
+TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
+{
+    QStringList printed;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout&, const QString& title) {
+        printed << title;
+    });
+    const QString folder = common().ReportFolder();
+    QDir().mkpath(folder);
+    const auto writeReport = [&](const QString& file, const QString& title) {
+        QFile report(QDir(folder).filePath(file));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write(QStringLiteral(R"(<report name="%1">
+  <parameter name="@IdSpatiu" type="string"/>
+  <parameter name="@IdDocumentFinanciarMaster" type="string"/>
+  <dataset name="D"><![CDATA[select :IdDocumentFinanciarMaster as Decont]]></dataset>
+  <detail dataset="D" height="6"><field width="40" height="5" source="Decont"/></detail>
+</report>)")
+                         .arg(title)
+                         .toUtf8());
+    };
+    const auto suffix = [&](const QString& value) {
+        programConnection().execute(QStringLiteral("delete from _Initializari where Nume = 'Sufix rpt'"));
+        if (!value.isEmpty())
+            programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Sufix rpt', '%1')").arg(value));
+    };
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Settlement()->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Deplasare Cluj")));
+    f->acMasterDetail()->trigger();
+    const auto print = [&] {
+        printed.clear();
+        Click(f, "btnTipareste");
+        return printed.join(QLatin1Char(','));
+    };
+    QFile::remove(QDir(folder).filePath(QStringLiteral("Decont.rpt")));
+    suffix(QString());
+    EXPECT_EQ(print(), QString());
+    // The preview is titled by the report file printed.
+    writeReport(QStringLiteral("Decont.rpt"), QStringLiteral("Decont general"));
+    EXPECT_EQ(print(), QStringLiteral("Decont"));
+    writeReport(QStringLiteral("DecontFirma.rpt"), QStringLiteral("Decont firma"));
+    suffix(QStringLiteral("Firma"));
+    EXPECT_EQ(print(), QStringLiteral("DecontFirma"));
+    suffix(QStringLiteral("Alta"));
+    EXPECT_EQ(print(), QStringLiteral("Decont"));
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    TFBCommon::setReportPreviewer(previous);
 }
 
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
