@@ -42,6 +42,9 @@ public:
     Q_INVOKABLE void acRecalculeazaExecute();
     Q_INVOKABLE void acDefinalizeazaExecute();
     Q_INVOKABLE void acTiparesteExecute();
+    // "Nota contabila": the one note of the settlement and its documents,
+    // or the one chosen among them ("Alegeti nota contabila generata!").
+    void ShowAccountingNote() override;
     // "Creaza document nou" above each list: the menu of the documents made
     // for the employee (FDocFinanciarAvansDecontareMenu.cpp).
     Q_INVOKABLE void acCreazaAvansExecute();

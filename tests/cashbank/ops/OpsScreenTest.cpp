@@ -3,6 +3,7 @@
 // and posted through the ledger as one master document; cash deposit
 // vouchers whose bank side the bank statement confirms, only for the
 // vouchers the user ticks.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFile>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include "framework/data/BOMaster.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/dataset/DataSet.h"
@@ -769,6 +771,45 @@ TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
     EXPECT_EQ(print(), QStringLiteral("Decont"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     TFBCommon::setReportPreviewer(previous);
+}
+
+// The settlement's "Nota contabila": its documents' notes (the demo's two
+// posted fiscal receipts) are offered to choose from (closing the choice
+// shows none); a settlement whose documents made no note says so.
+TEST_P(OpsScreenTest, TheSettlementsNoteIsChosenAmongItsDocumentsNotes)
+{
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAvansDecontare* bo = f->Settlement();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Deplasare Cluj")));
+    const int id = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    const QStringList expected = rows(QStringLiteral(
+        "select cast(A.IdAccountingNote as varchar(20)) from _DocumentFinanciarMasterXDoc X inner join _C_DocXDocument L "
+        "on L.IdSpatiu = X.IdSpatiu and L.IdDocumentFinanciar = X.IdDocumentFinanciar inner join _C_AccountingNote A "
+        "on A.IdDoc = L.IdDoc where X.IdDocumentFinanciarMaster = %1 order by 1").arg(id));
+    ASSERT_EQ(expected.size(), 2);
+    QStringList offered;
+    ScopedModalHook hook([&](QDialog& d) {
+        if (d.windowTitle() == QLatin1String("Alegeti nota contabila generata!"))
+            if (auto* grid = d.findChild<QAbstractItemView*>())
+                for (int r = 0; r < grid->model()->rowCount(); ++r)
+                    offered << grid->model()->index(r, grid->model()->columnCount() - 1).data().toString();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_THROW(f->ShowAccountingNote(), EAbort);
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+
+    // A settlement with no document has no note.
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, "
+                                               "Numar, Data, IsFinalizat, IsAnulat, Descriere, IdTipDocument) values "
+                                               "(1, 984101, 'D-41', :d, 0, 0, 'Fara note', -120018)"),
+                                db::params({{QStringLiteral("d"), QDateTime(today(), QTime())}}));
+    bo->Master()->close();
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Fara note")));
+    f->ShowAccountingNote();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Documentul nu are nota contabila")}));
 }
 
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
