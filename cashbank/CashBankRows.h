@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Money.h"
@@ -42,6 +43,26 @@ inline QString oneDocumentSql(QString listSql, const QString& listWhere, const Q
         listSql.truncate(cut);
     return listSql + QLatin1Char(' ') + keyWhere;
 }
+
+// The amount typed on an invoice ("Adauga val." of the allocation dialog):
+// refused above the invoice's rest, above what the document has left to
+// allocate (`tooMuch` says so in the document's words) and when it is not
+// above 0.
+inline Money TypedAllocation(double typed, const Money& rest, const Money& available, const QString& tooMuch)
+{
+    const Money value = Money::fromDouble(typed);
+    if (rest < value)
+        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
+    if (value > available)
+        RaiseError(tooMuch);
+    if (value <= Money())
+        RaiseError(QStringLiteral("Introduceti o valoare mai mare decat 0!"));
+    return value;
+}
+
+// "Adauga tot" / "Adauga pe rand": the smaller of the invoice's rest and
+// what the document has left.
+inline Money WholeAllocation(const Money& rest, const Money& available) { return rest < available ? rest : available; }
 
 // Re-reads a list and goes back to the row it stood on (the last one
 // when the list got shorter).

@@ -246,16 +246,12 @@ void TFBOExtrasBancaNota::AllocateAmountToInvoice(double amount)
     ds::DataSet* invoices = RowInvoices();
     if (!hasRow(invoices))
         RaiseError(QStringLiteral("Alegeti o factura!"));
-    const Money value = Money::fromDouble(amount);
-    if (moneyOf(F(invoices, "RestDePlata")->value()) < value)
-        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
     // The row cannot allocate more money than the bank moved.
     RecalculateRowAvailable();
-    if (value > moneyOf(F(FisierBanca(), "ValoareDisponibila")->value()))
-        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila a randului!"));
-    if (value <= Money())
-        RaiseError(QStringLiteral("Introduceti o valoare mai mare decat 0!"));
-    allocateToCurrentInvoice(value);
+    allocateToCurrentInvoice(TypedAllocation(amount, moneyOf(F(invoices, "RestDePlata")->value()),
+                                             moneyOf(F(FisierBanca(), "ValoareDisponibila")->value()),
+                                             QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila "
+                                                            "a randului!")));
 }
 
 void TFBOExtrasBancaNota::AllocateInvoice()
@@ -264,9 +260,8 @@ void TFBOExtrasBancaNota::AllocateInvoice()
     if (!hasRow(invoices))
         RaiseError(QStringLiteral("Alegeti o factura!"));
     RecalculateRowAvailable();
-    const Money rest = moneyOf(F(invoices, "RestDePlata")->value());
-    const Money available = moneyOf(F(FisierBanca(), "ValoareDisponibila")->value());
-    const Money amount = rest < available ? rest : available;
+    const Money amount = WholeAllocation(moneyOf(F(invoices, "RestDePlata")->value()),
+                                         moneyOf(F(FisierBanca(), "ValoareDisponibila")->value()));
     if (amount <= Money())
         return;
     allocateToCurrentInvoice(amount);
@@ -281,9 +276,8 @@ void TFBOExtrasBancaNota::AllocateInvoicesFIFO()
     int at = 1;
     while (at <= invoices->recordCount() && moneyOf(F(FisierBanca(), "ValoareDisponibila")->value()) > Money()) {
         invoices->setRecNo(at);
-        const Money rest = moneyOf(F(invoices, "RestDePlata")->value());
-        const Money available = moneyOf(F(FisierBanca(), "ValoareDisponibila")->value());
-        allocateToCurrentInvoice(rest < available ? rest : available);
+        allocateToCurrentInvoice(WholeAllocation(moneyOf(F(invoices, "RestDePlata")->value()),
+                                                 moneyOf(F(FisierBanca(), "ValoareDisponibila")->value())));
         ++at;
     }
 }

@@ -1,5 +1,7 @@
 #include "cashbank/bank/FExtrasBanca.h"
 
+#include <QEvent>
+
 #include <QAction>
 
 #include "cashbank/CashBankRows.h"
@@ -53,6 +55,29 @@ void TFFExtrasBanca::HeadBuilt()
     TFFMasterDetail::HeadBuilt();
     chkFinalizat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkFinalizat"));
     chkAnulat = findChild<wdg::DBCheckBox*>(QStringLiteral("chkAnulat"));
+    if (QWidget* opening = findChild<QWidget*>(QStringLiteral("edSoldInitial")))
+        opening->installEventFilter(this);
+}
+
+bool TFFExtrasBanca::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("edSoldInitial")) {
+        RunShowingErrors([this] { ReadOpeningBalanceAgain(); });
+        return true;
+    }
+    return TFFMasterDetail::eventFilter(watched, event);
+}
+
+void TFFExtrasBanca::ReadOpeningBalanceAgain()
+{
+    TFBOExtrasBancaNota* bo = Statement();
+    if (!bo)
+        return;
+    if (ShowMessage(QStringLiteral("Doriti sa readuceti soldul initial?"), MessageKind::Confirmation, MessageButtons::YesNo)
+        != MessageButton::Yes)
+        return;
+    bo->ReadOpeningBalance();
+    bo->RecalculateFinalBalance();
 }
 
 void TFFExtrasBanca::FormCreate()

@@ -41,6 +41,7 @@ public:
 
     void FormCreate() override;
     void HeadBuilt() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void AddDetail() override;
     // "Adauga doc  nou": the menu of the documents made for the statement's
     // account and date (FExtrasBancaMenu.cpp).
@@ -77,6 +78,9 @@ public:
     void acStergeAnulatExecute();
     void acTiparireFisaExecute();
     void acRecalculeazaExecute();
+    // Double click on "Sold initial": the opening balance read again from
+    // the statement before, when the user says so.
+    void ReadOpeningBalanceAgain();
 
 private:
     QAction* makeAction(const QString& caption, const char* name, void (TFFExtrasBanca::*slot)());

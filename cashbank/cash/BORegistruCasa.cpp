@@ -8,6 +8,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv {
 
@@ -18,9 +19,19 @@ TQivClientDataSet* TFBORegistruCasa::qSerieChitanta() const
     return Component<TQivClientDataSet>(QStringLiteral("qSerieChitanta"));
 }
 
+TQivClientDataSet* TFBORegistruCasa::FacturiDePlata() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("FacturiDePlata"));
+}
+
+TQivClientDataSet* TFBORegistruCasa::AlocariChitanta() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("AlocariChitanta"));
+}
+
 void TFBORegistruCasa::BOManager__OnInitializeDictionary()
 {
-    for (const char* name : {"qAgent", "qClient"}) {
+    for (const char* name : {"qAgent", "qClient", "qPunctLucru"}) {
         ds::DataSet* list = Component<ds::DataSet>(QLatin1String(name));
         list->close();
         list->open();
@@ -122,8 +133,260 @@ void TFBORegistruCasa::BOManager_MD_OnCheckDetail()
         RaiseError(QStringLiteral("Alegeti numarul chitantei!"));
     if (moneyOf(F(d, "ValDocument")->value()) <= Money())
         RaiseError(QStringLiteral("Introduceti valoarea chitantei!"));
-    if (F(d, "ValDisponibila")->isNull())
-        F(d, "ValDisponibila")->setValue(F(d, "ValDocument")->value());
+    // The work point is the client's own: its invoices are the ones the
+    // receipt collects.
+    TQivClientDataSet* points = Component<TQivClientDataSet>(QStringLiteral("qPunctLucru"));
+    if (F(d, "IdPunctLucru")->isNull() || !points->locate(QStringLiteral("IdPunctLucru"), F(d, "IdPunctLucru")->value())
+        || F(points, "IdFirma")->value().toLongLong() != F(d, "IdPartener")->value().toLongLong())
+        RaiseError(QStringLiteral("Introduceti punctul de lucru"));
+    // What is left to allocate follows the value of a receipt being
+    // changed (a row only looked at stays as it is).
+    if (d->state() == ds::DataSetState::Browse)
+        return;
+    const Money left = moneyOf(F(d, "ValDocument")->value()) - allocatedOfReceipt();
+    if (F(d, "ValDisponibila")->isNull() || moneyOf(F(d, "ValDisponibila")->value()) != left)
+        F(d, "ValDisponibila")->setAsMoney(left);
+}
+
+int TFBORegistruCasa::allocationsOfReceipt() const
+{
+    ds::DataSet* d = Detail();
+    if (!hasRow(d) || F(d, "IdDocumentFinanciar")->isNull())
+        return 0;
+    return RequireProgramConnection()
+        .scalar(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdSpatiu = :s and IdDocumentFinanciar = :d"),
+                db::params({{QStringLiteral("s"), F(d, "IdSpatiu")->value()}, {QStringLiteral("d"), F(d, "IdDocumentFinanciar")->value()}}))
+        .toInt();
+}
+
+Money TFBORegistruCasa::allocatedOfReceipt() const
+{
+    ds::DataSet* d = Detail();
+    if (!hasRow(d) || F(d, "IdDocumentFinanciar")->isNull())
+        return Money();
+    return moneyOf(RequireProgramConnection().scalar(
+        QStringLiteral("select coalesce(sum(Valoare), 0) from _DocIncasareXFactOut where IdSpatiu = :s and IdDocumentFinanciar = :d"),
+        db::params({{QStringLiteral("s"), F(d, "IdSpatiu")->value()}, {QStringLiteral("d"), F(d, "IdDocumentFinanciar")->value()}})));
+}
+
+void TFBORegistruCasa::DetailIdPartenerValidate(ds::Field*)
+{
+    if (allocationsOfReceipt() > 0)
+        RaiseError(QStringLiteral("Nu puteti modifica clientul daca aveti alocari!"));
+}
+
+void TFBORegistruCasa::DetailIdPunctLucruValidate(ds::Field*)
+{
+    if (allocationsOfReceipt() > 0)
+        RaiseError(QStringLiteral("Nu puteti modifica punctul de lucru daca aveti alocari!"));
+}
+
+void TFBORegistruCasa::DetailIdPartenerChange(ds::Field* Sender)
+{
+    // Another client: its first work point, the user may choose another.
+    ds::DataSet* d = Detail();
+    F(d, "IdPunctLucru")->clear();
+    if (Sender->isNull())
+        return;
+    TQivClientDataSet* points = Component<TQivClientDataSet>(QStringLiteral("qPunctLucru"));
+    if (!points->isActive())
+        points->open();
+    for (int r = 0; r < points->recordCount(); ++r)
+        if (points->value(r, F(points, "IdFirma")).toLongLong() == Sender->value().toLongLong()) {
+            F(d, "IdPunctLucru")->setValue(points->value(r, F(points, "IdPunctLucru")));
+            return;
+        }
+}
+
+void TFBORegistruCasa::PrepareAllocation()
+{
+    ds::DataSet* d = Detail();
+    if (!hasRow(d))
+        RaiseError(QStringLiteral("Alegeti o chitanta!"));
+    if (!open())
+        RaiseError(QStringLiteral("Registrul este finalizat!"));
+    if (HasChanges())
+        Save();
+    if (F(d, "IdPunctLucru")->isNull())
+        RaiseError(QStringLiteral("Alegeti punctul de lucru!"));
+    if (F(d, "Numar")->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Adaugati numarul chitantei!"));
+    takeAvailable();
+    if (moneyOf(F(d, "ValDisponibila")->value()) <= Money())
+        RaiseError(QStringLiteral("Valoarea disponibila trebuie sa fie mai mare de 0!"));
+    RefreshOpenInvoices();
+    RefreshAllocations();
+}
+
+void TFBORegistruCasa::RefreshOpenInvoices()
+{
+    ds::DataSet* d = Detail();
+    setParam(FacturiDePlata(), "IdPunctLucru", hasRow(d) ? F(d, "IdPunctLucru")->value() : QVariant(-1));
+    reopenKeepingRow(FacturiDePlata());
+}
+
+void TFBORegistruCasa::RefreshAllocations()
+{
+    ds::DataSet* d = Detail();
+    setParam(AlocariChitanta(), "IdSpatiu", hasRow(d) ? F(d, "IdSpatiu")->value() : QVariant(-1));
+    setParam(AlocariChitanta(), "IdDocumentFinanciar", hasRow(d) ? F(d, "IdDocumentFinanciar")->value() : QVariant(-1));
+    AlocariChitanta()->close();
+    AlocariChitanta()->open();
+    if (!AlocariChitanta()->isEmpty())
+        AlocariChitanta()->last();
+}
+
+// The receipt's available value from what is stored, saved with it.
+void TFBORegistruCasa::takeAvailable()
+{
+    ds::DataSet* d = Detail();
+    const Money left = moneyOf(F(d, "ValDocument")->value()) - allocatedOfReceipt();
+    if (moneyOf(F(d, "ValDisponibila")->value()) == left && !F(d, "ValDisponibila")->isNull())
+        return;
+    if (d->state() == ds::DataSetState::Browse)
+        d->edit();
+    F(d, "ValDisponibila")->setAsMoney(left);
+    d->post();
+    Save();
+}
+
+void TFBORegistruCasa::allocateToCurrentInvoice(const Money& amount)
+{
+    ds::DataSet* d = Detail();
+    ds::DataSet* invoices = FacturiDePlata();
+    const db::Params key = db::params({{QStringLiteral("s"), F(d, "IdSpatiu")->value()},
+                                       {QStringLiteral("d"), F(d, "IdDocumentFinanciar")->value()},
+                                       {QStringLiteral("f"), F(invoices, "IdDocument")->value()}});
+    db::Connection& con = RequireProgramConnection();
+    if (con.scalar(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdSpatiu = :s and IdDocumentFinanciar = :d "
+                                  "and IdDocument = :f"),
+                   key)
+            .toInt()
+        > 0)
+        RaiseError(QStringLiteral("Aceasta factura a mai fost alocata in acest document!"));
+    {
+        db::TransactionScope tran(con);
+        db::Params p = key;
+        p.set(QStringLiteral("v"), QVariant::fromValue(amount.rounded(4)));
+        p.set(QStringLiteral("m"), con.serverTime());
+        con.execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                   "values (:s, :d, :f, :v)"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocIncasareXFactOutMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, "
+                                   "MomentOperare) values (:s, :d, :f, :m)"),
+                    p);
+        tran.commit();
+    }
+    takeAvailable();
+    RefreshOpenInvoices();
+    RefreshAllocations();
+}
+
+void TFBORegistruCasa::AllocateAmount(double amount)
+{
+    ds::DataSet* invoices = FacturiDePlata();
+    if (!hasRow(invoices))
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    // A receipt cannot allocate more than its own value.
+    allocateToCurrentInvoice(TypedAllocation(amount, moneyOf(F(invoices, "RestDePlata")->value()),
+                                             moneyOf(F(Detail(), "ValDisponibila")->value()),
+                                             QStringLiteral("Valoarea alocata nu trebuie sa depaseasca valoarea disponibila "
+                                                            "a chitantei!")));
+}
+
+void TFBORegistruCasa::AllocateInvoice()
+{
+    ds::DataSet* invoices = FacturiDePlata();
+    if (!hasRow(invoices))
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    const Money amount = WholeAllocation(moneyOf(F(invoices, "RestDePlata")->value()),
+                                         moneyOf(F(Detail(), "ValDisponibila")->value()));
+    if (amount <= Money())
+        return;
+    allocateToCurrentInvoice(amount);
+}
+
+void TFBORegistruCasa::AllocateFIFO()
+{
+    ds::DataSet* invoices = FacturiDePlata();
+    if (!hasRow(invoices))
+        return;
+    // From the first invoice, as long as the receipt has money left; the
+    // list is read again after each allocation (a whole invoice leaves it).
+    invoices->first();
+    while (hasRow(invoices) && moneyOf(F(Detail(), "ValDisponibila")->value()) > Money()) {
+        const int before = invoices->recordCount();
+        const int at = invoices->recNo();
+        allocateToCurrentInvoice(WholeAllocation(moneyOf(F(invoices, "RestDePlata")->value()),
+                                                 moneyOf(F(Detail(), "ValDisponibila")->value())));
+        // A partly allocated invoice stays in the list: the next one.
+        if (invoices->recordCount() == before) {
+            if (at >= invoices->recordCount())
+                break;
+            invoices->setRecNo(at + 1);
+        } else if (!invoices->isEmpty()) {
+            invoices->setRecNo(qMin(at, invoices->recordCount()));
+        }
+    }
+}
+
+void TFBORegistruCasa::DeleteAllocation()
+{
+    ds::DataSet* lines = AlocariChitanta();
+    if (!hasRow(lines))
+        return;
+    if (!open())
+        RaiseError(QStringLiteral("Registrul este finalizat!"));
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        const db::Params key = db::params({{QStringLiteral("s"), F(lines, "IdSpatiu")->value()},
+                                           {QStringLiteral("d"), F(lines, "IdDocumentFinanciar")->value()},
+                                           {QStringLiteral("f"), F(lines, "IdDocument")->value()}});
+        con.execute(QStringLiteral("delete from _DocIncasareXFactOutMomentOperare where IdSpatiu = :s and IdDocumentFinanciar = :d "
+                                   "and IdDocument = :f"),
+                    key);
+        con.execute(QStringLiteral("delete from _DocIncasareXFactOut where IdSpatiu = :s and IdDocumentFinanciar = :d "
+                                   "and IdDocument = :f"),
+                    key);
+        tran.commit();
+    }
+    takeAvailable();
+    RefreshOpenInvoices();
+    RefreshAllocations();
+}
+
+bool TFBORegistruCasa::HasNoReceipts() const { return !hasRow(Detail()); }
+
+void TFBORegistruCasa::DeleteRegister()
+{
+    ds::DataSet* d = Detail();
+    if (d->isActive() && d->state() != ds::DataSetState::Browse)
+        RaiseError(QStringLiteral("Salvati modificarile inainte de a sterge registrul!"));
+    if (HasChanges())
+        Save();
+    if (!hasRow(Master()) || !HasNoReceipts())
+        return;
+    // The register leaves the page it is shown on.
+    const bool scrolling = ScrollAllowed;
+    ScrollAllowed = true;
+    try {
+        Master()->deleteRecord();
+    } catch (...) {
+        ScrollAllowed = scrolling;
+        throw;
+    }
+    ScrollAllowed = scrolling;
+    Save();
+}
+
+void TFBORegistruCasa::PrintRegister()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m))
+        return;
+    DataModulePrintReport(QStringLiteral("FBORegistruCasa.rpt"), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdCentralizatorCasa")},
+                          {F(m, "IdSpatiu")->asString(), F(m, "IdCentralizatorCasa")->asString()});
 }
 
 void TFBORegistruCasa::CalculValori()
@@ -170,13 +433,28 @@ void TFBORegistruCasa::BOManager__AfterUpdatesTran()
         q.set(QStringLiteral("n"), p.byName(QStringLiteral("@NextId")).value);
         con.execute(QStringLiteral("update _CentralizatorCasa set Numar = :n where IdSpatiu = :s and IdCentralizatorCasa = :c"), q);
     }
-    con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = "
+    // Confirmed with it, allocated when nothing is left of them.
+    con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, IsAlocat = case when abs(coalesce(ValDisponibila, "
+                               "ValDocument)) < 0.005 then 1 else 0 end, DataConfirmare = "
                                "(select Data from _CentralizatorCasa where IdSpatiu = :s and IdCentralizatorCasa = :c) "
                                "where IsConfirmat = 0 and exists (select 1 from _ChitantaFiscala CF "
                                "where CF.IdSpatiu = _DocumentFinanciar.IdSpatiu "
                                "and CF.IdDocumentFinanciar = _DocumentFinanciar.IdDocumentFinanciar "
                                "and CF.IdSpatiu = :s and CF.IdCentralizatorCasa = :c)"),
                 key);
+    // Each receipt moves its client's balance.
+    const db::ResultSet receipts =
+        con.select(QStringLiteral("select IdSpatiu, IdDocumentFinanciar from _ChitantaFiscala where IdSpatiu = :s "
+                                  "and IdCentralizatorCasa = :c order by IdDocumentFinanciar"),
+                   key);
+    for (const auto& r : receipts.rows) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), r[0]);
+        p.set(QStringLiteral("@IdDocumentFinanciar"), r[1]);
+        p.set(QStringLiteral("@Sens"), 1);
+        p.set(QStringLiteral("@Tip"), QStringLiteral("C"));
+        con.callProcedure(QStringLiteral("_SaveCreditDocumentIesire"), p);
+    }
 }
 
 } // namespace pv

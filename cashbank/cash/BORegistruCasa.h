@@ -3,10 +3,13 @@
 // day, each on a pre-printed number that the save marks used (and gives
 // back when the receipt leaves it; the database keeps one receipt per
 // number). Ticking "Finalizat" and saving numbers the register and
-// confirms its receipts in the same transaction. The allocation of a
-// receipt to the client's invoices is the payment documents' dialog's.
+// confirms its receipts in the same transaction, marks allocated those
+// with nothing left and moves their clients' balances. Each receipt is
+// allocated to the open invoices of its work point through the payment
+// documents' dialog, every allocation written at once.
 
 #include "framework/data/BOMasterDetail.h"
+#include "platform/db/Money.h"
 
 namespace pv {
 
@@ -19,6 +22,24 @@ public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
     TQivClientDataSet* qSerieChitanta() const;
+    TQivClientDataSet* FacturiDePlata() const;
+    TQivClientDataSet* AlocariChitanta() const;
+    // The allocation of the current receipt: PrepareAllocation saves the
+    // register and checks the receipt can allocate; the three ways of the
+    // allocation dialog and the removal of the current allocation each
+    // write at once and take the receipt's available value again.
+    void PrepareAllocation();
+    void RefreshOpenInvoices();
+    void RefreshAllocations();
+    void AllocateAmount(double amount);
+    void AllocateInvoice();
+    void AllocateFIFO();
+    void DeleteAllocation();
+    bool HasNoReceipts() const;
+    // "Sterge registru": an empty register is deleted.
+    void DeleteRegister();
+    // "Tiparire": the register's report.
+    void PrintRegister();
     void RefreshReceiptSeries();
     void CalculValori() override;
     bool CanInsertDetail() override;
@@ -36,9 +57,16 @@ public:
     Q_INVOKABLE void BOManager__AfterUpdatesTran();
     Q_INVOKABLE void MasterIdAgentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdSerieChitantaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdPartenerValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdPartenerChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailIdPunctLucruValidate(pv::ds::Field* Sender);
 
 private:
     bool open() const;
+    int allocationsOfReceipt() const;
+    Money allocatedOfReceipt() const;
+    void allocateToCurrentInvoice(const Money& amount);
+    void takeAvailable();
 };
 
 } // namespace pv

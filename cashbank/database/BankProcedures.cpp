@@ -322,13 +322,14 @@ void prelucreazaFisier(ProcCall& call)
                        .arg(names.join(QStringLiteral(", "))),
                    p);
     QList<StatementRow> all;
+    all.reserve(rows.rowCount());
+    const auto shared = std::make_shared<const QStringList>(names);
     for (int i = 0; i < rows.rowCount(); ++i) {
         StatementRow row;
-        for (int c = 0; c < names.size(); ++c)
-            row.columns.insert(names[c], rows.rows[i][c]);
-        row.id = rows.value(i, QStringLiteral("IdExtrasOnline")).toLongLong();
+        row.columns.assign(shared, rows.rows[i]);
+        row.id = rows.rows[i][0].toLongLong();
         row.statementId = statement;
-        row.kind = rows.value(i, QStringLiteral("IdTipDocument")).toInt();
+        row.kind = rows.rows[i][4].toInt();
         if (!statementRowMaker(row.kind) && !FindStatementRowsMaker(row.kind))
             throw DbError(QStringLiteral("Randul din %1 (%2, %3): tipul de document %4 nu se poate face din extras!")
                               .arg(rows.value(i, QStringLiteral("Data")).toDateTime().toString(QStringLiteral("dd/MM/yyyy")),

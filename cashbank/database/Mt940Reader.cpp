@@ -90,25 +90,71 @@ Mt940Balance balanceOf(const QString& file, int line, const QString& tag, const 
     return b;
 }
 
+// The parts of a :61: line: value date, optional entry date (MMDD), mark
+// (C, D, RC, RD), optional funds code, amount, type (N/S/F and three
+// characters), references. Read by hand, character by character: every
+// line of a file goes through here.
+struct TransactionParts {
+    QStringView valueDate, entryDate, mark, fundsCode, amount, type, rest;
+};
+
+bool splitTransactionLine(QStringView v, TransactionParts& p)
+{
+    const auto digit = [&](qsizetype i) { return i < v.size() && v[i].isDigit() && v[i].unicode() < 128; };
+    const auto upper = [&](qsizetype i) { return i < v.size() && v[i] >= QLatin1Char('A') && v[i] <= QLatin1Char('Z'); };
+    qsizetype i = 0;
+    for (; i < 6; ++i)
+        if (!digit(i))
+            return false;
+    p.valueDate = v.mid(0, 6);
+    if (digit(i)) {
+        for (qsizetype k = i; k < i + 4; ++k)
+            if (!digit(k))
+                return false;
+        p.entryDate = v.mid(i, 4);
+        i += 4;
+    }
+    const qsizetype markStart = i;
+    if (i < v.size() && v[i] == QLatin1Char('R'))
+        ++i;
+    if (i >= v.size() || (v[i] != QLatin1Char('C') && v[i] != QLatin1Char('D')))
+        return false;
+    ++i;
+    p.mark = v.mid(markStart, i - markStart);
+    if (upper(i))
+        p.fundsCode = v.mid(i++, 1);
+    if (!digit(i))
+        return false;
+    const qsizetype amountStart = i;
+    while (digit(i) || (i < v.size() && v[i] == QLatin1Char(',')))
+        ++i;
+    p.amount = v.mid(amountStart, i - amountStart);
+    if (i >= v.size() || (v[i] != QLatin1Char('N') && v[i] != QLatin1Char('S') && v[i] != QLatin1Char('F')))
+        return false;
+    for (qsizetype k = i + 1; k < i + 4; ++k)
+        if (!digit(k) && !upper(k))
+            return false;
+    p.type = v.mid(i, 4);
+    i += 4;
+    p.rest = v.mid(i);
+    return !p.rest.contains(QLatin1Char('\n'));
+}
+
 void parseTransactionLine(const QString& file, int line, const QString& value, Mt940Transaction& t)
 {
-    // Value date, optional entry date (MMDD), mark (C, D, RC, RD), optional
-    // funds code, amount, type (N/S/F and three characters), references.
-    static const QRegularExpression shape(
-        QStringLiteral("^(\\d{6})(\\d{4})?(R?[CD])([A-Z])?(\\d[\\d,]*)([NSF][A-Z0-9]{3})(.*)$"));
-    const auto m = shape.match(value);
-    if (!m.hasMatch())
+    TransactionParts m;
+    if (!splitTransactionLine(value, m))
         refuse(file, line,
                QStringLiteral("tranzactia nu are forma :61: (data, marca C/D/RC/RD, suma cu virgula, "
                               "tipul N/S/F urmat de trei caractere): \"%1\"")
                    .arg(value));
     t.line = line;
-    t.valueDate = dateOf(m.capturedView(1));
+    t.valueDate = dateOf(m.valueDate);
     if (!t.valueDate.isValid())
-        refuse(file, line, QStringLiteral("data %1 nu exista").arg(m.captured(1)));
-    if (m.capturedLength(2) > 0) {
-        const int mm = m.capturedView(2).mid(0, 2).toInt();
-        const int dd = m.capturedView(2).mid(2, 2).toInt();
+        refuse(file, line, QStringLiteral("data %1 nu exista").arg(m.valueDate));
+    if (!m.entryDate.isEmpty()) {
+        const int mm = m.entryDate.mid(0, 2).toInt();
+        const int dd = m.entryDate.mid(2, 2).toInt();
         // The entry date may fall in the year before or after the value date.
         QDate best;
         for (int year : {t.valueDate.year(), t.valueDate.year() - 1, t.valueDate.year() + 1}) {
@@ -117,43 +163,51 @@ void parseTransactionLine(const QString& file, int line, const QString& value, M
                 best = d;
         }
         if (!best.isValid())
-            refuse(file, line, QStringLiteral("data inregistrarii %1 nu exista").arg(m.captured(2)));
+            refuse(file, line, QStringLiteral("data inregistrarii %1 nu exista").arg(m.entryDate));
         t.entryDate = best;
     }
-    t.mark = m.captured(3);
+    t.mark = m.mark.toString();
     t.reversal = t.mark.startsWith(QLatin1Char('R'));
     // A reversed credit takes the money out again; a reversed debit brings
     // it back.
     t.credit = t.mark == QLatin1String("C") || t.mark == QLatin1String("RD");
-    t.fundsCode = m.captured(4);
-    const auto amount = amountOf(m.captured(5));
+    t.fundsCode = m.fundsCode.toString();
+    const auto amount = amountOf(m.amount.toString());
     if (!amount)
-        refuse(file, line, QStringLiteral("suma \"%1\" nu este o suma cu virgula").arg(m.captured(5)));
+        refuse(file, line, QStringLiteral("suma \"%1\" nu este o suma cu virgula").arg(m.amount));
     t.amount = *amount;
-    t.typeCode = m.captured(6);
-    const QString refs = m.captured(7);
-    const int split = refs.indexOf(QLatin1String("//"));
-    t.ownerReference = (split < 0 ? refs : refs.left(split)).trimmed();
-    t.bankReference = split < 0 ? QString() : refs.mid(split + 2).trimmed();
+    t.typeCode = m.type.toString();
+    const QStringView refs = m.rest;
+    const qsizetype split = refs.indexOf(QLatin1String("//"));
+    t.ownerReference = (split < 0 ? refs : refs.left(split)).trimmed().toString();
+    t.bankReference = split < 0 ? QString() : refs.mid(split + 2).trimmed().toString();
 }
 
+// A structured :86: (an optional three-digit code, then ?NN sub-fields) gives
+// its sub-fields; a free text is kept as written. Scanned by hand.
 void parseInformation(Mt940Transaction& t)
 {
-    static const QRegularExpression structured(QStringLiteral("^(\\d{3})?\\?\\d\\d"));
-    if (!structured.match(t.information).hasMatch())
-        return;
-    static const QRegularExpression marker(QStringLiteral("\\?(\\d\\d)"));
     const QString& text = t.information;
-    auto it = marker.globalMatch(text);
-    int previousCode = -1, previousEnd = 0;
-    const int first = text.indexOf(QLatin1Char('?'));
+    const auto digit = [&](qsizetype i) { return i < text.size() && text[i].isDigit() && text[i].unicode() < 128; };
+    // "?NN" at i.
+    const auto marker = [&](qsizetype i) { return i < text.size() && text[i] == QLatin1Char('?') && digit(i + 1) && digit(i + 2); };
+    const bool coded = digit(0) && digit(1) && digit(2) && marker(3);
+    if (!coded && !marker(0))
+        return;
+    const qsizetype first = text.indexOf(QLatin1Char('?'));
     t.informationCode = text.left(first);
-    while (it.hasNext()) {
-        const auto m = it.next();
+    int previousCode = -1;
+    qsizetype previousEnd = 0;
+    for (qsizetype i = first; i < text.size();) {
+        if (!marker(i)) {
+            ++i;
+            continue;
+        }
         if (previousCode >= 0)
-            t.subfields[previousCode] += text.mid(previousEnd, m.capturedStart() - previousEnd);
-        previousCode = m.captured(1).toInt();
-        previousEnd = m.capturedEnd();
+            t.subfields[previousCode] += text.mid(previousEnd, i - previousEnd);
+        previousCode = (text[i + 1].unicode() - '0') * 10 + (text[i + 2].unicode() - '0');
+        previousEnd = i + 3;
+        i += 3;
     }
     if (previousCode >= 0)
         t.subfields[previousCode] += text.mid(previousEnd);

@@ -270,7 +270,8 @@ namespace opsdemo {
 // The own bank operations post against their own account: interest
 // collected to 766 (paid from 666), fees to 627, and a cash withdrawal
 // through the transit account into the desk, or to the employee's advance
-// when a settlement takes it.
+// when a settlement takes it; an advance paid to an employee goes to his
+// advances account from the account or the desk that paid it.
 void writeOwnOperationTemplates(Connection& con, int noteType, const QString& transit, const QString& advances)
 {
     const QString view = QStringLiteral("_vw_C_Contare_DF_OperatiuniProprii");
@@ -289,7 +290,12 @@ void writeOwnOperationTemplates(Connection& con, int noteType, const QString& tr
          {{QString(), transit, bank, QStringLiteral("ValoareLei"), text("Retragere numerar banca")},
           {QStringLiteral("ContCasa is not null"), QStringLiteral("ContCasa"), transit, QStringLiteral("ValoareLei"),
            text("Retragere numerar banca")},
-          {QStringLiteral("ContCasa is null"), advances, transit, QStringLiteral("ValoareLei"), text("Retragere numerar banca")}}}};
+          {QStringLiteral("ContCasa is null"), advances, transit, QStringLiteral("ValoareLei"), text("Retragere numerar banca")}}},
+        // An advance paid to an employee from an account or from a desk.
+        {-110110,
+         {{QStringLiteral("ContBanca is not null"), advances, bank, QStringLiteral("ValoareLei"), text("Avans spre decontare")},
+          {QStringLiteral("ContBanca is null and ContCasa is not null"), advances, QStringLiteral("ContCasa"),
+           QStringLiteral("ValoareLei"), text("Avans spre decontare")}}}};
     for (const auto& [type, lines] : kinds) {
         const QString name = con.scalar(QStringLiteral("select Nume from _ElemDictionar where IdElemDic = :t"),
                                         db::params({{QStringLiteral("t"), type}}))

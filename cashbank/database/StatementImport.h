@@ -15,7 +15,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "platform/db/Connection.h"
 
@@ -27,6 +30,7 @@ struct Mt940File;
 // says (the bank's transaction codes map through _SwiftTipDocument).
 inline constexpr int KindCashDepositCollected = -220000; // "colectare RTC"
 inline constexpr int KindCardCollections = -1000130;     // card settlements
+inline constexpr int KindCashWithdrawalRow = -10006;    // cash out into a desk
 inline constexpr int KindSettlementAdvance = -110110;    // "DECONT"
 inline constexpr int KindTransferOwnAccounts = -120017;  // between own accounts
 inline constexpr int KindBankCollection = -250;
@@ -50,12 +54,53 @@ StatementImportResult ImportStatementRows(pv::db::Connection& con, qint64 statem
 // the bank code's kind (0 when none).
 int ProposedKind(const QString& description, int codeKind);
 
+// The columns of a statement row by name. The rows of one read share their
+// names (a row is its values only: ten thousand rows build no map each).
+class StatementRowColumns {
+public:
+    QVariant value(QAnyStringView name) const
+    {
+        const int at = indexOf(name);
+        return at < 0 ? QVariant() : m_values.value(at);
+    }
+    void insert(const QString& name, const QVariant& value)
+    {
+        const int at = indexOf(name);
+        if (at >= 0) {
+            m_values[at] = value;
+            return;
+        }
+        auto names = std::make_shared<QStringList>(m_names ? *m_names : QStringList());
+        names->append(name);
+        m_names = std::move(names);
+        m_values.append(value);
+    }
+    void assign(std::shared_ptr<const QStringList> names, QVariantList values)
+    {
+        m_names = std::move(names);
+        m_values = std::move(values);
+    }
+
+private:
+    int indexOf(QAnyStringView name) const
+    {
+        if (!m_names)
+            return -1;
+        for (int i = 0; i < m_names->size(); ++i)
+            if (QAnyStringView::compare(name, m_names->at(i)) == 0)
+                return i;
+        return -1;
+    }
+    std::shared_ptr<const QStringList> m_names;
+    QVariantList m_values;
+};
+
 // A statement row ready to become a document: its columns by name.
 struct StatementRow {
     qint64 id = 0;
     qint64 statementId = 0;
     int kind = 0;
-    QVariantMap columns;
+    StatementRowColumns columns;
 };
 // Makes the document of one row on the connection (inside the processing
 // transaction) and answers its IdDocumentFinanciar.

@@ -186,18 +186,13 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
     // did not post (its kind has no template) is linked to none yet, as a
     // document saved by its screen is.
     ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
+    // The documents' ids are one block: their links are read by its range.
     QSet<qint64> linked;
-    constexpr int Chunk = 500;
-    for (int from = 0; from < ids.size(); from += Chunk) {
-        QStringList some;
-        for (int i = from; i < std::min<int>(from + Chunk, int(ids.size())); ++i)
-            some << QString::number(ids[i]);
-        for (const auto& r : con.select(QStringLiteral("select IdDocumentFinanciar from _C_DocXDocument where IdSpatiu = 1 "
-                                                       "and IdDocumentFinanciar in (%1)")
-                                            .arg(some.join(QLatin1Char(','))))
-                                 .rows)
-            linked.insert(r[0].toLongLong());
-    }
+    for (const auto& r : con.select(QStringLiteral("select IdDocumentFinanciar from _C_DocXDocument where IdSpatiu = 1 "
+                                                   "and IdDocumentFinanciar between :a and :b"),
+                                    db::params({{QStringLiteral("a"), firstId}, {QStringLiteral("b"), ids.last()}}))
+                             .rows)
+        linked.insert(r[0].toLongLong());
     QList<QVariantList> links;
     for (const qint64 id : ids)
         if (!linked.contains(id))
@@ -282,6 +277,7 @@ void RegisterBankDocumentMakers()
         }
         return ids;
     });
+    RegisterOwnMoneyMakers();
 }
 
 } // namespace pv::cashbank

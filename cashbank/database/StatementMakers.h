@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QVariant>
 
 #include "platform/db/Money.h"
@@ -18,6 +19,17 @@ namespace pv::cashbank {
 struct StatementRow;
 
 void RegisterBankDocumentMakers();
+// The rows that move the firm's own money: cash deposits and withdrawals,
+// transfers between own accounts, advances to employees.
+void RegisterOwnMoneyMakers();
+
+namespace statementmakers {
+// "dd/MM/yyyy reference" of a row, for the messages naming it.
+QString rowLabel(const StatementRow& row);
+// The number of the row's document: the bank line's own reference when it
+// fits whole, else EXT and the row's id.
+QString numberOf(const StatementRow& row);
+} // namespace statementmakers
 
 // One bank document of the kind made as a processed statement row makes
 // it (the row's partner, Credit or Debit amount, Data, IdContBanca,

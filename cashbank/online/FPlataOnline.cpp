@@ -99,7 +99,7 @@ void TFFPlataOnlineAddDoc::Bind(wdg::DataSource* candidates)
     cols.add(QStringLiteral("ValDocument"), QStringLiteral("Valoare"), 100);
     cols.add(QStringLiteral("Locatie"), QStringLiteral("Locatie"), 100);
     cols.add(QStringLiteral("FurnizorS"), QStringLiteral("Partener"), 200);
-    cols.add(QStringLiteral("ContFurnizor"), QStringLiteral("Cont partener"), 200);
+    cols.add(QStringLiteral("ContFurnizor"), QStringLiteral("Cont furnizor"), 200);
 }
 
 TFFPlataOnline::TFFPlataOnline(QObject* owner) : TFFMasterDetail(owner)

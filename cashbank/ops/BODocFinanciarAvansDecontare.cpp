@@ -1,5 +1,8 @@
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "cashbank/CashBankRows.h"
 #include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
@@ -318,6 +321,49 @@ void TFBODocFinanciarAvansDecontare::BOManager__AfterUpdatesTran()
         cancel.set(QStringLiteral("@IdDocumentFinanciarMaster"), F(m, "IdDocumentFinanciarMaster")->value());
         con.callProcedure(QStringLiteral("_AnulareDocumentFinanciarDecont"), cancel);
     }
+}
+
+QString TFBODocFinanciarAvansDecontare::SettlementReportFile() const
+{
+    const QDir folder(DataModuleReportFolder());
+    const QString suffix = DictionaryGetInitDef(QStringLiteral("Sufix rpt"), QString()).trimmed();
+    if (!suffix.isEmpty()) {
+        const QString own = QStringLiteral("Decont") + suffix + QStringLiteral(".rpt");
+        return QFileInfo::exists(folder.filePath(own)) ? own : QStringLiteral("Decont.rpt");
+    }
+    return QFileInfo::exists(folder.filePath(QStringLiteral("Decont.rpt"))) ? QStringLiteral("Decont.rpt") : QString();
+}
+
+void TFBODocFinanciarAvansDecontare::PrintSettlement()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m))
+        return;
+    const QString report = SettlementReportFile();
+    if (report.isEmpty())
+        return;
+    DataModulePrintReport(report, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocumentFinanciarMaster")},
+                          {F(m, "IdSpatiu")->asString(), F(m, "IdDocumentFinanciarMaster")->asString()});
+}
+
+db::ResultSet TFBODocFinanciarAvansDecontare::SettlementNotes()
+{
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || DictionaryGetInitDef(QStringLiteral("Fara contabilitate"), QStringLiteral("0")).trimmed() == QLatin1String("1"))
+        return {};
+    return RequireProgramConnection().select(
+        QStringLiteral("select V.IdSpatiu, V.IdAccountingNote, V.TranContabil, N.Valoare from _vw_C_DocumenteContabile V "
+                       "inner join _vw_C_NotaContabila N on N.IdSpatiu = V.IdSpatiu and N.IdAccountingNote = V.IdAccountingNote "
+                       "inner join _DocumentFinanciarMasterXDoc X on X.IdSpatiu = V.IdSpatiu "
+                       "and X.IdDocumentFinanciar = V.IdDocument and V.TipDocument = 'DF' "
+                       "where X.IdSpatiu = :s and X.IdDocumentFinanciarMaster = :m "
+                       "union all "
+                       "select A.IdSpatiu, A.IdAccountingNote, 'Decont avans', N.Valoare from _C_DocXDocument L "
+                       "inner join _C_AccountingNote A on A.IdDoc = L.IdDoc "
+                       "inner join _vw_C_NotaContabila N on N.IdSpatiu = A.IdSpatiu and N.IdAccountingNote = A.IdAccountingNote "
+                       "where L.IdSpatiu = :s and L.IdDocumentFinanciarMaster = :m and L.IdDocumentFinanciar is null "
+                       "order by 2"),
+        db::params({{QStringLiteral("s"), F(m, "IdSpatiu")->value()}, {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
 }
 
 void TFBODocFinanciarAvansDecontare::Definalize()

@@ -9,6 +9,7 @@
 // settlement is locked on the server while it is edited.
 
 #include "framework/data/BOMasterDetail.h"
+#include "platform/db/Connection.h"
 
 namespace pv {
 
@@ -45,6 +46,15 @@ public:
     int GetEmployeeCardAccount();
     // "Definalizeaza": open again; the next save posts nothing.
     void Definalize();
+    // "Tipareste": Decont<suffix>.rpt of the report folder when the setting
+    // "Sufix rpt" names one that exists, else Decont.rpt (with no suffix,
+    // only when it exists).
+    void PrintSettlement();
+    // The notes of the settlement: those of its documents and its own
+    // (the difference's): IdSpatiu, IdAccountingNote, "Tip doc contabil",
+    // Valoare; none when the firm keeps no books ("Fara contabilitate" 1).
+    pv::db::ResultSet SettlementNotes();
+    QString SettlementReportFile() const;
 
     bool IsEditable() override;
     QString GetMasterSQL() override;

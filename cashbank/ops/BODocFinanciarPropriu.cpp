@@ -78,8 +78,11 @@ void TFBODocFinanciarPropriu::BOManager_M_OnPutMasterIdPropriu()
                            "_Dictionar where Nume in ('TipOperatiePlataSpreDecontare', 'TipOperatieIncasareSpreDecontare'))"),
             db::params({{QStringLiteral("c"), OperationCode}}));
         if (type.isNull())
-            RaiseError(NewSens == QLatin1String("I") ? QStringLiteral("Nu exista dictionarul de dispozitie de incasare!")
-                                                     : QStringLiteral("Nu exista dictionarul de Dispozitie de plata!"));
+            RaiseError(NewSens == QLatin1String("I")
+                           ? QStringLiteral("Nu exista dictionarul de dispozitie de incasare!")
+                           : (IsDifferencePayment()
+                                  ? QStringLiteral("Nu exista dictionarul de Tip Operatie Diferenta avans spre decontare!")
+                                  : QStringLiteral("Nu exista dictionarul de Dispozitie de plata!")));
         F(m, "IdTipOperatie")->setValue(type);
     }
     if (IsEmployeeDocument()) {
@@ -88,6 +91,9 @@ void TFBODocFinanciarPropriu::BOManager_M_OnPutMasterIdPropriu()
             F(m, "IdValuta")->setValue(FBODictionary()->GetRonCurrencyId());
         if (F(m, "IdTipDocument")->asInteger() == ownops::RestCollection)
             F(m, "IdTipDocEx")->setValue(-400001);
+        // The difference is paid in lei, never from a desk.
+        if (IsDifferencePayment())
+            return;
         // The desk: the only one, else the first of the working location.
         TQivClientDataSet* desks = qCasaT();
         if (!desks->isActive())
@@ -131,8 +137,42 @@ void TFBODocFinanciarPropriu::CheckAllocation()
 void TFBODocFinanciarPropriu::MasterIsConfirmatChange(ds::Field* Sender)
 {
     const int kind = F(Master(), "IdTipDocument")->asInteger();
-    if (kind == ownops::RestCollection || kind == ownops::EmployeePaymentKind)
+    if (kind == ownops::RestCollection || kind == ownops::EmployeePaymentKind || IsDifferencePayment())
         F(Master(), "IsAlocat")->setValue(Sender->value());
+}
+
+void TFBODocFinanciarPropriu::MasterIdTipDocBancaChange(ds::Field* Sender)
+{
+    // A difference payment's account and bank transaction go together.
+    if (IsDifferencePayment() && Sender->isNull() && !F(Master(), "IdContBancaProprie")->isNull())
+        F(Master(), "IdContBancaProprie")->clear();
+}
+
+void TFBODocFinanciarPropriu::MasterIdPersoanaValidate(ds::Field* Sender)
+{
+    ds::DataSet* m = Master();
+    if (IsEmployeeDocument() && !F(m, "IdDecont")->isNull()
+        && Sender->value().toLongLong() != F(m, "IdPersoana")->oldValue().toLongLong())
+        RaiseError(QStringLiteral("Nu puteti modifica salariatul daca documentul este atasat la un avans!"));
+}
+
+void TFBODocFinanciarPropriu::MasterIdDecontValidate(ds::Field* Sender)
+{
+    if (!IsEmployeeDocument() || Sender->isNull())
+        return;
+    ds::DataSet* m = Master();
+    if (F(m, "IdPersoana")->isNull())
+        RaiseError(QStringLiteral("Alegeti salariatul"));
+    const db::ResultSet s = RequireProgramConnection().select(
+        QStringLiteral("select IdPersoana, ValoareTotala from _DocumentFinanciarMaster where IdSpatiu = :s "
+                       "and IdDocumentFinanciarMaster = :m"),
+        db::params({{QStringLiteral("s"), F(m, "IdSpatiu")->value()}, {QStringLiteral("m"), Sender->value()}}));
+    if (s.isEmpty() || s.rows[0][0].toLongLong() != F(m, "IdPersoana")->value().toLongLong())
+        RaiseError(QStringLiteral("Decontul nu este al salariatului!"));
+    // An advance or difference payment pays what the settlement has left.
+    const Money left = moneyOf(s.rows[0][1]);
+    if (SettlementTip == QLatin1String("A") && left != Money())
+        F(m, "ValDocument")->setAsMoney(left < Money() ? -left : left);
 }
 
 void TFBODocFinanciarPropriu::MasterIdContBancaProprieChange(ds::Field* Sender)
@@ -142,6 +182,10 @@ void TFBODocFinanciarPropriu::MasterIdContBancaProprieChange(ds::Field* Sender)
         if (!F(Master(), "IdCasa")->isNull())
             F(Master(), "IdCasa")->clear();
         F(Master(), "IdTipDocBanca")->setValue(ownops::DefaultBankTransaction);
+    }
+    if (IsDifferencePayment() && Sender->isNull() && !F(Master(), "IdTipDocBanca")->isNull()) {
+        F(Master(), "IdTipDocBanca")->clear();
+        return;
     }
     TQivClientDataSet* accounts = qContPropriu();
     if (!accounts->isActive())
@@ -205,7 +249,7 @@ void TFBODocFinanciarPropriu::ValidateHeader()
         if (F(m, "IdTipDocBanca")->isNull() != F(m, "IdContBancaProprie")->isNull())
             RaiseError(QStringLiteral("Introduceti si contul si tipul de tranzactie bancara sau stergeti-le pe amandoua "
                                       "pentru plata cash!"));
-        if (F(m, "IdContBancaProprie")->isNull() && F(m, "IdCasa")->isNull())
+        if (F(m, "IdContBancaProprie")->isNull() && F(m, "IdCasa")->isNull() && !IsDifferencePayment())
             RaiseError(EmployeePayment ? QStringLiteral("Introduceti casa sau contul din care se face plata!")
                                        : QStringLiteral("Introduceti ori contul ori casa din care se face plata!"));
         return;

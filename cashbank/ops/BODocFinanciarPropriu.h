@@ -42,6 +42,9 @@ public:
     QString OperationCode;
     bool EmployeePayment = false;
     bool IsEmployeeDocument() const { return !OperationCode.isEmpty() || EmployeePayment; }
+    // The difference payment of a settlement ('DAD'): from an account or
+    // without one, never from a desk; allocated with its confirmation.
+    bool IsDifferencePayment() const { return OperationCode == QLatin1String("DAD"); }
 
     TQivClientDataSet* qContPropriu() const;
     TQivClientDataSet* qCasaT() const;
@@ -68,6 +71,11 @@ public:
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdTipDocExChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdDecontChange(pv::ds::Field* Sender);
+    // A settlement chosen for an employee's document is his own; the
+    // employee cannot change while the document is on a settlement.
+    Q_INVOKABLE void MasterIdDecontValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdPersoanaValidate(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdTipDocBancaChange(pv::ds::Field* Sender);
     // A confirmed rest collection is allocated at once.
     Q_INVOKABLE void MasterIsConfirmatChange(pv::ds::Field* Sender);
 

@@ -10,6 +10,10 @@
 #include "cashbank/ops/BODocFinanciarAvansDecontare.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "platform/dataset/DataSet.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/widgets/DBEditors.h"
@@ -26,6 +30,7 @@ TFFDocFinanciarAvansDecontare::TFFDocFinanciarAvansDecontare(QObject* owner) : T
     m_acAdaugaAvans = makeAction(list, QStringLiteral("acAdaugaAvans"), QStringLiteral("Adauga avans"));
     m_acRecalculeaza = makeAction(list, QStringLiteral("acRecalculeaza"), QStringLiteral("Recalculeaza"));
     m_acDefinalizeaza = makeAction(list, QStringLiteral("acDefinalizeaza"), QStringLiteral("Definalizeaza"));
+    m_acTipareste = makeAction(list, QStringLiteral("acTipareste"), QStringLiteral("Tipareste"));
     m_acCreazaAvans = makeAction(list, QStringLiteral("acCreazaAvans"), QStringLiteral("Creaza document nou"));
     m_acCreazaDecont = makeAction(list, QStringLiteral("acCreazaDecont"), QStringLiteral("Creaza document nou"));
     m_dsAvans = new wdg::DataSource(this);
@@ -123,6 +128,43 @@ void TFFDocFinanciarAvansDecontare::acDefinalizeazaExecute()
         bo->Definalize();
         ShowDetailView();
     }
+}
+
+void TFFDocFinanciarAvansDecontare::acTiparesteExecute()
+{
+    if (TFBODocFinanciarAvansDecontare* bo = Settlement())
+        bo->PrintSettlement();
+}
+
+void TFFDocFinanciarAvansDecontare::ShowAccountingNote()
+{
+    TFBODocFinanciarAvansDecontare* bo = Settlement();
+    if (!bo || !hasRow(bo->Master()))
+        return;
+    if (DictionaryGetInitDef(QStringLiteral("Fara contabilitate"), QStringLiteral("0")).trimmed() == QLatin1String("1"))
+        return;
+    const db::ResultSet notes = bo->SettlementNotes();
+    if (notes.isEmpty() || notes.rows[0][1].isNull()) {
+        ShowMessage(QStringLiteral("Documentul nu are nota contabila"));
+        return;
+    }
+    int row = 0;
+    if (notes.rowCount() > 1) {
+        ds::DataSet data;
+        data.addFieldDef(QStringLiteral("TranContabil"), db::FieldType::String, 100);
+        data.addFieldDef(QStringLiteral("Valoare"), db::FieldType::Money, 0);
+        data.addFieldDef(QStringLiteral("IdAccountingNote"), db::FieldType::Integer, 0);
+        data.createDataSet();
+        for (const auto& r : notes.rows)
+            data.appendRecord({r[2], r[3], r[1]});
+        data.fieldByName(QStringLiteral("TranContabil"))->setDisplayLabel(QStringLiteral("Tip doc contabil"));
+        data.first();
+        if (PickFromDataSet(&data, this, QStringLiteral("Alegeti nota contabila generata!")) != QDialog::Accepted)
+            Abort();
+        row = qMax(0, data.recNo() - 1);
+    }
+    if (FBODictionary())
+        FBODictionary()->ShowAccountingNote(notes.rows[row][1].toInt(), notes.rows[row][0].toInt());
 }
 
 void TFFDocFinanciarAvansDecontare::ShowDetailView()

@@ -41,6 +41,10 @@ public:
     Q_INVOKABLE void acAdaugaAvansExecute();
     Q_INVOKABLE void acRecalculeazaExecute();
     Q_INVOKABLE void acDefinalizeazaExecute();
+    Q_INVOKABLE void acTiparesteExecute();
+    // "Nota contabila": the one note of the settlement and its documents,
+    // or the one chosen among them ("Alegeti nota contabila generata!").
+    void ShowAccountingNote() override;
     // "Creaza document nou" above each list: the menu of the documents made
     // for the employee (FDocFinanciarAvansDecontareMenu.cpp).
     Q_INVOKABLE void acCreazaAvansExecute();
@@ -53,6 +57,7 @@ private:
     QAction* m_acAdaugaAvans = nullptr;
     QAction* m_acRecalculeaza = nullptr;
     QAction* m_acDefinalizeaza = nullptr;
+    QAction* m_acTipareste = nullptr;
     QAction* m_acCreazaAvans = nullptr;
     QAction* m_acCreazaDecont = nullptr;
     QMenu* m_menus[2] = {nullptr, nullptr};

@@ -8,6 +8,8 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/Resource.h"
+#include "platform/db/Connection.h"
+#include "framework/data/ClassRegistry.h"
 #include "platform/widgets/DBEditors.h"
 
 namespace pv {
@@ -42,6 +44,21 @@ void TFFDocFinanciarPropriu::FormCreate()
         bo->InitializeDictionary();
         if (!bo->Master()->isActive())
             bo->Master()->open();
+    }
+    // Interest and fees are numbered by hand only with the application
+    // parameter "OPBANCA-NrDoc" 1; else their counter numbers them when
+    // confirmed, and the number is not typed.
+    const QString kind = KindName(this);
+    if (kind == QLatin1String("TFFDocFinanciarPropriuDobanda") || kind == QLatin1String("TFFDocFinanciarPropriuComision")) {
+        bool typed = false;
+        if (db::Connection* con = ProgramConnection())
+            typed = con->scalar(QStringLiteral("select Valoare from _AppParam where upper(Cod) = 'OPBANCA-NRDOC'"))
+                        .toString()
+                        .trimmed()
+                    == QLatin1String("1");
+        for (const char* name : {"edNumar", "lbedNumar"})
+            if (QWidget* w = findChild<QWidget*>(QLatin1String(name)))
+                w->setVisible(typed);
     }
 }
 

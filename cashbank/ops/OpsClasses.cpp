@@ -27,6 +27,7 @@ void RegisterOpsClasses()
     RegisterClass<TFBODocFinanciarPropriu>();
     RegisterClass<TFFDocFinanciarPropriu>();
     for (const char* kind : {"Propriu" "Dobanda", "Propriu" "Comision", "Propriu" "Retragere", "PlataAvansDecontare",
+                             "PlataAvansDecontareDiferenta",
                              "IncasareRestDecontare", "PlataAngajat"}) {
         RegisterKind(QStringLiteral("TFBODocFinanciar") + QLatin1String(kind), QStringLiteral("TFBODocFinanciarPropriu"));
         RegisterKind(QStringLiteral("TFFDocFinanciar") + QLatin1String(kind), QStringLiteral("TFFDocFinanciarPropriu"));

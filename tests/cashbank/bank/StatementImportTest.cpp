@@ -399,6 +399,64 @@ TEST_P(StatementImportTest, TwoUsersProcessingOneStatementMakeOneDocument)
               1);
 }
 
+// A row of the firm's own money that cannot become its document refuses
+// the whole processing with the row named: nothing is made and no row is
+// marked, the good row beside it included.
+TEST_P(StatementImportTest, AnOwnMoneyRowThatCannotBeMadeRefusesTheProcessing)
+{
+    auto& con = connection();
+    const struct {
+        const char* mark;
+        int kind;
+        const char* completion;
+        const char* refusal;
+    } cases[] = {
+        {"D", -220000, "IdCasa = 101, DataCasa = Data", "depunerea de numerar trebuie sa fie o intrare din banca!"},
+        {"C", -10006, "IdCasa = 101, DataCasa = Data", "retragerea de numerar trebuie sa fie o iesire din banca!"},
+        {"D", -10006, "DataCasa = Data", "Nu aveti completata casa!"},
+        {"D", -120017, "IdContBancaTransfer = 102, DataCasa = Data", "Introduceti cursurile valutelor!"},
+        {"D", -120017, "IdContBancaTransfer = 102", "Nu aveti completata data banca!"},
+        {"D", -110110, "IdPartener = (select min(IdFirma) from _Firma where IdPersoana is null and IdFirma > 0)",
+         "partenerul avansului nu este o persoana!"},
+    };
+    int number = 70;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        const qint64 statement = newStatement(test::marchDay(18), test::marchDay(18), ++number);
+        import(statement, test::statementMessage(test::demoOwnAccount(), test::bankDay(18), Money(),
+                                                 {{test::bankDay(18), QLatin1String(c.mark), QStringLiteral("50,00"),
+                                                   QStringLiteral("NTRF"), QStringLiteral("OWN"), QString()},
+                                                  {test::bankDay(18), QStringLiteral("D"), QStringLiteral("10,00"),
+                                                   QStringLiteral("NTRF"), QStringLiteral("FINE"), QString()}}));
+        con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 1, IdTipDocument = %1, %2 "
+                                   "where IdAccountingNoteMaster = %3 and Referinta = 'OWN'")
+                        .arg(c.kind)
+                        .arg(QLatin1String(c.completion))
+                        .arg(statement));
+        // Beside it a withdrawal that could be made on its own.
+        con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 1, IdTipDocument = -10006, IdCasa = 101, DataCasa = Data "
+                                   "where IdAccountingNoteMaster = %1 and Referinta = 'FINE'")
+                        .arg(statement));
+        const int before = count(QStringLiteral("select count(*) from _DocumentFinanciar"));
+        QString refusal;
+        try {
+            db::TransactionScope tran(con);
+            db::Params p;
+            p.set(QStringLiteral("@IdAccountingNoteMaster"), statement);
+            p.set(QStringLiteral("@NumeFisier"), QString());
+            con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
+            tran.commit();
+        } catch (const db::DbError& e) {
+            refusal = e.message();
+        }
+        EXPECT_TRUE(refusal.endsWith(QLatin1String(c.refusal)) && refusal.contains(QLatin1String("OWN"))) << refusal.toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciar")), before);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline where IdAccountingNoteMaster = %1 and Prelucrat = 1")
+                            .arg(statement)),
+                  0);
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(StatementImportTest);
 
 // A company made anew, without the demo: the state budget is there for the

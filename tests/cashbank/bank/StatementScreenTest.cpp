@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QDir>
 #include <QFile>
@@ -241,6 +242,36 @@ protected:
                           .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger())
                           .arg(ids.join(QLatin1Char(','))))
             .toInt();
+    }
+
+    // A partner that is the first active employee, with his settlements
+    // (id, description, finalised) of 10 March in lei; answers the person.
+    struct Settlement {
+        int id;
+        const char* description;
+        int finalised;
+    };
+    int employeeWithSettlements(int firm, const char* name, const QList<Settlement>& settlements)
+    {
+        auto& con = programConnection();
+        const int person =
+            scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, IdPersoana) "
+                                   "values (%1, '%2', 0, 0, 1, %3)")
+                        .arg(firm)
+                        .arg(QLatin1String(name))
+                        .arg(person));
+        for (const Settlement& x : settlements)
+            con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, "
+                                       "IsFinalizat, IsAnulat, Descriere, IdTipDocument, IdPersoana, IdValuta) values (1, :m, :n, "
+                                       ":d, :f, 0, :t, -120018, :p, (select IdValuta from _Valuta where Nume = 'RON'))"),
+                        db::params({{QStringLiteral("m"), x.id},
+                                    {QStringLiteral("n"), QStringLiteral("D-%1").arg(x.id)},
+                                    {QStringLiteral("d"), QDateTime(marchDay(10), QTime())},
+                                    {QStringLiteral("f"), x.finalised},
+                                    {QStringLiteral("t"), QString::fromLatin1(x.description)},
+                                    {QStringLiteral("p"), person}}));
+        return person;
     }
 
     QStringList said;
@@ -702,15 +733,7 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
 // partner's person. What is chosen is stored on the row.
 TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIsChosen)
 {
-    auto& con = programConnection();
-    const int person = scalar(QStringLiteral("select min(IdPersoana) from _Persoana where IsActiv = 1 and IdPersoana > 1")).toInt();
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, IdPersoana) "
-                               "values (9811, 'Angajat Decont', 0, 0, 1, %1)").arg(person));
-    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
-                               "IsAnulat, Descriere, IdTipDocument, IdPersoana) values (1, 981101, 'D-1', :d, 0, 0, "
-                               "'Deplasare Sibiu panouri', -120018, %1), (1, 981102, 'D-2', :d, 1, 0, 'Deplasare inchisa', -120018, %1)")
-                    .arg(person),
-                db::params({{QStringLiteral("d"), QDateTime(marchDay(10), QTime())}}));
+    employeeWithSettlements(9811, "Angajat Decont", {{981101, "Deplasare Sibiu panouri", 0}, {981102, "Deplasare inchisa", 1}});
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
@@ -796,6 +819,217 @@ TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIs
                                 QStringLiteral("Data intrarii in banca tb sa fie mai mare sau egala cu data extrasului!"),
                                 QString(),
                                 QStringLiteral("pnlCasa"), QStringLiteral("pnlDecont"), QStringLiteral("10")}));
+}
+
+// The rows that move the firm's own money, completed in their panels and
+// processed: a cash deposit becomes a finalised deposit voucher (the desk's
+// leg on the cash day, the account's on the bank's), a withdrawal an own
+// operation dated the cash day with its note on the bank's day, a transfer
+// to the euro account a bank transfer whose incoming leg is the lei at the
+// typed rate, an advance a payment to the partner's person on the
+// settlement chosen. The books and the closing balance are checked against
+// the test's own sums of the file's amounts.
+TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments)
+{
+    const int person = employeeWithSettlements(9821, "Angajat Avans", {{982101, "Deplasare Brasov", 0}});
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    const int statement = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
+    const struct {
+        const char* mark;
+        const char* amount;
+        const char* ref;
+    } lines[] = {{"C", "300,00", "DEP 1"}, {"D", "200,00", "RET 1"}, {"D", "990,00", "TR 1"}, {"D", "75,25", "AV 1"}};
+    QList<BankTransaction> txs;
+    for (const auto& l : lines)
+        txs << BankTransaction{bankDay(18), QLatin1String(l.mark), QLatin1String(l.amount), QStringLiteral("NTRF"),
+                               QLatin1String(l.ref), QStringLiteral("Operatiune proprie")};
+    const QString file = writeFile(QStringLiteral("extras-proprii.sta"), statementMessage(demoOwnAccount(), bankDay(17), Money(), txs));
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    QStringList errors;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        if (r.kind == MessageKind::Error)
+            errors << r.text;
+        return MessageButton::Yes;
+    });
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+            errors << e->errorText();
+            return int(QDialog::Rejected);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        ds::DataSet* row = bo->FisierBanca();
+        auto at = [&](const char* ref) {
+            for (int r = 0; r < rows->Grid()->model()->rowCount(); ++r) {
+                rows->Grid()->setCurrentIndex(rows->Grid()->model()->index(r, 0));
+                if (row->fieldByName(QStringLiteral("Referinta"))->asString() == QLatin1String(ref))
+                    break;
+            }
+            EXPECT_EQ(row->fieldByName(QStringLiteral("Referinta"))->asString(), QLatin1String(ref));
+            if (row->fieldByName(QStringLiteral("Selectat"))->asInteger() == 0)
+                Click(rows, "chkSelectat");
+        };
+        auto kindTo = [&](int kind) {
+            auto* kinds = Control<QComboBox>(rows, "cbTipDocument");
+            const int i = kinds ? kinds->findData(kind) : -1;
+            EXPECT_GE(i, 0) << kind;
+            if (i >= 0)
+                Pick(rows, "cbTipDocument", kinds->itemText(i));
+        };
+        at("DEP 1");
+        kindTo(-220000);
+        Pick(rows, "cbCasa", QStringLiteral("Casa sediu"));
+        Control<QDateEdit>(rows, "edDataCasa")->setDate(marchDay(18));
+        at("RET 1");
+        kindTo(-10006);
+        Pick(rows, "cbCasa", QStringLiteral("Casa sediu"));
+        Control<QDateEdit>(rows, "edDataCasa")->setDate(marchDay(19));
+        at("TR 1");
+        kindTo(-120017);
+        auto* accounts = Control<QComboBox>(rows, "cbBancaTransfer");
+        const int euro = accounts ? accounts->findData(102) : -1;
+        EXPECT_GE(euro, 0);
+        if (euro >= 0)
+            Pick(rows, "cbBancaTransfer", accounts->itemText(euro));
+        Control<QDateEdit>(rows, "edDataBanca")->setDate(marchDay(19));
+        Type(rows, "edCurs", QStringLiteral("4,95"));
+        at("AV 1");
+        kindTo(-110110);
+        auto* partners = Control<QComboBox>(rows, "cbPartener");
+        if (partners && partners->findData(9821) >= 0)
+            Pick(rows, "cbPartener", partners->itemText(partners->findData(9821)));
+        Pick(rows, "cbDecont", QStringLiteral("Deplasare Brasov"));
+        Click(rows, "btnPrelucreaza");
+        return d.result();
+    });
+    const Money before = storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasCont where IdAccountingNoteMaster = %1").arg(statement)));
+    Click(f, "btnFisierBanca");
+    EXPECT_TRUE(errors.isEmpty()) << text(errors);
+    const auto made = [&](const char* ref) {
+        return scalar(QStringLiteral("select IdDocumentFinanciar from _ExtrasOnline where IdAccountingNoteMaster = %1 "
+                                     "and Referinta = '%2' and Prelucrat = 1")
+                          .arg(statement)
+                          .arg(QLatin1String(ref)))
+            .toInt();
+    };
+    // The deposit voucher: its bank leg is the row's document.
+    EXPECT_EQ(rows(QStringLiteral("select cast(M.IdTipDocument as varchar(10)) || ' ' || cast(M.IsFinalizat as varchar(2)) || ' ' || "
+                                  "cast(D.IdTipDocument as varchar(10)) || ' ' || D.Sens || ' ' || "
+                                  "cast(cast(D.ValDocument as integer) as varchar(10)) || ' ' || "
+                                  "coalesce(cast(C.IdCasa as varchar(10)), '-') || ' ' || coalesce(cast(B.IdContBancaProprie as varchar(10)), '-') "
+                                  "from _DocumentFinanciarMasterXDoc X "
+                                  "inner join _DocumentFinanciarMaster M on M.IdSpatiu = X.IdSpatiu and M.IdDocumentFinanciarMaster = X.IdDocumentFinanciarMaster "
+                                  "inner join _DocumentFinanciarMasterXDoc Y on Y.IdSpatiu = M.IdSpatiu and Y.IdDocumentFinanciarMaster = M.IdDocumentFinanciarMaster "
+                                  "inner join _DocumentFinanciar D on D.IdSpatiu = Y.IdSpatiu and D.IdDocumentFinanciar = Y.IdDocumentFinanciar "
+                                  "left join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and C.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                  "left join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                  "where X.IdDocumentFinanciar in (%1, %2) order by M.IdTipDocument, D.Sens desc")
+                       .arg(made("DEP 1"))
+                       .arg(made("TR 1"))),
+              (QStringList{QStringLiteral("-220001 1 -10005 O 300 101 -"), QStringLiteral("-220001 1 -220000 I 300 - 101"),
+                           QStringLiteral("-120011 1 -120013 O 990 - 101"), QStringLiteral("-120011 1 -120014 I 200 - 102")}));
+    const auto day = [&](const QString& column, int document) {
+        return scalar(QStringLiteral("select %1 from _DocumentFinanciar where IdDocumentFinanciar = %2").arg(column).arg(document))
+            .toDateTime()
+            .date();
+    };
+    // Each leg on its own day: the cash leaves the desk on the cash day,
+    // the euro reaches the other account on "Data banca".
+    EXPECT_EQ(day(QStringLiteral("Data"), made("DEP 1") - 1), marchDay(18));
+    EXPECT_EQ(day(QStringLiteral("Data"), made("TR 1") + 1), marchDay(19));
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select Curs from _DocumentFinanciar where IdTipDocument = -120014 and "
+                                                "IdDocumentFinanciar = %1 + 1").arg(made("TR 1")))),
+              *Money::parse(QStringLiteral("4.95")));
+    // The withdrawal: into the desk on the cash day, its note on the bank's.
+    EXPECT_EQ(day(QStringLiteral("Data"), made("RET 1")), marchDay(19));
+    EXPECT_EQ(day(QStringLiteral("DataContabila"), made("RET 1")), marchDay(18));
+    EXPECT_EQ(rows(QStringLiteral("select cast(D.IdTipDocument as varchar(10)) || ' ' || cast(C.IdCasa as varchar(10)) "
+                                  "from _DocumentFinanciar D inner join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu "
+                                  "and C.IdDocumentFinanciar = D.IdDocumentFinanciar where D.IdDocumentFinanciar = %1")
+                       .arg(made("RET 1"))),
+              QStringList{QStringLiteral("-10006 101")});
+    // The advance: the person's, on the settlement, all of it still to settle.
+    EXPECT_EQ(rows(QStringLiteral("select cast(S.IdPersoana as varchar(10)) || ' ' || X.Tip || ' ' || cast(X.IdDocumentFinanciarMaster as varchar(10)) "
+                                  "from _DocumentFinanciarSalariat S inner join _DocumentFinanciarMasterXDoc X on X.IdSpatiu = S.IdSpatiu "
+                                  "and X.IdDocumentFinanciar = S.IdDocumentFinanciar where S.IdDocumentFinanciar = %1")
+                       .arg(made("AV 1"))),
+              QStringList{QStringLiteral("%1 A 982101").arg(person)});
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select ValTransferata from _DocumentFinanciarMasterXDoc where IdDocumentFinanciar = %1")
+                                     .arg(made("AV 1")))),
+              *Money::parse(QStringLiteral("75.25")));
+    // The books: per account (the transit and desk accounts by their
+    // synthetic), what the four documents' notes debit and credit.
+    const QString linked = QStringLiteral(
+        "from _C_DocXDocument L inner join _C_AccountingNote N on N.IdDoc = L.IdDoc "
+        "inner join _C_AccountingNoteDetail D on D.IdSpatiu = N.IdSpatiu and D.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account A on A.IdAccount = D.%1 "
+        "where L.IdSpatiu = 1 and (L.IdDocumentFinanciar in (%2, %3) or L.IdDocumentFinanciarMaster in "
+        "(select IdDocumentFinanciarMaster from _DocumentFinanciarMasterXDoc where IdDocumentFinanciar in (%4, %5)))");
+    const auto side = [&](const char* column) {
+        QMap<QString, Money> sums;
+        for (const QString& r : rows(QStringLiteral("select A.Symbol || '|' || cast(D.DebitValue as varchar(30)) ")
+                                     + linked.arg(QLatin1String(column)).arg(made("RET 1")).arg(made("AV 1")).arg(made("DEP 1")).arg(made("TR 1")))) {
+            QString account = r.section(QLatin1Char('|'), 0, 0);
+            for (const char* synthetic : {"581", "5311", "542"})
+                if (account.startsWith(QLatin1String(synthetic)))
+                    account = QLatin1String(synthetic);
+            sums[account] += *Money::parse(r.section(QLatin1Char('|'), 1));
+        }
+        QStringList out;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            out << it.key() + QLatin1Char(' ') + it.value().toString(2);
+        return out;
+    };
+    Money out;
+    for (const auto& l : lines)
+        if (QLatin1String(l.mark) == QLatin1String("D"))
+            out += *Money::parse(QString::fromLatin1(l.amount).replace(QLatin1Char(','), QLatin1Char('.')));
+    const Money in = *Money::parse(QStringLiteral("300"));
+    const Money transit = in + *Money::parse(QStringLiteral("200")) + *Money::parse(QStringLiteral("990"));
+    EXPECT_EQ(side("IdDebitAccount"), (QStringList{QStringLiteral("5121.01 ") + in.toString(2), QStringLiteral("5124.01 990.00"),
+                                                   QStringLiteral("5311 200.00"), QStringLiteral("542 75.25"),
+                                                   QStringLiteral("581 ") + transit.toString(2)}));
+    EXPECT_EQ(side("IdCreditAccount"), (QStringList{QStringLiteral("5121.01 ") + out.toString(2), QStringLiteral("5311 300.00"),
+                                                    QStringLiteral("581 ") + transit.toString(2)}));
+    // The notes joined the statement: its closing balance moved by the
+    // file's own movements.
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasCont where IdAccountingNoteMaster = %1").arg(statement))),
+              before + in - out);
+}
+
+// A double click on "Sold initial" offers to read the opening balance
+// again from the statement before (changed meanwhile): No keeps it, Yes
+// takes the new one and the closing balance follows.
+TEST_P(StatementScreenTest, TheOpeningBalanceIsReadAgainOnlyWhenTheUserSaysSo)
+{
+    auto* f = openStatements();
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    newStatement(f, marchDay(18));
+    ds::DataSet* m = bo->Master();
+    const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
+    const Money lines = m->fieldByName(QStringLiteral("SoldFinal"))->asMoney() - opening;
+    programConnection().execute(QStringLiteral("update _ExtrasCont set SoldFinal = SoldFinal + 250 where Numar = 52"));
+    QStringList asked;
+    QList<MessageButton> replies{MessageButton::No, MessageButton::Yes};
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        asked << r.text;
+        return replies.isEmpty() ? MessageButton::Ok : replies.takeFirst();
+    });
+    auto* box = f->findChild<QWidget*>(QStringLiteral("edSoldInitial"));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), opening);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), opening + Money::fromInt(250));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), opening + Money::fromInt(250) + lines);
+    ASSERT_GE(asked.size(), 2);
+    EXPECT_EQ(asked[0], QStringLiteral("Doriti sa readuceti soldul initial?"));
+    EXPECT_EQ(asked[1], QStringLiteral("Doriti sa readuceti soldul initial?"));
 }
 
 // A payment from the statement's account in lei offers the supplier's

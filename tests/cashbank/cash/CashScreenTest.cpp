@@ -22,6 +22,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMaster.h"
+#include "payments/documents/FIntroducere.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "shell/FBCommon.h"
@@ -309,6 +310,134 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
                        .arg(id)),
               (QStringList{QStringLiteral("CH501|1|2031"), QStringLiteral("CH502|1|2031")}));
     EXPECT_FALSE(bo->CanInsertDetail());
+}
+
+// A receipt collects the open invoices of its client's work point: an
+// amount typed on the first ("Adauga val.", never above the invoice's rest
+// or what the receipt has left), then "Adauga pe rand" takes the rest on
+// the next; "Sterge alocare" gives one back. Finalising marks allocated
+// only a receipt with nothing left and moves the client's balance: the
+// invoices due less the receipts, from the test's own figures.
+TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClientsBalance)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (9901, 'Client Chitanta SRL', 1, 0, 1, 'RO9901')"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9901, 9901, 'Sediu Chitanta', 1)"));
+    con.execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, IsAnulata) "
+                               "values (1, 990101, 'CA', 701, 0, 0)"));
+    const struct {
+        int id;
+        const char* number;
+        int day;
+        int due;
+    } invoices[] = {{9911, "FC-1", 1, 100}, {9912, "FC-2", 2, 80}};
+    const QDate today = QDate::currentDate();
+    for (const auto& i : invoices) {
+        const db::Params p = db::params({{QStringLiteral("d"), i.id},
+                                         {QStringLiteral("n"), QString::fromLatin1(i.number)},
+                                         {QStringLiteral("day"), QDateTime(today.addDays(-10 + i.day), QTime())},
+                                         {QStringLiteral("v"), i.due}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, 802, (select IdValuta from _Valuta where Nume = 'RON'), 9901, "
+                                   "9901, :n, :n, :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
+    }
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasa* bo = f->Register();
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    f->acAddDetail()->trigger();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = grid->currentIndex().row();
+    PickInCell(grid, row, "SerieChitanta", QStringLiteral("CA701"));
+    TypeInCell(grid, row, "ValDocument", QStringLiteral("150"));
+    PickInCell(grid, row, "Client", QStringLiteral("Client Chitanta SRL"));
+    f->acSalveaza()->trigger();
+    ASSERT_TRUE(said.isEmpty()) << text(said);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PunctLucru"))->asString(), QStringLiteral("Sediu Chitanta"));
+    QStringList offered;
+    ScopedModalHook dialog([&](QDialog& d) {
+        auto* a = qobject_cast<TFFIntroducere*>(&d);
+        if (!a)
+            return int(QDialog::Rejected);
+        for (int r = 0; r < a->gridFacturi()->model()->rowCount(); ++r)
+            offered << a->gridFacturi()->model()->index(r, 0).data().toString();
+        a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(0, 0));
+        Type(a, "edValoare", QStringLiteral("100,01"));
+        Type(a, "edValoare", QStringLiteral("100"));
+        Click(a, "btnAdaugaPeRand");
+        return int(QDialog::Accepted);
+    });
+    f->findChild<QAction*>(QStringLiteral("acAlocareFacturi"))->trigger();
+    EXPECT_EQ(text(said), text({QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!")}));
+    said.clear();
+    EXPECT_EQ(offered.size(), 2);
+    const int receipt = bo->Detail()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    const QString allocations = QStringLiteral("select cast(IdDocument as varchar(10)) || ' ' || cast(cast(Valoare as integer) as varchar(10)) "
+                                               "from _DocIncasareXFactOut where IdDocumentFinanciar = %1 order by IdDocument")
+                                    .arg(receipt);
+    EXPECT_EQ(rows(allocations), (QStringList{QStringLiteral("9911 100"), QStringLiteral("9912 50")}));
+    const auto available = [&] {
+        return stored(scalar(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(receipt)));
+    };
+    EXPECT_EQ(available(), Money());
+    // The allocation made last is the grid's current one.
+    EXPECT_EQ(f->gridAlocari()->model()->rowCount(), 2);
+    f->ActionList1Update();
+    f->findChild<QAction*>(QStringLiteral("acStergeAlocare"))->trigger();
+    EXPECT_EQ(rows(allocations), QStringList{QStringLiteral("9911 100")});
+    EXPECT_EQ(available(), Money::fromInt(50));
+
+    Click(f, "chkFinalizat");
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(IsConfirmat as varchar(2)) || cast(IsAlocat as varchar(2)) from _DocumentFinanciar "
+                                    "where IdDocumentFinanciar = %1").arg(receipt)).toString(),
+              QStringLiteral("10"));
+    Money due;
+    for (const auto& i : invoices)
+        due += Money::fromInt(i.due);
+    const db::ResultSet balance = con.select(QStringLiteral("select ValFacturi, ValPlati, Sold from _SoldPartener where IdPartener = 9901"));
+    ASSERT_EQ(balance.rowCount(), 1);
+    EXPECT_EQ(stored(balance.rows[0][0]), due);
+    EXPECT_EQ(stored(balance.rows[0][1]), Money::fromInt(150));
+    EXPECT_EQ(stored(balance.rows[0][2]), due - Money::fromInt(150));
+}
+
+// A register without receipts is deleted by "Sterge registru", offered
+// only while it has none.
+TEST_P(CashScreenTest, OnlyARegisterWithoutReceiptsIsDeleted)
+{
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasa* bo = f->Register();
+    const int before = count(QStringLiteral("select count(*) from _CentralizatorCasa"));
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    const int id = bo->Master()->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CentralizatorCasa")), before + 1);
+    QAction* remove = f->findChild<QAction*>(QStringLiteral("acStergeRegistru"));
+    f->ActionList1Update();
+    ASSERT_TRUE(remove->isVisible());
+    try {
+        remove->trigger();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what() << " " << text(said);
+    }
+    EXPECT_TRUE(said.isEmpty()) << text(said);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _CentralizatorCasa where IdCentralizatorCasa = %1").arg(id)), 0);
+    // The demo's register has its receipts: not offered.
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdCentralizatorCasa"),
+                                     scalar(QStringLiteral("select min(IdCentralizatorCasa) from _ChitantaFiscala"))));
+    bo->SyncMasterDetail();
+    f->ActionList1Update();
+    EXPECT_FALSE(remove->isVisible());
 }
 
 PV_INSTANTIATE_DB_TEST(CashScreenTest);

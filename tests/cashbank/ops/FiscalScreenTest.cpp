@@ -760,18 +760,25 @@ TEST_P(FiscalScreenTest, OwnBankOperationsArePostedOnTheirOwnAccount)
         bool toDesk;
         QStringList posted;
     };
+    // Interest and fees are numbered by hand only with "OPBANCA-NrDoc" 1;
+    // without it their counter numbers them (the number is not typed).
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('OPBANCA-NrDoc', '1')"));
     const QList<Case> cases{
         {"acComisionBancar", "C-1", "35", false, {leaf("627") + QLatin1Char('=') + bank + QStringLiteral(" 3500")}},
-        {"acDobandaBancara", "D-1", "12,5", false, {bank + QLatin1Char('=') + leaf("766") + QStringLiteral(" 1250")}},
+        {"acDobandaBancara", nullptr, "12,5", false, {bank + QLatin1Char('=') + leaf("766") + QStringLiteral(" 1250")}},
         {"acRetragereBanca", "R-1", "700", true,
          {desk + QLatin1Char('=') + leaf("581") + QStringLiteral(" 70000"), leaf("581") + QLatin1Char('=') + bank + QStringLiteral(" 70000")}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
+        if (!c.number)
+            programConnection().execute(QStringLiteral("delete from _AppParam where Cod = 'OPBANCA-NrDoc'"));
         auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QLatin1String(c.action)));
         ASSERT_NE(f, nullptr);
         ds::DataSet* m = f->Operation()->Master();
         f->acNewMaster()->trigger();
-        Type(f, "edNumar", QLatin1String(c.number));
+        EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("edNumar"))->isVisible(), c.number != nullptr);
+        if (c.number)
+            Type(f, "edNumar", QLatin1String(c.number));
         Control<wdg::DBDateEdit>(f, "edData")->setValue(QDate(2025, 6, 10));
         Pick(f, "cbContPropriu", account);
         Type(f, "edValDocument", QLatin1String(c.value));
@@ -781,6 +788,8 @@ TEST_P(FiscalScreenTest, OwnBankOperationsArePostedOnTheirOwnAccount)
         f->acSalveaza()->trigger();
         EXPECT_TRUE(said.isEmpty()) << lines(said);
         said.clear();
+        const QString number = m->fieldByName(QStringLiteral("Numar"))->asString();
+        EXPECT_TRUE(c.number ? number == QLatin1String(c.number) : !number.trimmed().isEmpty()) << number.toStdString();
         QStringList posted = postedLines("IdDocumentFinanciar", m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger());
         posted.sort();
         QStringList expected = c.posted;

@@ -3,7 +3,11 @@
 // and posted through the ledger as one master document; cash deposit
 // vouchers whose bank side the bank statement confirms, only for the
 // vouchers the user ticks.
+#include <QAbstractItemView>
 #include <QAction>
+#include <QFile>
+#include <QDir>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -21,13 +25,16 @@
 #include "cashbank/ops/FTipPlataSalariat.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "framework/data/BOMaster.h"
+#include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "shell/FBCommon.h"
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/cashbank/CashBankScreenTest.h"
@@ -626,6 +633,183 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
     }
     // The advance of 500 less the 40 given back.
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValoareTotala"))->asMoney(), Money::fromInt(460));
+}
+
+// A settlement chosen on an advance payment is the employee's own and
+// brings what the settlement has left to pay; the employee cannot change
+// once the document is on a settlement. The difference payment, opened by
+// its class name, is paid in lei from an account (or without one), never
+// from a desk, and is allocated with its confirmation.
+TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaidApart)
+{
+    auto& con = programConnection();
+    const QList<int> people = [&] {
+        QList<int> out;
+        for (const QString& r : rows(QStringLiteral("select cast(IdPersoana as varchar(10)) from _Persoana where IsActiv = 1 "
+                                                     "and IdPersoana > 1 order by IdPersoana")))
+            out << r.toInt();
+        return out;
+    }();
+    ASSERT_GE(people.size(), 2);
+    const auto nameOf = [&](int person) {
+        return scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString();
+    };
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                               "IsAnulat, Descriere, IdTipDocument, IdPersoana, ValoareTotala) values "
+                               "(1, 983101, 'D-31', :d, 1, 0, 'Decont ramas', -120018, %1, -250), "
+                               "(1, 983102, 'D-32', :d, 0, 0, 'Decont altcuiva', -120018, %2, 0)")
+                    .arg(people[0])
+                    .arg(people[1]),
+                db::params({{QStringLiteral("d"), QDateTime(today(), QTime())}}));
+    // Opened from the settlements' screen, with its rights.
+    auto* settlements = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(settlements, nullptr);
+    auto* d = qobject_cast<TFFDocFinanciarPropriu*>(
+        mainForm().OpenChild(QStringLiteral("TFFDocFinanciarPlataAvansDecontareDiferenta"), settlements, false));
+    ASSERT_NE(d, nullptr);
+    shown(d);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Plata diferenta avans spre decontare"));
+    ds::DataSet* dm = d->Operation()->Master();
+    d->acNewMaster()->trigger();
+    EXPECT_EQ(dm->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120141);
+    EXPECT_EQ(dm->fieldByName(QStringLiteral("IdValuta"))->asInteger(),
+              scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'RON'")).toInt());
+    EXPECT_TRUE(dm->fieldByName(QStringLiteral("IdCasa"))->isNull());
+    EXPECT_EQ(d->findChild<QWidget*>(QStringLiteral("cbCasa")), nullptr);
+    Control<wdg::DBDateEdit>(d, "edData")->setValue(today());
+    Type(d, "edNumar", QStringLiteral("DIF-1"));
+    Pick(d, "cbSalariat", nameOf(people[0]));
+    Pick(d, "cbContPropriu", accountText(101));
+    EXPECT_EQ(dm->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
+    Type(d, "edValDocument", QStringLiteral("250"));
+    Click(d, "chkConfirmat");
+    d->ActionList1Update();
+    d->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    EXPECT_EQ(rows(QStringLiteral("select cast(D.IsConfirmat as varchar(2)) || cast(D.IsAlocat as varchar(2)) || ' ' || "
+                                  "cast(S.IdTipOperatie as varchar(10)) || ' ' || cast(B.IdContBancaProprie as varchar(10)) || ' ' || "
+                                  "cast((select count(*) from _DocumentCasa C where C.IdSpatiu = D.IdSpatiu "
+                                  "and C.IdDocumentFinanciar = D.IdDocumentFinanciar) as varchar(5)) "
+                                  "from _DocumentFinanciar D inner join _DocumentFinanciarSalariat S on S.IdSpatiu = D.IdSpatiu "
+                                  "and S.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentBanca B on "
+                                  "B.IdSpatiu = D.IdSpatiu and B.IdDocumentFinanciar = D.IdDocumentFinanciar where D.Numar = 'DIF-1'")),
+              QStringList{QStringLiteral("11 -120141 101 0")});
+    // The screens of the two kinds are one class: the first is closed
+    // before the other opens.
+    d->close();
+    QCoreApplication::processEvents();
+    said.clear();
+
+    auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acAvansDecontare")));
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->Operation()->Master();
+    f->acNewMaster()->trigger();
+    said.clear();
+    Pick(f, "cbDecont", QStringLiteral("D-31 din"));
+    Pick(f, "cbSalariat", nameOf(people[0]));
+    Pick(f, "cbDecont", QStringLiteral("D-32 din"));
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
+    Pick(f, "cbDecont", QStringLiteral("D-31 din"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdDecont"))->asInteger(), 983101);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(250));
+    Pick(f, "cbSalariat", nameOf(people[1]));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPersoana"))->asInteger(), people[0]);
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti salariatul"), QStringLiteral("Decontul nu este al salariatului!"),
+                                    QStringLiteral("Nu puteti modifica salariatul daca documentul este atasat la un avans!")}));
+    said.clear();
+    m->cancel();
+
+}
+
+// "Tipareste" prints the settlement's report: with the setting "Sufix rpt"
+// the suffixed one when it is there, else Decont.rpt; with no suffix only
+// a Decont.rpt that is there.
+TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
+{
+    QStringList printed;
+    const auto previous = TFBCommon::setReportPreviewer([&](const report::ReportLayout&, const QString& title) {
+        printed << title;
+    });
+    const QString folder = common().ReportFolder();
+    QDir().mkpath(folder);
+    const auto writeReport = [&](const QString& file, const QString& title) {
+        QFile report(QDir(folder).filePath(file));
+        ASSERT_TRUE(report.open(QIODevice::WriteOnly));
+        report.write(QStringLiteral(R"(<report name="%1">
+  <parameter name="@IdSpatiu" type="string"/>
+  <parameter name="@IdDocumentFinanciarMaster" type="string"/>
+  <dataset name="D"><![CDATA[select :IdDocumentFinanciarMaster as Decont]]></dataset>
+  <detail dataset="D" height="6"><field width="40" height="5" source="Decont"/></detail>
+</report>)")
+                         .arg(title)
+                         .toUtf8());
+    };
+    const auto suffix = [&](const QString& value) {
+        programConnection().execute(QStringLiteral("delete from _Initializari where Nume = 'Sufix rpt'"));
+        if (!value.isEmpty())
+            programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Sufix rpt', '%1')").arg(value));
+    };
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Settlement()->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Deplasare Cluj")));
+    f->acMasterDetail()->trigger();
+    const auto print = [&] {
+        printed.clear();
+        Click(f, "btnTipareste");
+        return printed.join(QLatin1Char(','));
+    };
+    QFile::remove(QDir(folder).filePath(QStringLiteral("Decont.rpt")));
+    suffix(QString());
+    EXPECT_EQ(print(), QString());
+    // The preview is titled by the report file printed.
+    writeReport(QStringLiteral("Decont.rpt"), QStringLiteral("Decont general"));
+    EXPECT_EQ(print(), QStringLiteral("Decont"));
+    writeReport(QStringLiteral("DecontFirma.rpt"), QStringLiteral("Decont firma"));
+    suffix(QStringLiteral("Firma"));
+    EXPECT_EQ(print(), QStringLiteral("DecontFirma"));
+    suffix(QStringLiteral("Alta"));
+    EXPECT_EQ(print(), QStringLiteral("Decont"));
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+    TFBCommon::setReportPreviewer(previous);
+}
+
+// The settlement's "Nota contabila": its documents' notes (the demo's two
+// posted fiscal receipts) are offered to choose from (closing the choice
+// shows none); a settlement whose documents made no note says so.
+TEST_P(OpsScreenTest, TheSettlementsNoteIsChosenAmongItsDocumentsNotes)
+{
+    auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
+    ASSERT_NE(f, nullptr);
+    TFBODocFinanciarAvansDecontare* bo = f->Settlement();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Deplasare Cluj")));
+    const int id = bo->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    const QStringList expected = rows(QStringLiteral(
+        "select cast(A.IdAccountingNote as varchar(20)) from _DocumentFinanciarMasterXDoc X inner join _C_DocXDocument L "
+        "on L.IdSpatiu = X.IdSpatiu and L.IdDocumentFinanciar = X.IdDocumentFinanciar inner join _C_AccountingNote A "
+        "on A.IdDoc = L.IdDoc where X.IdDocumentFinanciarMaster = %1 order by 1").arg(id));
+    ASSERT_EQ(expected.size(), 2);
+    QStringList offered;
+    ScopedModalHook hook([&](QDialog& d) {
+        if (d.windowTitle() == QLatin1String("Alegeti nota contabila generata!"))
+            if (auto* grid = d.findChild<QAbstractItemView*>())
+                for (int r = 0; r < grid->model()->rowCount(); ++r)
+                    offered << grid->model()->index(r, grid->model()->columnCount() - 1).data().toString();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_THROW(f->ShowAccountingNote(), EAbort);
+    EXPECT_EQ(offered, expected);
+    EXPECT_TRUE(said.isEmpty()) << joined(said);
+
+    // A settlement with no document has no note.
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, "
+                                               "Numar, Data, IsFinalizat, IsAnulat, Descriere, IdTipDocument) values "
+                                               "(1, 984101, 'D-41', :d, 0, 0, 'Fara note', -120018)"),
+                                db::params({{QStringLiteral("d"), QDateTime(today(), QTime())}}));
+    bo->Master()->close();
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Fara note")));
+    f->ShowAccountingNote();
+    EXPECT_EQ(joined(said), joined({QStringLiteral("Documentul nu are nota contabila")}));
 }
 
 PV_INSTANTIATE_DB_TEST(OpsScreenTest);
