@@ -583,24 +583,11 @@ TEST_P(CommonDocumentTest, EachArticleLineIsSpreadOverItsOwnMonths)
     // The dialog on the current line: `months` spread from `start`, then
     // `work` on its rows before it is closed with "Inchide".
     const auto spread = [&](TFFDocFinanciarCommon& f, int months, const std::function<void(TFFFacturaAlocarePerioada&)>& work) {
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Accepted);
-            }
-            auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->seLuni()->setValue(months);
-            dialog->dtpStart()->setDate(start);
-            dialog->btnAloca()->click();
-            work(*dialog);
-            dialog->btnInchide()->click();
-            return int(QDialog::Accepted);
-        });
         f.ActionList1Update();
-        ASSERT_TRUE(f.acAlocareChelt()->isVisible());
-        f.acAlocareChelt()->trigger();
+        inPeriodDialog(f.acAlocareChelt(), months, start, [&](TFFFacturaAlocarePerioada& d) {
+            work(d);
+            d.btnInchide()->click();
+        });
     };
     directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
         TFBODocFinanciarCommon* bo = boOf(f);
