@@ -88,8 +88,10 @@ public:
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
     Q_INVOKABLE void BOManager_MD_OnAddDetail();
     // Every field of the object's datasets with a ConstraintErrorMessage
-    // must have a value.
-    Q_INVOKABLE void BOManager_M_OnCheckMaster();
+    // must have a value. Virtual: the resource binds the head check by name
+    // to the family's invokable, so a kind that declared its own head check
+    // under this name without overriding would be skipped silently.
+    Q_INVOKABLE virtual void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void MasterDataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
 

@@ -69,11 +69,10 @@ void TFBODocFinanciarPlataCentruCost::MasterIdContBancaProprieChange(ds::Field* 
     TFBODocFinanciarAlocare::MasterIdContBancaProprieChange(Sender);
 }
 
-void TFBODocFinanciarPlataCentruCost::PrepareSave()
+void TFBODocFinanciarPlataCentruCost::BOManager_M_OnCheckMaster()
 {
-    PostIfEditing(*Master());
+    TFBODocFinanciarAlocare::BOManager_M_OnCheckMaster();
     CheckPaymentSource();
-    TFBODocFinanciarAlocare::PrepareSave();
 }
 
 void TFBODocFinanciarPlataCentruCost::CheckPaymentSource()

@@ -38,6 +38,8 @@ public:
     void CheckConfirmation() override;
     void CheckAllocation() override;
 
+    // The family's head check, then the money's source.
+    void BOManager_M_OnCheckMaster() override;
     Q_INVOKABLE void BOManager_MD_OnAddDetailAlocare();
     Q_INVOKABLE void BOManager_MD_OnDeleteDetailAlocare();
     // A desk and an own account exclude each other; each gives the
@@ -48,7 +50,6 @@ public:
 
 protected:
     void DataModuleCreate() override;
-    void PrepareSave() override;
     void WriteOwnRowsInTran() override;
 
 private:

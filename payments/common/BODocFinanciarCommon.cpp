@@ -403,6 +403,53 @@ void TFBODocFinanciarCommon::Detail2AfterInsert(ds::DataSet* DataSet)
 
 void TFBODocFinanciarCommon::Detail2AfterChange(ds::DataSet*) { CalculValori(); }
 
+// ------------------------------------------------------------------ an article line over months
+
+void TFBODocFinanciarCommon::RestrictPeriodRows()
+{
+    TQivClientDataSet* actions = DocumentXActiune();
+    const ds::DataSet* lines = Detail2();
+    const ds::Field* id = lines->isActive() && !lines->isEmpty() ? lines->fieldByName(QStringLiteral("IdElemDocumentFinanciar")) : nullptr;
+    if (!id || id->isNull()) {
+        ReleasePeriodRows();
+        return;
+    }
+    actions->setFilter(QStringLiteral("IdElemDocument = %1").arg(id->asLargeInt()));
+    actions->setFiltered(true);
+}
+
+void TFBODocFinanciarCommon::ReleasePeriodRows()
+{
+    TQivClientDataSet* actions = DocumentXActiune();
+    actions->setFiltered(false);
+    actions->setFilter(QString());
+}
+
+void TFBODocFinanciarCommon::SplitLineOverPeriod(int Months, const QDate& Start)
+{
+    CalculValori();
+    ds::DataSet* lines = Detail2();
+    if (!lines->isActive() || lines->isEmpty())
+        RaiseError(QStringLiteral("Nu aveti valoare de alocat!"));
+    PostIfEditing(*lines);
+    const ds::Field* value = lines->fieldByName(QStringLiteral("Valoare"));
+    RestrictPeriodRows();
+    SpreadOverMonths(value->isNull() ? Money() : value->asMoney(), Months, Start,
+                     lines->fieldByName(QStringLiteral("IdElemDocumentFinanciar"))->value());
+    EditIfBrowse(*Master());
+}
+
+void TFBODocFinanciarCommon::CheckLinePeriodAllocation()
+{
+    const TQivClientDataSet* actions = DocumentXActiune();
+    const ds::DataSet* lines = Detail2();
+    if (!actions->isActive() || actions->isEmpty() || actions->fieldByName(QStringLiteral("IdElemDocument"))->isNull()
+        || !lines->isActive() || lines->isEmpty())
+        return;
+    const ds::Field* value = lines->fieldByName(QStringLiteral("Valoare"));
+    CheckSpreadTotal(value->isNull() ? Money() : value->asMoney());
+}
+
 void TFBODocFinanciarCommon::Detail2AmountChange(ds::Field* Sender)
 {
     documents::RecalculateArticleLine(Detail2(), Sender->fieldName(), m_lineGuard);

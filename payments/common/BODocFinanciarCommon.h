@@ -77,6 +77,16 @@ public:
     // kinds, an article line of the others.
     Q_INVOKABLE void BOManager_MD_OnAddDetailCommon();
     Q_INVOKABLE void BOManager_MD_OnDeleteDetailCommon();
+    // "Alocare cheltuiala pe perioada": the current article line's value
+    // spread over months. RestrictPeriodRows shows only the line's months
+    // (every row when the line has no id), ReleasePeriodRows every row
+    // again; SplitLineOverPeriod replaces the line's months;
+    // CheckLinePeriodAllocation holds them to the line's value when the
+    // dialog closes.
+    void RestrictPeriodRows();
+    void ReleasePeriodRows();
+    void SplitLineOverPeriod(int Months, const QDate& Start);
+    void CheckLinePeriodAllocation();
     Q_INVOKABLE void Detail2AfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void Detail2AfterChange(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void Detail2AmountChange(pv::ds::Field* Sender);

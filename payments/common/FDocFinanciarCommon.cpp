@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "framework/data/Resource.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/forms/DataSetViewers.h"
 #include "payments/common/BODocFinanciarCommon.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
@@ -22,6 +24,11 @@ TFFDocFinanciarCommon::TFFDocFinanciarCommon(QObject* owner) : TFFDocFinanciar(o
     ToolBar2()->addAction(m_acVeziProdus);
     NameToolButton(ToolBar2(), m_acVeziProdus, "tbVeziProdus");
     m_acVeziProdus->setVisible(false);
+    m_acAlocareChelt = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acAlocareChelt"),
+                                  QStringLiteral("Alocare cheltuiala pe perioada"));
+    ToolBar2()->addAction(m_acAlocareChelt);
+    NameToolButton(ToolBar2(), m_acAlocareChelt, "tbAlocareChelt");
+    m_acAlocareChelt->setVisible(false);
     m_acContAvans = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acContAvans"), QStringLiteral("..."));
     LoadClassResource(this, &staticMetaObject);
 }
@@ -38,10 +45,39 @@ void TFFDocFinanciarCommon::acVeziProdusExecute()
         bo->ShowArticleProduct();
 }
 
+void TFFDocFinanciarCommon::acAlocareCheltExecute()
+{
+    TFBODocFinanciarCommon* bo = BOCommon();
+    if (!bo || !bo->Detail2()->isActive() || bo->Detail2()->isEmpty())
+        return;
+    if (!m_period) {
+        m_period = CreateForm<TFFFacturaAlocarePerioada>(this);
+        m_period->OnAllocate = [bo](int Months, const QDate& Start) { bo->SplitLineOverPeriod(Months, Start); };
+        m_period->OnCheckClose = [bo](bool) { bo->CheckLinePeriodAllocation(); };
+        m_period->SetDataSets(bo->DocumentXActiune(), bo->Detail2());
+    }
+    const ds::DataSet* m = bo->Master();
+    if (!m->fieldByName(QStringLiteral("Data"))->isNull())
+        m_period->SetStartDate(m->fieldByName(QStringLiteral("Data"))->asDateTime().date());
+    // A confirmed document's months are shown, not changed.
+    m_period->SetEditable(m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() != 1);
+    bo->RestrictPeriodRows();
+    try {
+        RunModal(*m_period);
+    } catch (...) {
+        bo->ReleasePeriodRows();
+        throw;
+    }
+    bo->ReleasePeriodRows();
+}
+
 void TFFDocFinanciarCommon::ActionList1Update()
 {
     TFFDocFinanciar::ActionList1Update();
     m_acVeziProdus->setVisible(m_articleKind && InDetailView);
+    m_acAlocareChelt->setVisible(m_articleKind && InDetailView);
+    TFBODocFinanciarCommon* bo = BOCommon();
+    m_acAlocareChelt->setEnabled(bo && bo->Detail2()->isActive() && !bo->Detail2()->isEmpty());
 }
 
 TFBODocFinanciarCommon* TFFDocFinanciarCommon::BOCommon() const { return qobject_cast<TFBODocFinanciarCommon*>(BO); }
@@ -100,6 +136,7 @@ void TFFDocFinanciarCommon::ShowDocumentTypePage(const QString& code)
     // An advance account takes what an invoice payment leaves unallocated.
     ShowBand("lcbContAvans", !m_articleKind);
     m_acVeziProdus->setVisible(m_articleKind && InDetailView);
+    m_acAlocareChelt->setVisible(m_articleKind && InDetailView);
     if (m_grdArticole) {
         m_grdArticole->setVisible(m_articleKind);
         TFBODocFinanciarCommon* bo = BOCommon();

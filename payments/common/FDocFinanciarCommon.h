@@ -16,6 +16,7 @@ class DBGrid;
 }
 
 class TFBODocFinanciarCommon;
+class TFFFacturaAlocarePerioada;
 
 class TFFDocFinanciarCommon : public TFFDocFinanciar {
     Q_OBJECT
@@ -41,6 +42,12 @@ public:
     // "..." beside "Cont avans": the account tree (the business object's
     // ChooseAdvanceAccount).
     Q_INVOKABLE void acContAvansExecute();
+    // "Alocare cheltuiala pe perioada": the current article line's months
+    // in "Alocare factura pe perioada" (read-only on a confirmed document);
+    // shown with the article lines.
+    QAction* acAlocareChelt() const { return m_acAlocareChelt; }
+    Q_INVOKABLE void acAlocareCheltExecute();
+    TFFFacturaAlocarePerioada* PeriodDialog() const { return m_period; }
 
     void HeadBuilt() override;
     void ShowDetailView() override;
@@ -55,6 +62,8 @@ private:
     wdg::DBGrid* m_grdArticole = nullptr;
     QAction* m_acVeziProdus = nullptr;
     QAction* m_acContAvans = nullptr;
+    QAction* m_acAlocareChelt = nullptr;
+    TFFFacturaAlocarePerioada* m_period = nullptr;
     bool m_articleKind = false;
     void ShowBand(const char* name, bool shown);
 };

@@ -3,6 +3,8 @@
 // emptying and deleting of a batch with the documents it made, and the
 // lines of the bank's payment file.
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentProcedures.h"
@@ -99,8 +101,7 @@ void callOn(Connection& con, const QString& procedure, int spatiu, int document,
 {
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), spatiu);
-    p.set(procedure == QLatin1String("_C_ContareDocInTran") ? QStringLiteral("@IdDocument") : QStringLiteral("@IdDocumentFinanciar"),
-          document);
+    p.set(QStringLiteral("@IdDocumentFinanciar"), document);
     for (const auto& [name, value] : extra)
         p.set(name, value);
     con.callProcedure(procedure, p);
@@ -204,10 +205,13 @@ void plataMultiplaAfterUpdates(ProcCall& call)
                                "_Factura.IdDocument), 0) where ")
                     + mine,
                 key);
+    // The bank payments are posted together, as each one's own posting
+    // would (the ledger's posting of many documents in one pass).
+    QList<ledger::DocumentToPost> posted;
     for (const Payment& p : payments)
         if (p.type == TipPlataBanca)
-            callOn(con, QStringLiteral("_C_ContareDocInTran"), b.spatiu, p.id,
-                   {{QStringLiteral("@Tip"), QStringLiteral("DF")}, {QStringLiteral("@External"), 0}, {QStringLiteral("@Flag"), p.invoice != 0 ? 101 : 110}});
+            posted.append({b.spatiu, p.id, p.invoice != 0 ? 101 : 110});
+    ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
     const PaymentSide& side = PaymentSideOf('O');
     // No invoice may be paid past what it owes (another document, or two
     // lines of this batch).

@@ -230,6 +230,65 @@ TQivClientDataSet* TFBODocFinanciarAlocare::DocumentXActiune() const
     return Component<TQivClientDataSet>(QStringLiteral("DocumentXActiune"));
 }
 
+void TFBODocFinanciarAlocare::SpreadOverMonths(const Money& Value, int Months, const QDate& Start, const QVariant& Line)
+{
+    ds::DataSet* m = Master();
+    if (Value.isZero())
+        RaiseError(QStringLiteral("Nu aveti valoare de alocat!"));
+    if (Months < 1)
+        RaiseError(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!"));
+    if (m->fieldByName(QStringLiteral("Data"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data documentului!"));
+    const Money part = Money::fromDouble(Value.toDouble() / Months).rounded(2);
+    const Money last = Value - Money::fromDouble(part.toDouble() * (Months - 1)).rounded(4);
+    TQivClientDataSet* actions = DocumentXActiune();
+    actions->disableControls();
+    try {
+        actions->first();
+        while (!actions->isEmpty())
+            actions->deleteRecord();
+        QDate running = Start.isValid() ? Start : m->fieldByName(QStringLiteral("Data"))->asDateTime().date();
+        for (int month = 1; month <= Months; ++month) {
+            const QDate end(running.year(), running.month(), running.daysInMonth());
+            actions->append();
+            actions->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+            actions->fieldByName(QStringLiteral("IdDocPrimar"))->setValue(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value());
+            actions->fieldByName(QStringLiteral("TipDoc"))->setAsString(QStringLiteral("DF"));
+            actions->fieldByName(QStringLiteral("IdDocumentActiune"))->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
+            actions->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(payments::ActiuneLunaPerioada);
+            actions->fieldByName(QStringLiteral("IdElemDocument"))->setValue(Line);
+            actions->fieldByName(QStringLiteral("Val1"))->setAsMoney(month == Months ? last : part);
+            actions->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(end, QTime(0, 0)));
+            actions->post();
+            running = end.addDays(1);
+        }
+    } catch (...) {
+        actions->enableControls();
+        throw;
+    }
+    actions->enableControls();
+}
+
+void TFBODocFinanciarAlocare::CheckSpreadTotal(const Money& Value)
+{
+    TQivClientDataSet* actions = DocumentXActiune();
+    Money sum;
+    ds::DataSet copy;
+    copy.cloneCursor(*actions, false);
+    for (copy.first(); !copy.eof(); copy.next())
+        if (!copy.fieldByName(QStringLiteral("Val1"))->isNull())
+            sum = sum + copy.fieldByName(QStringLiteral("Val1"))->asMoney();
+    const double difference = sum.toDouble() - Value.toDouble();
+    if (difference > 0.005)
+        RaiseError(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!"));
+    if (difference < -0.005
+        && TranslatedMessageDlg(Translate(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!")) + QStringLiteral("\r\n")
+                                    + Translate(QStringLiteral("Doriti sa continuati?")),
+                                MessageKind::Confirmation, MessageButtons::YesNo)
+               != MessageButton::Yes)
+        Abort();
+}
+
 // The split and the attributes are stored with an open document; a
 // confirmed one still stores its actions.
 QList<ds::DataSet*> TFBODocFinanciarAlocare::SideDataSets() const

@@ -64,6 +64,16 @@ public:
 
     // --- a promissory note's actions and the other allocations
     TQivClientDataSet* DocumentXActiune() const;
+    // An expense spread over months: the document actions shown (those of
+    // one article line when the rows are restricted to it) are replaced by
+    // one row a month (-2), each the value / months rounded to the cent and
+    // the last the rest, dated the month's last day, from `Start` on; the
+    // rows carry `Line` (null: the whole document). The checks come first:
+    // "Nu aveti valoare de alocat!", the months, the document's date.
+    void SpreadOverMonths(const Money& Value, int Months, const QDate& Start, const QVariant& Line);
+    // The months shown against the value: more by over half a cent refuses,
+    // less asks whether to go on.
+    void CheckSpreadTotal(const Money& Value);
     bool IsPromissoryNote() const;
     bool CanDepositPromissoryNote();
     bool CanCollectPromissoryNote();

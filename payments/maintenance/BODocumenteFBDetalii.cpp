@@ -4,6 +4,8 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "platform/widgets/DTClientTree.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -80,6 +82,39 @@ void TFBODocumenteFBDetalii::DocumentCCCalcFields(ds::DataSet* DataSet)
         return;
     }
     out->setAsFloat(std::round(DF(DataSet, "PretUnitar")->asFloat() / rate->asFloat() * 10000.0) / 10000.0);
+}
+
+bool TFBODocumenteFBDetalii::ChooseCategory(int level)
+{
+    ds::DataSet* l = DocumentCC();
+    if (level < 1 || level > 3 || !l->isActive() || l->isEmpty())
+        return false;
+    const QByteArray own = QByteArray("CL") + QByteArray::number(level);
+    const QByteArray before = QByteArray("CL") + QByteArray::number(level - 1);
+    const QString above = level == 1 ? QString() : PathOf(DF(l, before.constData())->value());
+    auto* list = Component<ds::DataSet>(QStringLiteral("qCategoriiNivel"));
+    list->close();
+    list->params().set(QStringLiteral("Cale"), above);
+    list->open();
+    if (!m_categoryPicker) {
+        m_categoryPicker = CreateForm<TFFAlegereCentruCost>(this);
+        m_categoryPicker->setWindowTitle(QStringLiteral("Categorii lucrari"));
+        m_categoryPicker->DTClientTree1->setKeyFieldName(QStringLiteral("IdCategoriiLucrariFB"));
+        m_categoryPicker->DTClientTree1->setListFieldName(QStringLiteral("Nume"));
+        m_categoryPicker->OnLocateName = LocateOnField(list, QStringLiteral("Nume"));
+    }
+    m_categoryPicker->InitialKey = QChar();
+    const QVariant current = DF(l, own.constData())->value();
+    if (!current.isNull())
+        list->locate(QStringLiteral("IdCategoriiLucrariFB"), current);
+    const QString name = current.isNull() ? QString() : list->fieldByName(QStringLiteral("Nume"))->asString();
+    if (!PickCostCentre(*m_categoryPicker, *list, name, QStringLiteral("-1")) || list->isEmpty())
+        return false;
+    if (l->state() != ds::DataSetState::Edit && l->state() != ds::DataSetState::Insert)
+        l->edit();
+    DF(l, own.constData())->setValue(list->fieldByName(QStringLiteral("IdCategoriiLucrariFB"))->value());
+    l->post();
+    return true;
 }
 
 void TFBODocumenteFBDetalii::ClearCategories()

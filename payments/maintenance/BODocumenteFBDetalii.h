@@ -11,6 +11,8 @@
 
 namespace pv {
 
+class TFFAlegereCentruCost;
+
 class TFBODocumenteFBDetalii : public TFBODocumenteFB {
     Q_OBJECT
 
@@ -19,6 +21,13 @@ public:
 
     // "Sterge toate categoriile de pe linia curenta".
     void ClearCategories();
+    // The tree pop-up of a level's work category (1 to 3) on the current
+    // line: level 1 offers every category, level 2 those under the line's
+    // level 1, level 3 those under its level 2, read again at each opening
+    // (so a changed level above shows at once). A choice (double click or
+    // "Adauga") sets the level's category. True when one was chosen.
+    bool ChooseCategory(int level);
+    TFFAlegereCentruCost* CategoryPicker() const { return m_categoryPicker; }
 
     Q_INVOKABLE void BOManager_M_OnPutMasterIdDetalii();
     Q_INVOKABLE void MasterBeforeOpenDetalii(pv::ds::DataSet* DataSet);
@@ -30,6 +39,8 @@ public:
 private:
     // The path of a work category (empty for none).
     QString PathOf(const QVariant& category) const;
+
+    TFFAlegereCentruCost* m_categoryPicker = nullptr;
 };
 
 } // namespace pv

@@ -141,6 +141,17 @@ void TFFDocumenteFB::ShowDetailedLayout()
         rest->setVisible(false);
     m_grid2->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_grid2->addAction(m_acStergeCategorii);
+    // Each work category is chosen in its level's tree.
+    auto* bo = qobject_cast<TFBODocumenteFBDetalii*>(BO);
+    for (int level = 1; level <= 3; ++level)
+        if (wdg::GridColumn* column = m_grid2->columns().find(QStringLiteral("Categorie%1").arg(level)))
+            column->setOnEllipsis([bo, level] {
+                try {
+                    bo->ChooseCategory(level);
+                } catch (...) {
+                    FormHostHandleError(std::current_exception());
+                }
+            });
 }
 
 void TFFDocumenteFB::ShowCostCentreColumns()

@@ -1,5 +1,7 @@
 #include "payments/multiple/BOPlataMultipla.h"
 
+#include <QScopeGuard>
+
 #include <QFile>
 #include <QSet>
 #include <cmath>
@@ -217,6 +219,11 @@ void TFBOPlataMultipla::DetailAfterScrollPM(ds::DataSet* d)
     const bool fixed = F(d, "IdTipDocument")->asInteger() == multipay::TipFactura && emptyId(F(d, "IdDocumentFinanciar"));
     for (const char* name : {"Valoare", "ValDocument", "IdFirma", "IdTipDocEx"})
         F(d, name)->setReadOnly(fixed);
+    // A choice of many invoices filters the partner's accounts once, on the
+    // line it ends on (ReloadLines scrolls there), not on each line it
+    // appends.
+    if (m_appending)
+        return;
     if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
         FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
 }
@@ -225,6 +232,8 @@ void TFBOPlataMultipla::DetailIdFirmaChangePM(ds::Field* Sender)
 {
     ds::DataSet* d = Sender->dataSet();
     F(d, "IdContBanca")->clear();
+    if (m_appending)
+        return;
     if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
         FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
 }
@@ -720,6 +729,12 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
     }
     list->disableControls();
     d->disableControls();
+    // The lines' shown values (type, days to the due date, the lookups)
+    // are worked out as each line is read, not again at every field the
+    // choice sets on it.
+    const bool calc = d->autoCalcFields();
+    d->setAutoCalcFields(false);
+    const auto restoreCalc = qScopeGuard([d, calc] { d->setAutoCalcFields(calc); });
     try {
         {
             multipay::Flag guard(m_lineGuard);
@@ -737,6 +752,7 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
                 AddInvoiceLines();
             }
         }
+       
         CalculValori();
         Save();
     } catch (...) {

@@ -202,40 +202,7 @@ void TFBODocFinanciarAlte::BOManager__BeforeUpdatesAlte()
 void TFBODocFinanciarAlte::SplitOverPeriod(int Months, const QDate& Start)
 {
     ds::DataSet* m = Master();
-    const Money value = otherfin::moneyOf(m->fieldByName(QStringLiteral("ValDocument")));
-    if (value.isZero())
-        RaiseError(QStringLiteral("Nu aveti valoare de alocat!"));
-    if (Months < 1)
-        RaiseError(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!"));
-    if (m->fieldByName(QStringLiteral("Data"))->isNull())
-        RaiseError(QStringLiteral("Introduceti data documentului!"));
-    const Money part = Money::fromDouble(value.toDouble() / Months).rounded(2);
-    const Money last = value - Money::fromDouble(part.toDouble() * (Months - 1)).rounded(4);
-    TQivClientDataSet* actions = DocumentXActiune();
-    actions->disableControls();
-    try {
-        actions->first();
-        while (!actions->isEmpty())
-            actions->deleteRecord();
-        QDate running = Start.isValid() ? Start : m->fieldByName(QStringLiteral("Data"))->asDateTime().date();
-        for (int month = 1; month <= Months; ++month) {
-            const QDate end(running.year(), running.month(), running.daysInMonth());
-            actions->append();
-            actions->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
-            actions->fieldByName(QStringLiteral("IdDocPrimar"))->setValue(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value());
-            actions->fieldByName(QStringLiteral("TipDoc"))->setAsString(QStringLiteral("DF"));
-            actions->fieldByName(QStringLiteral("IdDocumentActiune"))->setAsInteger(GetNextId(QStringLiteral("DocumentActiune")));
-            actions->fieldByName(QStringLiteral("IdActiuneDocument"))->setAsInteger(payments::ActiuneLunaPerioada);
-            actions->fieldByName(QStringLiteral("Val1"))->setAsMoney(month == Months ? last : part);
-            actions->fieldByName(QStringLiteral("DataActiune"))->setValue(QDateTime(end, QTime(0, 0)));
-            actions->post();
-            running = end.addDays(1);
-        }
-    } catch (...) {
-        actions->enableControls();
-        throw;
-    }
-    actions->enableControls();
+    SpreadOverMonths(otherfin::moneyOf(m->fieldByName(QStringLiteral("ValDocument"))), Months, Start, QVariant());
     EditIfBrowse(*m);
 }
 
@@ -244,18 +211,7 @@ void TFBODocFinanciarAlte::CheckPeriodAllocation()
     TQivClientDataSet* actions = DocumentXActiune();
     if (!actions->isActive() || actions->isEmpty() || actions->fieldByName(QStringLiteral("IdElemDocument"))->isNull())
         return;
-    Money sum;
-    ds::DataSet copy;
-    copy.cloneCursor(*actions, true);
-    for (copy.first(); !copy.eof(); copy.next())
-        sum = sum + otherfin::moneyOf(copy.fieldByName(QStringLiteral("Val1")));
-    const double difference = sum.toDouble() - otherfin::moneyOf(Master()->fieldByName(QStringLiteral("ValDocument"))).toDouble();
-    if (difference > 0.005)
-        RaiseError(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!"));
-    if (difference < -0.005
-        && !otherfin::askYes(Translate(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!")) + QStringLiteral("\r\n")
-                             + Translate(QStringLiteral("Doriti sa continuati?"))))
-        Abort();
+    CheckSpreadTotal(otherfin::moneyOf(Master()->fieldByName(QStringLiteral("ValDocument"))));
 }
 
 } // namespace pv

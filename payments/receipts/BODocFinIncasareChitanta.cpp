@@ -240,9 +240,9 @@ void TFBODocFinIncasareChitanta::CheckReceiptHead()
         RaiseError(QStringLiteral("Alegeti o serie de chitanta!"));
 }
 
-void TFBODocFinIncasareChitanta::BOManager_M_OnCheckMasterChitanta()
+void TFBODocFinIncasareChitanta::BOManager_M_OnCheckMaster()
 {
-    BOManager_M_OnCheckMaster();
+    TFBODocFinanciarAlocare::BOManager_M_OnCheckMaster();
     CheckReceiptHead();
 }
 
@@ -268,7 +268,6 @@ void TFBODocFinIncasareChitanta::NumberFromDocumentSeries()
 void TFBODocFinIncasareChitanta::PrepareSave()
 {
     PostIfEditing(*Master());
-    CheckReceiptHead();
     NumberFromDocumentSeries();
     TFBODocFinanciarAlocare::PrepareSave();
 }

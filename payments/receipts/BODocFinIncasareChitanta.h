@@ -45,7 +45,7 @@ public:
 
     Q_INVOKABLE void BOManager_M_OnPutMasterIdChitanta();
     Q_INVOKABLE void BOManager_MD_OnAddDetailChitanta();
-    Q_INVOKABLE void BOManager_M_OnCheckMasterChitanta();
+    void BOManager_M_OnCheckMaster() override;
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdAgentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdCentralizatorCasaChange(pv::ds::Field* Sender);

@@ -5,14 +5,19 @@
 // needs; the invoices are allocated in the "Facturi" dialog; what the
 // database then holds (the side rows, the allocations, the side, the note)
 // is checked against the test's own figures.
+#include <cmath>
+
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
 #include <QPointer>
 #include <QPushButton>
 
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
 #include "ledger/accounts/AccountPicker.h"
@@ -559,6 +564,77 @@ TEST_P(CommonDocumentTest, ADirectPaymentWithoutVatNeedsNoPartner)
     EXPECT_TRUE(scalar(QStringLiteral("select IdPartener from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(Direct)).isNull());
     EXPECT_NEAR(posted(Direct, "628", "5311"), 40, 0.0001);
     EXPECT_NEAR(posted(Direct, "4426", ""), 0, 0.0001);
+}
+
+// "Alocare cheltuiala pe perioada" spreads the current article line over
+// months: each line keeps its own months (a second line's spread leaves
+// the first's), the parts are the value / months to the cent with the rest
+// in the last month, and the dialog will not close on months worth more
+// than the line. Saved, the rows carry their line and sum to its value.
+TEST_P(CommonDocumentTest, EachArticleLineIsSpreadOverItsOwnMonths)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFBaseForm* master = openMaster();
+    ASSERT_NE(master, nullptr);
+    const QDate start(today().date().year(), 1, 10);
+    // The dialog on the current line: `months` spread from `start`, then
+    // `work` on its rows before it is closed with "Inchide".
+    const auto spread = [&](TFFDocFinanciarCommon& f, int months, const std::function<void(TFFFacturaAlocarePerioada&)>& work) {
+        f.ActionList1Update();
+        inPeriodDialog(f.acAlocareChelt(), months, start, [&](TFFFacturaAlocarePerioada& d) {
+            work(d);
+            d.btnInchide()->click();
+        });
+    };
+    directFromDeskFor40(master, [&](TFFDocFinanciarCommon& f) {
+        TFBODocFinanciarCommon* bo = boOf(f);
+        spread(f, 2, [](TFFFacturaAlocarePerioada&) {});
+        typeArticle(f, {{"TVA", vatOption(0)}, {"Valoare", QStringLiteral("100")}});
+        spread(f, 3, [&](TFFFacturaAlocarePerioada& d) {
+            ds::DataSet* shown = d.Grid()->dataSet();
+            EXPECT_EQ(shown->recordCount(), 3) << "only the line's own months";
+            errors.clear();
+            TypeInCell(d.Grid(), 0, "Val1", QStringLiteral("50"));
+            d.btnInchide()->click();
+            EXPECT_TRUE(joinedErrors().contains(QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!")))
+                << joinedErrors().toStdString();
+            TypeInCell(d.Grid(), 0, "Val1", QStringLiteral("33.33"));
+        });
+        EXPECT_EQ(bo->DocumentXActiune()->recordCount(), 5);
+        errors.clear();
+        save(f);
+        EXPECT_TRUE(errors.isEmpty()) << joinedErrors().toStdString();
+    });
+    // line -> its months (day|part), from the raw rows.
+    QMap<int, QStringList> months;
+    for (const QString& r : rows(QStringLiteral("select A.IdElemDocument, A.DataActiune, cast(A.Val1 as double precision) from _DocumentXActiune A "
+                                                "where A.TipDoc = 'DF' and A.IdDocPrimar = %1 and A.IdActiuneDocument = -2 "
+                                                "order by A.IdElemDocument, A.DataActiune")
+                                     .arg(Direct)))
+        months[r.section(QLatin1Char('|'), 0, 0).toInt()]
+            << r.section(QLatin1Char('|'), 1, 1).left(10) + QLatin1Char('|')
+                   + QString::number(r.section(QLatin1Char('|'), 2).toDouble(), 'f', 2);
+    const auto lastDays = [&](const QList<const char*>& parts) {
+        QStringList out;
+        for (int k = 0; k < parts.size(); ++k) {
+            const QDate month = start.addMonths(k);
+            out << QDate(month.year(), month.month(), month.daysInMonth()).toString(Qt::ISODate) + QLatin1Char('|')
+                       + QLatin1String(parts[k]);
+        }
+        return out;
+    };
+    const QList<int> lines = months.keys();
+    ASSERT_EQ(lines.size(), 2) << joinedErrors().toStdString();
+    for (const int line : lines) {
+        const double value = number(QStringLiteral("select Valoare from _ElemDocumentFinanciar where IdElemDocumentFinanciar = %1").arg(line));
+        if (std::abs(value - 40) < 0.005)
+            EXPECT_EQ(months[line], lastDays({"20.00", "20.00"}));
+        else
+            EXPECT_EQ(months[line], lastDays({"33.33", "33.33", "33.34"}));
+    }
 }
 
 // A document keeps the lines of its kind: the type picker refuses a kind

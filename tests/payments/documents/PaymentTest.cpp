@@ -576,6 +576,38 @@ TEST_P(PaymentTest, AfterConfirmingOneDocumentTheNextOneFromTheListIsEditable)
     EXPECT_NEAR(number(QStringLiteral("select ValDocument from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(open)), 25, 0.00005);
 }
 
+// A bank payment's head check runs on "Salveaza": with its bank document
+// type cleared in the box the save is refused with the head's message and
+// nothing is written; with the type picked again it saves.
+TEST_P(PaymentTest, ABankPaymentWithoutItsBankDocumentTypeIsRefusedOnSave)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto* f = openForm("acPlataBanca");
+    ASSERT_NE(f, nullptr);
+    newDocument(f, QStringLiteral("Furnizor Plati"), QStringLiteral("40"), QStringLiteral("T-NOTYPE"));
+    ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
+    auto* type = Control<wdg::DBLookupCombo>(f, "lcbTipDocBanca");
+    ASSERT_NE(type, nullptr);
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Delete);
+    ASSERT_TRUE(boOf(f)->Master()->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull());
+    errors.clear();
+    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Introduceti tipul documentului banca")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    const QString saved = QStringLiteral("select count(*) from _DocumentFinanciar where Numar = 'T-NOTYPE'");
+    EXPECT_EQ(number(saved), 0);
+    ASSERT_TRUE(Pick(f, "lcbTipDocBanca", QStringLiteral("Ordin")));
+    errors.clear();
+    save->trigger();
+    EXPECT_EQ(number(saved), 1) << errors.join(QLatin1Char('|')).toStdString();
+}
+
 // The demo company's payment settles a supplier invoice whole and its
 // collection half a client invoice, each posted, and the rests follow the
 // raw rows (the demo's multiple payment makes a bank payment of its own,

@@ -8,10 +8,14 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <cmath>
 
 #include "framework/data/MessageHook.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "platform/widgets/DTClientTree.h"
 #include "payments/maintenance/BODocumenteFB.h"
 #include "payments/maintenance/BODocumenteFBDetalii.h"
 #include "payments/maintenance/FDocumenteFB.h"
@@ -22,6 +26,7 @@
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickCellButton;
 using pv::test::PickInCell;
 using pv::test::TypeInCell;
 
@@ -296,8 +301,8 @@ TEST_P(DocumentMaintenanceTest, DetailedDocumentsPriceTheirLinesByQuantity)
 {
     programConnection().execute(QStringLiteral(
         "insert into _CategoriiLucrariFB (IdCategoriiLucrariFB, IdParinte, Nume, Cale) values "
-        "(-9035001, -1, 'Constructii', '/-9035001/'), (-9035002, -9035001, 'Fundatii', '/-9035001/-9035002/'), "
-        "(-9035003, -1, 'Instalatii', '/-9035003/')"));
+        "(-9035001, -1, 'Drumuri', '/-9035001/'), (-9035002, -9035001, 'Asfaltari', '/-9035001/-9035002/'), "
+        "(-9035003, -1, 'Poduri', '/-9035003/')"));
     startProgram();
     auto* f = openScreen<TFFDocumenteFB>(QStringLiteral("acIntretinereDocumenteDetalii"));
     ASSERT_NE(f, nullptr);
@@ -330,13 +335,45 @@ TEST_P(DocumentMaintenanceTest, DetailedDocumentsPriceTheirLinesByQuantity)
     EXPECT_DOUBLE_EQ(num(l, "ValoareValuta"), Round4(37.5 / 4.5));
     EXPECT_DOUBLE_EQ(num(l, "PretUnitarValuta"), Round4(12.5 / 4.5));
 
-    ASSERT_TRUE(PickInCell(lines, 0, "Categorie1", QStringLiteral("Constructii")));
-    said.clear();
-    PickInCell(lines, 0, "Categorie2", QStringLiteral("Instalatii"));
-    EXPECT_TRUE(said.join('|').contains(QStringLiteral("nu este o subcategorie"))) << said.join('|').toStdString();
+    // Each level's "..." opens its tree: level 1 every category (its roots
+    // at the top), level 2 only the line's level-1 category and what lies
+    // under it, read again once level 1 changes. A double click chooses.
+    const auto choose = [&](const QString& column, const QString& name) {
+        QStringList offered;
+        ScopedModalHook tree([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->FormShow();
+            QTreeWidget* t = picker->DTClientTree1;
+            t->expandAll();
+            QTreeWidgetItem* wanted = nullptr;
+            for (QTreeWidgetItemIterator it(t); *it; ++it) {
+                offered << QString((*it)->parent() ? "  " : "") + (*it)->text(0);
+                if ((*it)->text(0) == name)
+                    wanted = *it;
+            }
+            if (!wanted)
+                return int(QDialog::Rejected);
+            t->setCurrentItem(wanted);
+            // The double click on the node, as the tree reports it.
+            emit t->itemDoubleClicked(wanted, 0);
+            return picker->result();
+        });
+        EXPECT_TRUE(ClickCellButton(lines, 0, column));
+        return offered;
+    };
+    const QStringList all = choose(QStringLiteral("Categorie1"), QStringLiteral("Poduri"));
+    for (const char* shown : {"Drumuri", "  Asfaltari", "Poduri"})
+        EXPECT_TRUE(all.contains(QLatin1String(shown))) << shown << " " << all.join('|').toStdString();
+    EXPECT_EQ(l->fieldByName(QStringLiteral("CL1"))->asInteger(), -9035003);
+    EXPECT_EQ(choose(QStringLiteral("Categorie2"), QStringLiteral("Asfaltari")), QStringList{QStringLiteral("Poduri")});
     EXPECT_TRUE(l->fieldByName(QStringLiteral("CL2"))->isNull());
-    said.clear();
-    ASSERT_TRUE(PickInCell(lines, 0, "Categorie2", QStringLiteral("Fundatii")));
+    EXPECT_EQ(choose(QStringLiteral("Categorie1"), QStringLiteral("Drumuri")), all);
+    EXPECT_EQ(choose(QStringLiteral("Categorie2"), QStringLiteral("Asfaltari")),
+              QStringList({QStringLiteral("Drumuri"), QStringLiteral("  Asfaltari")}));
+    EXPECT_EQ(l->fieldByName(QStringLiteral("Categorie2"))->asString(), QStringLiteral("Asfaltari"));
+    EXPECT_EQ(choose(QStringLiteral("Categorie3"), QStringLiteral("-")), QStringList{QStringLiteral("Asfaltari")});
     EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
     press(f, f->acSalveaza());
     ASSERT_TRUE(said.isEmpty()) << said.join('|').toStdString();

@@ -210,22 +210,8 @@ TEST_P(OtherPaymentTest, ABankPaymentSpreadsItsValueOverMonths)
     ASSERT_TRUE(Pick(f, "lcbContPropriu", QStringLiteral("RO")));
     const QDate start(today().date().year(), 1, 15);
     for (const int months : {0, 3}) {
-        ScopedModalHook hook([&](QDialog& d) {
-            if (auto* e = qobject_cast<TFFEroare*>(&d)) {
-                errors << e->errorText();
-                return int(QDialog::Accepted);
-            }
-            auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
-            if (!dialog)
-                return int(QDialog::Rejected);
-            dialog->seLuni()->setValue(months);
-            dialog->dtpStart()->setDate(start);
-            dialog->btnAloca()->click();
-            return int(QDialog::Accepted);
-        });
         f->ActionList1Update();
-        ASSERT_TRUE(f->acAlocarePerioada()->isVisible());
-        f->acAlocarePerioada()->trigger();
+        inPeriodDialog(f->acAlocarePerioada(), months, start, [](TFFFacturaAlocarePerioada&) {});
     }
     EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Numarul de luni de alocat trebuie sa fie mai mare de 1!")))
         << errors.join(QLatin1Char('|')).toStdString();

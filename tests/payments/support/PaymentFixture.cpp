@@ -1,11 +1,15 @@
 #include "tests/payments/support/PaymentFixture.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QPointer>
 
 #include "framework/data/MessageHook.h"
 #include "framework/data/Resource.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "payments/documents/FDocFinanciar.h"
@@ -134,6 +138,25 @@ void PaymentFixture::inDialog(TFFDocFinanciar* f, const std::function<void(TFFIn
             f->acAddDetailExecute();
         },
         work);
+}
+
+void PaymentFixture::inPeriodDialog(QAction* action, int months, const QDate& start,
+                                    const std::function<void(TFFFacturaAlocarePerioada&)>& work)
+{
+    ScopedModalHook hook([&](QDialog& d) {
+        if (recordError(d, errors))
+            return int(QDialog::Accepted);
+        auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->seLuni()->setValue(months);
+        dialog->dtpStart()->setDate(start);
+        dialog->btnAloca()->click();
+        work(*dialog);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(action->isVisible());
+    action->trigger();
 }
 
 void PaymentFixture::find(TFFIntroducere& d, const char* number)

@@ -18,7 +18,10 @@ namespace pv {
 class TFFDocFinanciar;
 class TFFIntroducere;
 class TFBODocFinanciarAlocare;
+class TFFFacturaAlocarePerioada;
 } // namespace pv
+
+class QAction;
 
 namespace pv::test {
 
@@ -100,6 +103,11 @@ protected:
     void inAllocationDialog(const std::function<void()>& open, const std::function<void(TFFIntroducere&)>& work);
     // "Adauga" on the lines opens "Facturi".
     void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work);
+    // `action` opens "Alocare factura pe perioada": `months` typed from
+    // `start`, "Aloca pe " pressed, `work` done on the dialog (the error
+    // windows shown meanwhile are recorded).
+    void inPeriodDialog(QAction* action, int months, const QDate& start,
+                        const std::function<void(TFFFacturaAlocarePerioada&)>& work);
     // The invoice found by typing its number in "Cautare numar".
     static void find(TFFIntroducere& d, const char* number);
 
