@@ -25,13 +25,18 @@ void undoLaterScripts(db::Connection& con)
         const char* trigger;
     } triggers[] = {{"_ProdusContare", "TR_ProdusContare_Lista"},   {"_ProdusContare", "TR_ProdusContare_ListaIns"},
                     {"_ProdusContare", "TR_ProdusContare_ListaDel"}, {"_ProdusContare", "TR_ProdusContare_ListaUpd"},
-                    {"_Produs", "TR_Produs_ContareIns"},             {"_Produs", "TR_Produs_ContareKey"}};
+                    {"_Produs", "TR_Produs_ContareIns"},             {"_Produs", "TR_Produs_ContareKey"},
+                    {"_ContBanca", "TR_ContBanca_Lista"},           {"_ContBanca", "TR_ContBanca_ListaIns"},
+                    {"_ContBanca", "TR_ContBanca_ListaDel"},        {"_ContBanca", "TR_ContBanca_ListaUpd"},
+                    {"_Firma", "TR_Firma_ContBancaIns"},            {"_Firma", "TR_Firma_ContBancaKey"}};
     for (const auto& t : triggers)
         con.execute(pg ? QStringLiteral("drop trigger if exists %1 on %2").arg(QString::fromLatin1(t.trigger), QString::fromLatin1(t.table))
                        : QStringLiteral("drop trigger if exists %1").arg(QString::fromLatin1(t.trigger)));
     for (const char* c : {"ContareCheltuiala", "ContareStoc", "ContareVenit", "ContareAmortizare", "ContareLeasing",
                           "ContareCheltAvans", "ContareFurnizor", "ContareClient"})
         con.execute(QStringLiteral("alter table _Produs drop column %1").arg(QString::fromLatin1(c)));
+    for (const char* c : {"NrContPrincipal", "IdBancaContPrincipal"})
+        con.execute(QStringLiteral("alter table _Firma drop column %1").arg(QString::fromLatin1(c)));
 }
 
 TEST_P(FiscalCodeUpgradeTest, StoredCodesTakeTheCardsFormAndCollisionsAreReportedNotMerged)
