@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include "app/Program.h"
+#include "platform/system/Allocator.h"
 #include "platform/web/WebEnginePage.h"
 #include "shell/ExceptionHook.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
         eager = eager || qstrcmp(argv[i], "--eager-gl") == 0;
     if (eager)
         qputenv("PV_EAGER_GL", "1");
+    pv::system::useSteadyAllocator();
     pv::web::installWebEngine();
     pv::TPvApplication app(argc, argv);
     pv::ProgramStartup startup;
