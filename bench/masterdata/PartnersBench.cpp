@@ -104,6 +104,12 @@ void fill(Connection& con)
                });
     tran.commit();
     pv::bench::plannerStatistics(con);
+    // Writing the bank accounts rewrote every partner row once (the row
+    // keeps its first account); the server's autovacuum reclaims the old
+    // versions of a table at rest, which both the list and its raw floor
+    // would otherwise read past.
+    if (con.engine() == Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("vacuum _Firma"));
 }
 
 qint64 readAll(Connection& con, const QString& sql, const Params& p = Params())

@@ -95,6 +95,12 @@ void fill(Target& t)
     con.insertRows(QStringLiteral("_ProdXCelula"), {QStringLiteral("IdProdus"), QStringLiteral("IdCelula")}, cells);
     tran.commit();
     pv::bench::plannerStatistics(con);
+    // Writing the accounts rewrote every product row once (the row keeps a
+    // copy of them); the server's autovacuum reclaims the old versions of a
+    // table at rest, which both the list and its raw floor would otherwise
+    // read past.
+    if (con.engine() == Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("vacuum _Produs"));
 }
 
 std::unique_ptr<TFBOProdus> makeProducts()

@@ -1,6 +1,6 @@
 #pragma once
-// The start of a benchmark program over the program's layers: an offscreen
-// application, the database side's procedures and every subsystem's side,
+// The start of a benchmark program over the program's layers: the
+// program's allocator settings, an offscreen application, the database side's procedures and every subsystem's side,
 // the classes the benchmark needs, then its benchmarks on each engine's
 // database (RunOnBenchDatabases).
 
@@ -10,6 +10,7 @@
 #include "app/AllSubsystemDatabases.h"
 #include "bench/support/BenchDatabases.h"
 #include "database/DatabaseSide.h"
+#include "platform/system/Allocator.h"
 
 namespace pv::bench {
 
@@ -17,6 +18,8 @@ inline int RunProgramBench(int argc, char** argv, const std::function<void()>& r
     const char* program, const std::function<void(const QString& engine, const QString& connectionString)>& addTarget,
     const std::function<void()>& cleanUp)
 {
+    // The allocator as the program sets it (app/main.cpp).
+    pv::system::useSteadyAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

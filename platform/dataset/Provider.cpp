@@ -53,11 +53,8 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
     if (const int rows = cur->rowCountHint(); rows > 0)
         store->reserve(rows);
     // The query already stands on its first row.
-    for (bool more = !q.eof(); more; more = cur->next()) {
-        const int row = store->appendRow();
-        for (int i = 0; i < n; ++i)
-            store->column(i).setValue(std::size_t(row), cur->takeValue(i));
-    }
+    for (bool more = !q.eof(); more; more = cur->next())
+        store->appendRowOf([cur](int i) { return cur->takeValue(i); });
     return store;
 }
 

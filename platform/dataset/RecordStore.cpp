@@ -70,6 +70,41 @@ void ColumnStore::appendNull()
     }
 }
 
+void ColumnStore::appendTaken(QVariant&& v)
+{
+    if (v.isNull() || !v.isValid()) {
+        appendNull();
+        return;
+    }
+    const int id = v.typeId();
+    switch (m_type) {
+    case FieldType::String: case FieldType::Memo: case FieldType::Unknown:
+        if (id == QMetaType::QString) {
+            m_null.push_back(0);
+            m_strings.push_back(std::move(*static_cast<QString*>(v.data())));
+            return;
+        }
+        break;
+    case FieldType::Integer: case FieldType::SmallInt:
+        if (id == QMetaType::Int) {
+            m_null.push_back(0);
+            m_ints.push_back(*static_cast<const int*>(v.constData()));
+            return;
+        }
+        break;
+    case FieldType::Money:
+        if (id == qMetaTypeId<pv::Money>()) {
+            m_null.push_back(0);
+            m_ints.push_back(static_cast<const pv::Money*>(v.constData())->raw());
+            return;
+        }
+        break;
+    default: break;
+    }
+    appendNull();
+    setValue(size() - 1, std::move(v));
+}
+
 void ColumnStore::reserve(std::size_t n)
 {
     m_null.reserve(n);
@@ -250,9 +285,14 @@ void RecordStore::setColumnType(int c, FieldType t)
 
 int RecordStore::appendRow()
 {
-    const std::size_t n = m_status.size() + 1;
     for (ColumnStore& c : m_cols)
         c.appendNull();
+    return appendRowState();
+}
+
+int RecordStore::appendRowState()
+{
+    const std::size_t n = m_status.size() + 1;
     m_status.push_back(UpdateStatus::Unmodified);
     m_dead.push_back(0);
     m_seq.push_back(0);

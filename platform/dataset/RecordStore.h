@@ -49,6 +49,10 @@ public:
     void setValue(std::size_t row, QVariant&& v);
     void appendNull();
     void appendValue(const QVariant& v) { appendNull(); setValue(size() - 1, v); }
+    // Appends a value read from a query, taking it over: a null, a text of
+    // a text column or a number of the column's own kind is stored in one
+    // step; anything else as setValue stores it.
+    void appendTaken(QVariant&& v);
     // Changes the column's type, converting every value.
     void convertTo(FieldType type);
 
@@ -94,6 +98,15 @@ public:
     int slotCount() const { return int(m_status.size()); }
     // Appends an empty (all null) row and returns its id.
     int appendRow();
+    // Appends a row of the values `value(column)` gives, taken over, and
+    // returns its id: a reader's row, each column touched once.
+    template <class ValueOf>
+    int appendRowOf(ValueOf&& value)
+    {
+        for (int c = 0; c < int(m_cols.size()); ++c)
+            m_cols[std::size_t(c)].appendTaken(value(c));
+        return appendRowState();
+    }
     void reserve(int rows);
     bool isDead(int row) const { return m_dead[row] != 0; }
     void setDead(int row, bool dead) { m_dead[row] = dead ? 1 : 0; }
@@ -145,6 +158,9 @@ public:
     void restoreRows(const RecordStore& saved);
 
 private:
+    // The row's own state after its values were appended to every column.
+    int appendRowState();
+
     QList<ColumnDef> m_defs;
     std::vector<ColumnStore> m_cols;
     std::vector<UpdateStatus> m_status;

@@ -1,14 +1,46 @@
 #include "platform/web/WebEnginePage.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
 #include <QWebEnginePage>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <unistd.h>
 
+// QtGui's own setter of the global shared OpenGL context (declared in its
+// private headers, exported by the library).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
 namespace pv::web {
 
 namespace {
+
+// The shared OpenGL context the engine draws with. Qt WebEngine makes and
+// creates one as the application object is built whenever the engine is
+// linked, and creating it (a software OpenGL on most desktops here) cost
+// the program's start about 55 MB and 50 ms of processor time for a
+// browser few users open. The program hands Qt this one instead, not yet
+// created; it is created before the first page is made.
+QOpenGLContext* deferredShareContext = nullptr;
+
+void dropShareContext()
+{
+    if (QOpenGLContext::globalShareContext() == deferredShareContext)
+        qt_gl_set_global_share_context(nullptr);
+    delete deferredShareContext;
+    deferredShareContext = nullptr;
+}
+
+void createShareContext()
+{
+    if (!deferredShareContext || deferredShareContext->isValid())
+        return;
+    deferredShareContext->setFormat(QSurfaceFormat::defaultFormat());
+    deferredShareContext->setScreen(QGuiApplication::primaryScreen());
+    deferredShareContext->create();
+}
 
 // The engine's error for a load it gave up because it was stopped or
 // another load took its place (Chromium's ERR_ABORTED).
@@ -79,9 +111,18 @@ void installWebEngine()
     // user keeps it.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    setWebPageFactory([](QWidget* parent) -> WebPage* { return new WebEnginePage(parent); });
+        if (!QOpenGLContext::globalShareContext() && !qEnvironmentVariableIsSet("PV_EAGER_GL")) {
+            deferredShareContext = new QOpenGLContext;
+            qt_gl_set_global_share_context(deferredShareContext);
+            qAddPostRoutine(dropShareContext);
+        }
+    }
+    setWebPageFactory([](QWidget* parent) -> WebPage* {
+        createShareContext();
+        return new WebEnginePage(parent);
+    });
 }
 
 } // namespace pv::web

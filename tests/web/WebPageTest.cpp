@@ -1,8 +1,13 @@
 // The embedded browser's page against a site on the loopback address: a
 // page loads, runs a script and is read; a wait ends on its time limit, on
-// stop() and on a site that cannot be reached.
+// stop() and on a site that cannot be reached. The engine installed before
+// the application object, as the program does, makes no OpenGL context
+// until the first page.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -13,6 +18,51 @@
 using namespace pv;
 
 namespace {
+
+// The program installs the engine before its application object exists
+// (app/main.cpp). A child run of this program does the same, before main,
+// when PV_WEB_INSTALL_EARLY is set.
+const bool installedBeforeTheApplication = [] {
+    if (!qEnvironmentVariableIsSet("PV_WEB_INSTALL_EARLY"))
+        return false;
+    test::useWebEngine();
+    return true;
+}();
+
+TEST(WebEngineStart, TheSharedOpenGLContextIsCreatedForTheFirstPageNotAtStart)
+{
+    if (!installedBeforeTheApplication) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PV_WEB_INSTALL_EARLY"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=WebEngineStart.*")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test."))) << out.toStdString();
+        return;
+    }
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(shared->isValid());
+    // Whether this platform gives OpenGL contexts at all.
+    QOpenGLContext probe;
+    const bool gl = probe.create();
+
+    QWidget host;
+    test::LocalSite site;
+    site.answer = [](const QUrl&) -> std::optional<QByteArray> {
+        return QByteArray("<html><body><p>Pagina</p></body></html>");
+    };
+    web::WebPage* page = web::createWebPage(&host);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), shared);
+    EXPECT_EQ(shared->isValid(), gl);
+    page->load(QUrl(site.base() + QStringLiteral("/pagina")));
+    ASSERT_EQ(page->waitLoaded(20000), web::LoadResult::Loaded);
+    EXPECT_EQ(page->bodyText(5000), std::optional<QString>(QStringLiteral("Pagina")));
+}
 
 class WebPageTest : public ::testing::Test {
 protected:

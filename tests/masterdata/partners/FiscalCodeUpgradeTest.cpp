@@ -15,6 +15,30 @@ namespace {
 
 class FiscalCodeUpgradeTest : public pv::test::DbTest {};
 
+// Undoes what the master data's scripts after 080 added, so that the
+// upgrade can run them again over a database "from before 080".
+void undoLaterScripts(db::Connection& con)
+{
+    const bool pg = con.engine() == db::Engine::PostgreSQL;
+    const struct {
+        const char* table;
+        const char* trigger;
+    } triggers[] = {{"_ProdusContare", "TR_ProdusContare_Lista"},   {"_ProdusContare", "TR_ProdusContare_ListaIns"},
+                    {"_ProdusContare", "TR_ProdusContare_ListaDel"}, {"_ProdusContare", "TR_ProdusContare_ListaUpd"},
+                    {"_Produs", "TR_Produs_ContareIns"},             {"_Produs", "TR_Produs_ContareKey"},
+                    {"_ContBanca", "TR_ContBanca_Lista"},           {"_ContBanca", "TR_ContBanca_ListaIns"},
+                    {"_ContBanca", "TR_ContBanca_ListaDel"},        {"_ContBanca", "TR_ContBanca_ListaUpd"},
+                    {"_Firma", "TR_Firma_ContBancaIns"},            {"_Firma", "TR_Firma_ContBancaKey"}};
+    for (const auto& t : triggers)
+        con.execute(pg ? QStringLiteral("drop trigger if exists %1 on %2").arg(QString::fromLatin1(t.trigger), QString::fromLatin1(t.table))
+                       : QStringLiteral("drop trigger if exists %1").arg(QString::fromLatin1(t.trigger)));
+    for (const char* c : {"ContareCheltuiala", "ContareStoc", "ContareVenit", "ContareAmortizare", "ContareLeasing",
+                          "ContareCheltAvans", "ContareFurnizor", "ContareClient"})
+        con.execute(QStringLiteral("alter table _Produs drop column %1").arg(QString::fromLatin1(c)));
+    for (const char* c : {"NrContPrincipal", "IdBancaContPrincipal"})
+        con.execute(QStringLiteral("alter table _Firma drop column %1").arg(QString::fromLatin1(c)));
+}
+
 TEST_P(FiscalCodeUpgradeTest, StoredCodesTakeTheCardsFormAndCollisionsAreReportedNotMerged)
 {
     auto& con = connection();
@@ -47,6 +71,7 @@ TEST_P(FiscalCodeUpgradeTest, StoredCodesTakeTheCardsFormAndCollisionsAreReporte
     // The database as it was before the upgrade, with these codes in it.
     con.execute(QStringLiteral("drop table _FirmaCodFiscalNormalizat"));
     con.execute(QStringLiteral("delete from _SubsystemVersion where Subsystem = 'masterdata' and Version >= 80"));
+    undoLaterScripts(con);
     EXPECT_GE(pv::database::upgradeSchema(con), 1);
 
     // Every partner is still there with the code the card would keep; a

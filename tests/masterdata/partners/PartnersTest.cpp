@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMap>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DictionaryLookups.h"
@@ -17,6 +18,8 @@
 #include "masterdata/partners/FiscalCode.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
@@ -120,6 +123,85 @@ TEST_P(PartnersTest, TheListShowsVisiblePartnersWithTheirFirstBankAccount)
     f->OpenDocument(0, 1002);
     ASSERT_EQ(m->recordCount(), 1);
     EXPECT_EQ(F(m, "IdFirma")->asInteger(), 1002);
+}
+
+// The list's first bank account of every partner against the test's own
+// choice from the raw rows (the default account, else the newest), after
+// the accounts were changed by the card, by a merge of partners, in place,
+// by a delete, and before their partner row was written.
+TEST_P(PartnersTest, TheListsFirstBankAccountFollowsEveryKindOfChange)
+{
+    TFFPartener* f = openCard();
+    ASSERT_NE(f, nullptr);
+    TFBOPartener* bo = f->BOPartener();
+    db::Connection& con = programConnection();
+    ds::DataSet* list = bo->Master();
+    ASSERT_TRUE(list->locate(QStringLiteral("IdFirma"), 1001));
+    f->acMasterDetail()->trigger();
+    bo->RefreshBankAccounts();
+    ds::DataSet* c = bo->Conturi();
+    c->append();
+    F(c, "NrCont")->setValue(QStringLiteral("RO49AAAA1B31007593840000"));
+    F(c, "IdBanca")->setValue(2);
+    F(c, "IdValuta")->setValue(1);
+    F(c, "IsImplicit")->setValue(1);
+    c->post();
+    f->acSalveaza()->trigger();
+    EXPECT_FALSE(bo->HasChanges());
+    f->acMasterDetail()->trigger(); // back to the list
+
+    const int deleted = scalar(QStringLiteral("select min(IdFirma) from _ContBanca where IdFirma > 1001")).toInt();
+    const int edited = scalar(QStringLiteral("select max(IdFirma) from _ContBanca")).toInt();
+    ASSERT_NE(deleted, edited);
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (90002, 'Sursa', 1)"));
+    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, NrCont, IsImplicit) values "
+                               "(90021, 90002, 3, 'RO02SURSA', 1), (90011, 90001, 4, 'RO01VECHI', 0), "
+                               "(90012, 90001, 5, 'RO01NOU', 0)"));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (90001, 'Conturi inainte', 1)"));
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdPartenerSource"), 90002);
+        p.set(QStringLiteral("@IdPartenerDest"), 1001);
+        con.callProcedure(QStringLiteral("_DoPartnerMerge"), p);
+        tran.commit();
+    }
+    con.execute(QStringLiteral("delete from _ContBanca where IdContBanca = (select max(IdContBanca) from _ContBanca "
+                               "where IdFirma = %1)").arg(deleted));
+    con.execute(QStringLiteral("update _ContBanca set IsImplicit = 1 - IsImplicit, IdBanca = 4 where IdFirma = %1").arg(edited));
+    f->acReciteste()->trigger();
+
+    // Each partner's first account, chosen from the raw rows.
+    QMap<int, QString> banks;
+    for (const QString& r : rows(QStringLiteral("select IdBanca, Nume from _Banca")))
+        banks[r.section(QLatin1Char('|'), 0, 0).toInt()] = r.section(QLatin1Char('|'), 1);
+    struct Account {
+        int id = 0, implicit = -1;
+        QString number, bank;
+    };
+    QMap<int, Account> first;
+    for (const QString& r : rows(QStringLiteral("select IdFirma, IdContBanca, IsImplicit, NrCont, IdBanca from _ContBanca"))) {
+        const QStringList v = r.split(QLatin1Char('|'));
+        const Account a{v[1].toInt(), v[2].toInt(), v[3], banks.value(v[4].toInt())};
+        Account& f0 = first[v[0].toInt()];
+        if (a.implicit > f0.implicit || (a.implicit == f0.implicit && a.id > f0.id))
+            f0 = a;
+    }
+    QStringList wrong;
+    for (list->first(); !list->eof(); list->next()) {
+        const int partner = F(list, "IdFirma")->asInteger();
+        const QString shown = F(list, "NrCont")->asString() + QLatin1Char('|') + F(list, "Banca")->asString();
+        const QString expected = first.value(partner).number + QLatin1Char('|') + first.value(partner).bank;
+        if (shown != expected)
+            wrong << QStringLiteral("%1: %2 (stored %3)").arg(partner).arg(shown, expected);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(list->recordCount(), scalar(QStringLiteral("select count(*) from _Firma where IsActiv >= 0")).toInt());
+    // The changes the comparison stands on did happen.
+    EXPECT_EQ(first.value(1001).number, QStringLiteral("RO02SURSA")); // the merged default, newer than the card's
+    EXPECT_EQ(first.value(90001).number, QStringLiteral("RO01NOU"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContBanca where IdFirma = 1001 and NrCont = "
+                                    "'RO49AAAA1B31007593840000'")).toInt(), 1);
 }
 
 TEST_P(PartnersTest, ANewSupplierGetsOneWorkPointAndSupplierTermsAtTheSave)

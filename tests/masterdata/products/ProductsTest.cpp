@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -17,6 +18,8 @@
 #include "masterdata/products/UtilDataSet.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
@@ -279,6 +282,78 @@ TEST_P(ProductsTest, SettingsGridsStoreOnlyTheRowsWithAValue)
     EXPECT_EQ(saveMessage(bo), QString());
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ProdusContareModel where IdProdus = %1").arg(id)), 0);
     EXPECT_EQ(bo->ProdusContare()->recordCount(), 8);
+}
+
+// The list's account columns against the test's own reading of
+// _ProdusContare, after the accounts were changed by the card, by a merge
+// of products, in place, and before their product row was written.
+TEST_P(ProductsTest, TheListShowsTheAccountsAsStoredAfterEveryKindOfChange)
+{
+    auto* f = openScreen<TFFProdus>(QStringLiteral("acProdus"));
+    ASSERT_NE(f, nullptr);
+    TFBOProdus* bo = f->Produs();
+    db::Connection& con = programConnection();
+    const int id = count(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1"));
+    const int other = count(QStringLiteral("select max(IdProdus) from _Produs where IsActiv = 1 and IdProdus in "
+                                           "(select IdProdus from _ProdusContare where IdTipContare = -50002)"));
+    ASSERT_NE(id, other);
+    ds::DataSet* list = bo->Master();
+    ASSERT_TRUE(list->locate(QStringLiteral("IdProdus"), id));
+    f->acMasterDetail()->trigger();
+    ds::DataSet* acc = bo->ProdusContare();
+    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50000));
+    bo->SetPostingAccount(QStringLiteral("607"), QStringLiteral("Cheltuieli privind marfurile"), 607);
+    ASSERT_TRUE(acc->locate(QStringLiteral("IdElemDic"), -50001));
+    bo->ClearPostingAccount();
+    f->acSalveaza()->trigger();
+    EXPECT_FALSE(bo->HasChanges());
+    f->acMasterDetail()->trigger(); // back to the list
+
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv) values (90001, 'Sursa', 1, 1)"));
+    con.execute(QStringLiteral("insert into _ProdusContare (IdProdus, IdTipContare, Cont) values "
+                               "(90001, -50003, '2813'), (90001, -50000, 'pierdut la unire'), (90003, -50007, '4111')"));
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdProdusSursa"), 90001);
+        p.set(QStringLiteral("@IdProdusDestinatie"), id);
+        con.callProcedure(QStringLiteral("_DoProdusMerge"), p);
+        tran.commit();
+    }
+    con.execute(QStringLiteral("update _ProdusContare set Cont = '707.01' where IdProdus = %1 and IdTipContare = -50002").arg(other));
+    con.execute(QStringLiteral("update _ProdusContare set IdTipContare = -50006 where IdProdus = %1 and IdTipContare = -50001").arg(other));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv) values (90003, 'Conturi inainte', 1, 1)"));
+
+    // The accounts of every listed product, kind by kind, from the raw rows.
+    const int kinds[] = {-50000, -50001, -50002, -50003, -50004, -50005, -50006, -50007};
+    QMap<int, QMap<int, QString>> stored;
+    for (const QString& r : rows(QStringLiteral("select IdProdus, IdTipContare, Cont from _ProdusContare")))
+        stored[r.section(QLatin1Char('|'), 0, 0).toInt()][r.section(QLatin1Char('|'), 1, 1).toInt()] =
+            r.section(QLatin1Char('|'), 2);
+    const char* const columns[] = {"Contare|Cheltuiala", "Contare|Stoc", "Contare|Venit", "Contare|Amortizare",
+                                   "Contare|Leasing", "Contare|Chelt. Avans", "Contare|Furnizor", "Contare|Client"};
+    f->acReciteste()->trigger();
+    QStringList wrong;
+    for (list->first(); !list->eof(); list->next()) {
+        const int product = F(list, "IdProdus")->asInteger();
+        QStringList shown, expected;
+        for (int k = 0; k < 8; ++k) {
+            shown << F(list, columns[k])->asString();
+            expected << stored.value(product).value(kinds[k]);
+        }
+        if (shown != expected)
+            wrong << QStringLiteral("%1: %2 (stored %3)").arg(product).arg(shown.join(QLatin1Char('|')), expected.join(QLatin1Char('|')));
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(list->recordCount(), count(QStringLiteral("select count(*) from _Produs where IsActiv >= 0")));
+    // The changes the comparison stands on did happen.
+    EXPECT_EQ(stored.value(id).value(-50000), QStringLiteral("607 - Cheltuieli privind marfurile"));
+    EXPECT_EQ(stored.value(id).value(-50003), QStringLiteral("2813"));
+    EXPECT_FALSE(stored.value(id).contains(-50001));
+    EXPECT_EQ(stored.value(other).value(-50002), QStringLiteral("707.01"));
+    EXPECT_FALSE(stored.value(other).contains(-50001));
+    EXPECT_FALSE(stored.value(other).value(-50006).isEmpty());
+    EXPECT_EQ(stored.value(90003).value(-50007), QStringLiteral("4111"));
 }
 
 TEST_P(ProductsTest, AStockLocationIsHeldOnce)
