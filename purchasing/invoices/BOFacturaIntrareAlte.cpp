@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDialog>
 #include <QHash>
+#include <algorithm>
+#include <iterator>
 
 #include "database/procedures/Procedures.h"
 #include "framework/data/BOMaster.h"
@@ -17,6 +19,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/TemplatesDialog.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
@@ -1717,38 +1720,57 @@ void TFBOFacturaIntrareAlte::DetailBeforeDelete(ds::DataSet* DataSet)
             links->next();
 }
 
-// Billed once: a rate this invoice bills whole may not be billed whole by
-// another invoice that was not returned. The rate's row is written first,
-// so a second session billing it waits here and then sees this one's link.
+// Billed once: a rate this invoice bills whole (a "T" link, or its
+// capital "C" and interest "D" links) may not be billed whole by another
+// invoice that was not returned. The rate's row is written first, so a
+// second session billing it waits here and then sees this one's links.
 void TFBOFacturaIntrareAlte::CheckLeasingRatesBilledOnce()
 {
     TQivClientDataSet* links = ScadentaLeasing();
     if (!links || !links->isActive() || links->isEmpty())
         return;
-    db::Connection& con = RequireProgramConnection();
+    // The kinds of link each rate has on this invoice.
+    struct Rate {
+        QVariant spatiu, contract, number, document;
+        QString contractNumber;
+        QSet<QString> kinds;
+    };
+    QList<Rate> rates;
     ds::DataSet all;
     all.cloneCursor(*links, true, false);
     for (all.first(); !all.eof(); all.next()) {
-        if (all.fieldByName(QStringLiteral("Tip"))->asString().trimmed() != QLatin1String("T"))
+        const QVariant contract = all.fieldByName(QStringLiteral("IdContractLeasing"))->value();
+        const QVariant number = all.fieldByName(QStringLiteral("Numar"))->value();
+        auto it = std::find_if(rates.begin(), rates.end(), [&](const Rate& r) { return r.contract == contract && r.number == number; });
+        if (it == rates.end()) {
+            rates.append({all.fieldByName(QStringLiteral("IdSpatiu"))->value(), contract, number,
+                          all.fieldByName(QStringLiteral("IdDocument"))->value(),
+                          all.fieldByName(QStringLiteral("NumarContract"))->asString(), {}});
+            it = std::prev(rates.end());
+        }
+        it->kinds.insert(all.fieldByName(QStringLiteral("Tip"))->asString().trimmed());
+    }
+    db::Connection& con = RequireProgramConnection();
+    for (const Rate& r : rates) {
+        if (!r.kinds.contains(QStringLiteral("T")) && !(r.kinds.contains(QStringLiteral("C")) && r.kinds.contains(QStringLiteral("D"))))
             continue;
-        const db::Params rate = db::params({{QStringLiteral("s"), all.fieldByName(QStringLiteral("IdSpatiu"))->value()},
-                                            {QStringLiteral("c"), all.fieldByName(QStringLiteral("IdContractLeasing"))->value()},
-                                            {QStringLiteral("n"), all.fieldByName(QStringLiteral("Numar"))->value()},
-                                            {QStringLiteral("d"), all.fieldByName(QStringLiteral("IdDocument"))->value()}});
+        const db::Params rate = db::params({{QStringLiteral("s"), r.spatiu}, {QStringLiteral("c"), r.contract},
+                                            {QStringLiteral("n"), r.number}, {QStringLiteral("d"), r.document}});
         con.execute(QStringLiteral("update _C_ContractLeasingScadentar set Numar = Numar where IdSpatiu = :s "
                                    "and IdContractLeasing = :c and Numar = :n"),
                     rate);
         if (con.scalar(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura X where X.IdSpatiu = :s "
-                                      "and X.IdContractLeasing = :c and X.Numar = :n and X.IdDocument <> :d and X.Tip = 'T' "
+                                      "and X.IdContractLeasing = :c and X.Numar = :n and X.IdDocument <> :d "
+                                      "and (X.Tip = 'T' or (X.Tip = 'D' and exists (select 1 from _C_ContractLeasingScadentarXFactura Y "
+                                      "where Y.IdSpatiu = X.IdSpatiu and Y.IdContractLeasing = X.IdContractLeasing "
+                                      "and Y.Numar = X.Numar and Y.IdDocument = X.IdDocument and Y.Tip = 'C'))) "
                                       "and not exists (select 1 from _ReturDocument R inner join _Document RD on "
                                       "RD.IdSpatiu = R.IdSpatiu and RD.IdDocument = R.IdDocument where R.IdSpatiu = X.IdSpatiu "
                                       "and R.IdDocumentReturnat = X.IdDocument and RD.IsConfirmat = 1)"),
                        rate)
                 .toInt()
             > 0)
-            RaiseError(QStringLiteral("Rata %1 a contractului %2 a mai fost facturata!")
-                           .arg(all.fieldByName(QStringLiteral("Numar"))->asInteger())
-                           .arg(all.fieldByName(QStringLiteral("NumarContract"))->asString()));
+            RaiseError(QStringLiteral("Rata %1 a contractului %2 a mai fost facturata!").arg(r.number.toInt()).arg(r.contractNumber));
     }
 }
 
@@ -2104,13 +2126,9 @@ void TFBOFacturaIntrareAlte::ApplyTemplate()
     ds::DataSet* m = Master();
     if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
         return;
-    TQivClientDataSet* templates = Component<TQivClientDataSet>(QStringLiteral("MachetaDoc"));
-    templates->close();
-    templates->paramByName(QStringLiteral("IdTipDocument")).value = m_kind->templateType;
-    templates->open();
-    if (templates->isEmpty() || PickFromDataSet(templates, this, QStringLiteral("Machete document")) != QDialog::Accepted)
+    const int id = documents::PickTemplate(*this, m_kind->templateType, m_templatePicker);
+    if (id == 0)
         return;
-    const int id = templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
     db::Connection& con = RequireProgramConnection();
     // The leasing links no line carries yet, with their contract's
     // deductible share and first cost centre.
@@ -2196,6 +2214,8 @@ void TFBOFacturaIntrareAlte::ApplyTemplate()
         links->setFiltered(filtered);
     }
 }
+
+void TFBOFacturaIntrareAlte::MachetaDocAfterScroll(ds::DataSet* DataSet) { documents::FollowTemplate(*this, DataSet); }
 
 void TFBOFacturaIntrareAlte::FillLineFromTemplate(const TemplateLine& Line)
 {

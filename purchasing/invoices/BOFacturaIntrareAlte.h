@@ -148,6 +148,8 @@ public:
     void CheckLeasingRate();
     bool CanEditLeasingRates() const;
     Q_INVOKABLE void ScadentaLeasingAfterInsert(pv::ds::DataSet* DataSet);
+    // The templates dialog shows the lines of the current template.
+    Q_INVOKABLE void MachetaDocAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ScadentaLeasingTipChange(pv::ds::Field* Sender);
     Q_INVOKABLE void ScadentaLeasingValoareValidate(pv::ds::Field* Sender);
     // A line deleted takes its leasing links with it (its rates open again).
@@ -318,6 +320,9 @@ private:
     Money m_postedDeductions, m_deductionBefore, m_runningDeductions;
     void ShowDeductionTotal(Money total);
     TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
+protected:
+    // The templates dialog ("Alege macheta"), created on first use.
+    class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;
 };
 
 } // namespace pv

@@ -13,6 +13,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/TemplatesDialog.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
@@ -384,11 +385,8 @@ void TFBODocServFurn::AddTemplateLines()
     ds::DataSet* m = Master();
     if (documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
         return;
-    TQivClientDataSet* templates = Component<TQivClientDataSet>(QStringLiteral("MachetaDoc"));
-    templates->close();
-    templates->paramByName(QStringLiteral("IdTipDocument")).value = Kind().templateType;
-    templates->open();
-    if (templates->isEmpty() || PickFromDataSet(templates, this, QStringLiteral("Machete document")) != QDialog::Accepted)
+    const int id = documents::PickTemplate(*this, Kind().templateType, m_templatePicker);
+    if (id == 0)
         return;
     // The current leasing link, when it bills a rate, fills the descriptions.
     TQivClientDataSet* links = ScadentaLeasing();
@@ -399,7 +397,7 @@ void TFBODocServFurn::AddTemplateLines()
         m_templateLink.rate = links->fieldByName(QStringLiteral("Numar"))->asString();
     }
     try {
-        AppendTemplateLines(templates->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger(), Kind().templateType);
+        AppendTemplateLines(id, Kind().templateType);
     } catch (...) {
         m_templateLink = {};
         throw;

@@ -16,6 +16,7 @@
 class QWidget;
 
 #include "framework/data/BO.h"
+#include "framework/documents/TemplatesDialog.h"
 #include "platform/db/Money.h"
 
 namespace pv {
@@ -97,16 +98,11 @@ void WriteSourceLink(TFBODoc& Bo);
 // price follows the line's quantity.
 void FillLineCostCentres(TFBODoc& Bo, TQivClientDataSet* Rows);
 
-// The templates dialog ("Machete document": the templates of the type
-// over the lines of the current one, both corrected in place and stored by
-// "Salveaza"); "Adauga" appends the chosen template's lines as stored;
-// "Renunta" drops what was not stored. False when nothing was added.
-bool ChooseTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& Picker);
-// The lines of the current template follow it.
-void FollowTemplate(TFBODoc& Bo, ds::DataSet* Templates);
-// The dialog's "Salveaza": the corrected and dropped templates and lines
-// stored in one transaction.
-void SaveTemplates(TFBODoc& Bo);
+// The templates dialog ("Machete document") and its steps are the
+// documents' own (framework/documents/TemplatesDialog.h).
+using documents::ChooseTemplate;
+using documents::FollowTemplate;
+using documents::SaveTemplates;
 // A copy of the current invoice made by the database at Date (null: the
 // database's rule), in its own transaction; the list then shows it alone.
 // Returns its id.

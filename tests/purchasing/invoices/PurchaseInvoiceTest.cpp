@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
@@ -28,6 +29,7 @@
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookUpFormMasterDetail.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
@@ -1593,4 +1595,174 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
         EXPECT_FALSE(d->cbTip()->isEnabled());
         EXPECT_EQ(d->Grid()->model()->rowCount(), 1);
     });
+}
+
+// "Alege macheta" opens the templates dialog over the invoice's own
+// templates: a name, a line's price and its leasing code typed and
+// "Salveaza" pressed are stored and the dialog stays; "Adauga" appends the
+// clicked template's lines as stored; a line dropped (Ctrl+Del) and
+// "Renunta" pressed is neither stored nor added.
+TEST_P(PurchaseInvoiceTest, AlegeMachetaCorrectsTheTemplatesInItsDialogAndAddsTheClickedOne)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values "
+                               "(870720, 'Abonament', 1, %1), (870721, 'Chirie', 1, %1), (870722, 'Servicii', 1, -120001)")
+                    .arg(purchasing::SupplierInvoiceType));
+    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, ProcTVA, "
+                               "Descriere, Cod) values (870723, 870720, %1, 2, 10, 19, 'abonament', null), "
+                               "(870724, 870721, %1, 1, 100, 19, 'chirie', null), (870725, 870722, %1, 1, 5, 19, 'serviciu', null)")
+                    .arg(paper));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1000);
+    ASSERT_NE(bo, nullptr);
+    const QString stored = QStringLiteral("select M.Denumire, cast(round(E.PretDoc * 100) as integer), coalesce(E.Cod, '-') "
+                                          "from _MachetaDocument M join _ElemMachetaDocument E on E.IdMachetaDoc = M.IdMachetaDoc "
+                                          "where M.IdMachetaDoc in (870720, 870721) order by E.IdElemMachetaDoc");
+    // The dialog driven by `inside`, which closes it with its result.
+    auto templates = [&](const std::function<int(TFFLookUpFormMasterDetail*)>& inside) {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
+            dialog.show();
+            return inside(d);
+        });
+        form->ActionList1Update();
+        ASSERT_TRUE(form->acAlegeMacheta()->isEnabled());
+        form->acAlegeMacheta()->trigger();
+    };
+    templates([&](TFFLookUpFormMasterDetail* d) {
+        QStringList offered;
+        ds::DataSet* list = d->dsFactura->dataSet();
+        for (list->first(); !list->eof(); list->next())
+            offered << list->fieldByName(QStringLiteral("Denumire"))->asString();
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("Abonament"), QStringLiteral("Chirie")})) << "the invoice's own type only";
+        EXPECT_TRUE(d->btnSalveaza->isVisible());
+        EXPECT_EQ(d->btnOK->text(), QStringLiteral("Adauga"));
+        EXPECT_EQ(d->btnInchide->text(), QStringLiteral("Renunta"));
+        EXPECT_TRUE(test::TypeInCell(d->DBGridFactura, 1, "Denumire", QStringLiteral("Chirie birou")));
+        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
+        EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("chirie"));
+        EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "PretDoc", QStringLiteral("120")));
+        EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "Cod", QStringLiteral("C")));
+        d->btnSalveaza->click();
+        EXPECT_TRUE(d->isVisible()) << "Salveaza does not close";
+        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
+        d->btnOK->click();
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Abonament|1000|-"), QStringLiteral("Chirie birou|12000|C")}));
+    ds::DataSet* lines = bo->Detail();
+    ASSERT_EQ(lines->recordCount(), 2);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("chirie"));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(120));
+    test::Said asked; // the grid asks before it drops a line
+    templates([&](TFFLookUpFormMasterDetail* d) {
+        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(0, 0));
+        d->DBGridElementFactura->setFocus();
+        QTest::keyPress(d->DBGridElementFactura, Qt::Key_Control);
+        QTest::keyClick(d->DBGridElementFactura, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyRelease(d->DBGridElementFactura, Qt::Key_Control);
+        EXPECT_EQ(d->dsElementFactura->dataSet()->recordCount(), 0);
+        d->btnInchide->click();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Abonament|1000|-"), QStringLiteral("Chirie birou|12000|C")}));
+    EXPECT_EQ(lines->recordCount(), 2);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    const QString said = save();
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select cast(round(PretDoc) as integer), cast(round(CantDoc) as integer) from _ElemDocument "
+                                  "where IdDocument = %1 and Descriere = 'chirie'")
+                       .arg(bo->CurrentIdDocument())),
+              QStringList{QStringLiteral("120|1")});
+}
+
+// A rate billed through "Alege contract" (its capital and interest links)
+// is billed: another invoice is not offered it, and a save that would
+// bill it a second time, by a session that picked it meanwhile, is
+// refused. The service invoice's rule of billed rates ("R" with its CASCO
+// "C", or "T") is kept.
+TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, ProcDeduc, IdPartener) "
+                               "values (1, 870730, 'LS-DB', '2026-01-05 00:00:00', 1, 100, %1)")
+                    .arg(supplier));
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentar (IdSpatiu, IdContractLeasing, Numar, Capital, Dobanda, Casco, "
+                               "ProcTVA, DataFactura) values (1, 870730, 1, 900, 100, 50, 19, '2026-03-01 00:00:00'), "
+                               "(1, 870730, 2, 910, 90, 50, 19, '2026-04-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (870740, "
+                               "'Leasing', 1, %1)")
+                    .arg(purchasing::SupplierInvoiceType));
+    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, ProcTVA, "
+                               "Descriere, Cod) values (870741, 870740, %1, 1, 1, 19, 'Capital %s / %s', 'C'), "
+                               "(870742, 870740, %1, 1, 1, 19, 'Dobanda %s / %s', 'D')")
+                    .arg(paper));
+    // "Scadenta leasing", "Alege contract": the offered rates are noted,
+    // rate `number` picked and the template added in its dialog.
+    auto billByContract = [&](TFBOFacturaIntrareAlte* bo, int number, QStringList* offered) {
+        test::Said said;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* d = qobject_cast<TFFFacturaIntrareLeasing*>(&dialog)) {
+                dialog.show();
+                d->btnAlegeContract()->click();
+                d->btnInchide()->click();
+                return int(QDialog::Accepted);
+            }
+            if (auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog)) {
+                d->btnOK->click();
+                return int(QDialog::Accepted);
+            }
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
+            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
+            for (rates->first(); !rates->eof(); rates->next())
+                if (rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger() == 870730)
+                    offered->append(rates->fieldByName(QStringLiteral("Numar"))->asString());
+            return rates->locate(QStringLiteral("IdContractLeasing;Numar"), QVariantList{870730, number}) ? int(QDialog::Accepted)
+                                                                                                        : int(QDialog::Rejected);
+        });
+        form->ActionList1Update();
+        form->acScadentaLeasing()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    const QString linksOf = QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
+                                           "where IdDocument = %1 order by Numar, Tip");
+
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    QStringList offered;
+    billByContract(bo, 1, &offered);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    ASSERT_EQ(bo->Detail()->recordCount(), 3);
+    {
+        const QString said = save();
+        EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    }
+    const int first = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(linksOf.arg(first)), (QStringList{QStringLiteral("1|C|900"), QStringLiteral("1|D|100")}));
+
+    // The next invoice is offered rate 2 alone and picks it; meanwhile the
+    // first invoice bills rate 2 too: the save is refused, nothing written.
+    bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    offered.clear();
+    billByContract(bo, 2, &offered);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("2")}) << "rate 1 is billed by its capital and interest";
+    ASSERT_EQ(bo->ScadentaLeasing()->recordCount(), 2);
+    con.execute(QStringLiteral("insert into _C_ContractLeasingScadentarXFactura (IdSpatiu, IdContractLeasing, Numar, IdDocument, Tip, "
+                               "Valoare, IdElemDocument) values (1, 870730, 2, %1, 'C', 910, -1), (1, 870730, 2, %1, 'D', 90, -1)")
+                    .arg(first));
+    EXPECT_NE(save().indexOf(QStringLiteral("Rata 2 a contractului LS-DB a mai fost facturata!")), -1);
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdContractLeasing = 870730 "
+                                      "and IdDocument <> %1")
+                           .arg(first)),
+              0.0);
+    // The service invoice's list keeps its own rule: capital and interest
+    // without the CASCO do not count there.
+    EXPECT_EQ(rows(QStringLiteral("select Numar from _vw_C_ScadentaLeasingFacturata where IdContractLeasing = 870730")), QStringList());
 }
