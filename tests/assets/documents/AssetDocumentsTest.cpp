@@ -304,8 +304,27 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdFisaMF in (%1, %2)").arg(card).arg(mill)).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareLucru")).toInt(), 0);
     takeMillMonth(QVariant());
+    // What the sheet changes, from the raw rows: the two cards, their rows
+    // and accounts, the months, the correction and the notes. (The split a
+    // card had is kept under the row it left, and stays there.)
+    const auto snapshot = [&] {
+        QStringList out;
+        const QString cards = QStringLiteral("%1, %2").arg(card).arg(mill);
+        for (const char* sql : {"select * from _MF_Fisa where IdFisaMF in (%1) order by IdFisaMF",
+                                "select * from _MF_FisaIstoric where IdFisaMF in (%1) order by IdFisaIstoric",
+                                "select * from _MF_FisaEx where IdFisaMF in (%1) order by IdFisaIstoric",
+                                "select * from _MF_FisaXCentruCost where IdFisaMF in (%1) order by IdFisaXCentruCost",
+                                "select * from _MF_AmortizareProgramata where IdFisaMF in (%1) order by IdFisaMF, Data",
+                                "select * from _MF_Amortizare_Corectie where IdFisaMF in (%1) order by IdFisaMF, Data",
+                                "select * from _MF_AmortizareReala where IdFisaMF in (%1) order by IdFisaMF, Data",
+                                "select count(*) from _C_AccountingNoteDetail"})
+            out << rows(QString::fromLatin1(sql).arg(cards));
+        return out;
+    };
+    const QStringList unchanged = snapshot();
     EXPECT_EQ(save(sf), QStringList());
     const int sheet = sf->BOFisa()->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    EXPECT_NE(snapshot(), unchanged);
 
     // The lathe's two amounts chain its rows (the month from the row the
     // correction made); each card ends on its last row with its value lowered
@@ -334,6 +353,27 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
         amounts -= r[0].value<Money>().raw();
     EXPECT_EQ(amounts, (Money::fromRaw(1600800) + Month + Money::fromInt(500)).raw());
     EXPECT_EQ(postedSums("IdDocumentMFMaster", sheet), (QMap<QString, qint64>{{QStringLiteral("6811|2813"), amounts}}));
+
+    // Cancelled from the list: the lathe back over both its rows, and every
+    // row the sheet changed as it was before; the sheet and its lines stay,
+    // cancelled.
+    sf->BackToList();
+    ASSERT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
+    sf->ActionList1Update();
+    ASSERT_TRUE(sf->acAnulareFisa()->isVisible());
+    {
+        Said said;
+        sf->acAnulareFisa()->trigger();
+        EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
+                                           QStringLiteral("Fisa s-a anulat cu succes.")}));
+    }
+    EXPECT_EQ(snapshot(), unchanged);
+    EXPECT_EQ(rows(QStringLiteral("select D.IsAnulat, D.IsConfirmat, coalesce(D.IdFisaIstoricNew, 0), count(*) from _MF_Document D "
+                                  "join _MF_DocumentMasterXDocument X on X.IdDocumentMF = D.IdDocumentMF "
+                                  "where X.IdDocumentMFMaster = %1 group by D.IsAnulat, D.IsConfirmat, coalesce(D.IdFisaIstoricNew, 0)")
+                       .arg(sheet)),
+              QStringList{QStringLiteral("1|0|0|3")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareLucru")).toInt(), 0);
 }
 
 TEST_P(AssetDocumentsTest, ASheetOfManyCardsPostsEveryCardsAmountOnItsOwnLine)
