@@ -295,6 +295,16 @@ double importNumber(const QString& text, bool* ok)
     return t.toDouble(ok);
 }
 
+// The value of `key` in `memo`, read by `read` the first time it is asked.
+template <typename K, typename V, typename Read>
+const V& readOnce(QHash<K, V>& memo, const K& key, Read read)
+{
+    auto it = memo.find(key);
+    if (it == memo.end())
+        it = memo.insert(key, read());
+    return *it;
+}
+
 // Creates the invoices of the XML text as unconfirmed invoices of the kind,
 // all or none: the first document that cannot be read raises, naming it.
 void importInvoicesOf(ProcCall& call, const ImportKind& kind)
@@ -370,33 +380,28 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
         const QString code = d.a.value(QStringLiteral("CodFiscal")).trimmed();
         const QString name = d.a.value(QStringLiteral("Partener")).trimmed();
         const QString partnerKey = code + QChar(0x1F) + name;
-        if (!partners.contains(partnerKey))
-            partners.insert(partnerKey,
-                            con.select(QStringLiteral("select F.IdFirma, F.Nume from _Firma F where F.IsClient = 1 and "
-                                                      "((:c <> '' and upper(trim(F.CodFiscal)) = upper(:c)) or "
-                                                      "(:c = '' and upper(trim(F.Nume)) = upper(:n))) and F.IdFirma <> "
-                                                      "coalesce(:h, -1) order by F.IdFirma"),
-                                       params({{QStringLiteral("c"), code}, {QStringLiteral("n"), name},
-                                               {QStringLiteral("h"), host}})));
-        const db::ResultSet& partner = partners[partnerKey];
+        const db::ResultSet& partner = readOnce(partners, partnerKey, [&] {
+            return con.select(QStringLiteral("select F.IdFirma, F.Nume from _Firma F where F.IsClient = 1 and "
+                                             "((:c <> '' and upper(trim(F.CodFiscal)) = upper(:c)) or "
+                                             "(:c = '' and upper(trim(F.Nume)) = upper(:n))) and F.IdFirma <> "
+                                             "coalesce(:h, -1) order by F.IdFirma"),
+                              params({{QStringLiteral("c"), code}, {QStringLiteral("n"), name}, {QStringLiteral("h"), host}}));
+        });
         if (partner.isEmpty())
             refuse(QStringLiteral("clientul \"%1\" (%2) nu exista").arg(name, code));
         const QVariant firm = partner.rows[0][0];
-        if (!points.contains(firm.toLongLong()))
-            points.insert(firm.toLongLong(),
-                          con.scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = :f "
-                                                    "and IsActiv = 1"),
-                                     params({{QStringLiteral("f"), firm}})));
-        const QVariant point = points.value(firm.toLongLong());
+        const QVariant point = readOnce(points, firm.toLongLong(), [&] {
+            return con.scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = :f and IsActiv = 1"),
+                              params({{QStringLiteral("f"), firm}}));
+        });
         if (point.isNull())
             refuse(QStringLiteral("clientul \"%1\" nu are punct de lucru").arg(partner.rows[0][1].toString()));
         const QString locationName = d.a.value(QStringLiteral("Locatie")).trimmed();
-        if (!locations.contains(locationName.toUpper()))
-            locations.insert(locationName.toUpper(),
-                             con.scalar(QStringLiteral("select min(IdSpatiu) from _PunctLucruPropriu where :l = '' or "
-                                                       "upper(trim(Nume)) = upper(:l)"),
-                                        params({{QStringLiteral("l"), locationName}})));
-        const QVariant location = locations.value(locationName.toUpper());
+        const QVariant location = readOnce(locations, locationName.toUpper(), [&] {
+            return con.scalar(QStringLiteral("select min(IdSpatiu) from _PunctLucruPropriu where :l = '' or "
+                                             "upper(trim(Nume)) = upper(:l)"),
+                              params({{QStringLiteral("l"), locationName}}));
+        });
         if (location.isNull() && !locationName.isEmpty())
             refuse(QStringLiteral("locatia \"%1\" nu exista").arg(locationName));
         int term = 0;

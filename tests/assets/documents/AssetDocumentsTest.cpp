@@ -74,6 +74,18 @@ protected:
         EXPECT_TRUE(offerCard(f, inventory, true)) << "card " << inventory << " not offered";
     }
 
+    // "Anulare fisa" on a sheet found in the list: what was said.
+    static QStringList cancelSheet(TFFFisaAmortizareLunara* sf, int sheet)
+    {
+        sf->BackToList();
+        EXPECT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
+        sf->ActionList1Update();
+        EXPECT_TRUE(sf->acAnulareFisa()->isVisible());
+        Said said;
+        sf->acAnulareFisa()->trigger();
+        return said.lines;
+    }
+
     QString cardValues()
     {
         return rows(QStringLiteral("select F.Denumire, S.Cod, cast(F.CurrentValue * 100 as integer), "
@@ -227,23 +239,14 @@ TEST_P(AssetDocumentsTest, ACancelledSheetGivesTheCardsBackAndALaterSheetHoldsTh
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
 
     // January cannot go while February stands on the row it made.
-    auto cancel = [&](int sheet) {
-        sf->BackToList();
-        EXPECT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
-        sf->ActionList1Update();
-        EXPECT_TRUE(sf->acAnulareFisa()->isVisible());
-        Said said;
-        sf->acAnulareFisa()->trigger();
-        return said.lines;
-    };
-    const QStringList refused = cancel(january);
+    const QStringList refused = cancelSheet(sf, january);
     ASSERT_EQ(refused.size(), 2) << refused.join(u'|').toStdString();
     EXPECT_TRUE(refused.at(1).contains(QStringLiteral("are documente ulterioare"))) << refused.at(1).toStdString();
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
     EXPECT_EQ(notes("IdDocumentMFMaster", january).size(), 1);
 
     // February goes: its row, its note and its month; January stays.
-    EXPECT_EQ(cancel(february), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
+    EXPECT_EQ(cancelSheet(sf, february), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
                                              QStringLiteral("Fisa s-a anulat cu succes.")}));
     EXPECT_EQ(cardValues().toStdString(),
               QStringLiteral("Strung CNC|A|%1|2").arg((Money::fromInt(12000) - Month).raw() / 100).toStdString());
@@ -357,16 +360,8 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
     // Cancelled from the list: the lathe back over both its rows, and every
     // row the sheet changed as it was before; the sheet and its lines stay,
     // cancelled.
-    sf->BackToList();
-    ASSERT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
-    sf->ActionList1Update();
-    ASSERT_TRUE(sf->acAnulareFisa()->isVisible());
-    {
-        Said said;
-        sf->acAnulareFisa()->trigger();
-        EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
-                                           QStringLiteral("Fisa s-a anulat cu succes.")}));
-    }
+    EXPECT_EQ(cancelSheet(sf, sheet), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
+                                                   QStringLiteral("Fisa s-a anulat cu succes.")}));
     EXPECT_EQ(snapshot(), unchanged);
     EXPECT_EQ(rows(QStringLiteral("select D.IsAnulat, D.IsConfirmat, coalesce(D.IdFisaIstoricNew, 0), count(*) from _MF_Document D "
                                   "join _MF_DocumentMasterXDocument X on X.IdDocumentMF = D.IdDocumentMF "
