@@ -16,6 +16,7 @@
 #include "platform/db/Params.h"
 
 #include <QDate>
+#include <QHash>
 
 #include "assets/database/CardRows.h"
 
@@ -475,9 +476,12 @@ bool headConfirmed(Connection& con, const Params& mk, const QString& cancelled)
 }
 
 // The cancellation of a confirmed sheet: every card goes back to the row it
-// had before its amounts (newest first), the schedule rows are open again,
-// the notes go, the sheet and its rows stay cancelled. A card that a later
-// document changed stops the whole cancellation.
+// had before its amounts, the schedule rows are open again, the notes go,
+// the sheet and its rows stay cancelled. A card that a later document
+// changed stops the whole cancellation. Set-based, as the confirmation
+// (_MF_SaveFisaAmortizareLunara): the lines are read once, each card's
+// first and last row are written into _MF_AmortizareLucru, and each table
+// is changed for every card by one statement.
 void cancelSheet(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -485,36 +489,85 @@ void cancelSheet(ProcCall& call)
     const qint64 sheet = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
     const Params k = cardrows::Key(spatiu, "m", sheet);
     const bool confirmed = headConfirmed(con, k, QStringLiteral("Fisa de amortizare este deja anulata!"));
-    const auto lines = con.select(QStringLiteral("select D.IdDocumentMF, D.IdFisaMF, D.IdFisaIstoricOld, D.IdFisaIstoricNew "
-                                                 "from _MF_Document D join _MF_DocumentMasterXDocument X on X.IdSpatiu = D.IdSpatiu "
-                                                 "and X.IdDocumentMF = D.IdDocumentMF where X.IdSpatiu = :s "
-                                                 "and X.IdDocumentMFMaster = :m order by D.IdFisaIstoricNew desc, D.IdDocumentMF desc"),
+    const QString linesOfSheet = QStringLiteral("select X.IdDocumentMF from _MF_DocumentMasterXDocument X "
+                                                "where X.IdSpatiu = :s and X.IdDocumentMFMaster = :m");
+    // The lines that moved a card, newest first: a card's first line in this
+    // order left it on the row it is on now, its last came from the row it
+    // goes back to.
+    const auto lines = con.select(QStringLiteral("select D.IdFisaMF, D.IdFisaIstoricOld, D.IdFisaIstoricNew, D.IdDocumentMF, "
+                                                 "D.DataDocument from _MF_Document D where D.IdSpatiu = :s and D.IdDocumentMF in (%1) "
+                                                 "and D.IdFisaIstoricNew is not null and D.IdFisaIstoricNew <> 0 "
+                                                 "order by D.IdFisaIstoricNew desc, D.IdDocumentMF desc")
+                                      .arg(linesOfSheet),
                                   k);
     if (confirmed)
         documents::runReversalSteps(con, {documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(sheet)},
                                     documents::Reversal::Unconfirm);
+    QHash<qint64, int> rowOfCard;
+    QList<QVariantList> work;
     for (const auto& r : lines.rows) {
-        const qint64 line = r[0].toLongLong(), card = r[1].toLongLong();
-        const qint64 old = r[2].toLongLong(), fresh = r[3].toLongLong();
-        if (fresh != 0) {
-            if (currentHistory(con, spatiu, card) != fresh)
-                throw DbError(QStringLiteral("Fisa %1 are documente ulterioare fisei de amortizare: fisa nu se poate anula!")
-                                  .arg(cardLabel(con, spatiu, card)));
-            makeCurrent(con, spatiu, card, old);
-            const Params h = cardrows::Key(spatiu, "h", fresh);
-            con.execute(QStringLiteral("delete from _MF_FisaIstoricXCentruCost where IdSpatiu = :s and IdFisaIstoric = :h"), h);
-            con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
-            con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);
+        const qint64 card = r[0].toLongLong();
+        const auto known = rowOfCard.constFind(card);
+        if (known == rowOfCard.cend()) {
+            rowOfCard.insert(card, int(work.size()));
+            const QDate day = r[4].toDateTime().date();
+            work.append({spatiu, sheet, 1, card, r[3], r[1], r[2], QVariant::fromValue(Money()),
+                         day.isValid() ? day : QDate::currentDate(), 0});
+        } else {
+            work[*known][5] = r[1];
         }
-        Params e = cardrows::Key(spatiu, "d", line);
-        for (const char* table : {"_MF_AmortizareProgramata", "_MF_Amortizare_Corectie", "_MF_AmortizareReala"})
-            con.execute(QStringLiteral("update %1 set IdDocumentMF = null where IdSpatiu = :s and IdDocumentMF = :d")
-                            .arg(QString::fromLatin1(table)),
-                        e);
-        con.execute(QStringLiteral("update _MF_Document set IsAnulat = 1, IsConfirmat = 0, IdFisaIstoricNew = null "
-                                   "where IdSpatiu = :s and IdDocumentMF = :d"),
-                    e);
     }
+    con.execute(QStringLiteral("delete from _MF_AmortizareLucru where IdSpatiu = :s and IdDocumentMFMaster = :m"), k);
+    if (!work.isEmpty()) {
+        con.insertRows(QStringLiteral("_MF_AmortizareLucru"),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentMFMaster"), QStringLiteral("Runda"),
+                        QStringLiteral("IdFisaMF"), QStringLiteral("IdDocumentMF"), QStringLiteral("IdFisaIstoricOld"),
+                        QStringLiteral("IdFisaIstoricNew"), QStringLiteral("Valoare"), QStringLiteral("Data"), QStringLiteral("Tip")},
+                       work);
+        if (work.size() >= 500 && con.engine() == pv::db::Engine::PostgreSQL)
+            con.executeDirect(QStringLiteral("analyze _MF_AmortizareLucru"));
+        const QString ofSheet = QStringLiteral("W.IdSpatiu = :s and W.IdDocumentMFMaster = :m");
+        // Every card must still be on the row its last line made.
+        const auto moved = con.select(QStringLiteral("select W.IdFisaMF, F.IdFisaMF from _MF_AmortizareLucru W left join _MF_Fisa F "
+                                                     "on F.IdSpatiu = W.IdSpatiu and F.IdFisaMF = W.IdFisaMF where %1 "
+                                                     "and (F.IdFisaMF is null or F.IdFisaIstoric <> W.IdFisaIstoricNew) "
+                                                     "order by W.IdFisaIstoricNew desc")
+                                          .arg(ofSheet),
+                                      k);
+        if (!moved.isEmpty()) {
+            if (moved.rows[0][1].isNull())
+                throw DbError(QStringLiteral("Fisa mijlocului fix nu exista!"));
+            throw DbError(QStringLiteral("Fisa %1 are documente ulterioare fisei de amortizare: fisa nu se poate anula!")
+                              .arg(cardLabel(con, spatiu, moved.rows[0][0].toLongLong())));
+        }
+        // The cards take the values of the rows they go back to.
+        QStringList sets;
+        for (const char* c : cardrows::Columns)
+            sets << QStringLiteral("%1 = H.%1").arg(QString::fromLatin1(c));
+        con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = W.IdFisaIstoricOld, %1 from _MF_AmortizareLucru W "
+                                   "join _MF_FisaIstoric H on H.IdSpatiu = W.IdSpatiu and H.IdFisaIstoric = W.IdFisaIstoricOld "
+                                   "where %2 and W.IdSpatiu = _MF_Fisa.IdSpatiu and W.IdFisaMF = _MF_Fisa.IdFisaMF")
+                        .arg(sets.join(QStringLiteral(", ")), ofSheet),
+                    k);
+        // The rows the lines made go, with their splits and accounts.
+        const QString madeRows = QStringLiteral("select D.IdFisaIstoricNew from _MF_Document D where D.IdSpatiu = :s "
+                                                "and D.IdDocumentMF in (%1) and D.IdFisaIstoricNew is not null")
+                                     .arg(linesOfSheet);
+        for (const char* table : {"_MF_FisaIstoricXCentruCost", "_MF_FisaEx", "_MF_FisaIstoric"})
+            con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdFisaIstoric in (%2)")
+                            .arg(QString::fromLatin1(table), madeRows),
+                        k);
+        con.execute(QStringLiteral("delete from _MF_AmortizareLucru where IdSpatiu = :s and IdDocumentMFMaster = :m"), k);
+    }
+    // The months the lines executed are open again.
+    for (const char* table : {"_MF_AmortizareProgramata", "_MF_Amortizare_Corectie", "_MF_AmortizareReala"})
+        con.execute(QStringLiteral("update %1 set IdDocumentMF = null where IdSpatiu = :s and IdDocumentMF in (%2)")
+                        .arg(QString::fromLatin1(table), linesOfSheet),
+                    k);
+    con.execute(QStringLiteral("update _MF_Document set IsAnulat = 1, IsConfirmat = 0, IdFisaIstoricNew = null "
+                               "where IdSpatiu = :s and IdDocumentMF in (%1)")
+                    .arg(linesOfSheet),
+                k);
     con.execute(QStringLiteral("update _MF_DocumentMaster set IsAnulat = 1, IsConfirmat = 0, DataConfirmare = null "
                                "where IdSpatiu = :s and IdDocumentMFMaster = :m"),
                 k);

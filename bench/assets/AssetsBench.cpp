@@ -189,7 +189,11 @@ void resetMonth(Connection& con)
         con.execute(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
     con.execute(QStringLiteral("update _MF_Fisa set IdFisaIstoric = IdFisaMF, CurrentValue = :v"),
                 params({{QStringLiteral("v"), QVariant::fromValue(Value - Month * qint64(2))}}));
-    con.execute(QStringLiteral("update _MF_AmortizareProgramata set IdDocumentMF = null where Data >= :d"),
+    // Only the months a sheet executed: rewriting every later month (340,000
+    // rows) left as many dead rows on PostgreSQL at each iteration, and the
+    // next repetitions read the schedules through them, more or less as the
+    // server's autovacuum had caught up (the slow repetitions of the sheet).
+    con.execute(QStringLiteral("update _MF_AmortizareProgramata set IdDocumentMF = null where Data >= :d and IdDocumentMF is not null"),
                 params({{QStringLiteral("d"), QDate(2026, 3, 1)}}));
     tran.commit();
 }
@@ -210,6 +214,11 @@ void restoreSchedules(Connection& con)
     con.execute(QStringLiteral("update _MF_AmortizareProgramata set IdDocumentMF = 1 where Data < :d"),
                 params({{QStringLiteral("d"), QDate(2026, 3, 1)}}));
     tran.commit();
+    // The schedules written again after the schedules' benchmark removed them
+    // (720,000 rows changed): tidied as the server's own vacuum would, so that
+    // a sheet's repetition does not depend on when that ran.
+    if (con.engine() == Engine::PostgreSQL)
+        con.executeDirect(QStringLiteral("vacuum analyze _MF_AmortizareProgramata"));
 }
 
 int executedInMarch(Connection& con)

@@ -539,6 +539,11 @@ void fillBonus(Target& t)
         }
     }
     tran.commit();
+    // The planner's statistics a database in use has (autovacuum): without
+    // them the raw aggregate on PostgreSQL took 5 to 20 s in one run and
+    // 0.4 s once the server had analysed the tables by itself.
+    if (t.con->engine() == Engine::PostgreSQL)
+        t.con->executeDirect(QStringLiteral("analyze"));
 }
 
 void bonusYear(benchmark::State& state, Target* t)

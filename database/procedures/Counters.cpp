@@ -37,10 +37,16 @@ int keyColumn(const pv::db::ResultSet& columns, const QString& name)
     QString bare = name;
     while (bare.startsWith(QLatin1Char('_')))
         bare.remove(0, 1);
-    const QString wanted = QStringLiteral("id") + bare.toLower();
-    for (int i = 0; i < columns.rows.size(); ++i)
-        if (columns.rows[i][0].toString().toLower() == wanted)
-            return i;
+    // A subsystem's table keeps its prefix out of its key's name
+    // (_MF_FisaIstoric counts IdFisaIstoric): without it the first column,
+    // the location, was taken, and such a counter started at 2 whatever
+    // keys the table held.
+    const QStringList names{QString(QStringLiteral("id") + bare.toLower()),
+                            QString(QStringLiteral("id") + bare.mid(bare.lastIndexOf(QLatin1Char('_')) + 1).toLower())};
+    for (const QString& wanted : names)
+        for (int i = 0; i < columns.rows.size(); ++i)
+            if (columns.rows[i][0].toString().toLower() == wanted)
+                return i;
     return 0;
 }
 

@@ -252,6 +252,7 @@ void TCsvImportData::Prepare(const TImportFields& fields)
     m_errors.clear();
     m_badDocuments.clear();
     m_log.clear();
+    m_logged.clear();
     m_linked = linked;
 }
 
@@ -290,6 +291,15 @@ void TCsvImportData::SetLinked(bool linked)
         m_note->afterScroll(*m_note);
 }
 
+const QStringList& TCsvImportData::Log() const
+{
+    if (m_log.isEmpty())
+        for (const TCsvRecord& rec : m_logged)
+            m_log << QStringLiteral(" -------  Prelucrare randul %1  ---------------)").arg(rec.Line)
+                  << rec.Values.join(QLatin1Char(','));
+    return m_log;
+}
+
 int TCsvImportData::DocumentCount() const
 {
     return m_note->isActive() ? m_note->recordCount() : 0;
@@ -302,6 +312,7 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
     struct Mapped {
         QString name;
         int column;
+        ds::Field* field = nullptr; // in its level's dataset, found once for the whole file
     };
     QList<Mapped> header, detail, sub;
     int highest = -1;
@@ -314,28 +325,36 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
         (level == QLatin1String("header") ? header : level == QLatin1String("detail") ? detail : sub)
             << Mapped{f.Name, c};
     }
+    for (auto [d, fields] : {std::pair{m_note, &header}, std::pair{m_lines, &detail}, std::pair{m_sub, &sub}})
+        for (Mapped& m : *fields)
+            m.field = d->fieldByName(m.name);
     if (highest < 0) {
         m_log << QStringLiteral("Nu este mapat niciun camp: nu se importa nimic.");
         SetLinked(true);
         return;
     }
 
+    m_logged = records;
     QHash<QString, int> documents; // header values -> IdNota
     QHash<QString, int> lines;     // IdNota + detail values -> IdElemNota
+    lines.reserve(records.size());
     int nextSub = 0;
     QSet<QString> shortDocuments; // header values of lines too short to take
-    auto key = [](const QList<Mapped>& fields, const QStringList& values) {
-        QStringList k;
-        for (const Mapped& m : fields)
-            k << values[m.column];
-        return k.join(QChar(0x1F));
+    auto key = [](const QList<Mapped>& fields, const QStringList& values, QString k = QString()) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                k += QChar(0x1F);
+            k += values[fields[i].column];
+        }
+        return k;
     };
+    ds::Field* const noteId = m_note->fieldByName(QStringLiteral("IdNota"));
+    ds::Field* const lineNote = m_lines->fieldByName(QStringLiteral("IdNota"));
+    ds::Field* const lineId = m_lines->fieldByName(QStringLiteral("IdElemNota"));
     m_note->disableControls();
     m_lines->disableControls();
     m_sub->disableControls();
     for (const TCsvRecord& rec : records) {
-        m_log << QStringLiteral(" -------  Prelucrare randul %1  ---------------)").arg(rec.Line)
-              << rec.Values.join(QLatin1Char(','));
         int document = 0;
         auto refuse = [&](const QString& message) {
             m_errors << TCsvImportError{rec.Line, message};
@@ -361,7 +380,7 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
         // stays in the row's Erori and ends the line.
         auto fill = [&](ds::DataSet* d, const QList<Mapped>& fields) {
             for (const Mapped& m : fields) {
-                ds::Field* f = d->fieldByName(m.name);
+                ds::Field* f = m.field;
                 QString error;
                 const QVariant v = convertText(rec.Values[m.column], *f, error);
                 if (!error.isEmpty()) {
@@ -383,20 +402,20 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
             document = int(documents.size()) + 1;
             documents.insert(docKey, document);
             m_note->append();
-            m_note->fieldByName(QStringLiteral("IdNota"))->setValue(document);
+            noteId->setValue(document);
             if (!fill(m_note, header))
                 continue;
         }
         if (detail.isEmpty() && sub.isEmpty())
             continue;
-        const QString lineKey = QString::number(document) + QChar(0x1E) + key(detail, rec.Values);
+        const QString lineKey = key(detail, rec.Values, QString::number(document) + QChar(0x1E));
         int line = lines.value(lineKey);
         if (line == 0) {
             line = int(lines.size()) + 1;
             lines.insert(lineKey, line);
             m_lines->append();
-            m_lines->fieldByName(QStringLiteral("IdNota"))->setValue(document);
-            m_lines->fieldByName(QStringLiteral("IdElemNota"))->setValue(line);
+            lineNote->setValue(document);
+            lineId->setValue(line);
             if (!fill(m_lines, detail))
                 continue;
         }

@@ -93,7 +93,7 @@ public:
     const QSet<int>& BadDocuments() const { return m_badDocuments; }
     int DocumentCount() const;
     // A line per record processed, for the log.
-    const QStringList& Log() const { return m_log; }
+    const QStringList& Log() const;
 
     // Removes the bad documents with their lines and sub-lines, and the
     // refused lines that belong to no document.
@@ -114,7 +114,9 @@ private:
     ds::DataSet* m_sub = nullptr;
     QList<TCsvImportError> m_errors;
     QSet<int> m_badDocuments;
-    QStringList m_log;
+    // The log is written when it is asked for, from the records processed.
+    mutable QStringList m_log;
+    QList<TCsvRecord> m_logged;
     bool m_linked = true;
 };
 

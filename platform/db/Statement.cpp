@@ -1,6 +1,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/BufferedRows.h"
 
+#include <vector>
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDriver>
@@ -427,11 +428,27 @@ public:
         if (!m_buffered || m_row != -1)
             return false;
         const int n = int(m_columns.size());
+        // A date column often repeats its value from row to row (the lines
+        // of one document): the text read last is converted once.
+        std::vector<QVariant> lastText(static_cast<std::size_t>(n)), lastValue(static_cast<std::size_t>(n));
         for (QVariantList& row : m_rows)
             for (int i = 0; i < n; ++i) {
                 QVariant& v = row[i];
-                if (!v.isNull())
-                    v = readColumn(m_columns[i], [&] { return fromStored(v, m_columns[i].type); });
+                if (v.isNull())
+                    continue;
+                const FieldType t = m_columns[i].type;
+                const bool date = (t == FieldType::DateTime || t == FieldType::Date) && v.typeId() == QMetaType::QString;
+                QVariant& seen = lastText[std::size_t(i)];
+                if (date && seen.isValid()
+                    && *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(seen.constData())) {
+                    v = lastValue[std::size_t(i)];
+                    continue;
+                }
+                if (date)
+                    seen = v;
+                v = readColumn(m_columns[i], [&] { return fromStored(v, t); });
+                if (date)
+                    lastValue[std::size_t(i)] = v;
             }
         rows = std::move(m_rows);
         m_rows.clear();

@@ -13,6 +13,11 @@
 //     collection, with the line's value and cost in the share of the
 //     invoice's payable value the collection paid, and its date.
 // The bonus is (value - cost) x percent / 100, at four decimals.
+#include <QHash>
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -36,6 +41,11 @@ Money amount(const QVariant& v)
         return Money();
     if (v.metaType() == QMetaType::fromType<Money>())
         return v.value<Money>();
+    // Amounts read from SQLite come as numbers of at most four decimals.
+    if (v.typeId() == QMetaType::Double)
+        return Money::fromDouble(v.toDouble());
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return Money::fromInt(v.toLongLong());
     if (auto m = Money::parse(v.toString()))
         return *m;
     return Money::fromDouble(v.toDouble());
@@ -55,23 +65,60 @@ QDate dayOf(const QVariant& v)
 
 QVariant midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 
-// The lines of one definition, by the agent and the product rule; the
-// selected columns are those of the result, the value and cost of the
-// whole line, and for a collection its amount and the invoice's payable.
+// What a definition's lines refer to, read once per definition instead of
+// with every line: the persons in the order of their names, the documents
+// in the order of their dates and numbers (both ordered by the database, as
+// the result is), the products by the definition's rule with their names.
+// A rank is shared by equal names, and by documents of equal date and number.
+const char* const PersonsOfDefinition =
+    "select X.IdPersoana, PE.Nume from _DefinireBonusXPersoana X "
+    "inner join _Persoana PE on PE.IdPersoana = X.IdPersoana where X.IdDefinireBonus = :b order by PE.Nume";
+const char* const DocumentsOfDefinition =
+    "select D.IdSpatiu, D.IdDocument, D.DataDocument, D.NumarDocument, D.Partener "
+    "from _DefinireBonusXPersoana X "
+    "inner join _FacturaOut FO on FO.IdAgentVanzari = X.IdPersoana "
+    "inner join _Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument "
+    "where X.IdDefinireBonus = :b and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
+    "and D.IdTipTran in (802, -1005, -120002) and %1 "
+    "order by D.DataDocument, D.NumarDocument";
+// The lines of one definition, by the agent and the product rule: the value
+// and cost of the whole line, and for a collection its amount, the
+// invoice's payable and the collection's date.
 const char* const LinesOfDefinition =
-    "select D.IdDocument, D.DataDocument, D.NumarDocument, D.Partener, ED.IdProdus, P.Nume as Produs, "
-    "X.IdPersoana, PE.Nume as Agent, coalesce(EDV.Valoare, 0) as Valoare, coalesce(EDV.ValCost, 0) as ValCost, %1 "
+    "select D.IdSpatiu, D.IdDocument, ED.IdElemDocument, ED.IdProdus, X.IdPersoana, "
+    "coalesce(EDV.Valoare, 0) as Valoare, coalesce(EDV.ValCost, 0) as ValCost, %1 "
     "from _DefinireBonusXPersoana X "
     "inner join _Persoana PE on PE.IdPersoana = X.IdPersoana "
     "inner join _FacturaOut FO on FO.IdAgentVanzari = X.IdPersoana "
     "inner join _Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument "
     "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
-    "inner join _Produs P on P.IdProdus = ED.IdProdus "
     "left join _ElemDocumentValoare EDV on EDV.IdSpatiu = ED.IdSpatiu and EDV.IdElemDocument = ED.IdElemDocument "
     "%2 "
     "where X.IdDefinireBonus = :b and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
-    "and D.IdTipTran in (802, -1005, -120002) and %3 and %4 "
-    "order by PE.Nume, D.DataDocument, D.NumarDocument, ED.IdElemDocument";
+    "and D.IdTipTran in (802, -1005, -120002) and %3 and %4";
+
+struct Ranked {
+    int rank = 0;
+    QVariantList values;
+};
+using RankKey = std::pair<qint64, qint64>;
+
+// The rows of `rows` by their first `keys` columns (one or two ids), ranked
+// in their order, neighbours equal in the `ordered` columns after the keys
+// sharing a rank; `values` keeps the columns after the keys.
+QHash<RankKey, Ranked> ranked(const db::ResultSet& rows, int keys, int ordered)
+{
+    QHash<RankKey, Ranked> out;
+    out.reserve(rows.rows.size());
+    int rank = 0;
+    for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+        const auto& r = rows.rows[i];
+        if (i == 0 || r.mid(keys, ordered) != rows.rows[i - 1].mid(keys, ordered))
+            ++rank;
+        out.insert({r[0].toLongLong(), keys > 1 ? r[1].toLongLong() : 0}, Ranked{rank, r.mid(keys)});
+    }
+    return out;
+}
 
 void calculeazaBonus(ProcCall& call)
 {
@@ -115,10 +162,18 @@ void calculeazaBonus(ProcCall& call)
         if (to < from)
             continue;
         const bool onCollection = d[6].toInt() == 1;
+        const db::Params p = params({{QStringLiteral("b"), d[0]},
+                                     {QStringLiteral("p"), product.isNull() ? category : product},
+                                     {QStringLiteral("f"), midnight(from)},
+                                     {QStringLiteral("t"), midnight(to.addDays(1))}});
         const QString productRule =
             !product.isNull() ? QStringLiteral("ED.IdProdus = :p")
                               : QStringLiteral("exists (select 1 from _ProdusXCategorie PC where PC.IdProdus = ED.IdProdus "
                                                "and PC.IdProdusCategorie = :p)");
+        const QString period = onCollection ? QStringLiteral("exists (select 1 from _FacturaXIncasare I where I.IdSpatiu = D.IdSpatiu "
+                                                             "and I.IdDocument = D.IdDocument and I.DataDocument >= :f "
+                                                             "and I.DataDocument < :t)")
+                                            : QStringLiteral("D.DataDocument >= :f and D.DataDocument < :t");
         const QString sql =
             onCollection
                 ? QString::fromLatin1(LinesOfDefinition)
@@ -131,28 +186,55 @@ void calculeazaBonus(ProcCall& call)
                       .arg(QStringLiteral("cast(null as integer) as Incasat, cast(null as integer) as DePlata, "
                                           "cast(null as integer) as DataIncasare"),
                            QString(), QStringLiteral("D.DataDocument >= :f and D.DataDocument < :t"), productRule);
-        const db::ResultSet lines =
-            con.select(sql, params({{QStringLiteral("b"), d[0]},
-                                    {QStringLiteral("p"), product.isNull() ? category : product},
-                                    {QStringLiteral("f"), midnight(from)},
-                                    {QStringLiteral("t"), midnight(to.addDays(1))}}));
+        const QHash<RankKey, Ranked> persons = ranked(con.select(QString::fromLatin1(PersonsOfDefinition), p), 1, 1);
+        const QHash<RankKey, Ranked> documents =
+            ranked(con.select(QString::fromLatin1(DocumentsOfDefinition).arg(period), p), 2, 2);
+        QHash<qint64, QVariant> productNames;
+        for (const auto& r : con.select(!product.isNull()
+                                            ? QStringLiteral("select P.IdProdus, P.Nume from _Produs P where P.IdProdus = :p")
+                                            : QStringLiteral("select P.IdProdus, P.Nume from _Produs P inner join _ProdusXCategorie PC "
+                                                             "on PC.IdProdus = P.IdProdus where PC.IdProdusCategorie = :p"),
+                                        p)
+                                 .rows)
+            productNames.insert(r[0].toLongLong(), r[1]);
+        const db::ResultSet lines = con.select(sql, p);
         const Money percent = amount(d[3]);
         const QString acordare = onCollection ? QStringLiteral("La incasare") : QStringLiteral("La facturare");
+        // The rows in the order of the agent's name, the document's date and
+        // number and the line.
+        struct Row {
+            int person, document;
+            qint64 line;
+            QVariantList values;
+        };
+        std::vector<Row> rows;
+        rows.reserve(std::size_t(lines.rows.size()));
         for (const auto& l : lines.rows) {
-            Money value = amount(l[8]), cost = amount(l[9]);
+            const auto doc = documents.constFind({l[0].toLongLong(), l[1].toLongLong()});
+            const auto person = persons.constFind({l[4].toLongLong(), 0});
+            const auto name = productNames.constFind(l[3].toLongLong());
+            if (doc == documents.cend() || person == persons.cend() || name == productNames.cend())
+                continue;
+            Money value = amount(l[5]), cost = amount(l[6]);
             if (onCollection) {
                 // The part of the line the collection paid.
-                const Money paid = amount(l[10]), payable = amount(l[11]);
+                const Money paid = amount(l[7]), payable = amount(l[8]);
                 if (payable == Money())
                     continue;
                 value = value * paid / payable;
                 cost = cost * paid / payable;
             }
-            out.rows.append({l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], QVariant::fromValue(value),
-                             QVariant::fromValue(cost), d[7], QVariant::fromValue(percent),
-                             QVariant::fromValue(PercentOf(value - cost, percent)),
-                             onCollection ? l[12] : QVariant(), acordare});
+            rows.push_back({person->rank, doc->rank, l[2].toLongLong(),
+                            {l[1], doc->values[0], doc->values[1], doc->values[2], l[3], *name, l[4], person->values[0],
+                             QVariant::fromValue(value), QVariant::fromValue(cost), d[7], QVariant::fromValue(percent),
+                             QVariant::fromValue(PercentOf(value - cost, percent)), onCollection ? l[9] : QVariant(),
+                             acordare}});
         }
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            return std::tie(a.person, a.document, a.line) < std::tie(b.person, b.document, b.line);
+        });
+        for (Row& r : rows)
+            out.rows.append(std::move(r.values));
     }
     call.setResult(std::move(out));
 }

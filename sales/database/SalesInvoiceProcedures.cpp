@@ -262,11 +262,18 @@ void checkConsecutiveNumber(ProcCall& call)
 
 // ------------------------------------------------------------------ import
 
+// An element's attributes as the reader gave them: a handful each, looked
+// up by a walk of their names (a hash of every attribute of every line was
+// a fifth of an import of 10,000 lines).
+struct ImportAttributes {
+    QXmlStreamAttributes list;
+    QString value(const QString& name) const { return list.value(name).toString(); }
+};
 struct ImportLine {
-    QHash<QString, QString> a;
+    ImportAttributes a;
 };
 struct ImportDocument {
-    QHash<QString, QString> a;
+    ImportAttributes a;
     QList<ImportLine> lines;
 };
 
@@ -288,6 +295,16 @@ double importNumber(const QString& text, bool* ok)
     return t.toDouble(ok);
 }
 
+// The value of `key` in `memo`, read by `read` the first time it is asked.
+template <typename K, typename V, typename Read>
+const V& readOnce(QHash<K, V>& memo, const K& key, Read read)
+{
+    auto it = memo.find(key);
+    if (it == memo.end())
+        it = memo.insert(key, read());
+    return *it;
+}
+
 // Creates the invoices of the XML text as unconfirmed invoices of the kind,
 // all or none: the first document that cannot be read raises, naming it.
 void importInvoicesOf(ProcCall& call, const ImportKind& kind)
@@ -295,12 +312,7 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
     Connection& con = call.connection();
     QXmlStreamReader xml(call.inString(QStringLiteral("@DataSet")));
     QList<ImportDocument> docs;
-    auto attributes = [&xml] {
-        QHash<QString, QString> a;
-        for (const QXmlStreamAttribute& at : xml.attributes())
-            a.insert(at.name().toString(), at.value().toString());
-        return a;
-    };
+    auto attributes = [&xml] { return ImportAttributes{xml.attributes()}; };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -335,6 +347,28 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
             if (!key.isEmpty() && !products.contains(key))
                 products.insert(key, KnownProduct{r[0], r[3]});
         }
+    // Every id of the file in one block of each counter; the rows of each
+    // table gathered and written at once after the last document was read
+    // (a refusal raises before anything is written, and the caller's
+    // transaction takes the ids back with it).
+    qsizetype lineCount = 0;
+    for (const ImportDocument& d : docs)
+        lineCount += d.lines.size();
+    if (docs.isEmpty())
+        return;
+    const QList<qint64> firstIds = pv::database::procedures::takeIdsOfCounters(
+        con, {{QStringLiteral("Document"), docs.size()},
+              {QStringLiteral("ElemDocument"), std::max<qsizetype>(lineCount, 1)},
+              {QStringLiteral("_C_DocXDocument"), docs.size()}});
+    qint64 nextDocument = firstIds[0], nextLine = firstIds[1], nextLink = firstIds[2];
+    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"), 1);
+    const QVariant entered = con.scalar(QStringLiteral("select getdate()"));
+    // Partners, their work points and the locations: looked up once per
+    // distinct value of the file.
+    QHash<QString, db::ResultSet> partners;
+    QHash<qint64, QVariant> points;
+    QHash<QString, QVariant> locations;
+    QList<QVariantList> heads, invoiceHeads, outHeads, exHeads, links, lineRows, invoiceRows;
     for (const ImportDocument& d : docs) {
         const QString numar = d.a.value(QStringLiteral("Numar")).trimmed();
         auto refuse = [&numar](const QString& why) {
@@ -345,24 +379,29 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
             refuse(QStringLiteral("data \"%1\" nu este valida").arg(d.a.value(QStringLiteral("Data"))));
         const QString code = d.a.value(QStringLiteral("CodFiscal")).trimmed();
         const QString name = d.a.value(QStringLiteral("Partener")).trimmed();
-        const auto partner = con.select(QStringLiteral("select F.IdFirma, F.Nume from _Firma F where F.IsClient = 1 and "
-                                                       "((:c <> '' and upper(trim(F.CodFiscal)) = upper(:c)) or "
-                                                       "(:c = '' and upper(trim(F.Nume)) = upper(:n))) and F.IdFirma <> "
-                                                       "coalesce(:h, -1) order by F.IdFirma"),
-                                        params({{QStringLiteral("c"), code}, {QStringLiteral("n"), name},
-                                                {QStringLiteral("h"), host}}));
+        const QString partnerKey = code + QChar(0x1F) + name;
+        const db::ResultSet& partner = readOnce(partners, partnerKey, [&] {
+            return con.select(QStringLiteral("select F.IdFirma, F.Nume from _Firma F where F.IsClient = 1 and "
+                                             "((:c <> '' and upper(trim(F.CodFiscal)) = upper(:c)) or "
+                                             "(:c = '' and upper(trim(F.Nume)) = upper(:n))) and F.IdFirma <> "
+                                             "coalesce(:h, -1) order by F.IdFirma"),
+                              params({{QStringLiteral("c"), code}, {QStringLiteral("n"), name}, {QStringLiteral("h"), host}}));
+        });
         if (partner.isEmpty())
             refuse(QStringLiteral("clientul \"%1\" (%2) nu exista").arg(name, code));
         const QVariant firm = partner.rows[0][0];
-        const QVariant point = con.scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = :f "
-                                                         "and IsActiv = 1"),
-                                          params({{QStringLiteral("f"), firm}}));
+        const QVariant point = readOnce(points, firm.toLongLong(), [&] {
+            return con.scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = :f and IsActiv = 1"),
+                              params({{QStringLiteral("f"), firm}}));
+        });
         if (point.isNull())
             refuse(QStringLiteral("clientul \"%1\" nu are punct de lucru").arg(partner.rows[0][1].toString()));
         const QString locationName = d.a.value(QStringLiteral("Locatie")).trimmed();
-        QVariant location = con.scalar(QStringLiteral("select min(IdSpatiu) from _PunctLucruPropriu where :l = '' or "
-                                                      "upper(trim(Nume)) = upper(:l)"),
-                                       params({{QStringLiteral("l"), locationName}}));
+        const QVariant location = readOnce(locations, locationName.toUpper(), [&] {
+            return con.scalar(QStringLiteral("select min(IdSpatiu) from _PunctLucruPropriu where :l = '' or "
+                                             "upper(trim(Nume)) = upper(:l)"),
+                              params({{QStringLiteral("l"), locationName}}));
+        });
         if (location.isNull() && !locationName.isEmpty())
             refuse(QStringLiteral("locatia \"%1\" nu exista").arg(locationName));
         int term = 0;
@@ -376,15 +415,8 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
             term = int(date.daysTo(due));
         if (d.lines.isEmpty())
             refuse(QStringLiteral("factura nu are linii"));
-        const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"), 1);
-        const qint64 id = nextId(con, QStringLiteral("Document"));
+        const qint64 id = nextDocument++;
         Money base, vat;
-        struct L {
-            QVariant product;
-            QString description, codTva;
-            Money quantity, price, disc, vatRate;
-        };
-        QList<L> lines;
         for (const ImportLine& l : d.lines) {
             const QString product = l.a.value(QStringLiteral("Produs")).trimmed();
             const auto known = products.constFind(product.toUpper());
@@ -413,62 +445,53 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
                                   params({{QStringLiteral("c"), codTva}}));
             if (rate.isNull() && !codTva.isEmpty())
                 refuse(QStringLiteral("codul de TVA \"%1\" nu exista").arg(codTva));
-            L line{idProdus, l.a.value(QStringLiteral("Descriere")), codTva, Money::fromDouble(q), Money::fromDouble(pr),
-                   Money::fromDouble(disc), Money::fromDouble(rate.isNull() ? 0.0 : rate.toDouble())};
-            const Money net = LineNet(line.quantity, line.price, line.disc, Money());
+            const Money quantity = Money::fromDouble(q), price = Money::fromDouble(pr), discount = Money::fromDouble(disc);
+            const Money vatRate = Money::fromDouble(rate.isNull() ? 0.0 : rate.toDouble());
+            const Money net = LineNet(quantity, price, discount, Money());
             base += net;
-            const Money lineVat = PercentOf(net, line.vatRate);
+            const Money lineVat = PercentOf(net, vatRate);
             if (!codTva.startsWith(QLatin1String("TI"), Qt::CaseInsensitive))
                 vat += lineVat;
-            lines << line;
+            const qint64 line = nextLine++;
+            const Money cuDisc = LineNet(Money::fromInt(1), price, discount, Money());
+            lineRows.append({spatiu, line, id, idProdus, QVariant::fromValue(quantity), QVariant::fromValue(quantity),
+                             QVariant::fromValue(price), QVariant::fromValue(discount), QVariant::fromValue(vatRate),
+                             QVariant::fromValue(price), QVariant::fromValue(cuDisc), l.a.value(QStringLiteral("Descriere")), 0});
+            invoiceRows.append({spatiu, line, codTva.isEmpty() ? QVariant() : QVariant(codTva)});
         }
-        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, Numar, NumarDocument, "
-                                   "ValDocument, Curs, Comentariu, DataIntroducere, ValCost) values (:s, :d, :dt, 0, 0, :cat, :t, "
-                                   ":v, :f, :pl, :pn, :dsc, :nr, :nr, :val, 1, :c, getdate(), 0)"),
-                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date},
-                            {QStringLiteral("t"), kind.type}, {QStringLiteral("cat"), kind.category},
-                            {QStringLiteral("dsc"), QString::fromUtf8(kind.description)}, {QStringLiteral("v"), ron},
-                            {QStringLiteral("f"), firm}, {QStringLiteral("pl"), point},
-                            {QStringLiteral("pn"), partner.rows[0][1]},
-                            {QStringLiteral("nr"), numar.isEmpty() ? QVariant() : QVariant(numar)},
-                            {QStringLiteral("val"), QVariant::fromValue(base + vat)},
-                            {QStringLiteral("c"), d.a.value(kind.commentAttribute)}}));
-        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact, BazaImpozitare, ValTVA, ValDePlata, "
-                                   "RestDePlata) values (:s, :d, 0, :b, :v, :p, :p)"),
-                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id},
-                            {QStringLiteral("b"), QVariant::fromValue(base)},
-                            {QStringLiteral("v"), QVariant::fromValue(RoundCents(vat))},
-                            {QStringLiteral("p"), QVariant::fromValue(base + vat)}}));
-        con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata, DataLivrare) values (:s, :d, :t, :dt)"),
-                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("t"), term},
-                            {QStringLiteral("dt"), date}}));
-        con.execute(QStringLiteral("insert into _DocumentEx (IdSpatiu, IdDocument, DataContabila) values (:s, :d, :dt)"),
-                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), id}, {QStringLiteral("dt"), date}}));
-        // The document's line ids in one block of the counter, its lines
-        // and their invoice rows written a table at a time.
-        qint64 line = takeIds(con, QStringLiteral("ElemDocument"), lines.size()) - 1;
-        QList<QVariantList> lineRows, invoiceRows;
-        lineRows.reserve(lines.size());
-        invoiceRows.reserve(lines.size());
-        for (const L& l : lines) {
-            ++line;
-            const Money cuDisc = LineNet(Money::fromInt(1), l.price, l.disc, Money());
-            lineRows.append({spatiu, line, id, l.product, QVariant::fromValue(l.quantity), QVariant::fromValue(l.quantity),
-                             QVariant::fromValue(l.price), QVariant::fromValue(l.disc), QVariant::fromValue(l.vatRate),
-                             QVariant::fromValue(l.price), QVariant::fromValue(cuDisc), l.description, 0});
-            invoiceRows.append({spatiu, line, l.codTva.isEmpty() ? QVariant() : QVariant(l.codTva)});
-        }
-        con.insertRows(QStringLiteral("_ElemDocument"),
-                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("IdDocument"),
-                        QStringLiteral("IdProdus"), QStringLiteral("CantDoc"), QStringLiteral("Cant"), QStringLiteral("PretDoc"),
-                        QStringLiteral("ProcDisc"), QStringLiteral("ProcTVA"), QStringLiteral("PretFaraDisc"),
-                        QStringLiteral("PretCuDisc"), QStringLiteral("Descriere"), QStringLiteral("IsNotStock")},
-                       lineRows);
-        con.insertRows(QStringLiteral("_ElemDocumentFactura"),
-                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("CodTVA")}, invoiceRows);
-        registerPrimary(con, spatiu, id, location);
+        heads.append({spatiu, id, date, 0, 0, kind.category, kind.type, ron, firm, point, partner.rows[0][1],
+                      QString::fromUtf8(kind.description), numar.isEmpty() ? QVariant() : QVariant(numar),
+                      numar.isEmpty() ? QVariant() : QVariant(numar), QVariant::fromValue(base + vat), 1,
+                      d.a.value(kind.commentAttribute), entered, 0});
+        invoiceHeads.append({spatiu, id, 0, QVariant::fromValue(base), QVariant::fromValue(RoundCents(vat)),
+                             QVariant::fromValue(base + vat), QVariant::fromValue(base + vat)});
+        outHeads.append({spatiu, id, term, date});
+        exHeads.append({spatiu, id, date});
+        // The document's own-location row (a new document has none yet).
+        links.append({nextLink++, spatiu, id, location});
     }
+    const auto columns = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* n : names)
+            list << QString::fromLatin1(n);
+        return list;
+    };
+    con.insertRows(QStringLiteral("_Document"),
+                   columns({"IdSpatiu", "IdDocument", "DataDocument", "IsAnulat", "IsConfirmat", "IdCategTran", "IdTipTran",
+                            "IdValuta", "IdPartener", "IdPunctLucru", "Partener", "Descriere", "Numar", "NumarDocument",
+                            "ValDocument", "Curs", "Comentariu", "DataIntroducere", "ValCost"}),
+                   heads);
+    con.insertRows(QStringLiteral("_Factura"),
+                   columns({"IdSpatiu", "IdDocument", "ProcDiscFact", "BazaImpozitare", "ValTVA", "ValDePlata", "RestDePlata"}),
+                   invoiceHeads);
+    con.insertRows(QStringLiteral("_FacturaOut"), columns({"IdSpatiu", "IdDocument", "TermenPlata", "DataLivrare"}), outHeads);
+    con.insertRows(QStringLiteral("_DocumentEx"), columns({"IdSpatiu", "IdDocument", "DataContabila"}), exHeads);
+    con.insertRows(QStringLiteral("_ElemDocument"),
+                   columns({"IdSpatiu", "IdElemDocument", "IdDocument", "IdProdus", "CantDoc", "Cant", "PretDoc", "ProcDisc",
+                            "ProcTVA", "PretFaraDisc", "PretCuDisc", "Descriere", "IsNotStock"}),
+                   lineRows);
+    con.insertRows(QStringLiteral("_ElemDocumentFactura"), columns({"IdSpatiu", "IdElemDocument", "CodTVA"}), invoiceRows);
+    con.insertRows(QStringLiteral("_C_DocXDocument"), columns({"IdDocXDoc", "IdSpatiu", "IdDocument", "IdLocatie"}), links);
 }
 
 void importInvoices(ProcCall& call)

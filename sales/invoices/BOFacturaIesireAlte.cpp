@@ -1,5 +1,7 @@
 #include "sales/invoices/BOFacturaIesireAlte.h"
 
+#include <QHash>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,12 +54,25 @@ QString xmlEscaped(const QString& text)
     out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
     return out;
 }
-QString attributes(ds::DataSet* d)
+// The current row's fields as XML attributes, appended to `out`; a null
+// field is left out (the import reads a missing attribute as empty), and so
+// are the hidden keys that only group the rows.
+void appendAttributes(QString& out, ds::DataSet* d)
 {
-    QString out;
-    for (ds::Field* f : d->fields())
-        out += QLatin1Char(' ') + f->fieldName() + QStringLiteral("=\"") + xmlEscaped(f->asString()) + QLatin1Char('"');
-    return out;
+    for (ds::Field* f : d->fields()) {
+        if (!f->visible() || f->isNull())
+            continue;
+        out += QLatin1Char(' ');
+        out += f->fieldName();
+        out += QLatin1String("=\"");
+        const QString value = f->asString();
+        const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
+            return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')
+                || c == QLatin1Char('\'');
+        });
+        out += plain ? value : xmlEscaped(value);
+        out += QLatin1Char('"');
+    }
 }
 
 } // namespace invoicebo
@@ -862,20 +877,66 @@ QStringList TFBOFacturaIesireAlte::PrintInvoicesToPrinter(const QList<int>& IdDo
 
 TImportFields TFBOFacturaIesireAlte::GetImportFields() { return sales::steps::InvoiceImportLayout(false); }
 
+// The documents of the import, each with its lines and each line with its
+// cost-centre rows, as the import procedures read them. The rows of each
+// level are grouped by their keys (IdNota, IdElemNota) in one pass with the
+// datasets' links switched off: following the link filtered all the lines
+// again for every document (a file of 100 invoices of 100 lines: a million
+// rows filtered to write 10,000).
 QString TFBOFacturaIesireAlte::ImportXml(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows)
 {
-    QString text = QStringLiteral("<Documents>");
-    for (Documents->first(); !Documents->eof(); Documents->next()) {
-        text += QStringLiteral("<Document") + invoicebo::attributes(Documents) + QLatin1Char('>');
-        for (Lines->first(); !Lines->eof(); Lines->next()) {
-            text += QStringLiteral("<DocumentDetail") + invoicebo::attributes(Lines) + QLatin1Char('>');
-            if (CostCentreRows)
-                for (CostCentreRows->first(); !CostCentreRows->eof(); CostCentreRows->next())
-                    text += QStringLiteral("<DocumentDetailDetail") + invoicebo::attributes(CostCentreRows)
-                            + QStringLiteral("></DocumentDetailDetail>");
-            text += QStringLiteral("</DocumentDetail>");
+    struct Unlinked {
+        ds::DataSet* d;
+        ds::DataSet::Event scroll;
+        bool filtered;
+        explicit Unlinked(ds::DataSet* set) : d(set), scroll(set ? set->afterScroll : nullptr), filtered(set && set->filtered())
+        {
+            if (!d)
+                return;
+            d->afterScroll = nullptr;
+            d->setFiltered(false);
         }
-        text += QStringLiteral("</Document>");
+        ~Unlinked()
+        {
+            if (!d)
+                return;
+            d->setFiltered(filtered);
+            d->afterScroll = scroll;
+        }
+    };
+    const Unlinked documents(Documents), lines(Lines), costCentres(CostCentreRows);
+    const auto key = [](ds::DataSet* d, const char* name) {
+        const ds::Field* f = d->fieldByName(QLatin1String(name));
+        return [f] { return f->asLargeInt(); };
+    };
+    QHash<qint64, QString> rowsOfLine;
+    if (CostCentreRows) {
+        const auto line = key(CostCentreRows, "IdElemNota");
+        for (CostCentreRows->first(); !CostCentreRows->eof(); CostCentreRows->next()) {
+            QString& text = rowsOfLine[line()];
+            text += QLatin1String("<DocumentDetailDetail");
+            invoicebo::appendAttributes(text, CostCentreRows);
+            text += QLatin1String("></DocumentDetailDetail>");
+        }
+    }
+    QHash<qint64, QString> linesOfDocument;
+    const auto lineDocument = key(Lines, "IdNota"), line = key(Lines, "IdElemNota");
+    for (Lines->first(); !Lines->eof(); Lines->next()) {
+        QString& text = linesOfDocument[lineDocument()];
+        text += QLatin1String("<DocumentDetail");
+        invoicebo::appendAttributes(text, Lines);
+        text += QLatin1Char('>');
+        text += rowsOfLine.value(line());
+        text += QLatin1String("</DocumentDetail>");
+    }
+    QString text = QStringLiteral("<Documents>");
+    const auto document = key(Documents, "IdNota");
+    for (Documents->first(); !Documents->eof(); Documents->next()) {
+        text += QLatin1String("<Document");
+        invoicebo::appendAttributes(text, Documents);
+        text += QLatin1Char('>');
+        text += linesOfDocument.value(document());
+        text += QLatin1String("</Document>");
     }
     return text + QStringLiteral("</Documents>");
 }

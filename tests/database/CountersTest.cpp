@@ -134,6 +134,10 @@ TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)
     con.executeDirect(QStringLiteral("create table _Etajera (IdSpatiu integer, IdEtajera integer, primary key (IdSpatiu, IdEtajera))"));
     con.execute(QStringLiteral("insert into _Etajera values (1, 30), (2, 4)"));
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Etajera")), 31);
+    // A subsystem's table: its key is named without the prefix.
+    con.executeDirect(QStringLiteral("create table _XY_Raft (IdSpatiu integer, IdRaft integer, primary key (IdSpatiu, IdRaft))"));
+    con.execute(QStringLiteral("insert into _XY_Raft values (1, 500), (3, 9)"));
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("_XY_Raft")), 501);
     // Only seeded negative keys: the counter starts at 1, not at 0.
     con.executeDirect(QStringLiteral("create table Semnat (IdSemnat integer primary key)"));
     con.execute(QStringLiteral("insert into Semnat values (-2), (-1)"));

@@ -74,6 +74,18 @@ protected:
         EXPECT_TRUE(offerCard(f, inventory, true)) << "card " << inventory << " not offered";
     }
 
+    // "Anulare fisa" on a sheet found in the list: what was said.
+    static QStringList cancelSheet(TFFFisaAmortizareLunara* sf, int sheet)
+    {
+        sf->BackToList();
+        EXPECT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
+        sf->ActionList1Update();
+        EXPECT_TRUE(sf->acAnulareFisa()->isVisible());
+        Said said;
+        sf->acAnulareFisa()->trigger();
+        return said.lines;
+    }
+
     QString cardValues()
     {
         return rows(QStringLiteral("select F.Denumire, S.Cod, cast(F.CurrentValue * 100 as integer), "
@@ -227,23 +239,14 @@ TEST_P(AssetDocumentsTest, ACancelledSheetGivesTheCardsBackAndALaterSheetHoldsTh
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
 
     // January cannot go while February stands on the row it made.
-    auto cancel = [&](int sheet) {
-        sf->BackToList();
-        EXPECT_TRUE(sf->BOFisa()->Master()->locate(QStringLiteral("IdDocumentMFMaster"), sheet));
-        sf->ActionList1Update();
-        EXPECT_TRUE(sf->acAnulareFisa()->isVisible());
-        Said said;
-        sf->acAnulareFisa()->trigger();
-        return said.lines;
-    };
-    const QStringList refused = cancel(january);
+    const QStringList refused = cancelSheet(sf, january);
     ASSERT_EQ(refused.size(), 2) << refused.join(u'|').toStdString();
     EXPECT_TRUE(refused.at(1).contains(QStringLiteral("are documente ulterioare"))) << refused.at(1).toStdString();
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|3").arg(twoMonths.raw() / 100).toStdString());
     EXPECT_EQ(notes("IdDocumentMFMaster", january).size(), 1);
 
     // February goes: its row, its note and its month; January stays.
-    EXPECT_EQ(cancel(february), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
+    EXPECT_EQ(cancelSheet(sf, february), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
                                              QStringLiteral("Fisa s-a anulat cu succes.")}));
     EXPECT_EQ(cardValues().toStdString(),
               QStringLiteral("Strung CNC|A|%1|2").arg((Money::fromInt(12000) - Month).raw() / 100).toStdString());
@@ -304,8 +307,27 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdFisaMF in (%1, %2)").arg(card).arg(mill)).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareLucru")).toInt(), 0);
     takeMillMonth(QVariant());
+    // What the sheet changes, from the raw rows: the two cards, their rows
+    // and accounts, the months, the correction and the notes. (The split a
+    // card had is kept under the row it left, and stays there.)
+    const auto snapshot = [&] {
+        QStringList out;
+        const QString cards = QStringLiteral("%1, %2").arg(card).arg(mill);
+        for (const char* sql : {"select * from _MF_Fisa where IdFisaMF in (%1) order by IdFisaMF",
+                                "select * from _MF_FisaIstoric where IdFisaMF in (%1) order by IdFisaIstoric",
+                                "select * from _MF_FisaEx where IdFisaMF in (%1) order by IdFisaIstoric",
+                                "select * from _MF_FisaXCentruCost where IdFisaMF in (%1) order by IdFisaXCentruCost",
+                                "select * from _MF_AmortizareProgramata where IdFisaMF in (%1) order by IdFisaMF, Data",
+                                "select * from _MF_Amortizare_Corectie where IdFisaMF in (%1) order by IdFisaMF, Data",
+                                "select * from _MF_AmortizareReala where IdFisaMF in (%1) order by IdFisaMF, Data",
+                                "select count(*) from _C_AccountingNoteDetail"})
+            out << rows(QString::fromLatin1(sql).arg(cards));
+        return out;
+    };
+    const QStringList unchanged = snapshot();
     EXPECT_EQ(save(sf), QStringList());
     const int sheet = sf->BOFisa()->Master()->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    EXPECT_NE(snapshot(), unchanged);
 
     // The lathe's two amounts chain its rows (the month from the row the
     // correction made); each card ends on its last row with its value lowered
@@ -334,6 +356,19 @@ TEST_P(AssetDocumentsTest, ASheetAppliesAllItsAmountsAtOnceAndIsRefusedWholeWhen
         amounts -= r[0].value<Money>().raw();
     EXPECT_EQ(amounts, (Money::fromRaw(1600800) + Month + Money::fromInt(500)).raw());
     EXPECT_EQ(postedSums("IdDocumentMFMaster", sheet), (QMap<QString, qint64>{{QStringLiteral("6811|2813"), amounts}}));
+
+    // Cancelled from the list: the lathe back over both its rows, and every
+    // row the sheet changed as it was before; the sheet and its lines stay,
+    // cancelled.
+    EXPECT_EQ(cancelSheet(sf, sheet), (QStringList{QStringLiteral("Doriti sa anulati fisa de amortizare?"),
+                                                   QStringLiteral("Fisa s-a anulat cu succes.")}));
+    EXPECT_EQ(snapshot(), unchanged);
+    EXPECT_EQ(rows(QStringLiteral("select D.IsAnulat, D.IsConfirmat, coalesce(D.IdFisaIstoricNew, 0), count(*) from _MF_Document D "
+                                  "join _MF_DocumentMasterXDocument X on X.IdDocumentMF = D.IdDocumentMF "
+                                  "where X.IdDocumentMFMaster = %1 group by D.IsAnulat, D.IsConfirmat, coalesce(D.IdFisaIstoricNew, 0)")
+                       .arg(sheet)),
+              QStringList{QStringLiteral("1|0|0|3")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_AmortizareLucru")).toInt(), 0);
 }
 
 TEST_P(AssetDocumentsTest, ASheetOfManyCardsPostsEveryCardsAmountOnItsOwnLine)

@@ -168,6 +168,22 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
                        .arg(InvClient)),
               (QStringList{QStringLiteral("F-1|CF1|2|10.5|boabe \"extra\" & <prajite>|33"),
                            QStringLiteral("F-1|CV2|3|4||33"), QStringLiteral("F-2|CV2|1|4||4")}));
+    // Each invoice has its own invoice rows, its accounting date and its
+    // own-location row, and each line its invoice row.
+    EXPECT_EQ(text(QStringLiteral("select D.NumarDocument, count(distinct ED.IdElemDocument), count(distinct EF.IdElemDocument), "
+                                  "count(distinct FO.IdDocument), count(distinct X.IdDocXDoc), "
+                                  "sum(case when DX.DataContabila = D.DataDocument and FO.DataLivrare = D.DataDocument "
+                                  "then 1 else 0 end) from _Document D "
+                                  "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                                  "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu "
+                                  "and EF.IdElemDocument = ED.IdElemDocument "
+                                  "left join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
+                                  "left join _DocumentEx DX on DX.IdSpatiu = D.IdSpatiu and DX.IdDocument = D.IdDocument "
+                                  "left join _C_DocXDocument X on X.IdSpatiu = D.IdSpatiu and X.IdDocument = D.IdDocument "
+                                  "where D.IdTipTran = -1005 and D.IdPartener = %1 group by D.NumarDocument "
+                                  "order by D.NumarDocument")
+                       .arg(InvClient)),
+              (QStringList{QStringLiteral("F-1|2|2|1|1|2"), QStringLiteral("F-2|1|1|1|1|1")}));
     const int before = scalar(QStringLiteral("select count(*) from _Document")).toInt();
     // A later document names a product that does not exist: nothing of the
     // file is written, and the refusal names the invoice and the product.
