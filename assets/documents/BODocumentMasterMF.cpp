@@ -29,6 +29,33 @@ ds::Field* masterField(ds::DataSet* d, const char* name) { return d->fieldByName
 
 bool hasRow(const ds::DataSet* d) { return d && d->isActive() && !d->isEmpty(); }
 
+// The head's values of `names` given to every line; a line that has them
+// already is not edited (a sheet holds a line per card in use, and ticking
+// "Confirmat" then saving would otherwise edit each line twice).
+void copyToLines(ds::DataSet* m, ds::DataSet* d, std::initializer_list<const char*> names)
+{
+    std::vector<std::pair<ds::Field*, QVariant>> values;
+    for (const char* name : names)
+        values.emplace_back(masterField(d, name), masterField(m, name)->value());
+    const auto here = d->bookmark();
+    for (d->first(); !d->eof(); d->next()) {
+        bool same = true;
+        for (const auto& [field, value] : values) {
+            // Strictly equal only: a number kept as text, a text with other
+            // blanks, are given again.
+            const QVariant now = field->value();
+            same = same && now.isNull() == value.isNull() && (value.isNull() || now == value);
+        }
+        if (same)
+            continue;
+        d->edit();
+        for (const auto& [field, value] : values)
+            field->setValue(value);
+        d->post();
+    }
+    d->gotoBookmark(here);
+}
+
 } // namespace docmfm
 
 using docmfm::masterField;
@@ -107,15 +134,7 @@ void TFBODocumentMasterMF::MasterFlagChange(ds::Field*)
     ds::DataSet* d = Detail();
     if (!docmfm::hasRow(d))
         return;
-    ds::DataSet* m = Master();
-    const auto here = d->bookmark();
-    for (d->first(); !d->eof(); d->next()) {
-        d->edit();
-        for (const char* flag : {"IsConfirmat", "IsAnulat"})
-            masterField(d, flag)->setValue(masterField(m, flag)->value());
-        d->post();
-    }
-    d->gotoBookmark(here);
+    docmfm::copyToLines(Master(), d, {"IsConfirmat", "IsAnulat"});
 }
 
 void TFBODocumentMasterMF::AssignNumberOnConfirm()
@@ -352,16 +371,37 @@ void TFBOFisaAmortizareLunara::GatherAmounts()
     m_lastLineId = m_nextLineId + rows.rows.size() - 1;
     documents::GuardScope guard(LineEditGuard);
     documents::GuardScope gathering(m_gathering);
-    auto col = [&](const QVector<QVariant>& r, const char* name) { return r[rows.columnIndex(QString::fromLatin1(name))]; };
+    // A line per card in use: the columns and fields are found once, not
+    // by name for every line.
+    auto column = [&](const char* name) {
+        const int at = rows.columnIndex(QString::fromLatin1(name));
+        if (at < 0)
+            RaiseError(QStringLiteral("_MF_GetAmortizariLuna nu intoarce coloana %1").arg(QString::fromLatin1(name)));
+        return at;
+    };
+    const char* const copied[] = {"IdFisaMF", "Grupa", "MijFix", "Inventar", "IdFisaIstoric", "CentruCost", "CentruCost2"};
+    std::vector<std::pair<int, ds::Field*>> copies;
+    for (const char* name : copied)
+        copies.emplace_back(column(name), masterField(d, name));
+    const int amountAt = column("Amortizare"), dateAt = column("Data"), kindAt = column("Tip");
+    ds::Field* amount = masterField(d, "Valoare");
+    ds::Field* day = masterField(d, "DataAmortizare");
+    ds::Field* kind = masterField(d, "IdTipTran");
+    // The sheet's number goes with its lines now, so that the save finds
+    // them numbered already.
+    ds::Field* number = masterField(d, "NumarDocument");
+    const QVariant sheetNumber = masterField(m, "NumarDocument")->value();
+    const QVariant closingKind(-200024);
     for (const QVector<QVariant>& r : rows.rows) {
         d->append();
-        masterField(d, "IdFisaMF")->setValue(col(r, "IdFisaMF"));
-        masterField(d, "Valoare")->setValue(QVariant::fromValue(Money() - col(r, "Amortizare").value<Money>()));
-        for (const char* name : {"Grupa", "MijFix", "Inventar", "IdFisaIstoric", "CentruCost", "CentruCost2"})
-            masterField(d, name)->setValue(col(r, name));
-        masterField(d, "DataAmortizare")->setValue(col(r, "Data"));
-        if (col(r, "Tip").toInt() == 1)
-            masterField(d, "IdTipTran")->setValue(-200024);
+        for (const auto& [at, field] : copies)
+            field->setValue(r[at]);
+        amount->setValue(QVariant::fromValue(Money() - r[amountAt].value<Money>()));
+        day->setValue(r[dateAt]);
+        if (r[kindAt].toInt() == 1)
+            kind->setValue(closingKind);
+        if (!sheetNumber.isNull())
+            number->setValue(sheetNumber);
         d->post();
     }
 }
@@ -371,18 +411,10 @@ void TFBOFisaAmortizareLunara::BOManager_MD_OnAddDetail() { GatherAmounts(); }
 void TFBOFisaAmortizareLunara::PrepareSave()
 {
     TFBODocumentMasterMF::PrepareSave();
-    ds::DataSet* m = Master();
     ds::DataSet* d = Detail();
     if (!docmfm::hasRow(d))
         return;
-    const auto here = d->bookmark();
-    for (d->first(); !d->eof(); d->next()) {
-        d->edit();
-        for (const char* name : {"IsAnulat", "IsConfirmat", "NumarDocument"})
-            masterField(d, name)->setValue(masterField(m, name)->value());
-        d->post();
-    }
-    d->gotoBookmark(here);
+    docmfm::copyToLines(Master(), d, {"IsAnulat", "IsConfirmat", "NumarDocument"});
 }
 
 // Every amount into its card's history at once, on the server

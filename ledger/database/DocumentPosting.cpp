@@ -35,6 +35,25 @@ int postingNextId(Connection& con, const QString& counter) { return int(NextCoun
 
 double rounded4(double v) { return std::round(v * 10000.0) / 10000.0; }
 
+// The number a template's value gives when written with four decimals and
+// read back (as the value's text is), found without the text: away from a
+// tie at the fifth decimal the text is round(d x 10^4) / 10^4 exactly, and
+// reading it back gives the same double as that division (both are
+// correctly rounded). Below 10^12 the product's own rounding (under 10^-4)
+// cannot cross the tie margin. False near a tie or for a large value: the
+// caller goes through the text.
+bool textNumber(double d, double& out)
+{
+    const double x = d * 10000.0;
+    if (!(std::fabs(x) < 1e12))
+        return false;
+    const double fraction = x - std::floor(x);
+    if (std::fabs(fraction - 0.5) < 1e-3)
+        return false;
+    out = std::round(x) / 10000.0;
+    return true;
+}
+
 QVariant emptyToNull(const QVariant& v)
 {
     return v.isNull() || valueText(v).trimmed().isEmpty() ? QVariant() : v;
@@ -370,6 +389,8 @@ QList<PostedNote> notesFromRows(Connection& con, const CompiledTemplate& ct, int
         PostedNote n = base;
         n.idTipDocumentContabil = tipDoc;
         n.data = data;
+        if (notes.isEmpty())
+            n.lines.reserve(all.size()); // most documents make one note of a line or so per row
         notes.append(n);
         linesByText.append(QHash<QString, QList<int>>());
         return int(notes.size()) - 1;
@@ -393,6 +414,8 @@ QList<PostedNote> notesFromRows(Connection& con, const CompiledTemplate& ct, int
             double value = 0;
             if (v.metaType() == QMetaType::fromType<Money>()) {
                 value = v.value<Money>().toDouble(); // the number its text would give
+            } else if (v.typeId() == QMetaType::Double && textNumber(v.toDouble(), value)) {
+                // the number its text would give, without making the text
             } else if (!v.isNull()) {
                 bool ok = false;
                 value = valueText(v).toDouble(&ok);
@@ -448,8 +471,10 @@ QList<PostedNote> notesFromRows(Connection& con, const CompiledTemplate& ct, int
                 data = baseDate;
             const int at = noteFor(l.idTipDocumentContabil, data);
             PostedNote& note = notes[at];
-            const QString text = pl.debitSymbol + QChar(0) + pl.creditSymbol + QChar(0) + pl.codTVA + QChar(0) + pl.explicatie
-                                 + QChar(0) + pl.jurnal;
+            // Only a grouped template merges lines: the others need no key.
+            const QString text = grouped ? pl.debitSymbol + QChar(0) + pl.creditSymbol + QChar(0) + pl.codTVA + QChar(0)
+                                               + pl.explicatie + QChar(0) + pl.jurnal
+                                         : QString();
             bool merged = false;
             if (grouped)
                 for (int i : linesByText[at].value(text)) {
@@ -464,7 +489,8 @@ QList<PostedNote> notesFromRows(Connection& con, const CompiledTemplate& ct, int
                     }
                 }
             if (!merged) {
-                linesByText[at][text].append(int(note.lines.size()));
+                if (grouped)
+                    linesByText[at][text].append(int(note.lines.size()));
                 note.lines.append(pl);
             }
         }
@@ -615,6 +641,7 @@ NoteToWrite noteToWrite(Connection& con, const PostedNote& note, int idDoc, Acco
     h.Comment = note.comment;
     h.IsGenerated = 1;
     QList<NoteLine> lines;
+    lines.reserve(note.lines.size());
     for (const PostedLine& l : note.lines) {
         NoteLine n;
         n.IdDebitAccount = account(l.debitSymbol);

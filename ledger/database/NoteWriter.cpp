@@ -125,6 +125,7 @@ QList<Money> SplitAmountByPercents(Money total, const QList<Money>& percents)
 QList<NoteLine> PairNoteLines(const QList<NoteLine>& lines)
 {
     QList<NoteLine> out;
+    out.reserve(lines.size());
     QList<NoteLine> debitPos, creditPos, debitNeg, creditNeg;
     Money debitTotal, creditTotal;
     for (const NoteLine& l : lines) {
@@ -243,6 +244,7 @@ void addLineRows(LineRows& out, int IdSpatiu, int IdAccountingNote, const QList<
                  qint64 firstSplit)
 {
     qint64 nextSplit = firstSplit;
+    out.details.reserve(out.details.size() + paired.size());
     for (int i = 0; i < paired.size(); ++i) {
         const NoteLine& l = paired[i];
         const qint64 idLine = firstLine + i;
