@@ -145,7 +145,9 @@ void saveSheet(ProcCall& call)
         return;
     const qint64 first = pv::database::procedures::takeIds(con, QStringLiteral("_MF_FisaIstoric"), lines.rows.size());
     QHash<qint64, std::pair<int, qint64>> lastOfCard; // card -> (round, row)
+    lastOfCard.reserve(lines.rows.size());
     QList<QVariantList> work;
+    work.reserve(lines.rows.size());
     int rounds = 0;
     for (int i = 0; i < lines.rows.size(); ++i) {
         const auto& r = lines.rows[i];

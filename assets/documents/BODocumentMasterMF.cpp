@@ -118,14 +118,22 @@ void TFBODocumentMasterMF::BOManager_MD_OnPutDetailId()
 {
     ds::DataSet* m = Master();
     ds::DataSet* d = Detail();
-    masterField(d, "IdSpatiu")->setValue(masterField(m, "IdSpatiu")->value());
-    masterField(d, "IdDocumentMF")->setValue(NextLineId());
-    masterField(d, "IsConfirmat")->setValue(0);
-    masterField(d, "IsAnulat")->setValue(0);
-    masterField(d, "IdOperator")->setValue(masterField(m, "IdOperator")->value());
-    masterField(d, "IdTipTran")->setValue(GetDetailIdTipTran());
-    masterField(d, "DataDocument")->setValue(masterField(m, "DataDocument")->value());
-    masterField(d, "IdDocumentMFMaster")->setValue(masterField(m, "IdDocumentMFMaster")->value());
+    // Run for every new line (a sheet makes one per card in use): the
+    // fields are found by name once and kept while they live.
+    auto field = [](QPointer<ds::Field>& kept, ds::DataSet* of, const char* name) {
+        if (kept.isNull() || kept->dataSet() != of)
+            kept = masterField(of, name);
+        return kept.data();
+    };
+    LineFields& f = m_lineFields;
+    field(f.line[0], d, "IdSpatiu")->setValue(field(f.head[0], m, "IdSpatiu")->value());
+    field(f.line[1], d, "IdDocumentMF")->setValue(NextLineId());
+    field(f.line[2], d, "IsConfirmat")->setValue(0);
+    field(f.line[3], d, "IsAnulat")->setValue(0);
+    field(f.line[4], d, "IdOperator")->setValue(field(f.head[1], m, "IdOperator")->value());
+    field(f.line[5], d, "IdTipTran")->setValue(GetDetailIdTipTran());
+    field(f.line[6], d, "DataDocument")->setValue(field(f.head[2], m, "DataDocument")->value());
+    field(f.line[7], d, "IdDocumentMFMaster")->setValue(field(f.head[3], m, "IdDocumentMFMaster")->value());
 }
 
 // The lines follow the head's flags.
@@ -458,12 +466,16 @@ void TFBOFisaAmortizareLunara::WriteNewLines(ds::Delta& delta)
             return; // not the sheet's lines: record by record
     }
     QList<QVariantList> lines, links, values;
+    lines.reserve(delta.recordCount());
+    links.reserve(delta.recordCount());
+    values.reserve(delta.recordCount());
     for (int i = 0; i < delta.recordCount(); ++i) {
         const ds::DeltaRecord& r = delta.record(i);
         if (r.kind != ds::UpdateKind::Insert)
             continue;
         const auto v = [&](int k) { return r.newValues[std::size_t(at[k])]; };
         QVariantList line;
+        line.reserve(lineColumns.size());
         for (int k = 0; k < lineColumns.size(); ++k)
             line << ((k == 8 || k == 9) && v(k).isNull() ? QVariant(0) : v(k));
         lines << line;

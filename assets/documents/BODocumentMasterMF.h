@@ -23,6 +23,7 @@ namespace pv {
 class TFFLookupForm;
 namespace ds {
 class Delta;
+class Field;
 }
 
 class TFBODocumentMasterMF : public TFBODocLife {
@@ -88,6 +89,11 @@ protected:
     virtual qint64 NextLineId();
 
 private:
+    // The fields a new line is given from the head, kept between lines.
+    struct LineFields {
+        QPointer<ds::Field> line[8], head[4];
+    };
+    LineFields m_lineFields;
     QString m_listSql;
     int m_isObiectInventar = 0;
     QPointer<TFFLookupForm> m_picker;
