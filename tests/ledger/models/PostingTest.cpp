@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
@@ -143,6 +144,18 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
     const TemplateLine purchaseVat = {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValTVA"),
                                       QStringLiteral("ValTVA <> 0")};
     const QList<DocLine> twoLines = {{100, 19}, {50, 9.5}};
+    // A computed amount posts to four decimals, a half away from zero:
+    // values on and near a tie at the fifth decimal (1 / 32, 0.0016 / 32),
+    // and plain ones.
+    const QList<DocLine> fractions = {{1, 0}, {0.0016, 0}, {100, 0}, {123456.78, 0}};
+    QStringList computed;
+    for (const DocLine& l : fractions)
+        for (const auto& [debit, divisor] : {std::pair{"371=401 ", 32.0}, std::pair{"4111=707 ", 7.0}}) {
+            const double v = std::round(l.valoare / divisor * 10000.0) / 10000.0;
+            if (v != 0)
+                computed << QLatin1String(debit) + Money::fromDouble(v).rounded(4).toPlainString();
+        }
+    std::sort(computed.begin(), computed.end());
     struct Case {
         const char* name;
         QList<TemplateLine> lines;
@@ -168,6 +181,10 @@ TEST_P(PostingTest, TemplatesGiveTheLinesTheirExpressionsSay)
          {{QStringLiteral("'371'"), QStringLiteral("'401.' || IdPartener"),
            QStringLiteral("round(Valoare * 1.1, 2)")}},
          1, {{10.01, 0}}, {QStringLiteral("371=401.7 11.01")}},
+        {"computed amounts, line by line",
+         {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare / 32")},
+          {QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare / 7")}},
+         0, fractions, computed},
         // A confirmed document left without its note would pass for posted.
         {"a condition that no row meets is refused as nothing to post",
          {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare"), QStringLiteral("Valoare > 1000")}},
