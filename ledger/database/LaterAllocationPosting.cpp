@@ -72,11 +72,33 @@ void contareAlocariFacturiFurnizor(ProcCall& call)
     }
 }
 
+// A payment cancelled, unconfirmed or deleted takes its later allocations'
+// notes with it, as it takes its own: they are linked to the allocation
+// rows, not to the payment, so the payment's own step does not reach them.
+// Their links go too, so that a payment confirmed again has its
+// allocations posted again by the next later-allocation save.
+void removeLaterAllocationNotes(Connection& con, const documents::DocumentRef& doc, documents::Reversal)
+{
+    if (doc.kind.letter != documents::financialDocumentKind().letter)
+        return;
+    const db::Params key = params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("f"), doc.idDocument},
+                                   {QStringLiteral("t"), TipAlocareUlterioaraPlata}});
+    const QString ofPayment = QStringLiteral("X.IdSpatiu = :s and X.IdTipDocument = :t and X.IdAlocare in "
+                                             "(select A.IdAlocare from _DocFinAlocare A where A.IdSpatiu = :s "
+                                             "and A.IdDocumentFinanciar = :f)");
+    for (const auto& r : con.select(QStringLiteral("select distinct X.IdAlocare from _C_DocXDocument X where %1").arg(ofPayment), key).rows)
+        removeDocumentNotes(con, doc.idSpatiu, r[0].toInt(), QStringLiteral("IdAlocare"));
+    con.execute(QStringLiteral("delete from _C_DocXDocument where IdDocXDoc in (select X.IdDocXDoc from _C_DocXDocument X where %1)")
+                    .arg(ofPayment),
+                key);
+}
+
 } // namespace
 
 void RegisterLaterAllocationPosting()
 {
     documents::registerDocumentKind(laterAllocationKind());
+    documents::registerReversalStep(QStringLiteral("later allocation notes"), removeLaterAllocationNotes);
     pv::db::ProcedureRegistry::instance().add(
         postingProcedureDef(QStringLiteral("_C_Contare_DFA_AlocariFacturiFurnizor"), contareAlocariFacturiFurnizor));
 }

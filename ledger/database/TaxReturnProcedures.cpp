@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "database/SubsystemDatabase.h"
 #include "ledger/database/BudgetProcedures.h"
@@ -975,14 +976,22 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         "and (D.IdPartener is null or D.IdPartener not in (select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0)) "
         "and D.DataDocument >= :s and D.DataDocument < :e").arg(typeList());
     const QString sale = QStringLiteral("case when D.IdTipTran = %1 then 1 else 0 end").arg(ClientInvoice);
-    const QString reverse = lineReverseSql();
     const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
     const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
-    for (const auto& r : con.select(QStringLiteral("select %1, %2, %3, sum(%4), sum(%5) from _Document D %6%7 group by %1, %2, %3")
-                                        .arg(sale, reverse, rate, lineBaseSql(), lineVatSql(rate), lineJoinsSql(), where),
+    // Grouped on the stored columns (invoice kind, VAT code, rate) rather
+    // than on the side, reverse charge and whole rate made from them: the
+    // groups are as few, and SQLite sorts 200,000 lines on plain values a
+    // good deal faster than on expressions. Their kinds are read here.
+    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from _Document D %3%4 "
+                                                   "group by D.IdTipTran, EF.CodTVA, ED.ProcTVA")
+                                        .arg(lineBaseSql(), lineVatSql(rate), lineJoinsSql(), where),
                                     period)
-                             .rows)
-        add(r[0].toInt() == 1, r[1].toInt() == 1, r[2].toInt(), moneyOf(r[3]), moneyOf(r[4]));
+                             .rows) {
+        const bool reverse = r[1].toString().trimmed().left(2).compare(QLatin1String("TI"), Qt::CaseInsensitive) == 0;
+        // The rate as the database rounds it (half away from zero).
+        const int lineRate = int(std::llround(moneyOf(r[2]).toDouble()));
+        add(r[0].toInt() == ClientInvoice, reverse, lineRate, moneyOf(r[3]), moneyOf(r[4]));
+    }
     // The documents with lines, counted per side.
     qint64 soldCount = 0, boughtCount = 0;
     for (const auto& r : con.select(QStringLiteral("select %1, count(*) from _Document D "

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "ledger/database/DocumentPosting.h"
+#include "ledger/database/LaterAllocationPosting.h"
 #include "ledger/tracking/BOUrmarireDocPrimar.h"
 #include "ledger/tracking/FUrmarireDocPrimar.h"
 #include "platform/dataset/DataSet.h"
@@ -316,6 +318,55 @@ TEST_P(TrackingTest, DocumentsAreDeletedThroughTheirOwnKind)
     } catch (const db::DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("DG"))) << e.message().toStdString();
     }
+}
+
+// A supplier payment cancelled takes the notes of its later allocations
+// with it (they hang on the allocation rows, not on the payment), and
+// their links, so that nothing of the cancelled payment stays posted.
+TEST_P(TrackingTest, ACancelledPaymentLosesItsLaterAllocationsNotes)
+{
+    db::Connection& con = programConnection();
+    // The demo allocation posted by a template that always moves its lei
+    // value (the demo's own moves nothing on a lei payment).
+    con.execute(QStringLiteral("delete from _C_MachetaContareXTipTran where IdTipTran = %1").arg(ledger::TipAlocareUlterioaraPlata));
+    ledger::WriteDemoTemplate(con, ledger::TipAlocareUlterioaraPlata, QStringLiteral("Alocari ulterioare test"),
+                              ledger::DemoInvoiceNoteType(con),
+                              {{QStringLiteral("ValoareLei <> 0"), ledger::DemoPostableAccount(con, QStringLiteral("401")),
+                                ledger::DemoPostableAccount(con, QStringLiteral("5121")), QStringLiteral("ValoareLei"),
+                                QStringLiteral("'Alocare'")}},
+                              QStringLiteral("_vw_C_Contare_DFA_AlocariFacturiFurnizor"));
+    const auto raw = con.select(QStringLiteral("select A.IdAlocare, A.IdDocumentFinanciar, A.ValoareAlocata, coalesce(F.Curs, 1) "
+                                               "from _DocFinAlocare A inner join _DocumentFinanciar F on F.IdSpatiu = A.IdSpatiu "
+                                               "and F.IdDocumentFinanciar = A.IdDocumentFinanciar where A.IdSpatiu = 1"));
+    ASSERT_EQ(raw.rows.size(), 1);
+    const int allocation = raw.rows[0][0].toInt(), payment = raw.rows[0][1].toInt();
+    const Money value = (pv::test::moneyOf(raw.rows[0][2]) * pv::test::moneyOf(raw.rows[0][3])).rounded(2);
+    ASSERT_NE(value, Money());
+    con.execute(QStringLiteral("delete from _C_DocXDocument where IdAlocare = %1").arg(allocation));
+    db::Params key;
+    key.set(QStringLiteral("@IdSpatiu"), 1);
+    key.set(QStringLiteral("@IdDocument"), payment);
+    key.set(QStringLiteral("@Tip"), QStringLiteral("DF"));
+    key.set(QStringLiteral("@External"), 0);
+    key.set(QStringLiteral("@Flag"), QVariant());
+    con.callProcedure(QStringLiteral("_C_Contare_DFA_AlocariFacturiFurnizor"), key);
+    const QString posted = QStringLiteral("select coalesce(sum(L.DebitValue), 0) from _C_DocXDocument X "
+                                          "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+                                          "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu "
+                                          "and L.IdAccountingNote = N.IdAccountingNote where X.IdAlocare = %1")
+                               .arg(allocation);
+    const int doc = scalar(QStringLiteral("select IdDoc from _C_DocXDocument where IdAlocare = %1").arg(allocation)).toInt();
+    ASSERT_EQ(pv::test::moneyOf(scalar(posted)).rounded(2), value);
+    db::Params cancel;
+    cancel.set(QStringLiteral("@IdSpatiu"), 1);
+    cancel.set(QStringLiteral("@IdDocumentFinanciar"), payment);
+    cancel.set(QStringLiteral("@IdOperator"), 1);
+    con.callProcedure(QStringLiteral("_AnulareDocFinIncasare"), cancel);
+    EXPECT_EQ(scalar(QStringLiteral("select IsAnulat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(payment)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNote_All where IdDoc = %1").arg(doc)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdAlocare = %1").arg(allocation)).toInt(), 0);
+    // The allocation row itself, the payment's history, stays.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocFinAlocare where IdAlocare = %1").arg(allocation)).toInt(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(TrackingTest);
