@@ -640,20 +640,43 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         quint64 technicalDays, workedDays;
     };
     QList<AnnexMonth> annexMonths;
+    // Each of the aggregate's expressions is evaluated on every one of the
+    // month's lines (some 60 ms per expression over 310,000 lines on
+    // SQLite), while technical unemployment and suspension are on few
+    // lines: the hours worked and their days are summed over every line,
+    // the rest over the lines that have any of it (a line left out holds
+    // zeros or nulls, which add nothing to a sum or a mask) or a day number
+    // no mask can hold (any such line is among them, so their least and
+    // greatest day tell).
+    QHash<QPair<int, int>, qsizetype> annexMonthAt;
     bool masksHold = true;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
-                                                   "sum(OreSomajTehnic), "
-                                                   "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
-                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end), "
-                                                   "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
-                                                   "min(Zi), max(Zi) "
+                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end) "
                                                    "from _HR_Pontaj where IdLunaSalariu = :m "
                                                    "group by IdAngajat, IdContractAditional"),
                                     key)
                              .rows) {
-        masksHold = masksHold && r[7].toLongLong() >= 0 && r[8].toLongLong() <= 62;
-        annexMonths.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[6].toInt(),
-                            quint64(r[4].toLongLong()), quint64(r[5].toLongLong())});
+        annexMonthAt.insert({r[0].toInt(), r[1].toInt()}, annexMonths.size());
+        annexMonths.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), 0, 0, 0, quint64(r[3].toLongLong())});
+    }
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreSomajTehnic), "
+                                                   "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
+                                                   "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
+                                                   "min(Zi), max(Zi) "
+                                                   "from _HR_Pontaj where IdLunaSalariu = :m and (OreSomajTehnic <> 0 "
+                                                   "or OreConcediuFaraPlata <> 0 or OreConcediuCrestereCopil <> 0 "
+                                                   "or OreNemotivate <> 0 or Zi < 0 or Zi > 62) "
+                                                   "group by IdAngajat, IdContractAditional"),
+                                    key)
+                             .rows) {
+        masksHold = masksHold && r[5].toLongLong() >= 0 && r[6].toLongLong() <= 62;
+        const auto at = annexMonthAt.constFind({r[0].toInt(), r[1].toInt()});
+        if (at == annexMonthAt.constEnd()) // not met: these lines are of the groups above
+            annexMonths.append({r[0].toInt(), r[1].toInt(), 0, 0, 0, 0, 0});
+        AnnexMonth& a = at == annexMonthAt.constEnd() ? annexMonths.last() : annexMonths[*at];
+        a.technical = r[2].toInt();
+        a.technicalDays = quint64(r[3].toLongLong());
+        a.suspended = r[4].toInt();
     }
     // The counts of the days, by annex and by employee.
     QHash<QPair<int, int>, QPair<int, int>> daysOfAnnex; // technical, worked
