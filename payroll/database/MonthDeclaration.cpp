@@ -640,44 +640,54 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         quint64 technicalDays, workedDays;
     };
     QList<AnnexMonth> annexMonths;
-    // Each of the aggregate's expressions is evaluated on every one of the
-    // month's lines (some 60 ms per expression over 310,000 lines on
-    // SQLite), while technical unemployment and suspension are on few
-    // lines: the hours worked and their days are summed over every line,
-    // the rest over the lines that have any of it (a line left out holds
-    // zeros or nulls, which add nothing to a sum or a mask) or a day number
-    // no mask can hold (any such line is among them, so their least and
-    // greatest day tell).
-    QHash<QPair<int, int>, qsizetype> annexMonthAt;
+    // The hours and days worked are summed over every line of the month;
+    // technical unemployment, its days and the suspended hours are on few
+    // lines. SQLite evaluates each of an aggregate's expressions on every
+    // line (some 60 ms per expression over 310,000 lines), so there these
+    // are summed in a second pass over the lines that have any of them (a
+    // line left out holds zeros or nulls, which add nothing to a sum or a
+    // mask) or a day number no mask can hold (any such line is among them,
+    // so their least and greatest day tell). PostgreSQL's hash aggregate
+    // takes them in its one pass for less than a second scan costs.
+    const QString rare = QStringLiteral("sum(OreSomajTehnic), "
+                                        "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
+                                        "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
+                                        "min(Zi), max(Zi)");
+    const bool rareApart = con.engine() == pv::db::Engine::SQLite;
     bool masksHold = true;
+    const auto takeRare = [&](AnnexMonth& a, const QVector<QVariant>& r, int at) {
+        a.technical = r[at].toInt();
+        a.technicalDays = quint64(r[at + 1].toLongLong());
+        a.suspended = r[at + 2].toInt();
+        masksHold = masksHold && r[at + 3].toLongLong() >= 0 && r[at + 4].toLongLong() <= 62;
+    };
+    QHash<QPair<int, int>, qsizetype> annexMonthAt;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
-                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end) "
+                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end)%1 "
                                                    "from _HR_Pontaj where IdLunaSalariu = :m "
-                                                   "group by IdAngajat, IdContractAditional"),
+                                                   "group by IdAngajat, IdContractAditional")
+                                        .arg(rareApart ? QString() : QStringLiteral(", ") + rare),
                                     key)
                              .rows) {
         annexMonthAt.insert({r[0].toInt(), r[1].toInt()}, annexMonths.size());
         annexMonths.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), 0, 0, 0, quint64(r[3].toLongLong())});
+        if (!rareApart)
+            takeRare(annexMonths.last(), r, 4);
     }
-    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreSomajTehnic), "
-                                                   "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
-                                                   "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
-                                                   "min(Zi), max(Zi) "
-                                                   "from _HR_Pontaj where IdLunaSalariu = :m and (OreSomajTehnic <> 0 "
-                                                   "or OreConcediuFaraPlata <> 0 or OreConcediuCrestereCopil <> 0 "
-                                                   "or OreNemotivate <> 0 or Zi < 0 or Zi > 62) "
-                                                   "group by IdAngajat, IdContractAditional"),
-                                    key)
-                             .rows) {
-        masksHold = masksHold && r[5].toLongLong() >= 0 && r[6].toLongLong() <= 62;
-        const auto at = annexMonthAt.constFind({r[0].toInt(), r[1].toInt()});
-        if (at == annexMonthAt.constEnd()) // not met: these lines are of the groups above
-            annexMonths.append({r[0].toInt(), r[1].toInt(), 0, 0, 0, 0, 0});
-        AnnexMonth& a = at == annexMonthAt.constEnd() ? annexMonths.last() : annexMonths[*at];
-        a.technical = r[2].toInt();
-        a.technicalDays = quint64(r[3].toLongLong());
-        a.suspended = r[4].toInt();
-    }
+    if (rareApart)
+        for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, %1 "
+                                                       "from _HR_Pontaj where IdLunaSalariu = :m and (OreSomajTehnic <> 0 "
+                                                       "or OreConcediuFaraPlata <> 0 or OreConcediuCrestereCopil <> 0 "
+                                                       "or OreNemotivate <> 0 or Zi < 0 or Zi > 62) "
+                                                       "group by IdAngajat, IdContractAditional")
+                                            .arg(rare),
+                                        key)
+                                 .rows) {
+            const auto at = annexMonthAt.constFind({r[0].toInt(), r[1].toInt()});
+            if (at == annexMonthAt.constEnd()) // not met: these lines are of the groups above
+                annexMonths.append({r[0].toInt(), r[1].toInt(), 0, 0, 0, 0, 0});
+            takeRare(at == annexMonthAt.constEnd() ? annexMonths.last() : annexMonths[*at], r, 2);
+        }
     // The counts of the days, by annex and by employee.
     QHash<QPair<int, int>, QPair<int, int>> daysOfAnnex; // technical, worked
     QHash<int, QPair<int, int>> daysOfEmployee;
