@@ -200,10 +200,22 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
             computed[c->IdAngajat].second += c->fund;
             last.insert(c->IdAngajat, c->IdConcediu);
         }
-        const auto g = con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
-                                                 "where IdLunaSalariu = :m group by IdAngajat"),
-                                  key);
-        for (const auto& r : g.rows) {
+        // Only the employees with a certificate: a few in a month of
+        // thousands.
+        QList<int> withCertificate = last.keys();
+        std::sort(withCertificate.begin(), withCertificate.end());
+        QList<QVector<QVariant>> sums;
+        for (qsizetype from = 0; from < withCertificate.size(); from += 500) {
+            QStringList ids;
+            for (qsizetype i = from; i < std::min(from + 500, withCertificate.size()); ++i)
+                ids << QString::number(withCertificate[i]);
+            sums << con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
+                                              "where IdLunaSalariu = :m and IdAngajat in (%1) group by IdAngajat")
+                                   .arg(ids.join(QLatin1Char(','))),
+                               key)
+                        .rows;
+        }
+        for (const auto& r : sums) {
             const int emp = r[0].toInt();
             if (!last.contains(emp))
                 continue;
