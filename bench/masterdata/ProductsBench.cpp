@@ -2,7 +2,9 @@
 // raw read of the same rows in the same run:
 //   - the list opened (every visible product with its accounts and cost
 //     centres read into the business object) against a raw read of the
-//     product table (forward-only QSqlQuery, every column);
+//     product table (forward-only QSqlQuery, every column); beside it,
+//     OpenListEngineRead, the same rows through the engine's own calls
+//     (no driver), which the list's reads also bypass the driver for;
 //   - the list filtered by name ("starts with", as the filter dialog
 //     writes it) against the same filtered SELECT;
 //   - one product's card opened (the record and its settings grids)
@@ -150,6 +152,14 @@ void openListRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Products);
 }
 
+void openListEngineRead(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        if (pv::bench::engineRead(*t->con, "select * from _Produs") != Products)
+            state.SkipWithError("products missing");
+    state.SetItemsProcessed(state.iterations() * Products);
+}
+
 // The list's own SELECT alone, raw: what the SELECT costs over the plain
 // read of the table, apart from the business object's work.
 void listSelectRaw(benchmark::State& state, Target* t)
@@ -233,6 +243,7 @@ void addTarget(const QString& name, const QString& cs)
     const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Products100k/OpenList", openList);
     reg("Products100k/OpenListRawRead", openListRaw);
+    reg("Products100k/OpenListEngineRead", openListEngineRead);
     reg("Products100k/ListSelectRawRead", listSelectRaw);
     reg("Products100k/FilterByName", filterByName);
     reg("Products100k/FilterByNameRawRead", filterByNameRaw);

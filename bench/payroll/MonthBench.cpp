@@ -12,7 +12,13 @@
 //   raw read of the declaration's rows it writes (within 3 x): the
 //   engine's own calls (sqlite3_step, libpq), every value of every row
 //   taken, no driver in between; the same read through a forward-only
-//   QSqlQuery runs beside it as D112/QtRead.
+//   QSqlQuery runs beside it as D112/QtRead. Two further figures explain
+//   the fill's cost, none of them its target: D112/RawReadInputs, the same
+//   kind of read of the rows the fill reads (the month's timesheet lines,
+//   the columns it sums; the settlement's rows; the contracts, annexes,
+//   employees and persons), and D112/RawRewrite, the read of the rows it
+//   writes and those rows deleted and written again the plain way
+//   (prepared inserts on SQLite, COPY on PostgreSQL) in one transaction.
 // Other raw reads go through a forward-only QSqlQuery (bench/support). Every
 // step runs once before the timed runs, so that a raw read finds the rows
 // whatever order the interleaving picks. PV_BENCH_EMPLOYEES sets the size
@@ -205,63 +211,151 @@ void declarationQtRead(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
-// Every value of every row of `sql` through the engine's own calls: on
-// SQLite each column's value in its stored class, on PostgreSQL libpq's
-// text of each value. Returns the rows.
-qint64 nativeRead(Connection& con, const char* sql)
-{
-    const QVariant h = con.database().driver()->handle();
-    qint64 rows = 0;
-    if (con.engine() == Engine::PostgreSQL) {
-        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
-        PGresult* r = PQexec(pg, sql);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            PQclear(r);
-            throw std::runtime_error(PQerrorMessage(pg));
-        }
-        const int n = PQntuples(r), columns = PQnfields(r);
-        for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < columns; ++c) {
-                benchmark::DoNotOptimize(PQgetvalue(r, i, c));
-                benchmark::DoNotOptimize(PQgetlength(r, i, c));
-            }
-            ++rows;
-        }
-        PQclear(r);
-        return rows;
-    }
-    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(lite, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(lite));
-    const int columns = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-                break;
-            case SQLITE_FLOAT:
-                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-                break;
-            case SQLITE_NULL:
-                break;
-            default:
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
-            }
-        }
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
 void declarationRead(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
         for (const char* table : declarationTables)
-            benchmark::DoNotOptimize(nativeRead(*t->con, QByteArray(QByteArray("select * from ") + table).constData()));
+            benchmark::DoNotOptimize(pv::bench::engineRead(*t->con, QByteArray(QByteArray("select * from ") + table).constData()));
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+// The rows the fill reads, through the engine's own calls as above. Of the
+// timesheet only the columns the fill sums are read.
+const char* const declarationInputs[] = {
+    "select IdAngajat, IdContractAditional, Zi, OreLucrate, OreSomajTehnic, OreConcediuFaraPlata, "
+    "OreConcediuCrestereCopil, OreNemotivate from _HR_Pontaj where IdLunaSalariu = 1",
+    "select * from _HR_LichidareAngajat where IdLunaSalariu = 1",
+    "select * from _HR_LichidareG where IdLunaSalariu = 1",
+    "select * from _HR_AngajatContractAditional",
+    "select * from _HR_AngajatContract",
+    "select * from _HR_Angajat",
+    "select * from _Persoana"};
+
+void declarationInputsRead(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        for (const char* sql : declarationInputs)
+            benchmark::DoNotOptimize(pv::bench::engineRead(*t->con, sql));
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+void pgCommand(PGconn* pg, const char* sql)
+{
+    PGresult* r = PQexec(pg, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    PQclear(r);
+    if (!ok)
+        throw std::runtime_error(PQerrorMessage(pg));
+}
+
+void liteCommand(sqlite3* lite, const char* sql)
+{
+    if (sqlite3_exec(lite, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(lite));
+}
+
+// Every row of the declaration's tables read, then, in one transaction,
+// deleted and written back with the same values the fastest plain way:
+// what any fill at least does to replace a declaration of the same rows.
+// The tables end as they were.
+void rewriteDeclaration(Connection& con)
+{
+    const QVariant h = con.database().driver()->handle();
+    if (con.engine() == Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        std::vector<QByteArray> copies;
+        for (const char* table : declarationTables) {
+            PGresult* r = PQexec(pg, QByteArray(QByteArray("copy (select * from ") + table + ") to stdout").constData());
+            const bool copyOut = PQresultStatus(r) == PGRES_COPY_OUT;
+            PQclear(r);
+            if (!copyOut)
+                throw std::runtime_error(PQerrorMessage(pg));
+            QByteArray data;
+            char* chunk = nullptr;
+            int n = 0;
+            while ((n = PQgetCopyData(pg, &chunk, 0)) > 0) {
+                data.append(chunk, n);
+                PQfreemem(chunk);
+            }
+            while (PGresult* done = PQgetResult(pg)) {
+                const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
+                PQclear(done);
+                if (!ok)
+                    throw std::runtime_error(PQerrorMessage(pg));
+            }
+            copies.push_back(std::move(data));
+        }
+        pgCommand(pg, "begin");
+        for (size_t i = 0; i < std::size(declarationTables); ++i) {
+            const QByteArray table(declarationTables[i]);
+            pgCommand(pg, QByteArray("delete from " + table).constData());
+            PGresult* r = PQexec(pg, QByteArray("copy " + table + " from stdin").constData());
+            const bool copyIn = PQresultStatus(r) == PGRES_COPY_IN;
+            PQclear(r);
+            if (!copyIn || PQputCopyData(pg, copies[i].constData(), int(copies[i].size())) != 1 ||
+                PQputCopyEnd(pg, nullptr) != 1)
+                throw std::runtime_error(PQerrorMessage(pg));
+            while (PGresult* done = PQgetResult(pg)) {
+                const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
+                PQclear(done);
+                if (!ok)
+                    throw std::runtime_error(PQerrorMessage(pg));
+            }
+        }
+        pgCommand(pg, "commit");
+        return;
+    }
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    struct Table {
+        int columns = 0;
+        std::vector<sqlite3_value*> values;
+    };
+    std::vector<Table> tables;
+    for (const char* table : declarationTables) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite, QByteArray(QByteArray("select * from ") + table).constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        Table t;
+        t.columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < t.columns; ++c)
+                t.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+        sqlite3_finalize(st);
+        tables.push_back(std::move(t));
+    }
+    liteCommand(lite, "begin");
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const QByteArray table(declarationTables[i]);
+        liteCommand(lite, QByteArray("delete from " + table).constData());
+        QByteArray marks("?");
+        for (int c = 1; c < tables[i].columns; ++c)
+            marks += ",?";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite, QByteArray("insert into " + table + " values (" + marks + ")").constData(), -1, &st,
+                               nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        const Table& t = tables[i];
+        for (size_t row = 0; row < t.values.size(); row += size_t(t.columns)) {
+            for (int c = 0; c < t.columns; ++c)
+                sqlite3_bind_value(st, c + 1, t.values[row + size_t(c)]);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(lite));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    liteCommand(lite, "commit");
+    for (Table& t : tables)
+        for (sqlite3_value* v : t.values)
+            sqlite3_value_free(v);
+}
+
+void declarationRewrite(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        rewriteDeclaration(*t->con);
+    if (t->con->scalar(QStringLiteral("select count(*) from sv_socAsigurat")).toInt() != Employees)
+        state.SkipWithError("the declaration is not whole");
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
@@ -303,6 +397,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("D112/_HR_CompleteazaD112", declaration);
     reg("D112/RawRead", declarationRead);
     reg("D112/QtRead", declarationQtRead);
+    reg("D112/RawReadInputs", declarationInputsRead);
+    reg("D112/RawRewrite", declarationRewrite);
     targets.push_back(std::move(t));
 }
 

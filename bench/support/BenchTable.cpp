@@ -5,7 +5,10 @@
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 #include <stdexcept>
 
 #include "database/Schema.h"
@@ -79,6 +82,55 @@ qint64 rawRead(Connection& con, const QString& sql)
             benchmark::DoNotOptimize(q.value(c));
         ++rows;
     }
+    return rows;
+}
+
+qint64 engineRead(Connection& con, const char* sql)
+{
+    const QVariant h = con.database().driver()->handle();
+    qint64 rows = 0;
+    if (con.engine() == pv::db::Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        PGresult* r = PQexec(pg, sql);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            throw std::runtime_error(PQerrorMessage(pg));
+        }
+        const int n = PQntuples(r), columns = PQnfields(r);
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < columns; ++c) {
+                benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+                benchmark::DoNotOptimize(PQgetlength(r, i, c));
+            }
+            ++rows;
+        }
+        PQclear(r);
+        return rows;
+    }
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(lite, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(lite));
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+            }
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
     return rows;
 }
 

@@ -26,6 +26,12 @@ int readThroughQuery(pv::db::Connection& con, qint64& checksum);
 // Throws when the text fails.
 qint64 rawRead(pv::db::Connection& con, const QString& sql);
 
+// The same through the engine's own calls, no driver in between: on SQLite
+// each column's value in its stored class (sqlite3_step), on PostgreSQL
+// libpq's text of each value (PQexec). The fastest plain read, for floors
+// of paths that read the engine directly. Returns the rows.
+qint64 engineRead(pv::db::Connection& con, const char* sql);
+
 // The benchmark body of the read: every row through readThroughQuery.
 void benchReadThroughQuery(benchmark::State& state, pv::db::Connection* con);
 

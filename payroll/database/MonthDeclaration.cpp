@@ -200,10 +200,22 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
             computed[c->IdAngajat].second += c->fund;
             last.insert(c->IdAngajat, c->IdConcediu);
         }
-        const auto g = con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
-                                                 "where IdLunaSalariu = :m group by IdAngajat"),
-                                  key);
-        for (const auto& r : g.rows) {
+        // Only the employees with a certificate: a few in a month of
+        // thousands.
+        QList<int> withCertificate = last.keys();
+        std::sort(withCertificate.begin(), withCertificate.end());
+        QList<QVector<QVariant>> sums;
+        for (qsizetype from = 0; from < withCertificate.size(); from += 500) {
+            QStringList ids;
+            for (qsizetype i = from; i < std::min(from + 500, withCertificate.size()); ++i)
+                ids << QString::number(withCertificate[i]);
+            sums << con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
+                                              "where IdLunaSalariu = :m and IdAngajat in (%1) group by IdAngajat")
+                                   .arg(ids.join(QLatin1Char(','))),
+                               key)
+                        .rows;
+        }
+        for (const auto& r : sums) {
             const int emp = r[0].toInt();
             if (!last.contains(emp))
                 continue;
@@ -640,21 +652,54 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         quint64 technicalDays, workedDays;
     };
     QList<AnnexMonth> annexMonths;
+    // The hours and days worked are summed over every line of the month;
+    // technical unemployment, its days and the suspended hours are on few
+    // lines. SQLite evaluates each of an aggregate's expressions on every
+    // line (some 60 ms per expression over 310,000 lines), so there these
+    // are summed in a second pass over the lines that have any of them (a
+    // line left out holds zeros or nulls, which add nothing to a sum or a
+    // mask) or a day number no mask can hold (any such line is among them,
+    // so their least and greatest day tell). PostgreSQL's hash aggregate
+    // takes them in its one pass for less than a second scan costs.
+    const QString rare = QStringLiteral("sum(OreSomajTehnic), "
+                                        "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
+                                        "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
+                                        "min(Zi), max(Zi)");
+    const bool rareApart = con.engine() == pv::db::Engine::SQLite;
     bool masksHold = true;
+    const auto takeRare = [&](AnnexMonth& a, const QVector<QVariant>& r, int at) {
+        a.technical = r[at].toInt();
+        a.technicalDays = quint64(r[at + 1].toLongLong());
+        a.suspended = r[at + 2].toInt();
+        masksHold = masksHold && r[at + 3].toLongLong() >= 0 && r[at + 4].toLongLong() <= 62;
+    };
+    QHash<QPair<int, int>, qsizetype> annexMonthAt;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
-                                                   "sum(OreSomajTehnic), "
-                                                   "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
-                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end), "
-                                                   "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
-                                                   "min(Zi), max(Zi) "
+                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end)%1 "
                                                    "from _HR_Pontaj where IdLunaSalariu = :m "
-                                                   "group by IdAngajat, IdContractAditional"),
+                                                   "group by IdAngajat, IdContractAditional")
+                                        .arg(rareApart ? QString() : QStringLiteral(", ") + rare),
                                     key)
                              .rows) {
-        masksHold = masksHold && r[7].toLongLong() >= 0 && r[8].toLongLong() <= 62;
-        annexMonths.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[6].toInt(),
-                            quint64(r[4].toLongLong()), quint64(r[5].toLongLong())});
+        annexMonthAt.insert({r[0].toInt(), r[1].toInt()}, annexMonths.size());
+        annexMonths.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), 0, 0, 0, quint64(r[3].toLongLong())});
+        if (!rareApart)
+            takeRare(annexMonths.last(), r, 4);
     }
+    if (rareApart)
+        for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, %1 "
+                                                       "from _HR_Pontaj where IdLunaSalariu = :m and (OreSomajTehnic <> 0 "
+                                                       "or OreConcediuFaraPlata <> 0 or OreConcediuCrestereCopil <> 0 "
+                                                       "or OreNemotivate <> 0 or Zi < 0 or Zi > 62) "
+                                                       "group by IdAngajat, IdContractAditional")
+                                            .arg(rare),
+                                        key)
+                                 .rows) {
+            const auto at = annexMonthAt.constFind({r[0].toInt(), r[1].toInt()});
+            if (at == annexMonthAt.constEnd()) // not met: these lines are of the groups above
+                annexMonths.append({r[0].toInt(), r[1].toInt(), 0, 0, 0, 0, 0});
+            takeRare(at == annexMonthAt.constEnd() ? annexMonths.last() : annexMonths[*at], r, 2);
+        }
     // The counts of the days, by annex and by employee.
     QHash<QPair<int, int>, QPair<int, int>> daysOfAnnex; // technical, worked
     QHash<int, QPair<int, int>> daysOfEmployee;

@@ -584,24 +584,29 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
         return QString::number(whole(scalar(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = 2 "
                                                            "and IdAngajat = 1").arg(QString::fromLatin1(column)))));
     };
-    QStringList perContract;
-    for (const int annex : {11, 41}) {
-        const auto sum = [&](const char* what) {
-            return scalar(QStringLiteral("select %1 from _HR_Pontaj where IdLunaSalariu = 2 and IdContractAditional = %2")
-                              .arg(QString::fromLatin1(what))
-                              .arg(annex))
-                .toInt();
-        };
-        perContract << QStringLiteral("%1|%2|%3|%4|%5")
-                           .arg(annex == 11 ? QStringLiteral("N") : QStringLiteral("P4"))
-                           .arg(sum("sum(OreLucrate)"))
-                           .arg(sum("sum(OreSomajTehnic)"))
-                           .arg(sum("count(distinct case when OreSomajTehnic > 0 then Zi end)"))
-                           .arg(sum("count(distinct case when OreLucrate > 0 then Zi end)"));
-    }
-    EXPECT_EQ(rows(QStringLiteral("select B1_3, B1_6, B1_8, B1_9, B1_15 from sv_AsigB1 where IdDeclaratie = %1 "
-                                  "order by IdAsigB1").arg(d.IdDeclaratie)),
-              perContract);
+    const auto contractsOfTimesheet = [&] {
+        QStringList out;
+        for (const int annex : {11, 41}) {
+            const auto sum = [&](const char* what) {
+                return scalar(QStringLiteral("select %1 from _HR_Pontaj where IdLunaSalariu = 2 and "
+                                             "IdContractAditional = %2")
+                                  .arg(QString::fromLatin1(what))
+                                  .arg(annex))
+                    .toInt();
+            };
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(annex == 11 ? QStringLiteral("N") : QStringLiteral("P4"))
+                       .arg(sum("sum(OreLucrate)"))
+                       .arg(sum("sum(OreSomajTehnic)"))
+                       .arg(sum("count(distinct case when OreSomajTehnic > 0 then Zi end)"))
+                       .arg(sum("count(distinct case when OreLucrate > 0 then Zi end)"));
+        }
+        return out;
+    };
+    const QString contractRows = QStringLiteral("select B1_3, B1_6, B1_8, B1_9, B1_15 from sv_AsigB1 where "
+                                                "IdDeclaratie = %1 order by IdAsigB1").arg(d.IdDeclaratie);
+    const QStringList perContract = contractsOfTimesheet();
+    EXPECT_EQ(rows(contractRows), perContract);
     EXPECT_EQ(perContract.value(0).section(QLatin1Char('|'), 2, 3), QStringLiteral("32|4"));
     EXPECT_EQ(QString::number(whole(scalar(QStringLiteral("select sum(B1_10) from sv_AsigB1 where IdDeclaratie = %1")
                                                .arg(d.IdDeclaratie)))),
@@ -617,6 +622,19 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
     EXPECT_EQ(QString::number(whole(scalar(QStringLiteral("select B4_3 from sv_AsigB234 where IdDeclaratie = %1")
                                                .arg(d.IdDeclaratie)))),
               row("BazaContributii"));
+
+    // A worked line and a technical-unemployment line numbered past any
+    // month's days (as an import of another program's timesheet may leave
+    // them): filled again, each contract's hours and days are still those
+    // of its lines, each such line a day of its own.
+    exec("update _HR_Pontaj set Zi = 70 where IdLunaSalariu = 2 and IdContractAditional = 41 and Zi = "
+         "(select min(Zi) from _HR_Pontaj where IdLunaSalariu = 2 and IdContractAditional = 41 and OreLucrate > 0)");
+    exec("update _HR_Pontaj set Zi = 71 where IdLunaSalariu = 2 and IdContractAditional = 11 and Zi = "
+         "(select max(Zi) from _HR_Pontaj where IdLunaSalariu = 2 and IdContractAditional = 11 and OreSomajTehnic > 0)");
+    ASSERT_EQ(scalar("select count(*) from _HR_Pontaj where IdLunaSalariu = 2 and Zi > 62").toInt(), 2);
+    EXPECT_EQ(pv::database::payroll::FillDeclaration112(programConnection(), 2).IdDeclaratie, d.IdDeclaratie);
+    EXPECT_EQ(rows(contractRows), contractsOfTimesheet());
+    EXPECT_EQ(rows(contractRows), perContract);
 }
 
 TEST_P(MonthDeclarationTest, TechnicalUnemploymentTheStateBoreIsDeclaredWithItsBasesAndBearsNoWorkInsurance)
