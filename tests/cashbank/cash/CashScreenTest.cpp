@@ -268,6 +268,8 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
                         .arg(990000 + n)
                         .arg(500 + n));
     const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    const QString point = rows(QStringLiteral("select Nume from _PunctLucru where IdFirma = 1010 and IsActiv = 1 "
+                                              "order by Nume, IdPunctLucru")).value(0);
     // The demo's own receipts.
     const int demo = count(QStringLiteral("select count(*) from _ChitantaFiscala"));
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
@@ -282,6 +284,8 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
         PickInCell(grid, row, "SerieChitanta", number);
         TypeInCell(grid, row, "ValDocument", value);
         PickInCell(grid, row, "Client", client);
+        // Enter in the client's cell goes on to its work point.
+        PickInCell(grid, row, "PunctLucru", point);
         f->acSalveaza()->trigger();
     };
     addReceipt(QStringLiteral("CH501"), QStringLiteral("120"));
