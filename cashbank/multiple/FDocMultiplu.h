@@ -4,8 +4,8 @@
 // empty grid with one new row; "Salveaza" stores every row and closes (an
 // error keeps the grid open with its rows), "Anuleaza" drops them (after
 // its question) and closes; "Centru cost" types the current row's split in
-// the documents' split window; the grid's "Centru cost similar" copies the current
-// row's split to the rows without one.
+// the documents' split window; the grid's "Centru cost similar" copies the
+// current row's split to the rows without one.
 
 #include "framework/forms/FMaster.h"
 
