@@ -56,6 +56,15 @@ void TFFRegistruCasa::FormCreate()
         return;
     if (!bo->Master()->isActive())
         bo->Master()->open();
+    // A receipt's work point is one of its client's own: the column offers
+    // only those (the cells name any client's).
+    if (wdg::GridColumn* point = DBGrid2()->columns().find(QStringLiteral("PunctLucru")))
+        point->setLookupOffer([bo](ds::DataSet& points, int row) {
+            ds::DataSet* d = bo->Detail();
+            return d->isActive() && !d->isEmpty()
+                   && points.value(row, points.fieldByName(QStringLiteral("IdFirma"))).toLongLong()
+                          == d->fieldByName(QStringLiteral("IdPartener"))->value().toLongLong();
+        });
     // The current receipt's allocations, under the receipts.
     m_allocations = new wdg::DBGrid(pnlDetailGrid());
     m_allocations->setObjectName(QStringLiteral("gridAlocari"));

@@ -186,25 +186,21 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
     // did not post (its kind has no template) is linked to none yet, as a
     // document saved by its screen is.
     ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
-    // The documents' ids are one block: their links are read by its range.
-    QSet<qint64> linked;
-    for (const auto& r : con.select(QStringLiteral("select IdDocumentFinanciar from _C_DocXDocument where IdSpatiu = 1 "
-                                                   "and IdDocumentFinanciar between :a and :b"),
-                                    db::params({{QStringLiteral("a"), firstId}, {QStringLiteral("b"), ids.last()}}))
-                             .rows)
-        linked.insert(r[0].toLongLong());
-    QList<QVariantList> links;
-    for (const qint64 id : ids)
-        if (!linked.contains(id))
-            links.append({QVariant(), 1, id, 1});
-    if (!links.isEmpty()) {
-        qint64 next = ledger::NextCounterIds(con, QStringLiteral("_C_DocXDocument"), int(links.size()));
-        for (QVariantList& l : links)
-            l[0] = next++;
-        con.insertRows(QStringLiteral("_C_DocXDocument"),
-                       {QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
-                        QStringLiteral("IdLocatie")},
-                       links);
+    // The documents' ids are one block: those the posting left without a
+    // link are counted and linked on the server, by the block's range (no
+    // id of the block travels back).
+    const QString unlinked = QStringLiteral(
+        "from _DocumentFinanciar D where D.IdSpatiu = 1 and D.IdDocumentFinanciar between :a and :b and not exists "
+        "(select 1 from _C_DocXDocument L where L.IdSpatiu = 1 and L.IdDocumentFinanciar = D.IdDocumentFinanciar)");
+    db::Params range = db::params({{QStringLiteral("a"), firstId}, {QStringLiteral("b"), ids.last()}});
+    const int missing = con.scalar(QStringLiteral("select count(*) ") + unlinked, range).toInt();
+    if (missing > 0) {
+        range.set(QStringLiteral("n"), ledger::NextCounterIds(con, QStringLiteral("_C_DocXDocument"), missing));
+        con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
+                                   "select cast(:n as integer) - 1 + row_number() over (order by D.IdDocumentFinanciar), 1, "
+                                   "D.IdDocumentFinanciar, 1 ")
+                        + unlinked,
+                    range);
     }
     return ids;
 }

@@ -8,6 +8,10 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/documents/forms/FCentreCost.h"
+#include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/db/Connection.h"
 
@@ -219,6 +223,98 @@ Money TFBODocMultiplu::SplitRest() const
         return Money();
     const QString valueField = ValueField();
     return F(m, valueField.toLatin1().constData())->asMoney() - SplitTotal(F(m, "IdDocumentFinanciar")->asInteger());
+}
+
+void TFBODocMultiplu::ShowCostCentres()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = DetailXCentruCost();
+    if (!hasRow(m))
+        return;
+    PostIfEditing(*m);
+    if (!d->isActive())
+        d->open();
+    ShowCurrentSplit();
+    if (!m_costCentreWindow)
+        m_costCentreWindow = CreateForm<TFFCentreCost>(this);
+    // The window shows the current row's shares: the split is narrowed to
+    // them while it is open.
+    const QString filter = d->filter();
+    const bool filtered = d->filtered();
+    d->setFilter(QStringLiteral("IdDocumentFinanciar = %1").arg(F(m, "IdDocumentFinanciar")->asInteger()));
+    d->setFiltered(true);
+    struct Back {
+        ds::DataSet* split;
+        TFFCentreCost* window;
+        QString filter;
+        bool filtered;
+        ~Back()
+        {
+            try {
+                PostIfEditing(*split);
+            } catch (...) {
+                split->cancel();
+            }
+            // The closed window no longer follows the split (the copy to
+            // the other rows and the save change it).
+            window->DBGrid1()->dataSource()->setDataSet(nullptr);
+            QObject::disconnect(split, nullptr, window, nullptr);
+            split->setFiltered(false);
+            split->setFilter(filter);
+            split->setFiltered(filtered);
+        }
+    } back{d, m_costCentreWindow, filter, filtered};
+    m_costCentreWindow->ShowSplit(*this, true);
+}
+
+QStringList TFBODocMultiplu::CostCentreLevels()
+{
+    // Level N is the active cost-centre type whose Ordine is N.
+    QStringList names(4);
+    const db::ResultSet types = RequireProgramConnection().select(
+        QStringLiteral("select Ordine, Name from _C_TipCentruCost where IsActiv = 1 and Ordine between 1 and 4"));
+    for (const auto& row : types.rows)
+        names[row[0].toInt() - 1] = row[1].toString();
+    while (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    return names;
+}
+
+void TFBODocMultiplu::RecalcCostCentreRest()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = DetailXCentruCost();
+    m_costCentreSplit = Money();
+    if (!hasRow(m))
+        return;
+    const int doc = F(m, "IdDocumentFinanciar")->asInteger();
+    // The stored shares of the row, the one being typed as it stands now.
+    const bool typing = d->state() == ds::DataSetState::Edit || d->state() == ds::DataSetState::Insert;
+    const QVariant current = F(d, "IdDocumentFinanciarXCentruCost")->value();
+    ds::DataSet clone;
+    clone.cloneCursor(*d, false, false);
+    for (clone.first(); !clone.eof(); clone.next())
+        if (F(&clone, "IdDocumentFinanciar")->asInteger() == doc
+            && (!typing || F(&clone, "IdDocumentFinanciarXCentruCost")->value() != current))
+            m_costCentreSplit += moneyOf(F(&clone, "Valoare")->value());
+    if (typing)
+        m_costCentreSplit += moneyOf(F(d, "Valoare")->value());
+    const QString valueField = ValueField();
+    m_costCentreRest = F(m, valueField.toLatin1().constData())->asMoney() - m_costCentreSplit;
+}
+
+void TFBODocMultiplu::AddCostCentreRow()
+{
+    ds::DataSet* d = DetailXCentruCost();
+    if (!hasRow(Master()))
+        return;
+    PostIfEditing(*d);
+    RecalcCostCentreRest();
+    const Money left = m_costCentreRest;
+    d->append();
+    if (left != Money())
+        F(d, "Valoare")->setAsMoney(left);
+    d->post();
 }
 
 void TFBODocMultiplu::MasterBeforeDelete(ds::DataSet*)

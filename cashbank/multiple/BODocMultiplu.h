@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "framework/data/BOMaster.h"
+#include "framework/documents/CostCentreSplit.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Money.h"
 
@@ -28,8 +29,9 @@ namespace pv {
 void AskForMissingCostCentres(ds::DataSet* documents, const std::function<bool(int)>& hasSplit);
 
 class TQivClientDataSet;
+class TFFCentreCost;
 
-class TFBODocMultiplu : public TFBOMaster {
+class TFBODocMultiplu : public TFBOMaster, public CostCentreSplitSource {
     Q_OBJECT
     Q_PROPERTY(int IdTipTran MEMBER IdTipTran)
     Q_PROPERTY(QString Descriere MEMBER Descriere)
@@ -65,6 +67,17 @@ public:
     // to 4) copied onto every other row that has no split, at that row's
     // value. A current row without split rows does nothing.
     void CopyCostCentresToAll();
+    // "Centru cost": the current row's split typed in the documents' split
+    // window ("Centre de cost"), a new share taking what the split leaves
+    // of the row's value. The row is posted (and checked) first.
+    void ShowCostCentres();
+    // The split window's source: the current row's shares.
+    ds::DataSet* CostCentreRows() const override { return DetailXCentruCost(); }
+    QStringList CostCentreLevels() override;
+    void RecalcCostCentreRest() override;
+    Money CostCentreSplit() const override { return m_costCentreSplit; }
+    Money CostCentreRest() const override { return m_costCentreRest; }
+    void AddCostCentreRow() override;
     // The split totals of the current row: what is split (DeBagat) and what
     // is left of its value (Ramas).
     Money SplitTotal(int IdDocumentFinanciar) const;
@@ -105,6 +118,9 @@ protected:
     // On while a new row takes its defaults: no rate is looked up then.
     bool m_settingRate = false;
     ds::DataSet m_currentSplit;
+    TFFCentreCost* m_costCentreWindow = nullptr;
+    Money m_costCentreSplit;
+    Money m_costCentreRest;
 };
 
 // The bank kinds: fees, interest and cash withdrawals on the own account of

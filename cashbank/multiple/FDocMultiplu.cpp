@@ -83,6 +83,14 @@ void TFFDocMultiplu::ShowSplit()
     m_splitSource->setDataSet(bo->CurrentSplit());
 }
 
+void TFFDocMultiplu::acCentruCostExecute()
+{
+    DBGrid1()->commitEditor();
+    if (TFBODocMultiplu* bo = Documents())
+        bo->ShowCostCentres();
+    ShowSplit();
+}
+
 void TFFDocMultiplu::OpenDocument(int, int) {}
 
 void TFFDocMultiplu::acSalveazaExecute()

@@ -3,9 +3,9 @@
 // "Introducere dobanzi", "Introducere retrageri numerar"): it opens on an
 // empty grid with one new row; "Salveaza" stores every row and closes (an
 // error keeps the grid open with its rows), "Anuleaza" drops them (after
-// its question) and closes; "Centru cost" is the kind's split entry (none
-// in the bank kinds); the grid's "Centru cost similar" copies the current
-// row's split to the rows without one.
+// its question) and closes; "Centru cost" types the current row's split in
+// the documents' split window; the grid's "Centru cost similar" copies the
+// current row's split to the rows without one.
 
 #include "framework/forms/FMaster.h"
 
@@ -32,8 +32,9 @@ public:
     void OpenDocument(int IdSpatiu, int IdDocument) override;
     void acSalveazaExecute() override;
     void acAnuleazaExecute() override;
-    // A kind that enters a split by hand overrides it.
-    virtual void acCentruCostExecute() {}
+    // The current row's split typed in the split window, then shown under
+    // the rows.
+    virtual void acCentruCostExecute();
     // The split grid under the documents ("gridCentruCost"): the current
     // document's shares with their centres' names.
     wdg::DBGrid* gridCentruCost() const { return m_split; }

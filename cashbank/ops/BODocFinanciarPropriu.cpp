@@ -47,11 +47,32 @@ void TFBODocFinanciarPropriu::BOManager__AfterUpdatesPropriu()
         payments::NewDocumentContext::DocumentSaved(CurrentIdDocument());
 }
 
+namespace {
+const QString KindCondition = QStringLiteral("where D.IdTipDocument = :IdTipDocument");
+}
+
+void TFBODocFinanciarPropriu::DataModuleCreate()
+{
+    if (OperationCode == QLatin1String("AD") || OperationCode == QLatin1String("DAD")) {
+        // The code is the kind resource's own text, never the user's.
+        m_operationCondition = QStringLiteral(
+                                   " and S.IdTipOperatie in (select O.IdElemDic from _ElemDictionar O where O.Cod = '%1' and "
+                                   "O.IdDic in (select IdDic from _Dictionar where Nume = 'TipOperatiePlataSpreDecontare'))")
+                                   .arg(OperationCode);
+        QStringList lines = qMaster()->SQL();
+        for (QString& line : lines)
+            line.replace(KindCondition, KindCondition + m_operationCondition);
+        qMaster()->SetSQL(lines);
+    }
+    TFBODocFinanciar::DataModuleCreate();
+}
+
 QString TFBODocFinanciarPropriu::GetMasterSQL()
 {
+    // One document by its id, whichever of the kind's operations it has
+    // (a document opened from a settlement or the document map).
     QString text = masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
-    text.replace(QStringLiteral("where D.IdTipDocument = :IdTipDocument"),
-                 QStringLiteral("where D.IdSpatiu = %d and D.IdDocumentFinanciar = %d"));
+    text.replace(KindCondition + m_operationCondition, QStringLiteral("where D.IdSpatiu = %d and D.IdDocumentFinanciar = %d"));
     return text;
 }
 
@@ -59,7 +80,8 @@ void TFBODocFinanciarPropriu::BOManager__OnInitializeDictionaryPropriu()
 {
     for (TQivClientDataSet* list : {qContPropriu(), qCasaT(), Component<TQivClientDataSet>(QStringLiteral("qAvans")),
                                      Component<TQivClientDataSet>(QStringLiteral("qSalariat")),
-                                     Component<TQivClientDataSet>(QStringLiteral("qTipPlata"))}) {
+                                     Component<TQivClientDataSet>(QStringLiteral("qTipPlata")),
+                                     Component<TQivClientDataSet>(QStringLiteral("qTipRetragere"))}) {
         list->close();
         list->open();
     }

@@ -80,10 +80,17 @@ public:
     Q_INVOKABLE void MasterIsConfirmatChange(pv::ds::Field* Sender);
 
 protected:
+    // The advance payment and the difference payment share their kind
+    // (-110110): each lists only the documents of its own operation.
+    void DataModuleCreate() override;
     bool IsWithdrawal() const;
     // The settlement link follows the master's choice (IdDecont), written
     // in the save's transaction.
     void WriteOwnRowsInTran() override;
+
+private:
+    // What the list adds to its kind's condition (empty: the whole kind).
+    QString m_operationCondition;
 };
 
 } // namespace pv

@@ -501,7 +501,8 @@ public:
             auto* cb = new QComboBox(parent);
             cb->addItem(QString(), QVariant());
             for (int r = 0; r < lk.list->recordCount(); ++r)
-                cb->addItem(lk.list->displayText(r, lk.listResult), lk.list->value(r, lk.listKey));
+                if (!c->lookupOffer() || c->lookupOffer()(*lk.list, r))
+                    cb->addItem(lk.list->displayText(r, lk.listResult), lk.list->value(r, lk.listKey));
             return cb;
         }
         if (!c->pickList().isEmpty()) {

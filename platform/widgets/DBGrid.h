@@ -88,6 +88,12 @@ public:
     QString lookupKeyField() const { return m_lookupKeyField; }
     QString lookupResultField() const { return m_lookupResultField; }
     bool isLookup() const;
+    // Which rows of the lookup list the editor offers (every row when none
+    // is set); the cells still show any row's text. A list that narrows to
+    // the current row's parent (a client's own work points) sets it.
+    using LookupOffer = std::function<bool(ds::DataSet& list, int row)>;
+    void setLookupOffer(LookupOffer offer) { m_lookupOffer = std::move(offer); }
+    const LookupOffer& lookupOffer() const { return m_lookupOffer; }
 
     // An ellipsis ("...") button in the column's current cell, the way a
     // picker is opened from a grid: a click runs the column's handler, and so
@@ -137,6 +143,7 @@ private:
     bool m_readOnly = false, m_visible = true, m_checkBox = false, m_ellipsis = false,
          m_ellipsisViewOnly = false;
     EllipsisHandler m_onEllipsis;
+    LookupOffer m_lookupOffer;
     QStringList m_pickList;
     QString m_editMask;
     QVariant m_checkedValue = true, m_uncheckedValue = false;

@@ -288,6 +288,48 @@ TEST_P(StatementImportTest, ProcessingRunsTheKindsMakersAllOrNothing)
     EXPECT_EQ(made, 1);
 }
 
+// Documents of kinds with no posting template are made without notes:
+// each gets its one link row, as a document saved by its screen does,
+// and the documents that were posted keep only their own links.
+TEST_P(StatementImportTest, DocumentsThatWereNotPostedAreLinkedOnce)
+{
+    auto& con = connection();
+    const qint64 statement = newStatement(test::marchDay(18), test::marchDay(18));
+    const QString account = con.scalar(QStringLiteral("select min(CB.NrCont) from _ContBanca CB inner join _Firma F on "
+                                                      "F.IdFirma = CB.IdFirma where F.IsClient = 1 and F.IsActiv = 1"))
+                                .toString();
+    ASSERT_FALSE(account.isEmpty());
+    import(statement, test::statementMessage(test::demoOwnAccount(), test::bankDay(18), Money(),
+                                             {{test::bankDay(18), QStringLiteral("C"), QStringLiteral("10,00"),
+                                               QStringLiteral("NTRF"), QStringLiteral("A"), QStringLiteral("?31") + account},
+                                              {test::bankDay(18), QStringLiteral("C"), QStringLiteral("20,00"),
+                                               QStringLiteral("NTRF"), QStringLiteral("B"), QStringLiteral("?31") + account},
+                                              {test::bankDay(18), QStringLiteral("D"), QStringLiteral("5,00"),
+                                               QStringLiteral("NTRF"), QStringLiteral("C"), QStringLiteral("?31") + account}}));
+    // The collections lose their template; the payment keeps its own.
+    con.execute(QStringLiteral("delete from _C_MachetaContareXTipTran where IdTipTran = -250"));
+    con.execute(QStringLiteral("update _ExtrasOnline set Selectat = 1 where IdAccountingNoteMaster = %1").arg(statement));
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdAccountingNoteMaster"), statement);
+        p.set(QStringLiteral("@NumeFisier"), QString());
+        con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
+        tran.commit();
+    }
+    QStringList made;
+    for (const auto& r : con.select(QStringLiteral(
+        "select E.Referinta || ' ' || cast(D.IdTipDocument as varchar(10)) || ' ' || "
+        "cast((select count(*) from _C_DocXDocument L where L.IdSpatiu = D.IdSpatiu "
+        "and L.IdDocumentFinanciar = D.IdDocumentFinanciar) as varchar(5)) || ' ' || "
+        "cast((select count(*) from _C_DocXDocument L where L.IdSpatiu = D.IdSpatiu "
+        "and L.IdDocumentFinanciar = D.IdDocumentFinanciar and L.IdDoc is not null) as varchar(5)) "
+        "from _ExtrasOnline E inner join _DocumentFinanciar D on D.IdDocumentFinanciar = E.IdDocumentFinanciar "
+        "where E.IdAccountingNoteMaster = %1 order by E.Referinta").arg(statement)).rows)
+        made << r[0].toString();
+    EXPECT_EQ(made, (QStringList{QStringLiteral("A -250 1 0"), QStringLiteral("B -250 1 0"), QStringLiteral("C 2032 1 1")}));
+}
+
 TEST_P(StatementImportTest, EachStatementOpensWithTheClosingBalanceOfTheOneBefore)
 {
     auto& con = connection();

@@ -24,6 +24,8 @@
 #include "cashbank/bank/FExtrasBancaPickers.h"
 #include "cashbank/multiple/BODocMultiplu.h"
 #include "cashbank/multiple/FDocMultiplu.h"
+#include "framework/data/ModalRun.h"
+#include "framework/documents/forms/FCentreCost.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/forms/DataSetViewers.h"
@@ -1151,35 +1153,51 @@ TEST_P(StatementScreenTest, FeesTypedInOneGridArePostedAndJoinTheStatement)
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), before - total);
 }
 
-// The split of the current document is shown under the grid with its
+// "Centru cost" types the current fee's split in the split window (a new
+// share takes the fee's value); the split shows under the grid with its
 // centres' names (the list valid on the document's date); "Centru cost
-// similar" gives the second fee the first one's centres, at its own value.
-TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeShowsItsCentresByName)
+// similar" gives the second fee the first one's centres at its own value,
+// and the save stores both shares.
+TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeIsTypedAndCopiedToTheNext)
 {
+    programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
+                                               "(9811, 'Sectie', 1, 1), (9812, 'Atelier', 1, 2)"));
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     newStatement(f, marchDay(18));
-    QStringList shown;
+    const QStringList typed{QStringLiteral("12,5"), QStringLiteral("7,35")};
+    QStringList shown, titles;
+    QList<int> saved;
     fromMenu(f, "Comision bancar", [&](TFFDocMultiplu* g) {
         wdg::DBGrid* grid = g->DBGrid1();
-        TypeInCell(grid, 0, "ValDocument", QStringLiteral("12,5"));
+        TypeInCell(grid, 0, "ValDocument", typed[0]);
         TypeInCell(grid, 0, "Numar", QStringLiteral("C-1"));
         leaveCell(grid);
         QTest::keyClick(grid, Qt::Key_Down);
-        TypeInCell(grid, 1, "ValDocument", QStringLiteral("7,35"));
+        TypeInCell(grid, 1, "ValDocument", typed[1]);
         TypeInCell(grid, 1, "Numar", QStringLiteral("C-2"));
         leaveCell(grid);
         QTest::keyClick(grid, Qt::Key_Up);
         wdg::DBGrid* split = g->gridCentruCost();
         ASSERT_NE(split, nullptr);
-        // The first fee's share, as a kind's own split entry writes it.
-        ds::DataSet* d = g->Documents()->DetailXCentruCost();
-        d->append();
-        d->fieldByName(QStringLiteral("IdCentruCost1"))->setValue(9101);
-        d->fieldByName(QStringLiteral("IdCentruCost2"))->setValue(9102);
-        d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(*Money::parse(QStringLiteral("12.5")));
-        d->post();
-        g->ShowSplit();
+        {
+            ScopedModalHook window([&](QDialog& d) {
+                auto* w = qobject_cast<TFFCentreCost*>(&d);
+                if (!w)
+                    return int(QDialog::Rejected);
+                for (const char* c : {"CentruCost1", "CentruCost2", "CentruCost3"})
+                    titles << (w->DBGrid1()->columns().find(QLatin1String(c))->visible()
+                                   ? w->DBGrid1()->columns().find(QLatin1String(c))->title()
+                                   : QStringLiteral("-"));
+                Click(w, "btnAdauga");
+                PickInCell(w->DBGrid1(), 0, "CentruCost1", QStringLiteral("Productie"));
+                PickInCell(w->DBGrid1(), 0, "CentruCost2", QStringLiteral("Atelier mecanic"));
+                w->DBGrid1()->commitEditor();
+                titles << w->RestText();
+                return int(QDialog::Accepted);
+            });
+            g->acCentruCost()->trigger();
+        }
         // What the split grid shows: its rows, and the first one's columns.
         auto row = [&]() -> QString {
             ds::DataSet* shownSplit = split->dataSource() ? split->dataSource()->dataSet() : nullptr;
@@ -1194,12 +1212,25 @@ TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeShowsItsCentresByName)
         g->acCentruCostSimilar()->trigger();
         QTest::keyClick(grid, Qt::Key_Down);
         shown << row();
-        press(g, "acAnuleaza");
+        press(g, "acSalveaza");
+        saved = g->Documents()->SavedFinancialDocuments;
     });
+    EXPECT_EQ(text(titles), text({QStringLiteral("Sectie"), QStringLiteral("Atelier"), QStringLiteral("-"),
+                                  QStringLiteral("Alocat: 12.50   Ramas: 0.00")}));
     ASSERT_EQ(shown.size(), 2) << text(said);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("1:Productie|Atelier mecanic||"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("1:Productie|Atelier mecanic||"))) << shown[1].toStdString();
-    EXPECT_TRUE(shown[1].contains(QStringLiteral("7"))) << shown[1].toStdString();
+    ASSERT_EQ(saved.size(), 2) << text(said);
+    for (int i = 0; i < saved.size(); ++i) {
+        const db::ResultSet shares = programConnection().select(
+            QStringLiteral("select IdCentruCost1, IdCentruCost2, Valoare from _DocumentFinanciarXCentruCost "
+                           "where IdDocumentFinanciar = %1")
+                .arg(saved[i]));
+        ASSERT_EQ(shares.rowCount(), 1) << i;
+        EXPECT_EQ(shares.rows[0][0].toInt(), 9101);
+        EXPECT_EQ(shares.rows[0][1].toInt(), 9102);
+        EXPECT_EQ(storedMoney(shares.rows[0][2]), *Money::parse(typed[i])) << i;
+    }
 }
 
 // Over a statement of several days the rows wait for a date; a withdrawal

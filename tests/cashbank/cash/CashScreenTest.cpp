@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
 #include <QTest>
 
 #include "cashbank/cash/BOCasa.h"
@@ -267,6 +268,8 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
                         .arg(990000 + n)
                         .arg(500 + n));
     const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    const QString point = rows(QStringLiteral("select Nume from _PunctLucru where IdFirma = 1010 and IsActiv = 1 "
+                                              "order by Nume, IdPunctLucru")).value(0);
     // The demo's own receipts.
     const int demo = count(QStringLiteral("select count(*) from _ChitantaFiscala"));
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
@@ -281,6 +284,8 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
         PickInCell(grid, row, "SerieChitanta", number);
         TypeInCell(grid, row, "ValDocument", value);
         PickInCell(grid, row, "Client", client);
+        // Enter in the client's cell goes on to its work point.
+        PickInCell(grid, row, "PunctLucru", point);
         f->acSalveaza()->trigger();
     };
     addReceipt(QStringLiteral("CH501"), QStringLiteral("120"));
@@ -323,7 +328,9 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
                                "values (9901, 'Client Chitanta SRL', 1, 0, 1, 'RO9901')"));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9901, 9901, 'Sediu Chitanta', 1)"));
+    // Two work points of the client: the first by name has no invoices.
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9901, 9901, 'Sediu Chitanta', 1), "
+                               "(9902, 9901, 'Magazin Chitanta', 1)"));
     con.execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, IsAnulata) "
                                "values (1, 990101, 'CA', 701, 0, 0)"));
     const struct {
@@ -357,6 +364,21 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     PickInCell(grid, row, "SerieChitanta", QStringLiteral("CA701"));
     TypeInCell(grid, row, "ValDocument", QStringLiteral("150"));
     PickInCell(grid, row, "Client", QStringLiteral("Client Chitanta SRL"));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PunctLucru"))->asString(), QStringLiteral("Magazin Chitanta"));
+    // The work point column offers the client's own points only.
+    const int pointColumn = grid->columns().indexOf(QStringLiteral("PunctLucru"));
+    ASSERT_GE(pointColumn, 0);
+    grid->commitEditor();
+    grid->setCurrentIndex(grid->model()->index(row, pointColumn));
+    grid->edit(grid->currentIndex());
+    QStringList points;
+    for (QComboBox* e : grid->viewport()->findChildren<QComboBox*>())
+        if (e->isVisible())
+            for (int i = 0; i < e->count(); ++i)
+                if (!e->itemText(i).isEmpty())
+                    points << e->itemText(i);
+    EXPECT_EQ(points, rows(QStringLiteral("select Nume from _PunctLucru where IdFirma = 9901 and IsActiv = 1 order by Nume")));
+    PickInCell(grid, row, "PunctLucru", QStringLiteral("Sediu Chitanta"));
     f->acSalveaza()->trigger();
     ASSERT_TRUE(said.isEmpty()) << text(said);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PunctLucru"))->asString(), QStringLiteral("Sediu Chitanta"));

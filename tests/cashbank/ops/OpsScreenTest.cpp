@@ -303,18 +303,34 @@ TEST_P(OpsScreenTest, AWithdrawalGoesToADeskOfItsCurrencyOrToASettlement)
     EXPECT_EQ(joined(said), joined({QStringLiteral("Valutele difera!!")}));
     said.clear();
     Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+    // "Tip retragere": into the desk unless the user says otherwise; the
+    // type chosen is also the withdrawal's operation.
+    auto* type = Control<QComboBox>(f, "cbTipRetragere");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->currentText(), QStringLiteral("RC - Retragere in casa"));
+    QStringList types;
+    for (int i = 0; i < type->count(); ++i)
+        if (!type->itemText(i).isEmpty())
+            types << type->itemText(i);
+    EXPECT_EQ(types, rows(QStringLiteral("select Cod || ' - ' || Nume from _ElemDictionar where IdDic = -100 and IsActiv = 1 "
+                                         "order by Nume")));
+    Pick(f, "cbTipRetragere", QStringLiteral("RS - "));
     f->acSalveaza()->trigger();
     EXPECT_TRUE(said.isEmpty()) << joined(said);
+    const QString salaries =
+        scalar(QStringLiteral("select cast(IdElemDic as varchar(10)) from _ElemDictionar where IdDic = -100 and Cod = 'RS'")).toString();
     EXPECT_EQ(joined(rows(QStringLiteral(
                   "select D.Numar || '|' || cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || "
                   "cast(C.IdCasa as varchar(10)) || '|' || cast(B.IdTipDocBanca as varchar(10)) || '|' || "
-                  "cast(D.IsConfirmat as varchar(5)) || '|' || cast(S.IdTipOperatie as varchar(10)) "
+                  "cast(D.IsConfirmat as varchar(5)) || '|' || cast(S.IdTipOperatie as varchar(10)) || '|' || "
+                  "cast(E.IdTipDocEx as varchar(10)) "
                   "from _DocumentFinanciar D inner join _DocumentCasa C on C.IdSpatiu = D.IdSpatiu and "
                   "C.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentBanca B on B.IdSpatiu = D.IdSpatiu "
                   "and B.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentFinanciarSalariat S on "
-                  "S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                  "S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = D.IdDocumentFinanciar inner join _DocumentFinanciarEx E "
+                  "on E.IdSpatiu = D.IdSpatiu and E.IdDocumentFinanciar = D.IdDocumentFinanciar "
                   "where D.IdTipDocument = -10006"))),
-              "R-1|700|101|-10003|1|-400003");
+              joined({QStringLiteral("R-1|700|101|-10003|1|%1|%1").arg(salaries)}));
     // No settlement link was written for a withdrawal into a desk.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciar D "
                                     "on D.IdSpatiu = X.IdSpatiu and D.IdDocumentFinanciar = X.IdDocumentFinanciar "
@@ -719,6 +735,32 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     said.clear();
     m->cancel();
 
+    // The two payments share their kind: each list holds the documents of
+    // its own operation (the demo's advance AV-1, the difference DIF-1).
+    const auto listed = [](ds::DataSet* list) {
+        QStringList numbers;
+        for (int r = 0; r < list->recordCount(); ++r)
+            numbers << list->value(r, list->fieldByName(QStringLiteral("Numar"))).toString();
+        numbers.sort();
+        return numbers;
+    };
+    const auto ofOperation = [&](const char* code) {
+        return rows(QStringLiteral("select D.Numar from _DocumentFinanciar D inner join _DocumentFinanciarSalariat S on "
+                                   "S.IdSpatiu = D.IdSpatiu and S.IdDocumentFinanciar = D.IdDocumentFinanciar "
+                                   "inner join _ElemDictionar O on O.IdElemDic = S.IdTipOperatie "
+                                   "where D.IdTipDocument = -110110 and O.Cod = '%1' order by D.Numar")
+                        .arg(QLatin1String(code)));
+    };
+    const QStringList advances = ofOperation("AD");
+    EXPECT_TRUE(advances.contains(QStringLiteral("AV-1"))) << joined(advances);
+    f->Operation()->RefreshData();
+    EXPECT_EQ(listed(m), advances);
+    f->close();
+    QCoreApplication::processEvents();
+    auto* again = qobject_cast<TFFDocFinanciarPropriu*>(
+        mainForm().OpenChild(QStringLiteral("TFFDocFinanciarPlataAvansDecontareDiferenta"), settlements, false));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(listed(again->Operation()->Master()), (QStringList{QStringLiteral("DIF-1")}));
 }
 
 // "Tipareste" prints the settlement's report: with the setting "Sufix rpt"
