@@ -359,10 +359,17 @@ bool TFBODocServFurn::PickLeasingRate()
     ds::DataSet* m = Master();
     if (documents::FlagSet(m, "IsConfirmat"))
         return false;
+    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        RaiseError(QStringLiteral("Introduceti furnizorul!"));
     ds::DataSet* rates = qScadentar();
     rates->close();
+    rates->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
     rates->open();
-    if (rates->isEmpty() || PickFromDataSet(rates, this, QStringLiteral("Alege scadentar")) != QDialog::Accepted)
+    if (rates->isEmpty()) {
+        TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
+        return false;
+    }
+    if (PickFromDataSet(rates, this, QStringLiteral("Alege scadentar")) != QDialog::Accepted)
         return false;
     TQivClientDataSet* links = ScadentaLeasing();
     if (links->state() == ds::DataSetState::Browse)

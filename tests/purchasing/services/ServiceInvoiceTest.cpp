@@ -382,10 +382,56 @@ TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesA
               QStringList{QStringLiteral("3|T|1050")});
     EXPECT_EQ(rows(QStringLiteral("select Numar from _vw_C_ScadentaLeasingFacturata where IdContractLeasing = 870200")),
               QStringList{QStringLiteral("3")});
-    bo->qScadentar()->close();
-    bo->qScadentar()->open();
-    EXPECT_FALSE(locateRate(bo, 3));
-    EXPECT_TRUE(locateRate(bo, 4));
+
+    // The next invoice of the supplier is offered rate 4 alone (no other
+    // supplier's contract, the demo's included); billed, nothing is left.
+    TFFFacturaIntrareServ* next = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Leasing auto SA"), QStringLiteral("L-2"));
+    ASSERT_NE(next, nullptr);
+    auto* nextBo = qobject_cast<TFBODocServFurn*>(next->BO);
+    QStringList offered;
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            if (dialog.windowTitle().contains(QStringLiteral("scadentar"))) {
+                ds::DataSet* rates = nextBo->qScadentar();
+                for (rates->first(); !rates->eof(); rates->next())
+                    offered << QStringLiteral("%1/%2").arg(rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger())
+                                   .arg(rates->fieldByName(QStringLiteral("NumarRata"))->asInteger());
+                locateRate(nextBo, 4);
+            } else
+                nextBo->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), 870300);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        next->acAlegeContract()->trigger();
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("870200/4")});
+    ASSERT_EQ(nextBo->Detail()->recordCount(), 1);
+    EXPECT_EQ(nextBo->Detail()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("Rata LS-7 nr. 4"));
+    auto* nextRates = pv::test::Control<wdg::DBGrid>(next, "grdScadentaLeasing");
+    ASSERT_NE(nextRates, nullptr);
+    ASSERT_TRUE(pv::test::TypeInCell(nextRates, 0, "Tip", QStringLiteral("T")));
+    nextRates->commitEditor();
+    confirm(next);
+    EXPECT_EQ(rows(QStringLiteral("select Numar from _vw_C_ScadentaLeasingFacturata where IdContractLeasing = 870200 order by Numar")),
+              (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+
+    // Every rate billed: "Alege contract" says so, offers no list and adds nothing.
+    TFFFacturaIntrareServ* last = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Leasing auto SA"), QStringLiteral("L-3"));
+    ASSERT_NE(last, nullptr);
+    auto* lastBo = qobject_cast<TFBODocServFurn*>(last->BO);
+    pv::test::Said said;
+    int shown = 0;
+    {
+        ScopedModalHook pick([&](QDialog&) {
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        last->acAlegeContract()->trigger();
+    }
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Furnizorul nu are rate de leasing nefacturate!")});
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(!lastBo->Detail()->isActive() || lastBo->Detail()->isEmpty());
+    EXPECT_TRUE(lastBo->ScadentaLeasing()->isEmpty());
 }
 
 TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSupplierOnce)
