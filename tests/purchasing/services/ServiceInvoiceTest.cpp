@@ -16,6 +16,7 @@
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "framework/data/QivError.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "shell/ExceptionHook.h"
 #include "shell/MainForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -613,6 +614,66 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
     const int id = m->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
     EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
               QStringList{QStringLiteral("%1|1").arg(service)});
+}
+
+// A service billed at no price: the service invoice asks before saving it
+// (No keeps it unsaved), the take-over saves its claim's lines unchecked.
+TEST_P(ServiceInvoiceTest, AZeroPriceIsAskedAboutOnAServiceInvoiceAndNotOnATakeOver)
+{
+    ASSERT_GT(service, 0);
+    newSupplier(QStringLiteral("Servicii gratuite SRL"), QStringLiteral("RO9005"));
+    const int client = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1 and IsActiv = 1")).toInt();
+    ASSERT_GT(client, 0);
+    const QString clientName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(client)).toString();
+    const QString zeroPrice = QStringLiteral("Pretul produsului este 0!\r\nDoriti sa continuati?");
+    struct Case {
+        const char* action;
+        const char* number;
+        MessageButton answer;
+        bool asked;
+        bool saved;
+    };
+    const Case cases[] = {{"acFacturaFurnServ", "Z-1", MessageButton::No, true, false},
+                          {"acFacturaFurnServ", "Z-2", MessageButton::Yes, true, true},
+                          {"acPreluareCesiune", "Z-3", MessageButton::No, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.number);
+        int asked = 0;
+        ScopedMessageHook answers([&](const MessageRequest& m) {
+            if (m.text != zeroPrice)
+                return MessageButton::Yes;
+            ++asked;
+            return c.answer;
+        });
+        TFFFacturaIntrareServ* f = newInvoice(QString::fromLatin1(c.action), QStringLiteral("Servicii gratuite SRL"),
+                                              QString::fromLatin1(c.number));
+        ASSERT_NE(f, nullptr);
+        // A priced line beside the free one: the invoice has something to post.
+        addLine(f, service);
+        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100")));
+        addLine(f, service);
+        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 1, "PretDoc", QStringLiteral("0")));
+        if (QString::fromLatin1(c.action) == QLatin1String("acPreluareCesiune")) {
+            ASSERT_TRUE(pv::test::Pick(f, "lcbPartenerD2", clientName));
+            ASSERT_TRUE(pv::test::Type(f, "edValDocumentD2", QStringLiteral("100")));
+        }
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        if (bo->Detail()->state() != ds::DataSetState::Browse)
+            bo->Detail()->post();
+        pv::test::Type(f, "edValDocument", bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney().toPlainString());
+        // What the save shows the user: nothing but the question.
+        QStringList errors;
+        const ApplicationExceptionHandler previous =
+            SetApplicationExceptionHandler([&](const ApplicationError& e) { errors << e.message; });
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+        press(f, "acSalveaza");
+        SetApplicationExceptionHandler(previous);
+        EXPECT_EQ(errors.join(QStringLiteral(" | ")).toStdString(), std::string());
+        EXPECT_EQ(asked != 0, c.asked);
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where NumarDocument = '%1' and IsConfirmat = 1")
+                               .arg(QString::fromLatin1(c.number))),
+                  c.saved ? 1.0 : 0.0);
+    }
 }
 
 TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTakeOvers)
