@@ -1343,15 +1343,7 @@ void TFBOFacturaIntrareAlte::PrepareSave()
         RaiseError(QStringLiteral("Factura poate fi confirmata doar prin salvarea credit notei atasate!"));
     // Lines without cost centres are asked about once each (All stops the
     // questions); the cost-centre rule of the company then applies.
-    {
-        const QHash<int, PerLine> centres = rowsPerLine(DetailXCentruCost(), nullptr);
-        const int rule = GetAppParam(QStringLiteral("FACTOUT-CCMANDATORY"), QStringLiteral("VAL"), 0).toInt();
-        if (rule != -1) {
-            CheckCostCentres();
-        } else {
-            Q_UNUSED(centres);
-        }
-    }
+    CheckCostCentres();
     // Every line's period allocation, strictly (not only the last line's).
     {
         ds::DataSet* d = Detail();

@@ -60,7 +60,7 @@ public:
     void ChooseLineStockLocation(bool forced);
     void AllocateOverPeriod(int months, const QDate& start);
     void CheckPeriodAllocation(bool strict);
-    void CheckCostCentres();
+    virtual void CheckCostCentres();
     // A copy of the current invoice dated `date` (the database's copy);
     // the list then stands on it. Returns the new id.
     int CloneInvoice(const QDate& date);

@@ -617,8 +617,9 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
 }
 
 // A service billed at no price: the service invoice asks before saving it
-// (No keeps it unsaved), the take-over saves its claim's lines unchecked.
-TEST_P(ServiceInvoiceTest, AZeroPriceIsAskedAboutOnAServiceInvoiceAndNotOnATakeOver)
+// (No keeps it unsaved), then about the lines' missing cost centres; the
+// take-over saves its claim's lines with neither question.
+TEST_P(ServiceInvoiceTest, AZeroPriceAndMissingCostCentresAreAskedAboutOnAServiceInvoiceNotOnATakeOver)
 {
     ASSERT_GT(service, 0);
     newSupplier(QStringLiteral("Servicii gratuite SRL"), QStringLiteral("RO9005"));
@@ -631,15 +632,18 @@ TEST_P(ServiceInvoiceTest, AZeroPriceIsAskedAboutOnAServiceInvoiceAndNotOnATakeO
         const char* number;
         MessageButton answer;
         bool asked;
+        bool costCentresAsked;
         bool saved;
     };
-    const Case cases[] = {{"acFacturaFurnServ", "Z-1", MessageButton::No, true, false},
-                          {"acFacturaFurnServ", "Z-2", MessageButton::Yes, true, true},
-                          {"acPreluareCesiune", "Z-3", MessageButton::No, false, true}};
+    const Case cases[] = {{"acFacturaFurnServ", "Z-1", MessageButton::No, true, false, false},
+                          {"acFacturaFurnServ", "Z-2", MessageButton::Yes, true, true, true},
+                          {"acPreluareCesiune", "Z-3", MessageButton::No, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.number);
         int asked = 0;
+        bool costCentresAsked = false;
         ScopedMessageHook answers([&](const MessageRequest& m) {
+            costCentresAsked = costCentresAsked || m.text.startsWith(QStringLiteral("Nu ati introdus un centru de cost"));
             if (m.text != zeroPrice)
                 return MessageButton::Yes;
             ++asked;
@@ -670,6 +674,7 @@ TEST_P(ServiceInvoiceTest, AZeroPriceIsAskedAboutOnAServiceInvoiceAndNotOnATakeO
         SetApplicationExceptionHandler(previous);
         EXPECT_EQ(errors.join(QStringLiteral(" | ")).toStdString(), std::string());
         EXPECT_EQ(asked != 0, c.asked);
+        EXPECT_EQ(costCentresAsked, c.costCentresAsked);
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where NumarDocument = '%1' and IsConfirmat = 1")
                                .arg(QString::fromLatin1(c.number))),
                   c.saved ? 1.0 : 0.0);
