@@ -186,6 +186,9 @@ public:
     Q_INVOKABLE void MasterDataDocumentChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerChangeInvoice(pv::ds::Field* Sender);
+    // Whether the supplier pays VAT on collection at the invoice's date
+    // (its period in the dictionary): the invoice's VAT follows it.
+    void ReadVatOnCollectionType();
     Q_INVOKABLE void MasterAfterPostInvoice(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterIdPunctLucruChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCustomsPercentValidate(pv::ds::Field* Sender);

@@ -616,6 +616,44 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
               QStringList{QStringLiteral("%1|1").arg(service)});
 }
 
+// A supplier paying VAT on collection from a day on: an invoice dated in
+// that period is marked so, one dated before it is not, as the date picked
+// changes (silently, the date's other rules run too); the mark is stored.
+TEST_P(ServiceInvoiceTest, TheSuppliersVatOnCollectionFollowsTheInvoiceDate)
+{
+    ASSERT_GT(service, 0);
+    const int supplier = newSupplier(QStringLiteral("TVA la incasare SRL"), QStringLiteral("RO9006"));
+    const QDate today = QDate::currentDate();
+    programConnection().execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa, Valoare) values "
+                                               "(%1, 'TVA', '%2 00:00:00.000', null, 1)")
+                                    .arg(supplier)
+                                    .arg(today.addDays(-30).toString(Qt::ISODate)));
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("TVA la incasare SRL"),
+                                          QStringLiteral("TI-1"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    auto mark = [&] { return bo->Master()->fieldByName(QStringLiteral("IdTipPlataTVA"))->asInteger(); };
+    EXPECT_EQ(mark(), 1) << "picked on an invoice of today";
+    const struct {
+        int daysBack;
+        int mark;
+    } dates[] = {{60, 0}, {30, 1}, {31, 0}, {0, 1}};
+    for (const auto& c : dates) {
+        pv::test::Said said;
+        ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", today.addDays(-c.daysBack)));
+        EXPECT_EQ(said.text(), std::string()) << c.daysBack << " days back";
+        EXPECT_EQ(mark(), c.mark) << c.daysBack << " days back";
+        // The posting and reception dates follow the invoice's.
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), today.addDays(-c.daysBack));
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataNIR"))->asDateTime().date(), today.addDays(-c.daysBack));
+    }
+    addLine(f, service);
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("50")));
+    confirm(f);
+    EXPECT_EQ(numberOf(QStringLiteral("select IdTipPlataTVA from _FacturaIn where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
+}
+
 // A service billed at no price: the service invoice asks before saving it
 // (No keeps it unsaved), then about the lines' missing cost centres; the
 // take-over saves its claim's lines with neither question.
