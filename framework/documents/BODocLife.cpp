@@ -416,6 +416,7 @@ void TFBODocLife::ReopenList(int spatiu, int document, bool stayOnDocument)
 {
     ds::DataSet* m = Master();
     m->disableControls();
+    bool synced = false;
     try {
         documents::GuardScope scrolling(ScrollAllowed);
         TFilterClientDataset* filter = Filter();
@@ -427,15 +428,19 @@ void TFBODocLife::ReopenList(int spatiu, int document, bool stayOnDocument)
         if (filter)
             filter->SetActive(active);
         // A list that does not hold the document (one opened empty for a
-        // new document) is made the document's own.
-        if (stayOnDocument && !m->locate(QStringLiteral("IdSpatiu;") + KeyField(), QVariantList{spatiu, document}))
+        // new document) is made the document's own; that opening already
+        // reads the document's lines, which are not read a second time.
+        if (stayOnDocument && !m->locate(QStringLiteral("IdSpatiu;") + KeyField(), QVariantList{spatiu, document})) {
             OpenDocument(spatiu, document);
+            synced = true;
+        }
     } catch (...) {
         m->enableControls();
         throw;
     }
     m->enableControls();
-    SyncMasterDetail();
+    if (!synced)
+        SyncMasterDetail();
 }
 
 bool TFBODocLife::UnconfirmDocument()

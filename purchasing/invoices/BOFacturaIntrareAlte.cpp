@@ -346,7 +346,14 @@ void TFBOFacturaIntrareAlte::RecomputeAllLines()
     if (!d->isActive() || m_recomputePrices)
         return;
     documents::GuardScope guard(m_recomputePrices);
+    // Totalling posts the head; a change of a head field (the rate a new
+    // date sets, a discount) is followed by more of its own rules, which
+    // need the head still in edit.
+    ds::DataSet* m = Master();
+    const bool editing = m->state() == ds::DataSetState::Edit || m->state() == ds::DataSetState::Insert;
     CalculValori();
+    if (editing && m->state() == ds::DataSetState::Browse)
+        m->edit();
 }
 
 // ------------------------------------------------------------------ new documents and lines
@@ -600,6 +607,7 @@ void TFBOFacturaIntrareAlte::MasterDataDocumentChangeInvoice(ds::Field* Sender)
     RunDuplicateCheck();
     m->fieldByName(QStringLiteral("DataContabila"))->setValue(Sender->value());
     m->fieldByName(QStringLiteral("DataNIR"))->setValue(Sender->value());
+    ReadVatOnCollectionType();
     if (!Sender->isNull() && !m_dueDateGuard) {
         documents::GuardScope guard(m_dueDateGuard);
         m->fieldByName(QStringLiteral("DataScadenta"))
@@ -648,8 +656,27 @@ void TFBOFacturaIntrareAlte::MasterIdPartenerChangeInvoice(ds::Field* Sender)
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("IdPunctLucru"))->setValue(points->isEmpty() ? QVariant()
                                                                                 : points->fieldByName(QStringLiteral("IdPunctLucru"))->value());
+    ReadVatOnCollectionType();
     // The supplier's sources are offered once the head is posted.
     m_partnerSourcesPending = m_kind->partnerSources && !m_importing;
+}
+
+void TFBOFacturaIntrareAlte::ReadVatOnCollectionType()
+{
+    ds::DataSet* m = Master();
+    QObject* dictionary = FBODictionary();
+    auto* periods = dictionary ? dictionary->findChild<ds::DataSet*>(QStringLiteral("qTipTVAIncasare")) : nullptr;
+    if (!periods || !ProgramConnection() || m->fieldByName(QStringLiteral("IdPartener"))->isNull()
+        || m->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        return;
+    periods->close();
+    periods->params().set(QStringLiteral("IdFirma"), m->fieldByName(QStringLiteral("IdPartener"))->value());
+    periods->params().set(QStringLiteral("Data"), m->fieldByName(QStringLiteral("DataDocument"))->value());
+    periods->open();
+    EditIfBrowse(*m);
+    // No period at the date: VAT paid as invoiced.
+    m->fieldByName(QStringLiteral("IdTipPlataTVA"))
+        ->setAsInteger(periods->isEmpty() ? 0 : periods->fieldByName(QStringLiteral("Valoare"))->asInteger());
 }
 
 void TFBOFacturaIntrareAlte::MasterAfterPostInvoice(ds::DataSet*)
@@ -1343,15 +1370,7 @@ void TFBOFacturaIntrareAlte::PrepareSave()
         RaiseError(QStringLiteral("Factura poate fi confirmata doar prin salvarea credit notei atasate!"));
     // Lines without cost centres are asked about once each (All stops the
     // questions); the cost-centre rule of the company then applies.
-    {
-        const QHash<int, PerLine> centres = rowsPerLine(DetailXCentruCost(), nullptr);
-        const int rule = GetAppParam(QStringLiteral("FACTOUT-CCMANDATORY"), QStringLiteral("VAL"), 0).toInt();
-        if (rule != -1) {
-            CheckCostCentres();
-        } else {
-            Q_UNUSED(centres);
-        }
-    }
+    CheckCostCentres();
     // Every line's period allocation, strictly (not only the last line's).
     {
         ds::DataSet* d = Detail();

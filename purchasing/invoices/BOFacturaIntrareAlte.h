@@ -60,7 +60,7 @@ public:
     void ChooseLineStockLocation(bool forced);
     void AllocateOverPeriod(int months, const QDate& start);
     void CheckPeriodAllocation(bool strict);
-    void CheckCostCentres();
+    virtual void CheckCostCentres();
     // A copy of the current invoice dated `date` (the database's copy);
     // the list then stands on it. Returns the new id.
     int CloneInvoice(const QDate& date);
@@ -186,6 +186,9 @@ public:
     Q_INVOKABLE void MasterDataDocumentChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdPartenerChangeInvoice(pv::ds::Field* Sender);
+    // Whether the supplier pays VAT on collection at the invoice's date
+    // (its period in the dictionary): the invoice's VAT follows it.
+    void ReadVatOnCollectionType();
     Q_INVOKABLE void MasterAfterPostInvoice(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterIdPunctLucruChangeInvoice(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCustomsPercentValidate(pv::ds::Field* Sender);

@@ -118,4 +118,6 @@ void TFBODocPreluareCesiune::RunPostingChain()
     RequireProgramConnection().callProcedure(QStringLiteral("_C_PreluareCesiuneAfterUpdates"), p);
 }
 
+void TFBODocPreluareCesiune::RecalculateDetailRow() { TFBODocIn::RecalculateDetailRow(); }
+
 } // namespace pv

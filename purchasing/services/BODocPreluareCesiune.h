@@ -29,6 +29,12 @@ protected:
     // The debtor document and its link, in the save's transaction.
     void WriteOwnRowsInTran() override;
     void RunPostingChain() override;
+    // The assigned claim's lines carry the sum taken over as it stands: no
+    // per-line VAT, quantity or price checks.
+    void RecalculateDetailRow() override;
+    // Nor are cost centres asked for: the claim is the assignor's, not a
+    // cost of the company.
+    void CheckCostCentres() override {}
 };
 
 } // namespace pv

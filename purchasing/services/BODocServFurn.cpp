@@ -354,15 +354,37 @@ bool TFBODocServFurn::OpenNotReceivedInvoice()
 
 // ------------------------------------------------------------------ leasing rates and templates
 
+void TFBODocServFurn::RecalculateDetailRow()
+{
+    TFBODocIn::RecalculateDetailRow();
+    const ds::DataSet* d = Detail();
+    if (d->fieldByName(QStringLiteral("CodTVA"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Trebuie sa se introduca cota de TVA dorita!"));
+    if (moneyOf(d, "CantDoc").isZero())
+        RaiseError(QStringLiteral("Trebuie sa se introduca cantitatea produselor!"));
+    if (moneyOf(d, "PretDoc").isZero()
+        && TranslatedMessageDlg(QStringLiteral("Pretul produsului este 0!\r\nDoriti sa continuati?"), MessageKind::Confirmation,
+                                MessageButtons::YesNo)
+               != MessageButton::Yes)
+        Abort();
+}
+
 bool TFBODocServFurn::PickLeasingRate()
 {
     ds::DataSet* m = Master();
     if (documents::FlagSet(m, "IsConfirmat"))
         return false;
+    if (m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        RaiseError(QStringLiteral("Introduceti furnizorul!"));
     ds::DataSet* rates = qScadentar();
     rates->close();
+    rates->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
     rates->open();
-    if (rates->isEmpty() || PickFromDataSet(rates, this, QStringLiteral("Alege scadentar")) != QDialog::Accepted)
+    if (rates->isEmpty()) {
+        TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
+        return false;
+    }
+    if (PickFromDataSet(rates, this, QStringLiteral("Alege scadentar")) != QDialog::Accepted)
         return false;
     TQivClientDataSet* links = ScadentaLeasing();
     if (links->state() == ds::DataSetState::Browse)

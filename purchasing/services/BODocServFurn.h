@@ -59,6 +59,9 @@ public:
     // made a 500-line invoice quadratic in its rows).
     void ResetTotals() override;
     void CheckLineCostCentres() override;
+    // A service may be billed at no price: a zero price is asked about,
+    // not refused as on the goods invoice.
+    void RecalculateDetailRow() override;
 
 protected:
     // The condition that keeps the list to the kind's own documents.

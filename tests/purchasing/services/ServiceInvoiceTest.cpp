@@ -16,6 +16,7 @@
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "framework/data/QivError.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "shell/ExceptionHook.h"
 #include "shell/MainForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -382,10 +383,56 @@ TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesA
               QStringList{QStringLiteral("3|T|1050")});
     EXPECT_EQ(rows(QStringLiteral("select Numar from _vw_C_ScadentaLeasingFacturata where IdContractLeasing = 870200")),
               QStringList{QStringLiteral("3")});
-    bo->qScadentar()->close();
-    bo->qScadentar()->open();
-    EXPECT_FALSE(locateRate(bo, 3));
-    EXPECT_TRUE(locateRate(bo, 4));
+
+    // The next invoice of the supplier is offered rate 4 alone (no other
+    // supplier's contract, the demo's included); billed, nothing is left.
+    TFFFacturaIntrareServ* next = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Leasing auto SA"), QStringLiteral("L-2"));
+    ASSERT_NE(next, nullptr);
+    auto* nextBo = qobject_cast<TFBODocServFurn*>(next->BO);
+    QStringList offered;
+    {
+        ScopedModalHook pick([&](QDialog& dialog) {
+            if (dialog.windowTitle().contains(QStringLiteral("scadentar"))) {
+                ds::DataSet* rates = nextBo->qScadentar();
+                for (rates->first(); !rates->eof(); rates->next())
+                    offered << QStringLiteral("%1/%2").arg(rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger())
+                                   .arg(rates->fieldByName(QStringLiteral("NumarRata"))->asInteger());
+                locateRate(nextBo, 4);
+            } else
+                nextBo->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), 870300);
+            dialog.accept();
+            return int(QDialog::Accepted);
+        });
+        next->acAlegeContract()->trigger();
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("870200/4")});
+    ASSERT_EQ(nextBo->Detail()->recordCount(), 1);
+    EXPECT_EQ(nextBo->Detail()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("Rata LS-7 nr. 4"));
+    auto* nextRates = pv::test::Control<wdg::DBGrid>(next, "grdScadentaLeasing");
+    ASSERT_NE(nextRates, nullptr);
+    ASSERT_TRUE(pv::test::TypeInCell(nextRates, 0, "Tip", QStringLiteral("T")));
+    nextRates->commitEditor();
+    confirm(next);
+    EXPECT_EQ(rows(QStringLiteral("select Numar from _vw_C_ScadentaLeasingFacturata where IdContractLeasing = 870200 order by Numar")),
+              (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+
+    // Every rate billed: "Alege contract" says so, offers no list and adds nothing.
+    TFFFacturaIntrareServ* last = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Leasing auto SA"), QStringLiteral("L-3"));
+    ASSERT_NE(last, nullptr);
+    auto* lastBo = qobject_cast<TFBODocServFurn*>(last->BO);
+    pv::test::Said said;
+    int shown = 0;
+    {
+        ScopedModalHook pick([&](QDialog&) {
+            ++shown;
+            return int(QDialog::Rejected);
+        });
+        last->acAlegeContract()->trigger();
+    }
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Furnizorul nu are rate de leasing nefacturate!")});
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(!lastBo->Detail()->isActive() || lastBo->Detail()->isEmpty());
+    EXPECT_TRUE(lastBo->ScadentaLeasing()->isEmpty());
 }
 
 TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSupplierOnce)
@@ -567,6 +614,109 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
     const int id = m->fieldByName(QStringLiteral("IdMachetaDoc"))->asInteger();
     EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
               QStringList{QStringLiteral("%1|1").arg(service)});
+}
+
+// A supplier paying VAT on collection from a day on: an invoice dated in
+// that period is marked so, one dated before it is not, as the date picked
+// changes (silently, the date's other rules run too); the mark is stored.
+TEST_P(ServiceInvoiceTest, TheSuppliersVatOnCollectionFollowsTheInvoiceDate)
+{
+    ASSERT_GT(service, 0);
+    const int supplier = newSupplier(QStringLiteral("TVA la incasare SRL"), QStringLiteral("RO9006"));
+    const QDate today = QDate::currentDate();
+    programConnection().execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa, Valoare) values "
+                                               "(%1, 'TVA', '%2 00:00:00.000', null, 1)")
+                                    .arg(supplier)
+                                    .arg(today.addDays(-30).toString(Qt::ISODate)));
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("TVA la incasare SRL"),
+                                          QStringLiteral("TI-1"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    auto mark = [&] { return bo->Master()->fieldByName(QStringLiteral("IdTipPlataTVA"))->asInteger(); };
+    EXPECT_EQ(mark(), 1) << "picked on an invoice of today";
+    const struct {
+        int daysBack;
+        int mark;
+    } dates[] = {{60, 0}, {30, 1}, {31, 0}, {0, 1}};
+    for (const auto& c : dates) {
+        pv::test::Said said;
+        ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", today.addDays(-c.daysBack)));
+        EXPECT_EQ(said.text(), std::string()) << c.daysBack << " days back";
+        EXPECT_EQ(mark(), c.mark) << c.daysBack << " days back";
+        // The posting and reception dates follow the invoice's.
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataContabila"))->asDateTime().date(), today.addDays(-c.daysBack));
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataNIR"))->asDateTime().date(), today.addDays(-c.daysBack));
+    }
+    addLine(f, service);
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("50")));
+    confirm(f);
+    EXPECT_EQ(numberOf(QStringLiteral("select IdTipPlataTVA from _FacturaIn where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
+}
+
+// A service billed at no price: the service invoice asks before saving it
+// (No keeps it unsaved), then about the lines' missing cost centres; the
+// take-over saves its claim's lines with neither question.
+TEST_P(ServiceInvoiceTest, AZeroPriceAndMissingCostCentresAreAskedAboutOnAServiceInvoiceNotOnATakeOver)
+{
+    ASSERT_GT(service, 0);
+    newSupplier(QStringLiteral("Servicii gratuite SRL"), QStringLiteral("RO9005"));
+    const int client = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1 and IsActiv = 1")).toInt();
+    ASSERT_GT(client, 0);
+    const QString clientName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(client)).toString();
+    const QString zeroPrice = QStringLiteral("Pretul produsului este 0!\r\nDoriti sa continuati?");
+    struct Case {
+        const char* action;
+        const char* number;
+        MessageButton answer;
+        bool asked;
+        bool costCentresAsked;
+        bool saved;
+    };
+    const Case cases[] = {{"acFacturaFurnServ", "Z-1", MessageButton::No, true, false, false},
+                          {"acFacturaFurnServ", "Z-2", MessageButton::Yes, true, true, true},
+                          {"acPreluareCesiune", "Z-3", MessageButton::No, false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.number);
+        int asked = 0;
+        bool costCentresAsked = false;
+        ScopedMessageHook answers([&](const MessageRequest& m) {
+            costCentresAsked = costCentresAsked || m.text.startsWith(QStringLiteral("Nu ati introdus un centru de cost"));
+            if (m.text != zeroPrice)
+                return MessageButton::Yes;
+            ++asked;
+            return c.answer;
+        });
+        TFFFacturaIntrareServ* f = newInvoice(QString::fromLatin1(c.action), QStringLiteral("Servicii gratuite SRL"),
+                                              QString::fromLatin1(c.number));
+        ASSERT_NE(f, nullptr);
+        // A priced line beside the free one: the invoice has something to post.
+        addLine(f, service);
+        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100")));
+        addLine(f, service);
+        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 1, "PretDoc", QStringLiteral("0")));
+        if (QString::fromLatin1(c.action) == QLatin1String("acPreluareCesiune")) {
+            ASSERT_TRUE(pv::test::Pick(f, "lcbPartenerD2", clientName));
+            ASSERT_TRUE(pv::test::Type(f, "edValDocumentD2", QStringLiteral("100")));
+        }
+        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+        if (bo->Detail()->state() != ds::DataSetState::Browse)
+            bo->Detail()->post();
+        pv::test::Type(f, "edValDocument", bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney().toPlainString());
+        // What the save shows the user: nothing but the question.
+        QStringList errors;
+        const ApplicationExceptionHandler previous =
+            SetApplicationExceptionHandler([&](const ApplicationError& e) { errors << e.message; });
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+        press(f, "acSalveaza");
+        SetApplicationExceptionHandler(previous);
+        EXPECT_EQ(errors.join(QStringLiteral(" | ")).toStdString(), std::string());
+        EXPECT_EQ(asked != 0, c.asked);
+        EXPECT_EQ(costCentresAsked, c.costCentresAsked);
+        EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where NumarDocument = '%1' and IsConfirmat = 1")
+                               .arg(QString::fromLatin1(c.number))),
+                  c.saved ? 1.0 : 0.0);
+    }
 }
 
 TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTakeOvers)
