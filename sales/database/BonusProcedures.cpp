@@ -99,6 +99,9 @@ const char* const CollectionsOfDefinition =
 // value and cost of each line of an invoice some definition's person sold
 // in the union of the periods. Which definitions a line belongs to is
 // decided from the documents, persons and products read per definition.
+// (IsAnulat is never null: compared plainly, the server's planner sees how
+// many invoices pass and joins the lines' values by a hash, not a lookup
+// per line.)
 const char* const LinesOfDefinitions =
     "select ED.IdSpatiu, ED.IdDocument, ED.IdElemDocument, ED.IdProdus, "
     "coalesce(EDV.Valoare, 0) as Valoare, coalesce(EDV.ValCost, 0) as ValCost "
@@ -106,7 +109,7 @@ const char* const LinesOfDefinitions =
     "inner join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
     "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
     "left join _ElemDocumentValoare EDV on EDV.IdSpatiu = ED.IdSpatiu and EDV.IdElemDocument = ED.IdElemDocument "
-    "where D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 and D.IdTipTran in (802, -1005, -120002) "
+    "where D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (802, -1005, -120002) "
     "and FO.IdAgentVanzari in (select X.IdPersoana from _DefinireBonusXPersoana X where X.IdDefinireBonus in (%1)) "
     "and (%2)";
 
@@ -254,8 +257,11 @@ void calculeazaBonus(ProcCall& call)
         linesParams.set(QStringLiteral("ti"), midnight(invoicedTo.addDays(1)));
     }
     if (collectedFrom.isValid()) {
-        periods << QStringLiteral("exists (select 1 from _FacturaXIncasare I where I.IdSpatiu = D.IdSpatiu and "
-                                  "I.IdDocument = D.IdDocument and I.DataDocument >= :fc and I.DataDocument < :tc)");
+        // Not a correlated "exists": beside the "or" the server ran it once
+        // per line (minutes on PostgreSQL); the invoices collected in the
+        // period are read once.
+        periods << QStringLiteral("(D.IdSpatiu, D.IdDocument) in (select I.IdSpatiu, I.IdDocument from _FacturaXIncasare I "
+                                  "where I.DataDocument >= :fc and I.DataDocument < :tc)");
         linesParams.set(QStringLiteral("fc"), midnight(collectedFrom));
         linesParams.set(QStringLiteral("tc"), midnight(collectedTo.addDays(1)));
     }
