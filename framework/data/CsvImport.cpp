@@ -180,8 +180,14 @@ QList<TCsvRecord> ReadCsvRecords(const QString& text)
                 ++line;
                 endOfRecord = true;
             } else {
-                field += c;
-                ++i;
+                // The rest of an unquoted field in one piece, not a
+                // character at a time (a file of 10,000 lines is half a
+                // million characters).
+                qsizetype j = i + 1;
+                while (j < n && text[j] != QLatin1Char(',') && text[j] != QLatin1Char('\n') && text[j] != QLatin1Char('\r'))
+                    ++j;
+                field += QStringView(text).mid(i, j - i);
+                i = j;
             }
         }
         rec.Values << field;

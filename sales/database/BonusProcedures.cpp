@@ -68,34 +68,50 @@ QVariant midnight(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
 // What a definition's lines refer to, read once per definition instead of
 // with every line: the persons in the order of their names, the documents
 // in the order of their dates and numbers (both ordered by the database, as
-// the result is), the products by the definition's rule with their names.
-// A rank is shared by equal names, and by documents of equal date and number.
+// the result is) with their agent, the products by the definition's rule
+// with their names. A rank is shared by equal names, and by documents of
+// equal date and number.
 const char* const PersonsOfDefinition =
     "select X.IdPersoana, PE.Nume from _DefinireBonusXPersoana X "
     "inner join _Persoana PE on PE.IdPersoana = X.IdPersoana where X.IdDefinireBonus = :b order by PE.Nume";
 const char* const DocumentsOfDefinition =
-    "select D.IdSpatiu, D.IdDocument, D.DataDocument, D.NumarDocument, D.Partener "
+    "select D.IdSpatiu, D.IdDocument, D.DataDocument, D.NumarDocument, D.Partener, FO.IdAgentVanzari "
     "from _DefinireBonusXPersoana X "
     "inner join _FacturaOut FO on FO.IdAgentVanzari = X.IdPersoana "
     "inner join _Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument "
     "where X.IdDefinireBonus = :b and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
     "and D.IdTipTran in (802, -1005, -120002) and %1 "
     "order by D.DataDocument, D.NumarDocument";
-// The lines of one definition, by the agent and the product rule: the value
-// and cost of the whole line, and for a collection its amount, the
+// The collections a collection definition pays on: the amount, the
 // invoice's payable and the collection's date.
-const char* const LinesOfDefinition =
-    "select D.IdSpatiu, D.IdDocument, ED.IdElemDocument, ED.IdProdus, X.IdPersoana, "
-    "coalesce(EDV.Valoare, 0) as Valoare, coalesce(EDV.ValCost, 0) as ValCost, %1 "
+const char* const CollectionsOfDefinition =
+    "select I.IdSpatiu, I.IdDocument, I.Valoare, F.ValDePlata, I.DataDocument "
     "from _DefinireBonusXPersoana X "
-    "inner join _Persoana PE on PE.IdPersoana = X.IdPersoana "
     "inner join _FacturaOut FO on FO.IdAgentVanzari = X.IdPersoana "
     "inner join _Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument "
+    "inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+    "inner join _FacturaXIncasare I on I.IdSpatiu = D.IdSpatiu and I.IdDocument = D.IdDocument "
+    "where X.IdDefinireBonus = :b and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
+    "and D.IdTipTran in (802, -1005, -120002) and I.DataDocument >= :f and I.DataDocument < :t "
+    "order by I.DataDocument";
+// The lines of every definition in one pass (the definitions share most of
+// their invoices, and a pass per definition read each line again): the
+// value and cost of each line of an invoice some definition's person sold
+// in the union of the periods. Which definitions a line belongs to is
+// decided from the documents, persons and products read per definition.
+// (IsAnulat is never null: compared plainly, the server's planner sees how
+// many invoices pass and joins the lines' values by a hash, not a lookup
+// per line.)
+const char* const LinesOfDefinitions =
+    "select ED.IdSpatiu, ED.IdDocument, ED.IdElemDocument, ED.IdProdus, "
+    "coalesce(EDV.Valoare, 0) as Valoare, coalesce(EDV.ValCost, 0) as ValCost "
+    "from _Document D "
+    "inner join _FacturaOut FO on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
     "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
     "left join _ElemDocumentValoare EDV on EDV.IdSpatiu = ED.IdSpatiu and EDV.IdElemDocument = ED.IdElemDocument "
-    "%2 "
-    "where X.IdDefinireBonus = :b and D.IsConfirmat = 1 and coalesce(D.IsAnulat, 0) = 0 "
-    "and D.IdTipTran in (802, -1005, -120002) and %3 and %4";
+    "where D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (802, -1005, -120002) "
+    "and FO.IdAgentVanzari in (select X.IdPersoana from _DefinireBonusXPersoana X where X.IdDefinireBonus in (%1)) "
+    "and (%2)";
 
 struct Ranked {
     int rank = 0;
@@ -120,6 +136,31 @@ QHash<RankKey, Ranked> ranked(const db::ResultSet& rows, int keys, int ordered)
     return out;
 }
 
+struct Collection {
+    Money paid, payable;
+    QVariant date;
+};
+
+// One bonus definition in force in the asked period, with what its lines
+// are matched against.
+struct Definition {
+    QVariant id, tipBonus;
+    bool onCollection = false;
+    Money percent;
+    QDate from, to;
+    QHash<RankKey, Ranked> persons, documents;
+    QHash<qint64, QVariant> productNames;
+    QHash<RankKey, std::vector<Collection>> collections;
+    // The rows in the order of the agent's name, the document's date and
+    // number and the line.
+    struct Row {
+        int person, document;
+        qint64 line;
+        QVariantList values;
+    };
+    std::vector<Row> rows;
+};
+
 void calculeazaBonus(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -143,12 +184,16 @@ void calculeazaBonus(ProcCall& call)
         call.setResult(std::move(out));
         return;
     }
-    const db::ResultSet definitions = con.select(QStringLiteral(
+    const db::ResultSet definitionRows = con.select(QStringLiteral(
         "select B.IdDefinireBonus, B.IdProdus, B.IdCategorieProdus, B.Procent, B.DataInceput, B.DataSfarsit, "
         "B.IsBonusLaIncasare, T.Nume as TipBonus from _DefinireBonus B "
         "left join _ElemDictionar T on T.IdElemDic = B.IdTipBonus "
         "where coalesce(B.IsAnulat, 0) = 0 order by B.IdDefinireBonus"));
-    for (const auto& d : definitions.rows) {
+    std::vector<Definition> definitions;
+    // The union of the periods, by invoice date and by collection date.
+    QDate invoicedFrom, invoicedTo, collectedFrom, collectedTo;
+    QStringList ids;
+    for (const auto& d : definitionRows.rows) {
         const QVariant product = d[1], category = d[2];
         if (product.isNull() && category.isNull())
             continue;
@@ -161,79 +206,111 @@ void calculeazaBonus(ProcCall& call)
             to = e;
         if (to < from)
             continue;
-        const bool onCollection = d[6].toInt() == 1;
+        Definition def;
+        def.id = d[0];
+        def.tipBonus = d[7];
+        def.onCollection = d[6].toInt() == 1;
+        def.percent = amount(d[3]);
+        def.from = from;
+        def.to = to;
         const db::Params p = params({{QStringLiteral("b"), d[0]},
                                      {QStringLiteral("p"), product.isNull() ? category : product},
                                      {QStringLiteral("f"), midnight(from)},
                                      {QStringLiteral("t"), midnight(to.addDays(1))}});
-        const QString productRule =
-            !product.isNull() ? QStringLiteral("ED.IdProdus = :p")
-                              : QStringLiteral("exists (select 1 from _ProdusXCategorie PC where PC.IdProdus = ED.IdProdus "
-                                               "and PC.IdProdusCategorie = :p)");
-        const QString period = onCollection ? QStringLiteral("exists (select 1 from _FacturaXIncasare I where I.IdSpatiu = D.IdSpatiu "
-                                                             "and I.IdDocument = D.IdDocument and I.DataDocument >= :f "
-                                                             "and I.DataDocument < :t)")
-                                            : QStringLiteral("D.DataDocument >= :f and D.DataDocument < :t");
-        const QString sql =
-            onCollection
-                ? QString::fromLatin1(LinesOfDefinition)
-                      .arg(QStringLiteral("I.Valoare as Incasat, F.ValDePlata as DePlata, I.DataDocument as DataIncasare"),
-                           QStringLiteral("inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
-                                          "inner join _FacturaXIncasare I on I.IdSpatiu = D.IdSpatiu and "
-                                          "I.IdDocument = D.IdDocument"),
-                           QStringLiteral("I.DataDocument >= :f and I.DataDocument < :t"), productRule)
-                : QString::fromLatin1(LinesOfDefinition)
-                      .arg(QStringLiteral("cast(null as integer) as Incasat, cast(null as integer) as DePlata, "
-                                          "cast(null as integer) as DataIncasare"),
-                           QString(), QStringLiteral("D.DataDocument >= :f and D.DataDocument < :t"), productRule);
-        const QHash<RankKey, Ranked> persons = ranked(con.select(QString::fromLatin1(PersonsOfDefinition), p), 1, 1);
-        const QHash<RankKey, Ranked> documents =
-            ranked(con.select(QString::fromLatin1(DocumentsOfDefinition).arg(period), p), 2, 2);
-        QHash<qint64, QVariant> productNames;
+        const QString period = def.onCollection ? QStringLiteral("exists (select 1 from _FacturaXIncasare I where I.IdSpatiu = D.IdSpatiu "
+                                                                 "and I.IdDocument = D.IdDocument and I.DataDocument >= :f "
+                                                                 "and I.DataDocument < :t)")
+                                                : QStringLiteral("D.DataDocument >= :f and D.DataDocument < :t");
+        def.persons = ranked(con.select(QString::fromLatin1(PersonsOfDefinition), p), 1, 1);
+        def.documents = ranked(con.select(QString::fromLatin1(DocumentsOfDefinition).arg(period), p), 2, 2);
         for (const auto& r : con.select(!product.isNull()
                                             ? QStringLiteral("select P.IdProdus, P.Nume from _Produs P where P.IdProdus = :p")
                                             : QStringLiteral("select P.IdProdus, P.Nume from _Produs P inner join _ProdusXCategorie PC "
                                                              "on PC.IdProdus = P.IdProdus where PC.IdProdusCategorie = :p"),
                                         p)
                                  .rows)
-            productNames.insert(r[0].toLongLong(), r[1]);
-        const db::ResultSet lines = con.select(sql, p);
-        const Money percent = amount(d[3]);
-        const QString acordare = onCollection ? QStringLiteral("La incasare") : QStringLiteral("La facturare");
-        // The rows in the order of the agent's name, the document's date and
-        // number and the line.
-        struct Row {
-            int person, document;
-            qint64 line;
-            QVariantList values;
-        };
-        std::vector<Row> rows;
-        rows.reserve(std::size_t(lines.rows.size()));
-        for (const auto& l : lines.rows) {
-            const auto doc = documents.constFind({l[0].toLongLong(), l[1].toLongLong()});
-            const auto person = persons.constFind({l[4].toLongLong(), 0});
-            const auto name = productNames.constFind(l[3].toLongLong());
-            if (doc == documents.cend() || person == persons.cend() || name == productNames.cend())
-                continue;
-            Money value = amount(l[5]), cost = amount(l[6]);
-            if (onCollection) {
-                // The part of the line the collection paid.
-                const Money paid = amount(l[7]), payable = amount(l[8]);
-                if (payable == Money())
-                    continue;
-                value = value * paid / payable;
-                cost = cost * paid / payable;
-            }
-            rows.push_back({person->rank, doc->rank, l[2].toLongLong(),
-                            {l[1], doc->values[0], doc->values[1], doc->values[2], l[3], *name, l[4], person->values[0],
-                             QVariant::fromValue(value), QVariant::fromValue(cost), d[7], QVariant::fromValue(percent),
-                             QVariant::fromValue(PercentOf(value - cost, percent)), onCollection ? l[9] : QVariant(),
-                             acordare}});
+            def.productNames.insert(r[0].toLongLong(), r[1]);
+        if (def.onCollection) {
+            for (const auto& r : con.select(QString::fromLatin1(CollectionsOfDefinition), p).rows)
+                def.collections[{r[0].toLongLong(), r[1].toLongLong()}].push_back({amount(r[2]), amount(r[3]), r[4]});
         }
-        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (def.documents.isEmpty() || def.persons.isEmpty() || def.productNames.isEmpty())
+            continue;
+        QDate& lo = def.onCollection ? collectedFrom : invoicedFrom;
+        QDate& hi = def.onCollection ? collectedTo : invoicedTo;
+        if (!lo.isValid() || from < lo)
+            lo = from;
+        if (!hi.isValid() || to > hi)
+            hi = to;
+        ids << QString::number(d[0].toLongLong());
+        definitions.push_back(std::move(def));
+    }
+    if (definitions.empty()) {
+        call.setResult(std::move(out));
+        return;
+    }
+    QStringList periods;
+    db::Params linesParams;
+    if (invoicedFrom.isValid()) {
+        periods << QStringLiteral("D.DataDocument >= :fi and D.DataDocument < :ti");
+        linesParams.set(QStringLiteral("fi"), midnight(invoicedFrom));
+        linesParams.set(QStringLiteral("ti"), midnight(invoicedTo.addDays(1)));
+    }
+    if (collectedFrom.isValid()) {
+        // Not a correlated "exists": beside the "or" the server ran it once
+        // per line (minutes on PostgreSQL); the invoices collected in the
+        // period are read once.
+        periods << QStringLiteral("(D.IdSpatiu, D.IdDocument) in (select I.IdSpatiu, I.IdDocument from _FacturaXIncasare I "
+                                  "where I.DataDocument >= :fc and I.DataDocument < :tc)");
+        linesParams.set(QStringLiteral("fc"), midnight(collectedFrom));
+        linesParams.set(QStringLiteral("tc"), midnight(collectedTo.addDays(1)));
+    }
+    const db::ResultSet lines = con.select(
+        QString::fromLatin1(LinesOfDefinitions).arg(ids.join(QLatin1Char(',')), periods.join(QStringLiteral(" or "))),
+        linesParams);
+    const QString onInvoicing = QStringLiteral("La facturare"), onCollecting = QStringLiteral("La incasare");
+    for (const auto& l : lines.rows) {
+        const RankKey docKey{l[0].toLongLong(), l[1].toLongLong()};
+        const qint64 productId = l[3].toLongLong();
+        for (Definition& def : definitions) {
+            const auto doc = def.documents.constFind(docKey);
+            if (doc == def.documents.cend())
+                continue;
+            const auto name = def.productNames.constFind(productId);
+            if (name == def.productNames.cend())
+                continue;
+            const QVariant& agent = doc->values[3];
+            const auto person = def.persons.constFind({agent.toLongLong(), 0});
+            if (person == def.persons.cend())
+                continue;
+            const Money value = amount(l[4]), cost = amount(l[5]);
+            auto add = [&](const Money& v, const Money& c, const QVariant& collected) {
+                def.rows.push_back({person->rank, doc->rank, l[2].toLongLong(),
+                                    {l[1], doc->values[0], doc->values[1], doc->values[2], l[3], *name, agent,
+                                     person->values[0], QVariant::fromValue(v), QVariant::fromValue(c), def.tipBonus,
+                                     QVariant::fromValue(def.percent), QVariant::fromValue(PercentOf(v - c, def.percent)),
+                                     collected, def.onCollection ? onCollecting : onInvoicing}});
+            };
+            if (!def.onCollection) {
+                add(value, cost, QVariant());
+                continue;
+            }
+            // The part of the line each collection paid.
+            const auto paid = def.collections.constFind(docKey);
+            if (paid == def.collections.cend())
+                continue;
+            for (const Collection& c : *paid) {
+                if (c.payable == Money())
+                    continue;
+                add(value * c.paid / c.payable, cost * c.paid / c.payable, c.date);
+            }
+        }
+    }
+    for (Definition& def : definitions) {
+        std::stable_sort(def.rows.begin(), def.rows.end(), [](const Definition::Row& a, const Definition::Row& b) {
             return std::tie(a.person, a.document, a.line) < std::tie(b.person, b.document, b.line);
         });
-        for (Row& r : rows)
+        for (Definition::Row& r : def.rows)
             out.rows.append(std::move(r.values));
     }
     call.setResult(std::move(out));

@@ -368,6 +368,7 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
     QHash<QString, db::ResultSet> partners;
     QHash<qint64, QVariant> points;
     QHash<QString, QVariant> locations;
+    QHash<QString, QVariant> vatRates;
     QList<QVariantList> heads, invoiceHeads, outHeads, exHeads, links, lineRows, invoiceRows;
     for (const ImportDocument& d : docs) {
         const QString numar = d.a.value(QStringLiteral("Numar")).trimmed();
@@ -440,9 +441,11 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
             if (codTva.isEmpty())
                 rate = known->rate;
             else
-                rate = con.scalar(QStringLiteral("select min(T.Valoare) from _TVAEx X inner join _TVA T on T.IdTVA = X.IdTVA "
-                                                 "where upper(trim(X.Cod)) = upper(:c)"),
-                                  params({{QStringLiteral("c"), codTva}}));
+                rate = readOnce(vatRates, codTva.toUpper(), [&] {
+                    return con.scalar(QStringLiteral("select min(T.Valoare) from _TVAEx X inner join _TVA T on T.IdTVA = "
+                                                     "X.IdTVA where upper(trim(X.Cod)) = upper(:c)"),
+                                      params({{QStringLiteral("c"), codTva}}));
+                });
             if (rate.isNull() && !codTva.isEmpty())
                 refuse(QStringLiteral("codul de TVA \"%1\" nu exista").arg(codTva));
             const Money quantity = Money::fromDouble(q), price = Money::fromDouble(pr), discount = Money::fromDouble(disc);

@@ -1,6 +1,7 @@
 #include "sales/returns/BODocReturFacturaServiciiClient.h"
 
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -28,6 +29,13 @@ void TFBODocReturFacturaServiciiClient::FillLineFromStock(double Quantity)
         d->fieldByName(QLatin1String(name))->setValue(price);
     d->fieldByName(QStringLiteral("IdSpatiuParent"))->setValue(e->fieldByName(QStringLiteral("IdSpatiu"))->value());
     d->fieldByName(QStringLiteral("IdElemDocumentParent"))->setValue(e->fieldByName(QStringLiteral("IdElemDocument"))->value());
+}
+
+void TFBODocReturFacturaServiciiClient::BeforeChooseInitialDocument()
+{
+    if (Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger() == 0)
+        RaiseError(QStringLiteral("Alegeti un client!"));
+    TFBODocReturFacturaClient::BeforeChooseInitialDocument();
 }
 
 void TFBODocReturFacturaServiciiClient::BOManager__AfterUpdatesTranServ()

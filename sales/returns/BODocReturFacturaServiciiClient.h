@@ -18,6 +18,8 @@ public:
     explicit TFBODocReturFacturaServiciiClient(QObject* owner = nullptr);
 
     void FillLineFromStock(double Quantity) override;
+    // The invoices offered are the client's: a client is chosen first.
+    void BeforeChooseInitialDocument() override;
     Q_INVOKABLE void BOManager__AfterUpdatesTranServ();
 };
 

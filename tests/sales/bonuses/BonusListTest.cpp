@@ -224,6 +224,39 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
     EXPECT_EQ(storedLines(QStringLiteral("Martie")), expected);
 }
 
+// A line two definitions reward earns under each, and a collection
+// definition pays once for every collection of the period.
+TEST_P(BonusListTest, ALineOfTwoDefinitionsAndTwoCollectionsEarnsEachBonus)
+{
+    rawRows();
+    // X joins the collection definition's category, and its agent the
+    // definition; its invoice (payable 500) is collected twice in March.
+    exec(QStringLiteral("insert into _ProdusXCategorie (IdProdus, IdProdusCategorie) values (99201, 99101)"));
+    exec(QStringLiteral("insert into _DefinireBonusXPersoana (IdDefinireBonus, IdPersoana) values (99402, 99301)"));
+    collection(99501, 99703, "2025-03-15", "100");
+    collection(99501, 99704, "2025-03-25", "200");
+    TFFAcordareBonus* f = open();
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    pickDate(f, "edDataInceput", QDate(2025, 3, 1));
+    pickDate(f, "edDataSfarsit", QDate(2025, 3, 31));
+    Type(f, "edDescriere", QStringLiteral("Martie dublu"));
+    Click(f, "btnCalculBonus");
+    f->acSalveaza()->trigger();
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
+    // On invoicing as before; on collection 333.33 x 100 / 500 = 66.666
+    // at a cost of 20, (66.666 - 20) x 5 % = 2.3333, and 333.33 x 200 /
+    // 500 = 133.332 at 40, (133.332 - 40) x 5 % = 4.6666.
+    QStringList got = linesOf(QStringLiteral("Martie dublu"));
+    got.sort();
+    const QStringList expected{
+        QStringLiteral("Agent Doi|F99506|Bonus Z|666639|399983|500|13333|Bonus agent nou|La incasare|incasat"),
+        QStringLiteral("Agent Unu|F99501|Bonus X|1333320|400000|500|46666|Bonus agent nou|La incasare|incasat"),
+        QStringLiteral("Agent Unu|F99501|Bonus X|3333300|1000000|1000|233330|Bonus vanzari|La facturare|"),
+        QStringLiteral("Agent Unu|F99501|Bonus X|666660|200000|500|23333|Bonus agent nou|La incasare|incasat")};
+    EXPECT_EQ(got.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
 TEST_P(BonusListTest, AConfirmedListIsUndoneOrDeletedOnlyWithTheConfirmingRight)
 {
     // The demo company's list of this month is confirmed.

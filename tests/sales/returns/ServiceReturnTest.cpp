@@ -106,6 +106,23 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     auto* first = qobject_cast<TFBODocReturFacturaServiciiClient*>(f->BO);
     ASSERT_NE(first, nullptr);
     press(f, "acNewMaster");
+    // "Cautare" before a client is chosen: refused (the error the program
+    // shows in its box), nothing offered.
+    {
+        bool offered = false;
+        ScopedModalHook none([&](QDialog&) {
+            offered = true;
+            return int(QDialog::Rejected);
+        });
+        QString refused;
+        try {
+            Click(f, "BitBtn1");
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        EXPECT_EQ(refused, QStringLiteral("Alegeti un client!"));
+        EXPECT_FALSE(offered);
+    }
     // The client picked by name (its work point follows), then the invoice.
     const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
     ASSERT_TRUE(Pick(f, "dbNumeClient", client));
