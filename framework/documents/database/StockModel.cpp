@@ -1425,11 +1425,13 @@ void stockList(ProcCall& call, const StockRules& rules)
     // product, so the server keeps one plan for it, where the statement with
     // the name search was planned again for every name typed (the planning
     // took about as long as the list). The name is looked up first, in a
-    // statement of its own.
+    // statement of its own; its pattern is worked out once (a plan kept for
+    // any name would otherwise upper-case the name again for every product).
     QVariant namedProduct;
     if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
         const db::ResultSet named = con.selectPrepared(
-            QStringLiteral("select PN.IdProdus from _Produs PN where upper(PN.Nume) like '%' || upper(:n) || '%' limit 2"),
+            QStringLiteral("select PN.IdProdus from _Produs PN where upper(PN.Nume) like (select '%' || upper(:n) || '%') "
+                           "limit 2"),
             params({{QStringLiteral("n"), name}}));
         if (named.rows.size() == 1)
             namedProduct = named.rows.first().value(0);
