@@ -186,7 +186,15 @@ TFBCommon::TFBCommon(QObject* parent) : QObject(parent), m_con(std::make_unique<
         [this](const QString& tip, int idTip, const QDateTime& data, int idSerie, QString& numar) {
             GetNextDocNumberMax(tip, idTip, data, idSerie, numar);
         },
-        [this] { return m_con.get(); }});
+        [this] { return m_con.get(); },
+        [this](const QString& name, int count) {
+            pv::db::Params p;
+            p.set(QStringLiteral("@Nume"), name);
+            p.set(QStringLiteral("@NextId"), 0);
+            p.set(QStringLiteral("@Count"), count);
+            m_con->callProcedure(QStringLiteral("_GetNextIds"), p);
+            return p.byName(QStringLiteral("@NextId")).value.toInt();
+        }});
     // Business objects and forms print reports and read the shortcut keys
     // through the data layer's service.
     DataModuleService service;

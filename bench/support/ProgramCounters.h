@@ -23,6 +23,14 @@ inline void UseConnectionAsProgram(const void* owner, pv::db::Connection& connec
         con->callProcedure(QStringLiteral("_GetNextNrDoc"), p);
         return p.byName(QStringLiteral("@NextId")).value.toInt();
     };
+    counters.nextIds = [con](const QString& name, int count) {
+        pv::db::Params p;
+        p.set(QStringLiteral("@Nume"), name);
+        p.set(QStringLiteral("@NextId"), QVariant());
+        p.set(QStringLiteral("@Count"), count);
+        con->callProcedure(QStringLiteral("_GetNextIds"), p);
+        return p.byName(QStringLiteral("@NextId")).value.toInt();
+    };
     pv::RegisterCounterService(owner, counters);
 }
 

@@ -262,6 +262,20 @@ void registerCounters()
     };
     ProcedureRegistry::instance().add(nextId);
 
+    // A run of consecutive ids at once (@Count of them, the first in
+    // @NextId): a caller that writes many rows of one table takes their keys
+    // in one step instead of one step a row.
+    ProcedureDef nextIds;
+    nextIds.name = QStringLiteral("_GetNextIds");
+    nextIds.params = counterParams();
+    nextIds.params.append({QStringLiteral("@Count"), FieldType::Integer, ParamDirection::Input, 0, {}});
+    nextIds.body = [](ProcCall& call) {
+        Connection& con = call.connection();
+        const QString name = counterName(call);
+        call.setOut(QStringLiteral("@NextId"), takeIds(con, name, call.inInt(QStringLiteral("@Count"), 1)));
+    };
+    ProcedureRegistry::instance().add(nextIds);
+
     ProcedureDef nextNrDoc;
     nextNrDoc.name = QStringLiteral("_GetNextNrDoc");
     nextNrDoc.params = counterParams();

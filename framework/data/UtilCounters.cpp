@@ -124,6 +124,19 @@ int GetNextId(const QString& TableName)
     return id;
 }
 
+int GetNextIds(const QString& TableName, int& Count)
+{
+    const CounterService s = currentService();
+    if (Count <= 1 || !s.nextIds) {
+        Count = 1;
+        return GetNextId(TableName);
+    }
+    const int id = s.nextIds(TableName, Count);
+    if (id == 0)
+        RaiseError(QString::asprintf("Cannot generate Id for %s", TableName.toUtf8().constData()));
+    return id;
+}
+
 int GetNextDocNumber(const QString& Name)
 {
     return currentService().nextDocNumber(Name);

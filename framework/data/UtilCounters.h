@@ -30,6 +30,9 @@ struct CounterService {
         nextMaxDocNumber;
     // The program's connection (application parameters are read on it).
     std::function<pv::db::Connection*()> connection;
+    // The first of `count` consecutive ids of the named counter, taken in
+    // one step; optional (GetNextIds falls back to nextId).
+    std::function<int(const QString& name, int count)> nextIds;
 };
 
 // Installs the service on behalf of `owner`; UnregisterCounterService only
@@ -44,6 +47,10 @@ pv::db::Connection* CounterServiceConnection();
 // The next id of the named counter (_GetNextId); a zero from the server
 // raises "Cannot generate Id for <name>".
 int GetNextId(const QString& TableName);
+// The first of a run of consecutive ids of the named counter. `Count` asks
+// for that many and tells how many were taken: all of them when the service
+// takes runs, else one.
+int GetNextIds(const QString& TableName, int& Count);
 // The next number of a named document counter (_GetNextNrDoc).
 int GetNextDocNumber(const QString& Name);
 // The proposed number of a document (_GetNextNrDocMax without a series);

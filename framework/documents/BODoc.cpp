@@ -219,6 +219,18 @@ void TFBODoc::CheckProductCategory(int IdProdus)
 {
     if (DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) == QLatin1String("1"))
         return;
+    // The product's own read answers it (read afresh here, then kept for
+    // the prices the line copies); a product that read finds no row of
+    // (one without a VAT rate) is asked on its own.
+    auto* info = Component<ds::DataSet>(QStringLiteral("InfoProdus"));
+    info->close();
+    info->paramByName(QStringLiteral("IdProdus")).value = IdProdus;
+    info->open();
+    if (!info->isEmpty()) {
+        if (info->fieldByName(QStringLiteral("AreCategorie"))->asInteger() == 0)
+            RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
+        return;
+    }
     auto* q = Component<ds::DataSet>(QStringLiteral("ProdusXCategorie"));
     q->close();
     q->paramByName(QStringLiteral("IdProdus")).value = IdProdus;

@@ -287,6 +287,18 @@ private:
     Money m_totalCost;
     // Lines deleted since the last save: their values go at the next one.
     QList<int> m_deletedLines;
+    // Line ids taken from the counter in runs: a document of many lines
+    // steps the counter once per run instead of once per line. The run
+    // grows with the lines added (1, 2, 4 .. 64), so a short document leaves
+    // few ids unused; ids left over serve the next document of the same
+    // counter connection.
+    struct LineIds {
+        const void* counters = nullptr;
+        int next = 0;
+        int end = 0;
+        int run = 0;
+    } m_lineIds;
+    int NextLineId();
 };
 
 } // namespace pv

@@ -4,6 +4,7 @@
 #include "framework/documents/BODoc.h"
 
 #include <QDate>
+#include <algorithm>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -40,6 +41,7 @@ void TFBODoc::BOManager_M_OnPutMasterId()
     ds::DataSet* m = Master();
     TBODocument* kind = BODocument();
     m->fieldByName(QStringLiteral("IdDocument"))->setAsInteger(GetNextId(QStringLiteral("Document")));
+    m_lineIds.run = 0;
     m->fieldByName(QStringLiteral("IdCategTran"))->setAsInteger(kind->IdCategTran());
     m->fieldByName(QStringLiteral("IdTipTran"))->setAsInteger(kind->IdTipTran());
     m->fieldByName(QStringLiteral("Descriere"))->setAsString(kind->Descriere());
@@ -56,7 +58,18 @@ void TFBODoc::BOManager_MD_OnPutDetailId()
     ds::DataSet* d = Detail();
     d->fieldByName(QStringLiteral("IdSpatiu"))->setValue(Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
     d->fieldByName(QStringLiteral("IdDocument"))->setValue(Master()->fieldByName(QStringLiteral("IdDocument"))->value());
-    d->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(GetNextId(QStringLiteral("ElemDocument")));
+    d->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(NextLineId());
+}
+
+int TFBODoc::NextLineId()
+{
+    const void* counters = CounterServiceConnection();
+    if (m_lineIds.next >= m_lineIds.end || m_lineIds.counters != counters) {
+        int count = std::min(std::max(m_lineIds.run * 2, 1), 64);
+        const int first = GetNextIds(QStringLiteral("ElemDocument"), count);
+        m_lineIds = {counters, first, first + count, count};
+    }
+    return m_lineIds.next++;
 }
 
 void TFBODoc::BOManager_M_OnCheckMaster()

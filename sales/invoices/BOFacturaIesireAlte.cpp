@@ -141,7 +141,13 @@ void TFBOFacturaIesireAlte::BOManager_MD_OnPutDetailIdFactura()
     TFBODoc::BOManager_MD_OnPutDetailId();
     ds::DataSet* d = Detail();
     d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
-    d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(GetServerDate().addDays(36500), QTime(0, 0)));
+    // The server's date is read once per document, not for every line.
+    const QVariant document = Master()->fieldByName(QStringLiteral("IdDocument"))->value();
+    if (m_lineServerDay.document.isNull() || m_lineServerDay.document != document) {
+        m_lineServerDay.day = GetServerDate();
+        m_lineServerDay.document = document;
+    }
+    d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(m_lineServerDay.day.addDays(36500), QTime(0, 0)));
     d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
 }
 
@@ -357,10 +363,21 @@ void TFBOFacturaIesireAlte::FillLineFromStock(double Quantity)
     // is the product's unless the setting says the cost.
     const ds::Field* cost = stock->findField(QStringLiteral("Cost"));
     const QVariant product = d->fieldByName(QStringLiteral("IdProdus"))->value();
-    db::Connection& con = RequireProgramConnection();
-    const auto info = con.select(QStringLiteral("select P.PretVanzare, T.Valoare, P.IsServici from _Produs P left join _TVA T "
-                                                "on T.IdTVA = P.IdTVA where P.IdProdus = :p"),
-                                 db::params({{QStringLiteral("p"), product}}));
+    // Setting the line's product read the product already (its category,
+    // prices and VAT rate): that read answers here too; a product it found
+    // no row of (one without a VAT rate) is read on its own.
+    db::ResultSet info;
+    ds::DataSet* known = Component<ds::DataSet>(QStringLiteral("InfoProdus"));
+    if (known && known->isActive() && !known->isEmpty() && known->findField(QStringLiteral("IsServici"))
+        && known->fieldByName(QStringLiteral("IdProdus"))->value() == product)
+        info.rows.append(QVector<QVariant>{known->fieldByName(QStringLiteral("PretVanzare"))->value(),
+                          known->fieldByName(QStringLiteral("ProcTVA"))->value(),
+                          known->fieldByName(QStringLiteral("IsServici"))->value()});
+    else
+        info = RequireProgramConnection().select(
+            QStringLiteral("select P.PretVanzare, T.Valoare, P.IsServici from _Produs P left join _TVA T "
+                           "on T.IdTVA = P.IdTVA where P.IdProdus = :p"),
+            db::params({{QStringLiteral("p"), product}}));
     QVariant price = info.isEmpty() ? QVariant() : info.rows[0][0];
     const QDate day = Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
     const PickSettings& settings = PickSettingsFor(day);

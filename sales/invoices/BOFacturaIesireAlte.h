@@ -220,6 +220,10 @@ private:
         bool paysVat = true;
     } m_pickSettings;
     const PickSettings& PickSettingsFor(const QDate& Day);
+    struct LineServerDay {
+        QVariant document;
+        QDate day;
+    } m_lineServerDay;
 };
 
 } // namespace pv

@@ -118,6 +118,33 @@ TEST_P(CountersTest, SeveralCountersStepTogetherEachByItsCount)
     EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Document")), 4);
 }
 
+// A run of ids taken at once is the run's first id; the counter goes on
+// after the run, single ids and runs interleave without overlap, and a run
+// of a counter without a row yet starts as a single id would.
+TEST_P(CountersTest, ARunOfIdsStepsTheCounterByItsLength)
+{
+    Connection& con = connection();
+    auto run = [&](const QString& name, int count) {
+        StoredProc sp(&con);
+        sp.setProcedureName(QStringLiteral("_GetNextIds"));
+        sp.paramByName(QStringLiteral("@Nume")).setValue(name);
+        sp.paramByName(QStringLiteral("@NextId")).setValue(0);
+        sp.paramByName(QStringLiteral("@Count")).setValue(count);
+        sp.execProc();
+        return sp.paramByName(QStringLiteral("@NextId")).value.toLongLong();
+    };
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ElemDocument")), 1);
+    EXPECT_EQ(run(QStringLiteral("ElemDocument"), 4), 2);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ELEMDOCUMENT")), 6);
+    EXPECT_EQ(run(QStringLiteral("elemdocument"), 64), 7);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("ElemDocument")), 71);
+    con.executeDirect(QStringLiteral("create table Cutie (IdCutie integer primary key)"));
+    con.execute(QStringLiteral("insert into Cutie values (41)"));
+    EXPECT_EQ(run(QStringLiteral("Cutie"), 3), 42);
+    EXPECT_EQ(next(con, QStringLiteral("_GetNextId"), QStringLiteral("Cutie")), 45);
+    EXPECT_THROW(run(QStringLiteral("Cutie"), 0), DbError);
+}
+
 TEST_P(CountersTest, NewIdCounterStartsAboveTheIdsOfItsTable)
 {
     Connection& con = connection();

@@ -1419,7 +1419,27 @@ void stockList(ProcCall& call, const StockRules& rules)
     // SQLite's like ignores the case of ASCII letters and leaves the others
     // as they are, which is what its upper does: comparing without upper
     // finds the same products at a third of the cost.
-    if (!name.isEmpty()) {
+    const bool oneProduct = modif && !call.isNull(QStringLiteral("@IdProdus"));
+    // On PostgreSQL a name that finds one product lists that product's
+    // entries by its key: that statement's plan is the same for every
+    // product, so the server keeps one plan for it, where the statement with
+    // the name search was planned again for every name typed (the planning
+    // took about as long as the list). The name is looked up first, in a
+    // statement of its own; its pattern is worked out once (a plan kept for
+    // any name would otherwise upper-case the name again for every product).
+    QVariant namedProduct;
+    if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
+        const db::ResultSet named = con.selectPrepared(
+            QStringLiteral("select PN.IdProdus from _Produs PN where upper(PN.Nume) like (select '%' || upper(:n) || '%') "
+                           "limit 2"),
+            params({{QStringLiteral("n"), name}}));
+        if (named.rows.size() == 1)
+            namedProduct = named.rows.first().value(0);
+    }
+    if (!namedProduct.isNull()) {
+        where += QStringLiteral(" and ET.IdProdus = :p");
+        p.set(QStringLiteral("p"), namedProduct);
+    } else if (!name.isEmpty()) {
         where += con.engine() == db::Engine::SQLite
                      ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
                                       "where PN.Nume like '%' || :n || '%')")
@@ -1427,7 +1447,6 @@ void stockList(ProcCall& call, const StockRules& rules)
                                       "where upper(PN.Nume) like '%' || upper(:n) || '%')");
         p.set(QStringLiteral("n"), name);
     }
-    const bool oneProduct = modif && !call.isNull(QStringLiteral("@IdProdus"));
     if (oneProduct) {
         where += QStringLiteral(" and ET.IdProdus = :p");
         p.set(QStringLiteral("p"), call.inInt(QStringLiteral("@IdProdus")));

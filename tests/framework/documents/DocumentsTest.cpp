@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -52,6 +53,40 @@ TEST(DocumentSplit, AnAmountSplitsIntoCentsTheLastTakingTheRest)
         EXPECT_EQ(sum, Money::fromDouble(c.total));
     }
     EXPECT_TRUE(TFBODoc::SplitEvenly(Money::fromInt(1), 0).isEmpty());
+}
+
+// Line ids come from the counter in runs: the lines of two documents get
+// distinct ids, rising in the order typed, and an id the counter hands out
+// afterwards (to this session or another) is none of them.
+TEST_P(DocumentsTest, LineIdsAreDistinctRisingAndNeverHandedOutAgain)
+{
+    QList<int> ids[2];
+    for (auto& document : ids) {
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        for (const QString product : {QStringLiteral("Lapte"), QStringLiteral("Paine"), QStringLiteral("Lapte")}) {
+            typeLine(*in, product, 1, 2, QStringLiteral("L"), QDate(2026, 9, 1));
+            document << in->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+        }
+        pressSave(*in);
+    }
+    QSet<int> all;
+    for (const auto& document : ids) {
+        for (int i = 1; i < document.size(); ++i)
+            EXPECT_GT(document[i], document[i - 1]);
+        for (int id : document)
+            all.insert(id);
+    }
+    EXPECT_EQ(all.size(), ids[0].size() + ids[1].size());
+    EXPECT_EQ(count(QStringLiteral("select count(distinct IdElemDocument) from _ElemDocument")), all.size());
+    auto other = database().connect();
+    db::Params p;
+    p.set(QStringLiteral("@Nume"), QStringLiteral("ElemDocument"));
+    p.set(QStringLiteral("@NextId"), 0);
+    other->callProcedure(QStringLiteral("_GetNextId"), p);
+    const int next = p.byName(QStringLiteral("@NextId")).value.toInt();
+    for (int id : all)
+        EXPECT_GT(next, id);
 }
 
 TEST_P(DocumentsTest, SavingUnconfirmedPostsNothingConfirmingNumbersAndPostsOnce)

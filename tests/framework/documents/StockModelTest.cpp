@@ -352,6 +352,40 @@ TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
     EXPECT_EQ(stockState(), before);
 }
 
+// The picker narrowed by a part of a name, in any case: a part of one
+// product's name lists that product's entries, a part of several names every
+// one of theirs, a part of none nothing; each with what is free of it.
+TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
+{
+    receiveOnScreen({{10, 4, QStringLiteral("A"), QDate(2026, 5, 31)},
+                     {10, 6, QStringLiteral("B"), QDate(2026, 6, 30)},
+                     {11, 3, QStringLiteral("C"), QDate(2026, 7, 31)}});
+    auto picker = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    addFromStock(*picker, 10, QStringLiteral("B"), 2);
+    const struct {
+        QString typed;
+        QStringList listed; // product|batch|free
+    } cases[] = {
+        {QStringLiteral("APT"), {"10|A|4", "10|B|4"}},
+        {productName(11).toLower(), {"11|C|3"}},
+        {QStringLiteral("e"), {"10|A|4", "10|B|4", "11|C|3"}},
+        {QStringLiteral("zz"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        picker->FilterStock(c.typed);
+        QStringList listed;
+        ds::DataSet* list = picker->spStock();
+        for (list->first(); !list->eof(); list->next())
+            listed << QStringLiteral("%1|%2|%3")
+                          .arg(list->fieldByName(QStringLiteral("IdProdus"))->asInteger())
+                          .arg(list->fieldByName(QStringLiteral("Lot"))->asString())
+                          .arg(list->fieldByName(QStringLiteral("Disponibil"))->asFloat());
+        listed.sort();
+        EXPECT_EQ(listed, c.listed);
+    }
+}
+
 TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrReleased)
 {
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
