@@ -285,6 +285,14 @@ void Connection::openPostgres()
     runControl(QStringLiteral("set standard_conforming_strings = on"));
     runControl(QStringLiteral("set client_min_messages = warning"));
     runControl(QStringLiteral("set datestyle = 'ISO, YMD'"));
+    // The program's statements are short reads and writes by keys. The
+    // server compiles a statement to machine code once its estimated cost
+    // passes a threshold, and an estimate from statistics gone stale (a
+    // table analysed while it held one large document, since deleted) made
+    // it spend 4.4 s compiling a posting read that runs in 40 ms, and
+    // 0.3 s on the same read with fresh statistics. The compilation never
+    // pays for itself here.
+    runControl(QStringLiteral("set jit = off"));
 }
 
 void Connection::close()
