@@ -596,6 +596,28 @@ TEST(ConnectionLost, ARemovedCompanyFileIsALostConnection)
     memory.rollbackTrans();
 }
 
+// A statement the server estimates as expensive is planned without machine
+// code compilation: compiling cost seconds for reads that run in
+// milliseconds.
+TEST_P(ConnectionTest, AnExpensiveEstimateIsNotCompiledOnTheServer)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "only the PostgreSQL server compiles statements";
+    Connection& con = connection();
+    const ResultSet plan = con.select(QStringLiteral(
+        "explain select sum(cast(a as bigint) * b) from generate_series(1, 1000000) a cross join generate_series(1, 1000) b"));
+    ASSERT_FALSE(plan.isEmpty());
+    QStringList lines;
+    for (const auto& row : plan.rows)
+        lines.append(row[0].toString());
+    const QString text = lines.join(QLatin1Char('\n'));
+    // The estimate is far past the server's default threshold of 100,000.
+    const qsizetype cost = text.indexOf(QStringLiteral(".."));
+    ASSERT_GT(cost, 0) << qPrintable(text);
+    EXPECT_GT(text.mid(cost + 2, text.indexOf(QLatin1Char(' '), cost) - cost - 2).toDouble(), 100000.0) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("JIT"))) << qPrintable(text);
+}
+
 PV_INSTANTIATE_DB_TEST(ConnectionTest);
 
 TEST(ConnectionOpen, ClearErrorsWithoutSecrets)
