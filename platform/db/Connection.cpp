@@ -667,19 +667,8 @@ void Connection::checkFileInPlace()
                                       .arg(m_cs.dataSource()));
 }
 
-std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p)
+static std::unique_ptr<RowCursor> owningCursor(const std::shared_ptr<Statement>& st, const Params& p)
 {
-    if (!isOpen())
-        raise(DbError(QStringLiteral("The connection is not open"), sql));
-    checkFileInPlace();
-    if (routeToProcedure(sql)) {
-        // The procedure's rows are read from its own cursor, not copied
-        // into a result set first.
-        Params call;
-        const ProcedureDef& def = execCall(sql, p, call);
-        return ProcedureRegistry::instance().openCursor(*this, def.name, call);
-    }
-    std::shared_ptr<Statement> st = cachedStatement(*this, sql);
     auto cursor = st->run(p);
     // The cursor keeps its statement alive and busy: a nested read of the
     // same text while it is open gets a statement of its own.
@@ -709,6 +698,21 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
     o->st = st;
     o->inner = std::move(cursor);
     return o;
+}
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p)
+{
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    checkFileInPlace();
+    if (routeToProcedure(sql)) {
+        // The procedure's rows are read from its own cursor, not copied
+        // into a result set first.
+        Params call;
+        const ProcedureDef& def = execCall(sql, p, call);
+        return ProcedureRegistry::instance().openCursor(*this, def.name, call);
+    }
+    return owningCursor(cachedStatement(*this, sql), p);
 }
 
 int Connection::execute(const QString& sql, const Params& p)
@@ -855,6 +859,11 @@ ResultSet Connection::selectPrepared(const QString& sql, const Params& p)
     return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) {
         return readAllRows(*st->run(p));
     });
+}
+
+std::unique_ptr<RowCursor> Connection::openPreparedCursor(const QString& sql, const Params& p)
+{
+    return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) { return owningCursor(st, p); });
 }
 
 int Connection::executePrepared(const QString& sql, const Params& p)
