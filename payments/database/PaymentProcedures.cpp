@@ -31,10 +31,10 @@ db::Params financialKey(int spatiu, int document)
 // The side of a stored financial document ('O' unless it says 'I').
 char sideOf(Connection& con, int spatiu, int document)
 {
-    const QString sens = con.scalar(QStringLiteral("select Sens from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :f"),
-                                    financialKey(spatiu, document))
-                             .toString()
-                             .trimmed();
+    // Asked at every save and posting: kept planned on the server.
+    const db::ResultSet rs = con.selectPrepared(
+        QStringLiteral("select Sens from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :f"), financialKey(spatiu, document));
+    const QString sens = rs.isEmpty() ? QString() : rs.rows[0][0].toString().trimmed();
     return sens.compare(QStringLiteral("I"), Qt::CaseInsensitive) == 0 ? 'I' : 'O';
 }
 
@@ -73,19 +73,22 @@ void verificaAlocareFacturi(ProcCall& call)
     // The row locks first (PostgreSQL): the rests below are then read after
     // any other document holding them committed. SQLite's write transaction
     // admits one writer at a time, so the rewrite below is locked already.
+    // These run at every save of a payment or collection; on PostgreSQL
+    // planning them cost more than running them, so they stay prepared.
     if (con.engine() == db::Engine::PostgreSQL)
-        con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
-    con.execute(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - V.Alocate from %1 V "
-                               "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument and ")
-                        .arg(QLatin1String(side.allocatedView))
-                    + mine,
-                key);
-    const QVariant overdrawn = con.scalar(
+        con.executePrepared(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
+    con.executePrepared(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - V.Alocate from %1 V "
+                                       "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument and ")
+                                .arg(QLatin1String(side.allocatedView))
+                            + mine,
+                        key);
+    const db::ResultSet over = con.selectPrepared(
         QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu "
                        "and D.IdDocument = F.IdDocument where F.RestDePlata < -%1 and ")
                 .arg(RestTolerance)
             + mineOf(QStringLiteral("F")),
         key);
+    const QVariant overdrawn = over.isEmpty() ? QVariant() : over.rows[0][0];
     if (!overdrawn.isNull())
         throw DbError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! "
                                      "Recititi facturile.")

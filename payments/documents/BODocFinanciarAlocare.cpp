@@ -107,6 +107,9 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("TipuriCompensare"), side.sens == 'O' ? QStringLiteral("-361, -255, -251, -250, 2031, -1021")
                                                               : QStringLiteral("-200010, -360, 2037, -256, -1020, -333, 2032")}};
     qDetail()->SetSQL(allocationbo::fillAll(qDetail()->SQL(), values));
+    // Read for every document opened; planning its three parts cost far more
+    // than running them (7.5 ms against 0.4 ms a document on PostgreSQL).
+    qDetail()->Query()->setPreparedOnServer(true);
     TProviderUpdateSQL* u = uDetail();
     u->SetInsertSQL(allocationbo::fillAll(u->InsertSQL(), values));
     u->SetModifySQL(allocationbo::fillAll(u->ModifySQL(), values));

@@ -285,6 +285,14 @@ void Connection::openPostgres()
     runControl(QStringLiteral("set standard_conforming_strings = on"));
     runControl(QStringLiteral("set client_min_messages = warning"));
     runControl(QStringLiteral("set datestyle = 'ISO, YMD'"));
+    // The program's statements are short reads and writes by keys. The
+    // server compiles a statement to machine code once its estimated cost
+    // passes a threshold, and an estimate from statistics gone stale (a
+    // table analysed while it held one large document, since deleted) made
+    // it spend 4.4 s compiling a posting read that runs in 40 ms, and
+    // 0.3 s on the same read with fresh statistics. The compilation never
+    // pays for itself here.
+    runControl(QStringLiteral("set jit = off"));
 }
 
 void Connection::close()
@@ -659,19 +667,8 @@ void Connection::checkFileInPlace()
                                       .arg(m_cs.dataSource()));
 }
 
-std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p)
+static std::unique_ptr<RowCursor> owningCursor(const std::shared_ptr<Statement>& st, const Params& p)
 {
-    if (!isOpen())
-        raise(DbError(QStringLiteral("The connection is not open"), sql));
-    checkFileInPlace();
-    if (routeToProcedure(sql)) {
-        // The procedure's rows are read from its own cursor, not copied
-        // into a result set first.
-        Params call;
-        const ProcedureDef& def = execCall(sql, p, call);
-        return ProcedureRegistry::instance().openCursor(*this, def.name, call);
-    }
-    std::shared_ptr<Statement> st = cachedStatement(*this, sql);
     auto cursor = st->run(p);
     // The cursor keeps its statement alive and busy: a nested read of the
     // same text while it is open gets a statement of its own.
@@ -701,6 +698,21 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
     o->st = st;
     o->inner = std::move(cursor);
     return o;
+}
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p)
+{
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    checkFileInPlace();
+    if (routeToProcedure(sql)) {
+        // The procedure's rows are read from its own cursor, not copied
+        // into a result set first.
+        Params call;
+        const ProcedureDef& def = execCall(sql, p, call);
+        return ProcedureRegistry::instance().openCursor(*this, def.name, call);
+    }
+    return owningCursor(cachedStatement(*this, sql), p);
 }
 
 int Connection::execute(const QString& sql, const Params& p)
@@ -847,6 +859,11 @@ ResultSet Connection::selectPrepared(const QString& sql, const Params& p)
     return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) {
         return readAllRows(*st->run(p));
     });
+}
+
+std::unique_ptr<RowCursor> Connection::openPreparedCursor(const QString& sql, const Params& p)
+{
+    return runPrepared(sql, [&](const std::shared_ptr<Statement>& st) { return owningCursor(st, p); });
 }
 
 int Connection::executePrepared(const QString& sql, const Params& p)

@@ -104,6 +104,9 @@ public:
     // parameters a type by their place (a column compared or assigned), not
     // stand alone in a select list. Never "exec <procedure>".
     ResultSet selectPrepared(const QString& sql, const Params& params = Params());
+    // A cursor over such a text (a dataset read once for every document
+    // opened), by the same rules.
+    std::unique_ptr<RowCursor> openPreparedCursor(const QString& sql, const Params& params = Params());
     int executePrepared(const QString& sql, const Params& params = Params());
     // Runs several such texts in order as one command: on PostgreSQL in one
     // round trip (the first failure stops it and undoes the batch), on SQLite

@@ -52,6 +52,8 @@ void Query::open()
     Connection& con = requireConnection();
     if (isExecStatement(m_sql)) {
         m_cursor = con.openCursor(m_sql, m_params);
+    } else if (m_preparedOnServer && con.engine() == Engine::PostgreSQL) {
+        m_cursor = con.openPreparedCursor(m_sql, m_params);
     } else {
         if (!m_statement)
             m_statement = std::make_unique<Statement>(con, m_sql);

@@ -63,6 +63,10 @@ public:
     // The types the reader knows for computed columns (see ColumnTypeHints);
     // kept for the following opens.
     void setColumnTypeHints(ColumnTypeHints hints);
+    // A text opened again and again with other values (a document's lines,
+    // read for every document opened) stays planned on a PostgreSQL server
+    // (see Connection::selectPrepared for the rules of its text).
+    void setPreparedOnServer(bool on) { m_preparedOnServer = on; }
 
 protected:
     void connectionChanged() override;
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<RowCursor> m_cursor;
     bool m_eof = true;
     ColumnTypeHints m_hints;
+    bool m_preparedOnServer = false;
 };
 
 // A statement that returns no rows (or whose rows nobody reads).

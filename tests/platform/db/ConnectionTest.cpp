@@ -159,28 +159,40 @@ TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereIt
         con.execute(QStringLiteral("insert into T (Id) values (:Id)"), params({{"Id", id}}));
     const QString sql = QStringLiteral("select Id from T where Id >= :From order by Id");
     // Outside and inside a transaction (on PostgreSQL the second reads its
-    // results through libpq).
-    for (bool inTransaction : {false, true}) {
-        SCOPED_TRACE(inTransaction);
-        if (inTransaction)
-            con.beginTrans();
-        auto outer = con.openCursor(sql, params({{"From", 1}}));
-        ASSERT_TRUE(outer->next());
-        EXPECT_EQ(outer->value(0).toInt(), 1);
-        const ResultSet inner = con.select(sql, params({{"From", 2}}));
-        ASSERT_EQ(inner.rowCount(), 2);
-        EXPECT_EQ(inner.rows[0][0].toInt(), 2);
-        ASSERT_TRUE(outer->next());
-        EXPECT_EQ(outer->value(0).toInt(), 2);
-        ASSERT_TRUE(outer->next());
-        EXPECT_EQ(outer->value(0).toInt(), 3);
-        EXPECT_FALSE(outer->next());
-        outer.reset();
-        // Once the cursor is gone the text's statement serves again.
-        EXPECT_EQ(con.select(sql, params({{"From", 3}})).rowCount(), 1);
-        if (inTransaction)
-            con.commitTrans();
-    }
+    // results through libpq); the text as it stands and kept prepared on
+    // the server (a dataset's lines read for every document).
+    for (bool prepared : {false, true})
+        for (bool inTransaction : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("prepared %1, in a transaction %2").arg(prepared).arg(inTransaction).toStdString());
+            const auto open = [&](int from) {
+                return prepared ? con.openPreparedCursor(sql, params({{"From", from}})) : con.openCursor(sql, params({{"From", from}}));
+            };
+            const auto all = [&](int from) {
+                return prepared ? con.selectPrepared(sql, params({{"From", from}})) : con.select(sql, params({{"From", from}}));
+            };
+            if (inTransaction)
+                con.beginTrans();
+            auto outer = open(1);
+            ASSERT_TRUE(outer->next());
+            EXPECT_EQ(outer->value(0).toInt(), 1);
+            const ResultSet inner = all(2);
+            ASSERT_EQ(inner.rowCount(), 2);
+            EXPECT_EQ(inner.rows[0][0].toInt(), 2);
+            ASSERT_TRUE(outer->next());
+            EXPECT_EQ(outer->value(0).toInt(), 2);
+            ASSERT_TRUE(outer->next());
+            EXPECT_EQ(outer->value(0).toInt(), 3);
+            EXPECT_FALSE(outer->next());
+            outer.reset();
+            // Once the cursor is gone the text's statement serves again.
+            auto again = open(3);
+            ASSERT_TRUE(again->next());
+            EXPECT_EQ(again->value(0).toInt(), 3);
+            EXPECT_FALSE(again->next());
+            again.reset();
+            if (inTransaction)
+                con.commitTrans();
+        }
 }
 
 // A computed column has no declared type; whatever its first row holds (a
@@ -594,6 +606,28 @@ TEST(ConnectionLost, ARemovedCompanyFileIsALostConnection)
     EXPECT_FALSE(memory.isConnectionLost());
     EXPECT_NO_THROW(memory.beginTrans());
     memory.rollbackTrans();
+}
+
+// A statement the server estimates as expensive is planned without machine
+// code compilation: compiling cost seconds for reads that run in
+// milliseconds.
+TEST_P(ConnectionTest, AnExpensiveEstimateIsNotCompiledOnTheServer)
+{
+    if (engine() != Engine::PostgreSQL)
+        GTEST_SKIP() << "only the PostgreSQL server compiles statements";
+    Connection& con = connection();
+    const ResultSet plan = con.select(QStringLiteral(
+        "explain select sum(cast(a as bigint) * b) from generate_series(1, 1000000) a cross join generate_series(1, 1000) b"));
+    ASSERT_FALSE(plan.isEmpty());
+    QStringList lines;
+    for (const auto& row : plan.rows)
+        lines.append(row[0].toString());
+    const QString text = lines.join(QLatin1Char('\n'));
+    // The estimate is far past the server's default threshold of 100,000.
+    const qsizetype cost = text.indexOf(QStringLiteral(".."));
+    ASSERT_GT(cost, 0) << qPrintable(text);
+    EXPECT_GT(text.mid(cost + 2, text.indexOf(QLatin1Char(' '), cost) - cost - 2).toDouble(), 100000.0) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("JIT"))) << qPrintable(text);
 }
 
 PV_INSTANTIATE_DB_TEST(ConnectionTest);
