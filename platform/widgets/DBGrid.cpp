@@ -983,6 +983,11 @@ void DBGrid::syncToCursor()
         return;
     if (currentIndex().row() == row)
         return;
+    // The record moved under an open cell editor (a row added, a search, a
+    // save that moved on): the editor belongs to the row left. Letting the
+    // view commit it on the move would write it into that row and pull the
+    // cursor back there, so what is typed next lands on the wrong record.
+    dropEditors();
     m_syncing = true;
     const int col = currentIndex().isValid() ? currentIndex().column() : qMax(0, visualToLogical(0));
     setCurrentIndex(m_model->index(row, col));
@@ -1313,6 +1318,16 @@ bool DBGrid::moveToNextCell()
     }
     setCurrentIndex(m_model->index(row, h->logicalIndex(v)));
     return true;
+}
+
+void DBGrid::dropEditors()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    for (QWidget* w : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateEdit*>(w)))
+            QTableView::closeEditor(w, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void DBGrid::commitEditor()

@@ -331,6 +331,8 @@ private:
     void updateFrozen();
     void updateFooter();
     bool moveToNextCell();
+    // Closes an open cell editor without writing it (the record moved under it).
+    void dropEditors();
     void onSectionClicked(int logical);
     void placeEllipsis();
     void placeEllipsisLater();

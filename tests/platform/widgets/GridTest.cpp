@@ -197,6 +197,45 @@ TEST_F(GridTest, EnterWhileEditingWritesTheCellAndMovesOnLikeTab)
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
 }
 
+TEST_F(GridTest, ARowAddedUnderAnOpenEditorKeepsWhatIsTypedNextOnTheNewRow)
+{
+    grid.columns().add(QStringLiteral("Nume"));
+    grid.columns().add(QStringLiteral("Activ"));
+    grid.show();
+    ds.setRecNo(2);
+    const QString secondName = ds.fieldByName(QStringLiteral("Nume"))->asString();
+    ds.first();
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    grid.edit(grid.model()->index(0, 1));
+    auto* editor = openEditor<QLineEdit>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return); // past the last column: the next row's editor opens
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid.isEditing());
+    ASSERT_EQ(ds.recNo(), 2);
+
+    // A form's own command adds a row while that editor is open.
+    ds.append();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ds.state(), ds::DataSetState::Insert);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+
+    grid.edit(grid.model()->index(3, 0));
+    auto* fresh = openEditor<QLineEdit>();
+    ASSERT_NE(fresh, nullptr);
+    fresh->setText(QStringLiteral("Ionescu"));
+    QTest::keyClick(fresh, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    if (ds.state() != ds::DataSetState::Browse)
+        ds.post();
+
+    ASSERT_EQ(ds.recordCount(), 4);
+    ds.setRecNo(2);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), secondName);
+    ds.last();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Ionescu"));
+}
+
 TEST_F(GridTest, KeysInsertAppendAndCancelRows)
 {
     grid.setCurrentIndex(grid.model()->index(2, 1));
