@@ -25,6 +25,15 @@ void TFBODocIn::RecalculateDetailRow()
         RaiseError(QStringLiteral("Introduceti Lot-ul!"));
 }
 
+void TFBODocIn::CheckLineVatAndQuantity()
+{
+    const ds::DataSet* d = Detail();
+    if (d->fieldByName(QStringLiteral("CodTVA"))->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Trebuie sa se introduca cota de TVA dorita!"));
+    if (ds::moneyOf(d, "CantDoc").isZero())
+        RaiseError(QStringLiteral("Trebuie sa se introduca cantitatea produselor!"));
+}
+
 void TFBODocIn::CheckDuplicate()
 {
     if (!HasProcedure(QStringLiteral("CheckDuplicate")))

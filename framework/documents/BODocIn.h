@@ -23,6 +23,8 @@ public:
     virtual void RequestReceiptPrint();
     virtual void PrintNIR();
 
+    // The VAT code and quantity a priced incoming line must carry.
+    void CheckLineVatAndQuantity();
     bool CanPrintNIR();
     bool CanRequestReceiptPrint();
 

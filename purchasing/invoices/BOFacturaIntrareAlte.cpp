@@ -1254,11 +1254,8 @@ void TFBOFacturaIntrareAlte::CheckPeriodAllocation(bool strict)
 void TFBOFacturaIntrareAlte::RecalculateDetailRow()
 {
     TFBODocIn::RecalculateDetailRow();
+    CheckLineVatAndQuantity();
     const ds::DataSet* d = Detail();
-    if (d->fieldByName(QStringLiteral("CodTVA"))->asString().trimmed().isEmpty())
-        RaiseError(QStringLiteral("Trebuie sa se introduca cota de TVA dorita!"));
-    if (moneyOf(d, "CantDoc").isZero())
-        RaiseError(QStringLiteral("Trebuie sa se introduca cantitatea produselor!"));
     if (moneyOf(d, "PretDoc").isZero())
         RaiseError(QStringLiteral("Trebuie sa se introduca pretul produselor adaugate!"));
 }

@@ -357,11 +357,8 @@ bool TFBODocServFurn::OpenNotReceivedInvoice()
 void TFBODocServFurn::RecalculateDetailRow()
 {
     TFBODocIn::RecalculateDetailRow();
+    CheckLineVatAndQuantity();
     const ds::DataSet* d = Detail();
-    if (d->fieldByName(QStringLiteral("CodTVA"))->asString().trimmed().isEmpty())
-        RaiseError(QStringLiteral("Trebuie sa se introduca cota de TVA dorita!"));
-    if (moneyOf(d, "CantDoc").isZero())
-        RaiseError(QStringLiteral("Trebuie sa se introduca cantitatea produselor!"));
     if (moneyOf(d, "PretDoc").isZero()
         && TranslatedMessageDlg(QStringLiteral("Pretul produsului este 0!\r\nDoriti sa continuati?"), MessageKind::Confirmation,
                                 MessageButtons::YesNo)
