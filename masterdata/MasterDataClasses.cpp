@@ -50,7 +50,7 @@ const QStringList ElementNomenclatures = {"DCI", "Impachetari", "Departament", "
                                           "ModPlata", "CauzaPV", "Regiune"};
 const QStringList TableNomenclatures = {"TVA",  "TipPunctLucru", "Vehicule", "ClasaVamala",    "Rezolutie",
                                         "Tara", "Judet",         "Oras",     "ZoneComerciale", "TipPartener",
-                                        "Sectie",        "Celula"};
+                                        "Sectie",        "Celula",        "PuncteVamale"};
 
 QStringList Prefixed(const QString& Prefix, const QStringList& Names)
 {

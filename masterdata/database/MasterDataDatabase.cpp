@@ -139,6 +139,10 @@ void loadNomenclatureDemo(Connection& con)
     for (const char* m : {"AR-10-PVS", "AR-22-PVS", "B-123-PVS"})
         insertDemoRow(con, "_Vehicul", {{"IdVehicul", id++}, {"Matricola", QString::fromUtf8(m)}});
     id = 1;
+    for (const char* n : {"Biroul Vamal de Interior Arad", "Biroul Vamal de Frontiera Nadlac",
+                          "Biroul Vamal de Frontiera Constanta Sud Agigea"})
+        insertDemoRow(con, "_PunctVamal", {{"IdPunctVamal", id++}, {"Nume", QString::fromUtf8(n)}});
+    id = 1;
     for (const auto& [n, cod, taxa] : QList<std::tuple<const char*, const char*, double>>{
              {"Medicamente", "3004", 0}, {"Cosmetice", "3304", 6.5}, {"Dispozitive medicale", "9018", 2.7}})
         insertDemoRow(con, "_ClasaVamala",

@@ -96,6 +96,7 @@ TEST_P(NomenclaturesTest, ANewRowTakesItsKeyFromItsCounterAndItsDefaults)
         {"acDCI", "IdElemDic", "_ElemDictionar", {{"IsActiv", 1}, {"IdDic", 1201}}},
         {"acCauzaPV", "IdElemDic", "_ElemDictionar", {{"IsActiv", 1}, {"IdDic", 1206}}},
         {"acVehicul", "IdVehicul", "_Vehicul", {}},
+        {"acPuncteVAmale", "IdPunctVamal", "_PunctVamal", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
@@ -128,6 +129,8 @@ TEST_P(NomenclaturesTest, RequiredFieldsAreAskedInOrderBeforeTheRowIsSaved)
         {"acTipPartener", {}, "Introduceti o denumire!"},
         {"acTipPartener", {{"Tip", "  "}}, ""}, // tested as typed, not trimmed
         {"acVehicul", {}, "Introduceni numarul vehiculului!"},
+        {"acPuncteVAmale", {{"Cod", "ROAR0100"}}, "Introduceti denumirea!"},
+        {"acPuncteVAmale", {{"Nume", "Biroul Vamal de Interior Oradea"}}, ""},
         {"acGestiuneDefinire", {{"SymbolCont", "371"}}, "Completati denumirea gestiunii!"},
     };
     for (const Case& c : cases) {

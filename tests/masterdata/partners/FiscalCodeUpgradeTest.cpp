@@ -37,6 +37,7 @@ void undoLaterScripts(db::Connection& con)
         con.execute(QStringLiteral("alter table _Produs drop column %1").arg(QString::fromLatin1(c)));
     for (const char* c : {"NrContPrincipal", "IdBancaContPrincipal"})
         con.execute(QStringLiteral("alter table _Firma drop column %1").arg(QString::fromLatin1(c)));
+    con.execute(QStringLiteral("drop table _PunctVamal"));
 }
 
 TEST_P(FiscalCodeUpgradeTest, StoredCodesTakeTheCardsFormAndCollisionsAreReportedNotMerged)
