@@ -76,6 +76,46 @@ protected:
         return path;
     }
 
+    // The file the screen's "open file" question is answered with.
+    QString offerFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = writeFile(name, bytes);
+        TFFBaseForm::SetOpenFileQuestion([path](QWidget*, const QString&) { return path; });
+        return path;
+    }
+
+    // Every message is answered "Yes", its text kept in `said`.
+    ScopedMessageHook answerYes()
+    {
+        return ScopedMessageHook([this](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Yes;
+        });
+    }
+
+    // An active partner (fiscal code "RO" and its id) with its work point
+    // "Sediu" of the same id and, when given, its bank account in lei.
+    void insertPartner(int id, const char* name, int client, int supplier, const QString& account = {})
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                                   "values (%1, '%2', %3, %4, 1, 'RO%1')")
+                        .arg(id)
+                        .arg(QLatin1String(name))
+                        .arg(client)
+                        .arg(supplier));
+        con.execute(
+            QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                .arg(id));
+        if (!account.isEmpty())
+            con.execute(
+                QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(%1, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where "
+                               "Nume = 'RON'), '%2')")
+                    .arg(id)
+                    .arg(account));
+    }
+
     TFFExtrasBanca* openStatements()
     {
         auto* f = openScreen<TFFExtrasBanca>(QStringLiteral("acExtrasBanca"));
@@ -118,10 +158,7 @@ protected:
     // of the program's error box and of the messages go to `said`.
     void fromMenu(TFFExtrasBanca* f, const char* item, const std::function<void(TFFDocMultiplu*)>& work)
     {
-        ScopedMessageHook answers([&](const MessageRequest& r) {
-            said << r.text;
-            return MessageButton::Yes;
-        });
+        const auto answers = answerYes();
         ModalRunner previous = SetModalRunner([&](QDialog* d) {
             if (auto* e = qobject_cast<TFFEroare*>(d))
                 said << e->errorText();
@@ -463,13 +500,7 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
     auto& con = programConnection();
     constexpr int Client = 9501;
     const QString clientAccount = QStringLiteral("RO66BACX0000001234567890");
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (%1, 'Client Extras SRL', 1, 0, 1, 'RO9501')").arg(Client));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
-                    .arg(Client));
-    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
-                               "(9501, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
-                               "'%2')").arg(Client).arg(clientAccount));
+    insertPartner(Client, "Client Extras SRL", 1, 0, clientAccount);
     const struct {
         int id;
         const char* number;
@@ -481,12 +512,10 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
     newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-client.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money(),
-                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("130,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 55"),
-                                                      QStringLiteral("?20Plata FE-1 FE-2?31") + clientAccount}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-client.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money(),
+            {{bankDay(18), QStringLiteral("C"), QStringLiteral("130,00"), QStringLiteral("NTRF"),
+                QStringLiteral("OP 55"), QStringLiteral("?20Plata FE-1 FE-2?31") + clientAccount}}));
     QStringList errors, questions;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         (r.kind == MessageKind::Error ? errors : questions) << r.text;
@@ -564,9 +593,7 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
 TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocument)
 {
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (9601, 'Client Meniu SRL', 1, 0, 1, 'RO9601')"));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9601, 9601, 'Sediu', 1)"));
+    insertPartner(9601, "Client Meniu SRL", 1, 0);
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
@@ -687,13 +714,12 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
     newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-fara-partener.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 9"), QStringLiteral("Plata")},
-                                                     {bankDay(18), QStringLiteral("D"), QStringLiteral("5,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 10"), QStringLiteral("Plata")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-fara-partener.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"), QStringLiteral("NTRF"), QStringLiteral("OP 9"),
+                 QStringLiteral("Plata")},
+                {bankDay(18), QStringLiteral("D"), QStringLiteral("5,00"), QStringLiteral("NTRF"),
+                    QStringLiteral("OP 10"), QStringLiteral("Plata")}}));
     QStringList errors, questions;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         (r.kind == MessageKind::Error ? errors : questions) << r.text;
@@ -740,15 +766,11 @@ TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIs
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
     newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-panouri.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("TR 1"), QStringLiteral("Transfer")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    offerFile(QStringLiteral("extras-panouri.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"), QStringLiteral("NTRF"), QStringLiteral("TR 1"),
+                QStringLiteral("Transfer")}}));
+    const auto answers = answerYes();
     QStringList seen;
     ScopedModalHook dialogs([&](QDialog& d) {
         auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
@@ -848,8 +870,7 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
     for (const auto& l : lines)
         txs << BankTransaction{bankDay(18), QLatin1String(l.mark), QLatin1String(l.amount), QStringLiteral("NTRF"),
                                QLatin1String(l.ref), QStringLiteral("Operatiune proprie")};
-    const QString file = writeFile(QStringLiteral("extras-proprii.sta"), statementMessage(demoOwnAccount(), bankDay(17), Money(), txs));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-proprii.sta"), statementMessage(demoOwnAccount(), bankDay(17), Money(), txs));
     QStringList errors;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         if (r.kind == MessageKind::Error)
@@ -1059,12 +1080,10 @@ TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCu
     auto* f = openStatements();
     ASSERT_NE(f, nullptr);
     newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-furnizor.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 77"),
-                                                      QStringLiteral("?31RO77BTRL0000000000009801")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-furnizor.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"), QStringLiteral("NTRF"),
+                QStringLiteral("OP 77"), QStringLiteral("?31RO77BTRL0000000000009801")}}));
     QStringList offered;
     ScopedModalHook dialogs([&](QDialog& d) {
         if (auto* a = qobject_cast<TFFIntroducere*>(&d)) {
@@ -1315,10 +1334,7 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
 {
     auto& con = programConnection();
     constexpr int Partner = 9701;
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (%1, 'Partener Confirmari SRL', 1, 1, 1, 'RO9701')").arg(Partner));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
-                    .arg(Partner));
+    insertPartner(Partner, "Partener Confirmari SRL", 1, 1);
     const struct {
         int id;
         const char* number;
@@ -1340,10 +1356,7 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
     newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     QStringList offered;
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    const auto answers = answerYes();
     ScopedModalHook pickers([&](QDialog& d) {
         auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
         if (!p)
@@ -1483,10 +1496,7 @@ TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
         newStatement(f, marchDay(c.bySum ? 19 : 18));
         const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
         said.clear();
-        ScopedMessageHook answers([&](const MessageRequest& r) {
-            said << r.text;
-            return MessageButton::Yes;
-        });
+        const auto answers = answerYes();
         bool amountShown = !c.bySum;
         struct HandlerBack {
             ApplicationExceptionHandler handler;
@@ -1578,10 +1588,7 @@ TEST_P(StatementScreenTest, AReceiptBorderDepositedIntoTheBankIsTakenInOnce)
     TFBOExtrasBancaNota* bo = f->Statement();
     newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    const auto answers = answerYes();
     QStringList offered;
     int opened = 0;
     ScopedModalHook picker([&](QDialog& d) {
@@ -1662,10 +1669,7 @@ TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneN
     TFBOExtrasBancaNota* bo = f->Statement();
     newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    const auto answers = answerYes();
     struct HandlerBack {
         ApplicationExceptionHandler handler;
         ~HandlerBack() { SetApplicationExceptionHandler(std::move(handler)); }
@@ -1753,16 +1757,11 @@ TEST_P(StatementScreenTest, ACardSettlementRowConfirmsTheCardsChosenForIt)
     TFBOExtrasBancaNota* bo = f->Statement();
     newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
-    const QString file = writeFile(QStringLiteral("extras-carduri.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("180,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("POS 18"),
-                                                      QStringLiteral("Contravaloare incasari tranzactii cu card")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    offerFile(QStringLiteral("extras-carduri.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("C"), QStringLiteral("180,00"), QStringLiteral("NTRF"),
+                QStringLiteral("POS 18"), QStringLiteral("Contravaloare incasari tranzactii cu card")}}));
+    const auto answers = answerYes();
     int tries = 0;
     QStringList messages;
     ScopedModalHook dialogs([&](QDialog& d) {
@@ -1810,13 +1809,7 @@ TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
 {
     auto& con = programConnection();
     constexpr int Supplier = 9704;
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (%1, 'Furnizor Plata SRL', 0, 1, 1, 'RO9704')").arg(Supplier));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
-                    .arg(Supplier));
-    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
-                               "(9704, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
-                               "'RO77BTRL0000000000009704')").arg(Supplier));
+    insertPartner(Supplier, "Furnizor Plata SRL", 0, 1, QStringLiteral("RO77BTRL0000000000009704"));
     insertUnconfirmedPayment(970201, "OP-90", Supplier, 90, 101, marchDay(16));
     insertUnconfirmedPayment(970202, "OP-50", Supplier, 50, 101, marchDay(16));
     auto* f = openStatements();
@@ -1825,16 +1818,11 @@ TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
     newStatement(f, marchDay(18));
     const int paymentsBefore =
         scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = 2032")).toInt();
-    const QString file = writeFile(QStringLiteral("extras-plata.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 90"),
-                                                      QStringLiteral("?31RO77BTRL0000000000009704")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    offerFile(QStringLiteral("extras-plata.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"), QStringLiteral("NTRF"),
+                QStringLiteral("OP 90"), QStringLiteral("?31RO77BTRL0000000000009704")}}));
+    const auto answers = answerYes();
     QStringList offered;
     QString shown;
     ScopedModalHook dialogs([&](QDialog& d) {
