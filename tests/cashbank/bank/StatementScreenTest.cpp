@@ -257,6 +257,26 @@ protected:
         con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
     }
 
+    struct Invoice {
+        int id;
+        const char* number;
+        int due;
+    };
+    void insertClientInvoices(int partner, QDate day, std::initializer_list<Invoice> invoices)
+    {
+        for (const Invoice& i : invoices)
+            insertClientInvoice(i.id, i.number, partner, day, i.due);
+    }
+
+    // The statement screen with a new statement from `start` saved on it.
+    TFFExtrasBanca* openWithNewStatement(QDate start)
+    {
+        auto* f = openStatements();
+        if (f)
+            newStatement(f, start);
+        return f;
+    }
+
     // Ends the editing that Enter moved on to the next cell, as Escape in
     // that cell's editor does (the row typed so far stays).
     static void leaveCell(wdg::DBGrid* grid)
@@ -332,10 +352,9 @@ QByteArray fileOf(int transactions)
 
 TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     ASSERT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18)); // the end follows
     ASSERT_EQ(m->changeCount(), 0);
@@ -430,10 +449,9 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
                     db::params({{QStringLiteral("id"), n.id}, {QStringLiteral("a"), account(n.debit)},
                                 {QStringLiteral("b"), account(n.credit)}, {QStringLiteral("v"), n.value}}));
     }
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     // The opening balance is the demo statement's closing one.
     const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
@@ -465,10 +483,9 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
 
 TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTheirBalance)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const int id = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     QStringList asked;
     ScopedMessageHook yes([&](const MessageRequest& r) {
@@ -501,17 +518,10 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
     constexpr int Client = 9501;
     const QString clientAccount = QStringLiteral("RO66BACX0000001234567890");
     insertPartner(Client, "Client Extras SRL", 1, 0, clientAccount);
-    const struct {
-        int id;
-        const char* number;
-        int due;
-    } invoices[] = {{9511, "FE-1", 100}, {9512, "FE-2", 50}};
-    for (const auto& i : invoices)
-        insertClientInvoice(i.id, i.number, Client, marchDay(1), i.due);
-    auto* f = openStatements();
+    insertClientInvoices(Client, marchDay(1), {{9511, "FE-1", 100}, {9512, "FE-2", 50}});
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     offerFile(QStringLiteral("extras-client.sta"),
         statementMessage(demoOwnAccount(), bankDay(17), Money(),
             {{bankDay(18), QStringLiteral("C"), QStringLiteral("130,00"), QStringLiteral("NTRF"),
@@ -594,10 +604,9 @@ TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocumen
 {
     auto& con = programConnection();
     insertPartner(9601, "Client Meniu SRL", 1, 0);
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     QList<MessageButton> replies;
     QStringList asked;
@@ -710,10 +719,9 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBa
 // nothing is processed; an untouched row is not checked.
 TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     offerFile(QStringLiteral("extras-fara-partener.sta"),
         statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
             {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"), QStringLiteral("NTRF"), QStringLiteral("OP 9"),
@@ -762,10 +770,9 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
 TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIsChosen)
 {
     employeeWithSettlements(9811, "Angajat Decont", {{981101, "Deplasare Sibiu panouri", 0}, {981102, "Deplasare inchisa", 1}});
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     offerFile(QStringLiteral("extras-panouri.sta"),
         statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
             {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"), QStringLiteral("NTRF"), QStringLiteral("TR 1"),
@@ -856,10 +863,9 @@ TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIs
 TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments)
 {
     const int person = employeeWithSettlements(9821, "Angajat Avans", {{982101, "Deplasare Brasov", 0}});
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const int statement = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     const struct {
         const char* mark;
@@ -1029,10 +1035,9 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
 // takes the new one and the closing balance follows.
 TEST_P(StatementScreenTest, TheOpeningBalanceIsReadAgainOnlyWhenTheUserSaysSo)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
     const Money lines = m->fieldByName(QStringLiteral("SoldFinal"))->asMoney() - opening;
@@ -1077,9 +1082,8 @@ TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCu
                     p);
         con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, 90, 90)"), p);
     }
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
-    newStatement(f, marchDay(18));
     offerFile(QStringLiteral("extras-furnizor.sta"),
         statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
             {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"), QStringLiteral("NTRF"),
@@ -1108,10 +1112,9 @@ TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCu
 // whose closing balance falls by the test's own sum of the typed values.
 TEST_P(StatementScreenTest, FeesTypedInOneGridArePostedAndJoinTheStatement)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     const QStringList typed = {QStringLiteral("12,5"), QStringLiteral("7,35"), QStringLiteral("0,4")};
     QList<int> saved;
@@ -1181,9 +1184,8 @@ TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeIsTypedAndCopiedToTheNext)
 {
     programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
                                                "(9811, 'Sectie', 1, 1), (9812, 'Atelier', 1, 2)"));
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
-    newStatement(f, marchDay(18));
     const QStringList typed{QStringLiteral("12,5"), QStringLiteral("7,35")};
     QStringList shown, titles;
     QList<int> saved;
@@ -1257,10 +1259,9 @@ TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeIsTypedAndCopiedToTheNext)
 // "Plata" is paid interest, posted to 666.
 TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKeepTheirChoices)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     Control<wdg::DBDateEdit>(f, "edData")->setValue(marchDay(20));
     f->acSalveaza()->trigger();
     const QString day = marchDay(19).toString(QStringLiteral("dd/MM/yyyy"));
@@ -1343,17 +1344,10 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
     } payments[] = {{970001, "OP-1", 50, 101}, {970002, "OP-2", 70, 101}, {970003, "OP-3", 90, 102}};
     for (const auto& x : payments)
         insertUnconfirmedPayment(x.id, x.number, Partner, x.value, x.account, marchDay(17));
-    const struct {
-        int id;
-        const char* number;
-        int due;
-    } invoices[] = {{970011, "FC-C1", 100}, {970012, "FC-C2", 80}};
-    for (const auto& i : invoices)
-        insertClientInvoice(i.id, i.number, Partner, marchDay(2), i.due);
-    auto* f = openStatements();
+    insertClientInvoices(Partner, marchDay(2), {{970011, "FC-C1", 100}, {970012, "FC-C2", 80}});
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     QStringList offered;
     const auto answers = answerYes();
@@ -1583,10 +1577,9 @@ TEST_P(StatementScreenTest, AReceiptBorderDepositedIntoTheBankIsTakenInOnce)
                                    "values (1, :m, :e)"),
                     p);
     }
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     const auto answers = answerYes();
     QStringList offered;
@@ -1664,10 +1657,9 @@ TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneN
         lines << l;
     }
     const int note = ledger::NoteWriter(con).Write(h, lines);
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     const auto answers = answerYes();
     struct HandlerBack {
@@ -1752,10 +1744,9 @@ TEST_P(StatementScreenTest, ACardSettlementRowConfirmsTheCardsChosenForIt)
     PartnerNotes notes(programConnection(), 9803);
     const int cards[2] = {notes.note(QStringLiteral("CARD-R1"), 1, {{"5125", "707", 100}}),
                           notes.note(QStringLiteral("CARD-R2"), 2, {{"5125", "707", 80}})};
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     offerFile(QStringLiteral("extras-carduri.sta"),
         statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
@@ -1812,10 +1803,9 @@ TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
     insertPartner(Supplier, "Furnizor Plata SRL", 0, 1, QStringLiteral("RO77BTRL0000000000009704"));
     insertUnconfirmedPayment(970201, "OP-90", Supplier, 90, 101, marchDay(16));
     insertUnconfirmedPayment(970202, "OP-50", Supplier, 50, 101, marchDay(16));
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const int paymentsBefore =
         scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = 2032")).toInt();
     offerFile(QStringLiteral("extras-plata.sta"),
