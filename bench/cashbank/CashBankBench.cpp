@@ -162,6 +162,22 @@ void fill(Target& t)
     tran.commit();
 }
 
+// After the setup's deletes, outside the timing: the write-ahead log of
+// SQLite checkpointed and emptied, the dead rows of PostgreSQL vacuumed, so
+// that whichever benchmark runs next does not pay for the setup's writes (a
+// checkpoint of the previous repetition's deletes landed on the next timed
+// commit, path or floor alike, and made single repetitions several times
+// slower). The timed work still writes, commits and checkpoints its own rows.
+void settle(Connection& con, std::initializer_list<const char*> tables)
+{
+    if (con.engine() == Engine::SQLite) {
+        con.executeDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        return;
+    }
+    for (const char* table : tables)
+        con.executeDirect(QStringLiteral("vacuum analyze %1").arg(QLatin1String(table)));
+}
+
 void emptyRows(Connection& con)
 {
     con.execute(QStringLiteral("delete from _ExtrasOnline where IdAccountingNoteMaster = :s"),
@@ -174,6 +190,7 @@ void importFile(benchmark::State& state, Target* t)
     for (auto _ : state) {
         state.PauseTiming();
         emptyRows(con);
+        settle(con, {"_ExtrasOnline"});
         state.ResumeTiming();
         TransactionScope tran(con);
         const auto r = cashbank::ImportStatementRows(con, Statement, cashbank::ReadMt940File(filePath), false);
@@ -200,6 +217,7 @@ void rawInsert(benchmark::State& state, Target* t)
         QList<QVariantList> rows = rawRows;
         for (QVariantList& r : rows)
             r[0] = ++next;
+        settle(con, {"_ExtrasOnline"});
         state.ResumeTiming();
         TransactionScope tran(con);
         con.insertRows(QStringLiteral("_ExtrasOnline"), rawColumns, rows);
@@ -230,6 +248,9 @@ void processableRows(Connection& con, int& next)
     TransactionScope tran(con);
     con.insertRows(QStringLiteral("_ExtrasOnline"), rawColumns, rows);
     tran.commit();
+    settle(con,
+        {"_ExtrasOnline", "_DocumentFinanciar", "_DocumentBanca", "_C_DocXDocument", "_C_Doc", "_C_AccountingNote_All",
+            "_C_AccountingNote_Ex", "_C_AccountingNoteDetail", "_C_ContareInAsteptare", "_C_Account_BalanceStale"});
 }
 
 void processRows(benchmark::State& state, Target* t)

@@ -268,34 +268,27 @@ struct OwnBankDocument {
 
 qint64 writeOwnBankDocument(Connection& con, const OwnBankDocument& doc)
 {
-    const qint64 id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
-    const db::Params p = params(
-        {{QStringLiteral("s"), doc.spatiu},
-         {QStringLiteral("d"), id},
-         {QStringLiteral("n"), doc.number},
-         {QStringLiteral("day"), doc.day},
-         {QStringLiteral("v"), QVariant::fromValue(doc.value)},
-         {QStringLiteral("now"), con.serverTime()},
-         {QStringLiteral("o"), doc.operatorId},
-         {QStringLiteral("k"), doc.kind},
-         {QStringLiteral("c"), con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"),
-                                          params({{QStringLiteral("a"), doc.account}}))},
-         {QStringLiteral("sens"), QString::fromLatin1(doc.sens)},
-         {QStringLiteral("t"), doc.comment},
-         {QStringLiteral("a"), doc.account},
-         {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
-    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
-                               "DataContabila, ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, "
-                               "IdValuta, Curs, DataConfirmare, SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IsAvans, Comment) "
-                               "values (:s, :d, 0, :n, :day, :day, :v, 0, :now, :o, :k, 0, :c, 1, :day, 1, 1, :sens, 1, 0, :t)"),
-                p);
-    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie, IdTipDocBanca) "
-                               "values (:s, :d, :a, 1602)"),
-                p);
+    OwnDocument d;
+    d.spatiu = doc.spatiu;
+    d.id = ledger::NextCounterId(con, QStringLiteral("DocumentFinanciar"));
+    d.kind = doc.kind;
+    d.sens = doc.sens;
+    d.day = doc.day;
+    d.value = doc.value;
+    d.currency = con.scalar(QStringLiteral("select IdValuta from _ContBanca where IdContBanca = :a"),
+        params({{QStringLiteral("a"), doc.account}}));
+    d.rate = Money::fromInt(1);
+    d.posted = 1;
+    d.operatorId = doc.operatorId;
+    d.confirmed = doc.day;
+    con.insertRows(QStringLiteral("_DocumentFinanciar"), OwnDocumentColumns(),
+        {OwnDocumentRow(d, doc.number, con.serverTime(), doc.comment)});
+    InsertOwnBankRow(con, doc.spatiu, d.id, doc.account, payments::TipDocBancaOrdinPlata);
     con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
                                "values (:x, :s, :d, :s)"),
-                p);
-    return id;
+        params({{QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))},
+            {QStringLiteral("s"), doc.spatiu}, {QStringLiteral("d"), d.id}}));
+    return d.id;
 }
 
 void postAllocated(Connection& con, qint64 spatiu, qint64 id)

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringTokenizer>
 
 
 namespace pv::cashbank {
@@ -58,13 +59,17 @@ QDate dateOf(QStringView text)
 }
 
 // "1234,56" (a comma, up to four decimals; "1234," is 1234).
-std::optional<Money> amountOf(const QString& text)
+// Checked by hand: every transaction line has one.
+std::optional<Money> amountOf(QStringView text)
 {
-    static const QRegularExpression shape(QStringLiteral("^\\d{1,15},\\d{0,4}$"));
-    if (!shape.match(text).hasMatch())
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 1 || comma > 15 || text.size() - comma - 1 > 4)
         return std::nullopt;
-    QString plain = text;
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (i != comma && (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')))
+            return std::nullopt;
+    QString plain = text.toString();
+    plain[comma] = QLatin1Char('.');
     if (plain.endsWith(QLatin1Char('.')))
         plain.chop(1);
     return Money::parse(plain);
@@ -172,7 +177,7 @@ void parseTransactionLine(const QString& file, int line, const QString& value, M
     // it back.
     t.credit = t.mark == QLatin1String("C") || t.mark == QLatin1String("RD");
     t.fundsCode = m.fundsCode.toString();
-    const auto amount = amountOf(m.amount.toString());
+    const auto amount = amountOf(m.amount);
     if (!amount)
         refuse(file, line, QStringLiteral("suma \"%1\" nu este o suma cu virgula").arg(m.amount));
     t.amount = *amount;
@@ -356,9 +361,10 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
     st.file = fileName;
     st.out.fileName = fileName;
     const QString text = DecodeBankText(bytes, &st.out.encoding);
-    QStringList lines = text.split(QLatin1Char('\n'));
     int lineNo = 0;
-    for (QString& raw : lines) {
+    // The lines are views of the text: most of a large file is read once
+    // and kept only as the transactions' own strings.
+    for (QStringView raw : qTokenize(text, u'\n')) {
         ++lineNo;
         if (raw.endsWith(QLatin1Char('\r')))
             raw.chop(1);
@@ -370,7 +376,7 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
             if (body < 0) {
                 if (!raw.startsWith(QLatin1String("{1:")) && !raw.startsWith(QLatin1String("{2:"))
                     && !raw.startsWith(QLatin1String("{3:")))
-                    refuse(st.file, lineNo, QStringLiteral("bloc necunoscut \"%1\"").arg(raw.left(20)));
+                    refuse(st.file, lineNo, QStringLiteral("bloc necunoscut \"%1\"").arg(raw.left(20).toString()));
                 continue;
             }
             if (st.current)
@@ -381,7 +387,7 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
             if (raw.trimmed().isEmpty())
                 continue;
         }
-        const QString trimmed = raw.trimmed();
+        const QStringView trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1String("-}")) || trimmed == QLatin1String("-")) {
             if (!st.current && !st.blockOpen)
                 continue;
@@ -415,8 +421,8 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
             }
             continue;
         }
-        const QString tag = raw.mid(1, tagEnd - 1);
-        const QString value = raw.mid(tagEnd + 1);
+        const QString tag = raw.mid(1, tagEnd - 1).toString();
+        const QString value = raw.mid(tagEnd + 1).toString();
         if (tag == QLatin1String("20")) {
             if (st.current)
                 st.endStatement(lineNo);

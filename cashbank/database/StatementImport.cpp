@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QStringMatcher>
 
 #include "cashbank/database/Mt940Reader.h"
 #include "database/procedures/Procedures.h"
@@ -28,13 +29,17 @@ using namespace statementimport;
 
 int ProposedKind(const QString& description, int codeKind)
 {
+    // Matchers made once: every row of a file is searched for all three.
+    static const QStringMatcher deposit(u"colectare RTC");
+    static const QStringMatcher cards(u"Contravaloare incasari tranzactii cu card");
+    static const QStringMatcher settlement(u"DECONT");
     int kind = codeKind;
     // In this order: a later text found wins over an earlier one.
-    if (description.contains(QLatin1String("colectare RTC")))
+    if (deposit.indexIn(description) >= 0)
         kind = KindCashDepositCollected;
-    if (description.contains(QLatin1String("Contravaloare incasari tranzactii cu card")))
+    if (cards.indexIn(description) >= 0)
         kind = KindCardCollections;
-    if (description.contains(QLatin1String("DECONT")))
+    if (settlement.indexIn(description) >= 0)
         kind = KindSettlementAdvance;
     return kind;
 }
@@ -152,6 +157,8 @@ StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, c
                               QStringLiteral("ValoareDisponibila"), QStringLiteral("LiniaFisier")};
     QList<QVariantList> rows;
     rows.reserve(count);
+    // A file's rows fall on a few days: each day's value is made once.
+    QHash<QDate, QVariant> days;
     for (const Mt940Statement* s : mine) {
         for (const Mt940Transaction& t : s->transactions) {
             if (start.isValid() && t.valueDate < start)
@@ -181,7 +188,10 @@ StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, c
             const QString counterpart = NormalisedAccount(t.counterpartAccount());
             const QVariant partner =
                 counterpart.isEmpty() || !partners.contains(counterpart) ? QVariant() : QVariant(partners.value(counterpart));
-            rows.append(QVariantList{nextId++, statementId, account, QDateTime(t.valueDate, QTime()), t.typeCode, kind,
+            auto day = days.constFind(t.valueDate);
+            if (day == days.constEnd())
+                day = days.insert(t.valueDate, QDateTime(t.valueDate, QTime()));
+            rows.append(QVariantList{nextId++, statementId, account, *day, t.typeCode, kind,
                                      partner, moneyValue(t.credit ? Money() : t.amount),
                                      moneyValue(t.credit ? t.amount : Money()), reference, t.information,
                                      file.fileName, 0, 0, moneyValue(t.amount), t.line});

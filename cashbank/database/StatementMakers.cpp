@@ -84,6 +84,27 @@ struct RowAllocations {
     }
 };
 
+// "<target> in (...)" over the distinct ids of the rows' column (integers
+// only, so written as text); every row when the rows name too many.
+QString idsCondition(const QList<StatementRow>& rows, const QString& column, const QString& target)
+{
+    QSet<qint64> ids;
+    for (const StatementRow& row : rows) {
+        const QVariant v = row.columns.value(column);
+        if (!v.isNull())
+            ids.insert(v.toLongLong());
+    }
+    if (ids.isEmpty())
+        return QStringLiteral("1 = 0");
+    if (ids.size() > 500)
+        return QStringLiteral("1 = 1");
+    QStringList text;
+    text.reserve(ids.size());
+    for (const qint64 id : ids)
+        text.append(QString::number(id));
+    return QStringLiteral("%1 in (%2)").arg(target, text.join(QLatin1Char(',')));
+}
+
 // The rows of one kind, all at once: their documents' rows written in
 // bulk, then each document's own checks and posting.
 QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType, const RowAllocations& given)
@@ -96,11 +117,20 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
     const auto& allocations = given.allocations;
     const auto& invoiceWorkPoint = given.invoiceWorkPoint;
     const auto& foreignInvoice = given.foreignInvoice;
+    // The work points and currencies of the rows' own partners and
+    // accounts only (a statement names a few of the company's thousands).
     QHash<qint64, QVariant> partnerWorkPoint;
-    for (const auto& r : con.select(QStringLiteral("select IdFirma, min(IdPunctLucru) from _PunctLucru group by IdFirma")).rows)
+    for (const auto& r :
+        con.select(QStringLiteral("select IdFirma, min(IdPunctLucru) from _PunctLucru where %1 "
+                                  "group by IdFirma")
+                       .arg(idsCondition(rows, QStringLiteral("IdPartener"), QStringLiteral("IdFirma"))))
+            .rows)
         partnerWorkPoint.insert(r[0].toLongLong(), r[1]);
     QHash<qint64, QVariant> accountCurrency;
-    for (const auto& r : con.select(QStringLiteral("select IdContBanca, IdValuta from _ContBanca")).rows)
+    for (const auto& r :
+        con.select(QStringLiteral("select IdContBanca, IdValuta from _ContBanca where %1")
+                       .arg(idsCondition(rows, QStringLiteral("IdContBanca"), QStringLiteral("IdContBanca"))))
+            .rows)
         accountCurrency.insert(r[0].toLongLong(), r[1]);
 
     const qint64 firstId = ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), int(rows.size()));
@@ -188,12 +218,21 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
     ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
     // The documents' ids are one block: those the posting left without a
     // link are counted and linked on the server, by the block's range (no
-    // id of the block travels back).
+    // id of the block travels back). The documents that have a link are
+    // counted over the links' own index first: when all have one (every
+    // kind with a template), no join of the block's heads to the links is
+    // planned at all (PostgreSQL planned it blind over the rows written a
+    // moment ago and took a second where the count takes milliseconds).
     const QString unlinked = QStringLiteral(
         "from _DocumentFinanciar D where D.IdSpatiu = 1 and D.IdDocumentFinanciar between :a and :b and not exists "
         "(select 1 from _C_DocXDocument L where L.IdSpatiu = 1 and L.IdDocumentFinanciar = D.IdDocumentFinanciar)");
     db::Params range = db::params({{QStringLiteral("a"), firstId}, {QStringLiteral("b"), ids.last()}});
-    const int missing = con.scalar(QStringLiteral("select count(*) ") + unlinked, range).toInt();
+    const int linked = con.scalar(QStringLiteral("select count(distinct IdDocumentFinanciar) from _C_DocXDocument "
+                                                 "where IdSpatiu = 1 and IdDocumentFinanciar between :a and :b"),
+                              range)
+                           .toInt();
+    const int missing =
+        linked == ids.size() ? 0 : con.scalar(QStringLiteral("select count(*) ") + unlinked, range).toInt();
     if (missing > 0) {
         range.set(QStringLiteral("n"), ledger::NextCounterIds(con, QStringLiteral("_C_DocXDocument"), missing));
         con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocumentFinanciar, IdLocatie) "
@@ -206,7 +245,7 @@ QList<qint64> writeBankDocuments(Connection& con, const QList<StatementRow>& row
 }
 
 // The rows of one kind of a statement, with what the user allocated to
-// each (_ExtrasOnlineDetail).
+// each (_ExtrasOnlineDetail): the allocations of the kind's rows only.
 QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows, int kindType)
 {
     if (rows.isEmpty())
@@ -216,14 +255,41 @@ QList<qint64> makeBankDocuments(Connection& con, const QList<StatementRow>& rows
         QStringLiteral("select A.IdExtrasOnline, A.IdDocument, A.Valoare, D.IdPunctLucru, D.IdPartener, E.IdPartener "
                        "from _ExtrasOnlineDetail A inner join _ExtrasOnline E on E.IdExtrasOnline = A.IdExtrasOnline "
                        "left join _Document D on D.IdSpatiu = 1 and D.IdDocument = A.IdDocument "
-                       "where E.IdAccountingNoteMaster = :s order by A.IdExtrasOnlineDetail"),
-        db::params({{QStringLiteral("s"), rows.first().statementId}}));
+                       "where E.IdAccountingNoteMaster = :s and E.IdTipDocument = :k order by A.IdExtrasOnlineDetail"),
+        db::params({{QStringLiteral("s"), rows.first().statementId}, {QStringLiteral("k"), kindType}}));
     for (const auto& r : a.rows)
         given.add(r);
     return writeBankDocuments(con, rows, kindType, given);
 }
 
 } // namespace statementmakers
+
+const QStringList& OwnDocumentColumns()
+{
+    static const QStringList c{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
+        QStringLiteral("IsAnulat"), QStringLiteral("Numar"), QStringLiteral("Data"), QStringLiteral("DataContabila"),
+        QStringLiteral("ValDocument"), QStringLiteral("ValDisponibila"), QStringLiteral("MomentOperare"),
+        QStringLiteral("IdOperator"), QStringLiteral("IdTipDocument"), QStringLiteral("IsStornat"),
+        QStringLiteral("IdValuta"), QStringLiteral("Curs"), QStringLiteral("DataConfirmare"),
+        QStringLiteral("SeContabilizeaza"), QStringLiteral("IsConfirmat"), QStringLiteral("Sens"),
+        QStringLiteral("IsAlocat"), QStringLiteral("IsAvans"), QStringLiteral("Comment")};
+    return c;
+}
+
+QVariantList OwnDocumentRow(const OwnDocument& d, const QString& number, const QVariant& now, const QVariant& comment)
+{
+    return {d.spatiu, d.id, 0, number, d.day, d.bookDay.isNull() ? d.day : d.bookDay, QVariant::fromValue(d.value),
+        QVariant::fromValue(Money()), now, d.operatorId, d.kind, 0, d.currency, QVariant::fromValue(d.rate),
+        d.confirmed.isNull() ? now : d.confirmed, d.posted, 1, QString::fromLatin1(d.sens), 1, 0, comment};
+}
+
+void InsertOwnBankRow(Connection& con, qint64 spatiu, qint64 document, const QVariant& account, int bankType)
+{
+    con.insertRows(QStringLiteral("_DocumentBanca"),
+        {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBancaProprie"),
+            QStringLiteral("IdTipDocBanca")},
+        {{spatiu, document, account, bankType}});
+}
 
 qint64 MakeBankDocument(Connection& con, int kindType, const StatementRow& row,
                         const QList<QPair<QVariant, Money>>& allocations)

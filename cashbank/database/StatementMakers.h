@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "platform/db/Money.h"
@@ -30,6 +31,28 @@ QString rowLabel(const StatementRow& row);
 // fits whole, else EXT and the row's id.
 QString numberOf(const StatementRow& row);
 } // namespace statementmakers
+
+// One confirmed financial document of the firm's own money (a leg of a
+// transfer or deposit voucher, an own operation, a border's deposit, a tax
+// payment): the values of its head, written by insertRows over
+// OwnDocumentColumns, and its bank row.
+struct OwnDocument {
+    qint64 id = 0;
+    int kind = 0;
+    const char* sens = "O";
+    QVariant day;
+    QVariant bookDay; // the day its note stands on (DataContabila)
+    Money value;
+    QVariant currency;
+    Money rate;
+    int posted = 0; // SeContabilizeaza
+    qint64 spatiu = 1;
+    QVariant operatorId = 1;
+    QVariant confirmed; // DataConfirmare: the moment written when null
+};
+const QStringList& OwnDocumentColumns();
+QVariantList OwnDocumentRow(const OwnDocument& d, const QString& number, const QVariant& now, const QVariant& comment);
+void InsertOwnBankRow(pv::db::Connection& con, qint64 spatiu, qint64 document, const QVariant& account, int bankType);
 
 // One bank document of the kind made as a processed statement row makes
 // it (the row's partner, Credit or Debit amount, Data, IdContBanca,

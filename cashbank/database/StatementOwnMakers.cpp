@@ -16,6 +16,7 @@
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "payments/database/PaymentKinds.h"
 #include "platform/db/Connection.h"
 
 namespace pv::cashbank {
@@ -32,7 +33,6 @@ constexpr int TransferOut = -120013;
 constexpr int TransferIn = -120014;
 constexpr int OwnBankDocument = -10003;
 constexpr int WithdrawalToDesk = -400003;
-constexpr int DefaultBankTransaction = 1602;
 constexpr int AdvanceOperation = -120140;
 constexpr int Settlement = -120018;
 
@@ -98,46 +98,26 @@ QVariant requireDesk(Connection& con, const StatementRow& row, const QVariant& c
     return desk;
 }
 
-const QStringList& financialColumns()
-{
-    static const QStringList c{QStringLiteral("IdSpatiu"),       QStringLiteral("IdDocumentFinanciar"),
-                               QStringLiteral("IsAnulat"),       QStringLiteral("Numar"),
-                               QStringLiteral("Data"),           QStringLiteral("DataContabila"),
-                               QStringLiteral("ValDocument"),    QStringLiteral("ValDisponibila"),
-                               QStringLiteral("MomentOperare"),  QStringLiteral("IdOperator"),
-                               QStringLiteral("IdTipDocument"),  QStringLiteral("IsStornat"),
-                               QStringLiteral("IdValuta"),       QStringLiteral("Curs"),
-                               QStringLiteral("DataConfirmare"), QStringLiteral("SeContabilizeaza"),
-                               QStringLiteral("IsConfirmat"),    QStringLiteral("Sens"),
-                               QStringLiteral("IsAlocat"),       QStringLiteral("Comment")};
-    return c;
-}
+using Leg = OwnDocument;
 
-struct Leg {
-    qint64 id = 0;
-    int kind = 0;
-    const char* sens = "O";
-    QDateTime day;
-    QDateTime bookDay;
-    Money value;
-    QVariant currency;
-    Money rate;
-    int posted = 0;
-};
-
-QVariantList financialRow(const Leg& l, const QString& number, const QVariant& now, const QVariant& comment)
+Leg leg(int kind, const char* sens, const QDateTime& day, const QDateTime& bookDay, Money value,
+    const QVariant& currency, Money rate, int posted = 0)
 {
-    return {1, l.id, 0, number, l.day, l.bookDay.isValid() ? l.bookDay : l.day, QVariant::fromValue(l.value),
-            QVariant::fromValue(Money()), now, 1, l.kind, 0, l.currency, QVariant::fromValue(l.rate), now, l.posted, 1,
-            QString::fromLatin1(l.sens), 1, comment};
+    Leg l;
+    l.kind = kind;
+    l.sens = sens;
+    l.day = day;
+    l.bookDay = bookDay;
+    l.value = value;
+    l.currency = currency;
+    l.rate = rate;
+    l.posted = posted;
+    return l;
 }
 
 void insertBankRow(Connection& con, qint64 document, const QVariant& account, int bankType)
 {
-    con.insertRows(QStringLiteral("_DocumentBanca"),
-                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBancaProprie"),
-                    QStringLiteral("IdTipDocBanca")},
-                   {{1, document, account, bankType}});
+    InsertOwnBankRow(con, 1, document, account, bankType);
 }
 
 void insertDeskRow(Connection& con, qint64 document, const QVariant& desk)
@@ -177,8 +157,8 @@ void writeMaster(Connection& con, MasterDocument& m, const std::function<void(co
     const qint64 legs = ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), 2);
     m.out.id = legs;
     m.in.id = legs + 1;
-    con.insertRows(QStringLiteral("_DocumentFinanciar"), financialColumns(),
-                   {financialRow(m.out, m.number, now, m.description), financialRow(m.in, m.number, now, m.description)});
+    con.insertRows(QStringLiteral("_DocumentFinanciar"), OwnDocumentColumns(),
+        {OwnDocumentRow(m.out, m.number, now, m.description), OwnDocumentRow(m.in, m.number, now, m.description)});
     const auto tip = [](const char* t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(); };
     con.insertRows(QStringLiteral("_DocumentFinanciarMasterXDoc"),
                    {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciarMaster"), QStringLiteral("IdDocumentFinanciar"),
@@ -213,8 +193,8 @@ qint64 makeDeposit(Connection& con, const StatementRow& row)
     m.total = value;
     m.currency = currency;
     m.description = description(row, "Depunere numerar");
-    m.out = {0, VoucherCashLeg, "O", cashDay, cashDay, value, currency, rate};
-    m.in = {0, KindCashDepositCollected, "I", bankDay, bankDay, value, currency, rate};
+    m.out = leg(VoucherCashLeg, "O", cashDay, cashDay, value, currency, rate);
+    m.in = leg(KindCashDepositCollected, "I", bankDay, bankDay, value, currency, rate);
     m.outTip = "O";
     m.inTip = "I";
     writeMaster(con, m, [&](const MasterDocument& d) {
@@ -258,8 +238,8 @@ qint64 makeTransfer(Connection& con, const StatementRow& row)
     const Money otherValue = (value * mineRate / theirsRate).rounded(4);
     const QDateTime bankDay = dayOf(col(row, "Data"));
     const QDateTime otherDay = dayOf(col(row, "DataCasa"));
-    const Leg statementLeg{0, 0, "", bankDay, bankDay, value, mine, mineRate};
-    const Leg otherLeg{0, 0, "", otherDay, otherDay, otherValue, theirs, theirsRate};
+    const Leg statementLeg = leg(0, "", bankDay, bankDay, value, mine, mineRate);
+    const Leg otherLeg = leg(0, "", otherDay, otherDay, otherValue, theirs, theirsRate);
     const bool out = isDebit(row);
     MasterDocument m;
     m.kind = BankTransfer;
@@ -306,8 +286,8 @@ qint64 writeOwn(Connection& con, const StatementRow& row, Leg doc, const char* f
 {
     doc.id = ledger::NextCounterIds(con, QStringLiteral("DocumentFinanciar"), 1);
     const QString comment = description(row, fallback);
-    con.insertRows(QStringLiteral("_DocumentFinanciar"), financialColumns(),
-                   {financialRow(doc, statementmakers::numberOf(row), con.serverTime(), comment)});
+    con.insertRows(QStringLiteral("_DocumentFinanciar"), OwnDocumentColumns(),
+        {OwnDocumentRow(doc, statementmakers::numberOf(row), con.serverTime(), comment)});
     insertBankRow(con, doc.id, col(row, "IdContBanca"), bankType);
     insertOwnSides(con, doc.id, explanation, comment, person, operation);
     sides(doc.id);
@@ -326,8 +306,8 @@ qint64 makeWithdrawal(Connection& con, const StatementRow& row)
     const QVariant currency = accountCurrency(con, account);
     const QVariant desk = requireDesk(con, row, currency);
     const QDateTime bankDay = dayOf(col(row, "Data"));
-    const Leg doc{0, KindCashWithdrawalRow, "O", dayOf(col(row, "DataCasa")), bankDay, amountOf(row), currency,
-                  publishedRate(con, currency, bankDay, row), 1};
+    const Leg doc = leg(KindCashWithdrawalRow, "O", dayOf(col(row, "DataCasa")), bankDay, amountOf(row), currency,
+        publishedRate(con, currency, bankDay, row), 1);
     return writeOwn(con, row, doc, "Retragere numerar banca", OwnBankDocument, WithdrawalToDesk, QVariant(), QVariant(),
                     [&](qint64 id) { insertDeskRow(con, id, desk); });
 }
@@ -359,21 +339,21 @@ qint64 makeAdvance(Connection& con, const StatementRow& row)
             throw DbError(QStringLiteral("Randul din %1: Valutele difera!").arg(label));
     }
     const QDateTime bankDay = dayOf(col(row, "Data"));
-    const Leg doc{0, KindSettlementAdvance, "O", bankDay, bankDay, amountOf(row), currency,
-                  publishedRate(con, currency, bankDay, row), 1};
-    return writeOwn(con, row, doc, "Avans spre decontare", DefaultBankTransaction, QVariant(), person, AdvanceOperation,
-                    [&](qint64 id) {
-                        if (settlement.isNull() || settlement.toLongLong() == 0)
-                            return;
-                        con.insertRows(QStringLiteral("_DocumentFinanciarMasterXDoc"),
-                                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciarMaster"),
-                                        QStringLiteral("IdDocumentFinanciar"), QStringLiteral("Tip")},
-                                       {{1, settlement, id, QStringLiteral("A")}});
-                        db::Params p;
-                        p.set(QStringLiteral("@IdSpatiu"), 1);
-                        p.set(QStringLiteral("@IdDocumentFinanciarMaster"), settlement);
-                        con.callProcedure(QStringLiteral("_C_DecontTransfer"), p);
-                    });
+    const Leg doc = leg(KindSettlementAdvance, "O", bankDay, bankDay, amountOf(row), currency,
+        publishedRate(con, currency, bankDay, row), 1);
+    return writeOwn(con, row, doc, "Avans spre decontare", payments::TipDocBancaOrdinPlata, QVariant(), person,
+        AdvanceOperation, [&](qint64 id) {
+            if (settlement.isNull() || settlement.toLongLong() == 0)
+                return;
+            con.insertRows(QStringLiteral("_DocumentFinanciarMasterXDoc"),
+                {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciarMaster"),
+                    QStringLiteral("IdDocumentFinanciar"), QStringLiteral("Tip")},
+                {{1, settlement, id, QStringLiteral("A")}});
+            db::Params p;
+            p.set(QStringLiteral("@IdSpatiu"), 1);
+            p.set(QStringLiteral("@IdDocumentFinanciarMaster"), settlement);
+            con.callProcedure(QStringLiteral("_C_DecontTransfer"), p);
+        });
 }
 
 } // namespace ownmakers

@@ -328,6 +328,15 @@ TEST_P(StatementImportTest, DocumentsThatWereNotPostedAreLinkedOnce)
         "where E.IdAccountingNoteMaster = %1 order by E.Referinta").arg(statement)).rows)
         made << r[0].toString();
     EXPECT_EQ(made, (QStringList{QStringLiteral("A -250 1 0"), QStringLiteral("B -250 1 0"), QStringLiteral("C 2032 1 1")}));
+    // Each document has its partner's first work point and the currency of
+    // the statement's own account.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExtrasOnline E inner join _DocumentFinanciar D on "
+                                   "D.IdDocumentFinanciar = E.IdDocumentFinanciar where E.IdAccountingNoteMaster = %1 "
+                                   "and D.IdPunctLucru = (select min(P.IdPunctLucru) from _PunctLucru P where P.IdFirma = "
+                                   "E.IdPartener) and D.IdValuta = (select C.IdValuta from _ContBanca C where "
+                                   "C.IdContBanca = E.IdContBanca)")
+                        .arg(statement)),
+              3);
 }
 
 TEST_P(StatementImportTest, EachStatementOpensWithTheClosingBalanceOfTheOneBefore)

@@ -76,6 +76,46 @@ protected:
         return path;
     }
 
+    // The file the screen's "open file" question is answered with.
+    QString offerFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = writeFile(name, bytes);
+        TFFBaseForm::SetOpenFileQuestion([path](QWidget*, const QString&) { return path; });
+        return path;
+    }
+
+    // Every message is answered "Yes", its text kept in `said`.
+    ScopedMessageHook answerYes()
+    {
+        return ScopedMessageHook([this](const MessageRequest& r) {
+            said << r.text;
+            return MessageButton::Yes;
+        });
+    }
+
+    // An active partner (fiscal code "RO" and its id) with its work point
+    // "Sediu" of the same id and, when given, its bank account in lei.
+    void insertPartner(int id, const char* name, int client, int supplier, const QString& account = {})
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                                   "values (%1, '%2', %3, %4, 1, 'RO%1')")
+                        .arg(id)
+                        .arg(QLatin1String(name))
+                        .arg(client)
+                        .arg(supplier));
+        con.execute(
+            QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
+                .arg(id));
+        if (!account.isEmpty())
+            con.execute(
+                QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                               "(%1, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where "
+                               "Nume = 'RON'), '%2')")
+                    .arg(id)
+                    .arg(account));
+    }
+
     TFFExtrasBanca* openStatements()
     {
         auto* f = openScreen<TFFExtrasBanca>(QStringLiteral("acExtrasBanca"));
@@ -118,10 +158,7 @@ protected:
     // of the program's error box and of the messages go to `said`.
     void fromMenu(TFFExtrasBanca* f, const char* item, const std::function<void(TFFDocMultiplu*)>& work)
     {
-        ScopedMessageHook answers([&](const MessageRequest& r) {
-            said << r.text;
-            return MessageButton::Yes;
-        });
+        const auto answers = answerYes();
         ModalRunner previous = SetModalRunner([&](QDialog* d) {
             if (auto* e = qobject_cast<TFFEroare*>(d))
                 said << e->errorText();
@@ -220,6 +257,26 @@ protected:
         con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 15)"), p);
     }
 
+    struct Invoice {
+        int id;
+        const char* number;
+        int due;
+    };
+    void insertClientInvoices(int partner, QDate day, std::initializer_list<Invoice> invoices)
+    {
+        for (const Invoice& i : invoices)
+            insertClientInvoice(i.id, i.number, partner, day, i.due);
+    }
+
+    // The statement screen with a new statement from `start` saved on it.
+    TFFExtrasBanca* openWithNewStatement(QDate start)
+    {
+        auto* f = openStatements();
+        if (f)
+            newStatement(f, start);
+        return f;
+    }
+
     // Ends the editing that Enter moved on to the next cell, as Escape in
     // that cell's editor does (the row typed so far stays).
     static void leaveCell(wdg::DBGrid* grid)
@@ -295,10 +352,9 @@ QByteArray fileOf(int transactions)
 
 TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     ASSERT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(18)); // the end follows
     ASSERT_EQ(m->changeCount(), 0);
@@ -393,10 +449,9 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
                     db::params({{QStringLiteral("id"), n.id}, {QStringLiteral("a"), account(n.debit)},
                                 {QStringLiteral("b"), account(n.credit)}, {QStringLiteral("v"), n.value}}));
     }
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     // The opening balance is the demo statement's closing one.
     const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
@@ -428,10 +483,9 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
 
 TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTheirBalance)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const int id = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     QStringList asked;
     ScopedMessageHook yes([&](const MessageRequest& r) {
@@ -463,30 +517,15 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
     auto& con = programConnection();
     constexpr int Client = 9501;
     const QString clientAccount = QStringLiteral("RO66BACX0000001234567890");
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (%1, 'Client Extras SRL', 1, 0, 1, 'RO9501')").arg(Client));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
-                    .arg(Client));
-    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
-                               "(9501, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
-                               "'%2')").arg(Client).arg(clientAccount));
-    const struct {
-        int id;
-        const char* number;
-        int due;
-    } invoices[] = {{9511, "FE-1", 100}, {9512, "FE-2", 50}};
-    for (const auto& i : invoices)
-        insertClientInvoice(i.id, i.number, Client, marchDay(1), i.due);
-    auto* f = openStatements();
+    insertPartner(Client, "Client Extras SRL", 1, 0, clientAccount);
+    insertClientInvoices(Client, marchDay(1), {{9511, "FE-1", 100}, {9512, "FE-2", 50}});
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-client.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money(),
-                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("130,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 55"),
-                                                      QStringLiteral("?20Plata FE-1 FE-2?31") + clientAccount}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-client.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money(),
+            {{bankDay(18), QStringLiteral("C"), QStringLiteral("130,00"), QStringLiteral("NTRF"),
+                QStringLiteral("OP 55"), QStringLiteral("?20Plata FE-1 FE-2?31") + clientAccount}}));
     QStringList errors, questions;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         (r.kind == MessageKind::Error ? errors : questions) << r.text;
@@ -564,13 +603,10 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
 TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocument)
 {
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (9601, 'Client Meniu SRL', 1, 0, 1, 'RO9601')"));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9601, 9601, 'Sediu', 1)"));
-    auto* f = openStatements();
+    insertPartner(9601, "Client Meniu SRL", 1, 0);
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     QList<MessageButton> replies;
     QStringList asked;
@@ -683,17 +719,15 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBa
 // nothing is processed; an untouched row is not checked.
 TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-fara-partener.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 9"), QStringLiteral("Plata")},
-                                                     {bankDay(18), QStringLiteral("D"), QStringLiteral("5,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 10"), QStringLiteral("Plata")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-fara-partener.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"), QStringLiteral("NTRF"), QStringLiteral("OP 9"),
+                 QStringLiteral("Plata")},
+                {bankDay(18), QStringLiteral("D"), QStringLiteral("5,00"), QStringLiteral("NTRF"),
+                    QStringLiteral("OP 10"), QStringLiteral("Plata")}}));
     QStringList errors, questions;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         (r.kind == MessageKind::Error ? errors : questions) << r.text;
@@ -736,19 +770,14 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
 TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIsChosen)
 {
     employeeWithSettlements(9811, "Angajat Decont", {{981101, "Deplasare Sibiu panouri", 0}, {981102, "Deplasare inchisa", 1}});
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-panouri.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("TR 1"), QStringLiteral("Transfer")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    offerFile(QStringLiteral("extras-panouri.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("40,00"), QStringLiteral("NTRF"), QStringLiteral("TR 1"),
+                QStringLiteral("Transfer")}}));
+    const auto answers = answerYes();
     QStringList seen;
     ScopedModalHook dialogs([&](QDialog& d) {
         auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
@@ -834,10 +863,9 @@ TEST_P(StatementScreenTest, TheRowsPanelsOfTransferCashAndAdvanceRowsStoreWhatIs
 TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments)
 {
     const int person = employeeWithSettlements(9821, "Angajat Avans", {{982101, "Deplasare Brasov", 0}});
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const int statement = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
     const struct {
         const char* mark;
@@ -848,8 +876,7 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
     for (const auto& l : lines)
         txs << BankTransaction{bankDay(18), QLatin1String(l.mark), QLatin1String(l.amount), QStringLiteral("NTRF"),
                                QLatin1String(l.ref), QStringLiteral("Operatiune proprie")};
-    const QString file = writeFile(QStringLiteral("extras-proprii.sta"), statementMessage(demoOwnAccount(), bankDay(17), Money(), txs));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-proprii.sta"), statementMessage(demoOwnAccount(), bankDay(17), Money(), txs));
     QStringList errors;
     ScopedMessageHook answers([&](const MessageRequest& r) {
         if (r.kind == MessageKind::Error)
@@ -1008,10 +1035,9 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
 // takes the new one and the closing balance follows.
 TEST_P(StatementScreenTest, TheOpeningBalanceIsReadAgainOnlyWhenTheUserSaysSo)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     ds::DataSet* m = bo->Master();
     const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
     const Money lines = m->fieldByName(QStringLiteral("SoldFinal"))->asMoney() - opening;
@@ -1056,15 +1082,12 @@ TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCu
                     p);
         con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, 90, 90)"), p);
     }
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
-    newStatement(f, marchDay(18));
-    const QString file = writeFile(QStringLiteral("extras-furnizor.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 77"),
-                                                      QStringLiteral("?31RO77BTRL0000000000009801")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
+    offerFile(QStringLiteral("extras-furnizor.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"), QStringLiteral("NTRF"),
+                QStringLiteral("OP 77"), QStringLiteral("?31RO77BTRL0000000000009801")}}));
     QStringList offered;
     ScopedModalHook dialogs([&](QDialog& d) {
         if (auto* a = qobject_cast<TFFIntroducere*>(&d)) {
@@ -1089,10 +1112,9 @@ TEST_P(StatementScreenTest, APaymentRowOffersTheSuppliersInvoicesInTheAccountsCu
 // whose closing balance falls by the test's own sum of the typed values.
 TEST_P(StatementScreenTest, FeesTypedInOneGridArePostedAndJoinTheStatement)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     const QStringList typed = {QStringLiteral("12,5"), QStringLiteral("7,35"), QStringLiteral("0,4")};
     QList<int> saved;
@@ -1162,9 +1184,8 @@ TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeIsTypedAndCopiedToTheNext)
 {
     programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
                                                "(9811, 'Sectie', 1, 1), (9812, 'Atelier', 1, 2)"));
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
-    newStatement(f, marchDay(18));
     const QStringList typed{QStringLiteral("12,5"), QStringLiteral("7,35")};
     QStringList shown, titles;
     QList<int> saved;
@@ -1238,10 +1259,9 @@ TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeIsTypedAndCopiedToTheNext)
 // "Plata" is paid interest, posted to 666.
 TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKeepTheirChoices)
 {
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     Control<wdg::DBDateEdit>(f, "edData")->setValue(marchDay(20));
     f->acSalveaza()->trigger();
     const QString day = marchDay(19).toString(QStringLiteral("dd/MM/yyyy"));
@@ -1315,10 +1335,7 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
 {
     auto& con = programConnection();
     constexpr int Partner = 9701;
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (%1, 'Partener Confirmari SRL', 1, 1, 1, 'RO9701')").arg(Partner));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
-                    .arg(Partner));
+    insertPartner(Partner, "Partener Confirmari SRL", 1, 1);
     const struct {
         int id;
         const char* number;
@@ -1327,23 +1344,13 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
     } payments[] = {{970001, "OP-1", 50, 101}, {970002, "OP-2", 70, 101}, {970003, "OP-3", 90, 102}};
     for (const auto& x : payments)
         insertUnconfirmedPayment(x.id, x.number, Partner, x.value, x.account, marchDay(17));
-    const struct {
-        int id;
-        const char* number;
-        int due;
-    } invoices[] = {{970011, "FC-C1", 100}, {970012, "FC-C2", 80}};
-    for (const auto& i : invoices)
-        insertClientInvoice(i.id, i.number, Partner, marchDay(2), i.due);
-    auto* f = openStatements();
+    insertClientInvoices(Partner, marchDay(2), {{970011, "FC-C1", 100}, {970012, "FC-C2", 80}});
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
     QStringList offered;
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    const auto answers = answerYes();
     ScopedModalHook pickers([&](QDialog& d) {
         auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
         if (!p)
@@ -1483,10 +1490,7 @@ TEST_P(StatementScreenTest, CardCollectionsAreConfirmedWholeOrByTheAmountTyped)
         newStatement(f, marchDay(c.bySum ? 19 : 18));
         const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
         said.clear();
-        ScopedMessageHook answers([&](const MessageRequest& r) {
-            said << r.text;
-            return MessageButton::Yes;
-        });
+        const auto answers = answerYes();
         bool amountShown = !c.bySum;
         struct HandlerBack {
             ApplicationExceptionHandler handler;
@@ -1573,15 +1577,11 @@ TEST_P(StatementScreenTest, AReceiptBorderDepositedIntoTheBankIsTakenInOnce)
                                    "values (1, :m, :e)"),
                     p);
     }
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    const auto answers = answerYes();
     QStringList offered;
     int opened = 0;
     ScopedModalHook picker([&](QDialog& d) {
@@ -1657,15 +1657,11 @@ TEST_P(StatementScreenTest, TheTaxesOfASalaryNoteArePaidFromTheStatementWithOneN
         lines << l;
     }
     const int note = ledger::NoteWriter(con).Write(h, lines);
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    const auto answers = answerYes();
     struct HandlerBack {
         ApplicationExceptionHandler handler;
         ~HandlerBack() { SetApplicationExceptionHandler(std::move(handler)); }
@@ -1748,21 +1744,15 @@ TEST_P(StatementScreenTest, ACardSettlementRowConfirmsTheCardsChosenForIt)
     PartnerNotes notes(programConnection(), 9803);
     const int cards[2] = {notes.note(QStringLiteral("CARD-R1"), 1, {{"5125", "707", 100}}),
                           notes.note(QStringLiteral("CARD-R2"), 2, {{"5125", "707", 80}})};
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const Money before = bo->Master()->fieldByName(QStringLiteral("SoldFinal"))->asMoney();
-    const QString file = writeFile(QStringLiteral("extras-carduri.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("C"), QStringLiteral("180,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("POS 18"),
-                                                      QStringLiteral("Contravaloare incasari tranzactii cu card")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    offerFile(QStringLiteral("extras-carduri.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("C"), QStringLiteral("180,00"), QStringLiteral("NTRF"),
+                QStringLiteral("POS 18"), QStringLiteral("Contravaloare incasari tranzactii cu card")}}));
+    const auto answers = answerYes();
     int tries = 0;
     QStringList messages;
     ScopedModalHook dialogs([&](QDialog& d) {
@@ -1810,31 +1800,19 @@ TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
 {
     auto& con = programConnection();
     constexpr int Supplier = 9704;
-    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
-                               "values (%1, 'Furnizor Plata SRL', 0, 1, 1, 'RO9704')").arg(Supplier));
-    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (%1, %1, 'Sediu', 1)")
-                    .arg(Supplier));
-    con.execute(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
-                               "(9704, %1, (select min(IdBanca) from _Banca), (select IdValuta from _Valuta where Nume = 'RON'), "
-                               "'RO77BTRL0000000000009704')").arg(Supplier));
+    insertPartner(Supplier, "Furnizor Plata SRL", 0, 1, QStringLiteral("RO77BTRL0000000000009704"));
     insertUnconfirmedPayment(970201, "OP-90", Supplier, 90, 101, marchDay(16));
     insertUnconfirmedPayment(970202, "OP-50", Supplier, 50, 101, marchDay(16));
-    auto* f = openStatements();
+    auto* f = openWithNewStatement(marchDay(18));
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
-    newStatement(f, marchDay(18));
     const int paymentsBefore =
         scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdTipDocument = 2032")).toInt();
-    const QString file = writeFile(QStringLiteral("extras-plata.sta"),
-                                   statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
-                                                    {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"),
-                                                      QStringLiteral("NTRF"), QStringLiteral("OP 90"),
-                                                      QStringLiteral("?31RO77BTRL0000000000009704")}}));
-    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return file; });
-    ScopedMessageHook answers([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::Yes;
-    });
+    offerFile(QStringLiteral("extras-plata.sta"),
+        statementMessage(demoOwnAccount(), bankDay(17), Money::fromInt(100),
+            {{bankDay(18), QStringLiteral("D"), QStringLiteral("90,00"), QStringLiteral("NTRF"),
+                QStringLiteral("OP 90"), QStringLiteral("?31RO77BTRL0000000000009704")}}));
+    const auto answers = answerYes();
     QStringList offered;
     QString shown;
     ScopedModalHook dialogs([&](QDialog& d) {
