@@ -113,6 +113,13 @@ void TFBODocAnulareIesire::BOManager_M_OnPutMasterId()
     Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(0);
 }
 
+void TFBODocAnulareIesire::BOManager_M_OnCheckMaster()
+{
+    TFBODoc::BOManager_M_OnCheckMaster();
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data anularii!"));
+}
+
 void TFBODocAnulareIesire::BOManager_MD_OnGoToDetail()
 {
     TFBODoc::BOManager_MD_OnGoToDetail();
