@@ -184,8 +184,9 @@ TEST_P(CancellationTest, TheScreenCancelsAnInvoice)
     EXPECT_FALSE(search->isVisibleTo(f)) << "a stored cancellation offers no other document";
 }
 
-// A head without its date is refused with its own message when it is
-// posted; saving fills an empty date from the server instead.
+// A new cancellation is dated today; a head whose date was cleared is
+// refused with its own message when it is posted, while saving fills an
+// empty date from the server instead.
 TEST_P(CancellationTest, AHeadWithoutItsDateIsRefusedWhenPosted)
 {
     receive();
@@ -196,11 +197,12 @@ TEST_P(CancellationTest, AHeadWithoutItsDateIsRefusedWhenPosted)
     ASSERT_NE(f, nullptr);
     f->acNewMaster()->trigger();
     ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
+    auto* bo = qobject_cast<TFBODocAnulareIesire*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), QDate::currentDate());
     auto* date = pv::test::Control<QWidget>(f, "edDataDocument");
     ASSERT_NE(date, nullptr);
     QTest::keyClick(date, Qt::Key_Delete); // the date cleared
-    auto* bo = qobject_cast<TFBODocAnulareIesire*>(f->BO);
-    ASSERT_NE(bo, nullptr);
     ASSERT_TRUE(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->isNull());
     // The head posted as the screen does when it leaves the head.
     QString refused;
