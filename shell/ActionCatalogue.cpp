@@ -142,7 +142,7 @@ const Row Rows[] = {
     {"acSeriiChitanta", "Chitantiere", "Dictionare", -10050, "TFFSeriiChitante", O::Child},
     {"acSeriiDocumente", "Serii documente", "Dictionare", -10050, "TFFSeriiDocumente", O::Child},
     {"acSeriiFactura", "Serii factura", "Dictionare", 4050, "TFFSeriiFacturi", O::Modal},
-    {"acSpecialOffer", "Oferte speciale", "Dictionare", 4044, "TFFPromotieVanzare", O::Child},
+    {"acSpecialOffer", "Oferte speciale", "Dictionare", 4044, "TFFSpecialOffer", O::Child},
     {"acTara", "Tari", "Dictionare", -9861, "TFFTara", O::Child},
     {"acTipCentruCost", "Tip centre de cost", "Dictionare", -10020, "TFFTipCentruCost", O::Child},
     {"acTipCost", "Tip cost", "Dictionare", -10020, "TFFTipCost", O::Child},
@@ -727,7 +727,7 @@ QStringList StartupClassNames()
         "TFBOComandaClientOld", "TFBOComandaClienti", "TFBOContractClient", "TFBODefinireBonusuri",
         "TFBODocAnulareFacturaServiciiClient", "TFBODocAnulareReturIesireServici", "TFBODocModificareStare",
         "TFBODocReturFacturaServiciiClient", "TFBODocServClient", "TFBODocumentTransfer", "TFBOFacturaIesireAlte",
-        "TFBOFacturaIesireProforma", "TFBOPromotieVanzare", "TFBOVizualizareFacturi", "TFFAvizIesireClient",
+        "TFBOFacturaIesireProforma", "TFBOSpecialOffer", "TFBOVizualizareFacturi", "TFFAvizIesireClient",
         "TFFDocAnulareFacturaServiciiClient", "TFFDocModificareStare", "TFFDocReturFacturaServiciiClient",
         "TFFDocumentTransfer", "TFFFacturaIesireAlte", "TFFFacturaIesireServ",
         // Stock documents

@@ -236,6 +236,15 @@ void Connection::openSqlite(OpenMode mode)
         // A file that is not a database only shows itself on the first read.
         runControl(QStringLiteral("pragma journal_mode = wal"));
         runControl(QStringLiteral("pragma synchronous = normal"));
+        // Statement journals in memory: a procedure runs under a savepoint
+        // of its own, and every page it changes is copied to the statement
+        // journal, which past 64 KB went to a file made and deleted in the
+        // system's temporary folder once per transaction. On a busy disk
+        // that create and delete waited on the file system: 1,000 contracts'
+        // invoices (one transaction each) varied several-fold in wall time
+        // at an unchanged processor time. Temporary tables and indexes stay
+        // in memory too; the program's own are small.
+        runControl(QStringLiteral("pragma temp_store = memory"));
         runControl(QStringLiteral("pragma foreign_keys = on"));
         // A page cache of 64 MB (the engine's default is 2 MB): a month's
         // timesheet and its indexes outgrow 2 MB from a few thousand

@@ -33,6 +33,14 @@ namespace pv {
 
 namespace contractbo {
 Money contractMoney(const ds::Field* f) { return f && !f->isNull() ? f->asMoney() : Money(); }
+Money contractMoney(const QVariant& v)
+{
+    if (v.isNull())
+        return Money();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    return Money::fromDouble(v.toDouble());
+}
 ds::Field* CF(const ds::DataSet* d, const char* name) { return d->fieldByName(QLatin1String(name)); }
 } // namespace contractbo
 
@@ -46,16 +54,19 @@ ds::DataSet* TFBOContractClient::qFacturi() const { return Component<ds::DataSet
 ds::DataSet* TFBOContractClient::qRapoarte() const { return Component<ds::DataSet>(QStringLiteral("qRapoarte")); }
 ds::DataSet* TFBOContractClient::Servici() const { return Component<ds::DataSet>(QStringLiteral("Servici")); }
 ds::DataSet* TFBOContractClient::PunctLucru() const { return Component<ds::DataSet>(QStringLiteral("PunctLucru")); }
+ds::DataSet* TFBOContractClient::DetailXCentruCost() const { return Component<ds::DataSet>(QStringLiteral("DetailXCentruCost")); }
+ds::DataSet* TFBOContractClient::FakeCentru() const { return Component<ds::DataSet>(QStringLiteral("FakeCentru")); }
 
 void TFBOContractClient::DataModuleCreate()
 {
     TFBOMasterDetail::DataModuleCreate();
     Master()->paramByName(QStringLiteral("Selectat")).value = 0;
+    FakeCentru()->createDataSet();
 }
 
 void TFBOContractClient::BOManager__OnInitializeDictionaryContract()
 {
-    for (const char* name : {"Servici", "qRapoarte", "Delegati", "Valute", "Client"})
+    for (const char* name : {"Servici", "qRapoarte", "Delegati", "Valute", "Client", "CentruCostLocate"})
         if (auto* d = Component<ds::DataSet>(QLatin1String(name))) {
             d->close();
             d->open();
@@ -305,7 +316,7 @@ void TFBOContractClient::FollowContract()
     ds::DataSet* m = Master();
     const QVariant spatiu = m->isEmpty() ? QVariant(0) : CF(m, "IdSpatiu")->value();
     const QVariant contract = m->isEmpty() ? QVariant(0) : CF(m, "IdContract")->value();
-    for (ds::DataSet* set : {AtasamenteLocal(), qFacturi()}) {
+    for (ds::DataSet* set : {AtasamenteLocal(), qFacturi(), DetailXCentruCost()}) {
         if (!set)
             continue;
         set->close();
@@ -317,6 +328,48 @@ void TFBOContractClient::FollowContract()
     places->close();
     places->paramByName(QStringLiteral("IdFirma")).value = m->isEmpty() ? QVariant(0) : CF(m, "IdPartener")->value();
     places->open();
+    FollowLineCostCentres();
+}
+
+void TFBOContractClient::DetailAfterScrollContract(ds::DataSet*) { FollowLineCostCentres(); }
+
+void TFBOContractClient::DetailXCentruCostBeforeInsertContract(ds::DataSet*)
+{
+    // The rows come with the contract's lines from elsewhere: here they are
+    // only corrected.
+    Abort();
+}
+
+void TFBOContractClient::DetailXCentruCostChangedContract(ds::DataSet*) { FollowLineCostCentres(); }
+
+void TFBOContractClient::FollowLineCostCentres()
+{
+    ds::DataSet* rows = DetailXCentruCost();
+    ds::DataSet* d = Detail();
+    if (!rows || !rows->isActive())
+        return;
+    const bool line = d->isActive() && !d->isEmpty() && !CF(d, "IdElemContract")->isNull();
+    const QString filter = line ? QStringLiteral("IdElemContract = %1").arg(CF(d, "IdElemContract")->asInteger())
+                                : QStringLiteral("IdElemContract = -1");
+    if (!(rows->filtered() && rows->filter() == filter) && rows->state() == ds::DataSetState::Browse) {
+        rows->setFilter(filter);
+        rows->setFiltered(true);
+    }
+    Money allocated;
+    const ds::Field* value = rows->fieldByName(QStringLiteral("Valoare"));
+    for (int row = 0, n = rows->recordCount(); row < n; ++row)
+        allocated += contractMoney(rows->value(row, value));
+    const Money lineValue = line ? contractMoney(CF(d, "CantDoc")) * contractMoney(CF(d, "PretCuDisc")) : Money();
+    ds::DataSet* fake = FakeCentru();
+    if (!fake->isActive())
+        fake->createDataSet();
+    if (fake->isEmpty())
+        fake->append();
+    else
+        fake->edit();
+    CF(fake, "DeBagat")->setAsMoney(allocated);
+    CF(fake, "Ramas")->setAsMoney(lineValue - allocated);
+    fake->post();
 }
 
 void TFBOContractClient::BOManager_MD_OnSyncMasterDetailContract()

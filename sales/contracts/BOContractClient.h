@@ -88,6 +88,15 @@ public:
     Q_INVOKABLE void DetailValueChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailAfterDeleteContract(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterScrollContract(pv::ds::DataSet* DataSet);
+    // The lines' cost-centre rows: corrected or deleted, never added here.
+    Q_INVOKABLE void DetailXCentruCostBeforeInsertContract(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailXCentruCostChangedContract(pv::ds::DataSet* DataSet);
+    ds::DataSet* DetailXCentruCost() const;
+    ds::DataSet* FakeCentru() const;
+    // The current line's rows shown, and what they allocate and leave of
+    // the line's value (quantity x discounted price) in FakeCentru.
+    void FollowLineCostCentres();
 
     // The line valuation (run on a change of quantity, price, discount or
     // VAT rate): nothing while the price or the discount is empty.

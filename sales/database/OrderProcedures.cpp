@@ -170,8 +170,8 @@ const char* const OffersOfClient =
     "left join _Produs P on P.IdProdus = E.IdProdus left join _Produs PR on PR.IdProdus = E.IdProdusRabat "
     "where O.IsActiv = 1 and (O.DataInceput is null or O.DataInceput <= :azi) "
     "and (O.DataSfarsit is null or O.DataSfarsit >= :azi) "
-    "and (exists (select 1 from _OfertaVanzareXFirma X where X.IdOfertaVanzare = O.IdOfertaVanzare and X.IdFirma = :f) "
-    "or not exists (select 1 from _OfertaVanzareXFirma X where X.IdOfertaVanzare = O.IdOfertaVanzare)) ";
+    "and (exists (select 1 from _OfertaVanzareXClient X where X.IdOfertaVanzare = O.IdOfertaVanzare and X.IdFirma = :f) "
+    "or not exists (select 1 from _OfertaVanzareXClient X where X.IdOfertaVanzare = O.IdOfertaVanzare)) ";
 
 QVariant today() { return QDateTime(QDate::currentDate(), QTime(0, 0)); }
 

@@ -63,7 +63,7 @@ void RegisterSalesDatabase()
                        // The shelf refills a confirmed order asks for.
                        pv::database::productColumn(QStringLiteral("_UmplereRaft"), QStringLiteral("IdProdus")),
                        // The clients an offer is for, and the older order's client.
-                       pv::database::partnerColumn(QStringLiteral("_OfertaVanzareXFirma"), QStringLiteral("IdFirma")),
+                       pv::database::partnerColumn(QStringLiteral("_OfertaVanzareXClient"), QStringLiteral("IdFirma")),
                        pv::database::partnerColumn(QStringLiteral("COMANDACLIENT"), QStringLiteral("IdClient")),
                        // The product of a bonus definition and of a granted bonus line.
                        pv::database::productColumn(QStringLiteral("_DefinireBonus"), QStringLiteral("IdProdus")),

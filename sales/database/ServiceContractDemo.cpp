@@ -68,6 +68,11 @@ void confirm(Connection& con, const QVariant& id)
 void LoadServiceContractDemo(Connection& con)
 {
     using namespace contractdemo;
+    // The departments fill the first cost-centre column of an invoice line
+    // when a setting names their type.
+    con.execute(QStringLiteral("insert into _C_ConfigurareCentruCost (IdTipCentruCost, IsMandatory, Ordine, Nume) "
+                               "select T.IdTipCentruCost, 0, 1, T.Name from _C_TipCentruCost T where T.IdTipCentruCost = 9001 "
+                               "and not exists (select 1 from _C_ConfigurareCentruCost C where C.IdTipCentruCost = T.IdTipCentruCost)"));
     if (con.scalar(QStringLiteral("select 1 from _C_MachetaContareXTipTran where IdTipTran = :t"),
                    params({{QStringLiteral("t"), TipFacturaServicii}}))
             .isNull()) {

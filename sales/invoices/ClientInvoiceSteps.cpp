@@ -559,9 +559,11 @@ void FillLineCostCentres(TFBODoc& Bo, TQivClientDataSet* Rows)
         if (productType == 0)
             return;
         db::Connection& con = RequireProgramConnection();
+        // The column a type fills is the one configured for it, apart from
+        // the types' own order; a type not configured fills none.
         auto orderOf = [&](int type) {
             return type == 0 ? 0
-                             : con.scalar(QStringLiteral("select Ordine from _C_TipCentruCost where IdTipCentruCost = :t"),
+                             : con.scalar(QStringLiteral("select Ordine from _C_ConfigurareCentruCost where IdTipCentruCost = :t"),
                                           db::params({{QStringLiteral("t"), type}}))
                                    .toInt();
         };

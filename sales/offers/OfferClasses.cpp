@@ -1,15 +1,15 @@
 #include "sales/SalesClasses.h"
 
 #include "framework/data/ClassRegistry.h"
-#include "sales/offers/BOPromotieVanzare.h"
-#include "sales/offers/FPromotieVanzare.h"
+#include "sales/offers/BOSpecialOffer.h"
+#include "sales/offers/FSpecialOffer.h"
 
 namespace pv::sales {
 
 void RegisterOfferClasses()
 {
-    RegisterClass<TFBOPromotieVanzare>();
-    RegisterClass<TFFPromotieVanzare>();
+    RegisterClass<TFBOSpecialOffer>();
+    RegisterClass<TFFSpecialOffer>();
 }
 
 } // namespace pv::sales

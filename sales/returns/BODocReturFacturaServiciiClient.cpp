@@ -4,6 +4,7 @@
 #include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "stock/cancellations/SourceDocument.h"
 
 namespace pv {
 
@@ -33,9 +34,20 @@ void TFBODocReturFacturaServiciiClient::FillLineFromStock(double Quantity)
 
 void TFBODocReturFacturaServiciiClient::BeforeChooseInitialDocument()
 {
-    if (Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger() == 0)
+    const int client = Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger();
+    if (client == 0)
         RaiseError(QStringLiteral("Alegeti un client!"));
-    TFBODocReturFacturaClient::BeforeChooseInitialDocument();
+    if (Detail()->isActive() && !Detail()->isEmpty())
+        RaiseError(QStringLiteral("Nu puteti alage un document daca aveti produse in detailiu!"));
+    // Any of the client's invoices, whichever of its work points it went to.
+    stock::SetCandidateParams(*this, *DocumentInitial(), GetReturnedTipTran(), false, QDate(1900, 1, 1));
+    DocumentInitial()->paramByName(QStringLiteral("IdPartener")).value = client;
+}
+
+void TFBODocReturFacturaServiciiClient::AfterInitialDocumentChosen()
+{
+    // The return credits the invoice at its own discount.
+    Master()->fieldByName(QStringLiteral("ProcDiscFact"))->setValue(DocumentInitial()->fieldByName(QStringLiteral("ProcDiscFact"))->value());
 }
 
 void TFBODocReturFacturaServiciiClient::BOManager__AfterUpdatesTranServ()

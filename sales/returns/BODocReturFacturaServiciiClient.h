@@ -18,8 +18,10 @@ public:
     explicit TFBODocReturFacturaServiciiClient(QObject* owner = nullptr);
 
     void FillLineFromStock(double Quantity) override;
-    // The invoices offered are the client's: a client is chosen first.
+    // The invoices offered are the client's (any of its work points): a
+    // client is chosen first, and no invoice is changed under lines.
     void BeforeChooseInitialDocument() override;
+    void AfterInitialDocumentChosen() override;
     Q_INVOKABLE void BOManager__AfterUpdatesTranServ();
 };
 

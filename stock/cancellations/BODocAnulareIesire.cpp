@@ -111,6 +111,16 @@ void TFBODocAnulareIesire::BOManager_M_OnPutMasterId()
     TFBODocIn::BOManager_M_OnPutMasterId();
     Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
     Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(0);
+    // Dated today from the start: a head is never posted without its date.
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(GetServerDate(), QTime(0, 0)));
+}
+
+void TFBODocAnulareIesire::BOManager_M_OnCheckMaster()
+{
+    TFBODoc::BOManager_M_OnCheckMaster();
+    if (Master()->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data anularii!"));
 }
 
 void TFBODocAnulareIesire::BOManager_MD_OnGoToDetail()

@@ -72,6 +72,9 @@ public:
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
+    // The head is posted only with a date: the save fills an empty one from
+    // the server first, any other post refuses it.
+    Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnGoToDetail();
     Q_INVOKABLE void BOManager__BeforeUpdates();
     Q_INVOKABLE void BOManager__BeforeUpdatesTran();

@@ -26,6 +26,7 @@
 #include "framework/forms/PickDate.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBNavigator.h"
 #include "ledger/accounts/CostCentrePicker.h"
 #include "sales/contracts/BOContractClient.h"
 #include "sales/contracts/FContractClient.h"
@@ -451,6 +452,116 @@ TEST_P(ContractTest, TheContractDocumentIsFilledFromItsTemplateAndItsParameterFi
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(ini.readAll()), params);
     EXPECT_EQ(opened.size(), 1);
+}
+
+// The licence contract's template that ships with the program is filled
+// whole: every field of the parameter file has its place in it.
+TEST_P(ContractTest, TheShippedLicenceTemplateIsFilledWhole)
+{
+    contract(94101, QStringLiteral("C-7"), {{SrvService, 1, 80, false}});
+    QTemporaryDir cur;
+    ASSERT_TRUE(cur.isValid());
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(cur.path());
+    struct Back {
+        QString path;
+        ~Back() { QDir::setCurrent(path); }
+    } back{previous};
+    QDir(cur.path()).mkpath(QStringLiteral("Rapoarte"));
+    const QString title = QStringLiteral("Contract licenta Kestravin");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/Contract licenta Kestravin.docx"),
+                            QDir(cur.path()).filePath(QStringLiteral("Rapoarte/") + title + QStringLiteral(".docx"))));
+    QStringList opened;
+    sys::DocumentOpener saved = sys::setDocumentOpener([&](const QString& file) {
+        opened << file;
+        return true;
+    });
+    struct Opener {
+        sys::DocumentOpener f;
+        ~Opener() { sys::setDocumentOpener(f); }
+    } restore{saved};
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Contract()->Master()->locate(QStringLiteral("IdContract"), 94101));
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    QStringList said;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Ok;
+    });
+    Pick(f, "cbModelRaport", title);
+    press(f, "asTiparire");
+    ASSERT_EQ(opened.size(), 1) << said.join(QLatin1Char('\n')).toStdString();
+    QFile ini(QDir(cur.path()).filePath(QStringLiteral("Temp/DocumentParam.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(ini.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QString document = QString::fromUtf8(zipPart(opened.first(), "word/document.xml"));
+    // No field left, and the values of the file stand in the document.
+    EXPECT_FALSE(document.contains(QLatin1Char('{'))) << document.toStdString();
+    for (const QString& line : lines.mid(1)) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (!value.isEmpty())
+            EXPECT_TRUE(document.contains(value)) << line.toStdString();
+    }
+    EXPECT_TRUE(document.contains(QStringLiteral("CONTRACT DE LICENTA NR. C-7"))) << document.toStdString();
+}
+
+// A line's cost-centre rows are shown for the current line, corrected and
+// deleted in their grid and saved with the contract; none is added there,
+// and what they allocate of the line's value is shown beside them.
+TEST_P(ContractTest, ALinesCostCentreRowsAreCorrectedAndDeletedWithTheContract)
+{
+    contract(94101, QStringLiteral("C-9"), {{SrvService, 2, 50, false}, {SrvService2, 1, 10, false}});
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _ElemContractPartener set PretCuDisc = PretDoc where IdContract = 94101"));
+    con.execute(QStringLiteral("insert into _ElemContractXCentruCost (IdElemContractPartenerXCentruCost, IdSpatiu, IdElemContract, "
+                               "Cant, Valoare, Explicatie) values (9401, 1, 941011, 2, 60, 'a'), (9402, 1, 941011, 1, 20, 'b'), "
+                               "(9403, 1, 941012, 1, 5, 'c')"));
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Contract();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdContract"), 94101));
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdElemContract"), 941011));
+    auto* grid = pv::test::Control<wdg::DBGrid>(f, "grdCentreCostLinie");
+    ASSERT_NE(grid, nullptr);
+    ds::DataSet* rows = grid->dataSource()->dataSet();
+    ds::DataSet* fake = bo->FakeCentru();
+    auto shown = [&] {
+        return QStringLiteral("%1/%2").arg(fake->fieldByName(QStringLiteral("DeBagat"))->asMoney().toString(2),
+                                           fake->fieldByName(QStringLiteral("Ramas"))->asMoney().toString(2));
+    };
+    // The line of 2 x 50: 80 allocated on its two rows, 20 left.
+    ASSERT_EQ(rows->recordCount(), 2);
+    EXPECT_EQ(shown(), QStringLiteral("80.00/20.00"));
+    // A row's value typed over (posted as the next row is clicked); the
+    // other row deleted with the grid's navigator.
+    ASSERT_TRUE(TypeInCell(grid, 0, "Valoare", QStringLiteral("70")));
+    grid->commitEditor();
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(shown(), QStringLiteral("90.00/10.00"));
+    auto* navigator = f->findChild<wdg::DBNavigator*>(QStringLiteral("grdCentreCostLinieNavigator"));
+    ASSERT_NE(navigator, nullptr);
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        navigator->button(wdg::DBNavigator::Delete)->click();
+    }
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(shown(), QStringLiteral("70.00/30.00"));
+    // No row is added here.
+    navigator->button(wdg::DBNavigator::Insert)->click();
+    EXPECT_EQ(rows->state(), ds::DataSetState::Browse);
+    EXPECT_EQ(rows->recordCount(), 1);
+    // The second line shows its own row.
+    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdElemContract"), 941012));
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(shown(), QStringLiteral("5.00/5.00"));
+    press(f, "acSalveaza");
+    EXPECT_EQ(text(QStringLiteral("select IdElemContractPartenerXCentruCost, Valoare, Explicatie from _ElemContractXCentruCost "
+                                  "where IdElemContract in (941011, 941012) order by 1")),
+              (QStringList{QStringLiteral("9401|70|a"), QStringLiteral("9403|5|c")}));
 }
 
 } // namespace

@@ -204,6 +204,8 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
                                "(9391, 'Locatie', 1, 1), (9392, 'Produs', 1, 2)"));
+    con.execute(QStringLiteral("insert into _C_ConfigurareCentruCost (IdTipCentruCost, Ordine, Nume) values "
+                               "(9391, 1, 'Locatie'), (9392, 2, 'Produs')"));
     con.execute(QStringLiteral("insert into _ProdusCentruCost (IdProdus, IdCentruCost2, IdCentruCost3) values (%1, 9377, 9378)")
                     .arg(InvProduct));
     con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('CENTRU_PRODUS', '9392'), ('CENTRU_LOCATIE', '9391'), "
@@ -353,6 +355,7 @@ TEST_P(InvoiceScreenTest, TheTemplatesDialogAddsTheLinesOfTheTemplateTheUserClic
                     .arg(InvProduct2)
                     .arg(InvProduct));
     con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values (9392, 'Produs', 1, 2)"));
+    con.execute(QStringLiteral("insert into _C_ConfigurareCentruCost (IdTipCentruCost, Ordine, Nume) values (9392, 2, 'Produs')"));
     con.execute(QStringLiteral("insert into _ProdusCentruCost (IdProdus, IdCentruCost2) values (%1, 9366)").arg(InvProduct2));
     con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('CENTRU_PRODUS', '9392')"));
     auto* f = openInvoices();

@@ -10,8 +10,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/widgets/DataSource.h"
-#include "sales/offers/BOPromotieVanzare.h"
-#include "sales/offers/FPromotieVanzare.h"
+#include "sales/offers/BOSpecialOffer.h"
+#include "sales/offers/FSpecialOffer.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -45,9 +45,9 @@ protected:
         ScreenTest::TearDown();
     }
 
-    TFFPromotieVanzare* open()
+    TFFSpecialOffer* open()
     {
-        auto* f = openScreen<TFFPromotieVanzare>(QStringLiteral("acSpecialOffer"));
+        auto* f = openScreen<TFFSpecialOffer>(QStringLiteral("acSpecialOffer"));
         if (!f)
             return nullptr;
         mainForm().show();
@@ -56,7 +56,7 @@ protected:
     }
 
     // A new offer of that type typed on its page.
-    void typeHead(TFFPromotieVanzare* f, const QString& code, const QString& type)
+    void typeHead(TFFSpecialOffer* f, const QString& code, const QString& type)
     {
         f->acNewMaster()->trigger();
         pickDate(f, "edDataInceput", QDate(2025, 3, 1));
@@ -89,7 +89,7 @@ protected:
         grid->dataSource()->dataSet()->checkBrowseMode();
     }
 
-    bool columnShown(TFFPromotieVanzare* f, const char* field)
+    bool columnShown(TFFSpecialOffer* f, const char* field)
     {
         return f->DBGrid2()->columns().find(QLatin1String(field))->visible();
     }
@@ -103,7 +103,7 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
     programConnection().execute(QStringLiteral("update _PunctLucruPropriu set IdPunctLucru = (select min(IdPunctLucru) "
                                                "from _PunctLucru) where IdSpatiu = (select min(IdSpatiu) from "
                                                "_PunctLucruPropriu)"));
-    TFFPromotieVanzare* f = open();
+    TFFSpecialOffer* f = open();
     ASSERT_NE(f, nullptr);
     typeHead(f, QStringLiteral("PRIM1"), QStringLiteral("Discount la cantitate"));
     // A discount from a bought quantity: no free goods columns.
@@ -130,16 +130,17 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
     ASSERT_NE(depots, nullptr);
     addRow(f, clients, "Client", client);
     addRow(f, depots, "Depozit", depot);
-    // The same client twice in one offer is refused; deleting the second
-    // lets the offer be saved.
-    addRow(f, clients, "Client", client);
-    f->acSalveaza()->trigger();
-    EXPECT_TRUE(said.contains(QStringLiteral("Inregistrarea exista deja in oferta!"))) << said.join(QLatin1Char('|')).toStdString();
-    said.clear();
-    ASSERT_EQ(clients->dataSource()->dataSet()->recordCount(), 2);
-    clients->dataSource()->dataSet()->last();
-    f->findChild<wdg::DBNavigator*>(QStringLiteral("grdClientiNavigator"))->button(wdg::DBNavigator::Delete)->click();
-    EXPECT_EQ(said, QStringList{QStringLiteral("Delete record?")});
+    // The same client twice in one offer is refused as the row is posted;
+    // the row dropped, the offer is saved.
+    QString refused;
+    try {
+        addRow(f, clients, "Client", client);
+    } catch (const std::exception& e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(refused, QStringLiteral("Inregistrarea exista deja in oferta!"));
+    f->findChild<wdg::DBNavigator*>(QStringLiteral("grdClientiNavigator"))->button(wdg::DBNavigator::Cancel)->click();
+    EXPECT_EQ(clients->dataSource()->dataSet()->recordCount(), 1);
     said.clear();
     f->acSalveaza()->trigger();
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
@@ -151,7 +152,7 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
                                   "E.IdOfertaVanzare = O.IdOfertaVanzare inner join _Produs P on P.IdProdus = E.IdProdus "
                                   "where O.Cod = 'PRIM1'")),
               QStringList{QStringLiteral("DCP|1|1|0|6|125|%1|1|0|0").arg(product(0))});
-    EXPECT_EQ(rows(QStringLiteral("select F.Nume from _OfertaVanzareXFirma X inner join _OfertaVanzare O on "
+    EXPECT_EQ(rows(QStringLiteral("select F.Nume from _OfertaVanzareXClient X inner join _OfertaVanzare O on "
                                   "O.IdOfertaVanzare = X.IdOfertaVanzare inner join _Firma F on F.IdFirma = X.IdFirma "
                                   "where O.Cod = 'PRIM1'")),
               QStringList{client});
@@ -169,7 +170,7 @@ TEST_P(OfferScreenTest, AnOfferIsStoredWithItsElementClientAndDepot)
 
 TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
 {
-    TFFPromotieVanzare* f = open();
+    TFFSpecialOffer* f = open();
     ASSERT_NE(f, nullptr);
     struct Cell {
         const char* field;
@@ -241,7 +242,7 @@ TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
 
 TEST_P(OfferScreenTest, TheHeadIsCheckedInOrder)
 {
-    TFFPromotieVanzare* f = open();
+    TFFSpecialOffer* f = open();
     ASSERT_NE(f, nullptr);
     f->acNewMaster()->trigger();
     struct Step {

@@ -27,7 +27,7 @@ class ServiceReturnTest : public ServiceFixture {
 protected:
     // A confirmed service invoice of the client: one line of `quantity`
     // at 100 plus 19%, posted values stored.
-    int invoice(int id, double quantity)
+    int invoice(int id, double quantity, int workPoint = SrvPoint, double invoiceDiscount = 0)
     {
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
@@ -35,12 +35,12 @@ protected:
                                    "DataConfirmare) values (1, :d, :dt, 0, 1, -350, -120002, %1, %2, 'Beneficiar', :n, :n, :v, 1, "
                                    "current_timestamp)")
                         .arg(SrvClient)
-                        .arg(SrvPoint),
+                        .arg(workPoint),
                     db::params({{QStringLiteral("d"), id}, {QStringLiteral("dt"), today()},
                                 {QStringLiteral("n"), QStringLiteral("FS-%1").arg(id)}, {QStringLiteral("v"), quantity * 119}}));
         con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact, BazaImpozitare, ValTVA, ValDePlata, "
-                                   "RestDePlata) values (1, :d, 0, :b, :t, :v, :v)"),
-                    db::params({{QStringLiteral("d"), id}, {QStringLiteral("b"), quantity * 100},
+                                   "RestDePlata) values (1, :d, :disc, :b, :t, :v, :v)"),
+                    db::params({{QStringLiteral("d"), id}, {QStringLiteral("disc"), invoiceDiscount}, {QStringLiteral("b"), quantity * 100},
                                 {QStringLiteral("t"), quantity * 19}, {QStringLiteral("v"), quantity * 119}}));
         con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument) values (1, :d)"),
                     db::params({{QStringLiteral("d"), id}}));
@@ -211,6 +211,29 @@ TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
 }
 
 // Each screen opens from its command of the main window, at a location.
+// "Cautare" offers every invoice of the client, whichever of its work
+// points it went to, and the return takes the invoice's discount.
+TEST_P(ServiceReturnTest, TheClientsInvoicesAreOfferedWhicheverItsWorkPoint)
+{
+    programConnection().execute(
+        QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9402, %1, 'Tulcea', 1)").arg(SrvClient));
+    const int atBranch = invoice(94311, 1, 9402, 10);
+    setHeadOffice(HeadOffice::No);
+    startProgram();
+    Said said;
+    auto* f = openScreen<TFFDoc>(QStringLiteral("acReturServiciClient"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocReturFacturaServiciiClient*>(f->BO);
+    press(f, "acNewMaster");
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
+    ASSERT_TRUE(Pick(f, "dbNumeClient", client));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
+    ASSERT_TRUE(ChooseInList(f, "BitBtn1", "IdDocument", atBranch)) << "the invoice of the client's other work point";
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentReturnat"))->asInteger(), atBranch);
+    EXPECT_EQ(money(bo->Master()->fieldByName(QStringLiteral("ProcDiscFact"))->value()), Money::fromInt(10));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+}
+
 TEST_P(ServiceReturnTest, TheScreensOpenFromTheirCommands)
 {
     setHeadOffice(HeadOffice::No);

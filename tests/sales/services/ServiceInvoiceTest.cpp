@@ -241,6 +241,40 @@ TEST_P(ServiceInvoiceTest, AConfirmedInvoiceIsNumberedPostedAndHeldToItsValueAnd
               (QStringList{QStringLiteral("411=4427 38"), QStringLiteral("411=704 200")}));
 }
 
+// A new line's default cost centres go to the columns configured for their
+// types, whatever the types' own order: the location's centre to the fourth
+// column, the service's own centres to the second and third.
+TEST_P(ServiceInvoiceTest, ALinesDefaultCostCentresFollowTheConfiguredColumns)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
+                               "(9491, 'Locatie', 1, 1), (9492, 'Serviciu', 1, 2)"));
+    con.execute(QStringLiteral("insert into _C_ConfigurareCentruCost (IdTipCentruCost, Ordine, Nume) values "
+                               "(9491, 4, 'Locatie'), (9492, 2, 'Serviciu')"));
+    con.execute(QStringLiteral("insert into _ProdusCentruCost (IdProdus, IdCentruCost2, IdCentruCost3) values (%1, 9477, 9478)")
+                    .arg(SrvService));
+    con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('CENTRU_PRODUS', '9492'), ('CENTRU_LOCATIE', '9491'), "
+                               "('CC_LOCATIE', '9455')"));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    const int id = enterInvoice(f, QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("0"));
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(text(QStringLiteral("select C.IdCentruCost1, C.IdCentruCost2, C.IdCentruCost3, C.IdCentruCost4, C.Cant "
+                                  "from _ElemDocumentXCentruCost C inner join _ElemDocument E on E.IdSpatiu = C.IdSpatiu "
+                                  "and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("|9477|9478|9455|3")});
+    // A type without a configured column fills none.
+    con.execute(QStringLiteral("delete from _C_ConfigurareCentruCost where IdTipCentruCost = 9491"));
+    const int second = enterInvoice(f, QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("select C.IdCentruCost1, C.IdCentruCost2, C.IdCentruCost3, C.IdCentruCost4 "
+                                  "from _ElemDocumentXCentruCost C inner join _ElemDocument E on E.IdSpatiu = C.IdSpatiu "
+                                  "and E.IdElemDocument = C.IdElemDocument where E.IdDocument = %1")
+                       .arg(second)),
+              QStringList{QStringLiteral("|9477|9478|")});
+}
+
 TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
 {
     auto& con = programConnection();

@@ -3,10 +3,12 @@
 // bookkeeping from the raw rows), what it refuses, two sessions cancelling
 // the same invoice, and the screen driven through its controls.
 #include <QAbstractButton>
+#include <QTest>
 
 #include "framework/forms/FShowQuery.h"
 #include "stock/cancellations/FDocAnulareIesire.h"
 #include "tests/stock/cancellations/CancellationFixture.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -180,6 +182,41 @@ TEST_P(CancellationTest, TheScreenCancelsAnInvoice)
     EXPECT_EQ(stock(), stockBefore);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(sold)).toInt(), 1);
     EXPECT_FALSE(search->isVisibleTo(f)) << "a stored cancellation offers no other document";
+}
+
+// A new cancellation is dated today; a head whose date was cleared is
+// refused with its own message when it is posted, while saving fills an
+// empty date from the server instead.
+TEST_P(CancellationTest, AHeadWithoutItsDateIsRefusedWhenPosted)
+{
+    receive();
+    invoice(2);
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaClient"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
+    auto* bo = qobject_cast<TFBODocAnulareIesire*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), QDate::currentDate());
+    auto* date = pv::test::Control<QWidget>(f, "edDataDocument");
+    ASSERT_NE(date, nullptr);
+    QTest::keyClick(date, Qt::Key_Delete); // the date cleared
+    ASSERT_TRUE(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->isNull());
+    // The head posted as the screen does when it leaves the head.
+    QString refused;
+    try {
+        bo->Master()->post();
+    } catch (const std::exception& e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(refused, QStringLiteral("Introduceti data anularii!"));
+    // Saved: the server's date instead, and the save goes through the check.
+    pv::test::Said said;
+    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    EXPECT_FALSE(said.lines.contains(QStringLiteral("Introduceti data anularii!"))) << said.text();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), QDate::currentDate());
 }
 
 PV_INSTANTIATE_DB_TEST(CancellationTest);

@@ -1,26 +1,26 @@
-#include "sales/offers/FPromotieVanzare.h"
+#include "sales/offers/FSpecialOffer.h"
 
 #include "framework/data/Resource.h"
 #include "platform/widgets/DBGrid.h"
-#include "sales/offers/BOPromotieVanzare.h"
+#include "sales/offers/BOSpecialOffer.h"
 
 namespace pv {
 
-TFFPromotieVanzare::TFFPromotieVanzare(QObject* owner) : TFFMasterDetail(owner)
+TFFSpecialOffer::TFFSpecialOffer(QObject* owner) : TFFMasterDetail(owner)
 {
     LoadClassResource(this, &staticMetaObject);
 }
 
-TFBOPromotieVanzare* TFFPromotieVanzare::Offer() const { return qobject_cast<TFBOPromotieVanzare*>(BOMD()); }
+TFBOSpecialOffer* TFFSpecialOffer::Offer() const { return qobject_cast<TFBOSpecialOffer*>(BOMD()); }
 
-void TFFPromotieVanzare::FormCreate()
+void TFFSpecialOffer::FormCreate()
 {
     TFFMasterDetail::FormCreate();
-    if (TFBOPromotieVanzare* bo = Offer())
+    if (TFBOSpecialOffer* bo = Offer())
         bo->SetTypeCodeCallback([this](const QString& code) { ShowElementColumns(code); });
 }
 
-void TFFPromotieVanzare::ShowElementColumns(const QString& code)
+void TFFSpecialOffer::ShowElementColumns(const QString& code)
 {
     const bool dcp = code == QLatin1String("DCP");
     const bool rnp = code == QLatin1String("RNP");

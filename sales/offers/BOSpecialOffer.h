@@ -15,13 +15,13 @@ namespace pv {
 
 class TQivClientDataSet;
 
-class TFBOPromotieVanzare : public TFBOMasterDetail {
+class TFBOSpecialOffer : public TFBOMasterDetail {
     Q_OBJECT
 
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
-    ds::DataSet* TipPromotie() const;
+    ds::DataSet* TipSpecialOffer() const;
     TQivClientDataSet* OfertaXTPL() const;
     TQivClientDataSet* OfertaXDepozit() const;
 

@@ -1,4 +1,4 @@
-#include "sales/offers/BOPromotieVanzare.h"
+#include "sales/offers/BOSpecialOffer.h"
 
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -29,25 +29,25 @@ void Reopen(ds::DataSet* d)
 
 using offers_bo::OfferF;
 
-ds::DataSet* TFBOPromotieVanzare::TipPromotie() const { return Component<ds::DataSet>(QStringLiteral("TipPromotie")); }
-TQivClientDataSet* TFBOPromotieVanzare::OfertaXTPL() const
+ds::DataSet* TFBOSpecialOffer::TipSpecialOffer() const { return Component<ds::DataSet>(QStringLiteral("TipSpecialOffer")); }
+TQivClientDataSet* TFBOSpecialOffer::OfertaXTPL() const
 {
     return Component<TQivClientDataSet>(QStringLiteral("OfertaXTPL"));
 }
-TQivClientDataSet* TFBOPromotieVanzare::OfertaXDepozit() const
+TQivClientDataSet* TFBOSpecialOffer::OfertaXDepozit() const
 {
     return Component<TQivClientDataSet>(QStringLiteral("OfertaXDepozit"));
 }
 
-void TFBOPromotieVanzare::BOManagerInitializeDictionary()
+void TFBOSpecialOffer::BOManagerInitializeDictionary()
 {
-    for (const char* name : {"TipPromotie", "qProdusLK", "qClientLK", "qDepozitLK"})
+    for (const char* name : {"TipSpecialOffer", "qProdusLK", "qClientLK", "qDepozitLK"})
         offers_bo::Reopen(Component<ds::DataSet>(QLatin1String(name)));
 }
 
-QString TFBOPromotieVanzare::CurrentTypeCode() const
+QString TFBOSpecialOffer::CurrentTypeCode() const
 {
-    ds::DataSet* types = TipPromotie();
+    ds::DataSet* types = TipSpecialOffer();
     const QVariant id = OfferF(Master(), "IdTipOfertaVanzare")->value();
     if (id.isNull())
         return QString();
@@ -58,7 +58,7 @@ QString TFBOPromotieVanzare::CurrentTypeCode() const
     return OfferF(types, "Cod")->asString().trimmed().toUpper();
 }
 
-void TFBOPromotieVanzare::TellTypeCode(bool raiseWhenUnknown)
+void TFBOSpecialOffer::TellTypeCode(bool raiseWhenUnknown)
 {
     const QString code = CurrentTypeCode();
     if (code.isEmpty() && raiseWhenUnknown)
@@ -67,9 +67,9 @@ void TFBOPromotieVanzare::TellTypeCode(bool raiseWhenUnknown)
         m_onTypeCode(code);
 }
 
-bool TFBOPromotieVanzare::AllProducts() const { return OfferF(Master(), "IsAllProd")->asInteger() == 1; }
+bool TFBOSpecialOffer::AllProducts() const { return OfferF(Master(), "IsAllProd")->asInteger() == 1; }
 
-void TFBOPromotieVanzare::BOManager_M_OnPutMasterId()
+void TFBOSpecialOffer::BOManager_M_OnPutMasterId()
 {
     ds::DataSet* m = Master();
     OfferF(m, "IsActiv")->setValue(1);
@@ -80,7 +80,7 @@ void TFBOPromotieVanzare::BOManager_M_OnPutMasterId()
     OfferF(m, "IsAllProd")->setValue(0);
 }
 
-void TFBOPromotieVanzare::BOManager_M_OnCheckMaster()
+void TFBOSpecialOffer::BOManager_M_OnCheckMaster()
 {
     ds::DataSet* m = Master();
     if (OfferF(m, "DataInceput")->isNull())
@@ -97,22 +97,22 @@ void TFBOPromotieVanzare::BOManager_M_OnCheckMaster()
         RaiseError(QStringLiteral("Introduceti numele ofertei!"));
 }
 
-void TFBOPromotieVanzare::MasterIdTipOfertaVanzareChange(ds::Field*) { TellTypeCode(true); }
+void TFBOSpecialOffer::MasterIdTipOfertaVanzareChange(ds::Field*) { TellTypeCode(true); }
 
-void TFBOPromotieVanzare::BOManager_MD_OnGoToDetailOffer()
+void TFBOSpecialOffer::BOManager_MD_OnGoToDetailOffer()
 {
     TFBOMasterDetail::BOManager_MD_OnGoToDetail();
     TellTypeCode(false);
 }
 
-void TFBOPromotieVanzare::BOManager_MD_OnSyncMasterDetailOffer()
+void TFBOSpecialOffer::BOManager_MD_OnSyncMasterDetailOffer()
 {
     TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
     ReopenRestrictions();
 }
 
 // The clients and depots follow the current offer.
-void TFBOPromotieVanzare::ReopenRestrictions()
+void TFBOSpecialOffer::ReopenRestrictions()
 {
     const QVariant id = Master()->isActive() ? OfferF(Master(), "IdOfertaVanzare")->value() : QVariant();
     for (TQivClientDataSet* list : {static_cast<TQivClientDataSet*>(OfertaXTPL()), OfertaXDepozit()}) {
@@ -124,9 +124,9 @@ void TFBOPromotieVanzare::ReopenRestrictions()
     }
 }
 
-void TFBOPromotieVanzare::BOManager_MD_OnAddDetail() { Detail()->append(); }
+void TFBOSpecialOffer::BOManager_MD_OnAddDetail() { Detail()->append(); }
 
-void TFBOPromotieVanzare::BOManager_MD_OnPutDetailId()
+void TFBOSpecialOffer::BOManager_MD_OnPutDetailId()
 {
     ds::DataSet* d = Detail();
     OfferF(d, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
@@ -136,37 +136,37 @@ void TFBOPromotieVanzare::BOManager_MD_OnPutDetailId()
     OfferF(d, "IdElemOfertaVanzare")->setValue(GetNextId(QStringLiteral("ElemOfertaVanzare")));
 }
 
-void TFBOPromotieVanzare::DetailCantCumparataValidate(ds::Field* Sender)
+void TFBOSpecialOffer::DetailCantCumparataValidate(ds::Field* Sender)
 {
     if (offers_bo::Negative(Sender))
         RaiseError(QStringLiteral("Introduceti o cantitate pozitiva!"));
 }
 
-void TFBOPromotieVanzare::DetailProcDiscValidate(ds::Field* Sender)
+void TFBOSpecialOffer::DetailProcDiscValidate(ds::Field* Sender)
 {
     if (!Sender->isNull() && (Sender->asFloat() < 0 || Sender->asFloat() > 100))
         RaiseError(QStringLiteral("Introduceti o valoare intre 0 si 100!"));
 }
 
-void TFBOPromotieVanzare::DetailCantRabatValidate(ds::Field* Sender)
+void TFBOSpecialOffer::DetailCantRabatValidate(ds::Field* Sender)
 {
     if (offers_bo::Negative(Sender) && !AllProducts())
         RaiseError(QStringLiteral("Introduceti o cantitate pozitiva!"));
 }
 
 // No free quantity: neither it nor the free product is shown.
-void TFBOPromotieVanzare::DetailCantRabatGetText(ds::Field* Sender, QString& Text, bool)
+void TFBOSpecialOffer::DetailCantRabatGetText(ds::Field* Sender, QString& Text, bool)
 {
     Text = Sender->isNull() || Sender->asFloat() == 0 ? QString() : Sender->asString();
 }
 
-void TFBOPromotieVanzare::DetailProdusGratuitGetText(ds::Field* Sender, QString& Text, bool)
+void TFBOSpecialOffer::DetailProdusGratuitGetText(ds::Field* Sender, QString& Text, bool)
 {
     const ds::Field* free = OfferF(Sender->dataSet(), "CantRabat");
     Text = free->isNull() || free->asFloat() == 0 ? QString() : Sender->asString();
 }
 
-void TFBOPromotieVanzare::BOManager_MD_OnCheckDetail()
+void TFBOSpecialOffer::BOManager_MD_OnCheckDetail()
 {
     ds::DataSet* d = Detail();
     const ds::Field* min = OfferF(d, "ZileExpirareMin");
@@ -194,7 +194,7 @@ void TFBOPromotieVanzare::BOManager_MD_OnCheckDetail()
         RaiseError(QStringLiteral("Introduceti un procent pozitiv!"));
 }
 
-void TFBOPromotieVanzare::OfertaXAfterInsert(ds::DataSet* DataSet)
+void TFBOSpecialOffer::OfertaXAfterInsert(ds::DataSet* DataSet)
 {
     OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
 }
@@ -219,27 +219,43 @@ void RefuseTwice(ds::DataSet* list, const char* keyName)
     }
 }
 
+// The row being posted may not repeat the key of another row of the list,
+// as a unique index on the key would refuse it.
+void RefuseRepeated(ds::DataSet* list, const char* keyName)
+{
+    const ds::Field* key = OfferF(list, keyName);
+    const QVariant v = key->value();
+    if (v.isNull())
+        return;
+    // Read in place: the row being posted is the one in edit.
+    for (int row = 0, n = list->recordCount(); row < n; ++row)
+        if (!list->isEditingRow(row) && list->value(row, key) == v)
+            RaiseError(QStringLiteral("Inregistrarea exista deja in oferta!"));
+}
+
 } // namespace offers_bo
 
-void TFBOPromotieVanzare::BOManager__BeforeUpdatesOffer()
+void TFBOSpecialOffer::BOManager__BeforeUpdatesOffer()
 {
     TFBOMasterDetail::BOManager__BeforeUpdates();
     offers_bo::RefuseTwice(OfertaXTPL(), "IdFirma");
     offers_bo::RefuseTwice(OfertaXDepozit(), "IdSpatiu");
 }
 
-void TFBOPromotieVanzare::OfertaXTPLBeforePost(ds::DataSet* DataSet)
+void TFBOSpecialOffer::OfertaXTPLBeforePost(ds::DataSet* DataSet)
 {
     OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
     if (OfferF(DataSet, "IdFirma")->isNull())
         RaiseError(QStringLiteral("Alegeti clientul!"));
+    offers_bo::RefuseRepeated(DataSet, "IdFirma");
 }
 
-void TFBOPromotieVanzare::OfertaXDepozitBeforePost(ds::DataSet* DataSet)
+void TFBOSpecialOffer::OfertaXDepozitBeforePost(ds::DataSet* DataSet)
 {
     OfferF(DataSet, "IdOfertaVanzare")->setValue(OfferF(Master(), "IdOfertaVanzare")->value());
     if (OfferF(DataSet, "IdSpatiu")->isNull())
         RaiseError(QStringLiteral("Alegeti depozitul!"));
+    offers_bo::RefuseRepeated(DataSet, "IdSpatiu");
 }
 
 } // namespace pv

@@ -6,15 +6,15 @@
 
 namespace pv {
 
-class TFBOPromotieVanzare;
+class TFBOSpecialOffer;
 
-class TFFPromotieVanzare : public TFFMasterDetail {
+class TFFSpecialOffer : public TFFMasterDetail {
     Q_OBJECT
 
 public:
-    explicit TFFPromotieVanzare(QObject* owner = nullptr);
+    explicit TFFSpecialOffer(QObject* owner = nullptr);
 
-    TFBOPromotieVanzare* Offer() const;
+    TFBOSpecialOffer* Offer() const;
     void FormCreate() override;
     // Shows the element columns that an offer of that type code uses.
     void ShowElementColumns(const QString& code);
