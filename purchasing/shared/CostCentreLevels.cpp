@@ -30,6 +30,20 @@ bool ChooseCostCentreOfLevel(QObject* Owner, QPointer<TFFAlegereCentruCost>& Pic
         return false;
     if (!Centres->isActive())
         Centres->open();
+    // The list may serve other pickers of the document: its filter is put
+    // back once the choice is read.
+    const QString filter = Centres->filter();
+    const bool filtered = Centres->filtered();
+    struct RestoreFilter {
+        ds::DataSet* list;
+        QString text;
+        bool on;
+        ~RestoreFilter()
+        {
+            list->setFilter(text);
+            list->setFiltered(on);
+        }
+    } restore{Centres, filter, filtered};
     Centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(type->fieldByName(QStringLiteral("IdTipCentruCost"))->asInteger()));
     Centres->setFiltered(true);
     if (!Picker) {
