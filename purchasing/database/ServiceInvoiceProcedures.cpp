@@ -253,7 +253,8 @@ void LoadServiceInvoiceTemplates(Connection& con, int noteType)
     const QString toReceive = ledger::DemoPostableAccount(con, QStringLiteral("408"));
     const QString supplier = ledger::DemoPostableAccount(con, QStringLiteral("401"));
     const QString vat = ledger::DemoPostableAccount(con, QStringLiteral("4426"));
-    const QString view = QStringLiteral("_vw_C_Contare_D_FacturaServFurn");
+    // The source with the invoice's posting date, on which it is posted.
+    const QString view = QStringLiteral("_vw_C_Contare_D_FacturaServFurnDataCont");
     auto missing = [&](int type) {
         return con.scalar(QStringLiteral("select count(*) from _C_MachetaContareXTipTran where IdTipTran = :t"),
                           params({{QStringLiteral("t"), type}}))
@@ -263,8 +264,8 @@ void LoadServiceInvoiceTemplates(Connection& con, int noteType)
     // The final invoice of a not-received one settles the invoices to
     // receive (408) instead of booking the expense again; either way the
     // supplier (401) is owed the value and the VAT once.
-    if (missing(ServiceInvoiceType))
-        ledger::WriteDemoTemplate(con, ServiceInvoiceType, QStringLiteral("Factura furnizor servicii"), noteType,
+    if (missing(ServiceInvoiceType)) {
+        const int id = ledger::WriteDemoTemplate(con, ServiceInvoiceType, QStringLiteral("Factura furnizor servicii"), noteType,
                                   {{QStringLiteral("DinNesosit = 0"), expense, supplier, QStringLiteral("Valoare"),
                                     QStringLiteral("'Servicii ' + NumarDocument")},
                                    {QStringLiteral("DinNesosit = 1"), toReceive, supplier, QStringLiteral("Valoare"),
@@ -272,6 +273,11 @@ void LoadServiceInvoiceTemplates(Connection& con, int noteType)
                                    {QStringLiteral("coalesce(ValTVA, 0) <> 0"), vat, supplier, QStringLiteral("ValTVA"),
                                     QStringLiteral("'TVA deductibila'")}},
                                   view);
+        // Posted on the invoice's posting date, the note naming the invoice's own date.
+        con.execute(QStringLiteral("update _C_MachetaContare set DataContabila = 'DataContabila', DocumentDate = 'DataDocument' "
+                                   "where IdMachetaContare = :id"),
+                    params({{QStringLiteral("id"), id}}));
+    }
     // The not-received invoice books the expense against the invoices to
     // receive, not against the supplier.
     if (missing(NotReceivedInvoiceType))

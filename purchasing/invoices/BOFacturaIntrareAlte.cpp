@@ -63,7 +63,8 @@ QHash<QString, QVariant> firstIdsByName(db::Connection& con, const QString& tabl
         for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
             const QString mark = QStringLiteral("n%1").arg(i - from);
             marks << QLatin1Char(':') + mark;
-            p.set(mark, names[i]);
+            // Each name is new: appended, not searched for among the others.
+            p.add({mark, names[i]});
         }
         const db::ResultSet found =
             con.select(QStringLiteral("select %1, min(%2) from %3 where %1 in (%4) group by %1")
@@ -1928,21 +1929,27 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     };
     QList<ImportLine> rows;
     QStringList toCreate;
-    if (Lines)
-        for (Lines->first(); !Lines->eof(); Lines->next()) {
+    // The lines are read through a cursor of their own: moving the file's
+    // lines would filter their cost-centre rows to each line in turn, which
+    // the invoice's lines do not take.
+    ds::DataSet fileLines;
+    if (Lines) {
+        fileLines.cloneCursor(*Lines, false, false);
+        for (fileLines.first(); !fileLines.eof(); fileLines.next()) {
             ImportLine l;
-            l.name = text(Lines, "Produs");
+            l.name = text(&fileLines, "Produs");
             if (l.name.isEmpty())
                 continue; // no line without a product
-            l.account = text(Lines, "Cont");
-            l.vatCode = text(Lines, "CodTVA").remove(QLatin1Char('%'));
-            l.locationName = text(Lines, "Gestiune");
-            l.quantity = Lines->fieldByName(QStringLiteral("Cantitate"))->value();
-            l.price = Lines->fieldByName(QStringLiteral("PretUnitar"))->value();
-            if (has(Lines, "ProcDiscDetail"))
-                l.discount = Lines->fieldByName(QStringLiteral("ProcDiscDetail"))->value();
+            l.account = text(&fileLines, "Cont");
+            l.vatCode = text(&fileLines, "CodTVA").remove(QLatin1Char('%'));
+            l.locationName = text(&fileLines, "Gestiune");
+            l.quantity = fileLines.fieldByName(QStringLiteral("Cantitate"))->value();
+            l.price = fileLines.fieldByName(QStringLiteral("PretUnitar"))->value();
+            if (has(&fileLines, "ProcDiscDetail"))
+                l.discount = fileLines.fieldByName(QStringLiteral("ProcDiscDetail"))->value();
             rows << l;
         }
+    }
     // Each name of the file is looked up once, a block of names per
     // statement: a file of many lines is not a statement per line.
     QStringList names, vatCodes, locationNames;

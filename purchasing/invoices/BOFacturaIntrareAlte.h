@@ -55,6 +55,11 @@ public:
     // A value rounded to `decimals` with halves to the even neighbour.
     static Money RoundHalfEven(Money value, int decimals);
 
+    // The invoice keeps a posting date of its own ("Data contabila", on
+    // which it is posted and whose period must be open), shown on its
+    // screen; without one the posting date follows the invoice's date.
+    virtual bool UsesPostingDate() const { return true; }
+
     // --- operations of the screen
     void RecalcLineValues();
     void ChooseLineStockLocation(bool forced);

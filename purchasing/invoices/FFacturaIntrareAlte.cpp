@@ -138,6 +138,12 @@ void TFFFacturaIntrareAlte::FormCreate()
     if (InvoiceSetting(QStringLiteral("ModificareTVAFacturaIn")).trimmed() == QLatin1String("1"))
         if (wdg::GridColumn* vat = DBGrid2()->columns().find(QStringLiteral("CodTVALK")))
             vat->setVisible(false);
+    // The posting date shows only where the invoice keeps one.
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    const bool postingDate = !invoice || invoice->UsesPostingDate();
+    for (const char* name : {"edDataContabila", "lbedDataContabila"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
+            w->setVisible(postingDate);
 }
 
 void TFFFacturaIntrareAlte::ActionList1Update()

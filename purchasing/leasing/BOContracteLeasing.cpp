@@ -12,8 +12,7 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
-#include "framework/forms/FBaseForm.h"
-#include "ledger/accounts/CostCentrePicker.h"
+#include "purchasing/shared/CostCentreLevels.h"
 #include "platform/db/Connection.h"
 #include "platform/system/ShellOpen.h"
 
@@ -233,25 +232,15 @@ void TFBOContracteLeasing::BOManager__OnInitializeDictionaryLeasing()
 {
     if (ProgramConnection())
         ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qFirma")), Component<ds::DataSet>(QStringLiteral("qValuta")),
+                        Component<ds::DataSet>(QStringLiteral("qMijlocFix")),
                         Component<ds::DataSet>(QStringLiteral("qTipCentruCost")),
                         Component<ds::DataSet>(QStringLiteral("CentruCost"))},
                        true);
 }
 
-ds::DataSet* TFBOContracteLeasing::CostCentreType(int Level)
-{
-    auto* types = Component<ds::DataSet>(QStringLiteral("qTipCentruCost"));
-    if (!types || Level < 1 || Level > 4)
-        return nullptr;
-    if (!types->isActive())
-        types->open();
-    return types->locate(QStringLiteral("Ordine"), Level) ? types : nullptr;
-}
-
 QString TFBOContracteLeasing::CostCentreTypeName(int Level)
 {
-    ds::DataSet* type = CostCentreType(Level);
-    return type ? F(type, "Name")->asString() : QString();
+    return CostCentreTypeNameOfLevel(Component<ds::DataSet>(QStringLiteral("qTipCentruCost")), Level);
 }
 
 bool TFBOContracteLeasing::ChooseCostCentre(int Level)
@@ -259,30 +248,8 @@ bool TFBOContracteLeasing::ChooseCostCentre(int Level)
     ds::DataSet* m = Master();
     if (!m->isActive() || (m->isEmpty() && m->state() != ds::DataSetState::Insert))
         return false;
-    ds::DataSet* type = CostCentreType(Level);
-    if (!type)
-        return false;
-    auto* centres = Component<ds::DataSet>(QStringLiteral("CentruCost"));
-    if (!centres->isActive())
-        centres->open();
-    centres->setFilter(QStringLiteral("IdTipCentruCost = %1").arg(F(type, "IdTipCentruCost")->asInteger()));
-    centres->setFiltered(true);
-    if (!m_costCentrePicker) {
-        m_costCentrePicker = CreateForm<TFFAlegereCentruCost>(this);
-        m_costCentrePicker->OnLocateName = LocateOnField(centres, QStringLiteral("CentruCost"));
-    }
-    m_costCentrePicker->InitialKey = QChar();
-    const QString name = QStringLiteral("CentruCost%1").arg(Level);
-    if (!PickCostCentre(*m_costCentrePicker, *centres, m->fieldByName(name)->asString()))
-        return false;
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdCentruCost%1").arg(Level))->setValue(F(centres, "IdCentruCost")->value());
-    ds::Field* shown = m->fieldByName(name);
-    const bool readOnly = shown->readOnly();
-    shown->setReadOnly(false);
-    shown->setValue(F(centres, "CentruCost")->value());
-    shown->setReadOnly(readOnly);
-    return true;
+    return ChooseCostCentreOfLevel(this, m_costCentrePicker, Component<ds::DataSet>(QStringLiteral("qTipCentruCost")),
+                                   Component<ds::DataSet>(QStringLiteral("CentruCost")), m, Level);
 }
 
 void TFBOContracteLeasing::BOManager_M_OnPutMasterIdLeasing()

@@ -78,9 +78,6 @@ public:
 
 private:
     void ComputeRate();
-    // The active cost-centre types, standing on the one of order `Level`;
-    // nullptr when there is none.
-    ds::DataSet* CostCentreType(int Level);
     bool m_computing = false;
     QPointer<TFFAlegereCentruCost> m_costCentrePicker;
 };

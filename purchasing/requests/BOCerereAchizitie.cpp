@@ -12,6 +12,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
+#include "purchasing/shared/CostCentreLevels.h"
 
 namespace pv {
 
@@ -167,6 +168,29 @@ bool TFBOCerereAchizitie::IsInitiator() const
 {
     const ds::Field* op = F(Master(), "IdOperator");
     return op->isNull() || op->asInteger() == DictionaryUserId();
+}
+
+bool TFBOCerereAchizitie::HeaderEditable() const
+{
+    const ds::DataSet* m = Master();
+    return m->isActive() && (!m->isEmpty() || m->state() == ds::DataSetState::Insert) && m_savedState == InWork && IsInitiator();
+}
+
+QString TFBOCerereAchizitie::CostCentreTypeName(int Level)
+{
+    return CostCentreTypeNameOfLevel(qTipCentruCost(), Level);
+}
+
+bool TFBOCerereAchizitie::ChooseCostCentre(int Level)
+{
+    ds::DataSet* m = Master();
+    if (!HeaderEditable())
+        return false;
+    // The centres offered are those of the version valid on the request's date.
+    if (F(m, "DataDocument")->isNull())
+        RaiseError(QStringLiteral("Alegeti data cerererii!"));
+    ReloadCostCentreLists();
+    return ChooseCostCentreOfLevel(this, m_costCentrePicker, qTipCentruCost(), CentruCost(), m, Level);
 }
 
 // ------------------------------------------------------------------ new rows and checks

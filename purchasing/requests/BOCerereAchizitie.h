@@ -7,11 +7,14 @@
 // queues a mail to everyone involved through the program's mail layer.
 // Nothing is moved in stock nor posted.
 
+#include <QPointer>
+
 #include "framework/documents/BODoc.h"
 #include "platform/db/Money.h"
 
 namespace pv {
 
+class TFFAlegereCentruCost;
 class TFFLookupForm;
 
 class TFBOCerereAchizitie : public TFBODoc {
@@ -32,6 +35,16 @@ public:
     ds::DataSet* Products() const;
     int SavedState() const { return m_savedState; }
     bool IsInitiator() const;
+    // The header may be changed: a request in work, by its initiator.
+    bool HeaderEditable() const;
+
+    // The name of the active cost-centre type of order `Level` (1 or 2);
+    // empty when there is none.
+    QString CostCentreTypeName(int Level);
+    // "..." beside a cost centre: the request's date first, then the
+    // centres of the type of order `Level`, standing on the current one;
+    // the one chosen becomes the request's. False when nothing changed.
+    bool ChooseCostCentre(int Level);
 
     // The offers and their lines must be complete.
     void CheckOffers();
@@ -98,6 +111,7 @@ private:
     bool m_creatingOffer = false;
     Money m_total;
     TFFLookupForm* m_picker = nullptr;
+    QPointer<TFFAlegereCentruCost> m_costCentrePicker;
 };
 
 } // namespace pv

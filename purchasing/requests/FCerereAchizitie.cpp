@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -86,6 +87,17 @@ TFFCerereAchizitie::TFFCerereAchizitie(QObject* owner) : TFFDocIn(owner)
     setObjectName(QStringLiteral("FFCerereAchizitie"));
     m_acOferte = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acOferte"), QStringLiteral("Oferte"));
     connect(m_acOferte, &QAction::triggered, this, [this] { RunShowingErrors([this] { ShowOffers(); }); });
+    for (int level = 1; level <= 2; ++level) {
+        QAction* a = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acCentruCost%1").arg(level),
+                                QStringLiteral("..."));
+        connect(a, &QAction::triggered, this, [this, level] {
+            RunShowingErrors([this, level] {
+                if (auto* bo = qobject_cast<TFBOCerereAchizitie*>(BO))
+                    bo->ChooseCostCentre(level);
+            });
+        });
+        m_acCentruCost << a;
+    }
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -94,6 +106,21 @@ void TFFCerereAchizitie::FormCreate()
     TFFDocIn::FormCreate();
     ToolBar3()->addSeparator();
     ToolBar3()->addAction(m_acOferte);
+    // A level shows only when an active cost-centre type has its order,
+    // titled with that type's name.
+    auto* bo = qobject_cast<TFBOCerereAchizitie*>(BO);
+    m_costCentreTypes.clear();
+    for (int level = 1; level <= 2; ++level) {
+        const QString type = bo ? bo->CostCentreTypeName(level) : QString();
+        m_costCentreTypes << type;
+        const QString edit = QStringLiteral("edCentruCost%1").arg(level);
+        if (auto* w = findChild<QWidget*>(edit))
+            w->setVisible(!type.isEmpty());
+        if (auto* label = findChild<QLabel*>(QStringLiteral("lb") + edit)) {
+            label->setVisible(!type.isEmpty());
+            label->setText(type);
+        }
+    }
 }
 
 void TFFCerereAchizitie::ActionList1Update()
@@ -102,6 +129,13 @@ void TFFCerereAchizitie::ActionList1Update()
     auto* bo = qobject_cast<TFBOCerereAchizitie*>(BO);
     const bool open = bo && bo->Master()->isActive() && !bo->Master()->isEmpty();
     m_acOferte->setEnabled(open && bo->Detail()->isActive() && !bo->Detail()->isEmpty() && bo->IsEditable());
+    // The header is the initiator's while the request is in work.
+    const bool editable = bo && bo->HeaderEditable();
+    for (int level = 1; level <= 2; ++level) {
+        QAction* a = m_acCentruCost[level - 1];
+        a->setVisible(editable && !m_costCentreTypes.value(level - 1).isEmpty());
+        a->setEnabled(editable);
+    }
 }
 
 void TFFCerereAchizitie::ShowOffers()

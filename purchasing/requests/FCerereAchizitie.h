@@ -49,6 +49,8 @@ public:
     explicit TFFCerereAchizitie(QObject* owner = nullptr);
 
     QAction* acOferte() const { return m_acOferte; }
+    // The "..." of the request's cost centre of `Level` (1 or 2).
+    QAction* acCentruCost(int Level) const { return m_acCentruCost.value(Level - 1); }
     TFFCerereAchizitieOferte* OffersDialog() const { return m_offers; }
     void FormCreate() override;
     void ActionList1Update() override;
@@ -56,6 +58,8 @@ public:
 private:
     void ShowOffers();
     QAction* m_acOferte = nullptr;
+    QList<QAction*> m_acCentruCost;
+    QStringList m_costCentreTypes;
     TFFCerereAchizitieOferte* m_offers = nullptr;
 };
 

@@ -39,6 +39,12 @@ void TFBODocPreluareCesiune::BOManager_M_OnPutMasterIdCession()
     F(m, "NumarDocumentD2")->setAsString(QString::number(GetNextDocNumber(QStringLiteral("Document"))));
 }
 
+bool TFBODocPreluareCesiune::UsesPostingDate() const
+{
+    return ProgramConnection() && GetAppParam(QStringLiteral("FACTIN_DATACONT"), QStringLiteral("VAL"), QString()).toString().trimmed()
+                                      == QLatin1String("1");
+}
+
 QString TFBODocPreluareCesiune::ListColumns() const
 {
     // The debtor document under the take-over.

@@ -22,6 +22,9 @@ public:
     // debtor document of the same client and sum), shown in the list.
     // Returns its id; 0 when not made.
     int CloneTakeOver();
+    // Its own posting date only where the company keeps one for incoming
+    // invoices (the application parameter FACTIN_DATACONT set to 1).
+    bool UsesPostingDate() const override;
 
 protected:
     QString ListCondition() const override;

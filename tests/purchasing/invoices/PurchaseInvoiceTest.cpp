@@ -431,6 +431,93 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
     EXPECT_GT(GetNextId(QStringLiteral("ElemDocument")), *std::max_element(ids.begin(), ids.end()));
 }
 
+// The import fills an invoice's lines as the screen does: the same lines
+// typed (product picked, quantity, price and discount typed under an
+// invoice discount) and imported from a file give lines equal field by
+// field, and the same totals.
+TEST_P(PurchaseInvoiceTest, ImportedLinesEqualTheSameLinesTyped)
+{
+    const QStringList products = rows(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and IsServici = 0 "
+                                                     "and CodProdus is not null group by Nume order by 1 limit 3"));
+    ASSERT_EQ(products.size(), 3);
+    struct Line {
+        QString quantity, price, discount;
+    };
+    const Line lines[] = {{QStringLiteral("2.5"), QStringLiteral("10"), QString()},
+                          {QStringLiteral("3"), QStringLiteral("7.3333"), QStringLiteral("5")},
+                          {QStringLiteral("1.125"), QStringLiteral("100.4567"), QStringLiteral("12.5")}};
+    form = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(form, nullptr);
+    mainForm().show();
+    form->show();
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(form->BO);
+    const QString supplierName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
+    // Every data field of every line but its own keys, and the totals.
+    auto snapshot = [&] {
+        QStringList out;
+        ds::DataSet all;
+        all.cloneCursor(*bo->Detail(), true, false);
+        for (all.first(); !all.eof(); all.next())
+            for (int i = 0; i < all.fieldCount(); ++i) {
+                ds::Field* f = all.field(i);
+                if (f->kind() == ds::FieldKind::Data
+                    && f->fieldName().compare(QLatin1String("IdElemDocument"), Qt::CaseInsensitive) != 0
+                    && f->fieldName().compare(QLatin1String("IdDocument"), Qt::CaseInsensitive) != 0)
+                    out << QStringLiteral("%1 %2=%3").arg(all.recNo()).arg(f->fieldName(), f->value().toString());
+            }
+        for (const char* total : {"BazaImpozitare", "ValTVA", "ValDePlata", "ValDiscTot"})
+            out << QStringLiteral("%1=%2").arg(QString::fromLatin1(total),
+                                               bo->Master()->fieldByName(QString::fromLatin1(total))->value().toString());
+        return out;
+    };
+
+    // Typed.
+    form->acNewMasterExecute();
+    form->ActionList1Update();
+    ASSERT_TRUE(test::Pick(form, "lcbFurnizor", supplierName));
+    ASSERT_TRUE(test::Type(form, "edNumarDocument", QStringLiteral("TIP-1")));
+    test::Control<wdg::DBDateEdit>(form, "edDataDocument")->setValue(QDate::currentDate());
+    ASSERT_TRUE(test::Type(form, "edProcDiscFact", QStringLiteral("2")));
+    for (int k = 0; k < 3; ++k) {
+        addLineByCode(products[k].toInt());
+        const int row = form->DBGrid2()->currentIndex().row();
+        ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), row, "CantDoc", lines[k].quantity));
+        ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), row, "PretDoc", lines[k].price));
+        if (!lines[k].discount.isEmpty())
+            ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), row, "ProcDisc", lines[k].discount));
+    }
+    if (bo->Detail()->state() != ds::DataSetState::Browse)
+        bo->Detail()->post();
+    const QStringList typed = snapshot();
+    {
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        form->acAnuleazaExecute();
+    }
+
+    // Imported into a new invoice.
+    form->acNewMasterExecute();
+    bo->Master()->post();
+    QString file = QStringLiteral("Numar,Data,Partener,ProcDiscFactura,Produs,Cantitate,PretUnitar,ProcDiscDetail\n");
+    for (int k = 0; k < 3; ++k)
+        file += QStringLiteral("IMP-1,%1,\"%2\",2,\"%3\",%4,%5,%6\n")
+                    .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), supplierName,
+                         scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(products[k])).toString(),
+                         lines[k].quantity, lines[k].price, lines[k].discount);
+    TCsvImportData data;
+    data.Prepare(bo->GetImportFields());
+    QList<TCsvRecord> records = ReadCsvRecords(file);
+    const QStringList header = records.takeFirst().Values;
+    data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
+    ASSERT_TRUE(data.Errors().isEmpty()) << data.Errors().size();
+    {
+        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+    }
+    const QStringList imported = snapshot();
+    ASSERT_EQ(bo->Detail()->recordCount(), 3);
+    EXPECT_EQ(imported.join(u'\n').toStdString(), typed.join(u'\n').toStdString());
+}
+
 PV_INSTANTIATE_DB_TEST(PurchaseInvoiceTest);
 
 namespace {

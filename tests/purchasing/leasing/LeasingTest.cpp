@@ -4,6 +4,7 @@
 // new one added; a bad line refused before anything changes).
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -367,6 +368,44 @@ TEST_P(LeasingScreenTest, TheImportDialogShowsTheExampleScheduleBesideTheProgram
     }
     EXPECT_EQ(opened, QStringList{example});
     EXPECT_FALSE(fileAsked) << "the example does not import";
+}
+
+// The leased asset is picked among the fixed-asset cards (inventory
+// objects are not offered), shown as its inventory number, name and the
+// card's centre of the second level, and saved with the contract.
+TEST_P(LeasingScreenTest, TheLeasedAssetIsPickedAmongTheFixedAssetCards)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IdTipCentruCost, IsActiv) values "
+                               "(9481, 'Parc auto', null, 1), (9482, 'Sediu', null, 1)"));
+    con.execute(QStringLiteral("insert into _MF_Fisa (IdSpatiu, IdFisaMF, IdFisaIstoric, NrInventar, Denumire, IsObiectInventar) values "
+                               "(1, 94901, 94901, 9401, 'Autoturism leasing', 0), (1, 94902, 94902, 9402, 'Scaun birou', 1)"));
+    con.execute(QStringLiteral("insert into _MF_FisaXCentruCost (IdFisaXCentruCost, IdSpatiu, IdFisaMF, IdCentruCost1, IdCentruCost2, "
+                               "Procent) values (94911, 1, 94901, 9482, 9481, 100)"));
+    auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    press(f, "acNewMaster");
+    ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("LS-MF")));
+    ASSERT_TRUE(pv::test::PickDate(f, "edData", QDate(2026, 2, 1)));
+    auto* assets = f->findChild<QComboBox*>(QStringLiteral("lcbMijlocFix"));
+    ASSERT_NE(assets, nullptr);
+    QStringList offered;
+    for (int i = 0; i < assets->count(); ++i)
+        offered << assets->itemText(i);
+    EXPECT_TRUE(offered.contains(QStringLiteral("9401 - Autoturism leasing - Parc auto"))) << offered.join(u';').toStdString();
+    for (const QString& item : offered)
+        EXPECT_FALSE(item.contains(QStringLiteral("Scaun birou"))) << "an inventory object is no leased asset";
+    ASSERT_TRUE(pv::test::Pick(f, "lcbMijlocFix", QStringLiteral("9401 - Autoturism")));
+    {
+        pv::test::Said said(MessageButton::Ok);
+        press(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.isEmpty()) << said.lines.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select IdFisaMF from _C_ContractLeasing where Numar = 'LS-MF'")).toInt(), 94901);
+    EXPECT_EQ(f->Contracts()->Master()->fieldByName(QStringLiteral("MijlocFix"))->asString(),
+              QStringLiteral("9401 - Autoturism leasing - Parc auto"));
 }
 
 PV_INSTANTIATE_DB_TEST(LeasingScreenTest);

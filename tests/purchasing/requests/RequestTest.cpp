@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,6 +14,8 @@
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBNavigator.h"
 #include "platform/db/Connection.h"
@@ -55,9 +58,12 @@ protected:
     // The request's screen, shown, on a new request.
     TFFDoc* openNew()
     {
+        pv::test::Said said;
         form = openScreen<TFFDoc>(QStringLiteral("acCerereAchizitie"));
-        if (!form)
+        if (!form) {
+            ADD_FAILURE() << said.lines.join(u'\n').toStdString();
             return nullptr;
+        }
         mainForm().show();
         form->show();
         press(form, "acNewMaster");
@@ -348,6 +354,113 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
                          .arg(lineIds))
                   .toInt(),
               0);
+}
+
+// "..." beside a cost centre asks for the request's date first, then offers
+// the active centres of the type of its order (each box titled with its
+// type's name); the choice is saved with the request, a cancel keeps it,
+// and once the request has left "In lucru" the buttons are gone.
+TEST_P(PurchaseRequestTest, ACostCentreIsPickedAmongItsTypesCentresOnceTheRequestHasADate)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_TipCentruCost set IsActiv = 0"));
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
+                               "(9391, 'Apartenenta', 1, 1), (9392, 'Proiect', 1, 2)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IdTipCentruCost, IsActiv) values "
+                               "(9381, 'Sediu', 9391, 1), (9382, 'Depozit', 9391, 1), (9383, 'Punct vechi', 9391, 1), "
+                               "(9384, 'Proiect A', 9392, 1), (9385, 'Punct inchis', 9391, 1)"));
+    // The centres as they stand today; "Punct vechi" belonged to an ended
+    // version only, "Punct inchis" is closed in the current one.
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput, DataSfarsit) values "
+                               "(9371, 'Curenta', '2020-01-01 00:00:00', null), "
+                               "(9372, 'Veche', '2019-01-01 00:00:00', '2020-01-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, IsActiv) values "
+                               "(93811, 9381, 9371, 'Sediu', 1), (93821, 9382, 9371, 'Depozit', 1), "
+                               "(93831, 9383, 9372, 'Punct vechi', 1), (93841, 9384, 9371, 'Proiect A', 1), "
+                               "(93851, 9385, 9371, 'Punct inchis', 0)"));
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv) values (870910, 'Aprobator centre', 1)"));
+    con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (870910, 'aprobcc')"));
+    TFFDoc* f = openNew();
+    ASSERT_NE(f, nullptr);
+    auto* screen = qobject_cast<TFFCerereAchizitie*>(f);
+    ASSERT_NE(screen, nullptr);
+    auto* bo = qobject_cast<TFBOCerereAchizitie*>(f->BO);
+    ds::DataSet* m = bo->Master();
+    const char* types[] = {"Apartenenta", "Proiect"};
+    for (int level = 1; level <= 2; ++level) {
+        auto* label = f->findChild<QLabel*>(QStringLiteral("lbedCentruCost%1").arg(level));
+        ASSERT_NE(label, nullptr) << level;
+        EXPECT_EQ(label->text(), QString::fromLatin1(types[level - 1]));
+    }
+
+    bool shown = false;
+    QStringList offered;
+    QString choose;
+    QString startedOn;
+    ScopedModalHook hook([&](QDialog& d) {
+        auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+        if (!picker)
+            return int(QDialog::Rejected);
+        shown = true;
+        startedOn = picker->Edit1->text();
+        ds::DataSet* list = picker->DataSet();
+        offered.clear();
+        for (list->first(); !list->eof(); list->next())
+            offered << list->fieldByName(QStringLiteral("CentruCost"))->asString();
+        if (choose.isEmpty())
+            return int(QDialog::Rejected);
+        QTest::keyClicks(picker->Edit1, choose);
+        picker->Choose();
+        return picker->result();
+    });
+    auto button = [&](int level) {
+        f->ActionList1Update();
+        return f->findChild<QPushButton*>(QStringLiteral("edCentruCost%1Button").arg(level));
+    };
+    // The date cleared: refused before any list shows.
+    auto* date = f->findChild<wdg::DBDateEdit*>(QStringLiteral("edDataDocument"));
+    ASSERT_NE(date, nullptr);
+    QTest::keyClick(date, Qt::Key_Delete);
+    ASSERT_TRUE(m->fieldByName(QStringLiteral("DataDocument"))->isNull());
+    {
+        pv::test::Said said;
+        ASSERT_NE(button(1), nullptr);
+        button(1)->click();
+        EXPECT_EQ(said.lines.join(u'\n'), QStringLiteral("Alegeti data cerererii!"));
+    }
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCentruCost1"))->isNull());
+
+    ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", QDate::currentDate()));
+    choose = QStringLiteral("Sediu");
+    button(1)->click();
+    EXPECT_TRUE(shown);
+    offered.sort();
+    EXPECT_EQ(offered.join(u';'), QStringLiteral("Depozit;Sediu")) << "the first type's centres active today";
+    EXPECT_EQ(m->fieldByName(QStringLiteral("CentruCost1"))->asString(), QStringLiteral("Sediu"));
+    choose = QStringLiteral("Proiect A");
+    ASSERT_NE(button(2), nullptr);
+    button(2)->click();
+    EXPECT_EQ(offered.join(u';'), QStringLiteral("Proiect A"));
+    // Opened again it starts on the centre chosen; a cancel keeps it.
+    choose.clear();
+    button(1)->click();
+    EXPECT_EQ(startedOn, QStringLiteral("Sediu"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 9381);
+
+    EXPECT_EQ(save(), QString());
+    const int document = bo->CurrentIdDocument();
+    ASSERT_GT(document, 0);
+    EXPECT_EQ(rows(QStringLiteral("select IdCentruCost1, IdCentruCost2 from _DocumentXCentruCost where IdDocument = %1").arg(document)),
+              QStringList{QStringLiteral("9381|9384")});
+    // Sent for approval: the header is no longer the initiator's to change.
+    EXPECT_EQ(pickState(QStringLiteral("Spre aprobare")), QString());
+    ASSERT_TRUE(pv::test::Pick(f, "lcbPersoanaAprobare", QStringLiteral("Aprobator centre")));
+    save();
+    ASSERT_EQ(scalar(QStringLiteral("select IdStare from _CerereAchizitie where IdDocument = %1").arg(document)).toInt(), 1);
+    f->ActionList1Update();
+    EXPECT_FALSE(screen->acCentruCost(1)->isVisible());
+    EXPECT_FALSE(screen->acCentruCost(2)->isVisible());
 }
 
 PV_INSTANTIATE_DB_TEST(PurchaseRequestTest);

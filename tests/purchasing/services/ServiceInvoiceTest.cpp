@@ -15,6 +15,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "framework/data/QivError.h"
+#include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "shell/ExceptionHook.h"
 #include "shell/MainForm.h"
@@ -795,6 +796,67 @@ TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTa
     };
     EXPECT_TRUE(listed("acPreluareCesiune"));
     EXPECT_FALSE(listed("acFacturaFurnServ"));
+}
+
+// A take-over shows its posting date only where the company keeps one for
+// incoming invoices (FACTIN_DATACONT = 1); there the date typed is kept and
+// the take-over is posted on it, its note still naming the document's date.
+TEST_P(ServiceInvoiceTest, ATakeOverIsPostedOnItsOwnPostingDateOnlyWhereTheCompanyKeepsOne)
+{
+    ASSERT_GT(service, 0);
+    newSupplier(QStringLiteral("Cedent Data SRL"), QStringLiteral("RO9005"));
+    const int client = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsClient = 1 and IsActiv = 1")).toInt();
+    ASSERT_GT(client, 0);
+    const QString clientName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(client)).toString();
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    auto closeAll = [&] {
+        for (QWidget* w : mainForm().ChildWindows())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto postingDateShown = [](QWidget* f) {
+        auto* edit = f->findChild<QWidget*>(QStringLiteral("edDataContabila"));
+        return edit && !edit->isHidden();
+    };
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acPreluareCesiune"), QStringLiteral("Cedent Data SRL"), QStringLiteral("PD-1"));
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(postingDateShown(f)) << "no setting: the posting date follows the document's";
+    f->acAnuleazaExecute();
+    closeAll();
+    // The service invoice keeps its own always.
+    TFFFacturaIntrareServ* invoice = openScreen<TFFFacturaIntrareServ>(QStringLiteral("acFacturaFurnServ"));
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_TRUE(postingDateShown(invoice));
+    closeAll();
+
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTIN_DATACONT', '1')"));
+    ResetAppParamCache();
+    f = newInvoice(QStringLiteral("acPreluareCesiune"), QStringLiteral("Cedent Data SRL"), QStringLiteral("PD-2"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(postingDateShown(f));
+    const QDate today = QDate::currentDate();
+    // Posted the day before where the month allows (its period is open).
+    const QDate posting = today.day() > 1 ? today.addDays(-1) : today;
+    ASSERT_TRUE(pv::test::PickDate(f, "edDataContabila", posting));
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    addLine(f, service);
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("500")));
+    ASSERT_TRUE(pv::test::Pick(f, "lcbPartenerD2", clientName));
+    ASSERT_TRUE(pv::test::Type(f, "edValDocumentD2", QStringLiteral("595")));
+    confirm(f);
+    const int takeOver = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select DataContabila from _DocumentEx where IdDocument = %1").arg(takeOver)).toDate(), posting);
+    const QString notes = QStringLiteral("select %1(N.%2) from _C_DocXDocument X inner join _C_AccountingNote_All N "
+                                         "on N.IdDoc = X.IdDoc where X.IdDocument = %3");
+    ASSERT_GT(scalar(notes.arg(QStringLiteral("count"), QStringLiteral("IdAccountingNote")).arg(takeOver)).toInt(), 0)
+        << "the take-over is posted";
+    for (const char* bound : {"min", "max"}) {
+        EXPECT_EQ(scalar(notes.arg(QString::fromLatin1(bound), QStringLiteral("Data")).arg(takeOver)).toDate(), posting);
+        EXPECT_EQ(scalar(notes.arg(QString::fromLatin1(bound), QStringLiteral("DocumentDate")).arg(takeOver)).toDate(), today);
+    }
+    programConnection().execute(QStringLiteral("delete from _AppParam where Cod = 'FACTIN_DATACONT'"));
+    ResetAppParamCache();
 }
 
 PV_INSTANTIATE_DB_TEST(ServiceInvoiceTest);
