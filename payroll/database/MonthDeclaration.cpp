@@ -756,47 +756,60 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // budget bore (OUG 30/2020 art. XI): no base of the work-insurance
     // contribution.
     QHash<int, Money> fundIndemnity, stateBorneOf;
-    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, sum(VenitBrut), sum(CMFNUASS), "
-                                                   "sum(SomajTehnicBuget) "
-                                                   "from _HR_LichidareG where IdLunaSalariu = :m "
-                                                   "group by IdAngajat, IdContract"),
+    // The rows as stored, summed here: a few per employee, and the engine's
+    // grouping (a sort, and the sums typed by reading the result ahead)
+    // cost more than the read.
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, VenitBrut, CMFNUASS, SomajTehnicBuget "
+                                                   "from _HR_LichidareG where IdLunaSalariu = :m"),
                                     key)
                              .rows) {
         ContractMonth& c = contractMonth[{r[0].toInt(), r[1].toInt()}];
+        const Money fund = MoneyOf(r[3]), stateBorne = MoneyOf(r[4]);
         c.gross += MoneyOf(r[2]);
-        c.fund += MoneyOf(r[3]);
-        c.stateBorne += MoneyOf(r[4]);
-        fundIndemnity[r[0].toInt()] += MoneyOf(r[3]);
-        stateBorneOf[r[0].toInt()] += MoneyOf(r[4]);
+        c.fund += fund;
+        c.stateBorne += stateBorne;
+        fundIndemnity[r[0].toInt()] += fund;
+        stateBorneOf[r[0].toInt()] += stateBorne;
     }
     // Before 2018 the employer's contributions had their own obligations and
     // sections; the work-insurance contribution (section C.4) came in 2018.
     const bool withCam = m.An >= 2018;
 
     // The insured persons: section A (employees) with their income lines.
-    const auto people = con.select(
+    auto people = con.select(
+        // Stored columns only: a computed one makes SQLite's reader take the
+        // whole result ahead to type it. The sums and choices are made below.
         QStringLiteral("select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, "
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
-                       // Placeholders: the timesheet's figures (hours
-                       // worked, technical-unemployment hours and days, days
-                       // worked) come from timesheetOf.
-                       "null, "
-                       "H.Angajat, L.BazaCASS, "
+                       "L.BazaCAS, H.Angajat, L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
-                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie, "
-                       "null, null, null, "
-                       "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end, "
-                       "L.CASDiferenta, L.CASSDiferenta "
+                       "L.CASDiferenta, L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana "
                        // Each employee's first contract start, grouped in
-                       // one pass (a lookup per settlement row cost a third
-                       // of this read).
+                       // one pass rather than looked up per settlement row.
                        "left join (select IdAngajat, min(DeLa) as Angajat from _HR_AngajatContract "
                        "group by IdAngajat) H on H.IdAngajat = L.IdAngajat "
                        "where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
         key);
+    // The row as the loop below reads it: 22 the CAS with the employer's
+    // part-time top-up and 23 the same of the CASS (null when a part is,
+    // as the engine adds), 29 the base the CAS was computed on (BazaCAS
+    // when set, else the contributions' base), 30 and 31 the top-ups.
+    for (auto& r : people.rows) {
+        const QVariant casTopUp = r[22], cassTopUp = r[23];
+        const auto plus = [](const QVariant& a, const QVariant& b) {
+            return a.isNull() || b.isNull() ? QVariant() : QVariant::fromValue(MoneyOf(a) + MoneyOf(b));
+        };
+        r.resize(32);
+        r[22] = plus(r[8], casTopUp);
+        r[23] = plus(r[9], cassTopUp);
+        r[29] = MoneyOf(r[14]) > Money() ? r[14] : r[7];
+        r[30] = casTopUp;
+        r[31] = cassTopUp;
+        r[14] = QVariant();
+    }
     Money brut, camBase, cam;
     int idx = 0, payingCas = 0;
     QHash<int, int> insuredOfEmployee, insuredOfPerson;
