@@ -777,19 +777,18 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
 
     // The insured persons: section A (employees) with their income lines.
     auto people = con.select(
-        // Stored columns only: a computed one makes SQLite's reader take the
-        // whole result ahead to type it. The sums and choices are made below.
+        // Stored columns, but for the first contract's start (a date, which
+        // types itself from the first row): a computed number makes SQLite's
+        // reader take the whole result ahead to type it. The sums and
+        // choices are made below.
         QStringLiteral("select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, "
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
-                       "L.BazaCAS, H.Angajat, L.BazaCASS, "
+                       "L.BazaCAS, (select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), "
+                       "L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
                        "L.CASDiferenta, L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana "
-                       // Each employee's first contract start, grouped in
-                       // one pass rather than looked up per settlement row.
-                       "left join (select IdAngajat, min(DeLa) as Angajat from _HR_AngajatContract "
-                       "group by IdAngajat) H on H.IdAngajat = L.IdAngajat "
                        "where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
         key);
