@@ -532,7 +532,6 @@ MonthDeclarationState StateOfMonthDeclaration(pv::db::Connection& con, int IdLun
 
 Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bool replaceEdited)
 {
-
     const MonthRow m = LoadMonth(con, IdLunaSalariu);
     const pv::db::Params monthKey = params({{QStringLiteral("m"), m.IdLunaSalariu}});
     if (con.scalar(QStringLiteral("select count(*) from _HR_LichidareAngajat where IdLunaSalariu = :m"), monthKey)
