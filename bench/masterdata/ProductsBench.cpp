@@ -1,10 +1,12 @@
 // The product list on both engines with 100,000 products, each against a
 // raw read of the same rows in the same run:
 //   - the list opened (every visible product with its accounts and cost
-//     centres read into the business object) against a raw read of the
-//     product table (forward-only QSqlQuery, every column); beside it,
-//     OpenListEngineRead, the same rows through the engine's own calls
-//     (no driver), which the list's reads also bypass the driver for;
+//     centres read into the business object) against the engine's own read
+//     of the product table (OpenListEngineRead: sqlite3_step / libpq, every
+//     column of every row, no driver), the floor of the 2 x target, since
+//     the list's reads bypass the driver too; beside it OpenListRawRead,
+//     the same rows through a forward-only QSqlQuery, and ListSelectRawRead,
+//     the list's own SELECT through it;
 //   - the list filtered by name ("starts with", as the filter dialog
 //     writes it) against the same filtered SELECT;
 //   - one product's card opened (the record and its settings grids)

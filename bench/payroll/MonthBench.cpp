@@ -8,17 +8,17 @@
 //   against a raw read of the three tables' rows of the month. It stays
 //   within 10 x that read (docs/benchmarks.md).
 // - Contributions: _HR_CalculDariLichidare, against the same read.
-// - D112: the month's declaration filled from the settlement, against a
-//   raw read of the declaration's rows it writes (within 3 x): the
-//   engine's own calls (sqlite3_step, libpq), every value of every row
-//   taken, no driver in between; the same read through a forward-only
-//   QSqlQuery runs beside it as D112/QtRead. Two further figures explain
-//   the fill's cost, none of them its target: D112/RawReadInputs, the same
-//   kind of read of the rows the fill reads (the month's timesheet lines,
-//   the columns it sums; the settlement's rows; the contracts, annexes,
-//   employees and persons), and D112/RawRewrite, the read of the rows it
-//   writes and those rows deleted and written again the plain way
-//   (prepared inserts on SQLite, COPY on PostgreSQL) in one transaction.
+// - D112: the month's declaration filled from the settlement, against
+//   D112/RawReadInputs, the engine's own read (sqlite3_step, libpq; every
+//   value taken, no driver in between) of the rows and columns the fill
+//   reads: the month's timesheet columns it sums, the settlement's figures,
+//   the contracts, annexes, employees and persons. The fill stays within
+//   3 x that read. Beside it, to explain the cost and none of them a
+//   target: D112/RawRead, the same kind of read of the declaration's rows
+//   the fill writes; D112/QtRead, that read through a forward-only
+//   QSqlQuery; and D112/RawRewrite, the rows it writes read, deleted and
+//   written again the plain way (prepared inserts on SQLite, COPY on
+//   PostgreSQL) in one transaction.
 // Other raw reads go through a forward-only QSqlQuery (bench/support). Every
 // step runs once before the timed runs, so that a raw read finds the rows
 // whatever order the interleaving picks. PV_BENCH_EMPLOYEES sets the size
@@ -219,17 +219,25 @@ void declarationRead(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
-// The rows the fill reads, through the engine's own calls as above. Of the
-// timesheet only the columns the fill sums are read.
+// The rows the fill reads, through the engine's own calls as above: each
+// table once, only the columns the fill takes from it (the month's
+// timesheet columns it sums; the settlement's figures it declares; of the
+// contracts, annexes, employees and persons what decides the rows and
+// their names). The few rows of certificates, dependants and redirections
+// the fill also reads are left out, so the floor is if anything low.
 const char* const declarationInputs[] = {
     "select IdAngajat, IdContractAditional, Zi, OreLucrate, OreSomajTehnic, OreConcediuFaraPlata, "
     "OreConcediuCrestereCopil, OreNemotivate from _HR_Pontaj where IdLunaSalariu = 1",
-    "select * from _HR_LichidareAngajat where IdLunaSalariu = 1",
-    "select * from _HR_LichidareG where IdLunaSalariu = 1",
-    "select * from _HR_AngajatContractAditional",
-    "select * from _HR_AngajatContract",
-    "select * from _HR_Angajat",
-    "select * from _Persoana"};
+    "select IdAngajat, VenitBrut, BazaContributii, CAS, CASS, Impozit, CAM, DeducereAcordata, IsPensionar, "
+    "BazaCASS, Somaj, ValoareTichete, BazaCalculImpozit, VenitScutit, ImpozitScutit, CASDiferenta, "
+    "CASSDiferenta, BazaDiferenta, BazaCAS from _HR_LichidareAngajat where IdLunaSalariu = 1",
+    "select IdAngajat, IdContract, VenitBrut, CMFNUASS, SomajTehnicBuget from _HR_LichidareG "
+    "where IdLunaSalariu = 1",
+    "select IdAngajat, IdContract, IdContractAditional, DeLa, PanaLa, SalIncadrare, OreLucruZi, Avans, "
+    "IsAvansProcentual, IsFunctieBaza from _HR_AngajatContractAditional",
+    "select IdContract, IdAngajat, DeLa, PanaLa, IdCalendar, IsConstructii from _HR_AngajatContract",
+    "select IdAngajat, IdFG, IdPersoana, DataIncetare, MotivExceptie from _HR_Angajat",
+    "select IdPersoana, CNP, NumeFamilie, Prenume, Nume from _Persoana"};
 
 void declarationInputsRead(benchmark::State& state, Target* t)
 {

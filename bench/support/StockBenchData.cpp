@@ -79,11 +79,11 @@ int writeReservedDocument(Connection& con, int idTipTran, int idCategTran, int l
 
 qint64 readEntriesRaw(Connection& con)
 {
-    return rawRead(con, QStringLiteral("select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, "
-                                       "ET.BBD, ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join "
-                                       "_ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                                       "inner join _Produs P on P.IdProdus = ET.IdProdus "
-                                       "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran"));
+    return engineRead(con, "select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, "
+                           "ET.BBD, ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join "
+                           "_ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                           "inner join _Produs P on P.IdProdus = ET.IdProdus "
+                           "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran");
 }
 
 void confirmWritesRaw(Connection& con, int document, const QString& lot)

@@ -33,7 +33,9 @@ int writeReservedDocument(pv::db::Connection& con, int idTipTran, int idCategTra
                           const QString& lot, const QDateTime& bbd);
 
 // The raw floor of a stock list: every entry on hand with its product, in
-// the list's order; answers the rows read.
+// the list's order, through the engine's own calls (engineRead: the pickers
+// read the engines directly, so a driver's read is no floor of theirs);
+// answers the rows read.
 qint64 readEntriesRaw(pv::db::Connection& con);
 
 // One round of what confirming and unconfirming `document` writes, as plain

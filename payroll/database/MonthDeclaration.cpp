@@ -367,9 +367,21 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
 //   settlement's amounts, each at its own rate (construction), rounded once.
 // An obligation the month's rates make zero is not declared.
 enum class Summed { PerPerson, OnBase, Total };
+// The columns of the people's read (FillDeclaration112) the obligations
+// are summed from: the settlement's rows of the month are read once for
+// both.
+enum PeopleColumn {
+    pcBazaContributii = 7,
+    pcImpozit = 10,
+    pcCAM = 11,
+    pcSomaj = 17,
+    pcCasWithTopUp = 22,  // CAS + CASDiferenta
+    pcCassWithTopUp = 23, // CASS + CASSDiferenta
+    pcBazaDiferenta = 24,
+};
 struct Obligation {
     int code;
-    const char* column;
+    int column; // of the people's read
     Summed summed;
     Money SalaryParams::*rate = nullptr;
     // on the base with a part-time employee's minimum-wage top-up, where the
@@ -378,52 +390,48 @@ struct Obligation {
     bool onMinimumWage = false;
 };
 const Obligation kObligations[] = {
-    {411, "BazaContributii", Summed::OnBase, &SalaryParams::casAngajator, true}, // CAS, the employer's (2017)
+    {411, pcBazaContributii, Summed::OnBase, &SalaryParams::casAngajator, true}, // CAS, the employer's (2017)
     // The insured's CAS and CASS with what the employer pays on top of a
     // part-time contract up to the minimum wage's (fiscal code art. 146
     // (5^1)-(5^3), 168): declared and paid as the insured's.
-    {412, "CAS + CASDiferenta", Summed::PerPerson},                           // CAS, the insured's
-    {421, "BazaContributii", Summed::OnBase, &SalaryParams::somajAngajator},  // unemployment, the employer's
-    {422, "Somaj", Summed::PerPerson},                                        // unemployment, the insured's
-    {423, "BazaContributii", Summed::OnBase, &SalaryParams::fgcs},            // wage guarantee fund
-    {431, "BazaContributii", Summed::OnBase, &SalaryParams::cassAngajator, true}, // CASS, the employer's
-    {432, "CASS + CASSDiferenta", Summed::PerPerson},                         // CASS, the insured's
-    {439, "BazaContributii", Summed::OnBase, &SalaryParams::cci},             // leave and indemnities
-    {451, "BazaContributii", Summed::OnBase, &SalaryParams::accidente},       // work accidents
-    {480, "CAM", Summed::Total},                                              // work insurance (from 2018)
-    {602, "Impozit", Summed::PerPerson},                                      // tax on salaries
+    {412, pcCasWithTopUp, Summed::PerPerson},                                 // CAS, the insured's
+    {421, pcBazaContributii, Summed::OnBase, &SalaryParams::somajAngajator},  // unemployment, the employer's
+    {422, pcSomaj, Summed::PerPerson},                                        // unemployment, the insured's
+    {423, pcBazaContributii, Summed::OnBase, &SalaryParams::fgcs},            // wage guarantee fund
+    {431, pcBazaContributii, Summed::OnBase, &SalaryParams::cassAngajator, true}, // CASS, the employer's
+    {432, pcCassWithTopUp, Summed::PerPerson},                                // CASS, the insured's
+    {439, pcBazaContributii, Summed::OnBase, &SalaryParams::cci},             // leave and indemnities
+    {451, pcBazaContributii, Summed::OnBase, &SalaryParams::accidente},       // work accidents
+    {480, pcCAM, Summed::Total},                                              // work insurance (from 2018)
+    {602, pcImpozit, Summed::PerPerson},                                      // tax on salaries
 };
 
 // Section A of the employer and totalPlata_A, computed from the month's
 // settlement as it stands (it is rewritten by every fetch and every
 // recomputation of the contributions), the budget code from the
-// obligations' list where it has one.
-void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const SalaryParams& rates)
+// obligations' list where it has one. The rows are those of the people's
+// read: every settlement row of the month.
+void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const SalaryParams& rates,
+                     const QList<QVector<QVariant>>& people)
 {
-    QStringList columns;
-    for (const Obligation& o : kObligations)
-        columns << QString::fromLatin1(o.column);
-    // The part of the minimum wage a part-time employee's pay did not reach,
-    // last: a base of the employer's own CAS and CASS in the months whose
-    // law asks it (the settlement computed them on it).
-    columns << QStringLiteral("BazaDiferenta");
-    const int topUp = int(columns.size()) - 1;
     Money due[std::size(kObligations)];
-    for (const auto& r : con.select(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = :m")
-                                        .arg(columns.join(QStringLiteral(", "))),
-                                    key)
-                             .rows)
+    for (const auto& r : people) {
+        // The part of the minimum wage a part-time employee's pay did not
+        // reach: a base of the employer's own CAS and CASS in the months
+        // whose law asks it (the settlement computed them on it).
+        const Money topUp = rates.ptMinAngajator ? MoneyOf(r[pcBazaDiferenta]) : Money();
         for (int i = 0; i < int(std::size(kObligations)); ++i) {
             const Obligation& o = kObligations[i];
-            Money v = MoneyOf(r[i]);
-            if (o.onMinimumWage && rates.ptMinAngajator)
-                v += MoneyOf(r[topUp]);
+            Money v = MoneyOf(r[o.column]);
+            if (o.onMinimumWage)
+                v += topUp;
             if (o.summed == Summed::PerPerson)
                 v = v.rounded(0);
             else if (o.rate == &SalaryParams::casAngajator && rates.casPlafon > Money())
                 v = std::min(v, rates.casPlafon);
             due[i] += v;
         }
+    }
     for (int i = 0; i < int(std::size(kObligations)); ++i)
         if (kObligations[i].summed == Summed::OnBase)
             due[i] = due[i] * (rates.*kObligations[i].rate) / Money::fromInt(100);
@@ -604,7 +612,6 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
 
     // The month's rates and ceilings, read once for every section.
     const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
-    fillObligations(con, key, rates);
     // What the month's contracts say of each employee: the daily hours of
     // his last annex and whether he works in construction.
     QHash<int, Annex> lastAnnex;
@@ -748,42 +755,59 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // budget bore (OUG 30/2020 art. XI): no base of the work-insurance
     // contribution.
     QHash<int, Money> fundIndemnity, stateBorneOf;
-    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, sum(VenitBrut), sum(CMFNUASS), "
-                                                   "sum(SomajTehnicBuget) "
-                                                   "from _HR_LichidareG where IdLunaSalariu = :m "
-                                                   "group by IdAngajat, IdContract"),
+    // The rows as stored, summed here: a few per employee, and the engine's
+    // grouping (a sort, and the sums typed by reading the result ahead)
+    // cost more than the read.
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContract, VenitBrut, CMFNUASS, SomajTehnicBuget "
+                                                   "from _HR_LichidareG where IdLunaSalariu = :m"),
                                     key)
                              .rows) {
         ContractMonth& c = contractMonth[{r[0].toInt(), r[1].toInt()}];
+        const Money fund = MoneyOf(r[3]), stateBorne = MoneyOf(r[4]);
         c.gross += MoneyOf(r[2]);
-        c.fund += MoneyOf(r[3]);
-        c.stateBorne += MoneyOf(r[4]);
-        fundIndemnity[r[0].toInt()] += MoneyOf(r[3]);
-        stateBorneOf[r[0].toInt()] += MoneyOf(r[4]);
+        c.fund += fund;
+        c.stateBorne += stateBorne;
+        fundIndemnity[r[0].toInt()] += fund;
+        stateBorneOf[r[0].toInt()] += stateBorne;
     }
     // Before 2018 the employer's contributions had their own obligations and
     // sections; the work-insurance contribution (section C.4) came in 2018.
     const bool withCam = m.An >= 2018;
 
     // The insured persons: section A (employees) with their income lines.
-    const auto people = con.select(
+    auto people = con.select(
+        // Stored columns, but for the first contract's start (a date, which
+        // types itself from the first row): a computed number makes SQLite's
+        // reader take the whole result ahead to type it. The sums and
+        // choices are made below.
         QStringLiteral("select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, "
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
-                       // Placeholders: the timesheet's figures (hours
-                       // worked, technical-unemployment hours and days, days
-                       // worked) come from timesheetOf.
-                       "null, "
-                       "(select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), L.BazaCASS, "
+                       "L.BazaCAS, (select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), "
+                       "L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
-                       "L.CAS + L.CASDiferenta, L.CASS + L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie, "
-                       "null, null, null, "
-                       "case when L.BazaCAS > 0 then L.BazaCAS else L.BazaContributii end, "
-                       "L.CASDiferenta, L.CASSDiferenta "
+                       "L.CASDiferenta, L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana "
                        "where L.IdLunaSalariu = :m "
                        "order by P.Nume, L.IdAngajat"),
         key);
+    // The row as the loop below reads it: 22 the CAS with the employer's
+    // part-time top-up and 23 the same of the CASS (null when a part is,
+    // as the engine adds), 29 the base the CAS was computed on (BazaCAS
+    // when set, else the contributions' base), 30 and 31 the top-ups.
+    for (auto& r : people.rows) {
+        const QVariant casTopUp = r[22], cassTopUp = r[23];
+        const auto plus = [](const QVariant& a, const QVariant& b) {
+            return a.isNull() || b.isNull() ? QVariant() : QVariant::fromValue(MoneyOf(a) + MoneyOf(b));
+        };
+        r.resize(32);
+        r[22] = plus(r[8], casTopUp);
+        r[23] = plus(r[9], cassTopUp);
+        r[29] = MoneyOf(r[14]) > Money() ? r[14] : r[7];
+        r[30] = casTopUp;
+        r[31] = cassTopUp;
+        r[14] = QVariant();
+    }
     Money brut, camBase, cam;
     int idx = 0, payingCas = 0;
     QHash<int, int> insuredOfEmployee, insuredOfPerson;
@@ -1032,6 +1056,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         camBase += camBaseOf;
         cam += MoneyOf(r[11]);
     }
+    fillObligations(con, key, rates, people.rows);
     persons.flush();
     sectionA.flush();
     sectionA1.flush();
