@@ -1482,11 +1482,12 @@ void stockList(ProcCall& call, const StockRules& rules)
     // the name search was planned again for every name typed (the planning
     // took about as long as the list). The name is looked up first, in a
     // statement of its own; its pattern is worked out once (a plan kept for
-    // any name would otherwise upper-case the name again for every product).
+    // any name would otherwise upper-case the name again for every product),
+    // and compared with the names as the server keeps them upper-cased.
     QVariant namedProduct;
     if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
         const db::ResultSet named = con.selectPrepared(
-            QStringLiteral("select PN.IdProdus from _Produs PN where upper(PN.Nume) like (select '%' || upper(:n) || '%') "
+            QStringLiteral("select PN.IdProdus from _Produs PN where PN.NumeMajuscule like (select '%' || upper(:n) || '%') "
                            "limit 2"),
             params({{QStringLiteral("n"), name}}));
         if (named.rows.size() == 1)
@@ -1500,7 +1501,7 @@ void stockList(ProcCall& call, const StockRules& rules)
                      ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
                                       "where PN.Nume like '%' || :n || '%')")
                      : QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
-                                      "where upper(PN.Nume) like '%' || upper(:n) || '%')");
+                                      "where PN.NumeMajuscule like '%' || upper(:n) || '%')");
         p.set(QStringLiteral("n"), name);
     }
     if (oneProduct) {

@@ -450,6 +450,14 @@ TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
         listed.sort();
         EXPECT_EQ(listed, c.listed);
     }
+    // A product renamed is found by its new name only.
+    const QString oldName = productName(11);
+    programConnection().execute(QStringLiteral("update _Produs set Nume = 'Cascaval afumat' where IdProdus = 11"));
+    for (const auto& [typed, found] : {std::pair{QStringLiteral("AFUM"), 1}, std::pair{oldName, 0}}) {
+        SCOPED_TRACE(typed.toStdString());
+        picker->FilterStock(typed);
+        EXPECT_EQ(picker->spStock()->recordCount(), found);
+    }
 }
 
 TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrReleased)
