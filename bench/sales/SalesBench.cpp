@@ -30,6 +30,7 @@
 #include "bench/support/BenchDatabases.h"
 #include "bench/support/DocumentBench.h"
 #include "bench/support/ProgramBench.h"
+#include "bench/support/ProgramCounters.h"
 #include "bench/support/StockBenchData.h"
 #include "database/Schema.h"
 #include "database/procedures/Procedures.h"
@@ -73,6 +74,11 @@ struct Target {
 std::vector<std::unique_ptr<Target>> targets;
 std::unique_ptr<QTemporaryDir> pdfFolder;
 QString reportCopy;
+
+// The invoice's roads reach their connection as the program does, line ids
+// drawn in runs as the program's counter service draws them (the service
+// above takes one id a step, a round trip a line the program does not make).
+void useConnectionAsProgram(Target& t) { pv::bench::UseConnectionAsProgram(&targets, *t.con); }
 
 void useConnection(Target& t)
 {
@@ -202,7 +208,7 @@ void dropHolds(Connection& con, int document)
 
 void addLines(benchmark::State& state, Target* t)
 {
-    useConnection(*t);
+    useConnectionAsProgram(*t);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     for (auto _ : state) {
         auto bo = pickedInvoice();
@@ -239,7 +245,7 @@ void addLinesRaw(benchmark::State& state, Target* t)
 // One saved invoice of 1,000 picked lines, confirmed and unconfirmed.
 void confirmUnconfirm(benchmark::State& state, Target* t)
 {
-    useConnection(*t);
+    useConnectionAsProgram(*t);
     auto bo = makeInvoice();
     bo->OpenDocument(1, t->confirmed);
     bo->GoToDetail();
@@ -259,7 +265,7 @@ void confirmUnconfirmRaw(benchmark::State& state, Target* t)
 // added; then the invoice confirmed and unconfirmed.
 void invoiceRoad(benchmark::State& state, Target* t)
 {
-    useConnection(*t);
+    useConnectionAsProgram(*t);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     for (auto _ : state) {
         auto bo = makeInvoice();

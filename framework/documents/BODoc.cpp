@@ -215,6 +215,17 @@ void TFBODoc::CheckProductShelf(int IdProdus)
         RaiseError(QStringLiteral("Produsul nu are asociat un raft!"));
 }
 
+ds::DataSet* TFBODoc::ProductInfo()
+{
+    auto* info = Component<ds::DataSet>(QStringLiteral("InfoProdus"));
+    // Read for every line added or given another product: kept prepared, the
+    // server plans it once a session instead of at every line (planning it
+    // was most of its time).
+    if (auto* q = qobject_cast<TQivQuery*>(info))
+        q->Query()->setPreparedOnServer(true);
+    return info;
+}
+
 void TFBODoc::CheckProductCategory(int IdProdus)
 {
     if (DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) == QLatin1String("1"))
@@ -222,7 +233,7 @@ void TFBODoc::CheckProductCategory(int IdProdus)
     // The product's own read answers it (read afresh here, then kept for
     // the prices the line copies); a product that read finds no row of
     // (one without a VAT rate) is asked on its own.
-    auto* info = Component<ds::DataSet>(QStringLiteral("InfoProdus"));
+    ds::DataSet* info = ProductInfo();
     info->close();
     info->paramByName(QStringLiteral("IdProdus")).value = IdProdus;
     info->open();

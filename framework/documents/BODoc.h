@@ -98,6 +98,8 @@ public:
     virtual void AddRowToTotals();
     virtual void CheckProductShelf(int IdProdus);
     virtual void CheckProductCategory(int IdProdus);
+    // The product read of a line (InfoProdus: prices, VAT rate, category).
+    ds::DataSet* ProductInfo();
     // "Centru cost": the current line's cost-centre rows in the window
     // "Centre de cost" (a row per share of the line's quantity and value),
     // editable while the document is neither confirmed nor cancelled; the

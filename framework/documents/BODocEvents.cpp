@@ -182,7 +182,7 @@ void TFBODoc::DetailIdProdusChange(ds::Field* Sender)
 {
     if (Sender->isNull())
         return;
-    auto* info = Component<ds::DataSet>(QStringLiteral("InfoProdus"));
+    ds::DataSet* info = ProductInfo();
     if (!info->isActive() || info->isEmpty()
         || info->fieldByName(QStringLiteral("IdProdus"))->asInteger() != Sender->asInteger()) {
         info->close();

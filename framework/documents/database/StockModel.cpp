@@ -442,18 +442,6 @@ QList<Line> stockLines(Connection& con, qint64 spatiu, qint64 document)
     return out;
 }
 
-// The elements a line names as the ones it reverses (a return's).
-QList<qint64> returnedElements(Connection& con, qint64 spatiu, qint64 line)
-{
-    QList<qint64> out;
-    for (const auto& r : con.selectPrepared(QStringLiteral("select IdElemTranReturnat from _ElemReturDocumentTranzactie "
-                                                   "where IdSpatiu = :s and IdElemDocument = :l order by IdElemTranReturnat"),
-                                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}}))
-                             .rows)
-        out << r[0].toLongLong();
-    return out;
-}
-
 void requireNoElements(Connection& con, qint64 spatiu, qint64 document)
 {
     if (con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d"),
@@ -623,6 +611,70 @@ void returnIntoEntries(Connection& con, qint64 spatiu, qint64 document, const Li
                           .arg(productName(con, line.produs), shown(line.quantity - remaining)));
 }
 
+// The elements each line of a document names as the ones it reverses (a
+// return's), for all its lines in one read.
+QHash<qint64, QList<qint64>> returnedByLine(Connection& con, qint64 spatiu, qint64 document)
+{
+    QHash<qint64, QList<qint64>> out;
+    for (const auto& r : con.select(QStringLiteral("select IdElemDocument, IdElemTranReturnat from _ElemReturDocumentTranzactie "
+                                                   "where IdSpatiu = :s and IdElemDocument in (select IdElemDocument "
+                                                   "from _ElemDocument where IdSpatiu = :s and IdDocument = :d) "
+                                                   "order by IdElemDocument, IdElemTranReturnat"),
+                                    params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}))
+                             .rows)
+        out[r[0].toLongLong()].append(r[1].toLongLong());
+    return out;
+}
+
+// New entries of one document, written a table at a time (COPY on
+// PostgreSQL, one prepared insert a row on SQLite) instead of two
+// statements for each line: a reception of a thousand lines was otherwise
+// a thousand round trips of each.
+class NewEntries {
+public:
+    NewEntries(Connection& con, qint64 spatiu) : m_con(con), m_spatiu(spatiu) {}
+
+    void add(const Element& e)
+    {
+        const qint64 id = elementId(m_con);
+        const qint64 tran = transactionOf(m_con, m_spatiu, e.document);
+        // The time the elements are written, as getdate() in their insert
+        // would give it; read once for the document.
+        if (m_now.isNull())
+            m_now = m_con.serverTime();
+        const QVariant lot = e.lot.isNull() ? QVariant(QString()) : QVariant(e.lot.toString().trimmed());
+        m_elements.append({m_spatiu, id, tran, e.document, e.line, e.sens, e.produs, e.gestiune, e.celula, e.raft, lot,
+                           e.bbd, value(e.quantity), value(e.cost), value(e.quantity * e.cost), id, e.prim ? e.prim : id,
+                           e.returnat, e.furnizor, e.heldFor, m_now});
+        m_stock.append({m_spatiu, id, value(e.quantity)});
+    }
+
+    void flush()
+    {
+        if (m_elements.isEmpty())
+            return;
+        m_con.insertRows(QStringLiteral("_ElemTranzactie"),
+                         {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemTran"), QStringLiteral("IdTran"),
+                          QStringLiteral("IdDocument"), QStringLiteral("IdElemDocument"), QStringLiteral("Sens"),
+                          QStringLiteral("IdProdus"), QStringLiteral("IdGestiune"), QStringLiteral("IdCelula"),
+                          QStringLiteral("IdRaft"), QStringLiteral("Lot"), QStringLiteral("BBD"), QStringLiteral("CantUV"),
+                          QStringLiteral("Cost"), QStringLiteral("CostV"), QStringLiteral("IdElemTranOrig"),
+                          QStringLiteral("IdElemTranPrim"), QStringLiteral("IdElemTranReturnat"),
+                          QStringLiteral("IdFurnizor"), QStringLiteral("IdElemDocumentRezervat"), QStringLiteral("Data")},
+                         m_elements);
+        m_con.insertRows(QStringLiteral("_ElemStoc"),
+                         {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemTran"), QStringLiteral("CantUV")}, m_stock);
+        m_elements.clear();
+        m_stock.clear();
+    }
+
+private:
+    Connection& m_con;
+    qint64 m_spatiu;
+    QVariant m_now;
+    QList<QVariantList> m_elements, m_stock;
+};
+
 // _DoStocTranIn: each stock line of a confirmed incoming document makes an
 // entry at its cost (the price after discount, in lei), or, when it returns
 // goods that went out, goes back into their entries.
@@ -635,10 +687,13 @@ void doStocTranIn(ProcCall& call)
     requireNoElements(con, spatiu, document);
     const QVariant partner = con.scalar(QStringLiteral("select IdPartener from _Document where IdSpatiu = :s and IdDocument = :d"),
                                         params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
+    const QHash<qint64, QList<qint64>> returned = returnedByLine(con, spatiu, document);
+    NewEntries entries(con, spatiu);
     for (const Line& line : stockLines(con, spatiu, document)) {
-        const QList<qint64> returned = returnedElements(con, spatiu, line.id);
-        if (!returned.isEmpty()) {
-            returnIntoEntries(con, spatiu, document, line, returned);
+        const auto named = returned.constFind(line.id);
+        if (named != returned.constEnd()) {
+            entries.flush();
+            returnIntoEntries(con, spatiu, document, line, *named);
             continue;
         }
         Element in;
@@ -653,8 +708,9 @@ void doStocTranIn(ProcCall& call)
         in.furnizor = partner;
         in.quantity = line.quantity;
         in.cost = line.price;
-        writeElement(con, spatiu, in);
+        entries.add(in);
     }
+    entries.flush();
 }
 
 // ------------------------------------------------------------------ stock out
@@ -1426,11 +1482,12 @@ void stockList(ProcCall& call, const StockRules& rules)
     // the name search was planned again for every name typed (the planning
     // took about as long as the list). The name is looked up first, in a
     // statement of its own; its pattern is worked out once (a plan kept for
-    // any name would otherwise upper-case the name again for every product).
+    // any name would otherwise upper-case the name again for every product),
+    // and compared with the names as the server keeps them upper-cased.
     QVariant namedProduct;
     if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
         const db::ResultSet named = con.selectPrepared(
-            QStringLiteral("select PN.IdProdus from _Produs PN where upper(PN.Nume) like (select '%' || upper(:n) || '%') "
+            QStringLiteral("select PN.IdProdus from _Produs PN where PN.NumeMajuscule like (select '%' || upper(:n) || '%') "
                            "limit 2"),
             params({{QStringLiteral("n"), name}}));
         if (named.rows.size() == 1)
@@ -1444,7 +1501,7 @@ void stockList(ProcCall& call, const StockRules& rules)
                      ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
                                       "where PN.Nume like '%' || :n || '%')")
                      : QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
-                                      "where upper(PN.Nume) like '%' || upper(:n) || '%')");
+                                      "where PN.NumeMajuscule like '%' || upper(:n) || '%')");
         p.set(QStringLiteral("n"), name);
     }
     if (oneProduct) {
@@ -1701,6 +1758,38 @@ void restoreHold(Connection& con, qint64 spatiu, qint64 line, qint64 entry, Mone
                         {QStringLiteral("e"), entry}, {QStringLiteral("q"), value(quantity)}}));
 }
 
+const QString Consumed = QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate deconfirma!");
+
+// Takes out the entries a document made in a location (its elements there
+// that are entries of their own), a few statements for the whole document:
+// each goes only as it came, nothing taken from it by another document,
+// nothing held of it and all of it on hand, else nothing goes. The entries
+// are locked first and checked after the lock. What the document's own
+// outgoing elements took from them counts as back already: they are played
+// back in the same step.
+void dropOwnEntries(Connection& con, qint64 spatiu, qint64 document)
+{
+    const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
+    const QString own = QStringLiteral("(select IdElemTran from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d "
+                                       "and Sens = 1 and IdElemTranOrig = IdElemTran)");
+    con.execute(QStringLiteral("update _ElemStoc set CantUV = CantUV where IdSpatiu = :s and IdElemTran in ") + own, key);
+    const int used =
+        con.scalar(QStringLiteral("select count(*) from _ElemTranzactie ET left join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                                  "and ES.IdElemTran = ET.IdElemTran where ET.IdSpatiu = :s and ET.IdDocument = :d "
+                                  "and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran and ("
+                                  "round(coalesce(ES.CantUV, 0) - ET.CantUV, 6) <> 0 "
+                                  "or exists (select 1 from _ElemTranzactie O where O.IdSpatiu = ET.IdSpatiu "
+                                  "and O.IdElemTranOrig = ET.IdElemTran and O.IdElemTran <> ET.IdElemTran "
+                                  "and not (O.IdDocument = :d and O.Sens = -1)) "
+                                  "or coalesce((select sum(R.Cant) from _ELEMSTOCREZERVAT R where R.IDSPATIU = ET.IdSpatiu "
+                                  "and R.IdElemTran = ET.IdElemTran and R.IdDocument <> 0), 0) > 0)"),
+                   key)
+            .toInt();
+    if (used > 0)
+        throw DbError(Consumed);
+    con.execute(QStringLiteral("delete from _ElemStoc where IdSpatiu = :s and IdElemTran in ") + own, key);
+}
+
 // The entries a transfer made in another own location go as they came:
 // nothing taken from them, nothing held of them, else the document stays
 // confirmed.
@@ -1708,27 +1797,13 @@ void reverseEntriesElsewhere(Connection& con, qint64 spatiu, qint64 document)
 {
     for (const qint64 other : otherDestinations(con, spatiu, document)) {
         const db::Params key = params({{QStringLiteral("s"), other}, {QStringLiteral("d"), document}});
-        const db::ResultSet elements = con.select(QStringLiteral("select IdElemTran, Sens, CantUV, IdElemTranOrig "
-                                                                 "from _ElemTranzactie where IdSpatiu = :s "
-                                                                 "and IdDocument = :d order by IdElemTran desc"),
-                                                  key);
-        for (const auto& r : elements.rows) {
-            const qint64 entry = r[0].toLongLong();
-            const db::Params ek = params({{QStringLiteral("s"), other}, {QStringLiteral("e"), entry}});
-            if (r[1].toInt() != 1 || r[3].toLongLong() != entry)
-                throw DbError(QStringLiteral("Documentul are in locatia %1 miscari pe care nu le poate deconfirma!")
-                                  .arg(other));
-            const Money onHand = lockEntry(con, other, entry);
-            const int others = con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s "
-                                                         "and IdElemTranOrig = :e and IdElemTran <> :e"),
-                                          ek)
-                                   .toInt();
-            if (others > 0 || onHand != amount(r[2]) || reservedOf(con, other, entry) > Money())
-                throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
-                                             "deconfirma!"));
-            con.execute(QStringLiteral("delete from _ElemStoc where IdSpatiu = :s and IdElemTran = :e"), ek);
-            con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
-        }
+        if (con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d "
+                                      "and not (Sens = 1 and IdElemTranOrig = IdElemTran)"),
+                       key)
+                .toInt() > 0)
+            throw DbError(QStringLiteral("Documentul are in locatia %1 miscari pe care nu le poate deconfirma!").arg(other));
+        dropOwnEntries(con, other, document);
+        con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d"), key);
         con.execute(QStringLiteral("delete from _Tranzactie where IdSpatiu = :s and IdDocument = :d"), key);
     }
 }
@@ -1754,11 +1829,18 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
     // to that document's line.
     QHash<QPair<qint64, qint64>, Money> giveBack, holdBack;
     QList<QPair<qint64, qint64>> order, holdOrder;
-    // A document that only took goes back with a few statements per chunk of
-    // entries: each entry gets back what all its elements took.
-    bool onlyOut = true;
-    for (const auto& r : elements.rows)
-        onlyOut = onlyOut && r[1].toInt() == -1;
+    // A document whose elements only took from entries or made entries of
+    // their own (every kind but a return into entries) goes back with a few
+    // statements per chunk of entries: each entry taken from gets back what
+    // all its elements took, then the entries the document made go, checked
+    // together.
+    bool plain = true;
+    bool madeEntries = false;
+    for (const auto& r : elements.rows) {
+        const bool own = r[1].toInt() == 1 && r[3].toLongLong() == r[0].toLongLong();
+        plain = plain && (r[1].toInt() == -1 || own);
+        madeEntries = madeEntries || own;
+    }
     QList<qint64> entriesBack;
     QHash<qint64, Money> back;
     for (const auto& r : elements.rows) {
@@ -1768,7 +1850,7 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
         const qint64 entry = r[3].toLongLong();
         const db::Params ek = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), element}});
         if (sens == -1) {
-            if (onlyOut) {
+            if (plain) {
                 if (!back.contains(entry))
                     entriesBack << entry;
                 back[entry] += q;
@@ -1789,6 +1871,8 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
                 giveBack[k] += q;
             }
         } else if (entry == element) {
+            if (plain)
+                continue;
             // An entry of its own: it goes only as it came.
             const Money onHand = lockEntry(con, spatiu, entry);
             const int others = con.scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdSpatiu = :s "
@@ -1796,20 +1880,18 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
                                           ek)
                                    .toInt();
             if (others > 0 || onHand != q || reservedOf(con, spatiu, entry) > Money())
-                throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
-                                             "deconfirma!"));
+                throw DbError(Consumed);
             con.execute(QStringLiteral("delete from _ElemStoc where IdSpatiu = :s and IdElemTran = :e"), ek);
         } else {
             const Money free = freeOfEntry(con, spatiu, entry);
             if (free < q)
-                throw DbError(QStringLiteral("Stocul intrat cu acest document a fost consumat; documentul nu se poate "
-                                             "deconfirma!"));
+                throw DbError(Consumed);
             addToEntry(con, spatiu, entry, -q);
         }
-        if (!onlyOut)
+        if (!plain)
             con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdElemTran = :e"), ek);
     }
-    if (onlyOut) {
+    if (plain) {
         for (int at = 0; at < entriesBack.size(); at += Chunk) {
             const int to = std::min<int>(entriesBack.size(), at + Chunk);
             db::Params u = params({{QStringLiteral("s"), spatiu}});
@@ -1825,9 +1907,12 @@ void reverseDocumentStock(Connection& con, qint64 spatiu, qint64 document)
                             .arg(whens.join(QLatin1Char(' ')), placeholders(QStringLiteral("e"), at, to)),
                         u);
         }
-        con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut in (select IdElemTran "
-                                   "from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d)"),
-                    key);
+        if (!entriesBack.isEmpty())
+            con.execute(QStringLiteral("delete from _ElemTranOutXIn where IdSpatiu = :s and IdElemTranOut in (select "
+                                       "IdElemTran from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d)"),
+                        key);
+        if (madeEntries)
+            dropOwnEntries(con, spatiu, document);
         con.execute(QStringLiteral("delete from _ElemTranzactie where IdSpatiu = :s and IdDocument = :d"), key);
     }
     for (int at = 0; at < order.size(); at += Chunk) {

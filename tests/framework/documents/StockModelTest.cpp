@@ -308,6 +308,72 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
     check("transfer unconfirmed");
 }
 
+// A reception goes back only while its entries are as they came: one of
+// them held by another user's pick, or partly taken by a sale, keeps the
+// whole reception confirmed and every entry as it was; once the sale is
+// undone and the hold given up, it goes with all its entries.
+TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
+{
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 10, 2.0, QStringLiteral("A"), QDate(2026, 5, 31));
+    typeLine(*in, productName(10), 5, 3.5, QStringLiteral("B"), QDate(2026, 6, 30));
+    pressConfirm(*in);
+    const QString reception = QString::number(in->CurrentIdDocument());
+    const QStringList received = stockState();
+    ASSERT_EQ(entries().size(), 2);
+    auto refused = [&](const char* why) {
+        SCOPED_TRACE(why);
+        Answer yes(MessageButton::Yes);
+        try {
+            in->UnconfirmDocument();
+            ADD_FAILURE() << "unconfirmed a reception whose goods are in use";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost consumat"))) << e.what();
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") + reception).toInt(), 1);
+    };
+
+    // Another user holds 1 of batch B (a line of theirs not saved yet).
+    auto other = database().connect();
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdElemDocument"), 901);
+    p.set(QStringLiteral("@IdDocument"), 900);
+    p.set(QStringLiteral("@IdProdus"), 10);
+    p.set(QStringLiteral("@IdGestiune"), 1);
+    p.set(QStringLiteral("@Lot"), QStringLiteral("B"));
+    p.set(QStringLiteral("@Cant"), 1.0);
+    other->callProcedure(QStringLiteral("_StocOut"), p);
+    const QStringList held = stockState();
+    refused("an entry held");
+    EXPECT_EQ(stockState(), held);
+    other->execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = 900"));
+
+    // A sale takes 3 of batch A.
+    auto sale = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+    addPlainLine(*sale, 10, 3);
+    sale->Save();
+    confirm(*sale);
+    const QStringList sold = stockState();
+    ASSERT_NE(sold, received);
+    refused("an entry taken from");
+    EXPECT_EQ(stockState(), sold);
+
+    {
+        // The sale undone and deleted: its lines hold nothing any more.
+        Answer yes(MessageButton::Yes);
+        ASSERT_TRUE(sale->UnconfirmDocument());
+        sale->DeleteDocument();
+    }
+    EXPECT_EQ(stockState(), received);
+    Answer yes(MessageButton::Yes);
+    ASSERT_TRUE(in->UnconfirmDocument());
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdDocument = ") + reception).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Tranzactie where IdDocument = ") + reception).toInt(), 0);
+}
+
 // A return to the supplier gives back exactly the entry it names, not the
 // one the batch order would take first; what is left to give back shrinks,
 // and no more than that goes.
@@ -383,6 +449,14 @@ TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
                           .arg(list->fieldByName(QStringLiteral("Disponibil"))->asFloat());
         listed.sort();
         EXPECT_EQ(listed, c.listed);
+    }
+    // A product renamed is found by its new name only.
+    const QString oldName = productName(11);
+    programConnection().execute(QStringLiteral("update _Produs set Nume = 'Cascaval afumat' where IdProdus = 11"));
+    for (const auto& [typed, found] : {std::pair{QStringLiteral("AFUM"), 1}, std::pair{oldName, 0}}) {
+        SCOPED_TRACE(typed.toStdString());
+        picker->FilterStock(typed);
+        EXPECT_EQ(picker->spStock()->recordCount(), found);
     }
 }
 
