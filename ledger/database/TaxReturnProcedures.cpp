@@ -293,6 +293,43 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
 
 // --- D394: the file
 
+// Summing a month's lines per operation sorts or hashes a row per document
+// and rate (200,000 in a busy month): with PostgreSQL's default memory for
+// a sort or hash (4 MB) the grouping went to disk and took twice as long.
+// The session's setting is raised for the call and put back after it (a
+// failed call's transaction puts it back by itself).
+class ReturnSortMemory
+{
+public:
+    explicit ReturnSortMemory(Connection& con) : m_con(con)
+    {
+        if (con.engine() != pv::db::Engine::PostgreSQL)
+            return;
+        m_previous = con.scalar(QStringLiteral("select current_setting('work_mem')")).toString();
+        set(QStringLiteral("64MB"));
+    }
+    ~ReturnSortMemory()
+    {
+        if (m_previous.isEmpty())
+            return;
+        try {
+            set(m_previous);
+        } catch (...) {
+        }
+    }
+    ReturnSortMemory(const ReturnSortMemory&) = delete;
+    ReturnSortMemory& operator=(const ReturnSortMemory&) = delete;
+
+private:
+    void set(const QString& value)
+    {
+        m_con.scalar(QStringLiteral("select set_config('work_mem', :v, false)"), params({{QStringLiteral("v"), value}}));
+    }
+    Connection& m_con;
+    QString m_previous;
+};
+
+
 // The XDP package the authority's PDF forms read their data from.
 QStringList inXdpPackage(const QStringList& xml)
 {
@@ -622,6 +659,7 @@ void doDeclaratie394(ProcCall& call)
     }
     // The file is written from the lines as they stand; warnings are those
     // of the lines kept.
+    const ReturnSortMemory memory(con);
     const bool warnings =
         !con.scalar(QStringLiteral("select 1 from _C_Declaratia394_Facturi where IdDeclaratie = :id "
                                    "and Comment is not null and Comment <> '' limit 1"),
@@ -633,6 +671,7 @@ void doDeclaratie394(ProcCall& call)
 
 void declaratie394Export(ProcCall& call)
 {
+    const ReturnSortMemory memory(call.connection());
     call.resultFromQuery(
         QStringLiteral("select TipTranzactie as Tip, Partener, RO as CUI, ProcTVA, sum(BazaImp) as Baza, sum(ValTVA) as TVA, "
                        "count(*) as NrFacturi from _C_Declaratia394_Facturi where IdDeclaratie = :id "
