@@ -7,7 +7,7 @@
 //     the XDP file (true);
 //   - the raw aggregate: base and VAT per partner, type and rate of the
 //     month's lines, read to the client (on PostgreSQL with the memory for
-//     sorts and hashes the D394's file is given);
+//     sorts and hashes the returns are given);
 //   - for the record, the D394's line rows alone written again from rows
 //     already made (RawLinesWrite): what its stored lines cost to write.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
@@ -140,9 +140,9 @@ void d300(benchmark::State& state, Target* t)
 void rawAggregate(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    // The D394's file raises PostgreSQL's memory for sorts and hashes for
-    // its call; the floor reads with the same, so that the setting is no
-    // advantage of the path (it is the default's 4 MB otherwise).
+    // The returns raise PostgreSQL's memory for sorts and hashes for their
+    // calls; the floor reads with the same, so that the setting is no
+    // advantage of the paths (it is the default's 4 MB otherwise).
     const bool postgres = con.engine() == Engine::PostgreSQL;
     if (postgres)
         con.executeDirect(QStringLiteral("set work_mem = '64MB'"));
