@@ -6,7 +6,8 @@
 //   - D300: the cells computed (_C_DoDeclaratie300 @ExportXML = false) and
 //     the XDP file (true);
 //   - the raw aggregate: base and VAT per partner, type and rate of the
-//     month's lines, read to the client;
+//     month's lines, read to the client (on PostgreSQL with the memory for
+//     sorts and hashes the returns are given);
 //   - for the record, the D394's line rows alone written again from rows
 //     already made (RawLinesWrite): what its stored lines cost to write.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
@@ -139,6 +140,12 @@ void d300(benchmark::State& state, Target* t)
 void rawAggregate(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
+    // The returns raise PostgreSQL's memory for sorts and hashes for their
+    // calls; the floor reads with the same, so that the setting is no
+    // advantage of the paths (it is the default's 4 MB otherwise).
+    const bool postgres = con.engine() == Engine::PostgreSQL;
+    if (postgres)
+        con.executeDirect(QStringLiteral("set work_mem = '64MB'"));
     for (auto _ : state) {
         Query q(&con);
         q.setSql(QStringLiteral("select D.IdPartener, D.IdTipTran, ED.ProcTVA, sum(EV.Valoare), sum(EV.ValTVA), count(*) "
@@ -156,6 +163,8 @@ void rawAggregate(benchmark::State& state, Target* t)
         if (rows == 0)
             state.SkipWithError("no rows");
     }
+    if (postgres)
+        con.executeDirect(QStringLiteral("reset work_mem"));
 }
 
 // The D394's 200,000 line rows written again, as its rebuild writes them

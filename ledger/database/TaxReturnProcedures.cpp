@@ -214,6 +214,43 @@ QString lineJoinsSql()
         "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ");
 }
 
+// The D394's file groups a row per document and rate (200,000 in a busy
+// month) and the D300 joins every invoice line of the month: with
+// PostgreSQL's default memory for a sort or a hash (4 MB) they went to disk
+// (the D394's grouping of its lines took twice as long). The session's
+// setting is raised for the call and put back after it (a failed call's
+// transaction puts it back by itself).
+class ReturnSortMemory
+{
+public:
+    explicit ReturnSortMemory(Connection& con) : m_con(con)
+    {
+        if (con.engine() != pv::db::Engine::PostgreSQL)
+            return;
+        m_previous = con.scalar(QStringLiteral("select current_setting('work_mem')")).toString();
+        set(QStringLiteral("64MB"));
+    }
+    ~ReturnSortMemory()
+    {
+        if (m_previous.isEmpty())
+            return;
+        try {
+            set(m_previous);
+        } catch (...) {
+        }
+    }
+    ReturnSortMemory(const ReturnSortMemory&) = delete;
+    ReturnSortMemory& operator=(const ReturnSortMemory&) = delete;
+
+private:
+    void set(const QString& value)
+    {
+        m_con.scalar(QStringLiteral("select set_config('work_mem', :v, false)"), params({{QStringLiteral("v"), value}}));
+    }
+    Connection& m_con;
+    QString m_previous;
+};
+
 // --- D394: the lines
 
 void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
@@ -617,9 +654,12 @@ void doDeclaratie394(ProcCall& call)
     const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
     const Header h = readHeader(con, id);
     if (call.inInt(QStringLiteral("@GetFacturi")) == 1) {
+        // Not raised for the rebuild: its grouping of a row per document
+        // and rate ran no faster with the memory to hash them all.
         rebuildD394Lines(call, h, id);
         return;
     }
+    const ReturnSortMemory memory(con);
     // The file is written from the lines as they stand; warnings are those
     // of the lines kept.
     const bool warnings =
@@ -633,6 +673,7 @@ void doDeclaratie394(ProcCall& call)
 
 void declaratie394Export(ProcCall& call)
 {
+    const ReturnSortMemory memory(call.connection());
     call.resultFromQuery(
         QStringLiteral("select TipTranzactie as Tip, Partener, RO as CUI, ProcTVA, sum(BazaImp) as Baza, sum(ValTVA) as TVA, "
                        "count(*) as NrFacturi from _C_Declaratia394_Facturi where IdDeclaratie = :id "
@@ -1142,6 +1183,7 @@ void doDeclaratie300(ProcCall& call)
     const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
     const Header h = readHeader(con, id);
     if (!call.in(QStringLiteral("@ExportXML")).toBool()) {
+        const ReturnSortMemory memory(con);
         computeD300(con, id, h);
         return;
     }

@@ -164,9 +164,16 @@ TEST_P(ReturnContentTest, D394LinesPerDocumentAndRateAndTheFileInTheFormOfThePer
                                 "5/0 L3 500.00 0.00", "6/9 A1 150.00 13.50", "6/19 A1 400.00 76.00",
                                 "7/19 C1 1000.00 190.00"}));
 
+    // The file's grouping raises PostgreSQL's memory for sorting for the
+    // call only: the session's own setting is back after it.
+    const bool postgres = connection().engine() == db::Engine::PostgreSQL;
+    if (postgres)
+        connection().execute(QStringLiteral("set work_mem = '5MB'"));
     const QByteArray xml = text(run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), id},
                                                                            {QStringLiteral("@GetFacturi"), 0},
                                                                            {QStringLiteral("@Tip"), 0}}));
+    if (postgres)
+        EXPECT_EQ(connection().scalar(QStringLiteral("select current_setting('work_mem')")).toString(), QStringLiteral("5MB"));
     const pv::test::SheetForm form = pv::test::ReadSheetForm(QStringLiteral("D394, in force from September 2020"));
     const QStringList elements = pv::test::CheckAgainstSheet(form, xml);
     EXPECT_EQ(elements.count(QStringLiteral("informatii")), 1);
