@@ -7,6 +7,8 @@
 #include "framework/data/Translation.h"
 #include "framework/data/Resource.h"
 #include "platform/dataset/Provider.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlScanner.h"
 
 namespace pv {
 
@@ -60,13 +62,58 @@ void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query)
     master->setCommandText(saved);
 }
 
+namespace {
+
+// The text of one document with its two ids as parameters (":pvOneIdSpatiu",
+// ":pvOneIdDocument"), so that opening one document after another keeps one
+// text and one prepared statement; empty when the format does not take them
+// as two plain operands (a mark in a quoted string, used twice, or missing):
+// the ids are then written into the text.
+QString makeBoundOneText(const QString& format)
+{
+    constexpr int SpatiuMark = 2147471001, DocumentMark = 2147471002;
+    const QString spatiu = QString::number(SpatiuMark), document = QString::number(DocumentMark);
+    if (format.contains(spatiu) || format.contains(document))
+        return QString();
+    QString text = FormatText(format, {SpatiuMark, DocumentMark});
+    if (text.count(spatiu) != 1 || text.count(document) != 1)
+        return QString();
+    text.replace(spatiu, QStringLiteral(":pvOneIdSpatiu"));
+    text.replace(document, QStringLiteral(":pvOneIdDocument"));
+    const QStringList names = db::ScannedSql(text).paramNames();
+    if (!names.contains(QStringLiteral("pvOneIdSpatiu")) || !names.contains(QStringLiteral("pvOneIdDocument")))
+        return QString();
+    return text;
+}
+
+QString boundOneText(const QString& format)
+{
+    // A screen opens its documents by the same format again and again.
+    thread_local QHash<QString, QString> known;
+    auto it = known.constFind(format);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    return *known.insert(format, makeBoundOneText(format));
+}
+
+} // namespace
+
 void OpenOne(const QObject* bo, ds::DataSet* master, TQivQuery* query, const QString& format, int IdSpatiu,
              int IdDocument)
 {
     if (!query->property("pvListSQL").isValid())
         query->setProperty("pvListSQL", query->SQL());
     // The ids are numbers: nothing of the caller's reaches the text as SQL.
-    query->SetSQL(FormatText(format, {IdSpatiu, IdDocument}).split(QLatin1Char('\n')));
+    const QString bound = boundOneText(format);
+    if (bound.isEmpty()) {
+        query->SetSQL(FormatText(format, {IdSpatiu, IdDocument}).split(QLatin1Char('\n')));
+    } else {
+        query->SetSQL(bound.split(QLatin1Char('\n')));
+        query->Query()->paramByName(QStringLiteral("pvOneIdSpatiu")).value = IdSpatiu;
+        query->Query()->paramByName(QStringLiteral("pvOneIdDocument")).value = IdDocument;
+    }
     master->setCommandText(QString());
     master->close();
     SetFilterProperty(bo, "Active", false);

@@ -244,7 +244,6 @@ void addLineRows(LineRows& out, int IdSpatiu, int IdAccountingNote, const QList<
                  qint64 firstSplit)
 {
     qint64 nextSplit = firstSplit;
-    out.details.reserve(out.details.size() + paired.size());
     for (int i = 0; i < paired.size(); ++i) {
         const NoteLine& l = paired[i];
         const qint64 idLine = firstLine + i;
@@ -447,6 +446,12 @@ QList<WrittenNote> NoteWriter::WriteMany(const QList<NoteToWrite>& notes)
     const QVariant time = m_con.serverTime();
     QList<QVariantList> docs, heads, extras;
     LineRows lines;
+    // Sized once for the whole batch: growing it by exact steps note by note
+    // copied every row written so far each time.
+    docs.reserve(notes.size());
+    heads.reserve(notes.size());
+    extras.reserve(notes.size());
+    lines.details.reserve(lineCount);
     qint64 idDoc = 0;
     for (int i = 0; i < notes.size(); ++i) {
         const NoteHeader& h = notes[i].header;

@@ -221,8 +221,21 @@ void TFBOPlataMultipla::DetailAfterScrollPM(ds::DataSet* d)
         F(d, name)->setReadOnly(fixed);
     // A choice of many invoices filters the partner's accounts once, on the
     // line it ends on (ReloadLines scrolls there), not on each line it
-    // appends.
-    if (m_appending)
+    // appends; a walk over the lines filters them once, where it ends.
+    if (m_appending || m_walkingLines)
+        return;
+    if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
+        FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
+}
+
+void TFBOPlataMultipla::RecalculateDetails()
+{
+    {
+        multipay::Flag walking(m_walkingLines);
+        TFBOMasterDetail::RecalculateDetails();
+    }
+    ds::DataSet* d = Detail();
+    if (m_appending || !d->isActive() || d->isEmpty())
         return;
     if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
         FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});

@@ -112,6 +112,9 @@ public:
 
 protected:
     void DataModuleCreate() override;
+    // Walks the lines with the partner's accounts filtered once, on the
+    // line the walk comes back to, not at every line it passes.
+    void RecalculateDetails() override;
 
 private:
     void AddPaymentLine(int idTipDocument);
@@ -128,6 +131,7 @@ private:
     bool m_selectingAll = false;
     bool m_summing = false;
     bool m_appending = false;
+    bool m_walkingLines = false;
     // Set while an import checks its rows: the open invoices' rests leave
     // out what this batch itself holds (its lines are being replaced).
     bool m_importing = false;

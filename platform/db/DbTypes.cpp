@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -258,23 +259,26 @@ std::optional<pv::Money> plainDecimal(QLatin1StringView s) { return plainDecimal
 static QDateTime localDateTime(const QDate& date, const QTime& time)
 {
     constexpr qint64 DayMs = 86400000, HourMs = 3600000, UnixEpochJulianDay = 2440588;
-    struct HourOffset {
-        qint64 hour = std::numeric_limits<qint64>::min();
-        qint64 offsetMs = 0;
-    };
-    thread_local HourOffset cache;
+    // The local offset of each hour read, remembered: working it out asks
+    // the time zone twice, and a list of a document per day (or the same
+    // rows read again after a save) meets a new hour at nearly every row.
+    // The map is emptied when it grows past a few years of hours.
+    constexpr qsizetype MaxHours = 1 << 16;
+    thread_local QHash<qint64, qint64> offsets;
     const qint64 localMs = (date.toJulianDay() - UnixEpochJulianDay) * DayMs + time.msecsSinceStartOfDay();
     const qint64 hour = localMs >= 0 ? localMs / HourMs : (localMs - HourMs + 1) / HourMs;
-    if (hour != cache.hour) {
+    auto known = offsets.constFind(hour);
+    if (known == offsets.constEnd()) {
         const QTime first(time.hour(), 0), last(time.hour(), 59, 59, 999);
         const QDateTime a(date, first), b(date, last);
         if (!a.isValid() || !b.isValid() || a.time() != first || b.time() != last
             || a.offsetFromUtc() != b.offsetFromUtc())
             return QDateTime(date, time);
-        cache.hour = hour;
-        cache.offsetMs = qint64(a.offsetFromUtc()) * 1000;
+        if (offsets.size() >= MaxHours)
+            offsets.clear();
+        known = offsets.insert(hour, qint64(a.offsetFromUtc()) * 1000);
     }
-    return QDateTime::fromMSecsSinceEpoch(localMs - cache.offsetMs, Qt::LocalTime);
+    return QDateTime::fromMSecsSinceEpoch(localMs - *known, Qt::LocalTime);
 }
 
 QDateTime parseStorageDateTime(const QString& s)
