@@ -401,16 +401,10 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
         // itself when the line's values are in).
         documents::GuardScope pricing(m_pricingGuard);
         documents::GuardScope placing(m_locationGuard);
-        d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
         const QDate today = m_import.on ? m_import.serverDate : GetServerDate();
-        d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(today.addDays(36500), QTime(0, 0)));
-        d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
-        d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
-        d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
         const bool notInStock = m_import.on ? m_import.notInStock : flagOf(Master(), "IsNotInStock");
-        d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(notInStock ? 1 : 0);
-        d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
-        d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
+        for (const auto& [name, value] : NewLineDefaults(today, notInStock))
+            d->fieldByName(name)->setValue(value);
     }
     if (!m_import.on) {
         ChooseLineStockLocation(false);
@@ -419,12 +413,29 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
     // An import adds many lines at once: it reads the full deductibility once.
     if (!m_importing)
         m_fullDeductibility.reset();
+    if (const QVariant full = FullDeductibility(); !full.isNull())
+        d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(full.toInt());
+}
+
+QVariant TFBOFacturaIntrareAlte::FullDeductibility()
+{
     if (!m_fullDeductibility)
         if (db::Connection* con = ProgramConnection())
             m_fullDeductibility =
                 con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
-    if (m_fullDeductibility && !m_fullDeductibility->isNull())
-        d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(m_fullDeductibility->toInt());
+    return m_fullDeductibility.value_or(QVariant());
+}
+
+QList<QPair<QString, QVariant>> TFBOFacturaIntrareAlte::NewLineDefaults(const QDate& today, bool notInStock)
+{
+    return {{QStringLiteral("ProcDisc"), QVariant::fromValue(Money())},
+            {QStringLiteral("BBD"), QDateTime(today.addDays(36500), QTime(0, 0))},
+            {QStringLiteral("Lot"), QStringLiteral(" - ")},
+            {QStringLiteral("IsObiectInventar"), 0},
+            {QStringLiteral("IsFunctiune"), 0},
+            {QStringLiteral("IsNotStock"), notInStock ? 1 : 0},
+            {QStringLiteral("ProcTaxaVamala"), QVariant::fromValue(Money())},
+            {QStringLiteral("ProcComisionVamal"), QVariant::fromValue(Money())}};
 }
 
 void TFBOFacturaIntrareAlte::DetailIdProdusChangeIn(ds::Field* Sender)
@@ -790,11 +801,23 @@ void TFBOFacturaIntrareAlte::DetailProcTVAChange(ds::Field* Sender)
 {
     if (!m_vatGuard) {
         documents::GuardScope guard(m_vatGuard);
-        Detail()->fieldByName(QStringLiteral("CodTVA"))
-            ->setAsString(Sender->isNull() ? QString() : QStringLiteral("TVA") + Sender->asMoney().toPlainString());
+        Detail()->fieldByName(QStringLiteral("CodTVA"))->setAsString(VatCodeOfRate(Sender->value()));
     }
     if (!m_pricingGuard)
         RecalcLineValues();
+}
+
+QString TFBOFacturaIntrareAlte::VatCodeOfRate(const QVariant& rate)
+{
+    return rate.isNull() ? QString() : QStringLiteral("TVA") + rate.value<Money>().toPlainString();
+}
+
+std::optional<QVariant> TFBOFacturaIntrareAlte::RateOfVatCode(const QString& code)
+{
+    ds::DataSet* codes = Component<ds::DataSet>(QStringLiteral("qTVAEx"));
+    if (codes->isActive() && codes->locate(QStringLiteral("Cod"), code))
+        return codes->fieldByName(QStringLiteral("Valoare"))->value();
+    return std::nullopt;
 }
 
 void TFBOFacturaIntrareAlte::DetailCodTVAChange(ds::Field* Sender)
@@ -802,9 +825,8 @@ void TFBOFacturaIntrareAlte::DetailCodTVAChange(ds::Field* Sender)
     if (m_vatGuard)
         return;
     documents::GuardScope guard(m_vatGuard);
-    ds::DataSet* codes = Component<ds::DataSet>(QStringLiteral("qTVAEx"));
-    if (codes->isActive() && codes->locate(QStringLiteral("Cod"), Sender->asString()))
-        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(codes->fieldByName(QStringLiteral("Valoare"))->value());
+    if (const auto rate = RateOfVatCode(Sender->asString()))
+        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(*rate);
 }
 
 void TFBOFacturaIntrareAlte::DetailCustomsPercentValidate(ds::Field* Sender)
@@ -863,7 +885,17 @@ void TFBOFacturaIntrareAlte::ChooseLineStockLocation(bool forced)
         SetLineArticleClass();
         return;
     }
-    const bool service = flagOf(d, "IsServici");
+    const int location = StockLocationFor(flagOf(d, "IsServici"), flagOf(d, "IsMijlocFix"), flagOf(d, "IsObiectInventar"),
+                                          flagOf(d, "IsFunctiune"), forced);
+    ds::Field* f = d->fieldByName(QStringLiteral("IdGestiune"));
+    if (location && (f->isNull() || f->asInteger() != location)) {
+        EditIfBrowse(*d);
+        f->setAsInteger(location);
+    }
+}
+
+int TFBOFacturaIntrareAlte::StockLocationFor(bool service, bool fixedAsset, bool inventoryObject, bool functioning, bool forced)
+{
     int location = 0;
     if (forced && !service)
         location = DefaultIdGestiune();
@@ -871,20 +903,15 @@ void TFBOFacturaIntrareAlte::ChooseLineStockLocation(bool forced)
         location = LocationByCode(QStringLiteral("SERV"));
     if (!location) {
         QString code;
-        if (flagOf(d, "IsMijlocFix"))
-            code = flagOf(d, "IsObiectInventar") ? (flagOf(d, "IsFunctiune") ? QStringLiteral("OBINVFOL") : QStringLiteral("OBINV"))
-                                                 : QStringLiteral("MIJFIX");
+        if (fixedAsset)
+            code = inventoryObject ? (functioning ? QStringLiteral("OBINVFOL") : QStringLiteral("OBINV")) : QStringLiteral("MIJFIX");
         else
             code = service ? QStringLiteral("SERV") : QStringLiteral("MATERIAL");
         location = LocationByCode(code);
     }
     if (!location)
         location = service ? 0 : DefaultIdGestiune();
-    ds::Field* f = d->fieldByName(QStringLiteral("IdGestiune"));
-    if (location && (f->isNull() || f->asInteger() != location)) {
-        EditIfBrowse(*d);
-        f->setAsInteger(location);
-    }
+    return location;
 }
 
 void TFBOFacturaIntrareAlte::SetLineArticleClass()
@@ -917,13 +944,19 @@ void TFBOFacturaIntrareAlte::DetailIdGestiuneChange(ds::Field* Sender)
     if (m_locationGuard || m_kind->serviceLines)
         return;
     documents::GuardScope guard(m_locationGuard);
+    const LocationKind kind = LocationKindOf(Sender->value());
+    ds::DataSet* d = Detail();
+    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(kind.inventoryObject);
+    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(kind.functioning);
+}
+
+TFBOFacturaIntrareAlte::LocationKind TFBOFacturaIntrareAlte::LocationKindOf(const QVariant& location)
+{
     ds::DataSet* locations = Component<ds::DataSet>(QStringLiteral("qGestiune"));
     QString code;
-    if (!Sender->isNull() && locations->isActive() && locations->locate(QStringLiteral("IdGestiune"), Sender->value()))
+    if (!location.isNull() && locations->isActive() && locations->locate(QStringLiteral("IdGestiune"), location))
         code = locations->fieldByName(QStringLiteral("Cod"))->asString();
-    ds::DataSet* d = Detail();
-    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(code == QLatin1String("OBINV") || code == QLatin1String("OBINVFOL"));
-    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(code == QLatin1String("OBINVFOL"));
+    return {code == QLatin1String("OBINV") || code == QLatin1String("OBINVFOL"), code == QLatin1String("OBINVFOL")};
 }
 
 void TFBOFacturaIntrareAlte::DetailLineKindChange(ds::Field*) { ChooseLineStockLocation(false); }
@@ -2075,7 +2108,142 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             bo->FollowCurrentLine();
         }
     } followAtEnd{this, d};
+    // A line is built whole before it joins the invoice: the values the
+    // new line's defaults, the product taken and the typed values would
+    // give it through their field handlers one by one, each product's part
+    // worked out once. The fields' checks then run on the complete line,
+    // it is priced once and appended in one step.
+    const int fieldCount = d->fieldCount();
+    QHash<QString, int> column;
+    for (int i = 0; i < fieldCount; ++i)
+        column.insert(d->field(i)->fieldName().toLower(), i);
+    auto at = [&](const char* name) {
+        const int i = column.value(QString::fromLatin1(name).toLower(), -1);
+        if (i < 0)
+            RaiseError(QStringLiteral("Campul %1 lipseste").arg(QString::fromLatin1(name)));
+        return i;
+    };
+    struct BuiltLine {
+        QList<QVariant> values;
+        QList<bool> set;
+        void put(int i, const QVariant& v)
+        {
+            values[i] = v;
+            set[i] = true;
+        }
+    };
+    const bool buildsLines = !m_kind->serviceLines;
+    BuiltLine base{QList<QVariant>(fieldCount), QList<bool>(fieldCount, false)};
+    if (buildsLines) {
+        base.put(at("IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->value());
+        base.put(at("IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->value());
+        for (const auto& [name, value] : NewLineDefaults(m_import.serverDate, m_import.notInStock))
+            base.put(at(name.toLatin1().constData()), value);
+        if (const QVariant full = FullDeductibility(); !full.isNull())
+            base.put(at("IdTipDeductibilitate"), full.toInt());
+    }
+    const int cIdElem = buildsLines ? at("IdElemDocument") : -1, cCantDoc = buildsLines ? at("CantDoc") : -1,
+              cCant = buildsLines ? at("Cant") : -1, cPretDoc = buildsLines ? at("PretDoc") : -1,
+              cCodTVA = buildsLines ? at("CodTVA") : -1, cProcTVA = buildsLines ? at("ProcTVA") : -1,
+              cProcDisc = buildsLines ? at("ProcDisc") : -1, cGestiune = buildsLines ? at("IdGestiune") : -1,
+              cInventar = buildsLines ? at("IsObiectInventar") : -1, cFunctiune = buildsLines ? at("IsFunctiune") : -1,
+              cServici = buildsLines ? at("IsServici") : -1, cMijlocFix = buildsLines ? at("IsMijlocFix") : -1;
+    // A product's part of its lines, as taking it on the screen sets it.
+    QHash<int, QList<QPair<int, QVariant>>> productParts;
+    auto productPart = [&](const PickedProduct& p, const QVariantList& prices) -> const QList<QPair<int, QVariant>>& {
+        const int id = p.id.toInt();
+        if (auto found = productParts.constFind(id); found != productParts.cend())
+            return *found;
+        QList<QPair<int, QVariant>> part;
+        part << qMakePair(at("IdProdus"), p.id) << qMakePair(at("Produs"), p.name) << qMakePair(cServici, p.service)
+             << qMakePair(cMijlocFix, p.fixedAsset) << qMakePair(cProcTVA, p.vatRate);
+        const char* priceFields[] = {"PretVanzare", "PretAmanunt", "PretRidicata"};
+        for (int i = 0; i < 3; ++i)
+            part << qMakePair(at(priceFields[i]), prices.value(i));
+        const int location = DefaultIdGestiune();
+        const LocationKind kind = LocationKindOf(location);
+        part << qMakePair(cGestiune, QVariant(location)) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
+             << qMakePair(cFunctiune, QVariant(int(kind.functioning)))
+             << qMakePair(cCodTVA, QVariant(VatCodeOfRate(d->field(cProcTVA)->convert(p.vatRate))));
+        return *productParts.insert(id, part);
+    };
+    // The line appended as built: no new-line handler and no per-field
+    // follow-up (its values are already what they would set), the fields'
+    // checks on the whole line, one pricing, one post.
+    auto appendBuilt = [&](const BuiltLine& line) {
+        auto afterInsert = std::exchange(d->afterInsert, {});
+        std::vector<std::function<void(ds::Field&)>> changes(std::size_t(fieldCount), nullptr),
+            checks(std::size_t(fieldCount), nullptr);
+        for (int i = 0; i < fieldCount; ++i) {
+            changes[std::size_t(i)] = std::exchange(d->field(i)->onChange, {});
+            checks[std::size_t(i)] = std::exchange(d->field(i)->onValidate, {});
+        }
+        using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
+        struct Restore {
+            ds::DataSet* d;
+            ds::DataSet::Event& inserted;
+            FieldEvents& changed;
+            FieldEvents& checked;
+            ~Restore()
+            {
+                d->afterInsert = std::move(inserted);
+                for (int i = 0; i < d->fieldCount(); ++i) {
+                    d->field(i)->onChange = std::move(changed[std::size_t(i)]);
+                    d->field(i)->onValidate = std::move(checked[std::size_t(i)]);
+                }
+            }
+        } restore{d, afterInsert, changes, checks};
+        {
+            documents::GuardScope guard(LineEditGuard);
+            d->append();
+        }
+        try {
+            for (int i = 0; i < fieldCount; ++i)
+                if (line.set[i])
+                    d->field(i)->setValue(line.values[i]);
+            for (int i = 0; i < fieldCount; ++i)
+                if (line.set[i] && checks[std::size_t(i)] && !d->field(i)->isNull())
+                    checks[std::size_t(i)](*d->field(i));
+            RecalcLineValues();
+            d->post();
+        } catch (...) {
+            d->cancel();
+            throw;
+        }
+    };
     for (const ImportLine& l : rows) {
+        const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
+        const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
+        if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
+            BuiltLine line = base;
+            for (const auto& [i, v] : productPart(*listedProduct, *prices))
+                line.put(i, v);
+            lastListed = l.product;
+            line.put(cIdElem, m_import.nextId++);
+            line.put(cCantDoc, l.quantity);
+            line.put(cCant, l.quantity);
+            line.put(cPretDoc, l.price);
+            if (!l.vatCode.isEmpty()) {
+                line.put(cCodTVA, l.vatCode);
+                if (const auto rate = RateOfVatCode(l.vatCode))
+                    line.put(cProcTVA, *rate);
+            }
+            if (!l.discount.isNull())
+                line.put(cProcDisc, l.discount);
+            if (!l.location.isNull()) {
+                const LocationKind kind = LocationKindOf(l.location);
+                line.put(cGestiune, l.location);
+                line.put(cInventar, int(kind.inventoryObject));
+                line.put(cFunctiune, int(kind.functioning));
+            } else {
+                auto flag = [&](int i) { return line.values[i].toInt() != 0; };
+                const int location = StockLocationFor(flag(cServici), flag(cMijlocFix), flag(cInventar), flag(cFunctiune), true);
+                if (location && location != line.values[cGestiune].toInt())
+                    line.put(cGestiune, location);
+            }
+            appendBuilt(line);
+            continue;
+        }
         {
             documents::GuardScope guard(LineEditGuard);
             PostIfEditing(*d);
