@@ -2123,87 +2123,101 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             RaiseError(QStringLiteral("Campul %1 lipseste").arg(QString::fromLatin1(name)));
         return i;
     };
-    struct BuiltLine {
-        QList<QVariant> values;
-        QList<bool> set;
-        void put(int i, const QVariant& v)
-        {
-            values[i] = v;
-            set[i] = true;
-        }
-    };
+    // Values by field position, later ones over earlier ones (as a field
+    // set twice keeps its last value).
+    using Values = QList<QPair<int, QVariant>>;
     const bool buildsLines = !m_kind->serviceLines;
-    BuiltLine base{QList<QVariant>(fieldCount), QList<bool>(fieldCount, false)};
+    Values base;
+    QList<int> checked; // the fields with a check, in field order
+    int cIdElem = -1, cCantDoc = -1, cCant = -1, cPretDoc = -1, cCodTVA = -1, cProcTVA = -1, cProcDisc = -1, cGestiune = -1,
+        cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1;
+    int cPrices[3] = {-1, -1, -1};
+    LocationKind defaultKind;
+    int defaultLocation = 0;
     if (buildsLines) {
-        base.put(at("IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->value());
-        base.put(at("IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->value());
+        base << qMakePair(at("IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->value())
+             << qMakePair(at("IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->value());
         for (const auto& [name, value] : NewLineDefaults(m_import.serverDate, m_import.notInStock))
-            base.put(at(name.toLatin1().constData()), value);
+            base << qMakePair(at(name.toLatin1().constData()), value);
         if (const QVariant full = FullDeductibility(); !full.isNull())
-            base.put(at("IdTipDeductibilitate"), full.toInt());
+            base << qMakePair(at("IdTipDeductibilitate"), QVariant(full.toInt()));
+        cIdElem = at("IdElemDocument"), cCantDoc = at("CantDoc"), cCant = at("Cant"), cPretDoc = at("PretDoc");
+        cCodTVA = at("CodTVA"), cProcTVA = at("ProcTVA"), cProcDisc = at("ProcDisc"), cGestiune = at("IdGestiune");
+        cInventar = at("IsObiectInventar"), cFunctiune = at("IsFunctiune"), cServici = at("IsServici");
+        cMijlocFix = at("IsMijlocFix"), cIdProdus = at("IdProdus"), cProdus = at("Produs");
+        cPrices[0] = at("PretVanzare"), cPrices[1] = at("PretAmanunt"), cPrices[2] = at("PretRidicata");
+        for (int i = 0; i < fieldCount; ++i)
+            if (d->field(i)->onValidate)
+                checked << i;
+        // The location a product taken goes to, as the product's handler
+        // places it (the invoice's, the same for every line of a file).
+        defaultLocation = DefaultIdGestiune();
+        defaultKind = LocationKindOf(defaultLocation);
     }
-    const int cIdElem = buildsLines ? at("IdElemDocument") : -1, cCantDoc = buildsLines ? at("CantDoc") : -1,
-              cCant = buildsLines ? at("Cant") : -1, cPretDoc = buildsLines ? at("PretDoc") : -1,
-              cCodTVA = buildsLines ? at("CodTVA") : -1, cProcTVA = buildsLines ? at("ProcTVA") : -1,
-              cProcDisc = buildsLines ? at("ProcDisc") : -1, cGestiune = buildsLines ? at("IdGestiune") : -1,
-              cInventar = buildsLines ? at("IsObiectInventar") : -1, cFunctiune = buildsLines ? at("IsFunctiune") : -1,
-              cServici = buildsLines ? at("IsServici") : -1, cMijlocFix = buildsLines ? at("IsMijlocFix") : -1;
     // A product's part of its lines, as taking it on the screen sets it.
-    QHash<int, QList<QPair<int, QVariant>>> productParts;
-    auto productPart = [&](const PickedProduct& p, const QVariantList& prices) -> const QList<QPair<int, QVariant>>& {
-        const int id = p.id.toInt();
-        if (auto found = productParts.constFind(id); found != productParts.cend())
-            return *found;
-        QList<QPair<int, QVariant>> part;
-        part << qMakePair(at("IdProdus"), p.id) << qMakePair(at("Produs"), p.name) << qMakePair(cServici, p.service)
+    auto productPart = [&](const PickedProduct& p, const QVariantList& prices) {
+        Values part;
+        part.reserve(12);
+        part << qMakePair(cIdProdus, p.id) << qMakePair(cProdus, p.name) << qMakePair(cServici, p.service)
              << qMakePair(cMijlocFix, p.fixedAsset) << qMakePair(cProcTVA, p.vatRate);
-        const char* priceFields[] = {"PretVanzare", "PretAmanunt", "PretRidicata"};
         for (int i = 0; i < 3; ++i)
-            part << qMakePair(at(priceFields[i]), prices.value(i));
-        const int location = DefaultIdGestiune();
-        const LocationKind kind = LocationKindOf(location);
-        part << qMakePair(cGestiune, QVariant(location)) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
-             << qMakePair(cFunctiune, QVariant(int(kind.functioning)))
+            part << qMakePair(cPrices[i], prices.value(i));
+        part << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
+             << qMakePair(cFunctiune, QVariant(int(defaultKind.functioning)))
              << qMakePair(cCodTVA, QVariant(VatCodeOfRate(d->field(cProcTVA)->convert(p.vatRate))));
-        return *productParts.insert(id, part);
+        return part;
     };
-    // The line appended as built: no new-line handler and no per-field
-    // follow-up (its values are already what they would set), the fields'
-    // checks on the whole line, one pricing, one post.
-    auto appendBuilt = [&](const BuiltLine& line) {
-        auto afterInsert = std::exchange(d->afterInsert, {});
-        std::vector<std::function<void(ds::Field&)>> changes(std::size_t(fieldCount), nullptr),
-            checks(std::size_t(fieldCount), nullptr);
-        for (int i = 0; i < fieldCount; ++i) {
-            changes[std::size_t(i)] = std::exchange(d->field(i)->onChange, {});
-            checks[std::size_t(i)] = std::exchange(d->field(i)->onValidate, {});
-        }
-        using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
-        struct Restore {
-            ds::DataSet* d;
-            ds::DataSet::Event& inserted;
-            FieldEvents& changed;
-            FieldEvents& checked;
-            ~Restore()
-            {
-                d->afterInsert = std::move(inserted);
-                for (int i = 0; i < d->fieldCount(); ++i) {
-                    d->field(i)->onChange = std::move(changed[std::size_t(i)]);
-                    d->field(i)->onValidate = std::move(checked[std::size_t(i)]);
-                }
+    // While lines are appended as built, the new-line handler and the
+    // per-field follow-ups are set aside (their values are already in the
+    // line); a line that needs them gets them back.
+    using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
+    struct SetAside {
+        ds::DataSet* d = nullptr;
+        ds::DataSet::Event inserted;
+        FieldEvents changed, checks;
+        bool aside = false;
+        void off()
+        {
+            if (aside)
+                return;
+            inserted = std::exchange(d->afterInsert, {});
+            changed.resize(std::size_t(d->fieldCount()));
+            checks.resize(std::size_t(d->fieldCount()));
+            for (int i = 0; i < d->fieldCount(); ++i) {
+                changed[std::size_t(i)] = std::exchange(d->field(i)->onChange, {});
+                checks[std::size_t(i)] = std::exchange(d->field(i)->onValidate, {});
             }
-        } restore{d, afterInsert, changes, checks};
+            aside = true;
+        }
+        void on()
+        {
+            if (!aside)
+                return;
+            d->afterInsert = std::move(inserted);
+            for (int i = 0; i < d->fieldCount(); ++i) {
+                d->field(i)->onChange = std::move(changed[std::size_t(i)]);
+                d->field(i)->onValidate = std::move(checks[std::size_t(i)]);
+            }
+            aside = false;
+        }
+        ~SetAside() { on(); }
+    } handlers{d};
+    QList<bool> isSet(fieldCount, false);
+    auto appendBuilt = [&](const Values& line) {
+        handlers.off();
         {
             documents::GuardScope guard(LineEditGuard);
             d->append();
         }
         try {
-            for (int i = 0; i < fieldCount; ++i)
-                if (line.set[i])
-                    d->field(i)->setValue(line.values[i]);
-            for (int i = 0; i < fieldCount; ++i)
-                if (line.set[i] && checks[std::size_t(i)] && !d->field(i)->isNull())
-                    checks[std::size_t(i)](*d->field(i));
+            std::fill(isSet.begin(), isSet.end(), false);
+            for (const auto& [i, v] : line) {
+                d->field(i)->setValue(v);
+                isSet[i] = true;
+            }
+            for (int i : checked)
+                if (isSet[i] && !d->field(i)->isNull())
+                    handlers.checks[std::size_t(i)](*d->field(i));
             RecalcLineValues();
             d->post();
         } catch (...) {
@@ -2215,35 +2229,34 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
         const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
         if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
-            BuiltLine line = base;
-            for (const auto& [i, v] : productPart(*listedProduct, *prices))
-                line.put(i, v);
+            Values line = base;
+            line.reserve(base.size() + 24);
+            line << productPart(*listedProduct, *prices);
             lastListed = l.product;
-            line.put(cIdElem, m_import.nextId++);
-            line.put(cCantDoc, l.quantity);
-            line.put(cCant, l.quantity);
-            line.put(cPretDoc, l.price);
+            line << qMakePair(cIdElem, QVariant(m_import.nextId++)) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
+                 << qMakePair(cPretDoc, l.price);
+            bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
             if (!l.vatCode.isEmpty()) {
-                line.put(cCodTVA, l.vatCode);
+                line << qMakePair(cCodTVA, QVariant(l.vatCode));
                 if (const auto rate = RateOfVatCode(l.vatCode))
-                    line.put(cProcTVA, *rate);
+                    line << qMakePair(cProcTVA, *rate);
             }
             if (!l.discount.isNull())
-                line.put(cProcDisc, l.discount);
+                line << qMakePair(cProcDisc, l.discount);
             if (!l.location.isNull()) {
                 const LocationKind kind = LocationKindOf(l.location);
-                line.put(cGestiune, l.location);
-                line.put(cInventar, int(kind.inventoryObject));
-                line.put(cFunctiune, int(kind.functioning));
+                line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
+                     << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
             } else {
-                auto flag = [&](int i) { return line.values[i].toInt() != 0; };
-                const int location = StockLocationFor(flag(cServici), flag(cMijlocFix), flag(cInventar), flag(cFunctiune), true);
-                if (location && location != line.values[cGestiune].toInt())
-                    line.put(cGestiune, location);
+                const int location =
+                    StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
+                if (location && location != defaultLocation)
+                    line << qMakePair(cGestiune, QVariant(location));
             }
             appendBuilt(line);
             continue;
         }
+        handlers.on();
         {
             documents::GuardScope guard(LineEditGuard);
             PostIfEditing(*d);
