@@ -401,16 +401,10 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
         // itself when the line's values are in).
         documents::GuardScope pricing(m_pricingGuard);
         documents::GuardScope placing(m_locationGuard);
-        d->fieldByName(QStringLiteral("ProcDisc"))->setAsMoney(Money());
         const QDate today = m_import.on ? m_import.serverDate : GetServerDate();
-        d->fieldByName(QStringLiteral("BBD"))->setValue(QDateTime(today.addDays(36500), QTime(0, 0)));
-        d->fieldByName(QStringLiteral("Lot"))->setAsString(QStringLiteral(" - "));
-        d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(0);
-        d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(0);
         const bool notInStock = m_import.on ? m_import.notInStock : flagOf(Master(), "IsNotInStock");
-        d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(notInStock ? 1 : 0);
-        d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsMoney(Money());
-        d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsMoney(Money());
+        for (const auto& [name, value] : NewLineDefaults(today, notInStock))
+            d->fieldByName(name)->setValue(value);
     }
     if (!m_import.on) {
         ChooseLineStockLocation(false);
@@ -419,12 +413,29 @@ void TFBOFacturaIntrareAlte::BOManager_MD_OnPutDetailIdInvoice()
     // An import adds many lines at once: it reads the full deductibility once.
     if (!m_importing)
         m_fullDeductibility.reset();
+    if (const QVariant full = FullDeductibility(); !full.isNull())
+        d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(full.toInt());
+}
+
+QVariant TFBOFacturaIntrareAlte::FullDeductibility()
+{
     if (!m_fullDeductibility)
         if (db::Connection* con = ProgramConnection())
             m_fullDeductibility =
                 con->scalar(QStringLiteral("select min(IdElemDic) from _ElemDictionar where IdDic = -542 and Cod = '100'"));
-    if (m_fullDeductibility && !m_fullDeductibility->isNull())
-        d->fieldByName(QStringLiteral("IdTipDeductibilitate"))->setAsInteger(m_fullDeductibility->toInt());
+    return m_fullDeductibility.value_or(QVariant());
+}
+
+QList<QPair<QString, QVariant>> TFBOFacturaIntrareAlte::NewLineDefaults(const QDate& today, bool notInStock)
+{
+    return {{QStringLiteral("ProcDisc"), QVariant::fromValue(Money())},
+            {QStringLiteral("BBD"), QDateTime(today.addDays(36500), QTime(0, 0))},
+            {QStringLiteral("Lot"), QStringLiteral(" - ")},
+            {QStringLiteral("IsObiectInventar"), 0},
+            {QStringLiteral("IsFunctiune"), 0},
+            {QStringLiteral("IsNotStock"), notInStock ? 1 : 0},
+            {QStringLiteral("ProcTaxaVamala"), QVariant::fromValue(Money())},
+            {QStringLiteral("ProcComisionVamal"), QVariant::fromValue(Money())}};
 }
 
 void TFBOFacturaIntrareAlte::DetailIdProdusChangeIn(ds::Field* Sender)
@@ -790,11 +801,23 @@ void TFBOFacturaIntrareAlte::DetailProcTVAChange(ds::Field* Sender)
 {
     if (!m_vatGuard) {
         documents::GuardScope guard(m_vatGuard);
-        Detail()->fieldByName(QStringLiteral("CodTVA"))
-            ->setAsString(Sender->isNull() ? QString() : QStringLiteral("TVA") + Sender->asMoney().toPlainString());
+        Detail()->fieldByName(QStringLiteral("CodTVA"))->setAsString(VatCodeOfRate(Sender->value()));
     }
     if (!m_pricingGuard)
         RecalcLineValues();
+}
+
+QString TFBOFacturaIntrareAlte::VatCodeOfRate(const QVariant& rate)
+{
+    return rate.isNull() ? QString() : QStringLiteral("TVA") + rate.value<Money>().toPlainString();
+}
+
+std::optional<QVariant> TFBOFacturaIntrareAlte::RateOfVatCode(const QString& code)
+{
+    ds::DataSet* codes = Component<ds::DataSet>(QStringLiteral("qTVAEx"));
+    if (codes->isActive() && codes->locate(QStringLiteral("Cod"), code))
+        return codes->fieldByName(QStringLiteral("Valoare"))->value();
+    return std::nullopt;
 }
 
 void TFBOFacturaIntrareAlte::DetailCodTVAChange(ds::Field* Sender)
@@ -802,9 +825,8 @@ void TFBOFacturaIntrareAlte::DetailCodTVAChange(ds::Field* Sender)
     if (m_vatGuard)
         return;
     documents::GuardScope guard(m_vatGuard);
-    ds::DataSet* codes = Component<ds::DataSet>(QStringLiteral("qTVAEx"));
-    if (codes->isActive() && codes->locate(QStringLiteral("Cod"), Sender->asString()))
-        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(codes->fieldByName(QStringLiteral("Valoare"))->value());
+    if (const auto rate = RateOfVatCode(Sender->asString()))
+        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(*rate);
 }
 
 void TFBOFacturaIntrareAlte::DetailCustomsPercentValidate(ds::Field* Sender)
@@ -863,7 +885,17 @@ void TFBOFacturaIntrareAlte::ChooseLineStockLocation(bool forced)
         SetLineArticleClass();
         return;
     }
-    const bool service = flagOf(d, "IsServici");
+    const int location = StockLocationFor(flagOf(d, "IsServici"), flagOf(d, "IsMijlocFix"), flagOf(d, "IsObiectInventar"),
+                                          flagOf(d, "IsFunctiune"), forced);
+    ds::Field* f = d->fieldByName(QStringLiteral("IdGestiune"));
+    if (location && (f->isNull() || f->asInteger() != location)) {
+        EditIfBrowse(*d);
+        f->setAsInteger(location);
+    }
+}
+
+int TFBOFacturaIntrareAlte::StockLocationFor(bool service, bool fixedAsset, bool inventoryObject, bool functioning, bool forced)
+{
     int location = 0;
     if (forced && !service)
         location = DefaultIdGestiune();
@@ -871,20 +903,15 @@ void TFBOFacturaIntrareAlte::ChooseLineStockLocation(bool forced)
         location = LocationByCode(QStringLiteral("SERV"));
     if (!location) {
         QString code;
-        if (flagOf(d, "IsMijlocFix"))
-            code = flagOf(d, "IsObiectInventar") ? (flagOf(d, "IsFunctiune") ? QStringLiteral("OBINVFOL") : QStringLiteral("OBINV"))
-                                                 : QStringLiteral("MIJFIX");
+        if (fixedAsset)
+            code = inventoryObject ? (functioning ? QStringLiteral("OBINVFOL") : QStringLiteral("OBINV")) : QStringLiteral("MIJFIX");
         else
             code = service ? QStringLiteral("SERV") : QStringLiteral("MATERIAL");
         location = LocationByCode(code);
     }
     if (!location)
         location = service ? 0 : DefaultIdGestiune();
-    ds::Field* f = d->fieldByName(QStringLiteral("IdGestiune"));
-    if (location && (f->isNull() || f->asInteger() != location)) {
-        EditIfBrowse(*d);
-        f->setAsInteger(location);
-    }
+    return location;
 }
 
 void TFBOFacturaIntrareAlte::SetLineArticleClass()
@@ -917,13 +944,19 @@ void TFBOFacturaIntrareAlte::DetailIdGestiuneChange(ds::Field* Sender)
     if (m_locationGuard || m_kind->serviceLines)
         return;
     documents::GuardScope guard(m_locationGuard);
+    const LocationKind kind = LocationKindOf(Sender->value());
+    ds::DataSet* d = Detail();
+    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(kind.inventoryObject);
+    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(kind.functioning);
+}
+
+TFBOFacturaIntrareAlte::LocationKind TFBOFacturaIntrareAlte::LocationKindOf(const QVariant& location)
+{
     ds::DataSet* locations = Component<ds::DataSet>(QStringLiteral("qGestiune"));
     QString code;
-    if (!Sender->isNull() && locations->isActive() && locations->locate(QStringLiteral("IdGestiune"), Sender->value()))
+    if (!location.isNull() && locations->isActive() && locations->locate(QStringLiteral("IdGestiune"), location))
         code = locations->fieldByName(QStringLiteral("Cod"))->asString();
-    ds::DataSet* d = Detail();
-    d->fieldByName(QStringLiteral("IsObiectInventar"))->setAsInteger(code == QLatin1String("OBINV") || code == QLatin1String("OBINVFOL"));
-    d->fieldByName(QStringLiteral("IsFunctiune"))->setAsInteger(code == QLatin1String("OBINVFOL"));
+    return {code == QLatin1String("OBINV") || code == QLatin1String("OBINVFOL"), code == QLatin1String("OBINVFOL")};
 }
 
 void TFBOFacturaIntrareAlte::DetailLineKindChange(ds::Field*) { ChooseLineStockLocation(false); }
@@ -2075,7 +2108,155 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             bo->FollowCurrentLine();
         }
     } followAtEnd{this, d};
+    // A line is built whole before it joins the invoice: the values the
+    // new line's defaults, the product taken and the typed values would
+    // give it through their field handlers one by one, each product's part
+    // worked out once. The fields' checks then run on the complete line,
+    // it is priced once and appended in one step.
+    const int fieldCount = d->fieldCount();
+    QHash<QString, int> column;
+    for (int i = 0; i < fieldCount; ++i)
+        column.insert(d->field(i)->fieldName().toLower(), i);
+    auto at = [&](const char* name) {
+        const int i = column.value(QString::fromLatin1(name).toLower(), -1);
+        if (i < 0)
+            RaiseError(QStringLiteral("Campul %1 lipseste").arg(QString::fromLatin1(name)));
+        return i;
+    };
+    // Values by field position, later ones over earlier ones (as a field
+    // set twice keeps its last value).
+    using Values = QList<QPair<int, QVariant>>;
+    const bool buildsLines = !m_kind->serviceLines;
+    Values base;
+    QList<int> checked; // the fields with a check, in field order
+    int cIdElem = -1, cCantDoc = -1, cCant = -1, cPretDoc = -1, cCodTVA = -1, cProcTVA = -1, cProcDisc = -1, cGestiune = -1,
+        cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1;
+    int cPrices[3] = {-1, -1, -1};
+    LocationKind defaultKind;
+    int defaultLocation = 0;
+    if (buildsLines) {
+        base << qMakePair(at("IdSpatiu"), m->fieldByName(QStringLiteral("IdSpatiu"))->value())
+             << qMakePair(at("IdDocument"), m->fieldByName(QStringLiteral("IdDocument"))->value());
+        for (const auto& [name, value] : NewLineDefaults(m_import.serverDate, m_import.notInStock))
+            base << qMakePair(at(name.toLatin1().constData()), value);
+        if (const QVariant full = FullDeductibility(); !full.isNull())
+            base << qMakePair(at("IdTipDeductibilitate"), QVariant(full.toInt()));
+        cIdElem = at("IdElemDocument"), cCantDoc = at("CantDoc"), cCant = at("Cant"), cPretDoc = at("PretDoc");
+        cCodTVA = at("CodTVA"), cProcTVA = at("ProcTVA"), cProcDisc = at("ProcDisc"), cGestiune = at("IdGestiune");
+        cInventar = at("IsObiectInventar"), cFunctiune = at("IsFunctiune"), cServici = at("IsServici");
+        cMijlocFix = at("IsMijlocFix"), cIdProdus = at("IdProdus"), cProdus = at("Produs");
+        cPrices[0] = at("PretVanzare"), cPrices[1] = at("PretAmanunt"), cPrices[2] = at("PretRidicata");
+        for (int i = 0; i < fieldCount; ++i)
+            if (d->field(i)->onValidate)
+                checked << i;
+        // The location a product taken goes to, as the product's handler
+        // places it (the invoice's, the same for every line of a file).
+        defaultLocation = DefaultIdGestiune();
+        defaultKind = LocationKindOf(defaultLocation);
+    }
+    // A product's part of its lines, as taking it on the screen sets it.
+    auto productPart = [&](const PickedProduct& p, const QVariantList& prices) {
+        Values part;
+        part.reserve(12);
+        part << qMakePair(cIdProdus, p.id) << qMakePair(cProdus, p.name) << qMakePair(cServici, p.service)
+             << qMakePair(cMijlocFix, p.fixedAsset) << qMakePair(cProcTVA, p.vatRate);
+        for (int i = 0; i < 3; ++i)
+            part << qMakePair(cPrices[i], prices.value(i));
+        part << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
+             << qMakePair(cFunctiune, QVariant(int(defaultKind.functioning)))
+             << qMakePair(cCodTVA, QVariant(VatCodeOfRate(d->field(cProcTVA)->convert(p.vatRate))));
+        return part;
+    };
+    // While lines are appended as built, the new-line handler and the
+    // per-field follow-ups are set aside (their values are already in the
+    // line); a line that needs them gets them back.
+    using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
+    struct SetAside {
+        ds::DataSet* d = nullptr;
+        ds::DataSet::Event inserted;
+        FieldEvents changed, checks;
+        bool aside = false;
+        void off()
+        {
+            if (aside)
+                return;
+            inserted = std::exchange(d->afterInsert, {});
+            changed.resize(std::size_t(d->fieldCount()));
+            checks.resize(std::size_t(d->fieldCount()));
+            for (int i = 0; i < d->fieldCount(); ++i) {
+                changed[std::size_t(i)] = std::exchange(d->field(i)->onChange, {});
+                checks[std::size_t(i)] = std::exchange(d->field(i)->onValidate, {});
+            }
+            aside = true;
+        }
+        void on()
+        {
+            if (!aside)
+                return;
+            d->afterInsert = std::move(inserted);
+            for (int i = 0; i < d->fieldCount(); ++i) {
+                d->field(i)->onChange = std::move(changed[std::size_t(i)]);
+                d->field(i)->onValidate = std::move(checks[std::size_t(i)]);
+            }
+            aside = false;
+        }
+        ~SetAside() { on(); }
+    } handlers{d};
+    QList<bool> isSet(fieldCount, false);
+    auto appendBuilt = [&](const Values& line) {
+        handlers.off();
+        {
+            documents::GuardScope guard(LineEditGuard);
+            d->append();
+        }
+        try {
+            std::fill(isSet.begin(), isSet.end(), false);
+            for (const auto& [i, v] : line) {
+                d->field(i)->setValue(v);
+                isSet[i] = true;
+            }
+            for (int i : checked)
+                if (isSet[i] && !d->field(i)->isNull())
+                    handlers.checks[std::size_t(i)](*d->field(i));
+            RecalcLineValues();
+            d->post();
+        } catch (...) {
+            d->cancel();
+            throw;
+        }
+    };
     for (const ImportLine& l : rows) {
+        const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
+        const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
+        if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
+            Values line = base;
+            line.reserve(base.size() + 24);
+            line << productPart(*listedProduct, *prices);
+            lastListed = l.product;
+            line << qMakePair(cIdElem, QVariant(m_import.nextId++)) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
+                 << qMakePair(cPretDoc, l.price);
+            bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
+            if (!l.vatCode.isEmpty()) {
+                line << qMakePair(cCodTVA, QVariant(l.vatCode));
+                if (const auto rate = RateOfVatCode(l.vatCode))
+                    line << qMakePair(cProcTVA, *rate);
+            }
+            if (!l.discount.isNull())
+                line << qMakePair(cProcDisc, l.discount);
+            if (!l.location.isNull()) {
+                const LocationKind kind = LocationKindOf(l.location);
+                line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
+                     << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
+            } else {
+                const int location =
+                    StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
+                if (location && location != defaultLocation)
+                    line << qMakePair(cGestiune, QVariant(location));
+            }
+            appendBuilt(line);
+            continue;
+        }
+        handlers.on();
         {
             documents::GuardScope guard(LineEditGuard);
             PostIfEditing(*d);

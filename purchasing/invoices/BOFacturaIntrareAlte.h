@@ -294,6 +294,21 @@ private:
     };
     void TakeProduct(ds::DataSet* list);
     void TakeProduct(const PickedProduct& product);
+    // What a new line starts with (the screen's new line and an import's).
+    static QList<QPair<QString, QVariant>> NewLineDefaults(const QDate& today, bool notInStock);
+    // The VAT code a rate stands for, and the rate of a VAT code (none
+    // when the code is not in the list).
+    static QString VatCodeOfRate(const QVariant& rate); // the rate as its field holds it
+    std::optional<QVariant> RateOfVatCode(const QString& code);
+    // Whether a stock location holds inventory objects (and in use).
+    struct LocationKind {
+        bool inventoryObject = false, functioning = false;
+    };
+    LocationKind LocationKindOf(const QVariant& location);
+    // The stock location a line of that kind goes to.
+    int StockLocationFor(bool service, bool fixedAsset, bool inventoryObject, bool functioning, bool forced);
+    // The id of the full deductibility, read once and kept while importing.
+    QVariant FullDeductibility();
 
     const purchasing::PurchaseInvoiceKind* m_kind = nullptr;
     Money m_base, m_vat, m_payableVat, m_discount;

@@ -232,7 +232,7 @@ void TFBOContracteLeasing::BOManager__OnInitializeDictionaryLeasing()
 {
     if (ProgramConnection())
         ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qFirma")), Component<ds::DataSet>(QStringLiteral("qValuta")),
-                        Component<ds::DataSet>(QStringLiteral("qMijlocFix")),
+                        Component<ds::DataSet>(QStringLiteral("qTVA")), Component<ds::DataSet>(QStringLiteral("qMijlocFix")),
                         Component<ds::DataSet>(QStringLiteral("qTipCentruCost")),
                         Component<ds::DataSet>(QStringLiteral("CentruCost"))},
                        true);

@@ -423,6 +423,12 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
     ASSERT_TRUE(lines.locate(QStringLiteral("CantDoc"), 1.25));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("CodTVA"))->asString(), QStringLiteral("TVA19"));
     EXPECT_EQ(lines.fieldByName(QStringLiteral("IdGestiune"))->asInteger(), materials);
+    // The code's rate is the line's, and its VAT is on the line's value.
+    const Money rate = Money::fromDouble(
+        numberOf(QStringLiteral("select T.Valoare from _TVAEx E inner join _TVA T on T.IdTVA = E.IdTVA where E.Cod = 'TVA19'")));
+    ASSERT_GT(rate, Money());
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("ProcTVA"))->asMoney(), rate);
+    EXPECT_EQ(lines.fieldByName(QStringLiteral("ValTVA"))->asMoney(), (Money::fromInt(5) * rate / Money::fromInt(100)).rounded(2));
     // The lines' ids are the counter's: distinct, and none handed out again.
     QSet<int> ids;
     for (lines.first(); !lines.eof(); lines.next())

@@ -408,4 +408,47 @@ TEST_P(LeasingScreenTest, TheLeasedAssetIsPickedAmongTheFixedAssetCards)
               QStringLiteral("9401 - Autoturism leasing - Parc auto"));
 }
 
+// The contract's VAT rate is picked among the rates (a retired one is still
+// shown on the contract made with it), saved by its id, and a rate added to
+// the schedule takes it.
+TEST_P(LeasingScreenTest, TheContractsVatRateIsPickedSavedAndGivenToNewRates)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) values (9701, 1, 7.25), (9702, 0, 3.75)"));
+    con.execute(QStringLiteral("insert into _C_ContractLeasing (IdSpatiu, IdContractLeasing, Numar, Data, Stare, IdTVA) "
+                               "values (1, 97001, 'LS-VECHI', '2020-01-01 00:00:00', 0, 9702)"));
+    auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    TFBOContracteLeasing* bo = f->Contracts();
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive())
+        m->open();
+    ASSERT_TRUE(m->locate(QStringLiteral("IdContractLeasing"), 97001));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("TVA"))->asMoney(), Money::fromDouble(3.75)) << "a retired rate still shown";
+
+    press(f, "acNewMaster");
+    ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("LS-TVA")));
+    ASSERT_TRUE(pv::test::PickDate(f, "edData", QDate(2026, 2, 1)));
+    auto* rates = f->findChild<QComboBox*>(QStringLiteral("lcbTVA"));
+    ASSERT_NE(rates, nullptr);
+    EXPECT_EQ(rates->count(), scalar(QStringLiteral("select count(*) from _TVA")).toInt()) << "every rate offered";
+    ASSERT_TRUE(pv::test::Pick(f, "lcbTVA", QStringLiteral("7.25")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTVA"))->asInteger(), 9701);
+    {
+        pv::test::Said said(MessageButton::Ok);
+        press(f, "acSalveaza");
+        EXPECT_TRUE(said.lines.isEmpty()) << said.lines.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select IdTVA from _C_ContractLeasing where Numar = 'LS-TVA'")).toInt(), 9701);
+    // A rate added to the new contract's schedule is billed at its VAT rate.
+    // Insert pressed in the schedule's grid.
+    QTest::keyClick(f->DBGrid2(), Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromDouble(7.25));
+}
+
 PV_INSTANTIATE_DB_TEST(LeasingScreenTest);
