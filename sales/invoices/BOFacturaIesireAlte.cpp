@@ -618,6 +618,15 @@ void TFBOFacturaIesireAlte::BOManager__AfterUpdatesTranFactura()
     if (!documents::FlagSet(Master(), "IsConfirmat"))
         return;
     const sales::SalesInvoiceKind& k = Kind();
+    // The collections typed on an invoice the client owes by become its
+    // client's collection documents, posted (the service invoice's own
+    // step); a delivery note's or an order's typed rows owe nothing yet.
+    if (k.collections && k.creditSign > 0 && !documents::FlagSet(Master(), "IsAnulat")) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+        p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
+        RequireProgramConnection().callProcedure(QStringLiteral("_DoDocFinanciarIncasare"), p);
+    }
     if (k.creditSign != 0)
         RunDocumentProcedure(QStringLiteral("spDoCredit"),
                              {{QStringLiteral("@Sens"), k.creditSign}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
