@@ -227,8 +227,11 @@ void LoadSalesInvoiceDemo(Connection& con)
     confirmSale(con, second);
     // Half of the second collected in cash on the invoice.
     con.execute(QStringLiteral("insert into _FacturaXIncasare (IdSpatiu, IdDocument, IdDocumentFinanciar, Valoare, NumarDocument, "
-                               "DataDocument) values (1, :d, :f, 26.78, 'CH1', current_date)"),
-                params({{QStringLiteral("d"), second}, {QStringLiteral("f"), nextId(con, QStringLiteral("DocumentFinanciar"))}}));
+                               "DataDocument) values (1, :d, :f, 26.78, 'CH1', :day)"),
+                params({{QStringLiteral("d"), second}, {QStringLiteral("f"), nextId(con, QStringLiteral("DocumentFinanciar"))},
+                        // A timestamp as the screens write it: the receipt it
+                        // becomes sorts by its date like the other documents.
+                        {QStringLiteral("day"), QDateTime(con.scalar(QStringLiteral("select current_date")).toDate(), QTime(0, 0))}}));
     run(con, QStringLiteral("_DoDocFinanciarIncasare"), second);
     // A proforma for the same client, confirmed, not yet invoiced.
     demoDocument(con, TipProforma, 701, firm, point, {{product, store, 10, 7.5, 19}}, QStringLiteral("Oferta trimestriala"));
