@@ -1,5 +1,7 @@
 #include "ledger/database/InvoiceMoneyDocuments.h"
 
+#include <tuple>
+
 #include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 
@@ -28,6 +30,9 @@ void dropInvoiceMoneyDocuments(Connection& con, const db::Params& key, const Inv
                                    "and IdDocument is null"),
                     one);
         con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :f and Tip = 'DF'"), one);
+        for (const char* side : {"_DocumentBanca", "_DocumentCasa"})
+            if (con.tableExists(QString::fromLatin1(side)))
+                con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocumentFinanciar = :f").arg(QLatin1String(side)), one);
         con.execute(QStringLiteral("delete from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :f"), one);
     }
 }
@@ -57,6 +62,30 @@ void writeInvoiceMoneyDocuments(Connection& con, const db::Params& key, const In
                                "Data = excluded.Data, ValDocument = excluded.ValDocument, IdTipDocument = excluded.IdTipDocument")
                     .arg(rows.table),
                 p);
+    // The money went through a bank account or a cash desk, by the type's
+    // modality: the document's bank or cash row says which (the one typed,
+    // when typed), so the cash register never takes a bank document.
+    for (const auto& [side, column, modality] : {std::tuple{"_DocumentBanca", "IdContBancaProprie", "Banca%"},
+                                                 std::tuple{"_DocumentCasa", "IdCasa", "Numerar%"}}) {
+        const QString table = QString::fromLatin1(side);
+        if (!con.tableExists(table))
+            continue;
+        con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdDocumentFinanciar in (select IdDocumentFinanciar "
+                                   "from %2 where IdSpatiu = :s and IdDocument = :d)")
+                        .arg(table, rows.table),
+                    key);
+        db::Params m = key;
+        m.set(QStringLiteral("m"), QString::fromLatin1(modality));
+        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, %2) select P.IdSpatiu, P.IdDocumentFinanciar, "
+                                   "P.%3 from %4 P inner join _DocumentFinanciar F on F.IdSpatiu = P.IdSpatiu "
+                                   "and F.IdDocumentFinanciar = P.IdDocumentFinanciar inner join _TipDocumentFinanciar K "
+                                   "on K.IdTipDocumentFinanciar = F.IdTipDocument where P.IdSpatiu = :s and P.IdDocument = :d "
+                                   "and K.ModalitatePlata like :m")
+                        .arg(table, QString::fromLatin1(column),
+                             table == QLatin1String("_DocumentBanca") ? QStringLiteral("IdContBanca") : QStringLiteral("IdCasa"),
+                             rows.table),
+                    m);
+    }
     // Each posted as a financial document (its flag read from its head: an
     // allocated payment or collection); a second save posts it again in
     // place of its earlier notes.

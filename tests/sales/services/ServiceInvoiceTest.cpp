@@ -443,6 +443,16 @@ TEST_P(ServiceInvoiceTest, ACollectionTypedOnTheInvoiceBecomesOnePostedCollectio
             .arg(row.section(QLatin1Char('|'), 1, 1));
     };
     EXPECT_EQ(text(documents), (QStringList{document(typed[0]), document(typed[1])}));
+    // Receipts: cash documents (the cash register takes them), not bank ones.
+    for (const char* side : {"_DocumentCasa", "_DocumentBanca"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdSpatiu = %2 and IdDocumentFinanciar in (%3, %4)")
+                             .arg(QLatin1String(side))
+                             .arg(spatiu)
+                             .arg(first)
+                             .arg(second))
+                      .toInt(),
+                  QLatin1String(side) == QLatin1String("_DocumentCasa") ? 2 : 0)
+            << side;
     // "debit=credit value" of one collection document's notes.
     const auto notesOf = [&](int financial) {
         QStringList out;
