@@ -239,12 +239,16 @@ void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partn
                                             "and IdTipDocument not in (-12003, -12004) "
                                             "and not (IdSpatiu = :xs and IdDocumentFinanciar = :xf)"),
                              p));
-    // Collections typed on a client invoice are not financial documents of
-    // their own (a supplier invoice's typed payments are, and counted above).
+    // Collections and payments typed on an invoice become financial
+    // documents of their own at its confirmed save, counted above; a typed
+    // collection without one (saved before they were made) counts here, so
+    // each is counted once.
     if (side.sens == 'I')
         paid += figure(con.scalar(QStringLiteral("select coalesce(sum(I.Valoare), 0) from _FacturaXIncasare I inner join _Document D "
                                           "on D.IdSpatiu = I.IdSpatiu and D.IdDocument = I.IdDocument where D.IdPartener = :p "
-                                          "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1)")
+                                          "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1) "
+                                          "and not exists (select 1 from _DocumentFinanciar F where F.IdSpatiu = I.IdSpatiu "
+                                          "and F.IdDocumentFinanciar = I.IdDocumentFinanciar)")
                                .arg(types),
                            p));
     const Money f = Money::fromDouble(invoices).rounded(4), pl = Money::fromDouble(paid).rounded(4);

@@ -11,6 +11,7 @@
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
+#include "ledger/database/InvoiceMoneyDocuments.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -43,29 +44,10 @@ void postIncomingInvoice(ProcCall& call)
     call.connection().callProcedure(QStringLiteral("_C_ContareDocInTran"), p);
 }
 
-// Removes payment documents of the invoice with their notes, their links
-// to the notes and their place in the posting queue: those whose payment
-// is no longer on the invoice (`removedOnly`), or all of them.
-void dropPaymentDocuments(Connection& con, const db::Params& key, bool removedOnly)
+const ledger::InvoiceMoneyRows& typedPayments()
 {
-    const QString which = removedOnly ? QStringLiteral("not in") : QStringLiteral("in");
-    const db::ResultSet docs = con.select(
-        QStringLiteral("select IdDocumentFinanciar from _DocumentFinanciar where IdSpatiu = :s and IdDocument = :d "
-                       "and Sens = 'O' and IdDocumentFinanciar %1 (select IdDocumentFinanciar from _FacturaXPlata "
-                       "where IdSpatiu = :s and IdDocument = :d)")
-            .arg(which),
-        key);
-    const int spatiu = key.value(QStringLiteral("s")).toInt();
-    for (const auto& row : docs.rows) {
-        const int id = row[0].toInt();
-        ledger::removeDocumentNotes(con, spatiu, id, QStringLiteral("IdDocumentFinanciar"));
-        const db::Params one = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("f"), id}});
-        con.execute(QStringLiteral("delete from _C_DocXDocument where IdSpatiu = :s and IdDocumentFinanciar = :f "
-                                   "and IdDocument is null"),
-                    one);
-        con.execute(QStringLiteral("delete from _C_ContareInAsteptare where IdSpatiu = :s and IdDocument = :f and Tip = 'DF'"), one);
-        con.execute(QStringLiteral("delete from _DocumentFinanciar where IdSpatiu = :s and IdDocumentFinanciar = :f"), one);
-    }
+    static const ledger::InvoiceMoneyRows rows{QStringLiteral("_FacturaXPlata"), QLatin1Char('O')};
+    return rows;
 }
 
 // _DoDocFinanciarPlata: each payment typed on a confirmed invoice becomes a
@@ -80,12 +62,10 @@ void doDocFinanciarPlata(ProcCall& call)
 {
     Connection& con = call.connection();
     const db::Params key = invoiceKey(call);
-    const db::ResultSet head = con.select(QStringLiteral("select IsConfirmat, IdPartener, IdPunctLucru, IdValuta, DataDocument "
-                                                         "from _Document where IdSpatiu = :s and IdDocument = :d"),
-                                          key);
-    if (head.isEmpty())
+    const QVariant confirmed = con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key);
+    if (confirmed.isNull())
         throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (head.rows[0][0].toInt() != 1)
+    if (confirmed.toInt() != 1)
         throw DbError(QStringLiteral("Documentul nu este confirmat!"));
     if (con.scalar(QStringLiteral("select count(*) from _FacturaXPlata where IdSpatiu = :s and IdDocument = :d and Valoare < 0"), key)
             .toInt()
@@ -97,41 +77,7 @@ void doDocFinanciarPlata(ProcCall& call)
                                      key);
     if (!due.isNull() && due.toDouble() > 0 && paid.toDouble() > due.toDouble() + 0.00005)
         throw DbError(QStringLiteral("Suma platilor nu poate sa fie mai mare decat valoarea de plata a facturii!"));
-    dropPaymentDocuments(con, key, true);
-    db::Params p = key;
-    p.set(QStringLiteral("partner"), head.rows[0][1]);
-    p.set(QStringLiteral("point"), head.rows[0][2]);
-    p.set(QStringLiteral("currency"), head.rows[0][3]);
-    p.set(QStringLiteral("day"), head.rows[0][4]);
-    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
-                               "ValDisponibila, MomentOperare, IdTipDocument, IsConfirmat, DataConfirmare, Sens, IdDocument, "
-                               "IdPartener, IdPunctLucru, IdValuta, Curs, IsAlocat) "
-                               "select P.IdSpatiu, P.IdDocumentFinanciar, 0, P.NumarDocument, coalesce(P.DataDocument, :day), "
-                               "P.Valoare, 0, getdate(), coalesce(P.IdTipDoc, :cash), 1, getdate(), 'O', P.IdDocument, :partner, "
-                               ":point, :currency, 1, 1 from _FacturaXPlata P where P.IdSpatiu = :s and P.IdDocument = :d "
-                               "on conflict (IdSpatiu, IdDocumentFinanciar) do update set Numar = excluded.Numar, "
-                               "Data = excluded.Data, ValDocument = excluded.ValDocument, IdTipDocument = excluded.IdTipDocument"),
-                [&] {
-                    db::Params q = p;
-                    q.set(QStringLiteral("cash"), CashPaymentKind);
-                    return q;
-                }());
-    // Each posted as a financial document (its flag read from its head: an
-    // allocated payment); a second save posts it again in place of its
-    // earlier notes.
-    const db::ResultSet docs = con.select(
-        QStringLiteral("select IdDocumentFinanciar from _FacturaXPlata where IdSpatiu = :s and IdDocument = :d "
-                       "order by IdDocumentFinanciar"),
-        key);
-    for (const auto& row : docs.rows) {
-        db::Params post;
-        post.set(QStringLiteral("@IdSpatiu"), key.value(QStringLiteral("s")));
-        post.set(QStringLiteral("@IdDocument"), row[0]);
-        post.set(QStringLiteral("@Tip"), QStringLiteral("DF"));
-        post.set(QStringLiteral("@External"), 0);
-        post.set(QStringLiteral("@Flag"), QVariant());
-        con.callProcedure(QStringLiteral("_C_ContareDocInTran"), post);
-    }
+    ledger::writeInvoiceMoneyDocuments(con, key, typedPayments(), CashPaymentKind);
 }
 
 // _DoDocFinFurnMinus: the foreign invoice's step between its stock and its
@@ -280,7 +226,7 @@ void RegisterPurchaseInvoiceProcedures()
             if (doc.kind.letter != QLatin1String("D"))
                 return;
             const db::Params key = params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}});
-            dropPaymentDocuments(con, key, false);
+            ledger::dropInvoiceMoneyDocuments(con, key, typedPayments(), false);
             if (what != pv::documents::Reversal::Delete)
                 return;
             // A deleted document's purchasing rows go with it; the document

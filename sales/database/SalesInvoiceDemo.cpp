@@ -1,11 +1,14 @@
 // The demo company's client invoices: two invoices of the demo product,
 // confirmed, their goods out at cost and posted, the client's debit queued,
-// one of them partly collected on the invoice itself; a confirmed proforma
+// one of them partly collected on the invoice itself (a posted receipt of
+// the client); a confirmed proforma
 // not yet invoiced; the delivery note's posting template (the goods at
 // cost). They go the road a confirming save goes, by statements and the
 // same procedures, after the stock documents' demo (whose invoices were
 // numbered from a counter of their own: the yearly counter of client
 // invoices is moved past them so new invoices never repeat their numbers).
+#include <tuple>
+
 #include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "sales/database/SalesInvoiceKinds.h"
@@ -154,9 +157,36 @@ void confirmSale(Connection& con, const QVariant& id)
 
 } // namespace invoicedemo
 
+void LoadInvoiceCollectionTemplates(Connection& con)
+{
+    // A collection typed on a client invoice: the money in the cash desk
+    // (a receipt) or at the bank (a payment order, a card), the client
+    // credited.
+    const bool has4111 = !con.scalar(QStringLiteral("select 1 from _C_Account where Symbol = '4111'")).isNull();
+    bool written = false;
+    for (const auto& [type, name, account] : {std::tuple{CollectionByReceipt, "Incasare numerar factura client", "5311"},
+                                             std::tuple{CollectionByPaymentOrder, "Incasare ordin de plata factura client", "5121"},
+                                             std::tuple{CollectionByCard, "Incasare card factura client", "5121"}}) {
+        if (!con.scalar(QStringLiteral("select 1 from _C_MachetaContareXTipTran where IdTipTran = :t"),
+                        params({{QStringLiteral("t"), type}}))
+                 .isNull())
+            continue;
+        const QString text = QString::fromLatin1(name);
+        ledger::WriteDemoTemplate(con, type, text, ledger::DemoInvoiceNoteType(con),
+                                  {{QString(), ledger::DemoPostableAccount(con, QString::fromLatin1(account)),
+                                    ledger::DemoPostableAccount(con, has4111 ? QStringLiteral("4111") : QStringLiteral("411")),
+                                    QStringLiteral("ValDocument"), QLatin1Char('\'') + text + QLatin1Char('\'')}},
+                                  QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"));
+        written = true;
+    }
+    if (written)
+        ledger::linkDemoPrimaryTypes(con);
+}
+
 void LoadSalesInvoiceDemo(Connection& con)
 {
     using namespace invoicedemo;
+    LoadInvoiceCollectionTemplates(con);
     // The delivery note posts its goods at cost, as the invoice's third line.
     if (con.scalar(QStringLiteral("select 1 from _C_MachetaContareXTipTran where IdTipTran = :t"),
                    params({{QStringLiteral("t"), TipAvizClient}}))
@@ -197,10 +227,12 @@ void LoadSalesInvoiceDemo(Connection& con)
     confirmSale(con, second);
     // Half of the second collected in cash on the invoice.
     con.execute(QStringLiteral("insert into _FacturaXIncasare (IdSpatiu, IdDocument, IdDocumentFinanciar, Valoare, NumarDocument, "
-                               "DataDocument) values (1, :d, :f, 26.78, 'CH1', current_date)"),
-                params({{QStringLiteral("d"), second}, {QStringLiteral("f"), nextId(con, QStringLiteral("DocumentFinanciar"))}}));
-    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - 26.78 where IdSpatiu = 1 and IdDocument = :d"),
-                params({{QStringLiteral("d"), second}}));
+                               "DataDocument) values (1, :d, :f, 26.78, 'CH1', :day)"),
+                params({{QStringLiteral("d"), second}, {QStringLiteral("f"), nextId(con, QStringLiteral("DocumentFinanciar"))},
+                        // A timestamp as the screens write it: the receipt it
+                        // becomes sorts by its date like the other documents.
+                        {QStringLiteral("day"), QDateTime(con.scalar(QStringLiteral("select current_date")).toDate(), QTime(0, 0))}}));
+    run(con, QStringLiteral("_DoDocFinanciarIncasare"), second);
     // A proforma for the same client, confirmed, not yet invoiced.
     demoDocument(con, TipProforma, 701, firm, point, {{product, store, 10, 7.5, 19}}, QStringLiteral("Oferta trimestriala"));
 }

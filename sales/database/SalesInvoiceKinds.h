@@ -68,6 +68,11 @@ constexpr int TipFacturaClient = -1005;
 constexpr int TipAvizClient = -12002;
 constexpr int TipProforma = -400031;
 constexpr int TipComandaFactura = -2026700;
+// The kinds of a collection typed on a client invoice: the financial
+// document type of the collection document it becomes.
+constexpr int CollectionByReceipt = -819101;
+constexpr int CollectionByPaymentOrder = -819102;
+constexpr int CollectionByCard = -819103;
 // Client invoice templates are kept under the client service invoice's type.
 constexpr int TipMachetaFactura = -120002;
 // The screen that allocates a client's collections to its invoices (opened

@@ -15,6 +15,9 @@ void LoadOrderDemo(pv::db::Connection& con);
 // The client invoices and their family: delivery notes, proformas, invoice-like orders.
 void RegisterSalesInvoiceProcedures();
 void LoadSalesInvoiceDemo(pv::db::Connection& con);
+// The posting templates of the collections typed on a client invoice (made
+// when missing).
+void LoadInvoiceCollectionTemplates(pv::db::Connection& con);
 
 // The agents' bonuses; the sales promotions', bonuses' and status changes'
 // demo rows.

@@ -1,6 +1,7 @@
 // The client service invoices' and client contracts' procedures:
-//   service invoice      _DoDocFinanciarIncasare (what is left to pay after
-//                        the collections entered on it),
+//   client invoices      _DoDocFinanciarIncasare (the collections entered on
+//                        an invoice as financial documents, and what is
+//                        left to pay after them),
 //                        _C_CloneazaFacturaMultiplu (a copy at a date and rate),
 //                        _IMP_FacturaClientServicii (the invoices of a CSV file)
 //   contracts            _C_GenereazaFacturaDinContract (one contract's invoice),
@@ -10,7 +11,9 @@
 
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
+#include "framework/documents/database/DocumentKinds.h"
 #include "framework/documents/database/DocumentProcedures.h"
+#include "ledger/database/InvoiceMoneyDocuments.h"
 #include "platform/db/Money.h"
 #include "sales/database/SalesInvoiceCopy.h"
 #include "sales/database/SalesInvoiceKinds.h"
@@ -41,16 +44,41 @@ Money moneyOf(const QVariant& v)
 }
 QVariant moneyValue(Money m) { return QVariant::fromValue(m); }
 
-// The invoice's remaining due follows the collections entered on it; run
-// at every confirmed save, it gives the same result each time.
+const ledger::InvoiceMoneyRows& typedCollections()
+{
+    static const ledger::InvoiceMoneyRows rows{QStringLiteral("_FacturaXIncasare"), QLatin1Char('I')};
+    return rows;
+}
+
+// _DoDocFinanciarIncasare: each collection typed on a confirmed client
+// invoice becomes a confirmed incoming financial document of the client
+// under the collection's own id, of its kind (the first kind offered when
+// none was picked), dated and numbered as typed, and posted as financial
+// documents are (cash or bank against the client); a collection removed
+// from the invoice takes its document and notes with it. The invoice's
+// remaining due follows the collections. Run at every confirmed save, it
+// leaves one document, posted once, per collection.
 void collectionsOfInvoice(ProcCall& call)
 {
     Connection& con = call.connection();
+    const auto key = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                             {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
+    const QVariant confirmed = con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key);
+    if (confirmed.isNull())
+        throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (confirmed.toInt() != 1)
+        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    if (con.scalar(QStringLiteral("select count(*) from _FacturaXIncasare where IdSpatiu = :s and IdDocument = :d and Valoare <= 0"), key)
+            .toInt()
+        > 0)
+        throw DbError(QStringLiteral("Introduceti o valoare pozitiva!"));
+    const QVariant firstKind =
+        con.scalar(QStringLiteral("select IdTipDoc from _vw_TipIncasare order by IsDefault desc, Denumire limit 1"));
+    ledger::writeInvoiceMoneyDocuments(con, key, typedCollections(), firstKind);
     con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select sum(X.Valoare) "
                                "from _FacturaXIncasare X where X.IdSpatiu = _Factura.IdSpatiu and X.IdDocument = _Factura.IdDocument), 0) "
                                "where IdSpatiu = :s and IdDocument = :d"),
-                params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
-                        {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}}));
+                key);
 }
 
 // _DoDocFinClientMinus: the financial side of a negative invoice (a credit
@@ -398,6 +426,18 @@ void RegisterServiceContractProcedures()
     using namespace contractprocs;
     auto& r = db::ProcedureRegistry::instance();
     r.add(def("_DoDocFinanciarIncasare", documentKeyParams(), collectionsOfInvoice));
+    // An invoice unconfirmed, cancelled or deleted takes back the collection
+    // documents its typed collections made (a deleted one its typed rows too).
+    pv::documents::registerReversalStep(
+        QStringLiteral("client invoice collections"),
+        [](Connection& con, const pv::documents::DocumentRef& doc, pv::documents::Reversal what) {
+            if (doc.kind.letter != QLatin1String("D"))
+                return;
+            const auto key = params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}});
+            ledger::dropInvoiceMoneyDocuments(con, key, typedCollections(), false);
+            if (what == pv::documents::Reversal::Delete)
+                con.execute(QStringLiteral("delete from _FacturaXIncasare where IdSpatiu = :s and IdDocument = :d"), key);
+        });
     r.add(def("_DoDocFinClientMinus", documentKeyParams(), negativeInvoiceFinance));
     r.add(def("_C_CloneazaFacturaMultiplu",
               {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer), in("@DataDocument", FieldType::DateTime),

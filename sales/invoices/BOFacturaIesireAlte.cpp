@@ -609,6 +609,18 @@ void TFBOFacturaIesireAlte::RunPosting()
                        "where IdSpatiu = :s and IdElemDocument in (select IdElemDocument from _ElemDocument "
                        "where IdSpatiu = :s and IdDocument = :d)"),
         db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}}));
+    // The collections typed on an invoice the client owes by become its
+    // client's collection documents, posted (at the confirming save and at
+    // a later save of the collections alone); a delivery note's or an
+    // order's typed rows owe nothing yet.
+    const sales::SalesInvoiceKind& k = Kind();
+    if (k.collections && k.creditSign > 0 && documents::FlagSet(Master(), "IsConfirmat")
+        && !documents::FlagSet(Master(), "IsAnulat")) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), CurrentIdSpatiu());
+        p.set(QStringLiteral("@IdDocument"), CurrentIdDocument());
+        RequireProgramConnection().callProcedure(QStringLiteral("_DoDocFinanciarIncasare"), p);
+    }
     TFBODocOut::RunPosting();
 }
 

@@ -415,6 +415,17 @@ QList<ds::DataSet*> TFBODocServClient::SideDataSetsOfConfirmed() const
     return sets;
 }
 
+void TFBODocServClient::RunPosting()
+{
+    // An invoice confirmed when opened stores only its side rows, the
+    // collections among them, and is posted again: its collections' step
+    // (the confirming save's spStoc) runs first, so that a collection typed
+    // or removed then makes or drops its document as well.
+    if (ConfirmedOnEntry && documents::FlagSet(Master(), "IsConfirmat") && !documents::FlagSet(Master(), "IsAnulat"))
+        RunDocumentProcedure(QStringLiteral("spStoc"));
+    TFBODocServ::RunPosting();
+}
+
 void TFBODocServClient::BOManager__AfterUpdatesTranServClient()
 {
     TFBODocLife::BOManager__AfterUpdatesTran();

@@ -111,6 +111,7 @@ protected:
     QList<ds::DataSet*> SideDataSets() const override;
     QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
     void WriteOwnRowsInTran() override;
+    void RunPosting() override;
     void UpdatesRolledBack() noexcept override;
 
 private:

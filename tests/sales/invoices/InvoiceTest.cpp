@@ -205,6 +205,17 @@ TEST_P(InvoiceTest, AConfirmedSaveRefusesCollectionsAboveTheInvoiceAndLinesWitho
     }
     EXPECT_EQ(moneyOf(QStringLiteral("select sum(Valoare) from _FacturaXIncasare where IdDocument = %1").arg(bo->CurrentIdDocument())),
               m("5"));
+    // The collection became the client's confirmed receipt under its own
+    // id, for what was typed; the rest counts it once.
+    const QString doc = QStringLiteral("from _DocumentFinanciar F inner join _FacturaXIncasare I on I.IdSpatiu = F.IdSpatiu "
+                                       "and I.IdDocumentFinanciar = F.IdDocumentFinanciar where F.IdDocument = %1 and F.Sens = 'I' "
+                                       "and F.IsConfirmat = 1 and F.IdTipDocument = %2")
+                            .arg(bo->CurrentIdDocument())
+                            .arg(sales::CollectionByReceipt);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) ") + doc).toInt(), 1);
+    EXPECT_EQ(moneyOf(QStringLiteral("select sum(F.ValDocument) ") + doc), m("5"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata - RestDePlata from _Factura where IdDocument = %1").arg(bo->CurrentIdDocument())),
+              m("5"));
 }
 
 TEST_P(InvoiceTest, AStockLineCarriesNoVatWhileTheCompanyIsNotAVatPayer)

@@ -24,6 +24,7 @@
 #include "framework/forms/PickDate.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/FFacturaIesireAlte.h"
 #include "sales/services/BODocServClient.h"
 #include "sales/services/FFacturaIesireServ.h"
@@ -391,6 +392,137 @@ TEST_P(ServiceInvoiceTest, ANegativeInvoiceTakesNoCollectionAndLeavesItsWholeCre
     const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), Money::fromInt(-119));
     EXPECT_EQ(moneyOf(QStringLiteral("select RestDePlata from _Factura where ") + key), Money::fromInt(-119));
+}
+
+// A collection typed on a confirmed invoice becomes one posted collection
+// document of the client (cash against the client); saved again each stays
+// one; a removed collection and an unconfirmed invoice take document and
+// notes with them; the rest and the partner balance count each once.
+TEST_P(ServiceInvoiceTest, ACollectionTypedOnTheInvoiceBecomesOnePostedCollectionDocument)
+{
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBODocServClient* bo = invoiceOf(f);
+    Said said;
+    newInvoice(f);
+    addService(f, QStringLiteral("Consultanta"));
+    TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("1"));
+    TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100"));
+    Type(f, "edProcDiscFact", QStringLiteral("0"));
+    Click(f, "chkConfirmat");
+    auto* paid = Control<wdg::DBGrid>(f, "grdIncasari");
+    ASSERT_NE(paid, nullptr);
+    const auto typeCollection = [&](const char* value) {
+        paid->commitEditor();
+        paid->setFocus();
+        QTest::keyClick(paid, Qt::Key_Insert);
+        EXPECT_TRUE(TypeInCell(paid, paid->currentIndex().row(), "Valoare", QString::fromLatin1(value)));
+        paid->commitEditor();
+    };
+    typeCollection("40");
+    typeCollection("25.5");
+    press(f, "acSalveaza");
+    const int id = bo->CurrentIdDocument();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1) << said.text();
+    const int spatiu = bo->CurrentIdSpatiu();
+    const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(spatiu).arg(id);
+    // Each collection's own document: incoming, confirmed, a receipt of the
+    // client for what was typed, under the collection's id.
+    const QStringList typed = text(QStringLiteral("select IdDocumentFinanciar, Valoare from _FacturaXIncasare where ") + key
+                                   + QStringLiteral(" order by IdDocumentFinanciar"));
+    ASSERT_EQ(typed.size(), 2);
+    const int first = typed[0].section(QLatin1Char('|'), 0, 0).toInt(), second = typed[1].section(QLatin1Char('|'), 0, 0).toInt();
+    const QString documents = QStringLiteral("select IdDocumentFinanciar, Sens, IsConfirmat, IsAnulat, IdTipDocument, IdPartener, "
+                                             "ValDocument from _DocumentFinanciar where %1 order by IdDocumentFinanciar")
+                                  .arg(key);
+    const auto document = [&](const QString& row) {
+        return QStringLiteral("%1|I|1|0|%2|%3|%4")
+            .arg(row.section(QLatin1Char('|'), 0, 0))
+            .arg(sales::CollectionByReceipt)
+            .arg(SrvClient)
+            .arg(row.section(QLatin1Char('|'), 1, 1));
+    };
+    EXPECT_EQ(text(documents), (QStringList{document(typed[0]), document(typed[1])}));
+    // Receipts: cash documents (the cash register takes them), not bank ones.
+    for (const char* side : {"_DocumentCasa", "_DocumentBanca"})
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from %1 where IdSpatiu = %2 and IdDocumentFinanciar in (%3, %4)")
+                             .arg(QLatin1String(side))
+                             .arg(spatiu)
+                             .arg(first)
+                             .arg(second))
+                      .toInt(),
+                  QLatin1String(side) == QLatin1String("_DocumentCasa") ? 2 : 0)
+            << side;
+    // "debit=credit value" of one collection document's notes.
+    const auto notesOf = [&](int financial) {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select D.Symbol, C.Symbol, L.DebitValue from _C_AccountingNoteDetail L "
+                                                        "inner join _C_AccountingNote_All N on N.IdSpatiu = L.IdSpatiu "
+                                                        "and N.IdAccountingNote = L.IdAccountingNote "
+                                                        "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc "
+                                                        "inner join _C_Account D on D.IdAccount = L.IdDebitAccount "
+                                                        "inner join _C_Account C on C.IdAccount = L.IdCreditAccount "
+                                                        "where X.IdSpatiu = %1 and X.IdDocumentFinanciar = %2")
+                                             .arg(spatiu)
+                                             .arg(financial))
+                                 .rows)
+            out << QStringLiteral("%1=%2 %3").arg(r[0].toString().section(QLatin1Char('.'), 0, 0),
+                                                  r[1].toString().section(QLatin1Char('.'), 0, 0), money(r[2]).toPlainString());
+        return out;
+    };
+    const auto expectPosted = [&] {
+        EXPECT_EQ(notesOf(first), QStringList{QStringLiteral("5311=411 40")});
+        EXPECT_EQ(notesOf(second), QStringList{QStringLiteral("5311=411 25.5")});
+    };
+    expectPosted();
+    // What is left to pay and the client's balance, against the raw rows:
+    // the invoice's due less the collections typed on it, each once.
+    const auto typedTotal = [&] {
+        return moneyOf(QStringLiteral("select coalesce(sum(Valoare), 0) from _FacturaXIncasare where ") + key);
+    };
+    const Money due = moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key);
+    const auto expectRestAndBalance = [&](int financial) {
+        EXPECT_EQ(moneyOf(QStringLiteral("select RestDePlata from _Factura where ") + key), due - typedTotal());
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocumentFinanciar"), financial);
+        p.set(QStringLiteral("@Sens"), 1);
+        p.set(QStringLiteral("@Tip"), QStringLiteral("C"));
+        programConnection().callProcedure(QStringLiteral("_SaveCreditDocumentIesire"), p);
+        EXPECT_EQ(text(QStringLiteral("select ValFacturi, ValPlati, Sold from _SoldPartener where IdPartener = %1").arg(SrvClient)),
+                  QStringList{QStringLiteral("%1|%2|%3")
+                                  .arg(due.toPlainString(), typedTotal().toPlainString(), (due - typedTotal()).toPlainString())});
+    };
+    expectRestAndBalance(first);
+
+    // Saved again: each collection keeps one document, posted once.
+    press(f, "acSalveaza");
+    EXPECT_EQ(text(documents), (QStringList{document(typed[0]), document(typed[1])})) << said.text();
+    expectPosted();
+    expectRestAndBalance(first);
+
+    // A collection no longer on the invoice (the step runs at every
+    // confirmed save): its document and notes go, the other stays.
+    programConnection().execute(QStringLiteral("delete from _FacturaXIncasare where IdSpatiu = %1 and IdDocumentFinanciar = %2")
+                                    .arg(spatiu)
+                                    .arg(first));
+    {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocument"), id);
+        programConnection().callProcedure(QStringLiteral("_DoDocFinanciarIncasare"), p);
+    }
+    EXPECT_EQ(text(documents), QStringList{document(typed[1])});
+    EXPECT_TRUE(notesOf(first).isEmpty());
+    EXPECT_EQ(notesOf(second), QStringList{QStringLiteral("5311=411 25.5")});
+    expectRestAndBalance(second);
+
+    // Unconfirmed, the invoice takes the rest back.
+    press(f, "acDeconfirmare");
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where ") + key).toInt(), 0) << said.text();
+    EXPECT_TRUE(text(documents).isEmpty());
+    EXPECT_TRUE(notesOf(second).isEmpty());
 }
 
 TEST_P(ServiceInvoiceTest, ALetterTypedInTheClientBoxOpensTheClientPickerFilteredByIt)
