@@ -771,6 +771,19 @@ QString FlagToText(const ds::Field& field)
     return Translate(set ? QStringLiteral("DA") : QStringLiteral("nu"));
 }
 
+void WriteSplitTotals(ds::DataSet& totals, const Money& split, const Money& rest)
+{
+    if (!totals.isActive())
+        totals.createDataSet();
+    if (totals.isEmpty())
+        totals.append();
+    else
+        totals.edit();
+    totals.fieldByName(QStringLiteral("DeBagat"))->setAsMoney(split);
+    totals.fieldByName(QStringLiteral("Ramas"))->setAsMoney(rest);
+    totals.post();
+}
+
 void TextToFlag(ds::Field& field, const QString& text)
 {
     const bool set = text.toUpper() == Translate(QStringLiteral("DA")).toUpper();

@@ -197,6 +197,11 @@ QString FlagToText(const ds::Field& Field);
 // "DA", else false / 0.
 void TextToFlag(ds::Field& Field, const QString& Text);
 
+// The one-row totals beside a line's cost-centre split: what the split rows
+// hold (DeBagat) and what is left of the line's value (Ramas); the row is
+// made on first use.
+void WriteSplitTotals(ds::DataSet& Totals, const Money& Split, const Money& Rest);
+
 // ------------------------------------------------------------------ values
 
 // Variant equality as the parameter comparison sees it: null equals null

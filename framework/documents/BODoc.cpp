@@ -547,15 +547,7 @@ void TFBODoc::CalcCostCentreTotals()
             if (!clone.fieldByName(QStringLiteral("Valoare"))->isNull())
                 sum += clone.fieldByName(QStringLiteral("Valoare"))->asMoney();
     }
-    if (!fake->isActive())
-        fake->createDataSet();
-    if (fake->isEmpty())
-        fake->append();
-    else
-        fake->edit();
-    fake->fieldByName(QStringLiteral("Ramas"))->setAsMoney(LineValue() - sum);
-    fake->fieldByName(QStringLiteral("DeBagat"))->setAsMoney(sum);
-    fake->post();
+    WriteSplitTotals(*fake, sum, LineValue() - sum);
 }
 
 // ------------------------------------------------------------------ period allocation of a line

@@ -63,15 +63,7 @@ void NoteCostCentres::RefreshSplitRemainder()
         if (split->bookmarkValid(mark))
             split->gotoBookmark(mark);
     }
-    if (!fake->isActive())
-        fake->createDataSet();
-    if (fake->isEmpty())
-        fake->append();
-    else
-        fake->edit();
-    F(fake, "DeBagat")->setAsMoney(sum);
-    F(fake, "Ramas")->setAsMoney(moneyOf(F(Detail(), "DebitValue")) - sum);
-    fake->post();
+    WriteSplitTotals(*fake, sum, moneyOf(F(Detail(), "DebitValue")) - sum);
 }
 
 bool NoteCostCentres::CheckCostCentreSplit()

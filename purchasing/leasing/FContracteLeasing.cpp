@@ -1,4 +1,5 @@
 #include "purchasing/leasing/FContracteLeasing.h"
+#include "purchasing/shared/CostCentreLevels.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -41,13 +42,7 @@ void TFFContracteLeasing::FormCreate()
     for (int level = 1; level <= 4; ++level) {
         const QString type = bo ? bo->CostCentreTypeName(level) : QString();
         m_acCentruCost[level - 1]->setVisible(!type.isEmpty());
-        const QString edit = QStringLiteral("edCentruCost%1").arg(level);
-        if (auto* w = findChild<QWidget*>(edit))
-            w->setVisible(!type.isEmpty());
-        if (auto* label = findChild<QLabel*>(QStringLiteral("lb") + edit)) {
-            label->setVisible(!type.isEmpty());
-            label->setText(type);
-        }
+        ShowCostCentreLevel(this, level, type);
     }
 }
 

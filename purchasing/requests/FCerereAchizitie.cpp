@@ -16,6 +16,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "purchasing/requests/BOCerereAchizitie.h"
+#include "purchasing/shared/CostCentreLevels.h"
 
 namespace pv {
 
@@ -113,13 +114,7 @@ void TFFCerereAchizitie::FormCreate()
     for (int level = 1; level <= 2; ++level) {
         const QString type = bo ? bo->CostCentreTypeName(level) : QString();
         m_costCentreTypes << type;
-        const QString edit = QStringLiteral("edCentruCost%1").arg(level);
-        if (auto* w = findChild<QWidget*>(edit))
-            w->setVisible(!type.isEmpty());
-        if (auto* label = findChild<QLabel*>(QStringLiteral("lb") + edit)) {
-            label->setVisible(!type.isEmpty());
-            label->setText(type);
-        }
+        ShowCostCentreLevel(this, level, type);
     }
 }
 

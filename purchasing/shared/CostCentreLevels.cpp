@@ -1,5 +1,7 @@
 #include "purchasing/shared/CostCentreLevels.h"
 
+#include <QLabel>
+
 #include "framework/data/DataSetUtils.h"
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/CostCentrePicker.h"
@@ -64,6 +66,17 @@ bool ChooseCostCentreOfLevel(QObject* Owner, QPointer<TFFAlegereCentruCost>& Pic
     shown->setValue(Centres->fieldByName(QStringLiteral("CentruCost"))->value());
     shown->setReadOnly(readOnly);
     return true;
+}
+
+void ShowCostCentreLevel(QWidget* form, int level, const QString& typeName)
+{
+    const QString edit = QStringLiteral("edCentruCost%1").arg(level);
+    if (auto* w = form->findChild<QWidget*>(edit))
+        w->setVisible(!typeName.isEmpty());
+    if (auto* label = form->findChild<QLabel*>(QStringLiteral("lb") + edit)) {
+        label->setVisible(!typeName.isEmpty());
+        label->setText(typeName);
+    }
 }
 
 } // namespace pv

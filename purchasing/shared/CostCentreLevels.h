@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+class QWidget;
+
 namespace pv {
 
 namespace ds {
@@ -30,5 +32,9 @@ QString CostCentreTypeNameOfLevel(ds::DataSet* Types, int Level);
 // such type or the user cancelled.
 bool ChooseCostCentreOfLevel(QObject* Owner, QPointer<TFFAlegereCentruCost>& Picker, ds::DataSet* Types,
                              ds::DataSet* Centres, ds::DataSet* Header, int Level);
+
+// Shows `Form`'s edit of level `Level` (edCentruCost<Level>) and its label
+// (lbedCentruCost<Level>, titled `TypeName`) only when the level has a type.
+void ShowCostCentreLevel(QWidget* Form, int Level, const QString& TypeName);
 
 } // namespace pv

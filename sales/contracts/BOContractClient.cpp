@@ -361,15 +361,7 @@ void TFBOContractClient::FollowLineCostCentres()
         allocated += contractMoney(rows->value(row, value));
     const Money lineValue = line ? contractMoney(CF(d, "CantDoc")) * contractMoney(CF(d, "PretCuDisc")) : Money();
     ds::DataSet* fake = FakeCentru();
-    if (!fake->isActive())
-        fake->createDataSet();
-    if (fake->isEmpty())
-        fake->append();
-    else
-        fake->edit();
-    CF(fake, "DeBagat")->setAsMoney(allocated);
-    CF(fake, "Ramas")->setAsMoney(lineValue - allocated);
-    fake->post();
+    WriteSplitTotals(*fake, allocated, lineValue - allocated);
 }
 
 void TFBOContractClient::BOManager_MD_OnSyncMasterDetailContract()
