@@ -109,9 +109,21 @@ void fill(Target& t)
     writeFiles(t);
 }
 
+// The tables of many rows that the import and the raw floor leave dead rows
+// in on PostgreSQL: the previous declaration the import replaces, the lines
+// it stages and removes, the floor's rows taken back.
+void settle(Target* t)
+{
+    pv::bench::settleWrites(*t->con, {"sv_socAsigurat", "sv_AsigA", "sv_AsigA1", "sv_AsigE3", "sv_AsigCoasigurati",
+                                      "sv_ImpCSVLinii", "CSVVelmora_impD112", "sv_soc"});
+}
+
 void import(benchmark::State& state, Target* t)
 {
     for (auto _ : state) {
+        state.PauseTiming();
+        settle(t);
+        state.ResumeTiming();
         for (const QString& f : t->files)
             stagePayrollFile(*t->con, f);
         Params p = params({{QStringLiteral("@LogLevel"), 1}, {QStringLiteral("@Inlocuieste"), 1}});
@@ -169,6 +181,9 @@ void rawInsert(benchmark::State& state, Target* t)
         pg = *static_cast<PGconn* const*>(h.constData());
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        settle(t);
+        state.ResumeTiming();
         if (pg) {
             pgExec(pg, "begin");
             for (const RawTable& table : rawTables()) {

@@ -76,4 +76,14 @@ void plannerStatistics(pv::db::Connection& con)
         con.executeDirect(QStringLiteral("analyze"));
 }
 
+void settleWrites(pv::db::Connection& con, std::initializer_list<const char*> tables)
+{
+    if (con.engine() == pv::db::Engine::SQLite) {
+        con.executeDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
+        return;
+    }
+    for (const char* table : tables)
+        con.executeDirect(QStringLiteral("vacuum analyze %1").arg(QLatin1String(table)));
+}
+
 } // namespace pv::bench

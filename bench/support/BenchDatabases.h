@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,13 @@ int RunOnBenchDatabases(int& argc, char** argv, const QString& prefix, const cha
 // PostgreSQL: the planner's statistics of a company database in use (the
 // server's autovacuum keeps them), not those of tables filled a moment ago.
 void plannerStatistics(pv::db::Connection& con);
+
+// Between repetitions, outside the timing: SQLite's write-ahead log
+// checkpointed and emptied, the dead rows of `tables` vacuumed on PostgreSQL,
+// so that a timed commit does not pay for writing back, or a timed statement
+// for skipping, what the setup or an earlier repetition left behind. The
+// timed work still writes, commits and checkpoints its own rows.
+void settleWrites(pv::db::Connection& con, std::initializer_list<const char*> tables);
 
 // Opens (making it when missing) the bench database of one engine as a new
 // target of `targets`; a benchmark program's Target has `name` and `con`.
