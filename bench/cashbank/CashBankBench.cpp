@@ -162,20 +162,13 @@ void fill(Target& t)
     tran.commit();
 }
 
-// After the setup's deletes, outside the timing: the write-ahead log of
-// SQLite checkpointed and emptied, the dead rows of PostgreSQL vacuumed, so
-// that whichever benchmark runs next does not pay for the setup's writes (a
-// checkpoint of the previous repetition's deletes landed on the next timed
-// commit, path or floor alike, and made single repetitions several times
-// slower). The timed work still writes, commits and checkpoints its own rows.
+// After the setup's deletes, outside the timing (a checkpoint of the previous
+// repetition's deletes landed on the next timed commit, path or floor alike,
+// and made single repetitions several times slower). The timed work still
+// writes, commits and checkpoints its own rows.
 void settle(Connection& con, std::initializer_list<const char*> tables)
 {
-    if (con.engine() == Engine::SQLite) {
-        con.executeDirect(QStringLiteral("pragma wal_checkpoint(truncate)"));
-        return;
-    }
-    for (const char* table : tables)
-        con.executeDirect(QStringLiteral("vacuum analyze %1").arg(QLatin1String(table)));
+    pv::bench::settleWrites(con, tables);
 }
 
 void emptyRows(Connection& con)
