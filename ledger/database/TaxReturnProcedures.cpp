@@ -206,12 +206,18 @@ QString lineReverseSql()
     return QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
 }
 // The line with its kept values and its VAT code (ED, EV, EF) after D.
-QString lineJoinsSql()
+// The code is read from the index that carries it: SQLite, without the
+// planner's statistics, takes the key index (one row) and then visits the
+// row for every line of the month; PostgreSQL chooses by itself.
+QString lineJoinsSql(const Connection& con)
 {
+    const QString codeIndex =
+        con.engine() == pv::db::Engine::SQLite ? QStringLiteral("indexed by IX_ElemDocumentFactura_CodTVA ") : QString();
     return QStringLiteral(
-        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
-        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
-        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ");
+               "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+               "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+               "left join _ElemDocumentFactura EF %1on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ")
+        .arg(codeIndex);
 }
 
 // The D394's file groups a row per document and rate (200,000 in a busy
@@ -273,7 +279,7 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
                                .arg(typeList());
     const QString sums = QStringLiteral("select ED.IdSpatiu, ED.IdDocument, %1 as Cota, sum(%2) as B, sum(%3) as V, max(%4) as Rev "
                                         "from _Document D %5where %6 group by ED.IdSpatiu, ED.IdDocument, %1")
-                             .arg(rate, lineBaseSql(), lineVatSql(rate), lineReverseSql(), lineJoinsSql(), period);
+                             .arg(rate, lineBaseSql(), lineVatSql(rate), lineReverseSql(), lineJoinsSql(con), period);
     // The first note of each document of the month that has one, through
     // the document's posting link (its notes carry the link's IdDoc).
     const QString notes = QStringLiteral(
@@ -1025,7 +1031,7 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
     // good deal faster than on expressions. Their kinds are read here.
     for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from _Document D %3%4 "
                                                    "group by D.IdTipTran, EF.CodTVA, ED.ProcTVA")
-                                        .arg(lineBaseSql(), lineVatSql(rate), lineJoinsSql(), where),
+                                        .arg(lineBaseSql(), lineVatSql(rate), lineJoinsSql(con), where),
                                     period)
                              .rows) {
         const bool reverse = r[1].toString().trimmed().left(2).compare(QLatin1String("TI"), Qt::CaseInsensitive) == 0;
