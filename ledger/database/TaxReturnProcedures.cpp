@@ -1022,7 +1022,6 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
         "and (D.IdPartener is null or D.IdPartener not in (select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0)) "
         "and D.DataDocument >= :s and D.DataDocument < :e").arg(typeList());
-    const QString sale = QStringLiteral("case when D.IdTipTran = %1 then 1 else 0 end").arg(ClientInvoice);
     const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
     const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
     // Grouped on the stored columns (invoice kind, VAT code, rate) rather
@@ -1039,15 +1038,17 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         const int lineRate = int(std::llround(moneyOf(r[2]).toDouble()));
         add(r[0].toInt() == ClientInvoice, reverse, lineRate, moneyOf(r[3]), moneyOf(r[4]));
     }
-    // The documents with lines, counted per side.
+    // The documents with lines, counted per invoice kind and added up per
+    // side here: grouped on the kind, the documents come in the order of
+    // the index that finds them and are not sorted again.
     qint64 soldCount = 0, boughtCount = 0;
-    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from _Document D "
-                                                   "%2 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
-                                                   "and ED.IdDocument = D.IdDocument) group by %1")
-                                        .arg(sale, where),
+    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D "
+                                                   "%1 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
+                                                   "and ED.IdDocument = D.IdDocument) group by D.IdTipTran")
+                                        .arg(where),
                                     period)
                              .rows)
-        (r[0].toInt() == 1 ? soldCount : boughtCount) = r[1].toLongLong();
+        (r[0].toInt() == ClientInvoice ? soldCount : boughtCount) += r[1].toLongLong();
     QStringList sets;
     Params p = params({{QStringLiteral("id"), id}});
     for (const QString& cell : ComputedCells) {
