@@ -206,12 +206,18 @@ QString lineReverseSql()
     return QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
 }
 // The line with its kept values and its VAT code (ED, EV, EF) after D.
-QString lineJoinsSql()
+// The code is read from the index that carries it: SQLite, without the
+// planner's statistics, takes the key index (one row) and then visits the
+// row for every line of the month; PostgreSQL chooses by itself.
+QString lineJoinsSql(const Connection& con)
 {
+    const QString codeIndex =
+        con.engine() == pv::db::Engine::SQLite ? QStringLiteral("indexed by IX_ElemDocumentFactura_CodTVA ") : QString();
     return QStringLiteral(
-        "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
-        "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
-        "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ");
+               "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+               "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+               "left join _ElemDocumentFactura EF %1on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ")
+        .arg(codeIndex);
 }
 
 // The D394's file groups a row per document and rate (200,000 in a busy
@@ -273,7 +279,7 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
                                .arg(typeList());
     const QString sums = QStringLiteral("select ED.IdSpatiu, ED.IdDocument, %1 as Cota, sum(%2) as B, sum(%3) as V, max(%4) as Rev "
                                         "from _Document D %5where %6 group by ED.IdSpatiu, ED.IdDocument, %1")
-                             .arg(rate, lineBaseSql(), lineVatSql(rate), lineReverseSql(), lineJoinsSql(), period);
+                             .arg(rate, lineBaseSql(), lineVatSql(rate), lineReverseSql(), lineJoinsSql(con), period);
     // The first note of each document of the month that has one, through
     // the document's posting link (its notes carry the link's IdDoc).
     const QString notes = QStringLiteral(
@@ -1016,16 +1022,17 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
         "and (D.IdPartener is null or D.IdPartener not in (select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0)) "
         "and D.DataDocument >= :s and D.DataDocument < :e").arg(typeList());
-    const QString sale = QStringLiteral("case when D.IdTipTran = %1 then 1 else 0 end").arg(ClientInvoice);
     const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
     const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
     // Grouped on the stored columns (invoice kind, VAT code, rate) rather
     // than on the side, reverse charge and whole rate made from them: the
     // groups are as few, and SQLite sorts 200,000 lines on plain values a
     // good deal faster than on expressions. Their kinds are read here.
+    // With the rate first in the key SQLite's sort of the month's lines
+    // measured about 5 % faster (the groups are the same).
     for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from _Document D %3%4 "
-                                                   "group by D.IdTipTran, EF.CodTVA, ED.ProcTVA")
-                                        .arg(lineBaseSql(), lineVatSql(rate), lineJoinsSql(), where),
+                                                   "group by ED.ProcTVA, D.IdTipTran, EF.CodTVA")
+                                        .arg(lineBaseSql(), lineVatSql(rate), lineJoinsSql(con), where),
                                     period)
                              .rows) {
         const bool reverse = r[1].toString().trimmed().left(2).compare(QLatin1String("TI"), Qt::CaseInsensitive) == 0;
@@ -1033,15 +1040,17 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         const int lineRate = int(std::llround(moneyOf(r[2]).toDouble()));
         add(r[0].toInt() == ClientInvoice, reverse, lineRate, moneyOf(r[3]), moneyOf(r[4]));
     }
-    // The documents with lines, counted per side.
+    // The documents with lines, counted per invoice kind and added up per
+    // side here: grouped on the kind, the documents come in the order of
+    // the index that finds them and are not sorted again.
     qint64 soldCount = 0, boughtCount = 0;
-    for (const auto& r : con.select(QStringLiteral("select %1, count(*) from _Document D "
-                                                   "%2 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
-                                                   "and ED.IdDocument = D.IdDocument) group by %1")
-                                        .arg(sale, where),
+    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D "
+                                                   "%1 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
+                                                   "and ED.IdDocument = D.IdDocument) group by D.IdTipTran")
+                                        .arg(where),
                                     period)
                              .rows)
-        (r[0].toInt() == 1 ? soldCount : boughtCount) = r[1].toLongLong();
+        (r[0].toInt() == ClientInvoice ? soldCount : boughtCount) += r[1].toLongLong();
     QStringList sets;
     Params p = params({{QStringLiteral("id"), id}});
     for (const QString& cell : ComputedCells) {
