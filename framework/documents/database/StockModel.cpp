@@ -456,9 +456,26 @@ struct Weighted {
     Money quantity, value;
     Money average() const { return quantity > Money() ? value / quantity : Money(); }
 };
+// On SQLite the sums are kept per product and location (_StocGestiune, in
+// ten-thousandths: each entry's quantity and value rounded as below) and
+// read from there instead of from every entry of the product.
 Weighted weighted(Connection& con, const QVariant& spatiu, const QVariant& produs, const QVariant& gestiune)
 {
     db::Params p = params({{QStringLiteral("p"), produs}});
+    if (con.engine() == db::Engine::SQLite) {
+        QString sql = QStringLiteral("select coalesce(sum(Cant), 0), coalesce(sum(Valoare), 0) from _StocGestiune "
+                                     "where IdProdus = :p");
+        if (!gestiune.isNull()) {
+            sql += QStringLiteral(" and IdGestiune = :g");
+            p.set(QStringLiteral("g"), gestiune);
+        }
+        if (!spatiu.isNull()) {
+            sql += QStringLiteral(" and IdSpatiu = :s");
+            p.set(QStringLiteral("s"), spatiu);
+        }
+        const db::ResultSet rs = con.select(sql, p);
+        return {Money::fromRaw(rs.rows.first().value(0).toLongLong()), Money::fromRaw(rs.rows.first().value(1).toLongLong())};
+    }
     QString sql = QStringLiteral("select ES.CantUV, ET.Cost from _ElemTranzactie ET inner join _ElemStoc ES "
                                  "on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
                                  "where ET.IdProdus = :p and ES.CantUV > 0");
@@ -964,6 +981,21 @@ private:
     void readWeights()
     {
         m_weights.clear();
+        if (m_con.engine() == db::Engine::SQLite) {
+            // The sums kept per product and location (see weighted()).
+            const db::ResultSet kept = m_con.select(
+                QStringLiteral("select S.IdProdus, S.IdGestiune, S.Cant, S.Valoare from (select distinct ED.IdProdus, "
+                               "coalesce(ED.IdGestiune, D.IdGestiune, 1) as IdGestiune from _ElemDocument ED "
+                               "inner join _Document D on D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument "
+                               "where ED.IdSpatiu = :s and ED.IdDocument = :d) W inner join _StocGestiune S "
+                               "on S.IdProdus = W.IdProdus and S.IdGestiune = W.IdGestiune and S.IdSpatiu = :s "
+                               "where S.Cant <> 0 or S.Valoare <> 0"),
+                key());
+            for (const auto& r : kept.rows)
+                m_weights.insert({r[0].toLongLong(), r[1].toLongLong()},
+                                 Weighted{Money::fromRaw(r[2].toLongLong()), Money::fromRaw(r[3].toLongLong())});
+            return;
+        }
         const db::ResultSet rs = m_con.select(
             QStringLiteral("select W.IdProdus, W.IdGestiune, sum(ES.CantUV), sum(ES.CantUV * ET.Cost), "
                            "max(case when ES.CantUV <> round(ES.CantUV, 4) or ES.CantUV * ET.Cost <> "

@@ -6,6 +6,7 @@
 // stock-out, the service picker.
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QThread>
 
 #include "framework/data/FBODictionary.h"
@@ -129,6 +130,45 @@ protected:
         return out;
     }
 
+    // The quantity and value on hand of every product and location, summed
+    // by the test from the raw entries (each entry's quantity and value in
+    // the money type), against what the program reports for each and, on
+    // SQLite, against the sums it keeps beside the entries.
+    void expectOnHandAsEntries()
+    {
+        using Key = QPair<int, int>;
+        using Sums = QPair<Money, Money>;
+        QMap<Key, Sums> own;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select ET.IdProdus, ET.IdGestiune, ES.CantUV, ET.Cost from _ElemStoc ES "
+                                                        "inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+                                                        "and ET.IdElemTran = ES.IdElemTran where ES.CantUV > 0"))
+                                 .rows) {
+            Sums& sums = own[{r[0].toInt(), r[1].toInt()}];
+            sums.first += money(r[2]);
+            sums.second += money(r[2]) * money(r[3]);
+        }
+        own.removeIf([](const auto& it) { return it.value() == Sums(); });
+        for (auto it = own.cbegin(); it != own.cend(); ++it) {
+            db::Params p;
+            p.set(QStringLiteral("@IdProdus"), it.key().first);
+            p.set(QStringLiteral("@IdGestiune"), it.key().second);
+            const db::ResultSet rs = programConnection().callProcedure(QStringLiteral("_StocPMP"), p);
+            EXPECT_EQ(Sums(money(rs.value(0, QStringLiteral("Cant"))), money(rs.value(0, QStringLiteral("Valoare")))),
+                      it.value())
+                << "product " << it.key().first << " in location " << it.key().second;
+        }
+        if (programConnection().engine() != db::Engine::SQLite)
+            return;
+        QMap<Key, Sums> kept;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select IdProdus, IdGestiune, Cant, Valoare from _StocGestiune "
+                                                        "where Cant <> 0 or Valoare <> 0"))
+                                 .rows)
+            kept[{r[0].toInt(), r[1].toInt()}] = {Money::fromRaw(r[2].toLongLong()), Money::fromRaw(r[3].toLongLong())};
+        EXPECT_EQ(kept, own);
+    }
+
     double available(TFBODocOut& bo, int product, const QString& lot)
     {
         bo.FilterStock(QStringLiteral("%"));
@@ -190,6 +230,7 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
         EXPECT_EQ(entries(), book.text());
         EXPECT_EQ(pmpOf(1), book.pmp(1));
         EXPECT_EQ(pmpOf(2), book.pmp(2));
+        expectOnHandAsEntries();
     };
     const Money two = Money::fromInt(2), threeFifty = Money::fromDouble(3.5);
 
@@ -322,6 +363,7 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     const QString reception = QString::number(in->CurrentIdDocument());
     const QStringList received = stockState();
     ASSERT_EQ(entries().size(), 2);
+    expectOnHandAsEntries();
     auto refused = [&](const char* why) {
         SCOPED_TRACE(why);
         Answer yes(MessageButton::Yes);
@@ -359,6 +401,7 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     ASSERT_NE(sold, received);
     refused("an entry taken from");
     EXPECT_EQ(stockState(), sold);
+    expectOnHandAsEntries();
 
     {
         // The sale undone and deleted: its lines hold nothing any more.
@@ -367,9 +410,11 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
         sale->DeleteDocument();
     }
     EXPECT_EQ(stockState(), received);
+    expectOnHandAsEntries();
     Answer yes(MessageButton::Yes);
     ASSERT_TRUE(in->UnconfirmDocument());
     EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char('\n')).toStdString();
+    expectOnHandAsEntries();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdDocument = ") + reception).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Tranzactie where IdDocument = ") + reception).toInt(), 0);
 }
@@ -881,6 +926,7 @@ TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
     confirm(*out);
     EXPECT_EQ(money(scalar(QStringLiteral("select PMP from _ElemDocument where IdDocument = %1").arg(out->CurrentIdDocument()))),
               before);
+    expectOnHandAsEntries();
 }
 
 TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)

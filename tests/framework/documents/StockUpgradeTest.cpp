@@ -4,6 +4,8 @@
 // rows with nothing on hand and the reservations of before are gone.
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include "database/Schema.h"
 #include "database/SubsystemDatabase.h"
 #include "platform/db/Connection.h"
@@ -85,11 +87,15 @@ TEST_P(StockUpgradeTest, OldStockRowsBecomeEntriesWithTheirQuantitiesAndPrices)
     // stock, its own origin and first entry, id -IdStoc, in space 2.
     QStringList expected;
     Money expectedValue;
+    // What is on hand per product and location, as SQLite keeps it.
+    QMap<QPair<int, int>, QPair<Money, Money>> onHand;
     for (const Row& r : old) {
         const Money q = *Money::parse(QLatin1String(r.cant));
         if (q <= Money())
             continue;
         const Money cost = r.pret ? *Money::parse(QLatin1String(r.pret)) : Money();
+        onHand[{r.produs, r.gestiune}].first += q;
+        onHand[{r.produs, r.gestiune}].second += q * cost;
         expected << QStringLiteral("%1 S2 G%2 P%3 '%4' %5 %6 @%7 O%1 F%1")
                         .arg(-r.id)
                         .arg(r.gestiune)
@@ -117,6 +123,14 @@ TEST_P(StockUpgradeTest, OldStockRowsBecomeEntriesWithTheirQuantitiesAndPrices)
     EXPECT_EQ(entries, expected);
     EXPECT_EQ(value, expectedValue);
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")).toInt(), 0);
+    if (con.engine() == db::Engine::SQLite) {
+        QMap<QPair<int, int>, QPair<Money, Money>> kept;
+        for (const auto& r : con.select(QStringLiteral("select IdProdus, IdGestiune, Cant, Valoare from _StocGestiune "
+                                                       "where IdSpatiu = 2 and (Cant <> 0 or Valoare <> 0)"))
+                                 .rows)
+            kept[{r[0].toInt(), r[1].toInt()}] = {Money::fromRaw(r[2].toLongLong()), Money::fromRaw(r[3].toLongLong())};
+        EXPECT_EQ(kept, onHand);
+    }
 }
 
 } // namespace
