@@ -14,7 +14,7 @@
 -- Amounts are kept in ten-thousandths (the money type's fixed point), so
 -- that adding and taking away a million times leaves no rounding behind.
 -- An entry counts while it has something on hand (CantUV > 0) and both its
--- rows exist: its quantity rounded to four decimals, half away from zero,
+-- rows exist (the element going in, Sens 1, and its stock row): its quantity rounded to four decimals, half away from zero,
 -- and its value that quantity times its cost, rounded the same way: what
 -- the weighted cost has always summed entry by entry. CantUV has at most
 -- six decimals, so a quantity times 10,000 lies on a hundredth: the
@@ -35,7 +35,7 @@ select IdProdus, IdGestiune, IdSpatiu, sum(Q),
 from (select ET.IdProdus, ET.IdGestiune, ET.IdSpatiu, cast(round(ES.CantUV * 10000 + 0.000001) as integer) as Q,
           cast(round(ET.Cost * 10000) as integer) as C
       from _ElemStoc ES inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran
-      where ES.CantUV > 0) E
+      where ES.CantUV > 0 and ET.Sens = 1) E
 group by IdProdus, IdGestiune, IdSpatiu;
 
 -- An entry's quantity changed in place (the common move: a line takes from
@@ -52,7 +52,7 @@ begin
               case when new.CantUV > 0 then cast(round(new.CantUV * 10000 + 0.000001) as integer) else 0 end as QN,
               case when old.CantUV > 0 then cast(round(old.CantUV * 10000 + 0.000001) as integer) else 0 end as QO,
               cast(round(ET.Cost * 10000) as integer) as C
-          from _ElemTranzactie ET where ET.IdSpatiu = new.IdSpatiu and ET.IdElemTran = new.IdElemTran) E
+          from _ElemTranzactie ET where ET.IdSpatiu = new.IdSpatiu and ET.IdElemTran = new.IdElemTran and ET.Sens = 1) E
     where true
     on conflict (IdProdus, IdGestiune, IdSpatiu) do update
         set Cant = Cant + excluded.Cant, Valoare = Valoare + excluded.Valoare;
@@ -62,6 +62,8 @@ end;
 -- a stock row written, deleted or moved to another key, an entry's row
 -- written or deleted before or after its stock row, an entry given another
 -- product, location or cost. Each side counts only while the other exists.
+-- Only elements going in (Sens 1) are entries with a stock row: the
+-- elements going out, two thousand of a confirmation, pass untouched.
 create trigger TR_ElemStoc_StocGestiuneIns after insert on _ElemStoc when new.CantUV > 0
 begin
     insert into _StocGestiune (IdProdus, IdGestiune, IdSpatiu, Cant, Valoare)
@@ -69,7 +71,7 @@ begin
         case when Q * C >= 0 then (Q * C + 5000) / 10000 else -((5000 - Q * C) / 10000) end
     from (select ET.IdProdus, ET.IdGestiune, ET.IdSpatiu, cast(round(new.CantUV * 10000 + 0.000001) as integer) as Q,
               cast(round(ET.Cost * 10000) as integer) as C
-          from _ElemTranzactie ET where ET.IdSpatiu = new.IdSpatiu and ET.IdElemTran = new.IdElemTran) E
+          from _ElemTranzactie ET where ET.IdSpatiu = new.IdSpatiu and ET.IdElemTran = new.IdElemTran and ET.Sens = 1) E
     where true
     on conflict (IdProdus, IdGestiune, IdSpatiu) do update
         set Cant = Cant + excluded.Cant, Valoare = Valoare + excluded.Valoare;
@@ -82,7 +84,7 @@ begin
                                  else -((5000 - E.Q * E.C) / 10000) end
     from (select ET.IdProdus, ET.IdGestiune, ET.IdSpatiu, cast(round(old.CantUV * 10000 + 0.000001) as integer) as Q,
               cast(round(ET.Cost * 10000) as integer) as C
-          from _ElemTranzactie ET where ET.IdSpatiu = old.IdSpatiu and ET.IdElemTran = old.IdElemTran) E
+          from _ElemTranzactie ET where ET.IdSpatiu = old.IdSpatiu and ET.IdElemTran = old.IdElemTran and ET.Sens = 1) E
     where _StocGestiune.IdProdus = E.IdProdus and _StocGestiune.IdGestiune = E.IdGestiune
         and _StocGestiune.IdSpatiu = E.IdSpatiu;
 end;
@@ -95,7 +97,7 @@ begin
                                  else -((5000 - E.Q * E.C) / 10000) end
     from (select ET.IdProdus, ET.IdGestiune, ET.IdSpatiu, cast(round(old.CantUV * 10000 + 0.000001) as integer) as Q,
               cast(round(ET.Cost * 10000) as integer) as C
-          from _ElemTranzactie ET where ET.IdSpatiu = old.IdSpatiu and ET.IdElemTran = old.IdElemTran and old.CantUV > 0) E
+          from _ElemTranzactie ET where ET.IdSpatiu = old.IdSpatiu and ET.IdElemTran = old.IdElemTran and ET.Sens = 1 and old.CantUV > 0) E
     where _StocGestiune.IdProdus = E.IdProdus and _StocGestiune.IdGestiune = E.IdGestiune
         and _StocGestiune.IdSpatiu = E.IdSpatiu;
     insert into _StocGestiune (IdProdus, IdGestiune, IdSpatiu, Cant, Valoare)
@@ -103,14 +105,14 @@ begin
         case when Q * C >= 0 then (Q * C + 5000) / 10000 else -((5000 - Q * C) / 10000) end
     from (select ET.IdProdus, ET.IdGestiune, ET.IdSpatiu, cast(round(new.CantUV * 10000 + 0.000001) as integer) as Q,
               cast(round(ET.Cost * 10000) as integer) as C
-          from _ElemTranzactie ET where ET.IdSpatiu = new.IdSpatiu and ET.IdElemTran = new.IdElemTran
+          from _ElemTranzactie ET where ET.IdSpatiu = new.IdSpatiu and ET.IdElemTran = new.IdElemTran and ET.Sens = 1
               and new.CantUV > 0) E
     where true
     on conflict (IdProdus, IdGestiune, IdSpatiu) do update
         set Cant = Cant + excluded.Cant, Valoare = Valoare + excluded.Valoare;
 end;
 
-create trigger TR_ElemTranzactie_StocGestiuneIns after insert on _ElemTranzactie
+create trigger TR_ElemTranzactie_StocGestiuneIns after insert on _ElemTranzactie when new.Sens = 1
 begin
     insert into _StocGestiune (IdProdus, IdGestiune, IdSpatiu, Cant, Valoare)
     select new.IdProdus, new.IdGestiune, new.IdSpatiu, Q,
@@ -122,7 +124,7 @@ begin
         set Cant = Cant + excluded.Cant, Valoare = Valoare + excluded.Valoare;
 end;
 
-create trigger TR_ElemTranzactie_StocGestiuneDel after delete on _ElemTranzactie
+create trigger TR_ElemTranzactie_StocGestiuneDel after delete on _ElemTranzactie when old.Sens = 1
 begin
     update _StocGestiune set Cant = Cant - E.Q,
         Valoare = Valoare - case when E.Q * E.C >= 0 then (E.Q * E.C + 5000) / 10000
@@ -133,23 +135,25 @@ begin
         and _StocGestiune.IdSpatiu = old.IdSpatiu;
 end;
 
-create trigger TR_ElemTranzactie_StocGestiuneUpd after update of IdSpatiu, IdElemTran, IdProdus, IdGestiune, Cost
+create trigger TR_ElemTranzactie_StocGestiuneUpd after update of IdSpatiu, IdElemTran, IdProdus, IdGestiune, Cost, Sens
 on _ElemTranzactie
-when old.IdSpatiu <> new.IdSpatiu or old.IdElemTran <> new.IdElemTran or old.IdProdus <> new.IdProdus
-    or old.IdGestiune <> new.IdGestiune or old.Cost is not new.Cost
+when (old.Sens = 1 or new.Sens = 1) and (old.IdSpatiu <> new.IdSpatiu or old.IdElemTran <> new.IdElemTran
+    or old.IdProdus <> new.IdProdus or old.IdGestiune <> new.IdGestiune or old.Cost is not new.Cost or old.Sens <> new.Sens)
 begin
     update _StocGestiune set Cant = Cant - E.Q,
         Valoare = Valoare - case when E.Q * E.C >= 0 then (E.Q * E.C + 5000) / 10000
                                  else -((5000 - E.Q * E.C) / 10000) end
     from (select cast(round(ES.CantUV * 10000 + 0.000001) as integer) as Q, cast(round(old.Cost * 10000) as integer) as C
-          from _ElemStoc ES where ES.IdSpatiu = old.IdSpatiu and ES.IdElemTran = old.IdElemTran and ES.CantUV > 0) E
+          from _ElemStoc ES where ES.IdSpatiu = old.IdSpatiu and ES.IdElemTran = old.IdElemTran and ES.CantUV > 0
+              and old.Sens = 1) E
     where _StocGestiune.IdProdus = old.IdProdus and _StocGestiune.IdGestiune = old.IdGestiune
         and _StocGestiune.IdSpatiu = old.IdSpatiu;
     insert into _StocGestiune (IdProdus, IdGestiune, IdSpatiu, Cant, Valoare)
     select new.IdProdus, new.IdGestiune, new.IdSpatiu, Q,
         case when Q * C >= 0 then (Q * C + 5000) / 10000 else -((5000 - Q * C) / 10000) end
     from (select cast(round(ES.CantUV * 10000 + 0.000001) as integer) as Q, cast(round(new.Cost * 10000) as integer) as C
-          from _ElemStoc ES where ES.IdSpatiu = new.IdSpatiu and ES.IdElemTran = new.IdElemTran and ES.CantUV > 0) E
+          from _ElemStoc ES where ES.IdSpatiu = new.IdSpatiu and ES.IdElemTran = new.IdElemTran and ES.CantUV > 0
+              and new.Sens = 1) E
     where true
     on conflict (IdProdus, IdGestiune, IdSpatiu) do update
         set Cant = Cant + excluded.Cant, Valoare = Valoare + excluded.Valoare;
