@@ -1560,15 +1560,19 @@ void stockList(ProcCall& call, const StockRules& rules)
                                                    "where R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran and ")
                                         + heldWhere + QStringLiteral("), 0)")
                                   : QStringLiteral("coalesce(R.Rezervat, 0)");
-    // A narrowed list reaches each listed entry's quantity by its key too: a
-    // join lets PostgreSQL hash every entry's quantity (a hundred thousand
-    // rows) for the fifty of one product when its statistics are behind.
-    const QString stock = narrowed ? QStringLiteral("(select ES.CantUV from _ElemStoc ES where ES.IdSpatiu = ET.IdSpatiu "
-                                                    "and ES.IdElemTran = ET.IdElemTran)")
-                                   : QStringLiteral("ES.CantUV");
-    const QString stockJoin = narrowed ? QString()
-                                       : QStringLiteral("inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
-                                                        "and ES.IdElemTran = ET.IdElemTran ");
+    // A narrowed list on PostgreSQL reaches each listed entry's quantity by
+    // its key too: a join lets the server hash every entry's quantity (a
+    // hundred thousand rows) for the fifty of one product when its
+    // statistics are behind. SQLite joins by the key anyway, and the join
+    // reads each quantity once where the subquery read it twice (the
+    // column and the filter): a fifth of the narrowed list's time.
+    const bool stockByKey = narrowed && con.engine() != db::Engine::SQLite;
+    const QString stock = stockByKey ? QStringLiteral("(select ES.CantUV from _ElemStoc ES where ES.IdSpatiu = ET.IdSpatiu "
+                                                      "and ES.IdElemTran = ET.IdElemTran)")
+                                     : QStringLiteral("ES.CantUV");
+    const QString stockJoin = stockByKey ? QString()
+                                         : QStringLiteral("inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                                                          "and ES.IdElemTran = ET.IdElemTran ");
     // The narrowed list's quantities are worked out once per entry: without
     // the fence the engines fold the inner select into the outer one and
     // evaluate each quantity's subquery once per use (four times a row).
