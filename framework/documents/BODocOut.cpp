@@ -47,25 +47,14 @@ void TFBODocOut::AddStockLine(double Quantity)
     ds::DataSet* stock = spStock();
     if (!stock->isActive() || stock->isEmpty())
         RaiseError(QStringLiteral("Alegeti un produs!"));
-    ds::DataSet* d = Detail();
-    const int position = d->recNo();
-    bool found = false;
-    d->disableControls();
-    try {
-        for (d->first(); !d->eof() && !found; d->next())
-            found = IsProductInDocument();
-    } catch (...) {
-        d->enableControls();
-        throw;
-    }
-    if (d->recordCount() > 0)
-        d->setRecNo(position >= 1 && position <= d->recordCount() ? position : d->recordCount());
-    d->enableControls();
-    if (found)
+    if (IsProductInDocument())
         RaiseError(QStringLiteral("Acest produs este deja in document"));
     AddLineFromStock(Quantity);
 }
 
+// The kinds of the framework take a product again from another batch, so
+// no line is looked at: walking every line of the document at each pick made
+// adding the lines of a long document grow with the square of their count.
 bool TFBODocOut::IsProductInDocument() { return false; }
 
 void TFBODocOut::AddLineFromStock(double Quantity)

@@ -28,6 +28,9 @@ public:
     // --- virtual operations
     virtual void AddStockLine(double Quantity);
     virtual void FilterStock(const QString& Text);
+    // Whether the product of the stock row picked is on a line of the
+    // document already, for a kind that takes each product once (the
+    // pick is then refused).
     virtual bool IsProductInDocument();
     virtual void AddLineFromStock(double Quantity);
     virtual void RefreshStock();
