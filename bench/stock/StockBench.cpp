@@ -65,6 +65,16 @@ std::unique_ptr<TFBODocBonConsum> makeVoucher()
     return bo;
 }
 
+// The setup's hundred thousand entries and what each repetition of adding
+// lines writes and takes back (2,000 lines and their holds) settled outside
+// the timing, so that no repetition pays for the server's or SQLite's
+// catching up with what the setup or the one before left.
+void settle(Target& t)
+{
+    pv::bench::settleWrites(*t.con, {"_ElemDocument", "_ELEMSTOCREZERVAT", "_ElemTranzactie", "_ElemStoc", "_Produs",
+                                     "_Document"});
+}
+
 void fill(Target& t)
 {
     Connection& con = *t.con;
@@ -94,6 +104,7 @@ void fill(Target& t)
         head);
     tran.commit();
     pv::bench::plannerStatistics(con);
+    settle(t);
 }
 
 // The user's way: for each line the picker filtered to the product, its
@@ -117,6 +128,7 @@ void addLines(benchmark::State& state, Target* t)
         if (bo->Detail()->recordCount() != Lines)
             state.SkipWithError("lines missing");
         bo->CancelChangesWithoutQuestion();
+        settle(*t);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Lines);
@@ -137,6 +149,7 @@ void addLinesRaw(benchmark::State& state, Target* t)
         state.PauseTiming();
         con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDELEMDocument > 800000000"));
         con.execute(QStringLiteral("delete from _ElemDocument where IdElemDocument > 800000000"));
+        settle(*t);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Lines);
