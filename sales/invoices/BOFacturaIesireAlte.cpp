@@ -106,7 +106,13 @@ void TFBOFacturaIesireAlte::DataModuleCreate()
     // The goods go out with the kind's stock step; what it takes is what
     // the lines hold or what the rules choose.
     Procedure(QStringLiteral("spTran"))->setProcedureName(QString::fromLatin1(k.stockOut));
-    Procedure(QStringLiteral("spStoc"))->setProcedureName(QString());
+    // A kind whose goods go out may sell a fixed asset's goods: the asset's
+    // card goes out of use with them.
+    Procedure(QStringLiteral("spStoc"))
+        ->setProcedureName(*k.stockOut ? QStringLiteral("_MF_DoScoatereUzDinVanzare") : QString());
+    // Advance reversals are linked to the advance invoices they regularise
+    // (the procedure acts on client invoices only).
+    Procedure(QStringLiteral("spAfterUpdatesTranFirst"))->setProcedureName(QStringLiteral("_DoDocumenteAvansFacturaClient"));
     Procedure(QStringLiteral("spAfterUpdatesTran"))->setProcedureName(k.posted ? QStringLiteral("_C_ContareDocInTran") : QString());
     Procedure(QStringLiteral("spRezervaDocument"))
         ->setProcedureName(k.keepsReservations ? QStringLiteral("_StocRezervareDocument") : QString());
@@ -260,8 +266,20 @@ void TFBOFacturaIesireAlte::ProcDiscValidate(ds::Field* Sender)
 
 void TFBOFacturaIesireAlte::DetailCantDocValidate(ds::Field* Sender)
 {
+    if (!Sender->isNull() && Sender->asMoney() < Money() && IsAdvanceProduct(Detail()->fieldByName(QStringLiteral("IdProdus"))->value()))
+        return; // a negative quantity of an advance reverses it (linked at confirmation)
     if (Sender->isNull() || Sender->asMoney() <= Money())
         RaiseError(QStringLiteral("Cantitatea trebuie sa fie mai mare de 0!"));
+}
+
+bool TFBOFacturaIesireAlte::IsAdvanceProduct(const QVariant& IdProdus) const
+{
+    if (IdProdus.isNull() || !ProgramConnection())
+        return false;
+    return RequireProgramConnection()
+               .scalar(QStringLiteral("select IsAvans from _Produs where IdProdus = :p"), db::params({{QStringLiteral("p"), IdProdus}}))
+               .toInt()
+           == 1;
 }
 
 // ------------------------------------------------------------------ series

@@ -81,6 +81,9 @@ public:
 
     // --- collections
     Money SumCollections() const;
+    // A product billed as an advance (a negative quantity of it reverses
+    // advances billed earlier).
+    bool IsAdvanceProduct(const QVariant& IdProdus) const;
     void CheckCollectionsTotal();
     virtual void CheckCostCentres();
 

@@ -18,6 +18,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "framework/data/UtilSystem.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
@@ -236,8 +237,12 @@ void TFFFacturaIesireAlte::acExportPDFExecute()
     const QDir folder(ExportFolder());
     for (const QString& name : folder.entryList(QDir::Files))
         QFile::remove(folder.filePath(name));
-    ReportFailures(bo->ExportInvoicesPdf(ids, ExportFolder()),
-                   QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(ExportFolder())));
+    const QStringList failures = bo->ExportInvoicesPdf(ids, ExportFolder());
+    ReportFailures(failures, QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(ExportFolder())));
+    // The user goes on from the files: the folder is shown when any was
+    // written.
+    if (failures.size() < ids.size())
+        OpenFolderInExplorer(ExportFolder());
 }
 
 void TFFFacturaIesireAlte::acEmailPDFExecute()

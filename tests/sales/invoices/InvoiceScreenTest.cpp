@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "sales/invoices/FFacturaIesireAlte.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
+#include "tests/support/OpenedDocuments.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -615,7 +617,10 @@ TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSe
     QFile stale(QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(QStringLiteral("vechi.pdf")));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
+    OpenedDocuments opened;
     f->acExportPDF()->trigger();
+    EXPECT_EQ(opened.files, QStringList{QFileInfo(TFFFacturaIesireAlte::ExportFolder()).absoluteFilePath()})
+        << "the export folder is shown afterwards";
     QStringList files = QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files, QDir::Name);
     QStringList expectedFiles;
     for (const QString& n : numbers)
