@@ -29,7 +29,18 @@ using pv::db::FieldType;
 using pv::db::ProcCall;
 using pv::db::params;
 
-Money moneyOf(const QVariant& v) { return v.isNull() ? Money() : v.value<Money>(); }
+// An amount of a row; an aggregate may come back as a plain number on
+// SQLite.
+Money moneyOf(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    if (auto m = Money::parse(v.toString()))
+        return *m;
+    throw DbError(QStringLiteral("Valoare nenumerica: %1").arg(v.toString()));
+}
 
 // A line's net, its discounts applied (null discounts are none).
 const char* const LineNetColumns = "ED.CantDoc, coalesce(ED.PretDoc, 0), coalesce(ED.ProcDisc, 0), coalesce(F.ProcDiscFact, 0)";
