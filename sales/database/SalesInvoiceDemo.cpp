@@ -155,6 +155,32 @@ void confirmSale(Connection& con, const QVariant& id)
     run(con, QStringLiteral("_SaveCreditDocumentIntrare"), id, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
 }
 
+// An advance product (a service) and the two invoice templates a user
+// bills an advance and reverses it with: the advance's line is not in
+// stock, so a template is how it reaches an invoice.
+void demoAdvance(Connection& con)
+{
+    if (!con.scalar(QStringLiteral("select 1 from _Produs where CodProdus = 'AVANS'")).isNull())
+        return;
+    const QVariant id = con.scalar(QStringLiteral("select coalesce(max(IdProdus), 0) + 1 from _Produs"));
+    const QVariant vat = con.scalar(QStringLiteral("select min(IdTVA) from _TVA where Valoare = 19"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodProdus, IdTVA, IsActiv, IsServici, IsAvans) values "
+                               "(:id, 'Avans la contract', 'AVANS', :t, 1, 1, 1)"),
+                params({{QStringLiteral("id"), id}, {QStringLiteral("t"), vat}}));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (:id, 1, 1)"),
+                params({{QStringLiteral("id"), id}}));
+    for (const auto& [name, quantity] : {std::pair{"Factura de avans", 1}, std::pair{"Stornare avans", -1}}) {
+        const QVariant templ = nextId(con, QStringLiteral("MachetaDoc"));
+        con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:m, :n, 1, :t)"),
+                    params({{QStringLiteral("m"), templ}, {QStringLiteral("n"), QString::fromLatin1(name)},
+                            {QStringLiteral("t"), TipMachetaFactura}}));
+        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
+                                   "ProcTVA, Descriere) values (:l, :m, :p, :q, 1000, 19, 'Avans conform contract')"),
+                    params({{QStringLiteral("l"), nextId(con, QStringLiteral("MachetaDoc"))}, {QStringLiteral("m"), templ},
+                            {QStringLiteral("p"), id}, {QStringLiteral("q"), quantity}}));
+    }
+}
+
 } // namespace invoicedemo
 
 void LoadInvoiceCollectionTemplates(Connection& con)
@@ -235,6 +261,7 @@ void LoadSalesInvoiceDemo(Connection& con)
     run(con, QStringLiteral("_DoDocFinanciarIncasare"), second);
     // A proforma for the same client, confirmed, not yet invoiced.
     demoDocument(con, TipProforma, 701, firm, point, {{product, store, 10, 7.5, 19}}, QStringLiteral("Oferta trimestriala"));
+    demoAdvance(con);
 }
 
 } // namespace pv::sales

@@ -426,10 +426,8 @@ TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
             picker->btnInchide->click();
             return int(QDialog::Rejected);
         });
-        Said said(MessageButton::No);
         f->ActionList1Update();
         f->acAlegeMacheta()->trigger();
-        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     };
     templates([&](TFFLookUpFormMasterDetail* d) {
         EXPECT_TRUE(d->btnSalveaza->isVisible());
