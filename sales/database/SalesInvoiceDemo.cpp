@@ -155,9 +155,8 @@ void confirmSale(Connection& con, const QVariant& id)
     run(con, QStringLiteral("_SaveCreditDocumentIntrare"), id, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
 }
 
-// An advance product (a service) and the two invoice templates a user
-// bills an advance and reverses it with: the advance's line is not in
-// stock, so a template is how it reaches an invoice.
+// An advance product (a service): billed on an invoice with a positive
+// quantity, reversed on a later one with a negative quantity.
 void demoAdvance(Connection& con)
 {
     if (!con.scalar(QStringLiteral("select 1 from _Produs where CodProdus = 'AVANS'")).isNull())
@@ -169,16 +168,6 @@ void demoAdvance(Connection& con)
                 params({{QStringLiteral("id"), id}, {QStringLiteral("t"), vat}}));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (:id, 1, 1)"),
                 params({{QStringLiteral("id"), id}}));
-    for (const auto& [name, quantity] : {std::pair{"Factura de avans", 1}, std::pair{"Stornare avans", -1}}) {
-        const QVariant templ = nextId(con, QStringLiteral("MachetaDoc"));
-        con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:m, :n, 1, :t)"),
-                    params({{QStringLiteral("m"), templ}, {QStringLiteral("n"), QString::fromLatin1(name)},
-                            {QStringLiteral("t"), TipMachetaFactura}}));
-        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
-                                   "ProcTVA, Descriere) values (:l, :m, :p, :q, 1000, 19, 'Avans conform contract')"),
-                    params({{QStringLiteral("l"), nextId(con, QStringLiteral("MachetaDoc"))}, {QStringLiteral("m"), templ},
-                            {QStringLiteral("p"), id}, {QStringLiteral("q"), quantity}}));
-    }
 }
 
 } // namespace invoicedemo
