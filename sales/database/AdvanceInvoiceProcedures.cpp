@@ -14,6 +14,7 @@
 #include "framework/documents/database/DocumentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "sales/database/AdvanceInvoices.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/database/SalesProcedureGroups.h"
 
@@ -79,52 +80,20 @@ void linkReversals(ProcCall& call)
         Money wanted = -netOf(line, 3);
         if (wanted <= Money())
             continue;
-        db::Params who = params({{QStringLiteral("s"), spatiu},
-                                 {QStringLiteral("d"), document},
-                                 {QStringLiteral("p"), line[1]},
-                                 {QStringLiteral("c"), head.rows[0][1]},
-                                 {QStringLiteral("v"), head.rows[0][2]},
-                                 {QStringLiteral("t"), TipFacturaClient}});
-        // The client's advance invoices of the product, oldest first; each
-        // is locked, so two invoices never regularise the same amount.
-        const auto advances = con.select(
-            QStringLiteral("select D.IdSpatiu, D.IdDocument, D.NumarDocument from _Document D where D.IdTipTran = :t "
-                           "and D.IdPartener = :c and coalesce(D.IdValuta, 0) = coalesce(:v, 0) and D.IsConfirmat = 1 "
-                           "and D.IsAnulat = 0 and not (D.IdSpatiu = :s and D.IdDocument = :d) and exists (select 1 "
-                           "from _ElemDocument E where E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
-                           "and E.IdProdus = :p and E.CantDoc > 0) order by D.DataDocument, D.IdDocument"),
-            who);
-        for (const auto& a : advances.rows) {
+        // Read again per line: an earlier line of this invoice may have
+        // taken from the same advances.
+        for (const OpenAdvance& a :
+             OpenAdvances(con, head.rows[0][1], head.rows[0][2], line[1], spatiu, document, true)) {
             if (wanted <= Money())
                 break;
-            db::Params ak = params({{QStringLiteral("s"), a[0]}, {QStringLiteral("d"), a[1]}, {QStringLiteral("p"), line[1]}});
-            con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"),
-                        params({{QStringLiteral("s"), a[0]}, {QStringLiteral("d"), a[1]}}));
-            Money billed;
-            for (const auto& r : con.select(QStringLiteral("select %1 from _ElemDocument ED left join _Factura F "
-                                                           "on F.IdSpatiu = ED.IdSpatiu and F.IdDocument = ED.IdDocument "
-                                                           "where ED.IdSpatiu = :s and ED.IdDocument = :d and ED.IdProdus = :p "
-                                                           "and ED.CantDoc > 0")
-                                                .arg(QLatin1String(LineNetColumns)),
-                                            ak)
-                                     .rows)
-                billed += netOf(r, 0);
-            const Money taken = moneyOf(con.scalar(
-                QStringLiteral("select sum(X.Valoare) from _FacturaAvansRegularizare X inner join _ElemDocument ED "
-                               "on ED.IdSpatiu = X.IdSpatiu and ED.IdElemDocument = X.IdElemDocument "
-                               "where X.IdSpatiuAvans = :s and X.IdDocumentAvans = :d and ED.IdProdus = :p"),
-                ak));
-            const Money open = billed - taken;
-            if (open <= Money())
-                continue;
-            const Money part = std::min(open, wanted);
+            const Money part = std::min(a.open, wanted);
             con.execute(QStringLiteral("insert into _FacturaAvansRegularizare (IdSpatiu, IdElemDocument, IdDocument, "
                                        "IdSpatiuAvans, IdDocumentAvans, Valoare) values (:s, :l, :d, :as, :ad, :v)"),
                         params({{QStringLiteral("s"), spatiu},
                                 {QStringLiteral("l"), line[0]},
                                 {QStringLiteral("d"), document},
-                                {QStringLiteral("as"), a[0]},
-                                {QStringLiteral("ad"), a[1]},
+                                {QStringLiteral("as"), a.idSpatiu},
+                                {QStringLiteral("ad"), a.idDocument},
                                 {QStringLiteral("v"), QVariant::fromValue(part)}}));
             wanted -= part;
         }
@@ -159,6 +128,57 @@ void reverse(Connection& con, const documents::DocumentRef& doc, documents::Reve
 }
 
 } // namespace advances
+
+QList<OpenAdvance> OpenAdvances(db::Connection& con, const QVariant& partner, const QVariant& currency, const QVariant& idProdus,
+                                const QVariant& exceptSpatiu, const QVariant& exceptDocument, bool lock)
+{
+    using advances::moneyOf;
+    using advances::netOf;
+    using db::params;
+    const db::Params who = params({{QStringLiteral("s"), exceptSpatiu.isNull() ? QVariant(0) : exceptSpatiu},
+                                   {QStringLiteral("d"), exceptDocument.isNull() ? QVariant(0) : exceptDocument},
+                                   {QStringLiteral("p"), idProdus},
+                                   {QStringLiteral("c"), partner},
+                                   {QStringLiteral("v"), currency},
+                                   {QStringLiteral("t"), TipFacturaClient}});
+    // The advance lines billed, oldest invoice first.
+    const auto billed = con.select(
+        QStringLiteral("select D.IdSpatiu, D.IdDocument, ED.IdProdus, P.Nume, T.Valoare, %1 from _Document D "
+                       "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                       "inner join _Produs P on P.IdProdus = ED.IdProdus left join _TVA T on T.IdTVA = P.IdTVA "
+                       "left join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
+                       "where D.IdTipTran = :t and D.IdPartener = :c and coalesce(D.IdValuta, 0) = coalesce(cast(:v as integer), 0) "
+                       "and D.IsConfirmat = 1 and D.IsAnulat = 0 and not (D.IdSpatiu = :s and D.IdDocument = :d) "
+                       "and P.IsAvans = 1 and ED.CantDoc > 0 and (cast(:p as integer) is null or ED.IdProdus = cast(:p as integer)) "
+                       "order by D.DataDocument, D.IdDocument, ED.IdProdus")
+            .arg(QLatin1String(advances::LineNetColumns)),
+        who);
+    QList<OpenAdvance> out;
+    for (const auto& r : billed.rows) {
+        if (!out.isEmpty() && out.last().idSpatiu == r[0] && out.last().idDocument == r[1] && out.last().idProdus == r[2]) {
+            out.last().open += netOf(r, 5);
+            continue;
+        }
+        out.append({r[0], r[1], r[2], r[3].toString(), r[4], netOf(r, 5)});
+    }
+    QList<OpenAdvance> open;
+    QVariant locked;
+    for (OpenAdvance& a : out) {
+        const db::Params ak = params({{QStringLiteral("s"), a.idSpatiu}, {QStringLiteral("d"), a.idDocument}, {QStringLiteral("p"), a.idProdus}});
+        if (lock && locked != QVariant(QStringLiteral("%1/%2").arg(a.idSpatiu.toString(), a.idDocument.toString()))) {
+            con.execute(QStringLiteral("update _Document set IsConfirmat = IsConfirmat where IdSpatiu = :s and IdDocument = :d"),
+                        params({{QStringLiteral("s"), a.idSpatiu}, {QStringLiteral("d"), a.idDocument}}));
+            locked = QStringLiteral("%1/%2").arg(a.idSpatiu.toString(), a.idDocument.toString());
+        }
+        a.open -= moneyOf(con.scalar(QStringLiteral("select sum(X.Valoare) from _FacturaAvansRegularizare X inner join _ElemDocument ED "
+                                                    "on ED.IdSpatiu = X.IdSpatiu and ED.IdElemDocument = X.IdElemDocument "
+                                                    "where X.IdSpatiuAvans = :s and X.IdDocumentAvans = :d and ED.IdProdus = :p"),
+                                     ak));
+        if (a.open > Money())
+            open.append(a);
+    }
+    return open;
+}
 
 void RegisterAdvanceInvoiceProcedures()
 {

@@ -73,6 +73,9 @@ TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFDocOut(owner)
     m_acAdvances = makeAction(QStringLiteral("Alocari"), "acAlocari", [](TFBOFacturaIesireAlte& bo) { bo.OfferAdvanceAllocation(false); });
     m_acCollections = makeAction(QStringLiteral("Vezi alocari"), "acVeziAlocari", [](TFBOFacturaIesireAlte& bo) { bo.ShowCollections(); });
     m_acContract = makeAction(QStringLiteral("Vezi contract"), "acContract", [](TFBOFacturaIesireAlte& bo) { bo.OpenContract(); });
+    m_acAdvanceLine = makeAction(QStringLiteral("Factura de avans"), "acFacturaAvans", [](TFBOFacturaIesireAlte& bo) { bo.AddAdvanceLine(); });
+    m_acReverseAdvances = makeAction(QStringLiteral("Storneaza avansuri"), "acStornareAvans",
+                                     [](TFBOFacturaIesireAlte& bo) { bo.ReverseOpenAdvances(); });
 }
 
 QAction* TFFFacturaIesireAlte::makeAction(const QString& caption, const char* name, void (TFFFacturaIesireAlte::*slot)())
@@ -137,8 +140,12 @@ void TFFFacturaIesireAlte::FormCreate()
         popupActiuni()->addAction(m_acApplyTemplate);
         popupActiuni()->addAction(m_acCreateTemplate);
     }
-    if (invoice)
+    if (invoice) {
         popupActiuni()->addAction(m_acOrder);
+        popupActiuni()->addSeparator();
+        popupActiuni()->addAction(m_acAdvanceLine);
+        popupActiuni()->addAction(m_acReverseAdvances);
+    }
     if (*k.generator)
         popupActiuni()->addAction(m_acGenerate);
     const bool any = invoice || templates || *k.generator;
@@ -146,6 +153,8 @@ void TFFFacturaIesireAlte::FormCreate()
     if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
         sep->setVisible(any);
     m_acPeriod->setVisible(invoice);
+    m_acAdvanceLine->setVisible(invoice);
+    m_acReverseAdvances->setVisible(invoice);
     m_acApplyTemplate->setVisible(templates);
     m_acCreateTemplate->setVisible(templates);
     m_acAdvances->setVisible(k.collections && k.idTipTran == sales::TipFacturaClient);
@@ -171,6 +180,8 @@ void TFFFacturaIesireAlte::ActionList1Update()
     m_acClient->setEnabled(has && !closed);
     m_acDelegate->setEnabled(has && !closed);
     m_acApplyTemplate->setEnabled(has && !closed);
+    m_acAdvanceLine->setEnabled(has && !closed);
+    m_acReverseAdvances->setEnabled(has && !closed && !m->fieldByName(QStringLiteral("IdPartener"))->isNull());
     m_acCreateTemplate->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
     m_acPeriod->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
     m_acAdvances->setEnabled(has && documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));

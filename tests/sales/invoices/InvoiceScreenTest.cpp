@@ -801,48 +801,47 @@ TEST_P(InvoiceScreenTest, AnInvoiceSellingACardOutOfUseOrPartOfACardIsRefused)
     }
 }
 
-// Advances: an advance product billed by two invoices, then reversed on a
-// later invoice (a template's line of it with a negative quantity): the
-// reversal is tied to the oldest advances first; one larger than what is
-// left open is refused; an advance invoice regularised cannot be
-// unconfirmed until the invoice that reverses it is.
+// Advances: an advance product billed by two invoices ("Factura de
+// avans"), then reversed on a later invoice ("Storneaza avansuri" offers
+// what is open; the user types a smaller amount): the reversal is tied to
+// the oldest advances first; one larger than what is left open is refused;
+// an advance invoice regularised cannot be unconfirmed until the invoice
+// that reverses it is.
 TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvances)
 {
     constexpr int Advance = 9308;
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, IsAvans, CodProdus) "
-                               "values (%1, 'Avans contract', 9301, 1, 1, 1, 'AV1')")
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, IsAvans, PretVanzare, CodProdus) "
+                               "values (%1, 'Avans contract', 9301, 1, 1, 1, 1000, 'AV1')")
                     .arg(Advance));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (%1, 1, 1)")
-                    .arg(Advance));
-    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values "
-                               "(9391, 'Avans', 1, -120002), (9392, 'Stornare avans', 1, -120002), (9393, 'Stornare rest', 1, -120002)"));
-    con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, ProcTVA, "
-                               "Descriere) values (9391, 9391, %1, 1, 1000, 19, 'avans'), (9392, 9392, %1, -1, 1500, 19, 'stornare'), "
-                               "(9393, 9393, %1, -1, 600, 19, 'stornare')")
                     .arg(Advance));
     receive({{InvProduct, 100, 4}});
     auto* f = openInvoices();
     ASSERT_NE(f, nullptr);
     TFBOFacturaIesireAlte* bo = invoiceOf(f);
-    auto applyTemplate = [&](const QString& name) {
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookUpFormMasterDetail*>(&d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            ds::DataSet* templates = picker->dsFactura->dataSet();
-            for (int row = 0; row < templates->recordCount(); ++row) {
-                picker->DBGridFactura->setCurrentIndex(picker->DBGridFactura->model()->index(row, 0));
-                if (templates->fieldByName(QStringLiteral("Denumire"))->asString() == name)
-                    break;
-            }
-            picker->btnOK->click();
-            return int(QDialog::Accepted);
-        });
+    wdg::DBGrid* grid = f->DBGrid2();
+    auto press = [&](const char* action) {
         Said said(MessageButton::No);
         f->ActionList1Update();
-        f->acAlegeMacheta()->trigger();
+        QAction* a = f->findChild<QAction*>(QLatin1String(action));
+        EXPECT_TRUE(a && a->isEnabled()) << action;
+        if (a)
+            a->trigger();
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    };
+    // "Factura de avans": the advance product picked by its name.
+    auto billAdvance = [&] {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->edFiltrare1->setText(QStringLiteral("Avans"));
+            picker->FilterChanged(picker->edFiltrare1);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        press("acFacturaAvans");
     };
     // Confirmed on the screen; what the program said.
     auto confirmOnScreen = [&] {
@@ -852,21 +851,22 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
         f->acSalveaza()->trigger();
         return said.lines.join(QLatin1Char('\n'));
     };
-    auto invoiceWith = [&](const QString& templateName, bool goods) {
-        newInvoiceFor(f, QStringLiteral("Client Facturi"));
-        if (goods)
-            addLine(f, InvProduct, QStringLiteral("50"));
-        applyTemplate(templateName);
-    };
     QList<int> advances;
     for (int i = 0; i < 2; ++i) {
-        invoiceWith(QStringLiteral("Avans"), false);
+        newInvoiceFor(f, QStringLiteral("Client Facturi"));
+        billAdvance();
+        ASSERT_EQ(bo->Detail()->recordCount(), 1);
         EXPECT_TRUE(confirmOnScreen().isEmpty());
         advances << bo->CurrentIdDocument();
     }
-    // 50 x 10.00 of goods less the reversal of 1,500.00.
-    invoiceWith(QStringLiteral("Stornare avans"), true);
+    // 50 x 10.00 of goods; both advances offered (2,000.00), 1,500.00 typed.
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("50"));
+    press("acStornareAvans");
     ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(-1));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(2000));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("1500"));
     EXPECT_TRUE(confirmOnScreen().isEmpty());
     const int final = bo->CurrentIdDocument();
     const QString links = QStringLiteral("select X.IdDocumentAvans, X.Valoare from _FacturaAvansRegularizare X "
@@ -874,8 +874,14 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
     EXPECT_EQ(text(links.arg(final)), (QStringList{QStringLiteral("%1|1000").arg(advances[0]), QStringLiteral("%1|500").arg(advances[1])}));
     EXPECT_EQ(money(scalar(QStringLiteral("select BazaImpozitare from _Factura where IdDocument = %1").arg(final))), Money::fromInt(500 - 1500));
 
-    // 600.00 more: only 500.00 is left open; the save goes back whole.
-    invoiceWith(QStringLiteral("Stornare rest"), true);
+    // What is left open (500.00) is offered; 600.00 typed is refused and
+    // the save goes back whole.
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("10"));
+    press("acStornareAvans");
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(500));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("600"));
     const QString refused = confirmOnScreen();
     EXPECT_TRUE(refused.contains(QStringLiteral("Avans contract")) && refused.contains(QStringLiteral("100.00"))) << refused.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
