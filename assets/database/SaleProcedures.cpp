@@ -41,7 +41,7 @@ QList<qint64> cardsSold(Connection& con, qint64 spatiu, qint64 document)
         QStringLiteral("select distinct F.IdFisaMF from _ElemTranzactie O "
                        "inner join _ElemTranzactie E on E.IdSpatiu = O.IdSpatiu and E.IdElemTran = O.IdElemTranOrig "
                        "inner join _ElemTranzactie R on R.IdSpatiu = E.IdSpatiu and R.Sens = 1 "
-                       "and (R.IdElemTran = E.IdElemTran or R.IdElemTran = E.IdElemTranPrim) "
+                       "and R.IdElemTran in (E.IdElemTran, E.IdElemTranPrim) "
                        "inner join _MF_Fisa F on F.IdSpatiu = R.IdSpatiu and F.IdElemDocumentIntrare = R.IdElemDocument "
                        "where O.IdSpatiu = :s and O.IdDocument = :d and O.Sens = -1 order by F.IdFisaMF"),
         cardrows::Key(spatiu, "d", document));
