@@ -24,6 +24,7 @@ void registerAssetsProcedures()
     pv::assets::RegisterReceptionProcedures();
     pv::assets::RegisterQuantityProcedures();
     pv::assets::RegisterSheetProcedures();
+    pv::assets::RegisterSaleProcedures();
 }
 
 // The demo documents stand on the master data's products and partners and

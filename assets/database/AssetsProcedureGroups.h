@@ -29,6 +29,9 @@ void RegisterReceptionProcedures();
 
 // The quantity documents: a card's stock taken out of management
 void RegisterQuantityProcedures();
+// A fixed asset sold on a client invoice: taken out of use with the invoice
+// (_MF_DoScoatereUzDinVanzare) and put back when the invoice is unconfirmed
+void RegisterSaleProcedures();
 // The monthly depreciation sheet's confirmation of all its lines at once.
 void RegisterSheetProcedures();
 void LoadInvestmentsDemo(pv::db::Connection& con);

@@ -1,7 +1,6 @@
 #include "framework/data/UtilSystem.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -16,6 +15,8 @@
 #include <QTableWidget>
 #include <QTextStream>
 #include <QUrl>
+
+#include "platform/system/ShellOpen.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -108,7 +109,7 @@ int RunAndWait(const QString& FileName, const QString& Params)
 
 void OpenFolderInExplorer(const QString& Folder)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(Folder));
+    sys::openFolder(Folder);
 }
 
 void DeleteFilesInFolder(const QString& Folder, const QString& Mask, bool IncludeFolders)

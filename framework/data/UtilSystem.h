@@ -33,7 +33,8 @@ struct ProgramOutcome {
 // same errors, and keeps what it writes for the caller to show.
 ProgramOutcome RunAndWaitForOutput(const QString& Program, const QStringList& Arguments);
 
-// Opens the folder in the desktop's file manager; never fails.
+// Opens the folder in the desktop's file manager (through the platform's
+// replaceable opener); never fails.
 void OpenFolderInExplorer(const QString& Folder);
 // Deletes the files of Folder whose names match Mask ("*.txt"), and also the
 // matching subfolders with all they hold when IncludeFolders. The mask only

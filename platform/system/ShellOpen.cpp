@@ -24,6 +24,16 @@ bool openDocument(const QString& fileName)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
 }
 
+bool openFolder(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    if (!fi.exists() || !fi.isDir())
+        return false;
+    if (opener())
+        return opener()(fi.absoluteFilePath());
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+}
+
 DocumentOpener setDocumentOpener(DocumentOpener o)
 {
     DocumentOpener old = std::move(opener());

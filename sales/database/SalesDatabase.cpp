@@ -1,5 +1,6 @@
 #include "sales/database/SalesDatabase.h"
 
+#include "assets/database/AssetsDatabase.h"
 #include "database/MasterReferences.h"
 #include "database/SubsystemDatabase.h"
 #include "framework/documents/database/DocumentsDatabase.h"
@@ -20,6 +21,7 @@ void registerSalesProcedures()
 {
     pv::sales::RegisterOrderProcedures();
     pv::sales::RegisterSalesInvoiceProcedures();
+    pv::sales::RegisterAdvanceInvoiceProcedures();
     pv::sales::RegisterBonusProcedures();
     pv::sales::RegisterReturnCancellationProcedures();
     pv::sales::RegisterStatusChangeProcedures();
@@ -43,14 +45,17 @@ void loadSalesDemo(pv::db::Connection& con)
 void RegisterSalesDatabase()
 {
     // The documents post through the ledger, stand on the master data and
-    // move stock through the stock documents' tables: those sides come first.
+    // move stock through the stock documents' tables; an invoice that sells
+    // a fixed asset takes its card out of use: those sides come first.
     RegisterDocumentsDatabase();
     RegisterMasterDataDatabase();
     RegisterLedgerDatabase();
     RegisterStockDatabase();
+    RegisterAssetsDatabase();
     pv::database::SubsystemDatabase side;
     side.name = QStringLiteral("sales");
-    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger"), QStringLiteral("stock")};
+    side.dependsOn = {QStringLiteral("documents"), QStringLiteral("masterdata"), QStringLiteral("ledger"), QStringLiteral("stock"),
+                      QStringLiteral("assets")};
     side.scripts = [] {
         initSalesDatabaseResources();
         return pv::database::scriptsFromResources(QStringLiteral(":/database/sales"));

@@ -155,6 +155,21 @@ void confirmSale(Connection& con, const QVariant& id)
     run(con, QStringLiteral("_SaveCreditDocumentIntrare"), id, {{QStringLiteral("@Sens"), 1}, {QStringLiteral("@Tip"), QStringLiteral("C")}});
 }
 
+// An advance product (a service): billed on an invoice with a positive
+// quantity, reversed on a later one with a negative quantity.
+void demoAdvance(Connection& con)
+{
+    if (!con.scalar(QStringLiteral("select 1 from _Produs where CodProdus = 'AVANS'")).isNull())
+        return;
+    const QVariant id = con.scalar(QStringLiteral("select coalesce(max(IdProdus), 0) + 1 from _Produs"));
+    const QVariant vat = con.scalar(QStringLiteral("select min(IdTVA) from _TVA where Valoare = 19"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodProdus, IdTVA, IsActiv, IsServici, IsAvans) values "
+                               "(:id, 'Avans la contract', 'AVANS', :t, 1, 1, 1)"),
+                params({{QStringLiteral("id"), id}, {QStringLiteral("t"), vat}}));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (:id, 1, 1)"),
+                params({{QStringLiteral("id"), id}}));
+}
+
 } // namespace invoicedemo
 
 void LoadInvoiceCollectionTemplates(Connection& con)
@@ -235,6 +250,7 @@ void LoadSalesInvoiceDemo(Connection& con)
     run(con, QStringLiteral("_DoDocFinanciarIncasare"), second);
     // A proforma for the same client, confirmed, not yet invoiced.
     demoDocument(con, TipProforma, 701, firm, point, {{product, store, 10, 7.5, 19}}, QStringLiteral("Oferta trimestriala"));
+    demoAdvance(con);
 }
 
 } // namespace pv::sales

@@ -271,6 +271,7 @@ struct ImportAttributes {
 };
 struct ImportLine {
     ImportAttributes a;
+    QList<ImportAttributes> centres; // its cost-centre sub-lines
 };
 struct ImportDocument {
     ImportAttributes a;
@@ -321,7 +322,11 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
         else if (xml.name() == QLatin1String("DocumentDetail")) {
             if (docs.isEmpty())
                 throw DbError(QStringLiteral("Linie de factura in afara unui document!"));
-            docs.last().lines.append({attributes()});
+            docs.last().lines.append({attributes(), {}});
+        } else if (xml.name() == QLatin1String("DocumentDetailDetail")) {
+            if (docs.isEmpty() || docs.last().lines.isEmpty())
+                throw DbError(QStringLiteral("Centru de cost in afara unei linii de factura!"));
+            docs.last().lines.last().centres.append(attributes());
         }
     }
     if (xml.hasError())
@@ -351,16 +356,22 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
     // table gathered and written at once after the last document was read
     // (a refusal raises before anything is written, and the caller's
     // transaction takes the ids back with it).
-    qsizetype lineCount = 0;
+    qsizetype lineCount = 0, centreCount = 0;
     for (const ImportDocument& d : docs)
-        lineCount += d.lines.size();
+        for (const ImportLine& l : d.lines) {
+            ++lineCount;
+            centreCount += l.centres.size();
+        }
     if (docs.isEmpty())
         return;
-    const QList<qint64> firstIds = pv::database::procedures::takeIdsOfCounters(
-        con, {{QStringLiteral("Document"), docs.size()},
-              {QStringLiteral("ElemDocument"), std::max<qsizetype>(lineCount, 1)},
-              {QStringLiteral("_C_DocXDocument"), docs.size()}});
+    QList<QPair<QString, qint64>> counters{{QStringLiteral("Document"), docs.size()},
+                                           {QStringLiteral("ElemDocument"), std::max<qsizetype>(lineCount, 1)},
+                                           {QStringLiteral("_C_DocXDocument"), docs.size()}};
+    if (centreCount > 0)
+        counters.append({QStringLiteral("IdElemDocumentXCentruCost"), centreCount});
+    const QList<qint64> firstIds = pv::database::procedures::takeIdsOfCounters(con, counters);
     qint64 nextDocument = firstIds[0], nextLine = firstIds[1], nextLink = firstIds[2];
+    qint64 nextCentreRow = centreCount > 0 ? firstIds[3] : 0;
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"), 1);
     const QVariant entered = con.scalar(QStringLiteral("select getdate()"));
     // Partners, their work points and the locations: looked up once per
@@ -369,7 +380,20 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
     QHash<qint64, QVariant> points;
     QHash<QString, QVariant> locations;
     QHash<QString, QVariant> vatRates;
-    QList<QVariantList> heads, invoiceHeads, outHeads, exHeads, links, lineRows, invoiceRows;
+    // Cost centres by code and by name (active ones, the smallest id of a
+    // repeated name), read once for the whole file.
+    QHash<QString, QVariant> centresByCode, centresByName;
+    if (centreCount > 0)
+        for (const auto& r : con.select(QStringLiteral("select IdCentruCost, Cod, Name from _C_CentruCost where IsActiv = 1 "
+                                                       "order by IdCentruCost"))
+                                 .rows) {
+            const QString code = r[1].toString().trimmed().toUpper(), name = r[2].toString().trimmed().toUpper();
+            if (!code.isEmpty() && !centresByCode.contains(code))
+                centresByCode.insert(code, r[0]);
+            if (!name.isEmpty() && !centresByName.contains(name))
+                centresByName.insert(name, r[0]);
+        }
+    QList<QVariantList> heads, invoiceHeads, outHeads, exHeads, links, lineRows, invoiceRows, centreRows;
     for (const ImportDocument& d : docs) {
         const QString numar = d.a.value(QStringLiteral("Numar")).trimmed();
         auto refuse = [&numar](const QString& why) {
@@ -461,6 +485,32 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
                              QVariant::fromValue(price), QVariant::fromValue(discount), QVariant::fromValue(vatRate),
                              QVariant::fromValue(price), QVariant::fromValue(cuDisc), l.a.value(QStringLiteral("Descriere")), 0});
             invoiceRows.append({spatiu, line, codTva.isEmpty() ? QVariant() : QVariant(codTva)});
+            // The line's cost-centre sub-lines: centre n of a sub-line (by its
+            // code when given, else by its name) goes to the row's column
+            // IdCentruCost<n>; the sub-lines share the line's quantity and
+            // value equally, the last taking what the division leaves.
+            const qsizetype parts = l.centres.size();
+            Money quantityLeft = quantity, valueLeft = net;
+            for (qsizetype i = 0; i < parts; ++i) {
+                QVariant centre[2];
+                for (int n = 0; n < 2; ++n) {
+                    const QString code = l.centres[i].value(QStringLiteral("CentruCostCode%1").arg(n + 1)).trimmed();
+                    const QString name = l.centres[i].value(QStringLiteral("CentruCost%1").arg(n + 1)).trimmed();
+                    if (code.isEmpty() && name.isEmpty())
+                        continue;
+                    centre[n] = code.isEmpty() ? centresByName.value(name.toUpper()) : centresByCode.value(code.toUpper());
+                    if (centre[n].isNull())
+                        refuse(QStringLiteral("centrul de cost \"%1\" al produsului \"%2\" nu exista")
+                                   .arg(code.isEmpty() ? name : code, product));
+                }
+                const bool last = i == parts - 1;
+                const Money partQuantity = last ? quantityLeft : (quantity / Money::fromInt(parts)).rounded(4);
+                const Money partValue = last ? valueLeft : RoundCents(net / Money::fromInt(parts));
+                quantityLeft -= partQuantity;
+                valueLeft -= partValue;
+                centreRows.append({spatiu, nextCentreRow++, line, QVariant::fromValue(partQuantity),
+                                   QVariant::fromValue(partValue), centre[0], centre[1]});
+            }
         }
         heads.append({spatiu, id, date, 0, 0, kind.category, kind.type, ron, firm, point, partner.rows[0][1],
                       QString::fromUtf8(kind.description), numar.isEmpty() ? QVariant() : QVariant(numar),
@@ -495,6 +545,11 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
                    lineRows);
     con.insertRows(QStringLiteral("_ElemDocumentFactura"), columns({"IdSpatiu", "IdElemDocument", "CodTVA"}), invoiceRows);
     con.insertRows(QStringLiteral("_C_DocXDocument"), columns({"IdDocXDoc", "IdSpatiu", "IdDocument", "IdLocatie"}), links);
+    if (!centreRows.isEmpty())
+        con.insertRows(QStringLiteral("_ElemDocumentXCentruCost"),
+                       columns({"IdSpatiu", "IdElemDocumentXCentruCost", "IdElemDocument", "Cant", "Valoare", "IdCentruCost1",
+                                "IdCentruCost2"}),
+                       centreRows);
 }
 
 void importInvoices(ProcCall& call)

@@ -18,6 +18,9 @@ void LoadSalesInvoiceDemo(pv::db::Connection& con);
 // The posting templates of the collections typed on a client invoice (made
 // when missing).
 void LoadInvoiceCollectionTemplates(pv::db::Connection& con);
+// Advance reversals on client invoices tied to the advance invoices they
+// regularise (_DoDocumenteAvansFacturaClient).
+void RegisterAdvanceInvoiceProcedures();
 
 // The agents' bonuses; the sales promotions', bonuses' and status changes'
 // demo rows.

@@ -14,6 +14,7 @@
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
 #include "framework/forms/FMasterDetail.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -32,6 +33,7 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
+#include "sales/database/AdvanceInvoices.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/ClientInvoiceSteps.h"
 
@@ -106,7 +108,13 @@ void TFBOFacturaIesireAlte::DataModuleCreate()
     // The goods go out with the kind's stock step; what it takes is what
     // the lines hold or what the rules choose.
     Procedure(QStringLiteral("spTran"))->setProcedureName(QString::fromLatin1(k.stockOut));
-    Procedure(QStringLiteral("spStoc"))->setProcedureName(QString());
+    // A kind whose goods go out may sell a fixed asset's goods: the asset's
+    // card goes out of use with them.
+    Procedure(QStringLiteral("spStoc"))
+        ->setProcedureName(*k.stockOut ? QStringLiteral("_MF_DoScoatereUzDinVanzare") : QString());
+    // Advance reversals are linked to the advance invoices they regularise
+    // (the procedure acts on client invoices only).
+    Procedure(QStringLiteral("spAfterUpdatesTranFirst"))->setProcedureName(QStringLiteral("_DoDocumenteAvansFacturaClient"));
     Procedure(QStringLiteral("spAfterUpdatesTran"))->setProcedureName(k.posted ? QStringLiteral("_C_ContareDocInTran") : QString());
     Procedure(QStringLiteral("spRezervaDocument"))
         ->setProcedureName(k.keepsReservations ? QStringLiteral("_StocRezervareDocument") : QString());
@@ -260,8 +268,107 @@ void TFBOFacturaIesireAlte::ProcDiscValidate(ds::Field* Sender)
 
 void TFBOFacturaIesireAlte::DetailCantDocValidate(ds::Field* Sender)
 {
+    if (!Sender->isNull() && Sender->asMoney() < Money() && IsAdvanceProduct(Detail()->fieldByName(QStringLiteral("IdProdus"))->value()))
+        return; // a negative quantity of an advance reverses it (linked at confirmation)
     if (Sender->isNull() || Sender->asMoney() <= Money())
         RaiseError(QStringLiteral("Cantitatea trebuie sa fie mai mare de 0!"));
+}
+
+void TFBOFacturaIesireAlte::AppendAdvanceLine(const QVariant& IdProdus, const QString& Produs, const QVariant& ProcTVA,
+                                             Money Quantity, Money Price)
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || documents::FlagSet(m, "IsConfirmat") || documents::FlagSet(m, "IsAnulat"))
+        RaiseError(QStringLiteral("Documentul este confirmat sau anulat!"));
+    PostIfEditing(*m);
+    ds::DataSet* d = Detail();
+    {
+        documents::GuardScope guard(LineEditGuard);
+        PostIfEditing(*d);
+        d->append();
+    }
+    d->fieldByName(QStringLiteral("IdProdus"))->setValue(IdProdus);
+    d->fieldByName(QStringLiteral("Produs"))->setValue(Produs);
+    d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(Quantity);
+    d->fieldByName(QStringLiteral("Cant"))->setAsMoney(Quantity);
+    d->fieldByName(QStringLiteral("PretDoc"))->setAsMoney(Price);
+    d->fieldByName(QStringLiteral("ProcTVA"))->setValue(ProcTVA.isNull() ? QVariant(0) : ProcTVA);
+    // An advance is money, not goods.
+    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(1);
+    RecalcDiscountedPrice();
+    d->post();
+}
+
+bool TFBOFacturaIesireAlte::AddAdvanceLine()
+{
+    ds::DataSet* products = Component<ds::DataSet>(QStringLiteral("ProduseAvans"));
+    if (!products || !ProgramConnection())
+        return false;
+    products->close();
+    products->open();
+    if (products->isEmpty())
+        RaiseError(QStringLiteral("Nu exista produse de avans!"));
+    if (!m_advancePicker)
+        m_advancePicker =
+            TFFLookupForm::Create1(this, true, QStringLiteral("Nume"), QStringLiteral("Alegeti produsul de avans"), products);
+    if (RunModal(*m_advancePicker) != QDialog::Accepted || products->isEmpty())
+        return false;
+    AppendAdvanceLine(products->fieldByName(QStringLiteral("IdProdus"))->value(),
+                      products->fieldByName(QStringLiteral("Nume"))->asString(),
+                      products->fieldByName(QStringLiteral("ProcTVA"))->value(), Money::fromInt(1),
+                      moneyOf(products->fieldByName(QStringLiteral("PretVanzare"))));
+    return true;
+}
+
+int TFBOFacturaIesireAlte::ReverseOpenAdvances()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || m->fieldByName(QStringLiteral("IdPartener"))->isNull())
+        RaiseError(QStringLiteral("Alegeti clientul!"));
+    // What this invoice already reverses is not offered again.
+    QHash<QString, Money> reversed;
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*Detail(), true, false);
+        for (lines.first(); !lines.eof(); lines.next())
+            if (moneyOf(lines.fieldByName(QStringLiteral("CantDoc"))) < Money())
+                reversed[lines.fieldByName(QStringLiteral("IdProdus"))->value().toString()] -=
+                    sales::LineNet(moneyOf(lines.fieldByName(QStringLiteral("CantDoc"))),
+                                   moneyOf(lines.fieldByName(QStringLiteral("PretDoc"))),
+                                   moneyOf(lines.fieldByName(QStringLiteral("ProcDisc"))), Money());
+    }
+    QList<sales::OpenAdvance> byProduct;
+    for (const sales::OpenAdvance& a :
+         sales::OpenAdvances(RequireProgramConnection(), m->fieldByName(QStringLiteral("IdPartener"))->value(),
+                             m->fieldByName(QStringLiteral("IdValuta"))->value(), QVariant(), CurrentIdSpatiu(), CurrentIdDocument(),
+                             false)) {
+        auto same = std::find_if(byProduct.begin(), byProduct.end(), [&](const sales::OpenAdvance& b) { return b.idProdus == a.idProdus; });
+        if (same == byProduct.end())
+            byProduct.append(a);
+        else
+            same->open += a.open;
+    }
+    int appended = 0;
+    for (const sales::OpenAdvance& a : byProduct) {
+        const Money left = a.open - reversed.value(a.idProdus.toString());
+        if (left <= Money())
+            continue;
+        AppendAdvanceLine(a.idProdus, a.produs, a.procTVA, Money::fromInt(-1), left);
+        ++appended;
+    }
+    if (appended == 0)
+        RaiseError(QStringLiteral("Clientul nu are avansuri nestornate!"));
+    return appended;
+}
+
+bool TFBOFacturaIesireAlte::IsAdvanceProduct(const QVariant& IdProdus) const
+{
+    if (IdProdus.isNull() || !ProgramConnection())
+        return false;
+    return RequireProgramConnection()
+               .scalar(QStringLiteral("select IsAvans from _Produs where IdProdus = :p"), db::params({{QStringLiteral("p"), IdProdus}}))
+               .toInt()
+           == 1;
 }
 
 // ------------------------------------------------------------------ series

@@ -81,6 +81,17 @@ public:
 
     // --- collections
     Money SumCollections() const;
+    // A product billed as an advance (a negative quantity of it reverses
+    // advances billed earlier).
+    bool IsAdvanceProduct(const QVariant& IdProdus) const;
+    // "Factura de avans": an advance product picked ("Alegeti produsul de
+    // avans"), its line appended: quantity 1 at the product's sale price
+    // (the price is typed in the lines). False when none was picked.
+    bool AddAdvanceLine();
+    // "Storneaza avansuri": for each advance the client was billed and has
+    // open (other invoices, confirmed), a line reversing it: quantity -1 at
+    // the open net. Returns the lines appended.
+    int ReverseOpenAdvances();
     void CheckCollectionsTotal();
     virtual void CheckCostCentres();
 
@@ -198,6 +209,8 @@ private:
     class TFFLookupForm* m_sourcePicker = nullptr;
     class TFFLookupForm* m_proformaPicker = nullptr;
     class TFFLookupForm* m_delegatePicker = nullptr;
+    class TFFLookupForm* m_advancePicker = nullptr;
+    void AppendAdvanceLine(const QVariant& IdProdus, const QString& Produs, const QVariant& ProcTVA, Money Quantity, Money Price);
     class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;
     bool m_fillingCostCentres = false;
     bool m_offerSource = false;

@@ -18,6 +18,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "framework/data/UtilSystem.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
@@ -72,6 +73,9 @@ TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFDocOut(owner)
     m_acAdvances = makeAction(QStringLiteral("Alocari"), "acAlocari", [](TFBOFacturaIesireAlte& bo) { bo.OfferAdvanceAllocation(false); });
     m_acCollections = makeAction(QStringLiteral("Vezi alocari"), "acVeziAlocari", [](TFBOFacturaIesireAlte& bo) { bo.ShowCollections(); });
     m_acContract = makeAction(QStringLiteral("Vezi contract"), "acContract", [](TFBOFacturaIesireAlte& bo) { bo.OpenContract(); });
+    m_acAdvanceLine = makeAction(QStringLiteral("Factura de avans"), "acFacturaAvans", [](TFBOFacturaIesireAlte& bo) { bo.AddAdvanceLine(); });
+    m_acReverseAdvances = makeAction(QStringLiteral("Storneaza avansuri"), "acStornareAvans",
+                                     [](TFBOFacturaIesireAlte& bo) { bo.ReverseOpenAdvances(); });
 }
 
 QAction* TFFFacturaIesireAlte::makeAction(const QString& caption, const char* name, void (TFFFacturaIesireAlte::*slot)())
@@ -136,8 +140,12 @@ void TFFFacturaIesireAlte::FormCreate()
         popupActiuni()->addAction(m_acApplyTemplate);
         popupActiuni()->addAction(m_acCreateTemplate);
     }
-    if (invoice)
+    if (invoice) {
         popupActiuni()->addAction(m_acOrder);
+        popupActiuni()->addSeparator();
+        popupActiuni()->addAction(m_acAdvanceLine);
+        popupActiuni()->addAction(m_acReverseAdvances);
+    }
     if (*k.generator)
         popupActiuni()->addAction(m_acGenerate);
     const bool any = invoice || templates || *k.generator;
@@ -145,6 +153,8 @@ void TFFFacturaIesireAlte::FormCreate()
     if (QAction* sep = findChild<QAction*>(QStringLiteral("sepActiuni")))
         sep->setVisible(any);
     m_acPeriod->setVisible(invoice);
+    m_acAdvanceLine->setVisible(invoice);
+    m_acReverseAdvances->setVisible(invoice);
     m_acApplyTemplate->setVisible(templates);
     m_acCreateTemplate->setVisible(templates);
     m_acAdvances->setVisible(k.collections && k.idTipTran == sales::TipFacturaClient);
@@ -170,6 +180,8 @@ void TFFFacturaIesireAlte::ActionList1Update()
     m_acClient->setEnabled(has && !closed);
     m_acDelegate->setEnabled(has && !closed);
     m_acApplyTemplate->setEnabled(has && !closed);
+    m_acAdvanceLine->setEnabled(has && !closed);
+    m_acReverseAdvances->setEnabled(has && !closed && !m->fieldByName(QStringLiteral("IdPartener"))->isNull());
     m_acCreateTemplate->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
     m_acPeriod->setEnabled(has && bo->Detail()->isActive() && !bo->Detail()->isEmpty());
     m_acAdvances->setEnabled(has && documents::FlagSet(m, "IsConfirmat") && !documents::FlagSet(m, "IsAnulat"));
@@ -236,8 +248,12 @@ void TFFFacturaIesireAlte::acExportPDFExecute()
     const QDir folder(ExportFolder());
     for (const QString& name : folder.entryList(QDir::Files))
         QFile::remove(folder.filePath(name));
-    ReportFailures(bo->ExportInvoicesPdf(ids, ExportFolder()),
-                   QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(ExportFolder())));
+    const QStringList failures = bo->ExportInvoicesPdf(ids, ExportFolder());
+    ReportFailures(failures, QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(ExportFolder())));
+    // The user goes on from the files: the folder is shown when any was
+    // written.
+    if (failures.size() < ids.size())
+        OpenFolderInExplorer(ExportFolder());
 }
 
 void TFFFacturaIesireAlte::acEmailPDFExecute()

@@ -97,6 +97,8 @@ private:
     QAction* m_acAdvances = nullptr;
     QAction* m_acCollections = nullptr;
     QAction* m_acContract = nullptr;
+    QAction* m_acAdvanceLine = nullptr;
+    QAction* m_acReverseAdvances = nullptr;
     TFFLookupForm* m_clientPicker = nullptr;
     TFFFacturaAlocarePerioada* m_period = nullptr;
 };

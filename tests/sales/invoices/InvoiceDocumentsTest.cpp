@@ -203,6 +203,51 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
 }
 
+// Each file line of a document line is one cost-centre sub-line: the first
+// line is split over two, the second has one; centres by code or by name.
+TEST_P(InvoiceDocumentsTest, TheCsvImportStoresTheCostCentreSubLinesOfEachLine)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, IsActiv, Cod) values "
+                               "(9381, 'Magazin Nord', 1, 'MN'), (9382, 'Magazin Sud', 1, 'MS'), (9383, 'Marketing', 1, 'MK')"));
+    auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
+    auto import = [&](const QString& text) {
+        TCsvImportData data;
+        data.Prepare(bo->GetImportFields());
+        const QList<TCsvRecord> records = ReadCsvRecords(text);
+        const QStringList header = records.first().Values;
+        data.Process(records.mid(1), [&](const QString& field) { return int(header.indexOf(field)); });
+        EXPECT_TRUE(data.Errors().isEmpty());
+        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+    };
+    import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar,CentruCost1,CentruCostCode1,CentruCost2\n"
+                          "01/03/2026,CC-1,Client Facturi SRL,RO9301,CF1,3,10.01,,MN,Marketing\n"
+                          "01/03/2026,CC-1,Client Facturi SRL,RO9301,CF1,3,10.01,Magazin Sud,,\n"
+                          "01/03/2026,CC-1,Client Facturi SRL,RO9301,CV2,2,4,Magazin Sud,,\n"));
+    // The line of 3 x 10.01 = 30.03 split in two: 1.5 and 15.02 (to the
+    // cent), the second taking the rest.
+    EXPECT_EQ(text(QStringLiteral("select P.CodProdus, C.IdCentruCost1, coalesce(C.IdCentruCost2, 0), C.Cant, C.Valoare "
+                                  "from _ElemDocumentXCentruCost C inner join _ElemDocument E on E.IdSpatiu = C.IdSpatiu "
+                                  "and E.IdElemDocument = C.IdElemDocument inner join _Document D on D.IdSpatiu = E.IdSpatiu "
+                                  "and D.IdDocument = E.IdDocument inner join _Produs P on P.IdProdus = E.IdProdus "
+                                  "where D.NumarDocument = 'CC-1' order by P.CodProdus, C.IdElemDocumentXCentruCost")),
+              (QStringList{QStringLiteral("CF1|9381|9383|1.5|15.02"), QStringLiteral("CF1|9382|0|1.5|15.01"),
+                           QStringLiteral("CV2|9382|0|2|8")}));
+    // A centre that does not exist refuses the file, naming it; nothing of
+    // the file stays.
+    const int before = scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")).toInt();
+    try {
+        import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar,CentruCostCode1\n"
+                              "02/03/2026,CC-2,Client Facturi SRL,RO9301,CF1,1,10,MN\n"
+                              "02/03/2026,CC-3,Client Facturi SRL,RO9301,CF1,1,10,XX\n"));
+        ADD_FAILURE() << "the import was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("\"XX\""))) << e.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")).toInt(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where NumarDocument = 'CC-2'")).toInt(), 0);
+}
+
 TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumentsAndADemoInvoicePrintsToPdf)
 {
     QStringList said;

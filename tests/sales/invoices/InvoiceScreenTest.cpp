@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -30,6 +31,8 @@
 #include "sales/invoices/FFacturaIesireAlte.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
+#include "tests/support/OpenedDocuments.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -615,7 +618,10 @@ TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSe
     QFile stale(QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(QStringLiteral("vechi.pdf")));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
+    OpenedDocuments opened;
     f->acExportPDF()->trigger();
+    EXPECT_EQ(opened.files, QStringList{QFileInfo(TFFFacturaIesireAlte::ExportFolder()).absoluteFilePath()})
+        << "the export folder is shown afterwards";
     QStringList files = QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files, QDir::Name);
     QStringList expectedFiles;
     for (const QString& n : numbers)
@@ -661,6 +667,252 @@ TEST_P(InvoiceScreenTest, TheInvoiceGeneratedFromAProformaOpensInAnInvoiceWindow
     EXPECT_EQ(shown->Master()->fieldByName(QStringLiteral("IdDocProforma"))->asInteger(), id);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = %1").arg(id)).toInt(), 1);
     delete opened;
+}
+
+// A fixed asset sold: its goods picked from the stock its reception line
+// brought in, the invoice confirmed on the screen; the card goes out of use
+// by a decommissioning dated and numbered as the invoice and posted by the
+// decommissioning's rules; unconfirming puts the card back as it was.
+TEST_P(InvoiceScreenTest, ConfirmingAnInvoiceThatSellsAnAssetTakesItsCardOutOfUseAndUnconfirmingPutsItBack)
+{
+    constexpr int AssetProduct = 9305;
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, IsMijlocFix, PretVanzare, CodProdus) "
+                               "values (%1, 'Laptop folosit', 9301, 1, 0, 1, 2500, 'LP1')")
+                    .arg(AssetProduct));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (%1, 1, 1)")
+                    .arg(AssetProduct));
+    receive({{AssetProduct, 1, 3000}, {InvProduct, 10, 4}});
+    // The card the reception line made, in use, 1,200.00 depreciated.
+    const int line = scalar(QStringLiteral("select max(IdElemDocument) from _ElemDocument where IdProdus = %1").arg(AssetProduct)).toInt();
+    const int card = 9305, history = 9305;
+    for (const char* table : {"_MF_FisaIstoric", "_MF_Fisa"})
+        con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdFisaMF, IdFisaIstoric, NrInventar, Denumire, IdStare, ProcentUzura, "
+                                   "IsObiectInventar, IdElemDocumentIntrare, EnterValue, InitialValue, CurrentValue, Cant) "
+                                   "values (1, %2, %3, 9305, 'Laptop folosit', -10008, 0, 0, %4, 3000, 3000, 1800, 1)")
+                        .arg(QString::fromLatin1(table))
+                        .arg(card)
+                        .arg(history)
+                        .arg(line));
+    const QString cardState = QStringLiteral("select F.IdFisaIstoric, S.Cod, F.CurrentValue from _MF_Fisa F "
+                                             "join _ElemDictionar S on S.IdElemDic = F.IdStare where F.IdFisaMF = %1")
+                                  .arg(card);
+    EXPECT_EQ(text(cardState), QStringList{QStringLiteral("9305|A|1800")});
+    const Money assets = balance(QStringLiteral("2131")), depreciation = balance(QStringLiteral("2813")),
+                expenses = balance(QStringLiteral("658"));
+    const int histories = scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt();
+
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, AssetProduct, QStringLiteral("1"));
+    addLine(f, InvProduct, QStringLiteral("2"));
+    {
+        Said said(MessageButton::No);
+        f->ActionList1Update();
+        f->chkConfirmat()->click();
+        f->acSalveazaExecute();
+        EXPECT_FALSE(bo->HasChanges()) << said.text();
+    }
+    const int invoice = bo->CurrentIdDocument();
+    const auto head = programConnection().select(
+        QStringLiteral("select NumarDocument, DataDocument from _Document where IdDocument = %1").arg(invoice));
+    ASSERT_EQ(head.rows.size(), 1);
+    // The card out of use on a new history row; the decommissioning names
+    // the invoice, its number and its date, and the row it came from.
+    const auto state = programConnection().select(cardState);
+    EXPECT_NE(state.rows[0][0].toInt(), history);
+    EXPECT_EQ(state.rows[0][1].toString(), QStringLiteral("S"));
+    EXPECT_EQ(text(QStringLiteral("select IdTipTran, IsConfirmat, NumarDocument, IdFisaIstoricOld, IdFisaIstoricNew from _MF_Document "
+                                  "where IdDocument = %1 and IdFisaMF = %2")
+                       .arg(invoice)
+                       .arg(card)),
+              QStringList{QStringLiteral("-110005|1|%1|%2|%3").arg(head.rows[0][0].toString()).arg(history).arg(state.rows[0][0].toInt())});
+    EXPECT_EQ(scalar(QStringLiteral("select DataDocument from _MF_Document where IdDocument = %1").arg(invoice)).toDateTime().date(),
+              head.rows[0][1].toDateTime().date());
+    // Posted as a decommissioning: the depreciation done against the
+    // asset, the value left to expenses (from the card's own row).
+    const auto values = programConnection().select(
+        QStringLiteral("select InitialValue, CurrentValue from _MF_FisaIstoric where IdFisaIstoric = %1").arg(history));
+    const Money initial = money(values.rows[0][0]), current = money(values.rows[0][1]);
+    EXPECT_EQ(balance(QStringLiteral("2813")) - depreciation, initial - current);
+    EXPECT_EQ(balance(QStringLiteral("658")) - expenses, current);
+    EXPECT_EQ(balance(QStringLiteral("2131")) - assets, Money() - initial);
+
+    // Unconfirmed on the screen: the card back on its row, in use, the
+    // sale's row, document and notes gone.
+    {
+        Said said(MessageButton::Yes);
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acDeconfirmare()->isEnabled());
+        f->acDeconfirmare()->trigger();
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(invoice)).toInt(), 0)
+            << said.text();
+    }
+    EXPECT_EQ(text(cardState), QStringList{QStringLiteral("9305|A|1800")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt(), histories);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdDocument = %1").arg(invoice)).toInt(), 0);
+    EXPECT_EQ(balance(QStringLiteral("2813")), depreciation);
+    EXPECT_EQ(balance(QStringLiteral("658")), expenses);
+    EXPECT_EQ(balance(QStringLiteral("2131")), assets);
+}
+
+// A card already out of use is not sold again, nor is a card sold in part;
+// each refusal rolls the whole save back (the goods stay, the invoice is
+// not confirmed).
+TEST_P(InvoiceScreenTest, AnInvoiceSellingACardOutOfUseOrPartOfACardIsRefused)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, IsMijlocFix, PretVanzare, CodProdus) "
+                               "values (9306, 'Scaun birou', 9301, 1, 0, 1, 100, 'SB1'), (9307, 'Masa birou', 9301, 1, 0, 1, 300, 'MB1')"));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (9306, 1, 1), (9307, 1, 1)"));
+    receive({{9306, 3, 200}, {9307, 1, 500}});
+    // The chairs' card holds the three chairs; the table's is out of use.
+    const struct {
+        int product;
+        int state;
+        const char* quantity;
+        const char* refusal;
+    } cases[] = {{9306, -10008, "1", "doar o parte"}, {9307, -10009, "1", "deja scos din uz"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.product);
+        const int line = scalar(QStringLiteral("select max(IdElemDocument) from _ElemDocument where IdProdus = %1").arg(c.product)).toInt();
+        for (const char* table : {"_MF_FisaIstoric", "_MF_Fisa"})
+            con.execute(QStringLiteral("insert into %1 (IdSpatiu, IdFisaMF, IdFisaIstoric, NrInventar, Denumire, IdStare, ProcentUzura, "
+                                       "IsObiectInventar, IdElemDocumentIntrare, InitialValue, CurrentValue, Cant) "
+                                       "values (1, %2, %2, %2, 'Mobilier', %3, 0, 0, %4, 600, 600, 3)")
+                            .arg(QString::fromLatin1(table))
+                            .arg(c.product)
+                            .arg(c.state)
+                            .arg(line));
+        const QStringList stockBefore = stock();
+        auto bo = newDocument();
+        pick(*bo, c.product, QString::fromLatin1(c.quantity).toDouble());
+        try {
+            confirm(*bo);
+            ADD_FAILURE() << "the sale was accepted";
+        } catch (const std::exception& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.refusal))) << e.what();
+        }
+        EXPECT_EQ(stock(), stockBefore);
+        EXPECT_EQ(scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdFisaMF = %1").arg(c.product)).toInt(), c.product);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdFisaMF = %1").arg(c.product)).toInt(), 0);
+    }
+}
+
+// Advances: an advance product billed by two invoices ("Factura de
+// avans"), then reversed on a later invoice ("Storneaza avansuri" offers
+// what is open; the user types a smaller amount): the reversal is tied to
+// the oldest advances first; one larger than what is left open is refused;
+// an advance invoice regularised cannot be unconfirmed until the invoice
+// that reverses it is.
+TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvances)
+{
+    constexpr int Advance = 9308;
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, IsAvans, PretVanzare, CodProdus) "
+                               "values (%1, 'Avans contract', 9301, 1, 1, 1, 1000, 'AV1')")
+                    .arg(Advance));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (%1, 1, 1)")
+                    .arg(Advance));
+    receive({{InvProduct, 100, 4}});
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    wdg::DBGrid* grid = f->DBGrid2();
+    auto press = [&](const char* action) {
+        Said said(MessageButton::No);
+        f->ActionList1Update();
+        QAction* a = f->findChild<QAction*>(QLatin1String(action));
+        EXPECT_TRUE(a && a->isEnabled()) << action;
+        if (a)
+            a->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    };
+    // "Factura de avans": the advance product picked by its name.
+    auto billAdvance = [&] {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->edFiltrare1->setText(QStringLiteral("Avans"));
+            picker->FilterChanged(picker->edFiltrare1);
+            picker->btnAdauga->click();
+            return int(QDialog::Accepted);
+        });
+        press("acFacturaAvans");
+    };
+    // Confirmed on the screen; what the program said.
+    auto confirmOnScreen = [&] {
+        Said said(MessageButton::No);
+        f->ActionList1Update();
+        f->chkConfirmat()->click();
+        f->acSalveaza()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    QList<int> advances;
+    for (int i = 0; i < 2; ++i) {
+        newInvoiceFor(f, QStringLiteral("Client Facturi"));
+        billAdvance();
+        ASSERT_EQ(bo->Detail()->recordCount(), 1);
+        EXPECT_TRUE(confirmOnScreen().isEmpty());
+        advances << bo->CurrentIdDocument();
+    }
+    // 50 x 10.00 of goods; both advances offered (2,000.00), 1,500.00 typed.
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("50"));
+    press("acStornareAvans");
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(-1));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(2000));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("1500"));
+    EXPECT_TRUE(confirmOnScreen().isEmpty());
+    const int final = bo->CurrentIdDocument();
+    const QString links = QStringLiteral("select X.IdDocumentAvans, X.Valoare from _FacturaAvansRegularizare X "
+                                         "where X.IdDocument = %1 order by X.IdDocumentAvans");
+    EXPECT_EQ(text(links.arg(final)), (QStringList{QStringLiteral("%1|1000").arg(advances[0]), QStringLiteral("%1|500").arg(advances[1])}));
+    EXPECT_EQ(money(scalar(QStringLiteral("select BazaImpozitare from _Factura where IdDocument = %1").arg(final))), Money::fromInt(500 - 1500));
+
+    // What is left open (500.00) is offered; 600.00 typed is refused and
+    // the save goes back whole.
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("10"));
+    press("acStornareAvans");
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(500));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("600"));
+    const QString refused = confirmOnScreen();
+    EXPECT_TRUE(refused.contains(QStringLiteral("Avans contract")) && refused.contains(QStringLiteral("100.00"))) << refused.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
+                         .arg(bo->CurrentIdDocument()))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaAvansRegularizare")).toInt(), 2);
+    {
+        Said drop(MessageButton::Yes);
+        f->ActionList1Update();
+        f->acAnuleaza()->trigger();
+    }
+
+    // Unconfirming the first advance is refused while the reversal holds it.
+    auto unconfirm = [&](int id) {
+        f->acReciteste()->trigger();
+        EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+        Said said(MessageButton::Yes);
+        f->ActionList1Update();
+        f->acDeconfirmare()->trigger();
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    const QString kept = unconfirm(advances[0]);
+    EXPECT_TRUE(kept.contains(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(final)).toString()))
+        << kept.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(advances[0])).toInt(), 1);
+    // The reversal unconfirmed: its links go, and the advance may follow.
+    unconfirm(final);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaAvansRegularizare")).toInt(), 0);
+    unconfirm(advances[0]);
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(advances[0])).toInt(), 0);
 }
 
 PV_INSTANTIATE_DB_TEST(InvoiceScreenTest);
