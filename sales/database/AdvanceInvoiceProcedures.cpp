@@ -127,6 +127,31 @@ void reverse(Connection& con, const documents::DocumentRef& doc, documents::Reve
     con.execute(QStringLiteral("delete from _FacturaAvansRegularizare where IdSpatiu = :s and IdDocument = :d"), key);
 }
 
+// Cancelling: an advance invoice that a reversal regularises, and an
+// invoice that regularises advances, stay until that invoice is
+// unconfirmed (which removes its links); a cancelled invoice would
+// otherwise keep an advance closed or reopen none.
+void refuseCancellation(Connection& con, int idSpatiu, int idDocument)
+{
+    const db::Params key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}});
+    const db::ResultSet by = con.select(QStringLiteral("select min(D.NumarDocument), count(*) from _FacturaAvansRegularizare X "
+                                                       "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                                                       "where X.IdSpatiuAvans = :s and X.IdDocumentAvans = :d"),
+                                        key);
+    if (by.rows[0][1].toInt() > 0)
+        throw DbError(QStringLiteral("Avansul acestei facturi este stornat pe factura %1: deconfirmati intai factura care "
+                                     "il storneaza!")
+                          .arg(by.rows[0][0].toString()));
+    const db::ResultSet of = con.select(QStringLiteral("select min(D.NumarDocument), count(*) from _FacturaAvansRegularizare X "
+                                                       "inner join _Document D on D.IdSpatiu = X.IdSpatiuAvans "
+                                                       "and D.IdDocument = X.IdDocumentAvans "
+                                                       "where X.IdSpatiu = :s and X.IdDocument = :d"),
+                                        key);
+    if (of.rows[0][1].toInt() > 0)
+        throw DbError(QStringLiteral("Factura storneaza avansul facturii %1: deconfirmati-o in loc sa o anulati!")
+                          .arg(of.rows[0][0].toString()));
+}
+
 } // namespace advances
 
 QList<OpenAdvance> OpenAdvances(db::Connection& con, const QVariant& partner, const QVariant& currency, const QVariant& idProdus,
@@ -187,6 +212,7 @@ void RegisterAdvanceInvoiceProcedures()
                       {advances::in("@IdSpatiu", db::FieldType::Integer), advances::in("@IdDocument", db::FieldType::Integer)},
                       advances::linkReversals));
     documents::registerReversalStep(QStringLiteral("sales.advances"), advances::reverse);
+    documents::registerCancellationCheck(QStringLiteral("sales.advances"), advances::refuseCancellation);
 }
 
 } // namespace pv::sales

@@ -168,6 +168,40 @@ void demoAdvance(Connection& con)
                 params({{QStringLiteral("id"), id}, {QStringLiteral("t"), vat}}));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (:id, 1, 1)"),
                 params({{QStringLiteral("id"), id}}));
+    // The client invoice's template posts an advance to the clients'
+    // creditor account instead of the sales account, and the invoice's
+    // cancellation takes it back from there: the sales line is kept to the
+    // other products and a line beside it takes the advances.
+    const QString sales = ledger::DemoPostableAccount(con, QStringLiteral("707")),
+                  advances = ledger::DemoPostableAccount(con, QStringLiteral("419"));
+    for (const auto& [type, column] : {std::pair{TipFacturaClient, "CreditAccount"}, std::pair{831, "DebitAccount"}}) {
+        const auto line = con.select(QStringLiteral("select L.IdElemMachetaContare, L.IdMachetaContare from _C_ElemMachetaContare L "
+                                                    "inner join _C_MachetaContareXTipTran X on X.IdMachetaContare = L.IdMachetaContare "
+                                                    "where X.IdTipTran = :t and coalesce(L.Conditie, '') = '' and L.%1 = :a")
+                                         .arg(QLatin1String(column)),
+                                     params({{QStringLiteral("t"), type}, {QStringLiteral("a"), sales}}));
+        if (line.isEmpty())
+            continue;
+        const QVariant idLine = line.rows[0][0], idTemplate = line.rows[0][1];
+        con.execute(QStringLiteral("update _C_ElemMachetaContare set Conditie = 'coalesce(IsAvans, 0) = 0' "
+                                   "where IdElemMachetaContare = :e"),
+                    params({{QStringLiteral("e"), idLine}}));
+        const QString debit = column[0] == 'D' ? QStringLiteral(":a") : QStringLiteral("DebitAccount");
+        const QString credit = column[0] == 'C' ? QStringLiteral(":a") : QStringLiteral("CreditAccount");
+        con.execute(QStringLiteral("insert into _C_ElemMachetaContare (IdElemMachetaContare, IdMachetaContare, IdTipDocumentContabil, "
+                                   "NrLinie, Conditie, Value, Explicatie, DebitAccount, CreditAccount, IdDebitPartener, IdCreditPartener) "
+                                   "select :n, IdMachetaContare, IdTipDocumentContabil, "
+                                   "(select max(NrLinie) + 1 from _C_ElemMachetaContare where IdMachetaContare = :m), "
+                                   "'coalesce(IsAvans, 0) = 1', Value, :x, %1, %2, IdDebitPartener, IdCreditPartener "
+                                   "from _C_ElemMachetaContare where IdElemMachetaContare = :e")
+                        .arg(debit, credit),
+                    params({{QStringLiteral("n"), nextId(con, QStringLiteral("ElemMachetaContare"))},
+                            {QStringLiteral("m"), idTemplate},
+                            {QStringLiteral("e"), idLine},
+                            {QStringLiteral("a"), advances},
+                            {QStringLiteral("x"), type == TipFacturaClient ? QStringLiteral("'Avans ' + NumarDocument")
+                                                                         : QStringLiteral("'Stornare avans ' + NumarDocument")}}));
+    }
 }
 
 } // namespace invoicedemo

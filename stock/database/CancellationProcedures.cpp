@@ -92,6 +92,9 @@ void checkCancellable(Connection& con, qint64 spatiu, const QVariant& cancelled,
     const QString other = cancellationOf(con, spatiu, cancelled, cancellation);
     if (!other.isEmpty())
         throw DbError(QStringLiteral("Documentul a fost deja anulat (anularea %1)!").arg(other));
+    // Other sides' rows that still stand on the document (an advance
+    // regularised on a later invoice) refuse it as they refuse unconfirming.
+    documents::runCancellationChecks(con, int(spatiu), cancelled.toInt());
     if (refuseReturned) {
         const QStringList returns = returnsOf(con, spatiu, cancelled, true);
         if (!returns.isEmpty())

@@ -166,6 +166,41 @@ void runReversalSteps(Connection& con, const DocumentRef& doc, Reversal what)
         s.step(con, doc, what);
 }
 
+namespace {
+struct NamedCheck {
+    QString name;
+    CancellationCheck check;
+};
+
+QList<NamedCheck>& cancellationChecks()
+{
+    static QList<NamedCheck> list;
+    return list;
+}
+} // namespace
+
+void registerCancellationCheck(const QString& name, const CancellationCheck& check)
+{
+    QMutexLocker lock(&kindsMutex());
+    for (NamedCheck& c : cancellationChecks())
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0) {
+            c.check = check;
+            return;
+        }
+    cancellationChecks().append({name, check});
+}
+
+void runCancellationChecks(Connection& con, int idSpatiu, int idDocument)
+{
+    QList<NamedCheck> copy;
+    {
+        QMutexLocker lock(&kindsMutex());
+        copy = cancellationChecks();
+    }
+    for (const NamedCheck& c : copy)
+        c.check(con, idSpatiu, idDocument);
+}
+
 void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument)
 {
     if (!kind.built())

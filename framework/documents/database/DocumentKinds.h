@@ -83,6 +83,14 @@ void registerReversalStep(const QString& name, const ReversalStep& step);
 void unregisterReversalStep(const QString& name);
 void runReversalSteps(pv::db::Connection& con, const DocumentRef& doc, Reversal what);
 
+// Checks that may refuse the cancellation of a confirmed document (the
+// cancelled document's key), run by the cancellations' own checks inside
+// their save: a side whose rows still stand on the document refuses it
+// there, as its reversal step refuses an unconfirmation.
+using CancellationCheck = std::function<void(pv::db::Connection&, int idSpatiu, int idDocument)>;
+void registerCancellationCheck(const QString& name, const CancellationCheck& check);
+void runCancellationChecks(pv::db::Connection& con, int idSpatiu, int idDocument);
+
 // The life of a document of any built kind on the database side, in the
 // caller's transaction: unconfirming runs the reversal steps, sets
 // IsConfirmat 0 and clears DataConfirmare (a document that is missing or

@@ -851,6 +851,8 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
         f->acSalveaza()->trigger();
         return said.lines.join(QLatin1Char('\n'));
     };
+    // The advances post to the clients' creditor account, not to sales.
+    const Money creditors = balance(QStringLiteral("419")), sales = balance(QStringLiteral("707"));
     QList<int> advances;
     for (int i = 0; i < 2; ++i) {
         newInvoiceFor(f, QStringLiteral("Client Facturi"));
@@ -859,6 +861,8 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
         EXPECT_TRUE(confirmOnScreen().isEmpty());
         advances << bo->CurrentIdDocument();
     }
+    EXPECT_EQ(balance(QStringLiteral("419")) - creditors, Money::fromInt(-2000));
+    EXPECT_EQ(balance(QStringLiteral("707")), sales);
     // 50 x 10.00 of goods; both advances offered (2,000.00), 1,500.00 typed.
     newInvoiceFor(f, QStringLiteral("Client Facturi"));
     addLine(f, InvProduct, QStringLiteral("50"));
@@ -873,6 +877,9 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
                                          "where X.IdDocument = %1 order by X.IdDocumentAvans");
     EXPECT_EQ(text(links.arg(final)), (QStringList{QStringLiteral("%1|1000").arg(advances[0]), QStringLiteral("%1|500").arg(advances[1])}));
     EXPECT_EQ(money(scalar(QStringLiteral("select BazaImpozitare from _Factura where IdDocument = %1").arg(final))), Money::fromInt(500 - 1500));
+    // The goods to sales, the reversal back from the creditors.
+    EXPECT_EQ(balance(QStringLiteral("419")) - creditors, Money::fromInt(-500));
+    EXPECT_EQ(balance(QStringLiteral("707")) - sales, Money::fromInt(-500));
 
     // What is left open (500.00) is offered; 600.00 typed is refused and
     // the save goes back whole.
@@ -908,8 +915,28 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
     EXPECT_TRUE(kept.contains(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(final)).toString()))
         << kept.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(advances[0])).toInt(), 1);
+    // Cancelling either invoice is refused by the check every
+    // cancellation's save runs before it stores its link (831: the client
+    // invoice's cancellation).
+    auto cancelRefused = [&](int id) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), scalar(QStringLiteral("select IdSpatiu from _Document where IdDocument = %1").arg(id)));
+        p.set(QStringLiteral("@IdDocument"), 0);
+        p.set(QStringLiteral("@IdDocumentAnulat"), id);
+        p.set(QStringLiteral("@IdTipTran"), 831);
+        p.set(QStringLiteral("@RefuzaReturnat"), 1);
+        try {
+            con.callProcedure(QStringLiteral("_AnulareDocumentVerifica"), p);
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(cancelRefused(advances[0]).contains(QStringLiteral("stornat pe factura"))) << cancelRefused(advances[0]).toStdString();
+    EXPECT_TRUE(cancelRefused(final).contains(QStringLiteral("storneaza avansul"))) << cancelRefused(final).toStdString();
     // The reversal unconfirmed: its links go, and the advance may follow.
     unconfirm(final);
+    EXPECT_TRUE(cancelRefused(advances[1]).isEmpty()) << cancelRefused(advances[1]).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaAvansRegularizare")).toInt(), 0);
     unconfirm(advances[0]);
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(advances[0])).toInt(), 0);
