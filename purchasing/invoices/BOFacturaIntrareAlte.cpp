@@ -2125,7 +2125,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     };
     // Values by field position, later ones over earlier ones (as a field
     // set twice keeps its last value).
-    using Values = QList<QPair<int, QVariant>>;
+    using Values = ds::DataSet::FieldValues;
     const bool buildsLines = !m_kind->serviceLines;
     Values base;
     QList<int> checked; // the fields with a check, in field order
@@ -2202,7 +2202,14 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         }
         ~SetAside() { on(); }
     } handlers{d};
-    QList<bool> isSet(fieldCount, false);
+    // What every built line shares (the new line's defaults) is written
+    // first, then the line's own values over it: each a single write of
+    // values the store takes as they are.
+    std::vector<bool> baseSet(std::size_t(fieldCount), false), isSet;
+    for (const auto& [i, v] : base)
+        baseSet[std::size_t(i)] = true;
+    for (auto& [i, v] : base)
+        v = d->field(i)->convert(v);
     auto appendBuilt = [&](const Values& line) {
         handlers.off();
         {
@@ -2210,13 +2217,13 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             d->append();
         }
         try {
-            std::fill(isSet.begin(), isSet.end(), false);
-            for (const auto& [i, v] : line) {
-                d->field(i)->setValue(v);
-                isSet[i] = true;
-            }
+            d->setFieldValues(base);
+            d->setFieldValues(line);
+            isSet = baseSet;
+            for (const auto& [i, v] : line)
+                isSet[std::size_t(i)] = true;
             for (int i : checked)
-                if (isSet[i] && !d->field(i)->isNull())
+                if (isSet[std::size_t(i)] && !d->field(i)->isNull())
                     handlers.checks[std::size_t(i)](*d->field(i));
             RecalcLineValues();
             d->post();
@@ -2229,9 +2236,8 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
         const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
         if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
-            Values line = base;
-            line.reserve(base.size() + 24);
-            line << productPart(*listedProduct, *prices);
+            Values line = productPart(*listedProduct, *prices);
+            line.reserve(line.size() + 12);
             lastListed = l.product;
             line << qMakePair(cIdElem, QVariant(m_import.nextId++)) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
                  << qMakePair(cPretDoc, l.price);
