@@ -1917,7 +1917,15 @@ bool DataSet::isEditingRow(int row) const
 pv::Money moneyOf(const DataSet* ds, const char* name)
 {
     const Field* f = ds->findField(QLatin1String(name));
-    return f && !f->isNull() ? f->asMoney() : pv::Money();
+    if (!f)
+        return pv::Money();
+    // The value read once: totals and pricing read many amounts a row.
+    const QVariant v = f->value();
+    if (v.isNull())
+        return pv::Money();
+    if (v.typeId() == qMetaTypeId<pv::Money>())
+        return *static_cast<const pv::Money*>(v.constData());
+    return f->asMoney();
 }
 
 } // namespace pv::ds

@@ -297,6 +297,15 @@ bool Field::hasOwnKind(const QVariant& v) const
     case FieldType::Boolean: return id == QMetaType::Bool;
     case FieldType::Float: return id == QMetaType::Double;
     case FieldType::Money: return id == qMetaTypeId<pv::Money>();
+    // A valid date, and a date-time of the local clock to the millisecond,
+    // come back from the store as they went in.
+    case FieldType::Date: return id == QMetaType::QDate && static_cast<const QDate*>(v.constData())->isValid();
+    case FieldType::DateTime: {
+        if (id != QMetaType::QDateTime)
+            return false;
+        const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+        return dt.isValid() && dt.timeSpec() == Qt::LocalTime;
+    }
     default: return false;
     }
 }
@@ -309,6 +318,16 @@ QVariant Field::convert(const QVariant& v) const
     // row is made for it.
     if (hasOwnKind(v))
         return v;
+    // Whole numbers between the integer kinds, as the store would take
+    // them (a value beyond a 32-bit field's range goes the checked way).
+    const int id = v.typeId();
+    if ((m_type == FieldType::Integer || m_type == FieldType::SmallInt) && id == QMetaType::LongLong) {
+        const qint64 n = v.toLongLong();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return QVariant(int(n));
+    }
+    if (m_type == FieldType::LargeInt && id == QMetaType::Int)
+        return QVariant(v.toLongLong());
     ColumnStore c(m_type);
     c.resize(1);
     c.setValue(0, v); // throws for a value that is not one of this type

@@ -35,7 +35,15 @@ using ds::moneyOf;
 bool flagOf(const ds::DataSet* d, const char* name)
 {
     const ds::Field* f = d->findField(QString::fromLatin1(name));
-    return f && !f->isNull() && f->asInteger() == 1;
+    if (!f)
+        return false;
+    // The value read once (the totals read several flags a line).
+    const QVariant v = f->value();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toLongLong() == 1;
+    return f->asInteger() == 1;
 }
 
 QString settingText(const QString& name)
@@ -462,10 +470,59 @@ void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
         RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
 }
 
+// The sales hierarchy's categories a product must have one of.
+static const char* const CategorisedProduct =
+    "exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
+    "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
+    "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1'))";
+
+QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList names)
+{
+    db::Connection& con = RequireProgramConnection();
+    m_import.categories = DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) != QLatin1String("1");
+    // Each name's first product, with its prices (a product without a
+    // valid VAT rate has none) and whether it has a category: one
+    // statement a block of names.
+    QHash<QString, QVariant> out;
+    names.removeDuplicates();
+    const QString categorised = m_import.categories
+        ? QStringLiteral("case when %1 then 1 else 0 end").arg(QString::fromLatin1(CategorisedProduct))
+        : QStringLiteral("0");
+    constexpr int Block = 200;
+    for (int from = 0; from < names.size(); from += Block) {
+        db::Params p;
+        QStringList marks;
+        for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
+            const QString mark = QStringLiteral("n%1").arg(i - from);
+            marks << QLatin1Char(':') + mark;
+            p.add({mark, names[i]});
+        }
+        const db::ResultSet found = con.select(
+            QStringLiteral("select P.Nume, P.IdProdus, case when T.IdTVA is null then 0 else 1 end, P.PretVanzare, "
+                           "P.PretAmanuntMax, P.PretRidicata, %1 from _Produs P left join _TVA T on T.IdTVA = P.IdTVA "
+                           "where P.Nume in (%2)")
+                .arg(categorised, marks.join(QStringLiteral(", "))),
+            p);
+        for (const auto& r : found.rows) {
+            const int id = r[1].toInt();
+            auto known = out.find(r[0].toString());
+            if (known == out.end())
+                out.insert(r[0].toString(), r[1]);
+            else if (id < known->toInt())
+                *known = r[1];
+            m_import.read.insert(id);
+            if (r[2].toInt() == 1)
+                m_import.prices.insert(id, QVariantList{r[3], r[4], r[5]});
+            if (r[6].toInt() == 1)
+                m_import.categorised.insert(id);
+        }
+    }
+    return out;
+}
+
 void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines)
 {
     db::Connection& con = RequireProgramConnection();
-    m_import = {};
     m_import.serverDate = GetServerDate();
     m_import.notInStock = flagOf(Master(), "IsNotInStock");
     if (lines > 0) {
@@ -474,10 +531,12 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
         tran.commit();
         m_import.endId = m_import.nextId + lines;
     }
-    // The products' categories (unless the company keeps none) and prices,
-    // a block of products per statement.
-    m_import.categories = DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) != QLatin1String("1");
-    QList<int> ids = products;
+    // The categories and prices of the products not read with their names
+    // (those the import created), a block of products per statement.
+    QList<int> ids;
+    for (int id : products)
+        if (!m_import.read.contains(id))
+            ids << id;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     constexpr int Block = 200;
@@ -494,10 +553,8 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
             m_import.prices.insert(r[0].toInt(), QVariantList{r[1], r[2], r[3]});
         if (m_import.categories) {
             const db::ResultSet categorised = con.select(
-                QStringLiteral("select distinct PC.IdProdus from _ProdXCategXIer PC where PC.IdProdus in (%1) "
-                               "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
-                               "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1')")
-                    .arg(in));
+                QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2")
+                    .arg(in, QString::fromLatin1(CategorisedProduct)));
             for (const auto& r : categorised.rows)
                 m_import.categorised.insert(r[0].toInt());
         }
@@ -1993,8 +2050,13 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         if (!l.locationName.isEmpty())
             locationNames << l.locationName;
     }
-    const QHash<QString, QVariant> productIds = firstIdsByName(con, QStringLiteral("_Produs"), QStringLiteral("Nume"),
-                                                               QStringLiteral("IdProdus"), names);
+    // What was read for the import goes when it ends, whichever way.
+    m_import = {};
+    struct EndImportReads {
+        ImportReads& reads;
+        ~EndImportReads() { reads = {}; }
+    } endReads{m_import};
+    const QHash<QString, QVariant> productIds = ReadProductsByName(names);
     const QHash<QString, QVariant> knownVatCodes = firstIdsByName(con, QStringLiteral("_TVAEx"), QStringLiteral("Cod"),
                                                                   QStringLiteral("Cod"), vatCodes);
     const QHash<QString, QVariant> locationIds = firstIdsByName(con, QStringLiteral("_Gestiune"), QStringLiteral("Nume"),
@@ -2092,10 +2154,6 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
                 ids << l.product.toInt();
         ReadForImport(ids, int(rows.size()));
     }
-    struct EndImportReads {
-        ImportReads& reads;
-        ~EndImportReads() { reads = {}; }
-    } endReads{m_import};
     QVariant lastListed;
     // The side rows follow the last line once, not every line appended.
     d->disableControls();
@@ -2239,7 +2297,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             Values line = productPart(*listedProduct, *prices);
             line.reserve(line.size() + 12);
             lastListed = l.product;
-            line << qMakePair(cIdElem, QVariant(m_import.nextId++)) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
+            line << qMakePair(cIdElem, d->field(cIdElem)->convert(QVariant(m_import.nextId++))) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
                  << qMakePair(cPretDoc, l.price);
             bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
             if (!l.vatCode.isEmpty()) {
