@@ -193,7 +193,7 @@ TEST(DataSetEditing, SeveralValuesWrittenInOneStep)
     EXPECT_TRUE(ds.modified());
     ds.post();
     ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 6));
-    EXPECT_EQ(nume->value(), QVariant(QStringLiteral("Mihe")));
+    EXPECT_EQ(nume->value(), QVariant(QStringLiteral("Miha")));
     EXPECT_EQ(suma->asMoney(), money("12.345"));
     EXPECT_EQ(cant->value(), QVariant(8));
     EXPECT_EQ(ds.updateStatus(), UpdateStatus::Inserted);
