@@ -273,6 +273,7 @@ void TFBOFacturaIntrareAlte::ResetTotals()
 {
     m_base = m_vat = m_payableVat = m_discount = Money();
     m_hasStockLines = false;
+    FindTotalsFields();
     // An acquisition of the type "ACH_150" owes none of its VAT to the
     // supplier.
     m_acquisition150 = false;
@@ -287,29 +288,77 @@ void TFBOFacturaIntrareAlte::ResetTotals()
                                == 0;
 }
 
-void TFBOFacturaIntrareAlte::AddRowToTotals()
+// What a totals walk reads of each line is found once for the walk, and
+// what it reads of the head (the walk does not change the head).
+void TFBOFacturaIntrareAlte::FindTotalsFields()
 {
     ds::DataSet* d = Detail();
     ds::DataSet* m = Master();
+    auto field = [d](const char* name) { return d->findField(QString::fromLatin1(name)); };
+    m_totalsOf = {d,
+                  field("ProcDisc"),
+                  field("IsNotStock"),
+                  field("IsServici"),
+                  field("CodTVA"),
+                  field("ValTVA"),
+                  field("Valoare"),
+                  field("PretFaraDisc"),
+                  field("PretCuDisc"),
+                  field("CantDoc"),
+                  flagOf(m, "IsDiscFactInPret") && moneyOf(m, "ProcDiscFact") == Money::fromInt(100),
+                  flagOf(m, "IsDiscInPret")};
+}
+
+namespace {
+Money amountOf(const ds::Field* f)
+{
+    if (!f)
+        return Money();
+    const QVariant v = f->value();
+    if (v.isNull())
+        return Money();
+    return v.typeId() == qMetaTypeId<Money>() ? *static_cast<const Money*>(v.constData()) : f->asMoney();
+}
+bool flagOf(const ds::Field* f)
+{
+    if (!f)
+        return false;
+    const QVariant v = f->value();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toLongLong() == 1;
+    return f->asInteger() == 1;
+}
+} // namespace
+
+void TFBOFacturaIntrareAlte::AddRowToTotals()
+{
+    ds::DataSet* d = Detail();
+    if (m_totalsOf.lines != d)
+        FindTotalsFields(); // not inside a walk that found them
+    const TotalsFields& t = m_totalsOf;
     if (m_recomputePrices) {
         RecalcLineValues();
         PostIfEditing(*d);
     }
     const Money hundred = Money::fromInt(100);
-    if ((flagOf(m, "IsDiscFactInPret") && moneyOf(m, "ProcDiscFact") == hundred)
-        || (flagOf(m, "IsDiscInPret") && moneyOf(d, "ProcDisc") == hundred))
+    if (t.fullInvoiceDiscountInPrice || (t.discountInPrice && amountOf(t.procDisc) == hundred))
         RaiseError(QStringLiteral("Nu poate inclus in pret un discount de 100%"));
-    if (!flagOf(d, "IsNotStock") && !flagOf(d, "IsServici"))
+    if (!flagOf(t.notStock) && !flagOf(t.service))
         m_hasStockLines = true;
     // Reverse-charge lines (a code beginning with "TI") add no VAT to pay;
     // a foreign invoice still shows their VAT.
-    const bool reverseCharge = d->fieldByName(QStringLiteral("CodTVA"))->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
+    if (!t.vatCode)
+        d->fieldByName(QStringLiteral("CodTVA")); // names the missing field
+    const bool reverseCharge = t.vatCode->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
+    const Money vat = amountOf(t.vat);
     if (!reverseCharge || m_kind->foreignCurrency)
-        m_vat += moneyOf(d, "ValTVA");
+        m_vat += vat;
     if (!reverseCharge && !m_acquisition150)
-        m_payableVat += moneyOf(d, "ValTVA");
-    m_base += moneyOf(d, "Valoare");
-    m_discount += ((moneyOf(d, "PretFaraDisc") - moneyOf(d, "PretCuDisc")) * moneyOf(d, "CantDoc")).rounded(4);
+        m_payableVat += vat;
+    m_base += amountOf(t.value);
+    m_discount += ((amountOf(t.priceBefore) - amountOf(t.priceAfter)) * amountOf(t.quantity)).rounded(4);
 }
 
 void TFBOFacturaIntrareAlte::WriteTotals()

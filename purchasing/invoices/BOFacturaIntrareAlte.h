@@ -312,6 +312,14 @@ private:
 
     const purchasing::PurchaseInvoiceKind* m_kind = nullptr;
     Money m_base, m_vat, m_payableVat, m_discount;
+    // The fields a totals walk reads, found when it starts.
+    struct TotalsFields {
+        ds::DataSet* lines = nullptr;
+        ds::Field *procDisc = nullptr, *notStock = nullptr, *service = nullptr, *vatCode = nullptr, *vat = nullptr,
+                  *value = nullptr, *priceBefore = nullptr, *priceAfter = nullptr, *quantity = nullptr;
+        bool fullInvoiceDiscountInPrice = false, discountInPrice = false;
+    } m_totalsOf;
+    void FindTotalsFields();
     Money m_paymentRest;
     bool m_hasStockLines = false;
     bool m_recomputePrices = false;
