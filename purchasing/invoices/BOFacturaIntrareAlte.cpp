@@ -244,17 +244,17 @@ TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PriceLine(Money cantD
     return p;
 }
 
-void TFBOFacturaIntrareAlte::RecalcLineValues()
+TFBOFacturaIntrareAlte::InvoiceTerms TFBOFacturaIntrareAlte::TermsOfInvoice() const
 {
-    ds::DataSet* d = Detail();
-    ds::DataSet* m = Master();
-    if (!d->isActive() || d->isEmpty() && d->state() == ds::DataSetState::Browse)
-        return;
-    documents::GuardScope guard(m_pricingGuard);
-    EditIfBrowse(*d);
-    LinePrices p = PriceLine(moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"),
-                                   moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret"),
-                                   moneyOf(d, "ProcTVA"));
+    const ds::DataSet* m = Master();
+    return {moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret")};
+}
+
+TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOfCurrentLine(const InvoiceTerms& terms) const
+{
+    const ds::DataSet* d = Detail();
+    LinePrices p = PriceLine(moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"), terms.invoiceDiscount,
+                             terms.discountInPrice, terms.invoiceDiscountInPrice, moneyOf(d, "ProcTVA"));
     if (m_kind->foreignCurrency) {
         // A foreign invoice keeps its values at four decimals; its VAT is
         // the import VAT, on the value with the customs duty and commission.
@@ -263,6 +263,17 @@ void TFBOFacturaIntrareAlte::RecalcLineValues()
         const Money customs = Money::fromInt(1) + moneyOf(d, "ProcComisionVamal") / hundred + moneyOf(d, "ProcTaxaVamala") / hundred;
         p.ValTVA = (p.Valoare * customs * moneyOf(d, "ProcTVA") / hundred).rounded(4);
     }
+    return p;
+}
+
+void TFBOFacturaIntrareAlte::RecalcLineValues()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() && d->state() == ds::DataSetState::Browse)
+        return;
+    documents::GuardScope guard(m_pricingGuard);
+    EditIfBrowse(*d);
+    const LinePrices p = PricesOfCurrentLine(TermsOfInvoice());
     d->fieldByName(QStringLiteral("PretCuDisc"))->setAsMoney(p.PretCuDisc);
     d->fieldByName(QStringLiteral("PretFaraDisc"))->setAsMoney(p.PretFaraDisc);
     d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(p.Valoare);
@@ -2237,7 +2248,9 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     Values base;
     QList<int> checked; // the fields with a check, in field order
     int cIdElem = -1, cCantDoc = -1, cCant = -1, cPretDoc = -1, cCodTVA = -1, cProcTVA = -1, cProcDisc = -1, cGestiune = -1,
-        cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1;
+        cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1, cPretCuDisc = -1,
+        cPretFaraDisc = -1, cValoare = -1, cValTVA = -1;
+    const InvoiceTerms terms = TermsOfInvoice();
     int cPrices[3] = {-1, -1, -1};
     LocationKind defaultKind;
     int defaultLocation = 0;
@@ -2252,6 +2265,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         cCodTVA = at("CodTVA"), cProcTVA = at("ProcTVA"), cProcDisc = at("ProcDisc"), cGestiune = at("IdGestiune");
         cInventar = at("IsObiectInventar"), cFunctiune = at("IsFunctiune"), cServici = at("IsServici");
         cMijlocFix = at("IsMijlocFix"), cIdProdus = at("IdProdus"), cProdus = at("Produs");
+        cPretCuDisc = at("PretCuDisc"), cPretFaraDisc = at("PretFaraDisc"), cValoare = at("Valoare"), cValTVA = at("ValTVA");
         cPrices[0] = at("PretVanzare"), cPrices[1] = at("PretAmanunt"), cPrices[2] = at("PretRidicata");
         for (int i = 0; i < fieldCount; ++i)
             if (d->field(i)->onValidate)
@@ -2332,7 +2346,13 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             for (int i : checked)
                 if (isSet[std::size_t(i)] && !d->field(i)->isNull())
                     handlers.checks[std::size_t(i)](*d->field(i));
-            RecalcLineValues();
+            // Priced as the screen prices a line, the invoice's terms read
+            // once for the file (the lines do not change them).
+            const LinePrices p = PricesOfCurrentLine(terms);
+            d->setFieldValues({{cPretCuDisc, QVariant::fromValue(p.PretCuDisc)},
+                               {cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)},
+                               {cValoare, QVariant::fromValue(p.Valoare)},
+                               {cValTVA, QVariant::fromValue(p.ValTVA)}});
             d->post();
         } catch (...) {
             d->cancel();

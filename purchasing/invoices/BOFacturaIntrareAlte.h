@@ -344,6 +344,14 @@ private:
     } m_import;
     QHash<QString, QVariant> ReadProductsByName(QStringList names);
     void ReadForImport(const QList<int>& products, int lines);
+    // The invoice's discount terms a line's pricing takes, and the prices
+    // of the current line under them.
+    struct InvoiceTerms {
+        Money invoiceDiscount;
+        bool discountInPrice = false, invoiceDiscountInPrice = false;
+    };
+    InvoiceTerms TermsOfInvoice() const;
+    LinePrices PricesOfCurrentLine(const InvoiceTerms& terms) const;
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
     bool m_pickingNewLine = false;
