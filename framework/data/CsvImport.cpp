@@ -319,6 +319,7 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
         QString name;
         int column;
         ds::Field* field = nullptr; // in its level's dataset, found once for the whole file
+        int at = -1;                // its position there
     };
     QList<Mapped> header, detail, sub;
     int highest = -1;
@@ -332,8 +333,10 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
             << Mapped{f.Name, c};
     }
     for (auto [d, fields] : {std::pair{m_note, &header}, std::pair{m_lines, &detail}, std::pair{m_sub, &sub}})
-        for (Mapped& m : *fields)
+        for (Mapped& m : *fields) {
             m.field = d->fieldByName(m.name);
+            m.at = m.field->index();
+        }
     if (highest < 0) {
         m_log << QStringLiteral("Nu este mapat niciun camp: nu se importa nimic.");
         SetLinked(true);
@@ -354,9 +357,12 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
         }
         return k;
     };
-    ds::Field* const noteId = m_note->fieldByName(QStringLiteral("IdNota"));
-    ds::Field* const lineNote = m_lines->fieldByName(QStringLiteral("IdNota"));
-    ds::Field* const lineId = m_lines->fieldByName(QStringLiteral("IdElemNota"));
+    const int noteId = m_note->fieldByName(QStringLiteral("IdNota"))->index();
+    const int lineNote = m_lines->fieldByName(QStringLiteral("IdNota"))->index();
+    const int lineId = m_lines->fieldByName(QStringLiteral("IdElemNota"))->index();
+    const int subNote = m_sub->fieldByName(QStringLiteral("IdNota"))->index();
+    const int subLine = m_sub->fieldByName(QStringLiteral("IdElemNota"))->index();
+    const int subId = m_sub->fieldByName(QStringLiteral("IdElemNotaDetail"))->index();
     m_note->disableControls();
     m_lines->disableControls();
     m_sub->disableControls();
@@ -384,20 +390,24 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
         }
         // Fills the mapped fields of a new row; the first refused value
         // stays in the row's Erori and ends the line.
-        auto fill = [&](ds::DataSet* d, const QList<Mapped>& fields) {
+        // The row's values are written in one step, each already of its
+        // field's kind.
+        auto fill = [&](ds::DataSet* d, const QList<Mapped>& fields, ds::DataSet::FieldValues row) {
             for (const Mapped& m : fields) {
                 ds::Field* f = m.field;
                 QString error;
-                const QVariant v = convertText(rec.Values[m.column], *f, error);
+                QVariant v = convertText(rec.Values[m.column], *f, error);
                 if (!error.isEmpty()) {
                     const QString message = QStringLiteral("campul %1: %2").arg(m.name, error);
-                    d->fieldByName(ErrorField)->setValue(message.left(ErrorSize));
+                    row << std::pair{d->fieldByName(ErrorField)->index(), QVariant(message.left(ErrorSize))};
+                    d->setFieldValues(row);
                     d->post();
                     refuse(message);
                     return false;
                 }
-                f->setValue(v);
+                row << std::pair{m.at, std::move(v)};
             }
+            d->setFieldValues(row);
             d->post();
             return true;
         };
@@ -408,8 +418,7 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
             document = int(documents.size()) + 1;
             documents.insert(docKey, document);
             m_note->append();
-            noteId->setValue(document);
-            if (!fill(m_note, header))
+            if (!fill(m_note, header, {{noteId, document}}))
                 continue;
         }
         if (detail.isEmpty() && sub.isEmpty())
@@ -420,18 +429,14 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
             line = int(lines.size()) + 1;
             lines.insert(lineKey, line);
             m_lines->append();
-            lineNote->setValue(document);
-            lineId->setValue(line);
-            if (!fill(m_lines, detail))
+            if (!fill(m_lines, detail, {{lineNote, document}, {lineId, line}}))
                 continue;
         }
         if (sub.isEmpty())
             continue;
         m_sub->append();
-        m_sub->fieldByName(QStringLiteral("IdNota"))->setValue(document);
-        m_sub->fieldByName(QStringLiteral("IdElemNota"))->setValue(line);
-        m_sub->fieldByName(QStringLiteral("IdElemNotaDetail"))->setValue(++nextSub);
-        fill(m_sub, sub);
+        fill(m_sub, sub,
+             {{subNote, document}, {subLine, line}, {subId, ++nextSub}});
     }
     for (const QString& k : std::as_const(shortDocuments))
         if (const int d = documents.value(k))

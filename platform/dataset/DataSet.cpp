@@ -840,6 +840,39 @@ void DataSet::setFieldValue(Field& f, const QVariant& v)
     emitRecordChanged(&f);
 }
 
+void DataSet::setFieldValues(const FieldValues& values)
+{
+    requireActive();
+    requireEditing();
+    // Every value is checked and converted before the first is written, so
+    // that a refused one leaves the record as it was.
+    std::vector<QVariant> converted;
+    converted.reserve(std::size_t(values.size()));
+    for (const auto& [i, v] : values) {
+        if (i < 0 || i >= fieldCount())
+            throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
+        const Field& f = *m_fields[std::size_t(i)];
+        if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
+            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
+        QVariant value = f.hasOwnKind(v) ? v : f.convert(v);
+        if (f.m_type == FieldType::String && f.m_size > 0 && value.typeId() == QMetaType::QString
+            && value.toString().size() > f.m_size)
+            value = value.toString().left(f.m_size);
+        converted.push_back(std::move(value));
+    }
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const std::size_t c = std::size_t(m_fields[std::size_t(values[k].first)]->m_column);
+        m_buffer[c] = std::move(converted[std::size_t(k)]);
+        m_bufferTouched[c] = true;
+    }
+    if (values.empty())
+        return;
+    m_modified = true;
+    if (m_autoCalcFields)
+        calcBuffer();
+    emitRecordChanged(nullptr);
+}
+
 // ============================================================== calculation
 
 void DataSet::runCalc(int rowId) const
@@ -1884,7 +1917,15 @@ bool DataSet::isEditingRow(int row) const
 pv::Money moneyOf(const DataSet* ds, const char* name)
 {
     const Field* f = ds->findField(QLatin1String(name));
-    return f && !f->isNull() ? f->asMoney() : pv::Money();
+    if (!f)
+        return pv::Money();
+    // The value read once: totals and pricing read many amounts a row.
+    const QVariant v = f->value();
+    if (v.isNull())
+        return pv::Money();
+    if (v.typeId() == qMetaTypeId<pv::Money>())
+        return *static_cast<const pv::Money*>(v.constData());
+    return f->asMoney();
 }
 
 } // namespace pv::ds

@@ -169,6 +169,17 @@ public:
     void insertRecord(const QVariantList& values);
     // Whether the current record has changes not posted yet.
     bool modified() const { return m_modified; }
+    // Writes several values of the record being edited or inserted in one
+    // step, by field position (data fields only; a later value of the same
+    // field wins). A value already of its field's own kind (what
+    // Field::convert gives) is taken as it is, any other is converted, and
+    // texts are cut to the field's size as setValue cuts them. No field's
+    // onValidate or onChange runs: this is for a caller that builds whole
+    // rows and runs the checks it needs on the complete row. Calculated
+    // fields are worked out once, and one recordChanged(nullptr) is sent.
+    // Nothing is written when a value cannot be converted.
+    using FieldValues = QList<std::pair<int, QVariant>>;
+    void setFieldValues(const FieldValues& values);
 
     // ------------------------------------------------------------ search
     // Moves to the first visible row whose fields (names "A;B") equal the

@@ -281,10 +281,53 @@ QByteArray Field::asBytes() const
     return v.isNull() ? QByteArray() : v.toByteArray();
 }
 
+bool Field::hasOwnKind(const QVariant& v) const
+{
+    if (!v.isValid())
+        return true;
+    if (v.isNull())
+        return false; // a null of some kind: convert() makes it the plain null
+    // Only kinds the store gives back exactly as they went in: dates and
+    // times lose their zone in the store, and are converted.
+    const int id = v.typeId();
+    switch (m_type) {
+    case FieldType::String: case FieldType::Memo: return id == QMetaType::QString;
+    case FieldType::SmallInt: case FieldType::Integer: return id == QMetaType::Int;
+    case FieldType::LargeInt: return id == QMetaType::LongLong;
+    case FieldType::Boolean: return id == QMetaType::Bool;
+    case FieldType::Float: return id == QMetaType::Double;
+    case FieldType::Money: return id == qMetaTypeId<pv::Money>();
+    // A valid date, and a date-time of the local clock to the millisecond,
+    // come back from the store as they went in.
+    case FieldType::Date: return id == QMetaType::QDate && static_cast<const QDate*>(v.constData())->isValid();
+    case FieldType::DateTime: {
+        if (id != QMetaType::QDateTime)
+            return false;
+        const QDateTime& dt = *static_cast<const QDateTime*>(v.constData());
+        return dt.isValid() && dt.timeSpec() == Qt::LocalTime;
+    }
+    default: return false;
+    }
+}
+
 QVariant Field::convert(const QVariant& v) const
 {
     if (v.isNull() || !v.isValid())
         return QVariant();
+    // A value of the field's own kind is already converted: no store of one
+    // row is made for it.
+    if (hasOwnKind(v))
+        return v;
+    // Whole numbers between the integer kinds, as the store would take
+    // them (a value beyond a 32-bit field's range goes the checked way).
+    const int id = v.typeId();
+    if ((m_type == FieldType::Integer || m_type == FieldType::SmallInt) && id == QMetaType::LongLong) {
+        const qint64 n = v.toLongLong();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return QVariant(int(n));
+    }
+    if (m_type == FieldType::LargeInt && id == QMetaType::Int)
+        return QVariant(v.toLongLong());
     ColumnStore c(m_type);
     c.resize(1);
     c.setValue(0, v); // throws for a value that is not one of this type

@@ -131,6 +131,9 @@ public:
     // Converts a value to this field's type (throws DataSetError when it is
     // not one).
     QVariant convert(const QVariant& v) const;
+    // Whether a value is already what convert() would make of it (null,
+    // or of the field's own kind), so that it can be stored as it is.
+    bool hasOwnKind(const QVariant& v) const;
 
     // --- events (run synchronously; a handler may throw to abort)
     std::function<void(Field&)> onChange;

@@ -35,7 +35,15 @@ using ds::moneyOf;
 bool flagOf(const ds::DataSet* d, const char* name)
 {
     const ds::Field* f = d->findField(QString::fromLatin1(name));
-    return f && !f->isNull() && f->asInteger() == 1;
+    if (!f)
+        return false;
+    // The value read once (the totals read several flags a line).
+    const QVariant v = f->value();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toLongLong() == 1;
+    return f->asInteger() == 1;
 }
 
 QString settingText(const QString& name)
@@ -236,17 +244,17 @@ TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PriceLine(Money cantD
     return p;
 }
 
-void TFBOFacturaIntrareAlte::RecalcLineValues()
+TFBOFacturaIntrareAlte::InvoiceTerms TFBOFacturaIntrareAlte::TermsOfInvoice() const
 {
-    ds::DataSet* d = Detail();
-    ds::DataSet* m = Master();
-    if (!d->isActive() || d->isEmpty() && d->state() == ds::DataSetState::Browse)
-        return;
-    documents::GuardScope guard(m_pricingGuard);
-    EditIfBrowse(*d);
-    LinePrices p = PriceLine(moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"),
-                                   moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret"),
-                                   moneyOf(d, "ProcTVA"));
+    const ds::DataSet* m = Master();
+    return {moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret")};
+}
+
+TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOfCurrentLine(const InvoiceTerms& terms) const
+{
+    const ds::DataSet* d = Detail();
+    LinePrices p = PriceLine(moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"), terms.invoiceDiscount,
+                             terms.discountInPrice, terms.invoiceDiscountInPrice, moneyOf(d, "ProcTVA"));
     if (m_kind->foreignCurrency) {
         // A foreign invoice keeps its values at four decimals; its VAT is
         // the import VAT, on the value with the customs duty and commission.
@@ -255,6 +263,17 @@ void TFBOFacturaIntrareAlte::RecalcLineValues()
         const Money customs = Money::fromInt(1) + moneyOf(d, "ProcComisionVamal") / hundred + moneyOf(d, "ProcTaxaVamala") / hundred;
         p.ValTVA = (p.Valoare * customs * moneyOf(d, "ProcTVA") / hundred).rounded(4);
     }
+    return p;
+}
+
+void TFBOFacturaIntrareAlte::RecalcLineValues()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty() && d->state() == ds::DataSetState::Browse)
+        return;
+    documents::GuardScope guard(m_pricingGuard);
+    EditIfBrowse(*d);
+    const LinePrices p = PricesOfCurrentLine(TermsOfInvoice());
     d->fieldByName(QStringLiteral("PretCuDisc"))->setAsMoney(p.PretCuDisc);
     d->fieldByName(QStringLiteral("PretFaraDisc"))->setAsMoney(p.PretFaraDisc);
     d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(p.Valoare);
@@ -265,6 +284,7 @@ void TFBOFacturaIntrareAlte::ResetTotals()
 {
     m_base = m_vat = m_payableVat = m_discount = Money();
     m_hasStockLines = false;
+    FindTotalsFields();
     // An acquisition of the type "ACH_150" owes none of its VAT to the
     // supplier.
     m_acquisition150 = false;
@@ -279,29 +299,77 @@ void TFBOFacturaIntrareAlte::ResetTotals()
                                == 0;
 }
 
-void TFBOFacturaIntrareAlte::AddRowToTotals()
+// What a totals walk reads of each line is found once for the walk, and
+// what it reads of the head (the walk does not change the head).
+void TFBOFacturaIntrareAlte::FindTotalsFields()
 {
     ds::DataSet* d = Detail();
     ds::DataSet* m = Master();
+    auto field = [d](const char* name) { return d->findField(QString::fromLatin1(name)); };
+    m_totalsOf = {d,
+                  field("ProcDisc"),
+                  field("IsNotStock"),
+                  field("IsServici"),
+                  field("CodTVA"),
+                  field("ValTVA"),
+                  field("Valoare"),
+                  field("PretFaraDisc"),
+                  field("PretCuDisc"),
+                  field("CantDoc"),
+                  flagOf(m, "IsDiscFactInPret") && moneyOf(m, "ProcDiscFact") == Money::fromInt(100),
+                  flagOf(m, "IsDiscInPret")};
+}
+
+namespace {
+Money amountOf(const ds::Field* f)
+{
+    if (!f)
+        return Money();
+    const QVariant v = f->value();
+    if (v.isNull())
+        return Money();
+    return v.typeId() == qMetaTypeId<Money>() ? *static_cast<const Money*>(v.constData()) : f->asMoney();
+}
+bool flagOf(const ds::Field* f)
+{
+    if (!f)
+        return false;
+    const QVariant v = f->value();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toLongLong() == 1;
+    return f->asInteger() == 1;
+}
+} // namespace
+
+void TFBOFacturaIntrareAlte::AddRowToTotals()
+{
+    ds::DataSet* d = Detail();
+    if (m_totalsOf.lines != d)
+        FindTotalsFields(); // not inside a walk that found them
+    const TotalsFields& t = m_totalsOf;
     if (m_recomputePrices) {
         RecalcLineValues();
         PostIfEditing(*d);
     }
     const Money hundred = Money::fromInt(100);
-    if ((flagOf(m, "IsDiscFactInPret") && moneyOf(m, "ProcDiscFact") == hundred)
-        || (flagOf(m, "IsDiscInPret") && moneyOf(d, "ProcDisc") == hundred))
+    if (t.fullInvoiceDiscountInPrice || (t.discountInPrice && amountOf(t.procDisc) == hundred))
         RaiseError(QStringLiteral("Nu poate inclus in pret un discount de 100%"));
-    if (!flagOf(d, "IsNotStock") && !flagOf(d, "IsServici"))
+    if (!flagOf(t.notStock) && !flagOf(t.service))
         m_hasStockLines = true;
     // Reverse-charge lines (a code beginning with "TI") add no VAT to pay;
     // a foreign invoice still shows their VAT.
-    const bool reverseCharge = d->fieldByName(QStringLiteral("CodTVA"))->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
+    if (!t.vatCode)
+        d->fieldByName(QStringLiteral("CodTVA")); // names the missing field
+    const bool reverseCharge = t.vatCode->asString().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
+    const Money vat = amountOf(t.vat);
     if (!reverseCharge || m_kind->foreignCurrency)
-        m_vat += moneyOf(d, "ValTVA");
+        m_vat += vat;
     if (!reverseCharge && !m_acquisition150)
-        m_payableVat += moneyOf(d, "ValTVA");
-    m_base += moneyOf(d, "Valoare");
-    m_discount += ((moneyOf(d, "PretFaraDisc") - moneyOf(d, "PretCuDisc")) * moneyOf(d, "CantDoc")).rounded(4);
+        m_payableVat += vat;
+    m_base += amountOf(t.value);
+    m_discount += ((amountOf(t.priceBefore) - amountOf(t.priceAfter)) * amountOf(t.quantity)).rounded(4);
 }
 
 void TFBOFacturaIntrareAlte::WriteTotals()
@@ -462,10 +530,59 @@ void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
         RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
 }
 
+// The sales hierarchy's categories a product must have one of.
+static const char* const CategorisedProduct =
+    "exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
+    "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
+    "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1'))";
+
+QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList names)
+{
+    db::Connection& con = RequireProgramConnection();
+    m_import.categories = DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) != QLatin1String("1");
+    // Each name's first product, with its prices (a product without a
+    // valid VAT rate has none) and whether it has a category: one
+    // statement a block of names.
+    QHash<QString, QVariant> out;
+    names.removeDuplicates();
+    const QString categorised = m_import.categories
+        ? QStringLiteral("case when %1 then 1 else 0 end").arg(QString::fromLatin1(CategorisedProduct))
+        : QStringLiteral("0");
+    constexpr int Block = 200;
+    for (int from = 0; from < names.size(); from += Block) {
+        db::Params p;
+        QStringList marks;
+        for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
+            const QString mark = QStringLiteral("n%1").arg(i - from);
+            marks << QLatin1Char(':') + mark;
+            p.add({mark, names[i]});
+        }
+        const db::ResultSet found = con.select(
+            QStringLiteral("select P.Nume, P.IdProdus, case when T.IdTVA is null then 0 else 1 end, P.PretVanzare, "
+                           "P.PretAmanuntMax, P.PretRidicata, %1 from _Produs P left join _TVA T on T.IdTVA = P.IdTVA "
+                           "where P.Nume in (%2)")
+                .arg(categorised, marks.join(QStringLiteral(", "))),
+            p);
+        for (const auto& r : found.rows) {
+            const int id = r[1].toInt();
+            auto known = out.find(r[0].toString());
+            if (known == out.end())
+                out.insert(r[0].toString(), r[1]);
+            else if (id < known->toInt())
+                *known = r[1];
+            m_import.read.insert(id);
+            if (r[2].toInt() == 1)
+                m_import.prices.insert(id, QVariantList{r[3], r[4], r[5]});
+            if (r[6].toInt() == 1)
+                m_import.categorised.insert(id);
+        }
+    }
+    return out;
+}
+
 void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines)
 {
     db::Connection& con = RequireProgramConnection();
-    m_import = {};
     m_import.serverDate = GetServerDate();
     m_import.notInStock = flagOf(Master(), "IsNotInStock");
     if (lines > 0) {
@@ -474,10 +591,12 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
         tran.commit();
         m_import.endId = m_import.nextId + lines;
     }
-    // The products' categories (unless the company keeps none) and prices,
-    // a block of products per statement.
-    m_import.categories = DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) != QLatin1String("1");
-    QList<int> ids = products;
+    // The categories and prices of the products not read with their names
+    // (those the import created), a block of products per statement.
+    QList<int> ids;
+    for (int id : products)
+        if (!m_import.read.contains(id))
+            ids << id;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     constexpr int Block = 200;
@@ -494,10 +613,8 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
             m_import.prices.insert(r[0].toInt(), QVariantList{r[1], r[2], r[3]});
         if (m_import.categories) {
             const db::ResultSet categorised = con.select(
-                QStringLiteral("select distinct PC.IdProdus from _ProdXCategXIer PC where PC.IdProdus in (%1) "
-                               "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
-                               "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1')")
-                    .arg(in));
+                QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2")
+                    .arg(in, QString::fromLatin1(CategorisedProduct)));
             for (const auto& r : categorised.rows)
                 m_import.categorised.insert(r[0].toInt());
         }
@@ -1993,8 +2110,13 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         if (!l.locationName.isEmpty())
             locationNames << l.locationName;
     }
-    const QHash<QString, QVariant> productIds = firstIdsByName(con, QStringLiteral("_Produs"), QStringLiteral("Nume"),
-                                                               QStringLiteral("IdProdus"), names);
+    // What was read for the import goes when it ends, whichever way.
+    m_import = {};
+    struct EndImportReads {
+        ImportReads& reads;
+        ~EndImportReads() { reads = {}; }
+    } endReads{m_import};
+    const QHash<QString, QVariant> productIds = ReadProductsByName(names);
     const QHash<QString, QVariant> knownVatCodes = firstIdsByName(con, QStringLiteral("_TVAEx"), QStringLiteral("Cod"),
                                                                   QStringLiteral("Cod"), vatCodes);
     const QHash<QString, QVariant> locationIds = firstIdsByName(con, QStringLiteral("_Gestiune"), QStringLiteral("Nume"),
@@ -2092,10 +2214,6 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
                 ids << l.product.toInt();
         ReadForImport(ids, int(rows.size()));
     }
-    struct EndImportReads {
-        ImportReads& reads;
-        ~EndImportReads() { reads = {}; }
-    } endReads{m_import};
     QVariant lastListed;
     // The side rows follow the last line once, not every line appended.
     d->disableControls();
@@ -2125,12 +2243,14 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     };
     // Values by field position, later ones over earlier ones (as a field
     // set twice keeps its last value).
-    using Values = QList<QPair<int, QVariant>>;
+    using Values = ds::DataSet::FieldValues;
     const bool buildsLines = !m_kind->serviceLines;
     Values base;
     QList<int> checked; // the fields with a check, in field order
     int cIdElem = -1, cCantDoc = -1, cCant = -1, cPretDoc = -1, cCodTVA = -1, cProcTVA = -1, cProcDisc = -1, cGestiune = -1,
-        cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1;
+        cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1, cPretCuDisc = -1,
+        cPretFaraDisc = -1, cValoare = -1, cValTVA = -1;
+    const InvoiceTerms terms = TermsOfInvoice();
     int cPrices[3] = {-1, -1, -1};
     LocationKind defaultKind;
     int defaultLocation = 0;
@@ -2145,6 +2265,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         cCodTVA = at("CodTVA"), cProcTVA = at("ProcTVA"), cProcDisc = at("ProcDisc"), cGestiune = at("IdGestiune");
         cInventar = at("IsObiectInventar"), cFunctiune = at("IsFunctiune"), cServici = at("IsServici");
         cMijlocFix = at("IsMijlocFix"), cIdProdus = at("IdProdus"), cProdus = at("Produs");
+        cPretCuDisc = at("PretCuDisc"), cPretFaraDisc = at("PretFaraDisc"), cValoare = at("Valoare"), cValTVA = at("ValTVA");
         cPrices[0] = at("PretVanzare"), cPrices[1] = at("PretAmanunt"), cPrices[2] = at("PretRidicata");
         for (int i = 0; i < fieldCount; ++i)
             if (d->field(i)->onValidate)
@@ -2202,7 +2323,14 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         }
         ~SetAside() { on(); }
     } handlers{d};
-    QList<bool> isSet(fieldCount, false);
+    // What every built line shares (the new line's defaults) is written
+    // first, then the line's own values over it: each a single write of
+    // values the store takes as they are.
+    std::vector<bool> baseSet(std::size_t(fieldCount), false), isSet;
+    for (const auto& [i, v] : base)
+        baseSet[std::size_t(i)] = true;
+    for (auto& [i, v] : base)
+        v = d->field(i)->convert(v);
     auto appendBuilt = [&](const Values& line) {
         handlers.off();
         {
@@ -2210,15 +2338,21 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             d->append();
         }
         try {
-            std::fill(isSet.begin(), isSet.end(), false);
-            for (const auto& [i, v] : line) {
-                d->field(i)->setValue(v);
-                isSet[i] = true;
-            }
+            d->setFieldValues(base);
+            d->setFieldValues(line);
+            isSet = baseSet;
+            for (const auto& [i, v] : line)
+                isSet[std::size_t(i)] = true;
             for (int i : checked)
-                if (isSet[i] && !d->field(i)->isNull())
+                if (isSet[std::size_t(i)] && !d->field(i)->isNull())
                     handlers.checks[std::size_t(i)](*d->field(i));
-            RecalcLineValues();
+            // Priced as the screen prices a line, the invoice's terms read
+            // once for the file (the lines do not change them).
+            const LinePrices p = PricesOfCurrentLine(terms);
+            d->setFieldValues({{cPretCuDisc, QVariant::fromValue(p.PretCuDisc)},
+                               {cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)},
+                               {cValoare, QVariant::fromValue(p.Valoare)},
+                               {cValTVA, QVariant::fromValue(p.ValTVA)}});
             d->post();
         } catch (...) {
             d->cancel();
@@ -2229,11 +2363,10 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
         const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
         if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
-            Values line = base;
-            line.reserve(base.size() + 24);
-            line << productPart(*listedProduct, *prices);
+            Values line = productPart(*listedProduct, *prices);
+            line.reserve(line.size() + 12);
             lastListed = l.product;
-            line << qMakePair(cIdElem, QVariant(m_import.nextId++)) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
+            line << qMakePair(cIdElem, d->field(cIdElem)->convert(QVariant(m_import.nextId++))) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
                  << qMakePair(cPretDoc, l.price);
             bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
             if (!l.vatCode.isEmpty()) {

@@ -312,6 +312,14 @@ private:
 
     const purchasing::PurchaseInvoiceKind* m_kind = nullptr;
     Money m_base, m_vat, m_payableVat, m_discount;
+    // The fields a totals walk reads, found when it starts.
+    struct TotalsFields {
+        ds::DataSet* lines = nullptr;
+        ds::Field *procDisc = nullptr, *notStock = nullptr, *service = nullptr, *vatCode = nullptr, *vat = nullptr,
+                  *value = nullptr, *priceBefore = nullptr, *priceAfter = nullptr, *quantity = nullptr;
+        bool fullInvoiceDiscountInPrice = false, discountInPrice = false;
+    } m_totalsOf;
+    void FindTotalsFields();
     Money m_paymentRest;
     bool m_hasStockLines = false;
     bool m_recomputePrices = false;
@@ -331,9 +339,19 @@ private:
         QDate serverDate;
         bool categories = false;
         QSet<int> categorised;
+        QSet<int> read; // the products whose prices and categories are read
         QHash<int, QVariantList> prices; // PretVanzare, PretAmanuntMax, PretRidicata
     } m_import;
+    QHash<QString, QVariant> ReadProductsByName(QStringList names);
     void ReadForImport(const QList<int>& products, int lines);
+    // The invoice's discount terms a line's pricing takes, and the prices
+    // of the current line under them.
+    struct InvoiceTerms {
+        Money invoiceDiscount;
+        bool discountInPrice = false, invoiceDiscountInPrice = false;
+    };
+    InvoiceTerms TermsOfInvoice() const;
+    LinePrices PricesOfCurrentLine(const InvoiceTerms& terms) const;
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;
     bool m_pickingNewLine = false;

@@ -164,6 +164,53 @@ TEST(DataSetEditing, ValidateRejectsAndOnChangeFollows)
 }
 
 // Change log through edit, insert, delete, cancel and revert; the delta
+
+// A row written in one step: values of other kinds converted, texts cut to
+// size, a later value of a field winning, no field's handlers run; a value
+// that does not convert leaves the row as it was.
+TEST(DataSetEditing, SeveralValuesWrittenInOneStep)
+{
+    DataSet ds;
+    makePeople(ds);
+    Field* id = ds.fieldByName(QStringLiteral("Id"));
+    Field* nume = ds.fieldByName(QStringLiteral("Nume"));
+    Field* suma = ds.fieldByName(QStringLiteral("Suma"));
+    Field* cant = ds.fieldByName(QStringLiteral("Cant"));
+    int handlers = 0;
+    cant->onValidate = [&](Field&) { ++handlers; };
+    cant->onChange = [&](Field&) { ++handlers; };
+    nume->setSize(4);
+    QSignalSpy changed(&ds, &DataSet::recordChanged);
+    ds.append();
+    ds.setFieldValues({{id->index(), 6},
+                       {nume->index(), QStringLiteral("Mihaela")},
+                       {suma->index(), QStringLiteral("12.345")},
+                       {cant->index(), qint64(4)},
+                       {cant->index(), QVariant()},
+                       {cant->index(), 8}});
+    EXPECT_EQ(handlers, 0);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(ds.modified());
+    ds.post();
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 6));
+    EXPECT_EQ(nume->value(), QVariant(QStringLiteral("Miha")));
+    EXPECT_EQ(suma->asMoney(), money("12.345"));
+    EXPECT_EQ(cant->value(), QVariant(8));
+    EXPECT_EQ(ds.updateStatus(), UpdateStatus::Inserted);
+
+    // In browse state, a field that cannot be written, or a value that does
+    // not convert: refused, and nothing of the row changes.
+    EXPECT_THROW(ds.setFieldValues({{cant->index(), 1}}), DataSetError);
+    ds.edit();
+    EXPECT_THROW(ds.setFieldValues({{cant->index(), 1}, {id->index(), QStringLiteral("sapte")}}), DataSetError);
+    EXPECT_EQ(cant->value(), QVariant(8));
+    nume->setReadOnly(true);
+    EXPECT_THROW(ds.setFieldValues({{cant->index(), 1}, {nume->index(), QStringLiteral("x")}}), DataSetError);
+    EXPECT_EQ(cant->value(), QVariant(8));
+    EXPECT_FALSE(ds.modified());
+    ds.cancel();
+    EXPECT_EQ(ds.changeCount(), 1);
+}
 // reports each changed row once with its kind, old values and which fields
 // were assigned.
 TEST(DataSetChangeLog, StatesAndDelta)
