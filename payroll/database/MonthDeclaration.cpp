@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <vector>
 
 #include <QSet>
 
@@ -775,26 +777,69 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     const bool withCam = m.An >= 2018;
 
     // The insured persons: section A (employees) with their income lines.
+    // Stored columns only (column 15 stands in for the first contract's
+    // start, filled below): a computed column makes SQLite's reader take the
+    // whole result ahead to type it, and a lookup of the contracts per row
+    // cost more than one read of their starts. The sums and choices are
+    // made below.
+    const bool sortHere = con.engine() == pv::db::Engine::SQLite;
     auto people = con.select(
-        // Stored columns, but for the first contract's start (a date, which
-        // types itself from the first row): a computed number makes SQLite's
-        // reader take the whole result ahead to type it. The sums and
-        // choices are made below.
         QStringLiteral("select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, "
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
-                       "L.BazaCAS, (select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), "
-                       "L.BazaCASS, "
+                       "L.BazaCAS, L.IdAngajat, L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
                        "L.CASDiferenta, L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana "
-                       "where L.IdLunaSalariu = :m "
-                       "order by P.Nume, L.IdAngajat"),
+                       "where L.IdLunaSalariu = :m%1")
+            .arg(sortHere ? QString() : QStringLiteral(" order by P.Nume, L.IdAngajat")),
         key);
-    // The row as the loop below reads it: 22 the CAS with the employer's
-    // part-time top-up and 23 the same of the CASS (null when a part is,
-    // as the engine adds), 29 the base the CAS was computed on (BazaCAS
-    // when set, else the contributions' base), 30 and 31 the top-ups.
+    // The persons in the order of their names, then of their employees: on
+    // SQLite sorted here, by the names' bytes as its binary collation
+    // compares them (the engine's sort of the joined rows cost more);
+    // PostgreSQL sorts them by the database's collation, which the program
+    // cannot repeat.
+    if (sortHere) {
+        struct Order {
+            QByteArray name;
+            int employee;
+            qsizetype at;
+        };
+        std::vector<Order> order;
+        order.reserve(size_t(people.rows.size()));
+        for (qsizetype i = 0; i < people.rows.size(); ++i)
+            order.push_back({people.rows[i][5].toString().toUtf8(), people.rows[i][0].toInt(), i});
+        std::sort(order.begin(), order.end(), [](const Order& a, const Order& b) {
+            const int c = std::memcmp(a.name.constData(), b.name.constData(),
+                                      size_t(std::min(a.name.size(), b.name.size())));
+            if (c != 0)
+                return c < 0;
+            if (a.name.size() != b.name.size())
+                return a.name.size() < b.name.size();
+            return a.employee < b.employee;
+        });
+        QList<QVector<QVariant>> sorted;
+        sorted.reserve(people.rows.size());
+        for (const Order& o : order)
+            sorted.append(std::move(people.rows[o.at]));
+        people.rows = std::move(sorted);
+    }
+    // Each employee's first contract start, from one read of the contracts'
+    // starts (the earliest of an employee's contracts, ended ones too).
+    QHash<int, QDate> firstContract;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, DeLa from _HR_AngajatContract "
+                                                   "where DeLa is not null"))
+                             .rows) {
+        const QDate from = DateOf(r[1]);
+        QDate& first = firstContract[r[0].toInt()];
+        if (from.isValid() && (!first.isValid() || from < first))
+            first = from;
+    }
+    // The row as the loop below reads it: 15 the first contract's start,
+    // 22 the CAS with the employer's part-time top-up and 23 the same of the
+    // CASS (null when a part is, as the engine adds), 29 the base the CAS
+    // was computed on (BazaCAS when set, else the contributions' base), 30
+    // and 31 the top-ups.
     for (auto& r : people.rows) {
         const QVariant casTopUp = r[22], cassTopUp = r[23];
         const auto plus = [](const QVariant& a, const QVariant& b) {
@@ -804,6 +849,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         r[22] = plus(r[8], casTopUp);
         r[23] = plus(r[9], cassTopUp);
         r[29] = MoneyOf(r[14]) > Money() ? r[14] : r[7];
+        const QDate first = firstContract.value(r[0].toInt());
+        r[15] = first.isValid() ? QVariant(first) : QVariant();
         r[30] = casTopUp;
         r[31] = cassTopUp;
         r[14] = QVariant();
