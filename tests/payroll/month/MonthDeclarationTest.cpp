@@ -296,6 +296,9 @@ TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)
                        .arg(decl)),
               QStringList{QStringLiteral("6300|0|1339|0|6300|630|6300|0|6300")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigA1 where IdDeclaratie = %1").arg(decl)).toInt(), 3);
+    // The fill's stamp (the facilities' split, the certificate's row and
+    // its person marked for it) is the engine's digest of the stored rows.
+    EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), 2, true).edited);
 }
 
 TEST_P(MonthDeclarationTest, TwoSessionsFillingANewMonthMakeOneDeclaration)
@@ -603,6 +606,8 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
         }
         return out;
     };
+    // The fill's stamp of sections B.1 and B.4 is the engine's digest of them.
+    EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), m_stageMonth, true).edited);
     const QString contractRows = QStringLiteral("select B1_3, B1_6, B1_8, B1_9, B1_15 from sv_AsigB1 where "
                                                 "IdDeclaratie = %1 order by IdAsigB1").arg(d.IdDeclaratie);
     const QStringList perContract = contractsOfTimesheet();

@@ -801,6 +801,11 @@ TEST_P(MonthWalkTest, TheDeclarationDirectsTheTaxSharesEachEmployeeAskedFor)
                                   "and (E4_aj_nr is not null or E4_aj_suma is not null)")
                        .arg(decl)),
               QStringList{QStringLiteral("0")});
+    // The stamp the fill left (on SQLite hashed by the program from the
+    // rows it wrote, the shares' decimals among them) is the engine's
+    // digest of the rows as stored: the declaration is not taken as
+    // corrected.
+    EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), 1, true).edited);
 }
 
 TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
