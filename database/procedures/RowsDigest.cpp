@@ -98,6 +98,10 @@ StoredRowsHash::StoredRowsHash(pv::db::Connection& con, const QString& table, co
               dflt = info.columnIndex(QStringLiteral("dflt_value"));
     if (info.isEmpty() || name < 0 || type < 0 || dflt < 0)
         return;
+    // The digest hashes the columns of "select *"; a table with columns the
+    // pragma does not list (generated ones) is left to the engine.
+    if (con.select(QStringLiteral("select * from %1 where 1 = 0").arg(table)).columns.size() != info.rows.size())
+        return;
     for (const auto& c : info.rows) {
         // The affinity of a declared type, by SQLite's rules.
         const QString t = c[type].toString().toUpper();

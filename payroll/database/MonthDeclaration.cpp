@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <QSet>
