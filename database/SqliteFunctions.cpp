@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "database/DatabaseSide.h"
+#include "database/procedures/RowsDigest.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv::database {
@@ -310,15 +311,6 @@ struct RowHash {
     sqlite3_uint64 bits;
 };
 
-inline sqlite3_uint64 fnv(sqlite3_uint64 h, const unsigned char* p, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ULL;
-    }
-    return h;
-}
-
 void rowHashStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* s = static_cast<RowHash*>(sqlite3_aggregate_context(ctx, sizeof(RowHash)));
@@ -326,47 +318,31 @@ void rowHashStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    sqlite3_uint64 h = 14695981039346656037ULL;
+    procedures::SqliteRowHash h;
     for (int i = 0; i < argc; ++i) {
-        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
-        h = fnv(h, &type, 1);
-        switch (type) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
-            h = fnv(h, reinterpret_cast<const unsigned char*>(&v), int(sizeof v));
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_INTEGER:
+            h.addInteger(sqlite3_value_int64(argv[i]));
             break;
-        }
-        case SQLITE_FLOAT: {
-            const double v = sqlite3_value_double(argv[i]);
-            h = fnv(h, reinterpret_cast<const unsigned char*>(&v), int(sizeof v));
+        case SQLITE_FLOAT:
+            h.addReal(sqlite3_value_double(argv[i]));
             break;
-        }
         case SQLITE_TEXT: {
-            const unsigned char* t = sqlite3_value_text(argv[i]);
-            const int n = sqlite3_value_bytes(argv[i]);
-            h = fnv(h, reinterpret_cast<const unsigned char*>(&n), int(sizeof n));
-            h = fnv(h, t, n);
+            const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+            h.addText(t, sqlite3_value_bytes(argv[i]));
             break;
         }
         case SQLITE_BLOB: {
-            const auto* b = static_cast<const unsigned char*>(sqlite3_value_blob(argv[i]));
-            const int n = sqlite3_value_bytes(argv[i]);
-            h = fnv(h, reinterpret_cast<const unsigned char*>(&n), int(sizeof n));
-            h = fnv(h, b, n);
+            const auto* b = static_cast<const char*>(sqlite3_value_blob(argv[i]));
+            h.addText(b, sqlite3_value_bytes(argv[i]), procedures::SqliteRowHash::Blob);
             break;
         }
         default:
+            h.addNull();
             break;
         }
     }
-    // Mixed (splitmix64's finaliser) before the XOR, so that rows differing
-    // in a few bits do not cancel out in the same bits.
-    h ^= h >> 30;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 27;
-    h *= 0x94d049bb133111ebULL;
-    h ^= h >> 31;
-    s->bits ^= h;
+    s->bits ^= h.value();
 }
 
 void rowHashValue(sqlite3_context* ctx)

@@ -112,12 +112,13 @@ constexpr int DeclarationLockType = -1;
 // rows are not read): any value stored in any row, a row added or removed,
 // by the screen or by a hand edit of the tables, changes it. The messages
 // and the stamp are not the declaration's data.
-QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl)
+QString declarationFingerprint(pv::db::Connection& con, qint64 fg, qint64 decl,
+                               const QHash<QString, TableDigest>& known = {})
 {
     QStringList tables = DeclarationTables();
     tables.removeAll(QStringLiteral("sv_Verificari"));
     tables.removeAll(QStringLiteral("sv_soc_M"));
-    return RowsDigest(con, tables, QStringLiteral("IdFG = :fg and IdDeclaratie = :d"), declarationKey(fg, decl));
+    return RowsDigest(con, tables, QStringLiteral("IdFG = :fg and IdDeclaratie = :d"), declarationKey(fg, decl), known);
 }
 
 // sv_DeclaratiaLunii(@IdFG, @An, @Luna): the declaration of an employer's
@@ -176,14 +177,18 @@ void declaratiaLunii(ProcCall& call)
                          params({{QStringLiteral("id"), id}, {QStringLiteral("b"), blocked}, {QStringLiteral("m"), edited}}));
 }
 
-// sv_MarcheazaCompletata(@IdFG, @IdDeclaratie): the declaration was just
-// filled from the payroll; its rows as they are now are the fill's.
+// sv_MarcheazaCompletata(@IdFG, @IdDeclaratie, @Randuri): the declaration
+// was just filled from the payroll; its rows as they are now are the fill's.
+// @Randuri (optional, TableDigestsText) holds the digest parts of the
+// tables whose rows the caller has just written and hashed itself as the
+// engine stores them; the other tables are read.
 void marcheazaCompletata(ProcCall& call)
 {
     auto& con = call.connection();
     const qint64 fg = call.inInt(QStringLiteral("@IdFG")), decl = call.inInt(QStringLiteral("@IdDeclaratie"));
     pv::db::Params p = declarationKey(fg, decl);
-    p.set(QStringLiteral("a"), declarationFingerprint(con, fg, decl));
+    p.set(QStringLiteral("a"), declarationFingerprint(con, fg, decl,
+                                                      TableDigestsFromText(call.inString(QStringLiteral("@Randuri")))));
     con.execute(QStringLiteral("insert into sv_soc_M (IdFG, IdDeclaratie, DataModificare, AmprentaCompletare) "
                                "values (:fg, :d, getdate(), :a) "
                                "on conflict (IdFG, IdDeclaratie) do update set AmprentaCompletare = :a"),
@@ -205,7 +210,9 @@ void registerLifecycleProcedures()
                 {in("@IdFG", FieldType::Integer), in("@An", FieldType::Integer), in("@Luna", FieldType::Integer),
                  in("@VerificaModificari", FieldType::SmallInt)},
                 declaratiaLunii));
-    reg.add(def("sv_MarcheazaCompletata", {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer)},
+    reg.add(def("sv_MarcheazaCompletata",
+                {in("@IdFG", FieldType::Integer), in("@IdDeclaratie", FieldType::Integer),
+                 in("@Randuri", FieldType::String, 4000)},
                 marcheazaCompletata));
 }
 

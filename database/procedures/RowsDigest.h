@@ -12,15 +12,120 @@
 // written as 1.50 where it was 1.5 on SQLite) may change them too, which
 // only ever makes the caller treat the rows as changed.
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QStringList>
+#include <QVariantList>
+
+#include <memory>
 
 #include "platform/db/Connection.h"
 
+struct sqlite3_stmt;
+
 namespace pv::database::procedures {
+
+// One table's part of a digest: its number of rows and the XOR of their
+// hashes.
+struct TableDigest {
+    qint64 rows = 0;
+    quint64 hash = 0;
+};
 
 // SHA-256 (hex) of every table's name, row count and rows' hash for the rows
 // of `tables` that `where` picks (a condition on the parameters of `key`).
+// The tables in `known` are not read: their parts are the ones given, which
+// the caller computed from the rows it has just written (StoredRowsHash).
 QString RowsDigest(pv::db::Connection& con, const QStringList& tables, const QString& where,
-                   const pv::db::Params& key);
+                   const pv::db::Params& key, const QHash<QString, TableDigest>& known = {});
+
+// Known parts as the text a procedure's parameter carries, and back (an
+// entry that does not read whole is dropped: that table is then read).
+QString TableDigestsText(const QHash<QString, TableDigest>& parts);
+QHash<QString, TableDigest> TableDigestsFromText(const QString& text);
+
+// SQLite's row_hash of one row: each value's storage class and stored
+// bytes, FNV-1a over all of them, mixed at the end. The aggregate and the
+// program's own hashing of written rows share it, so they cannot drift apart.
+class SqliteRowHash {
+public:
+    enum Class : unsigned char { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    void addNull() { byte(Null); }
+    void addInteger(qint64 v)
+    {
+        byte(Integer);
+        bytes(&v, sizeof v);
+    }
+    void addReal(double v)
+    {
+        byte(Real);
+        bytes(&v, sizeof v);
+    }
+    void addText(const char* p, int n, Class c = Text)
+    {
+        byte(c);
+        bytes(&n, sizeof n);
+        bytes(p, size_t(n));
+    }
+    // Mixed (splitmix64's finaliser) before the XOR, so that rows differing
+    // in a few bits do not cancel out in the same bits.
+    quint64 value() const
+    {
+        quint64 h = m_h;
+        h ^= h >> 30;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 27;
+        h *= 0x94d049bb133111ebULL;
+        h ^= h >> 31;
+        return h;
+    }
+
+private:
+    void byte(unsigned char c) { bytes(&c, 1); }
+    void bytes(const void* data, size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            m_h ^= p[i];
+            m_h *= 1099511628211ULL;
+        }
+    }
+    quint64 m_h = 14695981039346656037ULL;
+};
+
+// On SQLite, the part of a table's digest for rows the program writes
+// through Connection::insertRows (BatchInsert), hashed from the values as
+// they are bound and as the columns' affinity stores them: a whole number,
+// or an amount with no decimals, in a numeric column as an integer, an
+// amount with decimals as the REAL the engine itself parses from its text,
+// texts and dates as their text; a column not written holds null. A row
+// with a value it cannot tell how the engine stores (a column with a
+// default, of REAL affinity, a text that may read as a number), and any
+// other engine, makes it unusable: the engine then hashes the table.
+class StoredRowsHash {
+public:
+    StoredRowsHash(pv::db::Connection& con, const QString& table, const QStringList& columns);
+    ~StoredRowsHash();
+    void add(const QVariantList& values);
+    bool usable() const { return m_usable; }
+    const QString& table() const { return m_table; }
+    TableDigest digest() const { return m_digest; }
+
+private:
+    enum class Affinity { Integer, Text, Blob, Real, Numeric };
+    void addValue(SqliteRowHash& h, const QVariant& v, Affinity a);
+    void addText(SqliteRowHash& h, const QByteArray& t, Affinity a);
+    double parsedReal(const QByteArray& t);
+
+    pv::db::Connection& m_con;
+    QString m_table;
+    int m_moneyKind;
+    bool m_usable = false;
+    QList<Affinity> m_affinity; // per column of the table, in its order
+    QList<int> m_written;       // per column of the table: its value's place in a row, -1 none
+    QHash<QByteArray, double> m_reals;
+    ::sqlite3_stmt* m_parse = nullptr;
+    TableDigest m_digest;
+};
 
 } // namespace pv::database::procedures

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include <QSet>
 
@@ -10,6 +13,7 @@
 #include "payroll/database/MonthSalary.h"
 
 #include "database/procedures/Procedures.h"
+#include "database/procedures/RowsDigest.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv::database::payroll {
@@ -17,6 +21,42 @@ namespace pv::database::payroll {
 using namespace pv::database::procedures;
 
 namespace {
+
+// The digest parts of the tables the fill wrote and hashed itself (SQLite:
+// see StoredRowsHash), so that its stamp does not read them back; null on
+// PostgreSQL, whose rows the engine hashes.
+using KnownParts = QHash<QString, TableDigest>;
+
+// A table of the declaration written by the fill, each row also hashed as
+// SQLite stores it when `known` is given; done() (the table written whole)
+// gives its part of the stamp.
+class DeclarationRows {
+public:
+    DeclarationRows(pv::db::Connection& con, const QString& table, const QStringList& columns, KnownParts* known)
+        : m_out(con, table, columns), m_known(known)
+    {
+        if (known)
+            m_hash = std::make_unique<StoredRowsHash>(con, table, columns);
+    }
+    void add(const QVariantList& row)
+    {
+        if (m_hash)
+            m_hash->add(row);
+        m_out.add(row);
+    }
+    void flush() { m_out.flush(); }
+    void done()
+    {
+        m_out.flush();
+        if (m_hash && m_hash->usable())
+            m_known->insert(m_hash->table(), m_hash->digest());
+    }
+
+private:
+    BatchInsert m_out;
+    KnownParts* m_known;
+    std::unique_ptr<StoredRowsHash> m_hash;
+};
 
 // The D112 side's own procedure writes the file the validator takes.
 QStringList generatedDeclaration(pv::db::Connection& con, int IdFG, int IdDeclaratie)
@@ -92,7 +132,7 @@ pv::db::Params withMonthBounds(const pv::db::Params& key, const MonthRow& m)
 // Each employee's dependants who share his health coverage in the month,
 // at most three (the declaration takes no more).
 void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                   const QHash<int, int>& insuredOfPerson)
+                   const QHash<int, int>& insuredOfPerson, KnownParts* known)
 {
     const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
@@ -103,10 +143,11 @@ void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Par
                        "and (I.PanaLa is null or I.PanaLa >= :first) "
                        "order by I.IdIntretinator, I.IdPersoanaIntretinere"),
         p);
-    BatchInsert out(con, QStringLiteral("sv_AsigCoasigurati"),
-                    {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
-                     QStringLiteral("IdAsigCoasigurati"), QStringLiteral("tip"), QStringLiteral("cnp"),
-                     QStringLiteral("nume"), QStringLiteral("prenume")});
+    DeclarationRows out(con, QStringLiteral("sv_AsigCoasigurati"),
+                        {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                         QStringLiteral("IdAsigCoasigurati"), QStringLiteral("tip"), QStringLiteral("cnp"),
+                         QStringLiteral("nume"), QStringLiteral("prenume")},
+                        known);
     QHash<int, int> count;
     for (const auto& r : rows.rows) {
         const auto insured = insuredOfPerson.constFind(r[0].toInt());
@@ -123,7 +164,7 @@ void fillCoInsured(pv::db::Connection& con, const MonthRow& m, const pv::db::Par
         out.add({key.value(QStringLiteral("fg")), key.value(QStringLiteral("d")), *insured, n, tip,
                  digits(r[2].toString()), family.left(75), first.left(75)});
     }
-    out.flush();
+    out.done();
 }
 
 // The row of the employer's health indemnities (section E.2) an indemnity
@@ -150,8 +191,10 @@ int healthIndemnityRow(const QString& code)
 // by the fund), an amount corrected on the settlement going to the
 // employee's last certificate. The employer's E.2 totals follow, and the
 // work accidents' E.3 (C.3 before 2018).
-void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
-                       const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes, const SalaryParams& sp)
+// Answers the persons (IdAsigurat) it marked as having a row in section D.
+QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
+                             const QHash<int, int>& insuredOfEmployee, const QList<Annex>& annexes,
+                             const SalaryParams& sp, KnownParts* known)
 {
     const pv::db::Params p = withMonthBounds(key, m);
     const auto rows = con.select(
@@ -167,7 +210,7 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
                        "order by C.IdAngajat, C.DeLa, C.IdConcediu"),
         p);
     if (rows.isEmpty())
-        return;
+        return {};
 
     // Each certificate's days and amounts at its own daily base, as the
     // settlement pays them.
@@ -230,13 +273,14 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
     Row infectious, quarantine;
     QHash<int, int> counter;
     const QVariant fg = key.value(QStringLiteral("fg")), decl = key.value(QStringLiteral("d"));
-    BatchInsert out(con, QStringLiteral("sv_AsigD"),
+    DeclarationRows out(con, QStringLiteral("sv_AsigD"),
                     {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                      QStringLiteral("IdAsigD"), QStringLiteral("D_1"), QStringLiteral("D_2"), QStringLiteral("D_3"),
                      QStringLiteral("D_4"), QStringLiteral("D_5"), QStringLiteral("D_6"), QStringLiteral("D_7"),
                      QStringLiteral("D_8"), QStringLiteral("D_9"), QStringLiteral("D_10"), QStringLiteral("D_13"),
                      QStringLiteral("D_14"), QStringLiteral("D_15"), QStringLiteral("D_16"), QStringLiteral("D_17"),
-                     QStringLiteral("D_18"), QStringLiteral("D_19"), QStringLiteral("D_20"), QStringLiteral("D_21")});
+                     QStringLiteral("D_18"), QStringLiteral("D_19"), QStringLiteral("D_20"), QStringLiteral("D_21")},
+                    known);
     Row accidents;
     for (const auto& cert : rows.rows) {
         const int emp = cert[1].toInt();
@@ -288,7 +332,7 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
         if (code == QLatin1String("07"))
             add(quarantine);
     }
-    out.flush();
+    out.done();
     // The persons with a row in section D are those just written: they are
     // marked by their keys, not by a search of the declaration's persons
     // for rows of D (which PostgreSQL, on tables just rewritten, ran as a
@@ -353,6 +397,7 @@ void fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const pv::db:
     con.execute(QStringLiteral("insert into sv_socSecE (%1) values (%2)")
                     .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 e);
+    return withD;
 }
 
 // The obligations of the declaration's section A and how each is summed
@@ -466,7 +511,7 @@ void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const S
 // 0); the employer's E.4 holds their number and sum.
 void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db::Params& key,
                         const QHash<int, int>& insuredOfEmployee, const QHash<int, Money>& taxOfEmployee,
-                        const SalaryParams& sp)
+                        const SalaryParams& sp, KnownParts* known)
 {
     if (sp.redirImpozit <= Money())
         return;
@@ -476,11 +521,12 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
                        "from _HR_AngajatRedirectionare where DeLa <= :last and (PanaLa is null or PanaLa >= :first) "
                        "order by IdAngajat, IdRedirectionare"),
         p);
-    BatchInsert out(con, QStringLiteral("sv_AsigE4"),
+    DeclarationRows out(con, QStringLiteral("sv_AsigE4"),
                     {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                      QStringLiteral("IdAsigE4"), QStringLiteral("cnp_ctr"), QStringLiteral("nr_ctr"),
                      QStringLiteral("data_ctr"), QStringLiteral("cota_ctr"), QStringLiteral("suma_ctr"),
-                     QStringLiteral("den"), QStringLiteral("cui"), QStringLiteral("cota"), QStringLiteral("suma")});
+                     QStringLiteral("den"), QStringLiteral("cui"), QStringLiteral("cota"), QStringLiteral("suma")},
+                    known);
     QHash<int, Money> shareUsed;
     QHash<int, int> count;
     for (const auto& r : rows.rows) {
@@ -501,7 +547,7 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
                  scholarship ? QVariant() : r[2], scholarship ? QVariant() : digits(r[3].toString()),
                  scholarship ? QVariant() : cota, scholarship ? QVariant() : sum});
     }
-    out.flush();
+    out.done();
     // The employer's E.4 fields (E4_aj_nr, E4_aj_suma) are the death aids
     // paid from the fund, not these shares: the shares are declared in the
     // persons' rows alone.
@@ -775,26 +821,69 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     const bool withCam = m.An >= 2018;
 
     // The insured persons: section A (employees) with their income lines.
+    // Stored columns only (column 15 stands in for the first contract's
+    // start, filled below): a computed column makes SQLite's reader take the
+    // whole result ahead to type it, and a lookup of the contracts per row
+    // cost more than one read of their starts. The sums and choices are
+    // made below.
+    const bool sortHere = con.engine() == pv::db::Engine::SQLite;
     auto people = con.select(
-        // Stored columns, but for the first contract's start (a date, which
-        // types itself from the first row): a computed number makes SQLite's
-        // reader take the whole result ahead to type it. The sums and
-        // choices are made below.
         QStringLiteral("select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, "
                        "L.BazaContributii, L.CAS, L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, "
-                       "L.BazaCAS, (select min(C.DeLa) from _HR_AngajatContract C where C.IdAngajat = L.IdAngajat), "
-                       "L.BazaCASS, "
+                       "L.BazaCAS, L.IdAngajat, L.BazaCASS, "
                        "L.Somaj, L.ValoareTichete, L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, "
                        "L.CASDiferenta, L.CASSDiferenta, L.BazaDiferenta, A.MotivExceptie "
                        "from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
                        "join _Persoana P on P.IdPersoana = A.IdPersoana "
-                       "where L.IdLunaSalariu = :m "
-                       "order by P.Nume, L.IdAngajat"),
+                       "where L.IdLunaSalariu = :m%1")
+            .arg(sortHere ? QString() : QStringLiteral(" order by P.Nume, L.IdAngajat")),
         key);
-    // The row as the loop below reads it: 22 the CAS with the employer's
-    // part-time top-up and 23 the same of the CASS (null when a part is,
-    // as the engine adds), 29 the base the CAS was computed on (BazaCAS
-    // when set, else the contributions' base), 30 and 31 the top-ups.
+    // The persons in the order of their names, then of their employees: on
+    // SQLite sorted here, by the names' bytes as its binary collation
+    // compares them (the engine's sort of the joined rows cost more);
+    // PostgreSQL sorts them by the database's collation, which the program
+    // cannot repeat.
+    if (sortHere) {
+        struct Order {
+            QByteArray name;
+            int employee;
+            qsizetype at;
+        };
+        std::vector<Order> order;
+        order.reserve(size_t(people.rows.size()));
+        for (qsizetype i = 0; i < people.rows.size(); ++i)
+            order.push_back({people.rows[i][5].toString().toUtf8(), people.rows[i][0].toInt(), i});
+        std::sort(order.begin(), order.end(), [](const Order& a, const Order& b) {
+            const int c = std::memcmp(a.name.constData(), b.name.constData(),
+                                      size_t(std::min(a.name.size(), b.name.size())));
+            if (c != 0)
+                return c < 0;
+            if (a.name.size() != b.name.size())
+                return a.name.size() < b.name.size();
+            return a.employee < b.employee;
+        });
+        QList<QVector<QVariant>> sorted;
+        sorted.reserve(people.rows.size());
+        for (const Order& o : order)
+            sorted.append(std::move(people.rows[o.at]));
+        people.rows = std::move(sorted);
+    }
+    // Each employee's first contract start, from one read of the contracts'
+    // starts (the earliest of an employee's contracts, ended ones too).
+    QHash<int, QDate> firstContract;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, DeLa from _HR_AngajatContract "
+                                                   "where DeLa is not null"))
+                             .rows) {
+        const QDate from = DateOf(r[1]);
+        QDate& first = firstContract[r[0].toInt()];
+        if (from.isValid() && (!first.isValid() || from < first))
+            first = from;
+    }
+    // The row as the loop below reads it: 15 the first contract's start,
+    // 22 the CAS with the employer's part-time top-up and 23 the same of the
+    // CASS (null when a part is, as the engine adds), 29 the base the CAS
+    // was computed on (BazaCAS when set, else the contributions' base), 30
+    // and 31 the top-ups.
     for (auto& r : people.rows) {
         const QVariant casTopUp = r[22], cassTopUp = r[23];
         const auto plus = [](const QVariant& a, const QVariant& b) {
@@ -804,6 +893,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         r[22] = plus(r[8], casTopUp);
         r[23] = plus(r[9], cassTopUp);
         r[29] = MoneyOf(r[14]) > Money() ? r[14] : r[7];
+        const QDate first = firstContract.value(r[0].toInt());
+        r[15] = first.isValid() ? QVariant(first) : QVariant();
         r[30] = casTopUp;
         r[31] = cassTopUp;
         r[14] = QVariant();
@@ -813,12 +904,20 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     QHash<int, int> insuredOfEmployee, insuredOfPerson;
     QHash<int, Money> taxOfEmployee;
     const QVariant fg = d.IdFG, decl = d.IdDeclaratie;
-    BatchInsert persons(con, QStringLiteral("sv_socAsigurat"),
-                        {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
-                         QStringLiteral("IdPersoana"), QStringLiteral("IdAsig"), QStringLiteral("cnpAsig"),
-                         QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
-                         QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
-                         QStringLiteral("asigScu"), QStringLiteral("motivExc")});
+    // On SQLite the fill hashes the rows it writes as they are stored, for
+    // its stamp (sv_MarcheazaCompletata) to take instead of reading them
+    // back; PostgreSQL's rows are hashed by the engine.
+    KnownParts knownParts;
+    KnownParts* known = con.engine() == pv::db::Engine::SQLite ? &knownParts : nullptr;
+    const QStringList personColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                                    QStringLiteral("IdPersoana"), QStringLiteral("IdAsig"), QStringLiteral("cnpAsig"),
+                                    QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
+                                    QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
+                                    QStringLiteral("asigScu"), QStringLiteral("motivExc")};
+    constexpr int personInsured = 2, personWithD = 10;
+    BatchInsert persons(con, QStringLiteral("sv_socAsigurat"), personColumns);
+    // Kept to be hashed once section D has marked its persons.
+    QList<QVariantList> personRows;
     // The reason a part-time employee owes no contributions on the minimum
     // wage is declared from the form of August 2022, which has it.
     const bool withReason = m.An * 100 + m.Luna >= 202208;
@@ -837,7 +936,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     const bool withStateIndemnity = m.An * 100 + m.Luna >= 202001;
     if (withStateIndemnity)
         b1Columns << QStringLiteral("B1_16") << QStringLiteral("B1_17");
-    BatchInsert sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns);
+    DeclarationRows sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns, known);
     QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
                           QStringLiteral("B4_5"), QStringLiteral("B4_6"), QStringLiteral("B4_7"),
@@ -854,7 +953,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (withLimits)
         b4Columns << QStringLiteral("B4_7P") << QStringLiteral("B4_8P") << QStringLiteral("B4_8D")
                   << QStringLiteral("B4_5P") << QStringLiteral("B4_6P") << QStringLiteral("B4_6D");
-    BatchInsert sectionB4(con, QStringLiteral("sv_AsigB234"), b4Columns);
+    DeclarationRows sectionB4(con, QStringLiteral("sv_AsigB234"), b4Columns, known);
     // Section A is read through both its tables: a person without his row
     // in the second has no section A at all.
     QStringList aColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
@@ -866,16 +965,17 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (withLimits)
         aColumns << QStringLiteral("A_13P") << QStringLiteral("A_14P") << QStringLiteral("A_14D")
                  << QStringLiteral("A_11P") << QStringLiteral("A_12P") << QStringLiteral("A_12D");
-    BatchInsert sectionA(con, QStringLiteral("sv_AsigA"), aColumns);
+    DeclarationRows sectionA(con, QStringLiteral("sv_AsigA"), aColumns, known);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
     // (f) and the rest (i); empty for the others.
-    BatchInsert sectionA1(con, QStringLiteral("sv_AsigA1"),
+    DeclarationRows sectionA1(con, QStringLiteral("sv_AsigA1"),
                           {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                            QStringLiteral("IdAsigA"), QStringLiteral("A_13f"), QStringLiteral("A_13i"),
                            QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
                            QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
-                           QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")});
+                           QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")},
+                          known);
     bool constructionFacilities = false;
     // The income line: gross, the employee's contributions, the meal
     // vouchers, the personal deduction (from 2023 also as its basic part),
@@ -890,7 +990,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     const bool basicDeduction = m.An >= 2023;
     if (basicDeduction)
         incomeColumns << QStringLiteral("E3_121");
-    BatchInsert income(con, QStringLiteral("sv_AsigE3"), incomeColumns);
+    DeclarationRows income(con, QStringLiteral("sv_AsigE3"), incomeColumns, known);
     for (const auto& r : people.rows) {
         ++idx;
         insuredOfEmployee.insert(r[0].toInt(), idx);
@@ -909,9 +1009,12 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         const int technicalHours = sheet.technical;
         const bool sectionB = technicalHours > 0;
         const int reason = r[25].isNull() ? 0 : r[25].toInt();
-        persons.add({fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
-                     hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(), sectionB ? 1 : 0, 0, 1,
-                     exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant()});
+        const QVariantList person{fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
+                                  hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(),
+                                  sectionB ? 1 : 0, 0, 1, exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant()};
+        persons.add(person);
+        if (known)
+            personRows << person;
         const int emp = r[0].toInt();
         // The work-insurance base leaves out the indemnity the fund bears.
         const Money camBaseOf =
@@ -1058,11 +1161,11 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     }
     fillObligations(con, key, rates, people.rows);
     persons.flush();
-    sectionA.flush();
-    sectionA1.flush();
-    sectionB1.flush();
-    sectionB4.flush();
-    income.flush();
+    sectionA.done();
+    sectionA1.done();
+    sectionB1.done();
+    sectionB4.done();
+    income.done();
     if (constructionFacilities)
         con.execute(QStringLiteral("update sv_soc set bifa_CAM = 1 where IdFG = :fg and IdDeclaratie = :d"), key);
     pv::db::Params b = key;
@@ -1085,9 +1188,20 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     con.execute(QStringLiteral("insert into sv_socSecD (IdFG, IdDeclaratie, IdSocSecD, D2, D3) "
                                "values (:fg, :d, 1, :n, :cas)"),
                 sd);
-    fillCoInsured(con, m, key, insuredOfPerson);
-    fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes, rates);
-    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee, rates);
+    fillCoInsured(con, m, key, insuredOfPerson, known);
+    const QList<int> withD = fillMedicalLeaves(con, m, key, insuredOfEmployee, annexes, rates, known);
+    fillTaxRedirection(con, m, key, insuredOfEmployee, taxOfEmployee, rates, known);
+    if (known) {
+        StoredRowsHash personsHash(con, QStringLiteral("sv_socAsigurat"), personColumns);
+        const QSet<int> marked(withD.cbegin(), withD.cend());
+        for (QVariantList& p : personRows) {
+            if (marked.contains(p[personInsured].toInt()))
+                p[personWithD] = 1;
+            personsHash.add(p);
+        }
+        if (personsHash.usable())
+            known->insert(personsHash.table(), personsHash.digest());
+    }
 
     pv::db::Params stamp;
     stamp.set(QStringLiteral("@IdFG"), d.IdFG);
@@ -1097,6 +1211,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     pv::db::Params filled;
     filled.set(QStringLiteral("@IdFG"), d.IdFG);
     filled.set(QStringLiteral("@IdDeclaratie"), d.IdDeclaratie);
+    filled.set(QStringLiteral("@Randuri"), TableDigestsText(knownParts));
     con.callProcedure(QStringLiteral("sv_MarcheazaCompletata"), filled);
     return d;
 }

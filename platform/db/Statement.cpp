@@ -972,8 +972,6 @@ void Statement::execPostgres(const Params& params)
     pending = QStringLiteral("release savepoint pv_stmt; ");
 }
 
-namespace {
-
 // Money as the shortest decimal text of its four decimals ("12.5", "-0.25",
 // "7"): the form a written literal takes.
 void appendMoneyText(char* buf, int& n, pv::Money m)
@@ -996,6 +994,8 @@ void appendMoneyText(char* buf, int& n, pv::Money m)
     for (int k = 0; k < last; ++k)
         buf[n++] = digits[k];
 }
+
+namespace {
 
 // One value in COPY's text form: \N for null, backslash, tab and line
 // breaks escaped in texts.

@@ -103,5 +103,8 @@ void copyRowsPostgres(Connection& con, const QString& table, const QStringList& 
 QString postgresLiteral(const QVariant& value, FieldType type);
 // The value as bound to an SQLite statement.
 QVariant sqliteValue(const QVariant& value, FieldType type);
+// An amount as the text insertRows binds it on SQLite (appended at buf + n,
+// at most 40 bytes).
+void appendMoneyText(char* buf, int& n, pv::Money m);
 
 } // namespace pv::db

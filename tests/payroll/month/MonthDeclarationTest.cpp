@@ -296,6 +296,9 @@ TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)
                        .arg(decl)),
               QStringList{QStringLiteral("6300|0|1339|0|6300|630|6300|0|6300")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigA1 where IdDeclaratie = %1").arg(decl)).toInt(), 3);
+    // The fill's stamp (the facilities' split, the certificate's row and
+    // its person marked for it) is the engine's digest of the stored rows.
+    EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), 2, true).edited);
 }
 
 TEST_P(MonthDeclarationTest, TwoSessionsFillingANewMonthMakeOneDeclaration)
@@ -603,6 +606,8 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHou
         }
         return out;
     };
+    // The fill's stamp of sections B.1 and B.4 is the engine's digest of them.
+    EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), m_stageMonth, true).edited);
     const QString contractRows = QStringLiteral("select B1_3, B1_6, B1_8, B1_9, B1_15 from sv_AsigB1 where "
                                                 "IdDeclaratie = %1 order by IdAsigB1").arg(d.IdDeclaratie);
     const QStringList perContract = contractsOfTimesheet();
@@ -740,6 +745,40 @@ TEST_P(MonthDeclarationTest, SuspendedHoursAndTheUnemploymentBaseAreDeclared)
     EXPECT_EQ(attribute(file, "2850101400011", "asiguratB4", "B4_3"),
               attribute(file, "2850101400011", "asiguratB4", "B4_14"));
     EXPECT_NE(attribute(file, "2850101400011", "asiguratB4", "B4_3"), QString());
+}
+
+TEST_P(MonthDeclarationTest, ThePersonsFollowTheirNamesAsTheEngineSortsThemWithTheirFirstContractsStart)
+{
+    // Two persons of one name (their employees' order decides) and one
+    // whose name differs by a letter with a diacritic; Pop Ana also had a
+    // contract, ended, years before hers.
+    exec("update _Persoana set Nume = 'Zavoi Dan' where IdPersoana in (102, 103)");
+    exec(QStringLiteral("update _Persoana set Nume = 'Z\u0103voi Ana' where IdPersoana = 101"));
+    exec("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, PanaLa, IsActiv, IdCalendar) "
+         "values (4, 1, '2019-05-06 00:00:00', '2020-01-31 00:00:00', 0, 1)");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const auto d = pv::database::payroll::FillDeclaration112(programConnection(), 1);
+
+    const QStringList declared = rows(QStringLiteral("select IdPersoana from sv_socAsigurat where IdDeclaratie = %1 "
+                                                     "order by IdAsigurat")
+                                          .arg(d.IdDeclaratie));
+    // The engine's own order of the names (its collation), then the employees'.
+    EXPECT_EQ(declared, rows(QStringLiteral("select A.IdPersoana from _HR_LichidareAngajat L join _HR_Angajat A on "
+                                            "A.IdAngajat = L.IdAngajat join _Persoana P on P.IdPersoana = A.IdPersoana "
+                                            "where L.IdLunaSalariu = 1 order by P.Nume, L.IdAngajat")));
+    if (engine() == pv::db::Engine::SQLite) // its binary collation: the letter with a diacritic after z
+        EXPECT_EQ(declared, (QStringList{QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("101")}));
+
+    const auto hired = [&](int person) {
+        return pv::database::payroll::DateOf(scalar(QStringLiteral("select dataAng from sv_socAsigurat where "
+                                                                    "IdDeclaratie = %1 and IdPersoana = %2")
+                                                        .arg(d.IdDeclaratie)
+                                                        .arg(person)));
+    };
+    EXPECT_EQ(hired(101), QDate(2019, 5, 6));
+    EXPECT_EQ(hired(102), QDate(2024, 1, 1));
+    EXPECT_EQ(hired(103), QDate(2024, 1, 1));
 }
 
 TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPartTimersMinimumWage)

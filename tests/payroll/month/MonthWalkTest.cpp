@@ -801,6 +801,11 @@ TEST_P(MonthWalkTest, TheDeclarationDirectsTheTaxSharesEachEmployeeAskedFor)
                                   "and (E4_aj_nr is not null or E4_aj_suma is not null)")
                        .arg(decl)),
               QStringList{QStringLiteral("0")});
+    // The stamp the fill left (on SQLite hashed by the program from the
+    // rows it wrote, the shares' decimals among them) is the engine's
+    // digest of the rows as stored: the declaration is not taken as
+    // corrected.
+    EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), 1, true).edited);
 }
 
 TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
@@ -879,6 +884,9 @@ TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
     EXPECT_GT(money(QStringLiteral("select D.D_21") + in), lei(0));
     EXPECT_EQ(money(QStringLiteral("select E2_16 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
               money(QStringLiteral("select D.D_21") + in));
+    // The stamp of the rows written again (co-insured, the certificate's row
+    // and its person marked for it) is the engine's digest of them as stored.
+    EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), 1, true).edited);
 }
 
 TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAccidentsGoToE3)
