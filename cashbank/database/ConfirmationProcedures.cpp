@@ -453,17 +453,28 @@ qint64 confirmRowCards(Connection& con, const StatementRow& row)
 bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, const QVariant& day)
 {
     constexpr int Chunk = 500;
-    // Ids are integers: written into the texts in lists of a few hundred.
-    auto lists = [](const QList<qint64>& ids) {
+    // The conditions on `column` that name exactly the ids: one range when
+    // they are every id of it (payments saved one after another), else
+    // lists of a few hundred (integers, written into the texts). A range is
+    // one statement for the lot, planned once.
+    auto lists = [](const QList<qint64>& ids, const QString& column) {
         QStringList out;
+        if (ids.isEmpty())
+            return out;
+        const auto [lo, hi] = std::minmax_element(ids.constBegin(), ids.constEnd());
+        if (*hi - *lo + 1 == ids.size() && QSet<qint64>(ids.constBegin(), ids.constEnd()).size() == ids.size()) {
+            out << QStringLiteral("%1 between %2 and %3").arg(column).arg(*lo).arg(*hi);
+            return out;
+        }
         for (int from = 0; from < ids.size(); from += Chunk) {
             QStringList part;
             for (int i = from; i < std::min<int>(from + Chunk, int(ids.size())); ++i)
                 part << QString::number(ids[i]);
-            out << part.join(QLatin1Char(','));
+            out << QStringLiteral("%1 in (%2)").arg(column, part.join(QLatin1Char(',')));
         }
         return out;
     };
+    const QString F = QStringLiteral("IdDocumentFinanciar");
     QHash<qint64, QList<qint64>> bySpace;
     QList<qint64> spaces;
     QSet<QPair<qint64, qint64>> seen;
@@ -482,10 +493,10 @@ bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, 
     };
     QHash<QPair<qint64, qint64>, Head> heads;
     for (const qint64 s : spaces)
-        for (const QString& ids : lists(bySpace.value(s))) {
+        for (const QString& ids : lists(bySpace.value(s), F)) {
             const auto rs = con.select(
                 QStringLiteral("select IdDocumentFinanciar, IdPartener, IsAvans, IsAlocat from _DocumentFinanciar "
-                               "where IdSpatiu = :s and IdDocumentFinanciar in (%1) and %2")
+                               "where IdSpatiu = :s and %1 and %2")
                     .arg(ids, waiting),
                 params({{QStringLiteral("s"), s}}));
             for (const auto& r : rs.rows)
@@ -496,9 +507,9 @@ bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, 
         return false;
     int claimed = 0;
     for (const qint64 s : spaces)
-        for (const QString& ids : lists(bySpace.value(s)))
+        for (const QString& ids : lists(bySpace.value(s), F))
             claimed += con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = :c, Data = :c, "
-                                                  "DataContabila = :c where IdSpatiu = :s and IdDocumentFinanciar in (%1) and %2")
+                                                  "DataContabila = :c where IdSpatiu = :s and %1 and %2")
                                        .arg(ids, waiting),
                                    params({{QStringLiteral("s"), s}, {QStringLiteral("c"), day}}));
     if (claimed != docs.size())
@@ -510,8 +521,8 @@ bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, 
         // none may be paid past what it owes.
         QList<qint64> invoices;
         QSet<qint64> known;
-        for (const QString& ids : lists(bySpace.value(s)))
-            for (const auto& r : con.select(QStringLiteral("select IdDocument from %1 where IdSpatiu = :s and IdDocumentFinanciar in (%2)")
+        for (const QString& ids : lists(bySpace.value(s), F))
+            for (const auto& r : con.select(QStringLiteral("select IdDocument from %1 where IdSpatiu = :s and %2")
                                                 .arg(QLatin1String(side.allocationTable), ids),
                                             params({{QStringLiteral("s"), s}}))
                                      .rows)
@@ -520,8 +531,8 @@ bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, 
                     invoices << r[0].toLongLong();
                 }
         const db::Params space = params({{QStringLiteral("s"), s}});
-        for (const QString& ids : lists(invoices)) {
-            const QString mine = QStringLiteral("IdSpatiu = :s and IdDocument in (%1)").arg(ids);
+        for (const QString& ids : lists(invoices, QStringLiteral("IdDocument"))) {
+            const QString mine = QStringLiteral("IdSpatiu = :s and %1").arg(ids);
             if (con.engine() == db::Engine::PostgreSQL)
                 con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, space);
             con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select V.Alocate from %1 V "
@@ -537,7 +548,7 @@ bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, 
         }
         // What each payment has left to allocate, as RefreshAvailableValue
         // works it out; written where it changed.
-        for (const QString& ids : lists(bySpace.value(s))) {
+        for (const QString& ids : lists(bySpace.value(s), QStringLiteral("F.IdDocumentFinanciar"))) {
             const auto rs = con.select(
                 QStringLiteral("select F.IdDocumentFinanciar, F.ValDisponibila, case when F.Sens = 'O' and F.ValoareValutaFacturi is "
                                "not null then F.ValoareValutaFacturi else F.ValDocument end, "
@@ -547,7 +558,7 @@ bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, 
                                "and A.IdDocumentFinanciar = F.IdDocumentFinanciar), "
                                "(select coalesce(sum(C.Valoare), 0) from _DocFinCompensare C where C.IdSpatiu = F.IdSpatiu "
                                "and (C.IdDocFinPlata = F.IdDocumentFinanciar or C.IdDocFinIncasare = F.IdDocumentFinanciar)) "
-                               "from _DocumentFinanciar F where F.IdSpatiu = :s and F.IdDocumentFinanciar in (%1)")
+                               "from _DocumentFinanciar F where F.IdSpatiu = :s and %1")
                     .arg(ids),
                 space);
             for (const auto& r : rs.rows) {

@@ -1862,7 +1862,8 @@ TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirma
     insertPartner(One, "Furnizor Unu SRL", 0, 1);
     insertPartner(Two, "Furnizor Doi SRL", 0, 1);
     // Two supplier invoices; the first paid partly by two payments, the
-    // second whole by one; one payment allocates nothing.
+    // second whole by one; one payment allocates nothing. The payments' ids
+    // leave a gap (read by lists, not by their range).
     for (const auto& [invoice, partner, due] : {std::tuple{970311, One, 150}, std::tuple{970312, Two, 70}}) {
         const db::Params p = db::params({{QStringLiteral("d"), invoice}, {QStringLiteral("p"), partner},
                                          {QStringLiteral("v"), due}, {QStringLiteral("day"), QDateTime(marchDay(2), QTime())}});
@@ -1876,7 +1877,7 @@ TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirma
     }
     const struct {
         int id, partner, value, invoice;
-    } payments[] = {{970301, One, 100, 970311}, {970302, Two, 70, 970312}, {970303, One, 40, 0}, {970304, One, 30, 970311}};
+    } payments[] = {{970301, One, 100, 970311}, {970302, Two, 70, 970312}, {970303, One, 40, 0}, {970306, One, 30, 970311}};
     for (const auto& x : payments) {
         insertUnconfirmedPayment(x.id, QStringLiteral("OP-%1").arg(x.id).toLatin1().constData(), x.partner, x.value, 101,
                                  marchDay(17));
@@ -1896,7 +1897,7 @@ TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirma
         QStringList out;
         out << rows(QStringLiteral("select IdDocumentFinanciar, IsConfirmat, DataConfirmare, Data, DataContabila, "
                                    "cast(round(ValDisponibila * 100) as integer), IsAlocat from _DocumentFinanciar "
-                                   "where IdDocumentFinanciar between 970301 and 970304 order by 1"));
+                                   "where IdDocumentFinanciar between 970301 and 970306 order by 1"));
         out << rows(QStringLiteral("select IdDocument, cast(round(RestDePlata * 100) as integer) from _Factura "
                                    "where IdDocument in (970311, 970312) order by 1"));
         out << rows(QStringLiteral("select IdPartener, Tip, cast(round(ValFacturi * 100) as integer), "
@@ -1907,7 +1908,7 @@ TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirma
                                    "cast(round(D.DebitValue * 100) as integer), D.Explicatie from _C_DocXDocument L "
                                    "inner join _C_AccountingNote_All N on N.IdDoc = L.IdDoc inner join _C_AccountingNoteDetail D "
                                    "on D.IdAccountingNote = N.IdAccountingNote "
-                                   "where L.IdDocumentFinanciar between 970301 and 970304 order by 1, 8"));
+                                   "where L.IdDocumentFinanciar between 970301 and 970306 order by 1, 8"));
         return out;
     };
     auto* f = openWithNewStatement(marchDay(18));
@@ -1962,7 +1963,7 @@ TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirma
         ASSERT_EQ(said.lines.size(), 2) << said.text();
         EXPECT_TRUE(said.lines[1].startsWith(QLatin1String("Plata OP-9703"))) << said.text();
         EXPECT_TRUE(said.lines[1].contains(QLatin1String("nu mai asteapta confirmarea"))) << said.text();
-        con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 0 where IdDocumentFinanciar between 970301 and 970304"));
+        con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 0 where IdDocumentFinanciar between 970301 and 970306"));
         EXPECT_EQ(text(snapshot()), text(before));
     }
     refuse = false;
