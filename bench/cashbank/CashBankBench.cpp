@@ -13,7 +13,9 @@
 //   - raw documents: the same 10,000 documents' rows (head, bank row,
 //     document link) written and the rows marked, in one transaction;
 //   - raw documents and notes: the same, with each document's accounting
-//     note (its _C_Doc row, the note, its extension row and its line).
+//     note (its _C_Doc row, the note, its extension row and its line), the
+//     balances' stale mark and the counters' steps: every row the
+//     processing leaves, with the same columns.
 // The collections and payments post by templates of the demo's shape
 // (5121 = 4111, 401 = 5121, exchange differences when there are any).
 // The statement's earlier rows (and documents) are removed outside the
@@ -274,8 +276,12 @@ void processRows(benchmark::State& state, Target* t)
 
 // The floor: the documents' own rows written as a bulk writer writes them
 // and the rows marked with their documents.
-// With `notes`, each document's note too: its _C_Doc row, the note, its
-// extension row and its one line, as a bulk writer writes them.
+// With `notes`, each document's note too, with every row and column the
+// processing leaves: its _C_Doc row, the note, its extension row and its
+// line, the balances' stale mark, the counters the ids came from. The
+// documents' rows carry the same columns and values as the processing's
+// (checked against a processed statement: a floor that writes fewer
+// columns than the path is no floor).
 void rawWrites(benchmark::State& state, Target* t, bool notes)
 {
     Connection& con = *t->con;
@@ -283,46 +289,64 @@ void rawWrites(benchmark::State& state, Target* t, bool notes)
     int document = 7000000;
     const QStringList heads{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IsAnulat"),
                             QStringLiteral("Numar"), QStringLiteral("Data"), QStringLiteral("DataContabila"),
-                            QStringLiteral("ValDocument"), QStringLiteral("ValDisponibila"), QStringLiteral("IdTipDocument"),
-                            QStringLiteral("IsStornat"), QStringLiteral("Curs"), QStringLiteral("IsConfirmat"),
-                            QStringLiteral("Sens"), QStringLiteral("IsAlocat"), QStringLiteral("IdPartener")};
-    const QStringList banks{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBancaProprie"),
-                            QStringLiteral("IdTipDocBanca")};
+                            QStringLiteral("ValDocument"), QStringLiteral("ValDisponibila"), QStringLiteral("MomentOperare"),
+                            QStringLiteral("IdOperator"), QStringLiteral("IdTipDocument"), QStringLiteral("IsStornat"),
+                            QStringLiteral("IdValuta"), QStringLiteral("Curs"), QStringLiteral("DataConfirmare"),
+                            QStringLiteral("SeContabilizeaza"), QStringLiteral("IsConfirmat"), QStringLiteral("Sens"),
+                            QStringLiteral("IsAlocat"), QStringLiteral("IdPartener"), QStringLiteral("IdPunctLucru"),
+                            QStringLiteral("IsAvans"), QStringLiteral("IdValutaAlocare"), QStringLiteral("CursValutarAlocare"),
+                            QStringLiteral("ValoareValutaFacturi"), QStringLiteral("Comment")};
+    const QStringList banks{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdContBanca"),
+                            QStringLiteral("IdContBancaProprie"), QStringLiteral("IdTipDocBanca")};
     const QStringList links{QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
                             QStringLiteral("IdLocatie"), QStringLiteral("IdDoc")};
     const QStringList docs{QStringLiteral("IdDoc"), QStringLiteral("IdTipDocumentContabil"), QStringLiteral("DocumentDate"),
                            QStringLiteral("DocumentNumber")};
-    const QStringList noteHeads{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IdPeriod"),
-                                QStringLiteral("IdAccountPeriod"), QStringLiteral("IdAccountSystem"), QStringLiteral("Number"),
-                                QStringLiteral("Data"), QStringLiteral("DocumentNumber"), QStringLiteral("DocumentDate"),
-                                QStringLiteral("State"), QStringLiteral("IsGenerated"), QStringLiteral("IdPartener"),
-                                QStringLiteral("IdDoc"), QStringLiteral("List")};
-    const QStringList noteEx{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IsBlocked")};
-    const QStringList noteLines{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNoteDetail"),
-                                QStringLiteral("IdAccountingNote"), QStringLiteral("IdDebitAccount"),
-                                QStringLiteral("DebitValue"), QStringLiteral("IdCreditAccount"),
-                                QStringLiteral("CreditValue"), QStringLiteral("Explicatie")};
+    const QStringList noteHeads{
+        QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IdPeriod"),
+        QStringLiteral("IdAccountPeriod"), QStringLiteral("IdAccountSystem"), QStringLiteral("Number"), QStringLiteral("Data"),
+        QStringLiteral("DocumentNumber"), QStringLiteral("DocumentDate"), QStringLiteral("IdTipDocumentContabil"),
+        QStringLiteral("IdPersoana"), QStringLiteral("InternalTime"), QStringLiteral("State"), QStringLiteral("IdExplicatie"),
+        QStringLiteral("Comment"), QStringLiteral("IdValuta"), QStringLiteral("ExchangeRate"), QStringLiteral("IsGenerated"),
+        QStringLiteral("IdPartener"), QStringLiteral("IdBanca"), QStringLiteral("IdJurnal"), QStringLiteral("IdDoc"),
+        QStringLiteral("IdLocatie"), QStringLiteral("List")};
+    const QStringList noteEx{QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IdModelContare"),
+                             QStringLiteral("IsBlocked")};
+    const QStringList noteLines{
+        QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNoteDetail"), QStringLiteral("IdAccountingNote"),
+        QStringLiteral("CodTVA"), QStringLiteral("IdDebitAccount"), QStringLiteral("DebitValue"), QStringLiteral("IdValutaDebit"),
+        QStringLiteral("DebitExchangeRate"), QStringLiteral("IdPartenerDebit"), QStringLiteral("RefDebitValue"),
+        QStringLiteral("IdCreditAccount"), QStringLiteral("CreditValue"), QStringLiteral("IdValutaCredit"),
+        QStringLiteral("CreditExchangeRate"), QStringLiteral("IdPartenerCredit"), QStringLiteral("RefCreditValue"),
+        QStringLiteral("Explicatie"), QStringLiteral("IdJurnalDebit"), QStringLiteral("IdJurnalCredit")};
+    const int noteType = ledger::DemoInvoiceNoteType(con);
+    const QVariant one = QVariant::fromValue(Money::fromInt(1));
     for (auto _ : state) {
         state.PauseTiming();
         processableRows(con, next);
         const int first = next - Transactions + 1;
+        const QVariant now = QDateTime::currentDateTime();
         QList<QVariantList> h, b, l, nd, nh, ne, nl;
         for (int i = 0; i < Transactions; ++i) {
             const QVariantList& r = rawRows[i];
             const int id = ++document;
             const bool in = r[5].toInt() == -250;
-            h.append({1, id, 0, QStringLiteral("REF%1").arg(i), r[3], r[3], r[14], QVariant::fromValue(Money()), r[5], 0, 1, 1,
-                      in ? QStringLiteral("I") : QStringLiteral("O"), 0, Partner});
-            b.append({1, id, Account, 1602});
+            const QVariant value = r[14];
+            const QString number = QStringLiteral("REF%1").arg(i);
+            h.append({1, id, 0, number, r[3], r[3], value, value, now, 1, r[5], 0, QVariant(), one, r[3], 1, 1,
+                      in ? QStringLiteral("I") : QStringLiteral("O"), 0, Partner, QVariant(), 0, QVariant(), one, value,
+                      QVariant()});
+            b.append({1, id, QVariant(), Account, 1602});
             l.append({id, 1, id, 1, notes ? QVariant(id) : QVariant()});
             if (notes) {
-                const QVariant value = r[14];
-                nd.append({id, 900, r[3], QStringLiteral("REF%1").arg(i)});
-                nh.append({1, id, 9026, 902601 + r[3].toDate().month() - 1, 0, QString::number(id), r[3],
-                           QStringLiteral("REF%1").arg(i), r[3], 0, 1, Partner, id, 1});
-                ne.append({1, id, 0});
-                nl.append({1, id, id, in ? 9101 : 9103, value, in ? 9102 : 9101, value,
-                           in ? QStringLiteral("Incasare") : QStringLiteral("Plata")});
+                nd.append({id, noteType, r[3], number});
+                nh.append({1, id, 9026, 902601 + r[3].toDate().month() - 1, 0, QString::number(id), r[3], number, r[3],
+                           noteType, QVariant(), now, 0, QVariant(), in ? QStringLiteral("Incasare banca") : QStringLiteral("Plata banca"),
+                           QVariant(), one, 1, Partner, QVariant(), QVariant(), id, QVariant(), 1});
+                ne.append({1, id, QVariant(), 0});
+                nl.append({1, id, id, QVariant(), in ? 9101 : 9103, value, QVariant(), one, Partner, value,
+                           in ? 9102 : 9101, value, QVariant(), one, Partner, value,
+                           in ? QStringLiteral("Incasare") : QStringLiteral("Plata"), QVariant(), QVariant()});
             }
         }
         state.ResumeTiming();
@@ -335,6 +359,12 @@ void rawWrites(benchmark::State& state, Target* t, bool notes)
             con.insertRows(QStringLiteral("_C_AccountingNote_All"), noteHeads, nh);
             con.insertRows(QStringLiteral("_C_AccountingNote_Ex"), noteEx, ne);
             con.insertRows(QStringLiteral("_C_AccountingNoteDetail"), noteLines, nl);
+            con.execute(QStringLiteral("insert into _C_Account_BalanceStale (IdAccountSystem, StaleFrom) values (0, :f)"),
+                        params({{QStringLiteral("f"), QDateTime(QDate(2026, 1, 1), QTime())}}));
+            // The ids' counters, stepped by the documents taken.
+            con.execute(QStringLiteral("update _Counter set Valoare = Valoare + :n where lower(Nume) in ('documentfinanciar', "
+                                       "'_c_docxdocument', 'doc', '_notacontabila', '_notacontabiladetail')"),
+                        params({{QStringLiteral("n"), Transactions}}));
         }
         con.execute(QStringLiteral("update _ExtrasOnline set Prelucrat = 1, IdDocumentFinanciar = IdExtrasOnline - :f + :d "
                                    "where IdAccountingNoteMaster = :s"),

@@ -19,6 +19,10 @@
 //     against the ledger's raw floor of the same notes: the note's document
 //     row, the note, its line and the document's link written by plain
 //     statements, one transaction a document.
+//   - the same 10,000 payments listed by the bank statement's "Confirmare
+//     plati banca", all ticked and confirmed together in one transaction,
+//     against the same notes, links and confirmed heads written by bulk
+//     writes in one transaction.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -34,6 +38,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
+#include "cashbank/database/CashBankProcedureGroups.h"
 #include "payments/PaymentsClasses.h"
 #include "payments/documents/BODocFinanciarAlocare.h"
 #include "ledger/database/DocumentPosting.h"
@@ -563,6 +568,117 @@ void confirmPaymentsRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Payments);
 }
 
+// The statement's "Confirmare plati banca": the own account's payments
+// waiting for the bank listed (_GetPlatiNeconfirmate, the list the screen
+// shows), every one ticked and confirmed together at the statement's day
+// in one transaction, as the screen's "Alege" does.
+void confirmTicked(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        TransactionScope tran(con);
+        Params p;
+        p.set(QStringLiteral("@IdContBanca"), OwnAccount);
+        p.set(QStringLiteral("@Data"), benchDay().toString(QStringLiteral("yyyyMMdd")));
+        p.set(QStringLiteral("@DataInceput"), QVariant());
+        const ResultSet listed = con.callProcedure(QStringLiteral("_GetPlatiNeconfirmate"), p);
+        QList<QPair<qint64, qint64>> ticked;
+        ticked.reserve(listed.rowCount());
+        for (const auto& r : listed.rows)
+            ticked.append({r[0].toLongLong(), r[1].toLongLong()});
+        cashbank::ConfirmPayments(con, ticked, benchDay());
+        tran.commit();
+        state.PauseTiming();
+        if (ticked.size() != Payments || postedPayments(con) != Payments)
+            state.SkipWithError("not every payment was posted");
+        unconfirmPayments(con);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Payments);
+}
+
+// The floor of a confirmation of many in one transaction: the same notes
+// (every column the posting writes: the note's document row, the note, its
+// extension row, its line), the documents' links naming them and the heads
+// marked confirmed, written the fastest plain way (bulk writes, one update
+// each for the links and the heads) in one transaction.
+void confirmTickedRaw(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    const int noteType = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil where Denumire = 'Facturi'"))
+                             .toInt();
+    const int debit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '401'")).toInt();
+    const int credit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '5121'")).toInt();
+    const QVariant period = con.scalar(QStringLiteral("select IdPeriod from _C_AccountPeriod where StartDate <= :d and EndDate >= :d"),
+                                       params({{QStringLiteral("d"), benchDay()}}));
+    const QVariant month = con.scalar(QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate <= :d and EndDate >= :d"),
+                                      params({{QStringLiteral("d"), benchDay()}}));
+    const QVariant one = QVariant::fromValue(Money::fromInt(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const qint64 base = 6000000;
+        const QVariant now = QDateTime::currentDateTime();
+        QList<QVariantList> docs, notes, extras, lines;
+        for (int i = 0; i < Payments; ++i) {
+            const qint64 n = base + i;
+            const QVariant supplier = FirstSupplier + i % Suppliers;
+            const QString number = QStringLiteral("OPC-%1").arg(i + 1);
+            const QVariant value = QVariant::fromValue(Money::fromInt(30 + i % 70));
+            docs.append({n, noteType, benchDay(), number});
+            notes.append({1, n, period, month, 0, QString::number(n), benchDay(), number, benchDay(), noteType, QVariant(), now, 0,
+                          QVariant(), QStringLiteral("Plata banca"), QVariant(), one, 1, supplier, QVariant(), QVariant(), n,
+                          QVariant(), 1});
+            extras.append({1, n, QVariant(), 0});
+            lines.append({1, n, n, QVariant(), debit, value, QVariant(), one, supplier, value, credit, value, QVariant(), one,
+                          supplier, value, QStringLiteral("Plata banca"), QVariant(), QVariant()});
+        }
+        state.ResumeTiming();
+        TransactionScope tran(con);
+        con.insertRows(QStringLiteral("_C_Doc"),
+                       {QStringLiteral("IdDoc"), QStringLiteral("IdTipDocumentContabil"), QStringLiteral("DocumentDate"),
+                        QStringLiteral("DocumentNumber")},
+                       docs);
+        con.insertRows(QStringLiteral("_C_AccountingNote_All"),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IdPeriod"),
+                        QStringLiteral("IdAccountPeriod"), QStringLiteral("IdAccountSystem"), QStringLiteral("Number"),
+                        QStringLiteral("Data"), QStringLiteral("DocumentNumber"), QStringLiteral("DocumentDate"),
+                        QStringLiteral("IdTipDocumentContabil"), QStringLiteral("IdPersoana"), QStringLiteral("InternalTime"),
+                        QStringLiteral("State"), QStringLiteral("IdExplicatie"), QStringLiteral("Comment"), QStringLiteral("IdValuta"),
+                        QStringLiteral("ExchangeRate"), QStringLiteral("IsGenerated"), QStringLiteral("IdPartener"),
+                        QStringLiteral("IdBanca"), QStringLiteral("IdJurnal"), QStringLiteral("IdDoc"), QStringLiteral("IdLocatie"),
+                        QStringLiteral("List")},
+                       notes);
+        con.insertRows(QStringLiteral("_C_AccountingNote_Ex"),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNote"), QStringLiteral("IdModelContare"),
+                        QStringLiteral("IsBlocked")},
+                       extras);
+        con.insertRows(QStringLiteral("_C_AccountingNoteDetail"),
+                       {QStringLiteral("IdSpatiu"), QStringLiteral("IdAccountingNoteDetail"), QStringLiteral("IdAccountingNote"),
+                        QStringLiteral("CodTVA"), QStringLiteral("IdDebitAccount"), QStringLiteral("DebitValue"),
+                        QStringLiteral("IdValutaDebit"), QStringLiteral("DebitExchangeRate"), QStringLiteral("IdPartenerDebit"),
+                        QStringLiteral("RefDebitValue"), QStringLiteral("IdCreditAccount"), QStringLiteral("CreditValue"),
+                        QStringLiteral("IdValutaCredit"), QStringLiteral("CreditExchangeRate"), QStringLiteral("IdPartenerCredit"),
+                        QStringLiteral("RefCreditValue"), QStringLiteral("Explicatie"), QStringLiteral("IdJurnalDebit"),
+                        QStringLiteral("IdJurnalCredit")},
+                       lines);
+        const Params range = params({{QStringLiteral("a"), savedPayments.front()}, {QStringLiteral("b"), base}});
+        con.execute(QStringLiteral("update _C_DocXDocument set IdDoc = IdDocumentFinanciar - :a + :b where IdSpatiu = 1 and ") +
+                        paymentRange(),
+                    range);
+        con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = :d, Data = :d, DataContabila = :d "
+                                   "where IdSpatiu = 1 and ") +
+                        paymentRange(),
+                    params({{QStringLiteral("d"), benchDay()}}));
+        tran.commit();
+        state.PauseTiming();
+        if (postedPayments(con) != Payments)
+            state.SkipWithError("notes missing");
+        unconfirmPayments(con);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * Payments);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
@@ -576,6 +692,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("MultiplePayment5k/RawDocumentWrites", multiplePaymentRaw)->Iterations(1);
     reg("Confirm10k/ConfirmAndPost", confirmPayments)->Iterations(1);
     reg("Confirm10k/RawNoteWrites", confirmPaymentsRaw)->Iterations(1);
+    reg("Confirm10k/ConfirmTicked", confirmTicked)->Iterations(1);
+    reg("Confirm10k/RawNoteWritesTogether", confirmTickedRaw)->Iterations(1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include "cashbank/CashBankRows.h"
+#include "cashbank/database/CashBankProcedureGroups.h"
 #include "cashbank/database/StoredAmounts.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
@@ -163,13 +164,23 @@ void TFBOExtrasBancaNota::ConfirmSelectedPayments()
     if (!anyTicked(list) || !asked("Doriti confirmarea platilor selectate?"))
         return;
     const QVariant day = dayOfStatementEnd();
-    confirmTicked(list, [&](db::Connection& con) {
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), F(list, "IdSpatiu")->value());
-        p.set(QStringLiteral("@IdDocumentFinanciar"), F(list, "IdDocumentFinanciar")->value());
-        p.set(QStringLiteral("@Data"), day);
-        con.callProcedure(QStringLiteral("_ConfirmarePlata"), p);
-    });
+    // The ticked payments are confirmed together (each as its own
+    // confirmation would, refused at the first that cannot be).
+    QList<QPair<qint64, qint64>> ticked;
+    const int back = list->recNo();
+    for (int recNo = 1; recNo <= list->recordCount(); ++recNo) {
+        list->setRecNo(recNo);
+        if (F(list, "Selected")->asInteger() == 1)
+            ticked.append({F(list, "IdSpatiu")->value().toLongLong(), F(list, "IdDocumentFinanciar")->value().toLongLong()});
+    }
+    list->setRecNo(back);
+    db::Connection& con = RequireProgramConnection();
+    {
+        db::TransactionScope tran(con);
+        ConfirmPayments(con, ticked, day);
+        tran.commit();
+    }
+    AddPendingNotes();
 }
 
 TQivClientDataSet* TFBOExtrasBancaNota::CarduriNeconfirmate() const

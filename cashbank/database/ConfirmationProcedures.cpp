@@ -9,17 +9,23 @@
 // (allocation check, invoice rests, the partner's balance, the posting),
 // so its notes are there for the statement to take.
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 
 #include "cashbank/database/StoredAmounts.h"
 #include "cashbank/database/CashBankProcedureGroups.h"
 #include "cashbank/database/StatementImport.h"
 #include "cashbank/database/StatementMakers.h"
 #include "database/procedures/Procedures.h"
+#include "framework/documents/database/DocumentKinds.h"
+#include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentProcedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::cashbank {
 
@@ -435,7 +441,188 @@ qint64 confirmRowCards(Connection& con, const StatementRow& row)
     return 0;
 }
 
+// Many payments' confirmation road at once, for the statement's "confirm
+// the ticked payments": the same claims, rests, checks, available values,
+// partner balances and notes as _ConfirmarePlata leaves for each of them in
+// turn, in set-based steps (a few statements for the lot, the notes by the
+// ledger's posting of many documents). Returns false, having written
+// nothing the caller keeps, when any payment would be refused on its own
+// (not waiting any more, an invoice's rest taken meanwhile, a posting
+// refused): the caller then runs each payment's own road, which refuses at
+// the same payment with the same message.
+bool confirmTogether(Connection& con, const QList<QPair<qint64, qint64>>& docs, const QVariant& day)
+{
+    constexpr int Chunk = 500;
+    // The conditions on `column` that name exactly the ids: one range when
+    // they are every id of it (payments saved one after another), else
+    // lists of a few hundred (integers, written into the texts). A range is
+    // one statement for the lot, planned once.
+    auto lists = [](const QList<qint64>& ids, const QString& column) {
+        QStringList out;
+        if (ids.isEmpty())
+            return out;
+        const auto [lo, hi] = std::minmax_element(ids.constBegin(), ids.constEnd());
+        if (*hi - *lo + 1 == ids.size() && QSet<qint64>(ids.constBegin(), ids.constEnd()).size() == ids.size()) {
+            out << QStringLiteral("%1 between %2 and %3").arg(column).arg(*lo).arg(*hi);
+            return out;
+        }
+        for (int from = 0; from < ids.size(); from += Chunk) {
+            QStringList part;
+            for (int i = from; i < std::min<int>(from + Chunk, int(ids.size())); ++i)
+                part << QString::number(ids[i]);
+            out << QStringLiteral("%1 in (%2)").arg(column, part.join(QLatin1Char(',')));
+        }
+        return out;
+    };
+    const QString F = QStringLiteral("IdDocumentFinanciar");
+    QHash<qint64, QList<qint64>> bySpace;
+    QList<qint64> spaces;
+    QSet<QPair<qint64, qint64>> seen;
+    for (const auto& d : docs) {
+        if (seen.contains(d))
+            return false; // the second confirmation of a payment is refused
+        seen.insert(d);
+        if (!bySpace.contains(d.first))
+            spaces << d.first;
+        bySpace[d.first].append(d.second);
+    }
+    const QString waiting = QStringLiteral("IsConfirmat = 0 and IsAnulat = 0 and Sens = 'O'");
+    struct Head {
+        QVariant partner;
+        int flag = 100;
+    };
+    QHash<QPair<qint64, qint64>, Head> heads;
+    for (const qint64 s : spaces)
+        for (const QString& ids : lists(bySpace.value(s), F)) {
+            const auto rs = con.select(
+                QStringLiteral("select IdDocumentFinanciar, IdPartener, IsAvans, IsAlocat from _DocumentFinanciar "
+                               "where IdSpatiu = :s and %1 and %2")
+                    .arg(ids, waiting),
+                params({{QStringLiteral("s"), s}}));
+            for (const auto& r : rs.rows)
+                heads.insert({s, r[0].toLongLong()},
+                             {r[1], (r[2].toInt() == 1 ? 110 : 100) + (r[3].toInt() == 1 ? 1 : 0)});
+        }
+    if (heads.size() != docs.size())
+        return false;
+    int claimed = 0;
+    for (const qint64 s : spaces)
+        for (const QString& ids : lists(bySpace.value(s), F))
+            claimed += con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = :c, Data = :c, "
+                                                  "DataContabila = :c where IdSpatiu = :s and %1 and %2")
+                                       .arg(ids, waiting),
+                                   params({{QStringLiteral("s"), s}, {QStringLiteral("c"), day}}));
+    if (claimed != docs.size())
+        return false;
+
+    const payments::PaymentSide& side = payments::PaymentSideOf('O');
+    for (const qint64 s : spaces) {
+        // The allocated invoices take their rests under their row locks, and
+        // none may be paid past what it owes.
+        QList<qint64> invoices;
+        QSet<qint64> known;
+        for (const QString& ids : lists(bySpace.value(s), F))
+            for (const auto& r : con.select(QStringLiteral("select IdDocument from %1 where IdSpatiu = :s and %2")
+                                                .arg(QLatin1String(side.allocationTable), ids),
+                                            params({{QStringLiteral("s"), s}}))
+                                     .rows)
+                if (!known.contains(r[0].toLongLong())) {
+                    known.insert(r[0].toLongLong());
+                    invoices << r[0].toLongLong();
+                }
+        const db::Params space = params({{QStringLiteral("s"), s}});
+        for (const QString& ids : lists(invoices, QStringLiteral("IdDocument"))) {
+            const QString mine = QStringLiteral("IdSpatiu = :s and %1").arg(ids);
+            if (con.engine() == db::Engine::PostgreSQL)
+                con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, space);
+            con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select V.Alocate from %1 V "
+                                       "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument), 0) where ")
+                                .arg(QLatin1String(side.allocatedView))
+                            + mine,
+                        space);
+            if (con.scalar(QStringLiteral("select count(*) from _Factura where RestDePlata < -%1 and ").arg(payments::RestTolerance) + mine,
+                           space)
+                    .toInt()
+                > 0)
+                return false;
+        }
+        // What each payment has left to allocate, as RefreshAvailableValue
+        // works it out; written where it changed.
+        for (const QString& ids : lists(bySpace.value(s), QStringLiteral("F.IdDocumentFinanciar"))) {
+            const auto rs = con.select(
+                QStringLiteral("select F.IdDocumentFinanciar, F.ValDisponibila, case when F.Sens = 'O' and F.ValoareValutaFacturi is "
+                               "not null then F.ValoareValutaFacturi else F.ValDocument end, "
+                               "(select coalesce(sum(A.Valoare), 0) from _DocPlataXFactIn A where A.IdSpatiu = F.IdSpatiu "
+                               "and A.IdDocumentFinanciar = F.IdDocumentFinanciar), "
+                               "(select coalesce(sum(A.Valoare), 0) from _DocIncasareXFactOut A where A.IdSpatiu = F.IdSpatiu "
+                               "and A.IdDocumentFinanciar = F.IdDocumentFinanciar), "
+                               "(select coalesce(sum(C.Valoare), 0) from _DocFinCompensare C where C.IdSpatiu = F.IdSpatiu "
+                               "and (C.IdDocFinPlata = F.IdDocumentFinanciar or C.IdDocFinIncasare = F.IdDocumentFinanciar)) "
+                               "from _DocumentFinanciar F where F.IdSpatiu = :s and %1")
+                    .arg(ids),
+                space);
+            for (const auto& r : rs.rows) {
+                const auto figure = [](const QVariant& v) {
+                    return v.isNull() ? 0.0 : db::convertValue(v, db::FieldType::Float).toDouble();
+                };
+                const Money value = Money::fromDouble(figure(r[2]) - figure(r[3]) - figure(r[4]) - figure(r[5])).rounded(4);
+                if (!r[1].isNull() && Money::fromDouble(figure(r[1])).rounded(4) == value)
+                    continue;
+                con.executePrepared(QStringLiteral("update _DocumentFinanciar set ValDisponibila = :v where IdSpatiu = :s "
+                                                   "and IdDocumentFinanciar = :d"),
+                                    params({{QStringLiteral("v"), value.toDouble()}, {QStringLiteral("s"), s},
+                                            {QStringLiteral("d"), r[0]}}));
+            }
+        }
+    }
+    // Each partner's balance once, in the order the payments first name them.
+    QList<int> partners;
+    for (const auto& d : docs) {
+        const QVariant partner = heads.value(d).partner;
+        if (!partner.isNull() && !partners.contains(partner.toInt()))
+            partners << partner.toInt();
+    }
+    for (const int partner : partners)
+        payments::RecomputePartnerBalance(con, side, partner);
+    // The notes, with the flag each payment's head gives.
+    QList<ledger::DocumentToPost> posted;
+    posted.reserve(docs.size());
+    for (const auto& d : docs)
+        posted.append({int(d.first), int(d.second), heads.value(d).flag});
+    ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
+    return true;
+}
+
 } // namespace confirmations
+
+void ConfirmPayments(Connection& con, const QList<QPair<qint64, qint64>>& docs, const QVariant& day)
+{
+    if (docs.isEmpty())
+        return;
+    const QVariant claimDay = confirmations::dayOf(day);
+    {
+        db::TransactionScope together(con);
+        bool done = false;
+        try {
+            done = confirmations::confirmTogether(con, docs, claimDay.isNull() ? QVariant(con.serverTime()) : claimDay);
+        } catch (const DbError&) {
+            // Refused on the way (a posting's template, a closed month): each
+            // payment's own road below says which one and why.
+            done = false;
+        }
+        if (done) {
+            together.commit();
+            return;
+        }
+    }
+    for (const auto& [spatiu, document] : docs) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocumentFinanciar"), document);
+        p.set(QStringLiteral("@Data"), day);
+        con.callProcedure(QStringLiteral("_ConfirmarePlata"), p);
+    }
+}
 
 void RegisterConfirmationProcedures()
 {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -877,14 +878,37 @@ QString postingStateSql(const documents::DocumentKind& kind, const QString& whic
         + join + QStringLiteral("where D.IdSpatiu = :s and ") + which;
 }
 
-// The ids as a list of numbers for an "in (...)" of a statement.
-QString idList(const QList<int>& ids)
+// Runs `read` over the ids in as few statements as their spread allows,
+// each text the same from one call to the next (prepared once a session on
+// either engine, not parsed and planned again for each list): ids that
+// fill most of their range (a block of documents made together, as a
+// statement's processing makes them) are read by the range, the rows of
+// other documents in it left to the caller to pass over; scattered ids by
+// lists of a fixed number of bound values, the last list filled up with its
+// last id. `read` takes the condition on `column` and its values.
+void readByIds(const QList<int>& ids, const QString& column,
+               const std::function<void(const QString& condition, const pv::db::Params& values)>& read)
 {
-    QStringList out;
-    out.reserve(ids.size());
-    for (int id : ids)
-        out << QString::number(id);
-    return out.join(QLatin1Char(','));
+    constexpr int Block = 500;
+    if (ids.isEmpty())
+        return;
+    const auto [lo, hi] = std::minmax_element(ids.constBegin(), ids.constEnd());
+    if (ids.size() > 1 && qint64(*hi) - *lo < 2 * qint64(ids.size())) {
+        read(QStringLiteral("%1 between :idlo and :idhi").arg(column),
+             params({{QStringLiteral("idlo"), *lo}, {QStringLiteral("idhi"), *hi}}));
+        return;
+    }
+    const int size = ids.size() < Block ? int(ids.size()) : Block;
+    QStringList marks;
+    for (int i = 0; i < size; ++i)
+        marks << QStringLiteral(":id%1").arg(i);
+    const QString condition = QStringLiteral("%1 in (%2)").arg(column, marks.join(QStringLiteral(", ")));
+    for (int from = 0; from < ids.size(); from += size) {
+        pv::db::Params p;
+        for (int i = 0; i < size; ++i)
+            p.set(QStringLiteral("id%1").arg(i), ids.at(std::min<int>(from + i, int(ids.size()) - 1)));
+        read(condition, p);
+    }
 }
 
 // _C_ContareDocInTran: posts the document of the kind named by @Tip (D
@@ -942,7 +966,6 @@ void postDocumentsInTran(Connection& con, const documents::DocumentKind& kind, c
         documents::requireDocumentKind(kind.letter);
     // All the postings or none.
     pv::db::TransactionScope tran(con);
-    constexpr int Chunk = 500;
     const QString chart = QString::fromLatin1(ChartStampCounter).toLower();
 
     // Every document's state, a few hundred documents a read.
@@ -952,21 +975,22 @@ void postDocumentsInTran(Connection& con, const documents::DocumentKind& kind, c
         QHash<int, QList<int>> bySpace;
         for (const DocumentToPost& d : docs)
             bySpace[d.idSpatiu].append(d.idDocument);
-        for (auto it = bySpace.constBegin(); it != bySpace.constEnd(); ++it)
-            for (int from = 0; from < it.value().size(); from += Chunk) {
-                // The heads, then their links by the links' own index (a join
-                // of rows written in the same transaction is planned blind on
-                // PostgreSQL: a scan of every link for each document).
-                const QString ids = idList(it.value().mid(from, Chunk));
-                const auto rs = con.select(
-                    postingStateSql(kind, QStringLiteral("D.%1 in (%2)").arg(kind.keyColumn, ids), false),
-                    params({{QStringLiteral("chart"), chart}, {QStringLiteral("s"), it.key()}}));
-                for (const auto& r : rs.rows)
+        for (auto it = bySpace.constBegin(); it != bySpace.constEnd(); ++it) {
+            // The heads, then their links by the links' own index (a join
+            // of rows written in the same transaction is planned blind on
+            // PostgreSQL: a scan of every link for each document).
+            readByIds(it.value(), QStringLiteral("D.") + kind.keyColumn, [&](const QString& which, pv::db::Params p) {
+                p.set(QStringLiteral("chart"), chart);
+                p.set(QStringLiteral("s"), it.key());
+                for (const auto& r : con.selectPrepared(postingStateSql(kind, which, false), p).rows)
                     states.insert({it.key(), r[8].toInt()}, r);
-                const auto links = con.select(QStringLiteral("select %1, IdDocXDoc, IdDoc from _C_DocXDocument "
-                                                             "where IdSpatiu = :s and %1 in (%2)")
-                                                  .arg(kind.linkColumn, ids),
-                                              params({{QStringLiteral("s"), it.key()}}));
+            });
+            readByIds(it.value(), kind.linkColumn, [&](const QString& which, pv::db::Params p) {
+                p.set(QStringLiteral("s"), it.key());
+                const auto links = con.selectPrepared(
+                    QStringLiteral("select %1, IdDocXDoc, IdDoc from _C_DocXDocument where IdSpatiu = :s and %2")
+                        .arg(kind.linkColumn, which),
+                    p);
                 for (const auto& l : links.rows) {
                     auto st = states.find({it.key(), l[0].toInt()});
                     if (st != states.end()) {
@@ -974,7 +998,8 @@ void postDocumentsInTran(Connection& con, const documents::DocumentKind& kind, c
                         (*st)[5] = l[2];
                     }
                 }
-            }
+            });
+        }
     }
 
     // A run of documents on the common way: built together, written
@@ -1001,15 +1026,22 @@ void postDocumentsInTran(Connection& con, const documents::DocumentKind& kind, c
         for (auto t = toRead.constBegin(); t != toRead.constEnd(); ++t) {
             const CompiledTemplate& ct = *templates.value(t.key()).compiled;
             const int docColumn = ct.schema.indexOf(QStringLiteral("IdDocument"));
-            for (auto sp = t.value().constBegin(); sp != t.value().constEnd(); ++sp)
-                for (int from = 0; from < sp.value().size(); from += Chunk) {
-                    auto rs = con.select(QStringLiteral("select %1 from %2 where IdSpatiu = :s and IdDocument in (%3)")
-                                             .arg(ct.selectList, ct.view, idList(sp.value().mid(from, Chunk))),
-                                         params({{QStringLiteral("s"), sp.key()}}));
+            for (auto sp = t.value().constBegin(); sp != t.value().constEnd(); ++sp) {
+                // A read by range brings the other documents in it too:
+                // only the rows of this template's documents are kept.
+                const QSet<int> wanted(sp.value().constBegin(), sp.value().constEnd());
+                readByIds(sp.value(), QStringLiteral("IdDocument"), [&](const QString& which, pv::db::Params p) {
+                    p.set(QStringLiteral("s"), sp.key());
+                    auto rs = con.selectPrepared(
+                        QStringLiteral("select %1 from %2 where IdSpatiu = :s and %3").arg(ct.selectList, ct.view, which), p);
                     checkSourceRows(ct, rs, QVariant());
-                    for (auto& r : rs.rows)
-                        source[{t.key(), {sp.key(), r[docColumn].toInt()}}].append(std::move(r));
-                }
+                    for (auto& r : rs.rows) {
+                        const int doc = r[docColumn].toInt();
+                        if (wanted.contains(doc))
+                            source[{t.key(), {sp.key(), doc}}].append(std::move(r));
+                    }
+                });
+            }
         }
         QList<NoteToWrite> notes;
         QList<int> firstNote; // per pending document, its first note's index

@@ -39,6 +39,7 @@
 #include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -1847,6 +1848,130 @@ TEST_P(StatementScreenTest, APaymentRowConfirmsThePaymentChosenForIt)
                   .toInt(),
               970201);
     EXPECT_EQ(linesOf(bo, {970201}), 1);
+}
+
+// The ticked payments are confirmed together. What that leaves (the
+// payments' heads, the invoices' rests, the partners' balances, the notes
+// and their ids) is what confirming each in turn leaves, worked out first
+// in a transaction that is then rolled back; a payment another session
+// confirmed meanwhile refuses them all with its own message.
+TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirmationLeaves)
+{
+    auto& con = programConnection();
+    constexpr int One = 9711, Two = 9712;
+    insertPartner(One, "Furnizor Unu SRL", 0, 1);
+    insertPartner(Two, "Furnizor Doi SRL", 0, 1);
+    // Two supplier invoices; the first paid partly by two payments, the
+    // second whole by one; one payment allocates nothing. The payments' ids
+    // leave a gap (read by lists, not by their range).
+    for (const auto& [invoice, partner, due] : {std::tuple{970311, One, 150}, std::tuple{970312, Two, 70}}) {
+        const db::Params p = db::params({{QStringLiteral("d"), invoice}, {QStringLiteral("p"), partner},
+                                         {QStringLiteral("v"), due}, {QStringLiteral("day"), QDateTime(marchDay(2), QTime())}});
+        con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                                   "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) "
+                                   "values (1, :d, :day, 0, 1, 702, 819, (select IdValuta from _Valuta where Nume = 'RON'), :p, "
+                                   ":p, 'FF', 'FF', :v, 1)"),
+                    p);
+        con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, :v, :v)"), p);
+        con.execute(QStringLiteral("insert into _FacturaIn (IdSpatiu, IdDocument, TermenPlata) values (1, :d, 30)"), p);
+    }
+    const struct {
+        int id, partner, value, invoice;
+    } payments[] = {{970301, One, 100, 970311}, {970302, Two, 70, 970312}, {970303, One, 40, 0}, {970306, One, 30, 970311}};
+    for (const auto& x : payments) {
+        insertUnconfirmedPayment(x.id, QStringLiteral("OP-%1").arg(x.id).toLatin1().constData(), x.partner, x.value, 101,
+                                 marchDay(17));
+        if (x.invoice == 0)
+            continue;
+        const db::Params p = db::params({{QStringLiteral("f"), x.id}, {QStringLiteral("d"), x.invoice}, {QStringLiteral("v"), x.value},
+                                         {QStringLiteral("day"), QDateTime(marchDay(17), QTime())}});
+        con.execute(QStringLiteral("insert into _DocPlataXFactIn (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                   "values (1, :f, :d, :v)"),
+                    p);
+        con.execute(QStringLiteral("insert into _DocPlataXFactInMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, "
+                                   "MomentOperare) values (1, :f, :d, :day)"),
+                    p);
+        con.execute(QStringLiteral("update _DocumentFinanciar set IsAlocat = 1, ValDisponibila = 0 where IdDocumentFinanciar = :f"), p);
+    }
+    const auto snapshot = [&] {
+        QStringList out;
+        out << rows(QStringLiteral("select IdDocumentFinanciar, IsConfirmat, DataConfirmare, Data, DataContabila, "
+                                   "cast(round(ValDisponibila * 100) as integer), IsAlocat from _DocumentFinanciar "
+                                   "where IdDocumentFinanciar between 970301 and 970306 order by 1"));
+        out << rows(QStringLiteral("select IdDocument, cast(round(RestDePlata * 100) as integer) from _Factura "
+                                   "where IdDocument in (970311, 970312) order by 1"));
+        out << rows(QStringLiteral("select IdPartener, Tip, cast(round(ValFacturi * 100) as integer), "
+                                   "cast(round(ValPlati * 100) as integer), cast(round(Sold * 100) as integer) "
+                                   "from _SoldPartener where IdPartener in (9711, 9712) order by 1, 2"));
+        out << rows(QStringLiteral("select L.IdDocumentFinanciar, L.IdDocXDoc, N.IdAccountingNote, N.IdDoc, N.Data, N.DocumentNumber, "
+                                   "N.IdPartener, D.IdAccountingNoteDetail, D.IdDebitAccount, D.IdCreditAccount, "
+                                   "cast(round(D.DebitValue * 100) as integer), D.Explicatie from _C_DocXDocument L "
+                                   "inner join _C_AccountingNote_All N on N.IdDoc = L.IdDoc inner join _C_AccountingNoteDetail D "
+                                   "on D.IdAccountingNote = N.IdAccountingNote "
+                                   "where L.IdDocumentFinanciar between 970301 and 970306 order by 1, 8"));
+        return out;
+    };
+    auto* f = openWithNewStatement(marchDay(18));
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    QStringList alone;
+    bool refuse = false;
+    ScopedModalHook pickers([&](QDialog& d) {
+        auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+        if (!p || p->objectName() != QLatin1String("FFExtrasConfirmarePlati"))
+            return int(QDialog::Rejected);
+        ds::DataSet* list = p->Grid()->dataSource()->dataSet();
+        if (refuse) {
+            // Another session confirms the third payment offered.
+            con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1 where IdDocumentFinanciar = :f"),
+                        db::params({{QStringLiteral("f"), list->value(2, list->fieldByName(QStringLiteral("IdDocumentFinanciar")))}}));
+        } else {
+            // Each payment's own confirmation, in the list's order.
+            db::TransactionScope each(con);
+            for (int r = 0; r < list->recordCount(); ++r) {
+                db::Params x;
+                x.set(QStringLiteral("@IdSpatiu"), 1);
+                x.set(QStringLiteral("@IdDocumentFinanciar"), list->value(r, list->fieldByName(QStringLiteral("IdDocumentFinanciar"))));
+                x.set(QStringLiteral("@Data"), QDateTime(marchDay(18), QTime()));
+                con.callProcedure(QStringLiteral("_ConfirmarePlata"), x);
+            }
+            alone = snapshot();
+        }
+        // "Selecteaza tot" ticks every payment offered (pressed twice when
+        // the box kept its tick from the first time).
+        auto* all = Control<QCheckBox>(p, "chkSelecteazaTot");
+        if (all && all->isChecked())
+            Click(p, "chkSelecteazaTot");
+        Click(p, "chkSelecteazaTot");
+        Click(p, "btnAlege");
+        return d.result();
+    });
+    const auto confirmFromMenu = [&] {
+        f->acModifyDetail()->trigger();
+        auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+        ASSERT_NE(menu, nullptr);
+        menu->hide();
+        for (QAction* a : menu->actions())
+            if (a->text() == QLatin1String("Confirmare plati banca"))
+                a->trigger();
+    };
+    const QStringList before = snapshot();
+    {
+        refuse = true;
+        Said said;
+        confirmFromMenu();
+        ASSERT_EQ(said.lines.size(), 2) << said.text();
+        EXPECT_TRUE(said.lines[1].startsWith(QLatin1String("Plata OP-9703"))) << said.text();
+        EXPECT_TRUE(said.lines[1].contains(QLatin1String("nu mai asteapta confirmarea"))) << said.text();
+        con.execute(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 0 where IdDocumentFinanciar between 970301 and 970306"));
+        EXPECT_EQ(text(snapshot()), text(before));
+    }
+    refuse = false;
+    const auto answers = answerYes();
+    confirmFromMenu();
+    ASSERT_EQ(alone.size(), before.size() + 6) << "the notes of the four payments, the two partners' balances";
+    EXPECT_NE(alone, before);
+    EXPECT_EQ(text(snapshot()), text(alone));
 }
 
 PV_INSTANTIATE_DB_TEST(StatementScreenTest);

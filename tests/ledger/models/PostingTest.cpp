@@ -2,6 +2,7 @@
 // engines: the lines a template gives for a document, the checks on the
 // template's source and columns, values with quotes, re-posting, formula
 // attributes called by template lines.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@ struct TemplateLine {
 
 class PostingTest : public pv::test::DbTest {
 protected:
+    void postTogetherAsAlone(const std::function<int(int)>& id);
     void SetUp() override
     {
         pv::test::DbTest::SetUp();
@@ -531,16 +533,20 @@ QStringList postedRows(db::Connection& con)
     return out;
 }
 
-TEST_P(PostingTest, PostingManyDocumentsTogetherLeavesWhatPostingEachAloneLeaves)
+// The documents are read in blocks by their ids: a block made together
+// (ids close to each other) by its range, scattered ids by lists; `id`
+// gives the document of each of the scenario's places 1..8.
+void PostingTest::postTogetherAsAlone(const std::function<int(int)>& id)
 {
     auto& con = connection();
+    auto& t = *this;
     // Grouped lines, a line per row with a second note type (two notes for
     // one document), cost-centre shares; documents without a template, not
     // confirmed, and one posted before (its note replaced).
-    postingTemplate(1, 1001, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")},
+    t.postingTemplate(1, 1001, {{QStringLiteral("'371'"), QStringLiteral("'401'"), QStringLiteral("Valoare")},
                               {QStringLiteral("'4426'"), QStringLiteral("'401'"), QStringLiteral("ValTVA"),
                                QStringLiteral("ValTVA <> 0")}});
-    postingTemplate(2, 1002, {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
+    t.postingTemplate(2, 1002, {{QStringLiteral("'4111'"), QStringLiteral("'707'"), QStringLiteral("Valoare")},
                               {QStringLiteral("'4111'"), QStringLiteral("'4427'"), QStringLiteral("ValTVA")}},
                     0);
     con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire) "
@@ -550,21 +556,22 @@ TEST_P(PostingTest, PostingManyDocumentsTogetherLeavesWhatPostingEachAloneLeaves
                                "IdMachetaContare, IdElemMachetaContare, IdCentruCost1, Procent) values "
                                "(1, 2, 201, '11', '60'), (2, 2, 201, 'IdPartener', '40')"));
     const QList<std::pair<int, int>> docs = {{1, 1001}, {2, 1002}, {3, 1003}, {4, 1001}, {5, 1002}, {6, 1001}, {7, 1002}};
-    for (const auto& [id, tipTran] : docs)
-        document(id, tipTran, {{100 + id, 19}, {50, id % 2 == 0 ? 0 : 9.5}});
-    con.execute(QStringLiteral("update _Document set IsConfirmat = 0 where IdDocument = 6"));
-    post(5);
+    for (const auto& [place, tipTran] : docs)
+        t.document(id(place), tipTran, {{100 + place, 19}, {50, place % 2 == 0 ? 0 : 9.5}});
+    con.execute(QStringLiteral("update _Document set IsConfirmat = 0 where IdDocument = :d"),
+                db::params({{QStringLiteral("d"), id(6)}}));
+    t.post(id(5));
 
     QList<DocumentToPost> all;
-    for (const auto& [id, tipTran] : docs)
-        all.append({1, id, QVariant()});
+    for (const auto& [place, tipTran] : docs)
+        all.append({1, id(place), QVariant()});
     const documents::DocumentKind kind = documents::requireDocumentKind(QStringLiteral("D"));
     // Both ways from the same start: the ids the counters give are the same.
     QStringList alone, together;
     {
         db::TransactionScope tran(con);
         for (const DocumentToPost& d : all)
-            post(d.idDocument);
+            t.post(d.idDocument);
         alone = postedRows(con);
     }
     {
@@ -579,8 +586,8 @@ TEST_P(PostingTest, PostingManyDocumentsTogetherLeavesWhatPostingEachAloneLeaves
     EXPECT_EQ(together, alone);
     // Nothing of a refused batch stays: a document whose template gives
     // nothing is refused as it is alone.
-    document(8, 1001, {{0, 0}});
-    all.append({1, 8, QVariant()});
+    t.document(id(8), 1001, {{0, 0}});
+    all.append({1, id(8), QVariant()});
     const QStringList before = postedRows(con);
     try {
         postDocumentsInTran(con, kind, all);
@@ -589,6 +596,16 @@ TEST_P(PostingTest, PostingManyDocumentsTogetherLeavesWhatPostingEachAloneLeaves
         EXPECT_TRUE(e.message().contains(QLatin1String("nimic de contat"))) << e.message().toStdString();
     }
     EXPECT_EQ(postedRows(con), before);
+}
+
+TEST_P(PostingTest, PostingManyDocumentsTogetherLeavesWhatPostingEachAloneLeaves)
+{
+    postTogetherAsAlone([](int place) { return place; });
+}
+
+TEST_P(PostingTest, PostingManyScatteredDocumentsTogetherLeavesWhatPostingEachAloneLeaves)
+{
+    postTogetherAsAlone([](int place) { return place * place * 37; });
 }
 
 PV_INSTANTIATE_DB_TEST(PostingTest);
