@@ -52,9 +52,12 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
         return store;
     if (const int rows = cur->rowCountHint(); rows > 0)
         store->reserve(rows);
-    // The query already stands on its first row.
+    // The query already stands on its first row. Each value goes from the
+    // cursor into its column's storage in the column's own form (the
+    // store's columns are the cursor's), with no QVariant between where the
+    // cursor reads the engine itself.
     for (bool more = !q.eof(); more; more = cur->next())
-        store->appendRowOf([cur](int i) { return cur->takeValue(i); });
+        store->appendRowStored([cur](int i, pv::db::StoredValue& v) { cur->takeStored(i, v); });
     return store;
 }
 

@@ -105,6 +105,49 @@ void ColumnStore::appendTaken(QVariant&& v)
     setValue(size() - 1, std::move(v));
 }
 
+void ColumnStore::appendStored(pv::db::StoredValue& v)
+{
+    using Kind = pv::db::StoredValue::Kind;
+    switch (v.kind) {
+    case Kind::Null:
+        appendNull();
+        return;
+    case Kind::Int:
+        if (storage() == Storage::Int && m_type != FieldType::Date && m_type != FieldType::DateTime) {
+            m_null.push_back(0);
+            m_ints.push_back(m_type == FieldType::Boolean ? (v.i != 0 ? 1 : 0) : v.i);
+            return;
+        }
+        break;
+    case Kind::Real:
+        if (storage() == Storage::Real) {
+            m_null.push_back(0);
+            m_reals.push_back(v.d);
+            return;
+        }
+        break;
+    case Kind::Text:
+        if (m_type == FieldType::String || m_type == FieldType::Memo || m_type == FieldType::Unknown) {
+            m_null.push_back(0);
+            m_strings.push_back(std::move(v.text));
+            return;
+        }
+        break;
+    case Kind::Variant:
+        appendTaken(std::move(v.variant));
+        return;
+    }
+    // A reader whose column type differs from the cursor's: as a QVariant
+    // of the cursor's form, converted as any value is. An integer form
+    // cannot tell an amount's raw count from a whole number, so the store
+    // never meets one here: readers build their columns from the cursor's.
+    switch (v.kind) {
+    case Kind::Int: appendTaken(QVariant(v.i)); break;
+    case Kind::Real: appendTaken(QVariant(v.d)); break;
+    default: appendTaken(QVariant(std::move(v.text))); break;
+    }
+}
+
 void ColumnStore::reserve(std::size_t n)
 {
     m_null.reserve(n);

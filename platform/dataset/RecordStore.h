@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dataset/DataSetTypes.h"
+#include "platform/db/Connection.h"
 
 namespace pv::ds {
 
@@ -53,6 +54,10 @@ public:
     // a text column or a number of the column's own kind is stored in one
     // step; anything else as setValue stores it.
     void appendTaken(QVariant&& v);
+    // Appends a value a cursor read in the form of its column's type
+    // (RowCursor::takeStored), taking its text over; a value of another
+    // form goes as appendTaken stores it.
+    void appendStored(pv::db::StoredValue& v);
     // Changes the column's type, converting every value.
     void convertTo(FieldType type);
 
@@ -105,6 +110,18 @@ public:
     {
         for (int c = 0; c < int(m_cols.size()); ++c)
             m_cols[std::size_t(c)].appendTaken(value(c));
+        return appendRowState();
+    }
+    // The same from a cursor's typed values: `read(column, value)` fills
+    // the value of each column in turn.
+    template <class ReadStored>
+    int appendRowStored(ReadStored&& read)
+    {
+        pv::db::StoredValue v;
+        for (int c = 0; c < int(m_cols.size()); ++c) {
+            read(c, v);
+            m_cols[std::size_t(c)].appendStored(v);
+        }
         return appendRowState();
     }
     void reserve(int rows);
