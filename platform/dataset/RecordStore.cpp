@@ -333,6 +333,18 @@ int RecordStore::appendRow()
     return appendRowState();
 }
 
+void RecordStore::appendRowsStored(pv::db::StoredValue* values, int rows)
+{
+    const std::size_t n = m_cols.size();
+    for (std::size_t c = 0; c < n; ++c) {
+        ColumnStore& col = m_cols[c];
+        for (int r = 0; r < rows; ++r)
+            col.appendStored(values[std::size_t(r) * n + c]);
+    }
+    for (int r = 0; r < rows; ++r)
+        appendRowState();
+}
+
 int RecordStore::appendRowState()
 {
     const std::size_t n = m_status.size() + 1;

@@ -124,6 +124,11 @@ public:
         }
         return appendRowState();
     }
+    // Appends `rows` rows of typed values laid out row after row
+    // (`values[row * columnCount() + column]`), taken over. Stored column
+    // by column: each column's storage is written in one run instead of
+    // every column's a value at a time.
+    void appendRowsStored(pv::db::StoredValue* values, int rows);
     void reserve(int rows);
     bool isDead(int row) const { return m_dead[row] != 0; }
     void setDead(int row, bool dead) { m_dead[row] = dead ? 1 : 0; }
