@@ -148,6 +148,48 @@ void ColumnStore::appendStored(pv::db::StoredValue& v)
     }
 }
 
+void ColumnStore::appendStoredRun(pv::db::StoredValue* values, std::size_t stride, int rows)
+{
+    // The kinds a column mostly meets (nulls and values of its own form)
+    // in one loop per storage; anything else as appendStored takes it.
+    using Kind = pv::db::StoredValue::Kind;
+    const bool ints = storage() == Storage::Int && m_type != FieldType::Date && m_type != FieldType::DateTime;
+    const bool texts = m_type == FieldType::String || m_type == FieldType::Memo || m_type == FieldType::Unknown;
+    if (ints) {
+        const bool boolean = m_type == FieldType::Boolean;
+        for (int r = 0; r < rows; ++r) {
+            pv::db::StoredValue& v = values[std::size_t(r) * stride];
+            if (v.kind == Kind::Null) {
+                m_null.push_back(1);
+                m_ints.push_back(0);
+            } else if (v.kind == Kind::Int) {
+                m_null.push_back(0);
+                m_ints.push_back(boolean ? (v.i != 0 ? 1 : 0) : v.i);
+            } else {
+                appendStored(v);
+            }
+        }
+        return;
+    }
+    if (texts) {
+        for (int r = 0; r < rows; ++r) {
+            pv::db::StoredValue& v = values[std::size_t(r) * stride];
+            if (v.kind == Kind::Null) {
+                m_null.push_back(1);
+                m_strings.emplace_back();
+            } else if (v.kind == Kind::Text) {
+                m_null.push_back(0);
+                m_strings.push_back(std::move(v.text));
+            } else {
+                appendStored(v);
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < rows; ++r)
+        appendStored(values[std::size_t(r) * stride]);
+}
+
 void ColumnStore::reserve(std::size_t n)
 {
     m_null.reserve(n);
@@ -336,11 +378,8 @@ int RecordStore::appendRow()
 void RecordStore::appendRowsStored(pv::db::StoredValue* values, int rows)
 {
     const std::size_t n = m_cols.size();
-    for (std::size_t c = 0; c < n; ++c) {
-        ColumnStore& col = m_cols[c];
-        for (int r = 0; r < rows; ++r)
-            col.appendStored(values[std::size_t(r) * n + c]);
-    }
+    for (std::size_t c = 0; c < n; ++c)
+        m_cols[c].appendStoredRun(values + c, n, rows);
     for (int r = 0; r < rows; ++r)
         appendRowState();
 }

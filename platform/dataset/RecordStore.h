@@ -58,6 +58,9 @@ public:
     // (RowCursor::takeStored), taking its text over; a value of another
     // form goes as appendTaken stores it.
     void appendStored(pv::db::StoredValue& v);
+    // The same for `rows` values `stride` apart (a column of a batch of
+    // rows laid out row after row).
+    void appendStoredRun(pv::db::StoredValue* values, std::size_t stride, int rows);
     // Changes the column's type, converting every value.
     void convertTo(FieldType type);
 
