@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
 namespace pv::ds {

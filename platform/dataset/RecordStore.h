@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "platform/dataset/DataSetTypes.h"
-#include "platform/db/Connection.h"
+
+namespace pv::db {
+struct StoredValue;
+}
 
 namespace pv::ds {
 
@@ -106,27 +109,6 @@ public:
     int slotCount() const { return int(m_status.size()); }
     // Appends an empty (all null) row and returns its id.
     int appendRow();
-    // Appends a row of the values `value(column)` gives, taken over, and
-    // returns its id: a reader's row, each column touched once.
-    template <class ValueOf>
-    int appendRowOf(ValueOf&& value)
-    {
-        for (int c = 0; c < int(m_cols.size()); ++c)
-            m_cols[std::size_t(c)].appendTaken(value(c));
-        return appendRowState();
-    }
-    // The same from a cursor's typed values: `read(column, value)` fills
-    // the value of each column in turn.
-    template <class ReadStored>
-    int appendRowStored(ReadStored&& read)
-    {
-        pv::db::StoredValue v;
-        for (int c = 0; c < int(m_cols.size()); ++c) {
-            read(c, v);
-            m_cols[std::size_t(c)].appendStored(v);
-        }
-        return appendRowState();
-    }
     // Appends `rows` rows of typed values laid out row after row
     // (`values[row * columnCount() + column]`), taken over. Stored column
     // by column: each column's storage is written in one run instead of
