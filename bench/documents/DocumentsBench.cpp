@@ -8,8 +8,9 @@
 //     and unconfirmed again against the raw writes a confirmation makes
 //     (2,000 entry updates, 2,000 reservation deletes, 2,000 outgoing
 //     elements with their links to the entries) and their undoing;
-//   - the stock picker's list over 100,000 stock entries against a plain
-//     SELECT of the same rows.
+//   - the stock picker's list over 100,000 stock entries against the
+//     engine's own read of the same rows and columns (RawRead), the same
+//     SELECT through a QSqlQuery beside it.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -207,6 +208,16 @@ void readStockRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * StockRows);
 }
 
+// The same rows through a forward-only QSqlQuery: explains how much of the
+// floor a driver's read would add, not the floor.
+void readStockQSqlQuery(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        if (pv::bench::readEntriesQSqlQuery(*t->con) != StockRows)
+            state.SkipWithError("stock rows missing");
+    state.SetItemsProcessed(state.iterations() * StockRows);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
@@ -220,6 +231,7 @@ void addTarget(const QString& name, const QString& cs)
     reg("Doc2000/ConfirmUnconfirmRawWrites", confirmWritesRaw);
     reg("Stock100k/Picker", stockPicker);
     reg("Stock100k/RawRead", readStockRaw);
+    reg("Stock100k/RawReadQSqlQuery", readStockQSqlQuery);
 }
 
 } // namespace

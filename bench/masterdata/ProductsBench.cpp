@@ -6,7 +6,8 @@
 //     column of every row, no driver), the floor of the 2 x target, since
 //     the list's reads bypass the driver too; beside it OpenListRawRead,
 //     the same rows through a forward-only QSqlQuery, and ListSelectRawRead,
-//     the list's own SELECT through it;
+//     the list's own SELECT through it (ListSelectEngineRead: through the
+//     engine's own read);
 //   - the list filtered by name ("starts with", as the filter dialog
 //     writes it) against the same filtered SELECT;
 //   - one product's card opened (the record and its settings grids)
@@ -175,6 +176,20 @@ void listSelectRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Products);
 }
 
+// The list's own SELECT through the engine's own read: what the statement
+// (its order by name, the cost centres' joins) costs the engine over the
+// plain read of the table, apart from our layers.
+void listSelectEngineRead(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    auto bo = makeProducts();
+    const QByteArray sql = listSQL(*bo).replace(QStringLiteral(":IsSuperMode"), QStringLiteral("0")).toUtf8();
+    for (auto _ : state)
+        if (pv::bench::engineRead(*t->con, sql.constData()) != Products)
+            state.SkipWithError("products missing");
+    state.SetItemsProcessed(state.iterations() * Products);
+}
+
 void filterByName(benchmark::State& state, Target* t)
 {
     useConnection(*t);
@@ -247,6 +262,7 @@ void addTarget(const QString& name, const QString& cs)
     reg("Products100k/OpenListRawRead", openListRaw);
     reg("Products100k/OpenListEngineRead", openListEngineRead);
     reg("Products100k/ListSelectRawRead", listSelectRaw);
+    reg("Products100k/ListSelectEngineRead", listSelectEngineRead);
     reg("Products100k/FilterByName", filterByName);
     reg("Products100k/FilterByNameRawRead", filterByNameRaw);
     reg("Products100k/OpenCard", openCard);

@@ -9,7 +9,9 @@
 //   - a stored voucher of 2,000 reserved lines confirmed (the head's cost
 //     centre copied onto every line, stock taken, posted) and unconfirmed
 //     (everything played back); against the raw writes of both;
-//   - the picker's whole list against a plain SELECT of the same rows.
+//   - the picker's whole list against the engine's own read of the same
+//     rows and columns (RawRead), the same SELECT through a QSqlQuery
+//     beside it.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
@@ -192,6 +194,16 @@ void readStockRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * StockRows);
 }
 
+// The same rows through a forward-only QSqlQuery: explains how much of the
+// floor a driver's read would add, not the floor.
+void readStockQSqlQuery(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        if (pv::bench::readEntriesQSqlQuery(*t->con) != StockRows)
+            state.SkipWithError("stock rows missing");
+    state.SetItemsProcessed(state.iterations() * StockRows);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
@@ -203,6 +215,7 @@ void addTarget(const QString& name, const QString& cs)
     reg("Voucher2000/ConfirmUnconfirmRawWrites", confirmWritesRaw);
     reg("Stock100k/VoucherPicker", stockPicker);
     reg("Stock100k/RawRead", readStockRaw);
+    reg("Stock100k/RawReadQSqlQuery", readStockQSqlQuery);
 }
 
 } // namespace

@@ -77,14 +77,26 @@ int writeReservedDocument(Connection& con, int idTipTran, int idCategTran, int l
     return document;
 }
 
-qint64 readEntriesRaw(Connection& con)
-{
-    return engineRead(con, "select ET.IdElemTran, ET.IdGestiune, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, "
-                           "ET.BBD, ES.CantUV, ET.Cost, P.PretVanzare from _ElemTranzactie ET inner join "
-                           "_ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
-                           "inner join _Produs P on P.IdProdus = ET.IdProdus "
-                           "order by P.Nume, ET.IdGestiune, ET.BBD, ET.IdElemTran");
-}
+// Plain joins of the tables the list reads, the reservations summed once per
+// entry; the two free columns are the picker's own (it shows the free
+// quantity twice, once as the quantity a pick takes by default).
+static const char* const PickerListSql =
+    "select ET.IdElemTran, ET.IdSpatiu, ET.IdGestiune, G.Nume, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, ET.BBD, "
+    "ET.IdCelula, C.NumeAlfa, ET.IdRaft, ES.CantUV, coalesce(R.Rezervat, 0), ES.CantUV - coalesce(R.Rezervat, 0), "
+    "ES.CantUV - coalesce(R.Rezervat, 0), ET.Cost, ET.Data, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata "
+    "from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+    "inner join _Produs P on P.IdProdus = ET.IdProdus "
+    "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+    "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
+    "left join (select R.IDSPATIU, R.IdElemTran, sum(R.Cant) as Rezervat from _ELEMSTOCREZERVAT R "
+    "where not (R.IdDocument = 0 and R.MARKEDFD = 1) group by R.IDSPATIU, R.IdElemTran) R "
+    "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
+    "where ES.CantUV - coalesce(R.Rezervat, 0) > 0 "
+    "order by P.Nume, ET.IdGestiune, case when ET.BBD is null then 1 else 0 end, ET.BBD, ET.IdElemTran";
+
+qint64 readEntriesRaw(Connection& con) { return engineRead(con, PickerListSql); }
+
+qint64 readEntriesQSqlQuery(Connection& con) { return rawRead(con, QString::fromLatin1(PickerListSql)); }
 
 void confirmWritesRaw(Connection& con, int document, const QString& lot)
 {

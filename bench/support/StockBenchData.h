@@ -32,11 +32,17 @@ QString benchProductName(int product);
 int writeReservedDocument(pv::db::Connection& con, int idTipTran, int idCategTran, int lines, int firstEntry,
                           const QString& lot, const QDateTime& bbd);
 
-// The raw floor of a stock list: every entry on hand with its product, in
-// the list's order, through the engine's own calls (engineRead: the pickers
-// read the engines directly, so a driver's read is no floor of theirs);
-// answers the rows read.
+// The raw floor of the pickers' whole list: every entry with something
+// free, with exactly the columns the picker shows (its location's and
+// cell's names, what reservations hold of it, what is free), in the list's
+// order, read through the engine's own calls (engineRead: the pickers read
+// the engines directly, so a driver's read is no floor of theirs); answers
+// the rows read.
 qint64 readEntriesRaw(pv::db::Connection& con);
+
+// The same statement through a forward-only QSqlQuery: an explanatory
+// figure beside the floor, not the floor.
+qint64 readEntriesQSqlQuery(pv::db::Connection& con);
 
 // One round of what confirming and unconfirming `document` writes, as plain
 // statements: for each of its reservations the entry taken, the reservation

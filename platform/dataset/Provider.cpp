@@ -52,9 +52,22 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
         return store;
     if (const int rows = cur->rowCountHint(); rows > 0)
         store->reserve(rows);
-    // The query already stands on its first row.
-    for (bool more = !q.eof(); more; more = cur->next())
-        store->appendRowOf([cur](int i) { return cur->takeValue(i); });
+    // The query already stands on its first row. Each value goes from the
+    // cursor into its column's storage in the column's own form (the
+    // store's columns are the cursor's), with no QVariant between where the
+    // cursor reads the engine itself. The rows are read a batch at a time
+    // and the batch stored column by column: a wide list's columns written
+    // a value each in turn, row after row, made every write a cache miss.
+    constexpr int Batch = 64;
+    std::vector<pv::db::StoredValue> batch(std::size_t(Batch) * std::size_t(n));
+    bool more = !q.eof();
+    while (more) {
+        int rows = 0;
+        for (; more && rows < Batch; ++rows, more = cur->next())
+            for (int i = 0; i < n; ++i)
+                cur->takeStored(i, batch[std::size_t(rows) * std::size_t(n) + std::size_t(i)]);
+        store->appendRowsStored(batch.data(), rows);
+    }
     return store;
 }
 

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <algorithm>
 
+#include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
 namespace pv::ds {
@@ -103,6 +104,91 @@ void ColumnStore::appendTaken(QVariant&& v)
     }
     appendNull();
     setValue(size() - 1, std::move(v));
+}
+
+void ColumnStore::appendStored(pv::db::StoredValue& v)
+{
+    using Kind = pv::db::StoredValue::Kind;
+    switch (v.kind) {
+    case Kind::Null:
+        appendNull();
+        return;
+    case Kind::Int:
+        if (storage() == Storage::Int && m_type != FieldType::Date && m_type != FieldType::DateTime) {
+            m_null.push_back(0);
+            m_ints.push_back(m_type == FieldType::Boolean ? (v.i != 0 ? 1 : 0) : v.i);
+            return;
+        }
+        break;
+    case Kind::Real:
+        if (storage() == Storage::Real) {
+            m_null.push_back(0);
+            m_reals.push_back(v.d);
+            return;
+        }
+        break;
+    case Kind::Text:
+        if (m_type == FieldType::String || m_type == FieldType::Memo || m_type == FieldType::Unknown) {
+            m_null.push_back(0);
+            m_strings.push_back(std::move(v.text));
+            return;
+        }
+        break;
+    case Kind::Variant:
+        appendTaken(std::move(v.variant));
+        return;
+    }
+    // A reader whose column type differs from the cursor's: as a QVariant
+    // of the cursor's form, converted as any value is. An integer form
+    // cannot tell an amount's raw count from a whole number, so the store
+    // never meets one here: readers build their columns from the cursor's.
+    switch (v.kind) {
+    case Kind::Int: appendTaken(QVariant(v.i)); break;
+    case Kind::Real: appendTaken(QVariant(v.d)); break;
+    default: appendTaken(QVariant(std::move(v.text))); break;
+    }
+}
+
+void ColumnStore::appendStoredRun(pv::db::StoredValue* values, std::size_t stride, int rows)
+{
+    // The kinds a column mostly meets (nulls and values of its own form)
+    // in one loop per storage; anything else as appendStored takes it.
+    using Kind = pv::db::StoredValue::Kind;
+    const bool ints = storage() == Storage::Int && m_type != FieldType::Date && m_type != FieldType::DateTime;
+    const bool texts = m_type == FieldType::String || m_type == FieldType::Memo || m_type == FieldType::Unknown;
+    if (ints) {
+        const bool boolean = m_type == FieldType::Boolean;
+        for (int r = 0; r < rows; ++r) {
+            pv::db::StoredValue& v = values[std::size_t(r) * stride];
+            if (v.kind == Kind::Null) {
+                m_null.push_back(1);
+                m_ints.push_back(0);
+            } else if (v.kind == Kind::Int) {
+                m_null.push_back(0);
+                m_ints.push_back(boolean ? (v.i != 0 ? 1 : 0) : v.i);
+            } else {
+                appendStored(v);
+            }
+        }
+        return;
+    }
+    if (texts) {
+        for (int r = 0; r < rows; ++r) {
+            pv::db::StoredValue& v = values[std::size_t(r) * stride];
+            if (v.kind == Kind::Null) {
+                m_null.push_back(1);
+                m_strings.emplace_back();
+            } else if (v.kind == Kind::Text) {
+                m_null.push_back(0);
+                m_strings.push_back(std::move(v.text));
+            } else {
+                appendStored(v);
+            }
+        }
+        return;
+    }
+    for (int r = 0; r < rows; ++r)
+        appendStored(values[std::size_t(r) * stride]);
 }
 
 void ColumnStore::reserve(std::size_t n)
@@ -288,6 +374,15 @@ int RecordStore::appendRow()
     for (ColumnStore& c : m_cols)
         c.appendNull();
     return appendRowState();
+}
+
+void RecordStore::appendRowsStored(pv::db::StoredValue* values, int rows)
+{
+    const std::size_t n = m_cols.size();
+    for (std::size_t c = 0; c < n; ++c)
+        m_cols[c].appendStoredRun(values + c, n, rows);
+    for (int r = 0; r < rows; ++r)
+        appendRowState();
 }
 
 int RecordStore::appendRowState()

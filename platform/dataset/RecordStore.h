@@ -15,6 +15,10 @@
 
 #include "platform/dataset/DataSetTypes.h"
 
+namespace pv::db {
+struct StoredValue;
+}
+
 namespace pv::ds {
 
 class DataSet;
@@ -53,6 +57,13 @@ public:
     // a text column or a number of the column's own kind is stored in one
     // step; anything else as setValue stores it.
     void appendTaken(QVariant&& v);
+    // Appends a value a cursor read in the form of its column's type
+    // (RowCursor::takeStored), taking its text over; a value of another
+    // form goes as appendTaken stores it.
+    void appendStored(pv::db::StoredValue& v);
+    // The same for `rows` values `stride` apart (a column of a batch of
+    // rows laid out row after row).
+    void appendStoredRun(pv::db::StoredValue* values, std::size_t stride, int rows);
     // Changes the column's type, converting every value.
     void convertTo(FieldType type);
 
@@ -98,15 +109,11 @@ public:
     int slotCount() const { return int(m_status.size()); }
     // Appends an empty (all null) row and returns its id.
     int appendRow();
-    // Appends a row of the values `value(column)` gives, taken over, and
-    // returns its id: a reader's row, each column touched once.
-    template <class ValueOf>
-    int appendRowOf(ValueOf&& value)
-    {
-        for (int c = 0; c < int(m_cols.size()); ++c)
-            m_cols[std::size_t(c)].appendTaken(value(c));
-        return appendRowState();
-    }
+    // Appends `rows` rows of typed values laid out row after row
+    // (`values[row * columnCount() + column]`), taken over. Stored column
+    // by column: each column's storage is written in one run instead of
+    // every column's a value at a time.
+    void appendRowsStored(pv::db::StoredValue* values, int rows);
     void reserve(int rows);
     bool isDead(int row) const { return m_dead[row] != 0; }
     void setDead(int row, bool dead) { m_dead[row] = dead ? 1 : 0; }

@@ -17,6 +17,20 @@
 
 namespace pv::db {
 
+// A value in the form a typed column keeps it, for readers that store
+// values by type rather than as QVariants: whole numbers and booleans (0 or
+// 1) and amounts (their raw count) as `i`, floats as `d`, text as `text`;
+// anything else (dates, bytes, a value the cursor could not read in place)
+// as `variant`, in the form value() gives.
+struct StoredValue {
+    enum class Kind { Null, Int, Real, Text, Variant };
+    Kind kind = Kind::Null;
+    qint64 i = 0;
+    double d = 0;
+    QString text;
+    QVariant variant;
+};
+
 // A forward-only cursor over the rows of a result. Values come converted to
 // the column's field type (money as pv::Money, dates as QDate/QDateTime).
 class RowCursor {
@@ -30,6 +44,15 @@ public:
     // The value for a reader that reads each value of a row once: a cursor
     // over rows it holds may hand it over instead of copying it.
     virtual QVariant takeValue(int i) { return value(i); }
+    // The same value as takeValue, in the form of the column's declared
+    // type: Int for booleans, whole numbers and amounts, Real for floats,
+    // Text for strings, memos and untyped text; otherwise Variant. A cursor
+    // that reads the engine itself makes it without a QVariant in between.
+    virtual void takeStored(int i, StoredValue& out)
+    {
+        out.kind = StoredValue::Kind::Variant;
+        out.variant = takeValue(i);
+    }
     // Rows affected by a command that returned no rows; -1 when unknown.
     virtual int rowsAffected() const { return -1; }
     // How many rows the cursor holds in all, when it knows before they are

@@ -161,6 +161,60 @@ public:
         return readColumn(m_columns[i], [&] { return read(i); });
     }
 
+    // Whole numbers, booleans, plain amounts and text straight from libpq's
+    // text into the form a typed column keeps; the rest as value() reads it.
+    void takeStored(int i, StoredValue& out) override
+    {
+        if (PQgetisnull(m_res, m_row, i)) {
+            out.kind = StoredValue::Kind::Null;
+            return;
+        }
+        const char* v = PQgetvalue(m_res, m_row, i);
+        const int len = PQgetlength(m_res, m_row, i);
+        switch (m_columns[i].type) {
+        case FieldType::Boolean:
+            out.kind = StoredValue::Kind::Int;
+            out.i = len > 0 && (v[0] == 't' || v[0] == '1') ? 1 : 0;
+            return;
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            int n = 0;
+            if (std::from_chars(v, v + len, n).ec == std::errc()) {
+                out.kind = StoredValue::Kind::Int;
+                out.i = n;
+                return;
+            }
+            break;
+        }
+        case FieldType::LargeInt: {
+            qint64 n = 0;
+            if (std::from_chars(v, v + len, n).ec == std::errc()) {
+                out.kind = StoredValue::Kind::Int;
+                out.i = n;
+                return;
+            }
+            break;
+        }
+        case FieldType::Money:
+            if (auto m = plainDecimal(QLatin1StringView(v, len))) {
+                out.kind = StoredValue::Kind::Int;
+                out.i = m->raw();
+                return;
+            }
+            break;
+        case FieldType::String:
+        case FieldType::Memo:
+        case FieldType::Unknown:
+            out.kind = StoredValue::Kind::Text;
+            out.text = QString::fromUtf8(v, len);
+            return;
+        default:
+            break;
+        }
+        out.kind = StoredValue::Kind::Variant;
+        out.variant = value(i);
+    }
+
 private:
     QVariant read(int i) const
     {
@@ -463,6 +517,14 @@ public:
         return readColumn(m_columns[i], [&] { return read(i); });
     }
 
+    void takeStored(int i, StoredValue& out) override
+    {
+        if (!m_buffered && readStored(i, out))
+            return;
+        out.kind = StoredValue::Kind::Variant;
+        out.variant = value(i);
+    }
+
 private:
     static QVariant fromInteger(qint64 n, FieldType t)
     {
@@ -512,6 +574,56 @@ private:
         case QMetaType::QByteArray: return fromBlob(v.toByteArray(), t);
         case QMetaType::QString: return fromText(v.toString(), t);
         default: return QVariant();
+        }
+    }
+
+    // The value as the column's type keeps it, straight from the engine's
+    // own: what read(i) would give, without the QVariant; false when the
+    // value is of another kind (a date's text, bytes, a number in a text
+    // column), left to read(i).
+    bool readStored(int i, StoredValue& out) const
+    {
+        const FieldType t = m_columns[i].type;
+        switch (sqlite3_column_type(m_stmt, i)) {
+        case SQLITE_NULL:
+            out.kind = StoredValue::Kind::Null;
+            return true;
+        case SQLITE_INTEGER: {
+            const qint64 n = sqlite3_column_int64(m_stmt, i);
+            out.kind = StoredValue::Kind::Int;
+            switch (t) {
+            case FieldType::SmallInt:
+            case FieldType::Integer: out.i = int(n); return true;
+            case FieldType::LargeInt: out.i = n; return true;
+            case FieldType::Boolean: out.i = n != 0 ? 1 : 0; return true;
+            case FieldType::Money:
+                out.i = readColumn(m_columns[i], [&] { return QVariant::fromValue(pv::Money::fromInt(n)); })
+                            .value<pv::Money>()
+                            .raw();
+                return true;
+            case FieldType::Float:
+                out.kind = StoredValue::Kind::Real;
+                out.d = double(n);
+                return true;
+            default: return false;
+            }
+        }
+        case SQLITE_FLOAT:
+            if (t == FieldType::Float) {
+                out.kind = StoredValue::Kind::Real;
+                out.d = sqlite3_column_double(m_stmt, i);
+                return true;
+            }
+            return false;
+        case SQLITE_TEXT:
+            if (t == FieldType::String || t == FieldType::Memo) {
+                out.kind = StoredValue::Kind::Text;
+                out.text = text(i);
+                return true;
+            }
+            return false;
+        default:
+            return false;
         }
     }
 

@@ -248,6 +248,79 @@ TEST_P(ProviderTest, ADeclaredFieldTypesAComputedColumnThatStartsEmpty)
     EXPECT_EQ(accounts, (QStringList{QStringLiteral("<null>"), QStringLiteral("4111.10"), QStringLiteral("401")}));
 }
 
+// A list is read a batch of rows at a time, each value put straight into
+// its column's storage: every type, nulls among values, and rows on both
+// sides of a batch's end come back as written, in order.
+TEST_P(ProviderTest, EveryTypeReadsBackAsWrittenAcrossBatches)
+{
+    auto& con = connection();
+    con.executeDirect(QStringLiteral("create table DsT (Id integer primary key, S smallint, B bigint, F boolean, "
+                                     "M numeric(18,4), R double precision, V varchar(30), T text, D timestamp(3))"));
+    constexpr int Rows = 150;
+    auto isNullRow = [](int i) { return i % 7 == 0; };
+    auto money = [](int i) { return i % 3 == 0 ? Money::fromInt(i) : Money::fromRaw(-12345 * qint64(i)); };
+    auto name = [](int i) { return QStringLiteral("\u0218tefan \u0103\u00ee\u00e2 %1").arg(i); };
+    auto when = [](int i) { return QDateTime(QDate(2026, 1, 1).addDays(i), QTime(i % 24, 30, 15, 250)); };
+    pv::db::Command ins(&con);
+    ins.setSql(QStringLiteral("insert into DsT values (:Id, :S, :B, cast(:F as boolean), :M, :R, :V, :T, :D)"));
+    for (int i = 1; i <= Rows; ++i) {
+        const bool none = isNullRow(i);
+        ins.paramByName(QStringLiteral("Id")).value = i;
+        ins.paramByName(QStringLiteral("S")).value = none ? QVariant() : QVariant(-i);
+        ins.paramByName(QStringLiteral("B")).value = none ? QVariant() : QVariant(5000000000LL + i);
+        ins.paramByName(QStringLiteral("F")).value = none ? QVariant() : QVariant(i % 2 == 0 ? 1 : 0);
+        ins.paramByName(QStringLiteral("M")).value = none ? QVariant() : QVariant::fromValue(money(i));
+        ins.paramByName(QStringLiteral("R")).value = none ? QVariant() : QVariant(i + 0.5);
+        ins.paramByName(QStringLiteral("V")).value = none ? QVariant() : QVariant(name(i));
+        ins.paramByName(QStringLiteral("T")).value = none ? QVariant() : QVariant(QStringLiteral("nota %1").arg(i));
+        ins.paramByName(QStringLiteral("D")).value = none ? QVariant() : QVariant(when(i));
+        ins.execute();
+    }
+    query->setSql(QStringLiteral("select Id, S, B, F, M, R, V, T, D from DsT order by Id"));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), Rows);
+    int i = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        ++i;
+        SCOPED_TRACE(i);
+        auto f = [this](const char* n) { return ds.fieldByName(QString::fromLatin1(n)); };
+        EXPECT_EQ(f("Id")->asInteger(), i);
+        if (isNullRow(i)) {
+            for (const char* n : {"S", "B", "F", "M", "R", "V", "T", "D"})
+                EXPECT_TRUE(f(n)->isNull()) << n;
+            continue;
+        }
+        EXPECT_EQ(f("S")->asInteger(), -i);
+        EXPECT_EQ(f("B")->asLargeInt(), 5000000000LL + i);
+        EXPECT_EQ(f("F")->asBoolean(), i % 2 == 0);
+        EXPECT_EQ(f("M")->asMoney(), money(i));
+        EXPECT_DOUBLE_EQ(f("R")->asFloat(), i + 0.5);
+        EXPECT_EQ(f("V")->asString(), name(i));
+        EXPECT_EQ(f("T")->asString(), QStringLiteral("nota %1").arg(i));
+        EXPECT_EQ(f("D")->asDateTime(), when(i));
+    }
+    EXPECT_EQ(i, Rows);
+}
+
+// An amount SQLite keeps as a whole number too large for money is refused
+// with the column's name, not stored wrong or as a bare range error.
+TEST_P(ProviderTest, AnAmountBeyondMoneyIsAnErrorNamingItsColumn)
+{
+    if (engine() != pv::db::Engine::SQLite)
+        GTEST_SKIP() << "PostgreSQL's numeric(18,4) cannot hold such a value";
+    auto& con = connection();
+    con.executeDirect(QStringLiteral("create table DsBig (Id integer primary key, M numeric(18,4))"));
+    con.executeDirect(QStringLiteral("insert into DsBig values (1, 5), (2, 9000000000000000000)"));
+    query->setSql(QStringLiteral("select Id, M from DsBig order by Id"));
+    try {
+        ds.open();
+        FAIL() << "the amount was read";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"M\""))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(ds.isActive());
+}
+
 PV_INSTANTIATE_DB_TEST(ProviderTest);
 
 } // namespace
