@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/db/RowAmount.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Params.h"
@@ -50,18 +51,9 @@ inline qint64 NextId(db::Connection& con, const QString& counter)
     return id;
 }
 
-// An amount read from a row (null: nothing). An aggregate may come back as
-// a plain number on SQLite: read it from its text, never as nothing.
-inline Money MoneyOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    throw db::DbError(QStringLiteral("Valoare nenumerica: %1").arg(v.toString()));
-}
+// An amount read from a row (null: nothing; an aggregate SQLite gives as a
+// plain number read from its text).
+inline Money MoneyOf(const QVariant& v) { return db::AmountOf(v); }
 
 // The current history row of a card; a missing card is an error.
 inline qint64 CurrentHistory(db::Connection& con, qint64 spatiu, qint64 card)

@@ -2,6 +2,7 @@
 // register, the chain of its registers' balances, the documents a register
 // may take, and the demo desk with a register.
 #include "cashbank/database/CashBankProcedureGroups.h"
+#include "platform/db/RowAmount.h"
 
 #include <QDateTime>
 
@@ -19,16 +20,7 @@ using pv::db::DbError;
 
 namespace cashdb {
 
-Money cashAmountOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
+Money cashAmountOf(const QVariant& v) { return pv::db::AmountOf(v); }
 
 QVariant cashMoney(Money m) { return QVariant::fromValue(m); }
 

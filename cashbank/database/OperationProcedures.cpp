@@ -4,6 +4,7 @@
 // candidates and its split of the advances, and the demo transfer and
 // settlement.
 #include "cashbank/database/CashBankProcedureGroups.h"
+#include "platform/db/RowAmount.h"
 
 #include <QDateTime>
 
@@ -25,16 +26,7 @@ using pv::db::DbError;
 
 namespace opsdb {
 
-Money opsAmountOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
+Money opsAmountOf(const QVariant& v) { return pv::db::AmountOf(v); }
 
 QVariant opsMoney(Money m) { return QVariant::fromValue(m); }
 

@@ -1,4 +1,5 @@
 #include "platform/db/DbTypes.h"
+#include "platform/db/RowAmount.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -418,6 +419,21 @@ QVariant convertValue(const QVariant& v, FieldType t)
         return QVariant(v.toString().toUtf8());
     }
     return v;
+}
+
+Money AmountOf(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return Money();
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    if (auto m = Money::parse(v.toString()))
+        return *m;
+    // A floating value whose text is in exponent form.
+    const int type = v.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return Money::fromDouble(v.toDouble());
+    throw DbError(QStringLiteral("Valoare nenumerica: %1").arg(v.toString()));
 }
 
 } // namespace pv::db

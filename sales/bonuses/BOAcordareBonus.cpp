@@ -1,4 +1,5 @@
 #include "sales/bonuses/BOAcordareBonus.h"
+#include "platform/db/RowAmount.h"
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
@@ -21,16 +22,7 @@ bool Editing(const ds::DataSet* d)
     return d->state() == ds::DataSetState::Edit || d->state() == ds::DataSetState::Insert;
 }
 
-Money AmountOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
+Money AmountOf(const QVariant& v) { return pv::db::AmountOf(v); }
 
 } // namespace bonuslist
 

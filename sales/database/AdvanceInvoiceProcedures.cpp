@@ -12,6 +12,7 @@
 // until that reversal goes.
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
+#include "platform/db/RowAmount.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "sales/database/AdvanceInvoices.h"
@@ -30,18 +31,7 @@ using pv::db::FieldType;
 using pv::db::ProcCall;
 using pv::db::params;
 
-// An amount of a row; an aggregate may come back as a plain number on
-// SQLite.
-Money moneyOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    throw DbError(QStringLiteral("Valoare nenumerica: %1").arg(v.toString()));
-}
+Money moneyOf(const QVariant& v) { return db::AmountOf(v); }
 
 // A line's net, its discounts applied (null discounts are none).
 const char* const LineNetColumns = "ED.CantDoc, coalesce(ED.PretDoc, 0), coalesce(ED.ProcDisc, 0), coalesce(F.ProcDiscFact, 0)";

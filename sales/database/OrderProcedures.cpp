@@ -5,6 +5,7 @@
 // documents an order makes: client invoices (-1005) or delivery notes to the
 // own units (-12002), each made once per order.
 #include "sales/database/SalesProcedureGroups.h"
+#include "platform/db/RowAmount.h"
 
 #include <QDate>
 #include <QHash>
@@ -24,16 +25,7 @@ using pv::db::DbError;
 
 namespace orderdb {
 
-Money amountOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
+Money amountOf(const QVariant& v) { return pv::db::AmountOf(v); }
 QVariant money(Money m) { return QVariant::fromValue(m); }
 
 qint64 nextId(Connection& con, const QString& counter) { return takeIds(con, counter, 1); }

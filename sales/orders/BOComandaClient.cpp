@@ -1,4 +1,5 @@
 #include "sales/orders/BOComandaClient.h"
+#include "platform/db/RowAmount.h"
 
 #include <cmath>
 
@@ -23,16 +24,7 @@ Money CM(const ds::DataSet* d, const char* name) { return CF(d, name)->isNull() 
 const Money Hundred = Money::fromInt(100);
 
 // A number as the engines give it (the money type, or text).
-Money MoneyOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    return Money::fromDouble(v.toDouble());
-}
+Money MoneyOf(const QVariant& v) { return pv::db::AmountOf(v); }
 
 // A setting the order cannot be made without.
 int RequiredSetting(const QString& name)

@@ -45,7 +45,7 @@ const std::set<std::string> Baseline = {
 struct Script {
     fs::path file;
     std::string relative; // to the root, with '/'
-    std::string side;     // the folder of its side (a postgres/ companion is its side's)
+    std::string side;     // the folder of its side (a postgres/ or sqlite/ companion is its side's)
 };
 
 std::vector<Script> numberedScripts(const fs::path& root)
@@ -62,7 +62,7 @@ std::vector<Script> numberedScripts(const fs::path& root)
             s.file = entry.path();
             s.relative = entry.path().lexically_relative(root).generic_string();
             fs::path dir = entry.path().parent_path().lexically_relative(root);
-            if (dir.filename() == "postgres" || dir.filename() == "schema")
+            if (dir.filename() == "postgres" || dir.filename() == "sqlite" || dir.filename() == "schema")
                 dir = dir.parent_path();
             s.side = dir.generic_string();
             out.push_back(s);

@@ -26,6 +26,11 @@ void RegisterDocumentsDatabase()
                        pv::database::productColumn(QStringLiteral("_ProdXRaft"), QStringLiteral("IdProdus")),
                        // Stock entries and the product a stock move changes to; the supplier of an entry.
                        pv::database::productColumn(QStringLiteral("_ElemTranzactie"), QStringLiteral("IdProdus")),
+                       // The sums on hand per product and location (kept on SQLite):
+                       // after the entries, whose move carries their sums over;
+                       // what is left of the merged-away product's is added.
+                       pv::database::productColumn(QStringLiteral("_StocGestiune"), QStringLiteral("IdProdus"),
+                                                   {QStringLiteral("Cant"), QStringLiteral("Valoare")}),
                        pv::database::productColumn(QStringLiteral("_ElemPV"), QStringLiteral("IdProdusNou")),
                        // The product a line template of an invoice kind proposes.
                        pv::database::productColumn(QStringLiteral("_ElemMachetaDocument"), QStringLiteral("IdProdus")),

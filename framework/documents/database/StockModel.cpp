@@ -27,6 +27,7 @@
 
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
+#include "platform/db/RowAmount.h"
 #include "platform/db/Money.h"
 #include "platform/db/Statement.h"
 
@@ -39,16 +40,7 @@ using pv::db::DbError;
 namespace {
 
 // Quantities and amounts in the fixed point of the money type.
-Money amount(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return Money();
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>();
-    if (auto m = Money::parse(v.toString()))
-        return *m;
-    throw DbError(QStringLiteral("Valoare nenumerica: %1").arg(v.toString()));
-}
+Money amount(const QVariant& v) { return db::AmountOf(v); }
 QVariant value(Money m) { return QVariant::fromValue(m); }
 QString shown(Money m) { return (m < Money() ? Money() : m).toString(3); }
 
