@@ -36,6 +36,28 @@ constexpr MovedScript MovedScripts[] = {
     {13, "ledger", 1, "locatie"},
 };
 
+// Scripts whose comments were reworded after they had shipped, with the
+// checksum of the earlier text: their statements are the same, so a
+// database that ran the earlier text is held to the current one from then
+// on. Never a script whose statements changed.
+struct RewordedScript {
+    const char* subsystem;
+    int version;
+    const char* formerChecksum;
+};
+constexpr RewordedScript RewordedScripts[] = {
+    {"sales", 256, "c49f27c27e70202721b071924f0e689578a3cc42fbc4de5b5d826023eb92a870"},
+};
+
+bool reworded(const QString& subsystem, int version, const QString& recorded)
+{
+    for (const RewordedScript& r : RewordedScripts)
+        if (subsystem == QLatin1String(r.subsystem) && version == r.version
+            && recorded.compare(QLatin1String(r.formerChecksum), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 const MovedScript* movedScript(int formerVersion)
 {
     for (const MovedScript& m : MovedScripts)
@@ -123,7 +145,7 @@ void holdAppliedScriptsToTheirText(Connection& con, const QList<SubsystemDatabas
     for (const auto& row : rows.rows)
         recorded.insert({row[0].toString().toLower(), row[1].toInt()}, row[2].isNull() ? QString() : row[2].toString());
 
-    QList<std::tuple<QString, int, QString>> missing;
+    QList<std::tuple<QString, int, QString, QString>> missing; // subsystem, version, checksum, the one recorded
     for (const SubsystemDatabase& side : sides) {
         if (!side.scripts)
             continue;
@@ -133,8 +155,8 @@ void holdAppliedScriptsToTheirText(Connection& con, const QList<SubsystemDatabas
             if (it == recorded.constEnd())
                 continue;
             const QString now = scriptChecksum(script);
-            if (it.value().isEmpty())
-                missing.append({name, script.version, now});
+            if (it.value().isEmpty() || reworded(name, script.version, it.value()))
+                missing.append({name, script.version, now, it.value()});
             else if (it.value().compare(now, Qt::CaseInsensitive) != 0)
                 throw DbError(QStringLiteral("Schema script %1 was changed after it was applied to this database "
                                              "(its text no longer matches the one recorded when it ran); a script "
@@ -146,12 +168,13 @@ void holdAppliedScriptsToTheirText(Connection& con, const QList<SubsystemDatabas
     if (missing.isEmpty())
         return;
     pv::db::TransactionScope tran(con);
-    for (const auto& [subsystem, version, checksum] : missing)
+    for (const auto& [subsystem, version, checksum, former] : missing)
         con.execute(QStringLiteral("update _SubsystemVersion set Checksum = :c where Subsystem = :s and Version = :v "
-                                   "and Checksum is null"),
+                                   "and (Checksum is null or Checksum = :o)"),
                     pv::db::params({{QStringLiteral("c"), checksum},
                                     {QStringLiteral("s"), subsystem},
-                                    {QStringLiteral("v"), version}}));
+                                    {QStringLiteral("v"), version},
+                                    {QStringLiteral("o"), former}}));
     tran.commit();
 }
 

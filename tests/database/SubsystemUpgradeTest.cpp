@@ -194,6 +194,35 @@ TEST_P(SubsystemUpgradeTest, AnAppliedScriptThatWasEditedRefusesTheUpgrade)
     EXPECT_THROW(upgradeWith(changed), DbError);
 }
 
+// A script whose comment was reworded after it shipped (its statements
+// unchanged) is listed with its former text's checksum: a database that ran
+// that text upgrades and is held to the current text from then on; any
+// other text still refuses.
+TEST_P(SubsystemUpgradeTest, AScriptRewordedAfterItShippedTakesItsNewTextOnce)
+{
+    auto& con = connection();
+    QString current;
+    for (const SubsystemDatabase& s : pv::database::subsystemDatabases())
+        if (s.name == QLatin1String("sales"))
+            for (const SchemaScript& script : s.scripts())
+                if (script.version == 256)
+                    current = pv::database::scriptChecksum(script);
+    ASSERT_FALSE(current.isEmpty()) << "the sales side and its script 256";
+    auto recorded = [&] {
+        return con.scalar(QStringLiteral("select Checksum from _SubsystemVersion where Subsystem = 'sales' and Version = 256"))
+            .toString();
+    };
+    ASSERT_EQ(recorded(), current);
+    // The text the script shipped with before its comment was reworded.
+    con.execute(QStringLiteral("update _SubsystemVersion set Checksum = "
+                               "'c49f27c27e70202721b071924f0e689578a3cc42fbc4de5b5d826023eb92a870' "
+                               "where Subsystem = 'sales' and Version = 256"));
+    EXPECT_EQ(pv::database::upgradeSchema(con), 0);
+    EXPECT_EQ(recorded(), current);
+    con.execute(QStringLiteral("update _SubsystemVersion set Checksum = 'ab' where Subsystem = 'sales' and Version = 256"));
+    EXPECT_THROW(pv::database::upgradeSchema(con), DbError);
+}
+
 TEST_P(SubsystemUpgradeTest, AScriptNumberedBelowAppliedOnesThatNeverRanRefusesTheUpgrade)
 {
     // Two lines of work: one shipped script 3, the other added script 2
