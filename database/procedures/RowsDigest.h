@@ -93,15 +93,20 @@ private:
     quint64 m_h = 14695981039346656037ULL;
 };
 
-// On SQLite, the part of a table's digest for rows the program writes
-// through Connection::insertRows (BatchInsert), hashed from the values as
-// they are bound and as the columns' affinity stores them: a whole number,
-// or an amount with no decimals, in a numeric column as an integer, an
-// amount with decimals as the REAL the engine itself parses from its text,
-// texts and dates as their text; a column not written holds null. A row
-// with a value it cannot tell how the engine stores (a column with a
-// default, of REAL affinity, a text that may read as a number), and any
-// other engine, makes it unusable: the engine then hashes the table.
+// The part of a table's digest for rows the program writes through
+// Connection::insertRows (BatchInsert), hashed from the values as they are
+// written and as the columns store them. SQLite, by the columns' affinity:
+// a whole number, or an amount with no decimals, in a numeric column as an
+// integer, an amount with decimals as the REAL the engine itself parses
+// from its text, texts and dates as their text. PostgreSQL, by the
+// columns' types and with the server's own hash functions (as
+// hash_record_extended calls them): whole numbers as integers, amounts and
+// numbers as numeric rounded to the column's scale, texts as their UTF-8
+// bytes, dates as timestamps. A column not written holds null. A row with
+// a value it cannot tell how the engine stores (a column with a default, of
+// REAL affinity or of another type, a text that may read as a number in a
+// form not followed, one longer than its column) makes it unusable: the
+// engine then hashes the table.
 class StoredRowsHash {
 public:
     StoredRowsHash(pv::db::Connection& con, const QString& table, const QStringList& columns);
@@ -113,6 +118,18 @@ public:
 
 private:
     enum class Affinity { Integer, Text, Blob, Real, Numeric };
+    // A PostgreSQL column: its type, and its numeric scale, varchar length
+    // or timestamp precision (-1 none); `at` its value's place in a row.
+    struct PgColumn {
+        enum Kind { Int2, Int4, Int8, Numeric, Text, Timestamp } kind = Int4;
+        int limit = -1;
+        int at = -1;
+    };
+    void initPostgres(const QString& table, const QStringList& columns);
+    void addPostgres(const QVariantList& values);
+    quint64 pgValueHash(const QVariant& v, const PgColumn& c);
+    quint64 pgTextHash(const QString& text, const PgColumn& c);
+    quint64 pgMoneyHash(qint64 raw, int scale);
     void addValue(SqliteRowHash& h, const QVariant& v, Affinity a);
     void addText(SqliteRowHash& h, const QByteArray& t, Affinity a);
     double parsedReal(const QByteArray& t);
@@ -121,6 +138,8 @@ private:
     QString m_table;
     int m_moneyKind;
     bool m_usable = false;
+    bool m_postgres = false;
+    QList<PgColumn> m_pg;
     QList<Affinity> m_affinity; // per column of the table, in its order
     QList<int> m_written;       // per column of the table: its value's place in a row, -1 none
     QHash<QByteArray, double> m_reals;

@@ -22,13 +22,12 @@ using namespace pv::database::procedures;
 
 namespace {
 
-// The digest parts of the tables the fill wrote and hashed itself (SQLite:
-// see StoredRowsHash), so that its stamp does not read them back; null on
-// PostgreSQL, whose rows the engine hashes.
+// The digest parts of the tables the fill wrote and hashed itself (see
+// StoredRowsHash), so that its stamp does not read them back.
 using KnownParts = QHash<QString, TableDigest>;
 
 // A table of the declaration written by the fill, each row also hashed as
-// SQLite stores it when `known` is given; done() (the table written whole)
+// the engine stores it when `known` is given; done() (the table written whole)
 // gives its part of the stamp.
 class DeclarationRows {
 public:
@@ -712,19 +711,23 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // are summed in a second pass over the lines that have any of them (a
     // line left out holds zeros or nulls, which add nothing to a sum or a
     // mask) or a day number no mask can hold (any such line is among them,
-    // so their least and greatest day tell). PostgreSQL's hash aggregate
+    // so the flag below sees it). PostgreSQL's hash aggregate
     // takes them in its one pass for less than a second scan costs.
+    // A line whose day no mask can hold sets the technical mask's top bit
+    // (63; no day sets it), which tells the masks apart at the price of no
+    // aggregate of its own: each one costs the engine a call per line.
     const QString rare = QStringLiteral("sum(OreSomajTehnic), "
-                                        "bit_or(case when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
-                                        "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate), "
-                                        "min(Zi), max(Zi)");
+                                        "bit_or(case when Zi < 0 or Zi > 62 then cast(1 as bigint) << 63 "
+                                        "when OreSomajTehnic > 0 then cast(1 as bigint) << Zi end), "
+                                        "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate)");
+    constexpr quint64 outsideMasks = quint64(1) << 63;
     const bool rareApart = con.engine() == pv::db::Engine::SQLite;
     bool masksHold = true;
     const auto takeRare = [&](AnnexMonth& a, const QVector<QVariant>& r, int at) {
         a.technical = r[at].toInt();
         a.technicalDays = quint64(r[at + 1].toLongLong());
         a.suspended = r[at + 2].toInt();
-        masksHold = masksHold && r[at + 3].toLongLong() >= 0 && r[at + 4].toLongLong() <= 62;
+        masksHold = masksHold && (a.technicalDays & outsideMasks) == 0;
     };
     QHash<QPair<int, int>, qsizetype> annexMonthAt;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
@@ -904,11 +907,12 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     QHash<int, int> insuredOfEmployee, insuredOfPerson;
     QHash<int, Money> taxOfEmployee;
     const QVariant fg = d.IdFG, decl = d.IdDeclaratie;
-    // On SQLite the fill hashes the rows it writes as they are stored, for
-    // its stamp (sv_MarcheazaCompletata) to take instead of reading them
-    // back; PostgreSQL's rows are hashed by the engine.
+    // The fill hashes the rows it writes as the engine stores them, for its
+    // stamp (sv_MarcheazaCompletata) to take instead of reading them back
+    // (on PostgreSQL the engine's hashing of 60,000 rows took about as long
+    // as writing a fifth of them).
     KnownParts knownParts;
-    KnownParts* known = con.engine() == pv::db::Engine::SQLite ? &knownParts : nullptr;
+    KnownParts* known = &knownParts;
     const QStringList personColumns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                                     QStringLiteral("IdPersoana"), QStringLiteral("IdAsig"), QStringLiteral("cnpAsig"),
                                     QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),

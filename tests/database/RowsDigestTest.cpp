@@ -57,8 +57,8 @@ TEST_P(RowsDigestTest, TheRowsHashedAsWrittenGiveTheEnginesDigest)
     };
     if (con.engine() == Engine::SQLite) // which keeps a text that is no number as it is
         rows.append({1, 6, 1, QStringLiteral("12abc"), QStringLiteral("2025-03-01 10:00"), 1, 2, QStringLiteral("x")});
-    // Many amounts with decimals: each is stored as the REAL the engine
-    // parses from its text.
+    // Many amounts with decimals: each is stored as the REAL SQLite parses
+    // from its text, or rounded to the column's scale by PostgreSQL.
     quint64 x = 88172645463325252ULL;
     for (int id = 7; id < 2007; ++id) {
         x ^= x << 13;
@@ -73,18 +73,13 @@ TEST_P(RowsDigestTest, TheRowsHashedAsWrittenGiveTheEnginesDigest)
     StoredRowsHash hash(con, QStringLiteral("H"), columns);
     for (const QVariantList& r : rows)
         hash.add(r);
-    if (con.engine() != Engine::SQLite) {
-        // PostgreSQL hashes its rows itself.
-        EXPECT_FALSE(hash.usable());
-        return;
-    }
     ASSERT_TRUE(hash.usable());
     EXPECT_EQ(hash.digest().rows, rows.size());
     const QString engine = digest(1);
     EXPECT_EQ(digest(1, {{QStringLiteral("H"), hash.digest()}}), engine);
-    // A value changed by one ten-thousandth in the table: the engine's
-    // digest no longer matches the program's.
-    con.executeDirect(QStringLiteral("update H set Amount = Amount + 0.0001 where K = 1 and Id = 100"));
+    // A value changed by the column's least step in the table: the
+    // engine's digest no longer matches the program's.
+    con.executeDirect(QStringLiteral("update H set Amount = Amount + 0.01 where K = 1 and Id = 100"));
     EXPECT_NE(digest(1), engine);
 }
 
@@ -102,8 +97,13 @@ TEST_P(RowsDigestTest, WhatItCannotTellIsLeftToTheEngine)
     }
     con.executeDirect(QStringLiteral("create table HD (K integer not null primary key, F smallint default 1)"));
     EXPECT_FALSE(StoredRowsHash(con, QStringLiteral("HD"), {QStringLiteral("K")}).usable());
-    EXPECT_EQ(StoredRowsHash(con, QStringLiteral("HD"), {QStringLiteral("K"), QStringLiteral("F")}).usable(),
-              con.engine() == Engine::SQLite);
+    EXPECT_TRUE(StoredRowsHash(con, QStringLiteral("HD"), {QStringLiteral("K"), QStringLiteral("F")}).usable());
+    // A text longer than its column, which the server would refuse.
+    if (con.engine() == Engine::PostgreSQL) {
+        StoredRowsHash hash(con, QStringLiteral("H"), columns);
+        hash.add({2, 1, 0, 1, 1, QString(21, QLatin1Char('x')), QVariant(), QVariant()});
+        EXPECT_FALSE(hash.usable());
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(RowsDigestTest);
