@@ -791,8 +791,10 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
     }
     d->enableControls();
     ReloadLines();
-    RefreshInvoiceList();
+    // The chooser closes with the choice and reads its list afresh when it
+    // opens again: the list is not read back for a window nobody sees.
     list->enableControls();
+    list->close();
     if (m_chooser)
         m_chooser->hide();
     CalculValori();
