@@ -266,11 +266,24 @@ void dropBatches(Connection& con)
     tran.commit();
 }
 
+// Outside the timing, before each timed batch: what the setup and the last
+// repetition's clean-up wrote is checkpointed (SQLite) or vacuumed
+// (PostgreSQL), so that neither the path nor its floor pays for writing
+// back rows it did not write. Each still writes, commits and checkpoints
+// its own rows.
+void settleBatches(Connection& con)
+{
+    pv::bench::settleWrites(con, {"_DocumentFinanciar", "_DocumentBanca", "_C_DocXDocument", "_DocPlataXFactIn",
+                                  "_DocPlataXFactInMomentOperare", "_PlataMultiplaXDocPlata", "_PlataMultiplaXFactura",
+                                  "_PlataMultipla", "_Factura"});
+}
+
 void multiplePayment(benchmark::State& state, Target* t)
 {
     pv::bench::UseConnectionAsProgram(&targets, *t->con);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
     QTemporaryDir dir;
+    settleBatches(*t->con);
     for (auto _ : state) {
         std::unique_ptr<TFBOPlataMultipla> bo(CreateByClassName<TFBOPlataMultipla>(QStringLiteral("TFBOPlataMultipla"), nullptr, QString()));
         bo->SetRightsLevel(2);
@@ -296,6 +309,7 @@ void multiplePayment(benchmark::State& state, Target* t)
         if (lines != BatchInvoices || made != BatchInvoices || file.isEmpty())
             state.SkipWithError("the batch did not pay every invoice");
         dropBatches(*t->con);
+        settleBatches(*t->con);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * BatchInvoices);
@@ -317,6 +331,7 @@ void multiplePaymentRaw(benchmark::State& state, Target* t)
                                  "values (1, :f, :d, :dt)"));
     link.setSql(QStringLiteral("insert into _PlataMultiplaXDocPlata (IdSpatiu, IdPlataMultipla, IdDocumentFinanciar, IdDocument, IsTVA) "
                                "values (1, 1, :f, :d, 0)"));
+    settleBatches(con);
     for (auto _ : state) {
         const qint64 first = pv::bench::nextCounterId(con, QStringLiteral("DocumentFinanciar"));
         {
@@ -353,6 +368,7 @@ void multiplePaymentRaw(benchmark::State& state, Target* t)
         }
         state.PauseTiming();
         dropBatches(con);
+        settleBatches(con);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * BatchInvoices);

@@ -2,6 +2,9 @@
 // payment document for every line of a confirmed batch, the unconfirming,
 // emptying and deleting of a batch with the documents it made, and the
 // lines of the bank's payment file.
+#include <QSet>
+#include <algorithm>
+
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
@@ -57,23 +60,44 @@ struct Payment {
     bool advance = false;
 };
 
+// Whether the confirmation posts the payment (a bank payment): its
+// posting writes the document's location row together with the link to
+// its note, so the row is not written first and updated after.
+bool postedPayment(const Payment& p) { return p.type == TipPlataBanca; }
+
+// The location rows of the documents given (a row with no note yet).
+void writeLocations(Connection& con, int spatiu, const QList<int>& documents)
+{
+    if (documents.isEmpty())
+        return;
+    qint64 x = takeIdsOfCounters(con, {{QStringLiteral("_C_DocXDocument"), documents.size()}})[0];
+    QList<QVariantList> locations;
+    for (int id : documents)
+        locations.append({x++, spatiu, id, spatiu});
+    con.insertRows(QStringLiteral("_C_DocXDocument"),
+                   {QStringLiteral("IdDocXDoc"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"),
+                    QStringLiteral("IdLocatie")},
+                   locations);
+}
+
 // The rows of the payment documents, written table by table in one step
 // each: the head (a payment to an invoice is allocated whole; a proforma's
 // or another payment's value stays available, an advance to settle later),
-// its bank row, its location row, its link to the batch and, for an
-// invoice, the allocation and its date.
-void writePayments(Connection& con, const Batch& b, const QList<Payment>& payments, qint64 firstLocationRow)
+// its bank row, its link to the batch and, for an invoice, the allocation
+// and its date. The location rows of the documents that are not posted.
+void writePayments(Connection& con, const Batch& b, const QList<Payment>& payments)
 {
     const QDateTime now = con.serverTime();
-    QList<QVariantList> heads, banks, locations, links, allocations, moments;
-    qint64 x = firstLocationRow;
+    QList<QVariantList> heads, banks, links, allocations, moments;
+    QList<int> unposted;
     for (const Payment& p : payments) {
         const bool allocated = p.invoice != 0;
         heads.append({b.spatiu, p.id, 0, p.number, b.day, b.day, p.amount, allocated ? QVariant(0) : p.amount, now, 1, p.type, 0,
                       p.currency, 1, now, 1, 1, QStringLiteral("O"), allocated ? 1 : 0, p.partner, p.point, p.advance ? 1 : 0,
                       p.currency, 1, p.amount, p.explanation, p.comment});
         banks.append({b.spatiu, p.id, orNull(p.partnerAccount), b.ownAccount, TipDocBancaOrdinPlata});
-        locations.append({x++, b.spatiu, p.id, b.spatiu});
+        if (!postedPayment(p))
+            unposted.append(p.id);
         links.append({b.spatiu, b.id, p.id, allocated ? QVariant(p.invoice) : QVariant(), p.isTva});
         if (allocated) {
             allocations.append({b.spatiu, p.id, p.invoice, p.amount});
@@ -88,7 +112,7 @@ void writePayments(Connection& con, const Batch& b, const QList<Payment>& paymen
                    heads);
     con.insertRows(QStringLiteral("_DocumentBanca"), names("IdSpatiu,IdDocumentFinanciar,IdContBanca,IdContBancaProprie,IdTipDocBanca"),
                    banks);
-    con.insertRows(QStringLiteral("_C_DocXDocument"), names("IdDocXDoc,IdSpatiu,IdDocumentFinanciar,IdLocatie"), locations);
+    writeLocations(con, b.spatiu, unposted);
     con.insertRows(QStringLiteral("_PlataMultiplaXDocPlata"), names("IdSpatiu,IdPlataMultipla,IdDocumentFinanciar,IdDocument,IsTVA"),
                    links);
     con.insertRows(QStringLiteral("_DocPlataXFactIn"), names("IdSpatiu,IdDocumentFinanciar,IdDocument,Valoare"), allocations);
@@ -167,15 +191,11 @@ void plataMultiplaAfterUpdates(ProcCall& call)
     }
     if (payments.isEmpty())
         return;
-    // The new documents' ids and their location rows' in one step.
+    // The new documents' ids.
     int need = 0;
     for (const Payment& p : payments)
         need += p.id == 0 ? 1 : 0;
-    QList<QPair<QString, qint64>> counters{{QStringLiteral("_C_DocXDocument"), payments.size()}};
-    if (need > 0)
-        counters.append({QStringLiteral("DocumentFinanciar"), need});
-    const QList<qint64> first = takeIdsOfCounters(con, counters);
-    qint64 next = need > 0 ? first[1] : 0;
+    qint64 next = need > 0 ? takeIdsOfCounters(con, {{QStringLiteral("DocumentFinanciar"), need}})[0] : 0;
     int n = int(con.scalar(QStringLiteral("select count(*) from _PlataMultiplaXDocPlata where IdSpatiu = :s and IdPlataMultipla = :p"),
                            key)
                     .toInt());
@@ -187,7 +207,7 @@ void plataMultiplaAfterUpdates(ProcCall& call)
         if (!p.partner.isNull())
             partners.insert(p.partner.toInt());
     }
-    writePayments(con, b, payments, first[0]);
+    writePayments(con, b, payments);
     // A large batch changes what the planner should expect of the batch's
     // tables at once (the lines were written by the same save): without
     // it, PostgreSQL reads the lines back by scanning every link for every
@@ -196,10 +216,12 @@ void plataMultiplaAfterUpdates(ProcCall& call)
         con.executeDirect(QStringLiteral("analyze _PlataMultiplaXFactura, _PlataMultiplaXDocPlata, _DocPlataXFactIn"));
     // The rests of the batch's invoices, under their row locks, in two
     // statements (the lock first: a second writer waits, then reads what
-    // the first committed).
+    // the first committed). SQLite has one writer at a time: the save's
+    // transaction already holds the database's write lock.
     const QString mine = QStringLiteral("_Factura.IdSpatiu = :s and _Factura.IdDocument in (select X.IdDocument from "
                                         "_PlataMultiplaXFactura X where X.IdSpatiu = :s and X.IdPlata = :p)");
-    con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
+    if (con.engine() == db::Engine::PostgreSQL)
+        con.execute(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
     con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata - coalesce((select V.Alocate from "
                                "_vwFacturaFurnRestDePlataTotal V where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = "
                                "_Factura.IdDocument), 0) where ")
@@ -208,10 +230,30 @@ void plataMultiplaAfterUpdates(ProcCall& call)
     // The bank payments are posted together, as each one's own posting
     // would (the ledger's posting of many documents in one pass).
     QList<ledger::DocumentToPost> posted;
+    QList<int> postedIds;
     for (const Payment& p : payments)
-        if (p.type == TipPlataBanca)
+        if (postedPayment(p)) {
             posted.append({b.spatiu, p.id, p.invoice != 0 ? 101 : 110});
+            postedIds.append(p.id);
+        }
     ledger::postDocumentsInTran(con, documents::requireDocumentKind(QStringLiteral("DF")), posted);
+    // A posting that wrote no note (a kind queued for a posting run) wrote
+    // no link either: those documents get their location row here.
+    if (!postedIds.isEmpty()) {
+        const auto [lo, hi] = std::minmax_element(postedIds.constBegin(), postedIds.constEnd());
+        const db::ResultSet linked =
+            con.select(QStringLiteral("select IdDocumentFinanciar from _C_DocXDocument where IdSpatiu = :s and "
+                                      "IdDocumentFinanciar between :lo and :hi"),
+                       params({{QStringLiteral("s"), b.spatiu}, {QStringLiteral("lo"), *lo}, {QStringLiteral("hi"), *hi}}));
+        QSet<int> have;
+        for (const auto& r : linked.rows)
+            have.insert(r[0].toInt());
+        QList<int> missing;
+        for (int id : postedIds)
+            if (!have.contains(id))
+                missing.append(id);
+        writeLocations(con, b.spatiu, missing);
+    }
     const PaymentSide& side = PaymentSideOf('O');
     // No invoice may be paid past what it owes (another document, or two
     // lines of this batch).

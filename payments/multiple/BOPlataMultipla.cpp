@@ -583,16 +583,21 @@ void TFBOPlataMultipla::RefreshInvoiceList()
         multipay::Flag calc(m_summing);
         multipay::Flag all(m_selectingAll);
         list->disableControls();
+        ds::Field *restField = F(list, "RestDePlata"), *vatField = F(list, "ValTVA"), *daysField = F(list, "ZileScadenta");
+        const ds::Field *dueField = F(list, "ValDePlata"), *splitField = F(list, "IsTVA"),
+                        *invoiceVatField = F(list, "ValTVAFactura"), *dueDateField = F(list, "DataScadenta");
         for (list->first(); !list->eof(); list->next()) {
-            list->edit();
-            const Money rest = M(F(list, "RestDePlata")).rounded(2);
-            F(list, "RestDePlata")->setAsMoney(rest);
-            const Money due = M(F(list, "ValDePlata"));
+            const Money rest = M(restField).rounded(2);
+            const Money due = M(dueField);
             Money vat;
-            if (F(list, "IsTVA")->asInteger() == 1 && !due.isZero())
-                vat = multipay::roundHalfEvenCents(__int128(M(F(list, "ValTVAFactura")).raw()) * rest.raw(), __int128(due.raw()));
-            F(list, "ValTVA")->setAsMoney(vat);
-            F(list, "ZileScadenta")->setAsInteger(int(today.daysTo(F(list, "DataScadenta")->asDateTime().date())));
+            if (splitField->asInteger() == 1 && !due.isZero())
+                vat = multipay::roundHalfEvenCents(__int128(M(invoiceVatField).raw()) * rest.raw(), __int128(due.raw()));
+            // The three columns are worked out here and have no handlers:
+            // written together, the row is changed once.
+            list->edit();
+            list->setFieldValues({{restField->index(), QVariant::fromValue(rest)},
+                                  {vatField->index(), QVariant::fromValue(vat)},
+                                  {daysField->index(), int(today.daysTo(dueDateField->asDateTime().date()))}});
             list->post();
         }
         list->enableControls();
@@ -656,14 +661,20 @@ void TFBOPlataMultipla::SelectAllInvoices(bool checked)
     {
         multipay::Flag all(m_selectingAll);
         list->disableControls();
+        const ds::Field *restField = F(list, "RestDePlata"), *selectedField = F(list, "Selected"),
+                        *amountField = F(list, "ValoareAlocata");
         for (list->first(); !list->eof(); list->next()) {
-            list->edit();
-            const bool select = checked && M(F(list, "RestDePlata")) > Money();
-            F(list, "Selected")->setAsInteger(select ? 1 : 0);
-            if (select && M(F(list, "ValoareAlocata")).isZero())
-                F(list, "ValoareAlocata")->setAsMoney(M(F(list, "RestDePlata")));
+            const Money rest = M(restField);
+            const bool select = checked && rest > Money();
+            // The amount is the whole rest or nothing, within the rest its
+            // check asks for; the tick's own handler waits for the sum.
+            ds::DataSet::FieldValues values{{selectedField->index(), select ? 1 : 0}};
+            if (select && M(amountField).isZero())
+                values.append({amountField->index(), QVariant::fromValue(rest)});
             if (!select)
-                F(list, "ValoareAlocata")->setAsMoney(Money());
+                values.append({amountField->index(), QVariant::fromValue(Money())});
+            list->edit();
+            list->setFieldValues(values);
             list->post();
         }
         list->first();
@@ -791,8 +802,10 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
     }
     d->enableControls();
     ReloadLines();
-    RefreshInvoiceList();
+    // The chooser closes with the choice and reads its list afresh when it
+    // opens again: the list is not read back for a window nobody sees.
     list->enableControls();
+    list->close();
     if (m_chooser)
         m_chooser->hide();
     CalculValori();
@@ -903,17 +916,19 @@ void TFBOPlataMultipla::AddInvoiceLines()
     ds::DataSet* d = Detail();
     const Money amount = M(F(list, "ValoareAlocata"));
     const bool split = F(list, "IsTVA")->asInteger() == 1;
+    // The line's columns from the chooser's row, written together (the
+    // partner first had its own handler clear an account not yet set).
     const auto appendLine = [&](int isTva) {
         d->append();
-        F(d, "IdDocument")->setValue(F(list, "IdDocument")->value());
-        F(d, "IdTipDocument")->setAsInteger(multipay::TipFactura);
-        F(d, "DataDocument")->setValue(F(list, "DataDocument")->value());
-        F(d, "NumarDocument")->setValue(F(list, "NumarDocument")->value());
-        F(d, "IdFirma")->setValue(F(list, "IdPartener")->value());
-        F(d, "ValDocument")->setValue(F(list, "ValDePlata")->value());
-        F(d, "TermenPlata")->setAsInteger(int(F(list, "DataDocument")->asDateTime().date().daysTo(
-            F(list, "DataScadenta")->asDateTime().date())));
-        F(d, "IsTVA")->setAsInteger(isTva);
+        d->setFieldValues({{F(d, "IdDocument")->index(), F(list, "IdDocument")->value()},
+                           {F(d, "IdTipDocument")->index(), multipay::TipFactura},
+                           {F(d, "DataDocument")->index(), F(list, "DataDocument")->value()},
+                           {F(d, "NumarDocument")->index(), F(list, "NumarDocument")->value()},
+                           {F(d, "IdFirma")->index(), F(list, "IdPartener")->value()},
+                           {F(d, "ValDocument")->index(), F(list, "ValDePlata")->value()},
+                           {F(d, "TermenPlata")->index(), int(F(list, "DataDocument")->asDateTime().date().daysTo(
+                                                              F(list, "DataScadenta")->asDateTime().date()))},
+                           {F(d, "IsTVA")->index(), isTva}});
     };
     appendLine(0);
     Money first = amount;

@@ -313,6 +313,14 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
                          .arg(OwnAccount))
                   .toInt(),
               3);
+    // Each document has its one location row (with its note's link when
+    // it was posted).
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_DocXDocument X inner join _PlataMultiplaXDocPlata L on "
+                                    "L.IdSpatiu = X.IdSpatiu and L.IdDocumentFinanciar = X.IdDocumentFinanciar where "
+                                    "L.IdPlataMultipla = %1 and X.IdLocatie = X.IdSpatiu")
+                         .arg(batch))
+                  .toInt(),
+              3);
     ds::DataSet* d = f->BOPM()->Detail();
     for (d->first(); !d->eof(); d->next())
         EXPECT_EQ(d->fieldByName(QStringLiteral("ExistaDocFinanciar"))->asInteger(), 1);
