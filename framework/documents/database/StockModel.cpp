@@ -1555,8 +1555,9 @@ void stockList(ProcCall& call, const StockRules& rules)
     // beside the products (_ProdusNumeParte: the names that contain the
     // typed text are those with a part that starts with it, found by an
     // index): comparing every product's name was most of a narrowed list's
-    // time. A text with like's wildcards is compared with every name.
-    const bool byParts = !name.contains(QLatin1Char('%')) && !name.contains(QLatin1Char('_'));
+    // time. A text with like's wildcards is compared with every name, and so
+    // is a text of one or two letters, which is in most names anyway.
+    const bool byParts = name.size() >= 3 && !name.contains(QLatin1Char('%')) && !name.contains(QLatin1Char('_'));
     const QString parts =
         !byParts ? QString()
         : con.engine() == db::Engine::SQLite
@@ -1566,10 +1567,20 @@ void stockList(ProcCall& call, const StockRules& rules)
                              "and NP.Parte < substr(upper(:n), 1, 32) || chr(1114111)) and ");
     QVariant namedProduct;
     if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
-        const db::ResultSet named = con.selectPrepared(
-            QStringLiteral("select PN.IdProdus from _Produs PN where ") + parts
-                + QStringLiteral("PN.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2"),
-            params({{QStringLiteral("n"), name}}));
+        // Kept prepared, the lookup is planned once for every name, so the
+        // plan is fixed here: the names whose parts start with the text
+        // first (the values hidden from the planner, which would otherwise
+        // plan each name anew), then each of those products by its name.
+        const QString lookup =
+            byParts ? QStringLiteral("select L.IdProdus from (select distinct NP.Nume from _ProdusNumeParte NP "
+                                     "where NP.Parte >= (select substr(upper(:n), 1, 32)) "
+                                     "and NP.Parte < (select substr(upper(:n), 1, 32) || chr(1114111)) offset 0) N "
+                                     "cross join lateral (select PN.IdProdus, PN.NumeMajuscule from _Produs PN "
+                                     "where PN.Nume = N.Nume offset 0) L "
+                                     "where L.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2")
+                    : QStringLiteral("select PN.IdProdus from _Produs PN "
+                                     "where PN.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2");
+        const db::ResultSet named = con.selectPrepared(lookup, params({{QStringLiteral("n"), name}}));
         if (named.rows.size() == 1)
             namedProduct = named.rows.first().value(0);
     }
