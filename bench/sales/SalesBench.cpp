@@ -206,10 +206,21 @@ void dropHolds(Connection& con, int document)
     con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = :d"), params({{QStringLiteral("d"), document}}));
 }
 
+// What the setup and each repetition of adding lines wrote and took back
+// (the entries, the lines, their holds) settled outside the timing, so that
+// no repetition pays for the server's or SQLite's catching up with what came
+// before it; the path and its raw writes alike, as the voucher's bench does.
+void settleAddedLines(Connection& con)
+{
+    pv::bench::settleWrites(con, {"_ElemDocument", "_ELEMSTOCREZERVAT", "_ElemTranzactie", "_ElemStoc", "_Produs",
+                                  "_Document"});
+}
+
 void addLines(benchmark::State& state, Target* t)
 {
     useConnectionAsProgram(*t);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    settleAddedLines(*t->con);
     for (auto _ : state) {
         auto bo = pickedInvoice();
         state.PauseTiming();
@@ -217,6 +228,7 @@ void addLines(benchmark::State& state, Target* t)
         const int document = bo->CurrentIdDocument();
         bo.reset();
         dropHolds(*t->con, document);
+        settleAddedLines(*t->con);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Lines);
@@ -228,6 +240,7 @@ void addLinesRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
     pv::bench::RawPickedLines lines(con, 10, 19, QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
+    settleAddedLines(con);
     for (auto _ : state) {
         const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
         for (int p = 1; p <= Lines; ++p) {
@@ -237,6 +250,7 @@ void addLinesRaw(benchmark::State& state, Target* t)
         }
         state.PauseTiming();
         dropHolds(con, int(document));
+        settleAddedLines(con);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * Lines);
@@ -301,6 +315,7 @@ void invoiceRoadRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
     pv::bench::RawPickedLines lines(con, 10, 19, QDateTime(QDate(2027, 1, 31), QTime(0, 0)));
+    settleAddedLines(con);
     for (auto _ : state) {
         const qint64 document = pv::bench::nextCounterId(con, QStringLiteral("Document"));
         {

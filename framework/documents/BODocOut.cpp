@@ -19,6 +19,41 @@ db::Params documentKey(int IdSpatiu, int IdDocument)
     return db::params({{QStringLiteral("IdSpatiu"), IdSpatiu}, {QStringLiteral("IdDocument"), IdDocument}});
 }
 
+// Writes a line's fields in the order given. Setting a field recalculates
+// the line and tells its viewers, once per field: a line filled from a
+// picked row set some fifteen fields, and the line's calculation ran as
+// often. Fields without a validate or change handler of their own are now
+// written together, the line recalculated once for them; a field with a
+// handler is set alone, after every field before it, so its handler sees the
+// line as it always did.
+class LineWriter {
+public:
+    explicit LineWriter(ds::DataSet& line) : m_line(line) {}
+
+    // A null value clears the field, as CopyFieldValue does.
+    void set(ds::Field& field, const QVariant& value)
+    {
+        if (field.onValidate || field.onChange) {
+            flush();
+            CopyFieldValue(field, value);
+            return;
+        }
+        m_pending.append({field.index(), value.isValid() && !value.isNull() ? value : QVariant()});
+    }
+
+    void flush()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const ds::DataSet::FieldValues values = std::exchange(m_pending, {});
+        m_line.setFieldValues(values);
+    }
+
+private:
+    ds::DataSet& m_line;
+    ds::DataSet::FieldValues m_pending;
+};
+
 } // namespace
 
 TFBODocOut::TFBODocOut(QObject* owner) : TFBODoc(owner) {}
@@ -159,25 +194,27 @@ void TFBODocOut::FillLineFromStock(double Quantity)
 {
     ds::DataSet* d = Detail();
     ds::DataSet* stock = spStock();
+    LineWriter line(*d);
     for (const char* name : {"IdProdus", "IdGestiune", "Lot", "BBD", "IdCelula", "IdRaft", "PretVanzare", "PretAmanunt",
                              "PretRidicata", "Produs", "Gestiune", "Celula"}) {
         ds::Field* source = stock->findField(QLatin1String(name));
         ds::Field* target = d->findField(QLatin1String(name));
         if (source && target)
-            CopyFieldValue(*target, *source);
+            line.set(*target, source->value());
     }
     // The unit cost of the entry picked ("Pret" in the lists of before).
     ds::Field* cost = stock->findField(QStringLiteral("Cost"));
     if (!cost)
         cost = stock->findField(QStringLiteral("Pret"));
     if (cost) {
-        d->fieldByName(QStringLiteral("PretDoc"))->setValue(cost->value());
-        d->fieldByName(QStringLiteral("PretFaraDisc"))->setValue(cost->value());
-        d->fieldByName(QStringLiteral("PretCuDisc"))->setValue(cost->value());
+        line.set(*d->fieldByName(QStringLiteral("PretDoc")), cost->value());
+        line.set(*d->fieldByName(QStringLiteral("PretFaraDisc")), cost->value());
+        line.set(*d->fieldByName(QStringLiteral("PretCuDisc")), cost->value());
     }
-    const Money quantity = Money::fromDouble(Quantity);
-    d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(quantity);
-    d->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
+    const QVariant quantity = QVariant::fromValue(Money::fromDouble(Quantity));
+    line.set(*d->fieldByName(QStringLiteral("CantDoc")), quantity);
+    line.set(*d->fieldByName(QStringLiteral("Cant")), quantity);
+    line.flush();
 }
 
 void TFBODocOut::ReserveStock()

@@ -193,6 +193,40 @@ PickedEntry lockForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 doc
     return p;
 }
 
+// Holds q of a picked entry for the session when that much of it is free,
+// in two statements (the lock, then the hold written by a statement that
+// reads what is free): a pick made line after line at the user's pace pays
+// a round trip for each statement on PostgreSQL. Says whether it held. What
+// is free is compared exactly here; the long way rounds each quantity to the
+// fixed point first, which moves what is free by less than a ten-thousandth,
+// so whenever this statement finds enough the long way finds enough too and
+// would write the same hold.
+bool holdPickedEntry(Connection& con, qint64 spatiu, qint64 document, qint64 entry, const QVariant& produs, Money q,
+                     qint64 line)
+{
+    lockOnly(con, spatiu, entry);
+    db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry}, {QStringLiteral("d"), document},
+                           {QStringLiteral("l"), line}, {QStringLiteral("q"), value(q)},
+                           {QStringLiteral("ses"), con.sessionId()}});
+    QString product;
+    if (!produs.isNull()) {
+        product = QStringLiteral(" and ET.IdProdus = :p");
+        p.set(QStringLiteral("p"), produs.toLongLong());
+    }
+    return con.executePrepared(
+               QStringLiteral("insert into _ELEMSTOCREZERVAT (IDSPATIU, IDELEMDocument, IdDocument, IdElemTran, Cant, "
+                              "SessionId, MARKEDFD) select ET.IdSpatiu, :l, :d, ET.IdElemTran, :q, :ses, 0 "
+                              "from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                              "and ES.IdElemTran = ET.IdElemTran "
+                              "where ET.IdSpatiu = :s and ET.IdElemTran = :e and ET.IdElemTranOrig = ET.IdElemTran")
+                   + product
+                   + QStringLiteral(" and ES.CantUV - coalesce((select sum(R.Cant) from _ELEMSTOCREZERVAT R "
+                                    "where R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
+                                    "and not (R.IdDocument = :d and R.MARKEDFD = 1)), 0) >= :q"),
+               p)
+           == 1;
+}
+
 // The document's transaction row in an own location, made on its first
 // element there. The document itself is kept in `headSpatiu`: a transfer
 // to another own location makes a row of the same document there for the
@@ -1386,6 +1420,14 @@ void reserve(ProcCall& call, const StockRules& rules)
     const QVariant produs = call.in(QStringLiteral("@IdProdus"));
     QList<qint64> entries;
     const bool named = !call.isNull(QStringLiteral("@IdElemTranOrig")) && call.inInt(QStringLiteral("@IdElemTranOrig")) != 0;
+    // The entry the user picked, with enough of it free: locked, then held
+    // by one statement that reads what is free after the lock (a statement
+    // of its own, so it counts what another session committed while this
+    // one waited). Anything else (too little free, not an entry of the
+    // line's product) goes the long way below, which finds out why.
+    if (named && holdPickedEntry(con, spatiu, document, call.inInt(QStringLiteral("@IdElemTranOrig")), produs, q,
+                                 call.inInt(QStringLiteral("@IdElemDocument"))))
+        return;
     if (named) {
         entries << call.inInt(QStringLiteral("@IdElemTranOrig"));
     } else {
@@ -1508,12 +1550,37 @@ void stockList(ProcCall& call, const StockRules& rules)
     // statement of its own; its pattern is worked out once (a plan kept for
     // any name would otherwise upper-case the name again for every product),
     // and compared with the names as the server keeps them upper-cased.
+    //
+    // The names compared are first narrowed by the parts of the names kept
+    // beside the products (_ProdusNumeParte: the names that contain the
+    // typed text are those with a part that starts with it, found by an
+    // index): comparing every product's name was most of a narrowed list's
+    // time. A text with like's wildcards is compared with every name, and so
+    // is a text of one or two letters, which is in most names anyway.
+    const bool byParts = name.size() >= 3 && !name.contains(QLatin1Char('%')) && !name.contains(QLatin1Char('_'));
+    const QString parts =
+        !byParts ? QString()
+        : con.engine() == db::Engine::SQLite
+            ? QStringLiteral("PN.Nume in (select NP.Nume from _ProdusNumeParte NP where (NP.Parte >= substr(upper(:n), 1, 32) "
+                             "and NP.Parte < substr(upper(:n), 1, 32) || char(1114111)) or NP.Parte = '') and ")
+            : QStringLiteral("PN.Nume in (select NP.Nume from _ProdusNumeParte NP where NP.Parte >= substr(upper(:n), 1, 32) "
+                             "and NP.Parte < substr(upper(:n), 1, 32) || chr(1114111)) and ");
     QVariant namedProduct;
     if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
-        const db::ResultSet named = con.selectPrepared(
-            QStringLiteral("select PN.IdProdus from _Produs PN where PN.NumeMajuscule like (select '%' || upper(:n) || '%') "
-                           "limit 2"),
-            params({{QStringLiteral("n"), name}}));
+        // Kept prepared, the lookup is planned once for every name, so the
+        // plan is fixed here: the names whose parts start with the text
+        // first (the values hidden from the planner, which would otherwise
+        // plan each name anew), then each of those products by its name.
+        const QString lookup =
+            byParts ? QStringLiteral("select L.IdProdus from (select distinct NP.Nume from _ProdusNumeParte NP "
+                                     "where NP.Parte >= (select substr(upper(:n), 1, 32)) "
+                                     "and NP.Parte < (select substr(upper(:n), 1, 32) || chr(1114111)) offset 0) N "
+                                     "cross join lateral (select PN.IdProdus, PN.NumeMajuscule from _Produs PN "
+                                     "where PN.Nume = N.Nume offset 0) L "
+                                     "where L.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2")
+                    : QStringLiteral("select PN.IdProdus from _Produs PN "
+                                     "where PN.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2");
+        const db::ResultSet named = con.selectPrepared(lookup, params({{QStringLiteral("n"), name}}));
         if (named.rows.size() == 1)
             namedProduct = named.rows.first().value(0);
     }
@@ -1522,10 +1589,10 @@ void stockList(ProcCall& call, const StockRules& rules)
         p.set(QStringLiteral("p"), namedProduct);
     } else if (!name.isEmpty()) {
         where += con.engine() == db::Engine::SQLite
-                     ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
-                                      "where PN.Nume like '%' || :n || '%')")
-                     : QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN "
-                                      "where PN.NumeMajuscule like '%' || upper(:n) || '%')");
+                     ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN where ") + parts
+                           + QStringLiteral("PN.Nume like '%' || :n || '%')")
+                     : QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN where ") + parts
+                           + QStringLiteral("PN.NumeMajuscule like '%' || upper(:n) || '%')");
         p.set(QStringLiteral("n"), name);
     }
     if (oneProduct) {
@@ -1555,14 +1622,14 @@ void stockList(ProcCall& call, const StockRules& rules)
     // A narrowed list on PostgreSQL reaches each listed entry's quantity by
     // its key too: a join lets the server hash every entry's quantity (a
     // hundred thousand rows) for the fifty of one product when its
-    // statistics are behind. SQLite joins by the key anyway, and the join
-    // reads each quantity once where the subquery read it twice (the
-    // column and the filter): a fifth of the narrowed list's time.
+    // statistics are behind. A lateral read of one row is never turned into
+    // such a join, and reads each quantity once, where a subquery read it
+    // twice (the column and the filter). SQLite joins by the key anyway.
     const bool stockByKey = narrowed && con.engine() != db::Engine::SQLite;
-    const QString stock = stockByKey ? QStringLiteral("(select ES.CantUV from _ElemStoc ES where ES.IdSpatiu = ET.IdSpatiu "
-                                                      "and ES.IdElemTran = ET.IdElemTran)")
-                                     : QStringLiteral("ES.CantUV");
-    const QString stockJoin = stockByKey ? QString()
+    const QString stock = QStringLiteral("ES.CantUV");
+    const QString stockJoin = stockByKey ? QStringLiteral("cross join lateral (select ES.CantUV from _ElemStoc ES "
+                                                          "where ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+                                                          "limit 1) ES ")
                                          : QStringLiteral("inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
                                                           "and ES.IdElemTran = ET.IdElemTran ");
     // The narrowed list's quantities are worked out once per entry: without

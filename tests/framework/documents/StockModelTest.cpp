@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QThread>
 
 #include "framework/data/FBODictionary.h"
@@ -502,6 +504,45 @@ TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
         SCOPED_TRACE(typed.toStdString());
         picker->FilterStock(typed);
         EXPECT_EQ(picker->spStock()->recordCount(), found);
+    }
+    // Names are found by any part of them, however long the name or the part
+    // typed, and a text with like's wildcards matches as like does. On SQLite
+    // (where names are not held to 100 characters) a part far into a very long
+    // name too.
+    QString longName = QStringLiteral("Branza telemea de vaca maturata in saramura, calup de 2 kg");
+    if (programConnection().engine() == db::Engine::SQLite)
+        longName += QString(1000, QLatin1Char('x')) + QStringLiteral(" capat");
+    programConnection().execute(QStringLiteral("update _Produs set Nume = :n where IdProdus = 10"),
+                                db::params({{QStringLiteral("n"), longName}}));
+    const QStringList typed = {QStringLiteral("VACA MATURATA IN SARAMURA, CALUP DE 2"), QStringLiteral("calup de 2 kg"),
+                               QStringLiteral("Cas_aval"), QStringLiteral("telemea%saramura"), QStringLiteral("X CAPAT"),
+                               QStringLiteral("afumat")};
+    for (const QString& text : typed) {
+        SCOPED_TRACE(text.toStdString());
+        // The test's own answer: every product's name compared with the text.
+        QString pattern;
+        for (const QChar c : text)
+            pattern += c == QLatin1Char('%')   ? QStringLiteral(".*")
+                       : c == QLatin1Char('_') ? QStringLiteral(".")
+                                               : QRegularExpression::escape(QString(c));
+        const QRegularExpression like(pattern, QRegularExpression::CaseInsensitiveOption);
+        QList<int> expected;
+        for (const auto& row : programConnection()
+                                   .select(QStringLiteral("select IdProdus, Nume from _Produs where IdProdus in (10, 11)"))
+                                   .rows) {
+            if (like.match(row[1].toString()).hasMatch())
+                expected << row[0].toInt();
+        }
+        picker->FilterStock(text);
+        QList<int> listed;
+        ds::DataSet* list = picker->spStock();
+        for (list->first(); !list->eof(); list->next())
+            if (!listed.contains(list->fieldByName(QStringLiteral("IdProdus"))->asInteger()))
+                listed << list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
+        std::sort(expected.begin(), expected.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected);
+        EXPECT_FALSE(expected.isEmpty() && text != QLatin1String("X CAPAT"));
     }
 }
 
