@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "database/procedures/Procedures.h"
 #include "framework/data/BOMaster.h"
@@ -2185,17 +2186,27 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     m->post();
     ds::DataSet* d = Detail();
     ds::DataSet* products = ProdusIntrareAll();
-    // The article list read once into what a pick takes from it, by id
-    // (locating each product in a long list is a walk of the list).
+    // What a pick takes from the article list, by id, for the products of
+    // the file (locating each product in a long list is a walk of the
+    // list); the list's fields found once for the walk.
     QHash<int, PickedProduct> listed;
     if (products->isActive()) {
+        QSet<int> wanted;
+        for (const ImportLine& l : rows)
+            if (!l.product.isNull())
+                wanted.insert(l.product.toInt());
         ds::DataSet list;
         list.cloneCursor(*products, true, false);
-        for (list.first(); !list.eof(); list.next()) {
-            const int id = list.fieldByName(QStringLiteral("IdProdus"))->asInteger();
-            if (!listed.contains(id))
-                listed.insert(id, PickedProduct::of(&list));
-        }
+        const ds::Field* id = list.fieldByName(QStringLiteral("IdProdus"));
+        const ds::Field* name = list.fieldByName(QStringLiteral("Produs"));
+        const ds::Field* service = list.fieldByName(QStringLiteral("IsServici"));
+        const ds::Field* fixedAsset = list.fieldByName(QStringLiteral("IsMijlocFix"));
+        const ds::Field* rate = list.fieldByName(QStringLiteral("ProcTVA"));
+        listed.reserve(wanted.size());
+        for (list.first(); !list.eof() && !wanted.isEmpty(); list.next())
+            if (const QVariant product = id->value(); wanted.remove(product.toInt()))
+                listed.insert(product.toInt(), PickedProduct{product, name->value(), service->value(), fixedAsset->value(),
+                                                             rate->value()});
     }
     // The lookup columns of a line (its VAT code's and location's names)
     // are worked out when it is shown, not at each value the import types.
@@ -2275,6 +2286,16 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         defaultLocation = DefaultIdGestiune();
         defaultKind = LocationKindOf(defaultLocation);
     }
+    // The VAT code of each rate met, worked out once (a file has few rates).
+    QHash<qint64, QString> codesOfRates;
+    auto vatCodeOf = [&](const QVariant& listRate) -> const QString& {
+        const QVariant rate = d->field(cProcTVA)->convert(listRate);
+        const qint64 key = rate.isNull() ? std::numeric_limits<qint64>::min() : rate.value<Money>().raw();
+        auto found = codesOfRates.constFind(key);
+        if (found == codesOfRates.cend())
+            found = codesOfRates.insert(key, VatCodeOfRate(rate));
+        return *found;
+    };
     // A product's part of its lines, as taking it on the screen sets it.
     auto productPart = [&](const PickedProduct& p, const QVariantList& prices) {
         Values part;
@@ -2285,16 +2306,18 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             part << qMakePair(cPrices[i], prices.value(i));
         part << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
              << qMakePair(cFunctiune, QVariant(int(defaultKind.functioning)))
-             << qMakePair(cCodTVA, QVariant(VatCodeOfRate(d->field(cProcTVA)->convert(p.vatRate))));
+             << qMakePair(cCodTVA, QVariant(vatCodeOf(p.vatRate)));
         return part;
     };
     // While lines are appended as built, the new-line handler and the
     // per-field follow-ups are set aside (their values are already in the
-    // line); a line that needs them gets them back.
+    // line), and so is the after-post handler, whose only work, the
+    // totals, an import does once at its end; a line that needs them gets
+    // them back.
     using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
     struct SetAside {
         ds::DataSet* d = nullptr;
-        ds::DataSet::Event inserted;
+        ds::DataSet::Event inserted, posted;
         FieldEvents changed, checks;
         bool aside = false;
         void off()
@@ -2302,6 +2325,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             if (aside)
                 return;
             inserted = std::exchange(d->afterInsert, {});
+            posted = std::exchange(d->afterPost, {});
             changed.resize(std::size_t(d->fieldCount()));
             checks.resize(std::size_t(d->fieldCount()));
             for (int i = 0; i < d->fieldCount(); ++i) {
@@ -2315,6 +2339,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             if (!aside)
                 return;
             d->afterInsert = std::move(inserted);
+            d->afterPost = std::move(posted);
             for (int i = 0; i < d->fieldCount(); ++i) {
                 d->field(i)->onChange = std::move(changed[std::size_t(i)]);
                 d->field(i)->onValidate = std::move(checks[std::size_t(i)]);
@@ -2326,7 +2351,11 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // What every built line shares (the new line's defaults) is written
     // first, then the line's own values over it: each a single write of
     // values the store takes as they are.
-    std::vector<bool> baseSet(std::size_t(fieldCount), false), isSet;
+    // A field's check runs on each line's own value, and on a shared value
+    // once, on the first line that keeps it: the same value gets the same
+    // answer on every line.
+    std::vector<bool> baseSet(std::size_t(fieldCount), false), lineSet(std::size_t(fieldCount), false),
+        baseChecked(std::size_t(fieldCount), false);
     for (const auto& [i, v] : base)
         baseSet[std::size_t(i)] = true;
     for (auto& [i, v] : base)
@@ -2340,12 +2369,18 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         try {
             d->setFieldValues(base);
             d->setFieldValues(line);
-            isSet = baseSet;
             for (const auto& [i, v] : line)
-                isSet[std::size_t(i)] = true;
-            for (int i : checked)
-                if (isSet[std::size_t(i)] && !d->field(i)->isNull())
-                    handlers.checks[std::size_t(i)](*d->field(i));
+                lineSet[std::size_t(i)] = true;
+            for (int i : checked) {
+                const std::size_t k = std::size_t(i);
+                const bool own = lineSet[k], shared = !own && baseSet[k] && !baseChecked[k];
+                if ((own || shared) && !d->field(i)->isNull())
+                    handlers.checks[k](*d->field(i));
+                if (shared)
+                    baseChecked[k] = true;
+            }
+            for (const auto& [i, v] : line)
+                lineSet[std::size_t(i)] = false;
             // Priced as the screen prices a line, the invoice's terms read
             // once for the file (the lines do not change them).
             const LinePrices p = PricesOfCurrentLine(terms);
