@@ -531,11 +531,17 @@ void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
         RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
 }
 
-// The sales hierarchy's categories a product must have one of.
+// The sales hierarchy's categories a product must have one of; the
+// hierarchy (:h) is read once by SalesHierarchy, not again for each product.
 static const char* const CategorisedProduct =
     "exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
-    "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
-    "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1'))";
+    "and cast(PC.IdIerarhieProduse as varchar(20)) = :h)";
+
+static QVariant SalesHierarchy(db::Connection& con)
+{
+    return con.scalar(QStringLiteral("select coalesce((select trim(S.Valoare) from _Initializari S "
+                                     "where S.Nume = 'IerarhieVanzare'), '1')"));
+}
 
 QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList names)
 {
@@ -546,12 +552,21 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
     // statement a block of names.
     QHash<QString, QVariant> out;
     names.removeDuplicates();
+    out.reserve(names.size());
+    // Whether a product has a VAT rate is told from the rates' ids, read
+    // once: not a join per product.
+    QSet<qint64> rates;
+    for (const auto& r : con.select(QStringLiteral("select IdTVA from _TVA")).rows)
+        rates.insert(r[0].toLongLong());
     const QString categorised = m_import.categories
         ? QStringLiteral("case when %1 then 1 else 0 end").arg(QString::fromLatin1(CategorisedProduct))
         : QStringLiteral("0");
+    const QVariant hierarchy = m_import.categories ? SalesHierarchy(con) : QVariant();
     constexpr int Block = 200;
     for (int from = 0; from < names.size(); from += Block) {
         db::Params p;
+        if (m_import.categories)
+            p.add({QStringLiteral("h"), hierarchy});
         QStringList marks;
         for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
             const QString mark = QStringLiteral("n%1").arg(i - from);
@@ -559,20 +574,16 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
             p.add({mark, names[i]});
         }
         const db::ResultSet found = con.select(
-            QStringLiteral("select P.Nume, P.IdProdus, case when T.IdTVA is null then 0 else 1 end, P.PretVanzare, "
-                           "P.PretAmanuntMax, P.PretRidicata, %1 from _Produs P left join _TVA T on T.IdTVA = P.IdTVA "
-                           "where P.Nume in (%2)")
+            QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
+                           "from _Produs P where P.Nume in (%2)")
                 .arg(categorised, marks.join(QStringLiteral(", "))),
             p);
         for (const auto& r : found.rows) {
             const int id = r[1].toInt();
-            auto known = out.find(r[0].toString());
-            if (known == out.end())
-                out.insert(r[0].toString(), r[1]);
-            else if (id < known->toInt())
-                *known = r[1];
-            m_import.read.insert(id);
-            if (r[2].toInt() == 1)
+            QVariant& known = out[r[0].toString()];
+            if (known.isNull() || id < known.toInt())
+                known = r[1];
+            if (!r[2].isNull() && rates.contains(r[2].toLongLong()))
                 m_import.prices.insert(id, QVariantList{r[3], r[4], r[5]});
             if (r[6].toInt() == 1)
                 m_import.categorised.insert(id);
@@ -594,10 +605,7 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
     }
     // The categories and prices of the products not read with their names
     // (those the import created), a block of products per statement.
-    QList<int> ids;
-    for (int id : products)
-        if (!m_import.read.contains(id))
-            ids << id;
+    QList<int> ids = products;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     constexpr int Block = 200;
@@ -615,7 +623,8 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
         if (m_import.categories) {
             const db::ResultSet categorised = con.select(
                 QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2")
-                    .arg(in, QString::fromLatin1(CategorisedProduct)));
+                    .arg(in, QString::fromLatin1(CategorisedProduct)),
+                db::params({{QStringLiteral("h"), SalesHierarchy(con)}}));
             for (const auto& r : categorised.rows)
                 m_import.categorised.insert(r[0].toInt());
         }
@@ -2074,6 +2083,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             missing << QStringLiteral("codul fiscal %1").arg(text(Documents, "CodFiscal"));
     }
     struct ImportLine {
+        bool created = false; // its product made by this import
         QVariant product, location;
         QString name, vatCode, account, locationName;
         QVariant quantity, price, discount;
@@ -2157,8 +2167,10 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             const db::ResultSet created = con.callProcedure(QStringLiteral("_AddNewProdus"), p);
             l.product = created.rows.value(0).value(0);
             for (ImportLine& other : rows)
-                if (other.name == l.name)
+                if (other.name == l.name) {
                     other.product = l.product;
+                    other.created = true;
+                }
         }
         tran.commit();
         ReopenDataSets({ProdusIntrareAll()}, true);
@@ -2219,9 +2231,11 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     } restore{d, autoCalc};
     m_fullDeductibility.reset();
     {
+        // Only the products the import created: the others were read with
+        // their names.
         QList<int> ids;
         for (const ImportLine& l : rows)
-            if (!l.product.isNull())
+            if (l.created)
                 ids << l.product.toInt();
         ReadForImport(ids, int(rows.size()));
     }
@@ -2394,6 +2408,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             throw;
         }
     };
+    int stockLocations[2][2] = {{-1, -1}, {-1, -1}}; // by service, fixed asset
     for (const ImportLine& l : rows) {
         const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
         const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
@@ -2416,8 +2431,11 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
                 line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
                      << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
             } else {
-                const int location =
-                    StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
+                // The same for every line of a kind in one file: looked up
+                // once per kind.
+                int& location = stockLocations[service ? 1 : 0][fixedAsset ? 1 : 0];
+                if (location < 0)
+                    location = StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
                 if (location && location != defaultLocation)
                     line << qMakePair(cGestiune, QVariant(location));
             }
