@@ -269,8 +269,14 @@ void TCsvImportData::link()
             return;
         const QVariant id = d.isActive() && d.recordCount() > 0 ? d.fieldByName(QStringLiteral("IdNota"))->value()
                                                                 : QVariant();
-        m_lines->setFilter(QStringLiteral("IdNota = ") + (id.isNull() ? QStringLiteral("-3") : id.toString()));
-        m_lines->setFiltered(true);
+        // Moving to the document already shown (the first one, once after
+        // a run and again when the caller starts its walk) keeps its filter
+        // rather than filtering every line again.
+        const QString filter = QStringLiteral("IdNota = ") + (id.isNull() ? QStringLiteral("-3") : id.toString());
+        if (!m_lines->filtered() || m_lines->filter() != filter) {
+            m_lines->setFilter(filter);
+            m_lines->setFiltered(true);
+        }
         m_lines->first();
     };
     m_lines->afterScroll = [this](ds::DataSet& d) {

@@ -1046,7 +1046,11 @@ void DataSet::post()
             m_store->setRowValues(rowId, m_buffer);
         }
     } else {
-        m_store->setRowValues(rowId, m_buffer);
+        // The new row's slot has been all null since its insert began: only
+        // the values given are written.
+        for (std::size_t c = 0; c < m_buffer.size(); ++c)
+            if (m_bufferTouched[c])
+                m_store->setValue(rowId, int(c), m_buffer[c]);
         m_store->setDead(rowId, false);
         m_store->setStatus(rowId, UpdateStatus::Inserted);
         m_insertRowId = -1;

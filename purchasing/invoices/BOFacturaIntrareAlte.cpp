@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "database/procedures/Procedures.h"
 #include "framework/data/BOMaster.h"
@@ -530,11 +531,17 @@ void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
         RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
 }
 
-// The sales hierarchy's categories a product must have one of.
+// The sales hierarchy's categories a product must have one of; the
+// hierarchy (:h) is read once by SalesHierarchy, not again for each product.
 static const char* const CategorisedProduct =
     "exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
-    "and cast(PC.IdIerarhieProduse as varchar(20)) = coalesce((select trim(S.Valoare) "
-    "from _Initializari S where S.Nume = 'IerarhieVanzare'), '1'))";
+    "and cast(PC.IdIerarhieProduse as varchar(20)) = :h)";
+
+static QVariant SalesHierarchy(db::Connection& con)
+{
+    return con.scalar(QStringLiteral("select coalesce((select trim(S.Valoare) from _Initializari S "
+                                     "where S.Nume = 'IerarhieVanzare'), '1')"));
+}
 
 QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList names)
 {
@@ -545,12 +552,21 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
     // statement a block of names.
     QHash<QString, QVariant> out;
     names.removeDuplicates();
+    out.reserve(names.size());
+    // Whether a product has a VAT rate is told from the rates' ids, read
+    // once: not a join per product.
+    QSet<qint64> rates;
+    for (const auto& r : con.select(QStringLiteral("select IdTVA from _TVA")).rows)
+        rates.insert(r[0].toLongLong());
     const QString categorised = m_import.categories
         ? QStringLiteral("case when %1 then 1 else 0 end").arg(QString::fromLatin1(CategorisedProduct))
         : QStringLiteral("0");
+    const QVariant hierarchy = m_import.categories ? SalesHierarchy(con) : QVariant();
     constexpr int Block = 200;
     for (int from = 0; from < names.size(); from += Block) {
         db::Params p;
+        if (m_import.categories)
+            p.add({QStringLiteral("h"), hierarchy});
         QStringList marks;
         for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
             const QString mark = QStringLiteral("n%1").arg(i - from);
@@ -558,20 +574,16 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
             p.add({mark, names[i]});
         }
         const db::ResultSet found = con.select(
-            QStringLiteral("select P.Nume, P.IdProdus, case when T.IdTVA is null then 0 else 1 end, P.PretVanzare, "
-                           "P.PretAmanuntMax, P.PretRidicata, %1 from _Produs P left join _TVA T on T.IdTVA = P.IdTVA "
-                           "where P.Nume in (%2)")
+            QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
+                           "from _Produs P where P.Nume in (%2)")
                 .arg(categorised, marks.join(QStringLiteral(", "))),
             p);
         for (const auto& r : found.rows) {
             const int id = r[1].toInt();
-            auto known = out.find(r[0].toString());
-            if (known == out.end())
-                out.insert(r[0].toString(), r[1]);
-            else if (id < known->toInt())
-                *known = r[1];
-            m_import.read.insert(id);
-            if (r[2].toInt() == 1)
+            QVariant& known = out[r[0].toString()];
+            if (known.isNull() || id < known.toInt())
+                known = r[1];
+            if (!r[2].isNull() && rates.contains(r[2].toLongLong()))
                 m_import.prices.insert(id, QVariantList{r[3], r[4], r[5]});
             if (r[6].toInt() == 1)
                 m_import.categorised.insert(id);
@@ -593,10 +605,7 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
     }
     // The categories and prices of the products not read with their names
     // (those the import created), a block of products per statement.
-    QList<int> ids;
-    for (int id : products)
-        if (!m_import.read.contains(id))
-            ids << id;
+    QList<int> ids = products;
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     constexpr int Block = 200;
@@ -614,7 +623,8 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
         if (m_import.categories) {
             const db::ResultSet categorised = con.select(
                 QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2")
-                    .arg(in, QString::fromLatin1(CategorisedProduct)));
+                    .arg(in, QString::fromLatin1(CategorisedProduct)),
+                db::params({{QStringLiteral("h"), SalesHierarchy(con)}}));
             for (const auto& r : categorised.rows)
                 m_import.categorised.insert(r[0].toInt());
         }
@@ -2073,6 +2083,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             missing << QStringLiteral("codul fiscal %1").arg(text(Documents, "CodFiscal"));
     }
     struct ImportLine {
+        bool created = false; // its product made by this import
         QVariant product, location;
         QString name, vatCode, account, locationName;
         QVariant quantity, price, discount;
@@ -2156,8 +2167,10 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             const db::ResultSet created = con.callProcedure(QStringLiteral("_AddNewProdus"), p);
             l.product = created.rows.value(0).value(0);
             for (ImportLine& other : rows)
-                if (other.name == l.name)
+                if (other.name == l.name) {
                     other.product = l.product;
+                    other.created = true;
+                }
         }
         tran.commit();
         ReopenDataSets({ProdusIntrareAll()}, true);
@@ -2185,17 +2198,27 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     m->post();
     ds::DataSet* d = Detail();
     ds::DataSet* products = ProdusIntrareAll();
-    // The article list read once into what a pick takes from it, by id
-    // (locating each product in a long list is a walk of the list).
+    // What a pick takes from the article list, by id, for the products of
+    // the file (locating each product in a long list is a walk of the
+    // list); the list's fields found once for the walk.
     QHash<int, PickedProduct> listed;
     if (products->isActive()) {
+        QSet<int> wanted;
+        for (const ImportLine& l : rows)
+            if (!l.product.isNull())
+                wanted.insert(l.product.toInt());
         ds::DataSet list;
         list.cloneCursor(*products, true, false);
-        for (list.first(); !list.eof(); list.next()) {
-            const int id = list.fieldByName(QStringLiteral("IdProdus"))->asInteger();
-            if (!listed.contains(id))
-                listed.insert(id, PickedProduct::of(&list));
-        }
+        const ds::Field* id = list.fieldByName(QStringLiteral("IdProdus"));
+        const ds::Field* name = list.fieldByName(QStringLiteral("Produs"));
+        const ds::Field* service = list.fieldByName(QStringLiteral("IsServici"));
+        const ds::Field* fixedAsset = list.fieldByName(QStringLiteral("IsMijlocFix"));
+        const ds::Field* rate = list.fieldByName(QStringLiteral("ProcTVA"));
+        listed.reserve(wanted.size());
+        for (list.first(); !list.eof() && !wanted.isEmpty(); list.next())
+            if (const QVariant product = id->value(); wanted.remove(product.toInt()))
+                listed.insert(product.toInt(), PickedProduct{product, name->value(), service->value(), fixedAsset->value(),
+                                                             rate->value()});
     }
     // The lookup columns of a line (its VAT code's and location's names)
     // are worked out when it is shown, not at each value the import types.
@@ -2208,9 +2231,11 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     } restore{d, autoCalc};
     m_fullDeductibility.reset();
     {
+        // Only the products the import created: the others were read with
+        // their names.
         QList<int> ids;
         for (const ImportLine& l : rows)
-            if (!l.product.isNull())
+            if (l.created)
                 ids << l.product.toInt();
         ReadForImport(ids, int(rows.size()));
     }
@@ -2275,6 +2300,16 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         defaultLocation = DefaultIdGestiune();
         defaultKind = LocationKindOf(defaultLocation);
     }
+    // The VAT code of each rate met, worked out once (a file has few rates).
+    QHash<qint64, QString> codesOfRates;
+    auto vatCodeOf = [&](const QVariant& listRate) -> const QString& {
+        const QVariant rate = d->field(cProcTVA)->convert(listRate);
+        const qint64 key = rate.isNull() ? std::numeric_limits<qint64>::min() : rate.value<Money>().raw();
+        auto found = codesOfRates.constFind(key);
+        if (found == codesOfRates.cend())
+            found = codesOfRates.insert(key, VatCodeOfRate(rate));
+        return *found;
+    };
     // A product's part of its lines, as taking it on the screen sets it.
     auto productPart = [&](const PickedProduct& p, const QVariantList& prices) {
         Values part;
@@ -2285,16 +2320,18 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             part << qMakePair(cPrices[i], prices.value(i));
         part << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
              << qMakePair(cFunctiune, QVariant(int(defaultKind.functioning)))
-             << qMakePair(cCodTVA, QVariant(VatCodeOfRate(d->field(cProcTVA)->convert(p.vatRate))));
+             << qMakePair(cCodTVA, QVariant(vatCodeOf(p.vatRate)));
         return part;
     };
     // While lines are appended as built, the new-line handler and the
     // per-field follow-ups are set aside (their values are already in the
-    // line); a line that needs them gets them back.
+    // line), and so is the after-post handler, whose only work, the
+    // totals, an import does once at its end; a line that needs them gets
+    // them back.
     using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
     struct SetAside {
         ds::DataSet* d = nullptr;
-        ds::DataSet::Event inserted;
+        ds::DataSet::Event inserted, posted;
         FieldEvents changed, checks;
         bool aside = false;
         void off()
@@ -2302,6 +2339,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             if (aside)
                 return;
             inserted = std::exchange(d->afterInsert, {});
+            posted = std::exchange(d->afterPost, {});
             changed.resize(std::size_t(d->fieldCount()));
             checks.resize(std::size_t(d->fieldCount()));
             for (int i = 0; i < d->fieldCount(); ++i) {
@@ -2315,6 +2353,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             if (!aside)
                 return;
             d->afterInsert = std::move(inserted);
+            d->afterPost = std::move(posted);
             for (int i = 0; i < d->fieldCount(); ++i) {
                 d->field(i)->onChange = std::move(changed[std::size_t(i)]);
                 d->field(i)->onValidate = std::move(checks[std::size_t(i)]);
@@ -2326,7 +2365,11 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // What every built line shares (the new line's defaults) is written
     // first, then the line's own values over it: each a single write of
     // values the store takes as they are.
-    std::vector<bool> baseSet(std::size_t(fieldCount), false), isSet;
+    // A field's check runs on each line's own value, and on a shared value
+    // once, on the first line that keeps it: the same value gets the same
+    // answer on every line.
+    std::vector<bool> baseSet(std::size_t(fieldCount), false), lineSet(std::size_t(fieldCount), false),
+        baseChecked(std::size_t(fieldCount), false);
     for (const auto& [i, v] : base)
         baseSet[std::size_t(i)] = true;
     for (auto& [i, v] : base)
@@ -2340,12 +2383,18 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         try {
             d->setFieldValues(base);
             d->setFieldValues(line);
-            isSet = baseSet;
             for (const auto& [i, v] : line)
-                isSet[std::size_t(i)] = true;
-            for (int i : checked)
-                if (isSet[std::size_t(i)] && !d->field(i)->isNull())
-                    handlers.checks[std::size_t(i)](*d->field(i));
+                lineSet[std::size_t(i)] = true;
+            for (int i : checked) {
+                const std::size_t k = std::size_t(i);
+                const bool own = lineSet[k], shared = !own && baseSet[k] && !baseChecked[k];
+                if ((own || shared) && !d->field(i)->isNull())
+                    handlers.checks[k](*d->field(i));
+                if (shared)
+                    baseChecked[k] = true;
+            }
+            for (const auto& [i, v] : line)
+                lineSet[std::size_t(i)] = false;
             // Priced as the screen prices a line, the invoice's terms read
             // once for the file (the lines do not change them).
             const LinePrices p = PricesOfCurrentLine(terms);
@@ -2359,6 +2408,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             throw;
         }
     };
+    int stockLocations[2][2] = {{-1, -1}, {-1, -1}}; // by service, fixed asset
     for (const ImportLine& l : rows) {
         const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
         const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
@@ -2381,8 +2431,11 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
                 line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
                      << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
             } else {
-                const int location =
-                    StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
+                // The same for every line of a kind in one file: looked up
+                // once per kind.
+                int& location = stockLocations[service ? 1 : 0][fixedAsset ? 1 : 0];
+                if (location < 0)
+                    location = StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
                 if (location && location != defaultLocation)
                     line << qMakePair(cGestiune, QVariant(location));
             }

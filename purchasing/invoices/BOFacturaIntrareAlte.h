@@ -339,7 +339,6 @@ private:
         QDate serverDate;
         bool categories = false;
         QSet<int> categorised;
-        QSet<int> read; // the products whose prices and categories are read
         QHash<int, QVariantList> prices; // PretVanzare, PretAmanuntMax, PretRidicata
     } m_import;
     QHash<QString, QVariant> ReadProductsByName(QStringList names);
