@@ -6,6 +6,10 @@
 -- against 5 ms for the same rows without those columns). Grouped by its
 -- key, the inner select keeps its one row a document, is no longer folded,
 -- and a read by document or by range still goes through that key.
+-- PostgreSQL keeps the view as it was: there its confirmations are within
+-- their target with it, and the grouped form has not been proven there
+-- (a run after allocations deleted from the allocation tables planned the
+-- sums by scans).
 drop view _vw_C_Contare_DF_PlataIncasare;
 
 create view _vw_C_Contare_DF_PlataIncasare as
