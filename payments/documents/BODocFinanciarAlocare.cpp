@@ -1194,7 +1194,12 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
 
 bool TFBODocFinanciarAlocare::WriteNewLines(ds::Delta& delta)
 {
-    if (delta.isEmpty())
+    db::Connection& con = RequireProgramConnection();
+    // PostgreSQL keeps the record-by-record writes: its allocation is within
+    // its target with them, and benchmark runs with the bulk copy saw a
+    // later posting read the deleted lines of such an allocation again for
+    // every document it posted (not explained yet).
+    if (delta.isEmpty() || con.engine() != db::Engine::SQLite)
         return false;
     // Only where the lines' own statements are the two this writes (a kind
     // with lines of its own writes them its way).
@@ -1226,7 +1231,6 @@ bool TFBODocFinanciarAlocare::WriteNewLines(ds::Delta& delta)
         lines << QVariantList{v(0), v(1), v(2), v(3), v(4)};
         moments << QVariantList{v(0), v(1), v(2), v(5)};
     }
-    db::Connection& con = RequireProgramConnection();
     con.insertRows(QString::fromLatin1(Side().allocationTable),
                    {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
                     QStringLiteral("Valoare"), QStringLiteral("EchivalentValuta")},
