@@ -5,6 +5,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <sqlite3.h>
@@ -105,8 +106,34 @@ void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
     const qint64 days = sqlite3_value_int64(argv[1]);
+    // The stored form "yyyy-MM-dd..." is worked on as bytes: this runs for
+    // every row of a list of due dates, where building and formatting a
+    // string per row cost more than the rest of the row's reading.
+    const auto* raw = reinterpret_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    const auto digits = [raw](int at, int count) {
+        int v = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (raw[i] < '0' || raw[i] > '9')
+                return -1;
+            v = v * 10 + (raw[i] - '0');
+        }
+        return v;
+    };
+    if (raw && size >= 10 && raw[4] == '-' && raw[7] == '-' && (size == 10 || raw[10] == ' ' || raw[10] == 'T')) {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        const QDate moved = y >= 0 && m >= 0 && d >= 0 ? QDate(y, m, d).addDays(days) : QDate();
+        if (moved.isValid() && moved.year() >= 1 && moved.year() <= 9999) {
+            QByteArray out(reinterpret_cast<const char*>(raw), size);
+            char head[16];
+            std::snprintf(head, sizeof head, "%04d-%02d-%02d", moved.year(), moved.month(), moved.day());
+            std::memcpy(out.data(), head, 10);
+            sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+            return;
+        }
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(raw), size);
     // A stored date-time begins with its date: the day moves, the time of
     // day stays as written (no time-zone arithmetic per row).
     const QDate day = text.size() >= 10 ? QDate::fromString(text.left(10), Qt::ISODate) : QDate();

@@ -119,6 +119,23 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         set->Set_SQL(allocationbo::fillAll(set->_SQL(), values));
     }
     TFBODocFinanciar::DataModuleCreate();
+    // An allocation in list order saves thousands of new lines at once: a
+    // delta of new invoice allocations only goes to the server by the bulk
+    // writer, any other record by record.
+    if (ds::Provider* p = pDetail()) {
+        p->beforeApplyUpdates = [this](ds::Provider&, ds::Delta& delta) { m_newLinesWritten = WriteNewLines(delta); };
+        auto each = p->beforeUpdateRecord;
+        p->beforeUpdateRecord = [this, each](ds::Provider& sender, db::Query* source, ds::Delta& delta, ds::UpdateKind kind,
+                                             bool& applied) {
+            if (m_newLinesWritten) {
+                applied = true;
+                return;
+            }
+            if (each)
+                each(sender, source, delta, kind, applied);
+        };
+        p->afterApplyUpdates = [this](ds::Provider&, ds::Delta&) { m_newLinesWritten = false; };
+    }
     // A bank document's kind of bank document is required.
     if (k.bank)
         if (ds::Field* f = Master()->findField(QStringLiteral("IdTipDocBanca")))
@@ -755,21 +772,54 @@ bool TFBODocFinanciarAlocare::AcceptInvoiceDate()
 
 void TFBODocFinanciarAlocare::AppendLine(const Money& amount, double equivalent, bool withEquivalent)
 {
-    ds::DataSet* open = FacturiDePlata();
+    const LineSource source(*this);
+    const QDate day = DataAlocare.isValid() ? DataAlocare : Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date();
+    AppendLine(source, amount, equivalent, withEquivalent, QDateTime(day, QTime(0, 0)));
+}
+
+// The fields a line is made from, looked up once for a walk that appends
+// thousands of lines.
+TFBODocFinanciarAlocare::LineSource::LineSource(TFBODocFinanciarAlocare& bo)
+{
+    ds::DataSet* open = bo.FacturiDePlata();
+    ds::DataSet* d = bo.Detail();
+    ds::DataSet* m = bo.Master();
+    static const char* const copied[] = {"IdDocument", "Tip", "Ordine", "NumarDocument", "DataDocument", "ValDePlata", "DataScadenta"};
+    for (const char* f : copied) {
+        from.push_back(open->fieldByName(QLatin1String(f)));
+        to.push_back(d->fieldByName(QLatin1String(f))->index());
+    }
+    spatiu = d->fieldByName(QStringLiteral("IdSpatiu"))->index();
+    document = d->fieldByName(QStringLiteral("IdDocumentFinanciar"))->index();
+    value = d->fieldByName(QStringLiteral("Valoare"))->index();
+    equivalent = d->fieldByName(QStringLiteral("EchivalentValuta"))->index();
+    moment = d->fieldByName(QStringLiteral("MomentOperare"))->index();
+    masterSpatiu = m->fieldByName(QStringLiteral("IdSpatiu"));
+    masterDocument = m->fieldByName(QStringLiteral("IdDocumentFinanciar"));
+}
+
+void TFBODocFinanciarAlocare::AppendLine(const LineSource& source, const Money& amount, double equivalent, bool withEquivalent,
+                                         const QDateTime& moment)
+{
     ds::DataSet* d = Detail();
     {
         documents::GuardScope guard(LineEditGuard);
+        // The new line takes the document's keys in the append's event.
         d->append();
     }
-    BOManager_MD_OnPutDetailIdAlocare();
-    d->fieldByName(QStringLiteral("IdDocument"))->setValue(open->fieldByName(QStringLiteral("IdDocument"))->value());
-    d->fieldByName(QStringLiteral("Valoare"))->setAsMoney(amount);
-    for (const char* f : {"Tip", "Ordine", "NumarDocument", "DataDocument", "ValDePlata", "DataScadenta"})
-        d->fieldByName(QLatin1String(f))->setValue(open->fieldByName(QLatin1String(f))->value());
+    // The whole line in one write: its fields have no events of their own,
+    // and the line is posted complete.
+    ds::DataSet::FieldValues values;
+    values.reserve(12);
+    values.append({source.spatiu, source.masterSpatiu->value()});
+    values.append({source.document, source.masterDocument->value()});
+    for (std::size_t i = 0; i < source.from.size(); ++i)
+        values.append({source.to[i], source.from[i]->value()});
+    values.append({source.value, QVariant::fromValue(amount)});
     if (withEquivalent)
-        d->fieldByName(QStringLiteral("EchivalentValuta"))->setAsMoney(Money::fromDouble(equivalent).rounded(4));
-    const QDate day = DataAlocare.isValid() ? DataAlocare : Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date();
-    d->fieldByName(QStringLiteral("MomentOperare"))->setValue(QDateTime(day, QTime(0, 0)));
+        values.append({source.equivalent, QVariant::fromValue(Money::fromDouble(equivalent).rounded(4))});
+    values.append({source.moment, moment});
+    d->setFieldValues(values);
     d->post();
 }
 
@@ -891,17 +941,27 @@ void TFBODocFinanciarAlocare::AllocateFIFO()
             d->setRecNo(position);
     }
     Money available = moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila")));
+    const LineSource source(*this);
+    const ds::Field* restField = open->fieldByName(QStringLiteral("RestDePlata"));
+    const ds::Field* invoiceDate = open->fieldByName(QStringLiteral("DataDocument"));
+    const ds::Field* date = Master()->fieldByName(QStringLiteral("Data"));
+    // The document's date and the day the lines are allocated on are the
+    // same for every line of the walk.
+    const QDate documentDay = date->isNull() ? QDate() : date->asDateTime().date();
+    const QDateTime moment(DataAlocare.isValid() ? DataAlocare : documentDay, QTime(0, 0));
     d->disableControls();
     open->disableControls();
     try {
         while (!open->eof() && available.toDouble() > 0) {
             const qint64 invoice = lineKey(open);
             if (!allocated.contains(invoice)) {
-                if (!AcceptInvoiceDate())
+                // The question comes only for an invoice dated after the document.
+                if (!invoiceDate->isNull() && documentDay.isValid() && invoiceDate->asDateTime().date() > documentDay
+                    && !AcceptInvoiceDate())
                     break;
-                const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
+                const Money rest = moneyOf(restField);
                 const Money amount = rest.toDouble() <= available.toDouble() ? rest : available;
-                AppendLine(amount, 0, false);
+                AppendLine(source, amount, 0, false, moment);
                 allocated.insert(invoice);
                 available = available - amount;
             }
@@ -1130,6 +1190,56 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
                                                     db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), other}}))
                                              .toString()}));
     }
+}
+
+bool TFBODocFinanciarAlocare::WriteNewLines(ds::Delta& delta)
+{
+    db::Connection& con = RequireProgramConnection();
+    // PostgreSQL keeps the record-by-record writes: its allocation is within
+    // its target with them, and benchmark runs with the bulk copy saw a
+    // later posting read the deleted lines of such an allocation again for
+    // every document it posted (not explained yet).
+    if (delta.isEmpty() || con.engine() != db::Engine::SQLite)
+        return false;
+    // Only where the lines' own statements are the two this writes (a kind
+    // with lines of its own writes them its way).
+    const QString statements = uDetail()->InsertSQL().join(QLatin1Char(' ')).simplified();
+    const QString own =
+        QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) values (:IdSpatiu, "
+                       ":IdDocumentFinanciar, :IdDocument, :Valoare, :EchivalentValuta) ! insert into %2 (IdSpatiu, "
+                       "IdDocumentFinanciar, IdDocument, MomentOperare) values (:IdSpatiu, :IdDocumentFinanciar, :IdDocument, "
+                       ":MomentOperare) !")
+            .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable));
+    if (!statements.startsWith(own, Qt::CaseInsensitive))
+        return false;
+    QList<int> at;
+    for (const char* f : {"IdSpatiu", "IdDocumentFinanciar", "IdDocument", "Valoare", "EchivalentValuta", "MomentOperare", "Ordine"}) {
+        at << delta.findField(QLatin1String(f));
+        if (at.last() < 0)
+            return false;
+    }
+    // Only new invoice allocations (a netting, a change or a removal goes
+    // record by record, in the delta's order).
+    for (const ds::DeltaRecord& r : delta.records())
+        if (r.kind != ds::UpdateKind::Insert || r.newValues[std::size_t(at[6])].toInt() != 0)
+            return false;
+    QList<QVariantList> lines, moments;
+    lines.reserve(delta.recordCount());
+    moments.reserve(delta.recordCount());
+    for (const ds::DeltaRecord& r : delta.records()) {
+        const auto v = [&](int k) { return r.newValues[std::size_t(at[k])]; };
+        lines << QVariantList{v(0), v(1), v(2), v(3), v(4)};
+        moments << QVariantList{v(0), v(1), v(2), v(5)};
+    }
+    con.insertRows(QString::fromLatin1(Side().allocationTable),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                    QStringLiteral("Valoare"), QStringLiteral("EchivalentValuta")},
+                   lines);
+    con.insertRows(QString::fromLatin1(Side().momentTable),
+                   {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
+                    QStringLiteral("MomentOperare")},
+                   moments);
+    return true;
 }
 
 void TFBODocFinanciarAlocare::PrepareSave()

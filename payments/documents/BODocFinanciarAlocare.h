@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QSet>
+#include <vector>
 
 #include "framework/documents/BODocFinanciar.h"
 #include "framework/documents/forms/FCentreCost.h"
@@ -200,6 +201,19 @@ private:
     void FollowRates();
     // Appends one allocation line for the current open invoice.
     void AppendLine(const Money& amount, double equivalent, bool withEquivalent);
+    struct LineSource {
+        explicit LineSource(TFBODocFinanciarAlocare& bo);
+        std::vector<ds::Field*> from; // the open invoice's fields a line copies
+        std::vector<int> to;          // and the line's fields they go to
+        int spatiu, document, value, equivalent, moment;
+        ds::Field* masterSpatiu;
+        ds::Field* masterDocument;
+    };
+    void AppendLine(const LineSource& source, const Money& amount, double equivalent, bool withEquivalent,
+                    const QDateTime& moment);
+    // The new invoice allocations of a save written by the bulk writer;
+    // false (nothing written) for any other delta.
+    bool WriteNewLines(ds::Delta& delta);
     // The invoice-date question; false when answered No.
     bool AcceptInvoiceDate();
     void CheckNotAllocated();
@@ -221,6 +235,8 @@ private:
     // planner is told what the allocation tables now hold before they are
     // read back.
     bool m_manyLinesSaved = false;
+    // The delta being applied was written whole by WriteNewLines.
+    bool m_newLinesWritten = false;
     // Financial documents whose netting lines were removed since the last
     // save.
     QSet<int> m_removedNettings;
