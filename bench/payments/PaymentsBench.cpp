@@ -120,6 +120,12 @@ void dropDocument(Connection& con, int document)
     con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata where IdDocument >= :f"),
                 params({{QStringLiteral("f"), FirstInvoice}}));
     tran.commit();
+    // The 10,000 lines gone and the rests written back leave dead rows and
+    // the statistics of a collection that no longer exists: settled here,
+    // outside the timing, so that the next path (this one's next repetition,
+    // or the confirmation run after it) is not planned from them.
+    pv::bench::settleWrites(con, {"_DocIncasareXFactOutMomentOperare", "_DocIncasareXFactOut", "_DocumentBanca", "_C_DocXDocument",
+                                  "_DocumentFinanciar", "_Factura"});
 }
 
 void allocateFifo(benchmark::State& state, Target* t)
