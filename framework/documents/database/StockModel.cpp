@@ -201,6 +201,26 @@ PickedEntry lockForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 doc
 // fixed point first, which moves what is free by less than a ten-thousandth,
 // so whenever this statement finds enough the long way finds enough too and
 // would write the same hold.
+// Whether the name parts' range can end at the last character Unicode has
+// (the bound the search below puts after the typed text): a PostgreSQL
+// database keeping its texts in another encoding refuses that character, and
+// there the names are compared one by one. Asked once a connection.
+bool partsRangeUsable(Connection& con)
+{
+    if (con.engine() != db::Engine::PostgreSQL)
+        return true;
+    static const char* const known = "pvServerEncodingUtf8";
+    QVariant utf8 = con.property(known);
+    if (!utf8.isValid()) {
+        utf8 = con.scalar(QStringLiteral("select current_setting('server_encoding')"))
+                   .toString()
+                   .compare(QLatin1String("UTF8"), Qt::CaseInsensitive)
+               == 0;
+        con.setProperty(known, utf8);
+    }
+    return utf8.toBool();
+}
+
 bool holdPickedEntry(Connection& con, qint64 spatiu, qint64 document, qint64 entry, const QVariant& produs, Money q,
                      qint64 line)
 {
@@ -1557,7 +1577,8 @@ void stockList(ProcCall& call, const StockRules& rules)
     // index): comparing every product's name was most of a narrowed list's
     // time. A text with like's wildcards is compared with every name, and so
     // is a text of one or two letters, which is in most names anyway.
-    const bool byParts = name.size() >= 3 && !name.contains(QLatin1Char('%')) && !name.contains(QLatin1Char('_'));
+    const bool byParts = name.size() >= 3 && !name.contains(QLatin1Char('%')) && !name.contains(QLatin1Char('_'))
+                         && partsRangeUsable(con);
     const QString parts =
         !byParts ? QString()
         : con.engine() == db::Engine::SQLite
