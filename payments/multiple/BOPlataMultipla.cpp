@@ -1,7 +1,5 @@
 #include "payments/multiple/BOPlataMultipla.h"
 
-#include <QScopeGuard>
-
 #include <QFile>
 #include <QSet>
 #include <cmath>
@@ -155,12 +153,14 @@ void TFBOPlataMultipla::MasterStareSetText(ds::Field* Sender, const QString& Tex
         Sender->setAsInteger(1);
 }
 
-void TFBOPlataMultipla::CalculValori()
+void TFBOPlataMultipla::CalculValori() { SetPaymentTotal(Money()); }
+
+void TFBOPlataMultipla::SetPaymentTotal(Money pending)
 {
     ds::DataSet* m = Master();
     if (!m->isActive() || m->isEmpty() || !Detail()->isActive())
         return;
-    Money total;
+    Money total = pending;
     ds::DataSet lines;
     lines.cloneCursor(*Detail(), true);
     for (lines.first(); !lines.eof(); lines.next())
@@ -219,10 +219,9 @@ void TFBOPlataMultipla::DetailAfterScrollPM(ds::DataSet* d)
     const bool fixed = F(d, "IdTipDocument")->asInteger() == multipay::TipFactura && emptyId(F(d, "IdDocumentFinanciar"));
     for (const char* name : {"Valoare", "ValDocument", "IdFirma", "IdTipDocEx"})
         F(d, name)->setReadOnly(fixed);
-    // A choice of many invoices filters the partner's accounts once, on the
-    // line it ends on (ReloadLines scrolls there), not on each line it
-    // appends; a walk over the lines filters them once, where it ends.
-    if (m_appending || m_walkingLines)
+    // A walk over the lines filters the partner's accounts once, where it
+    // ends.
+    if (m_walkingLines)
         return;
     if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
         FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
@@ -235,7 +234,7 @@ void TFBOPlataMultipla::RecalculateDetails()
         TFBOMasterDetail::RecalculateDetails();
     }
     ds::DataSet* d = Detail();
-    if (m_appending || !d->isActive() || d->isEmpty())
+    if (!d->isActive() || d->isEmpty())
         return;
     if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
         FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
@@ -245,8 +244,6 @@ void TFBOPlataMultipla::DetailIdFirmaChangePM(ds::Field* Sender)
 {
     ds::DataSet* d = Sender->dataSet();
     F(d, "IdContBanca")->clear();
-    if (m_appending)
-        return;
     if (auto* accounts = Component<ds::DataSet>(QStringLiteral("ContPartenerPM")); accounts && accounts->isActive())
         FilterByMaster(*d, *accounts, {QStringLiteral("IdFirma")}, {QStringLiteral("IdFirma")});
 }
@@ -273,9 +270,7 @@ void TFBOPlataMultipla::DetailBeforePostPM(ds::DataSet* d)
 void TFBOPlataMultipla::DetailAfterPostPM(ds::DataSet* d)
 {
     DetailAfterPost(d);
-    // A choice of many invoices sums once, at its end.
-    if (!m_appending)
-        CalculValori();
+    CalculValori();
 }
 
 void TFBOPlataMultipla::DetailCalcFieldsPM(ds::DataSet* d)
@@ -389,6 +384,7 @@ void TFBOPlataMultipla::BOManager__BeforeUpdatesPM()
 
 void TFBOPlataMultipla::BOManager__AfterUpdatesTranPM()
 {
+    WriteChosenLines();
     if (!Master()->isActive() || Master()->isEmpty() || F(Master(), "IdPlata")->isNull() || StateOf() != 1)
         return;
     db::Params p;
@@ -740,7 +736,6 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
     ds::DataSet* d = Detail();
     EditIfBrowse(*Master());
     PostIfEditing(*Master());
-    const int before = d->recordCount();
     QStringList skipped;
     // The invoices already in the batch.
     QSet<int> present;
@@ -752,55 +747,49 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
                 present.insert(F(&lines, "IdDocument")->asInteger());
     }
     list->disableControls();
-    d->disableControls();
-    // The lines' shown values (type, days to the due date, the lookups)
-    // are worked out as each line is read, not again at every field the
-    // choice sets on it.
-    const bool calc = d->autoCalcFields();
-    d->setAutoCalcFields(false);
-    const auto restoreCalc = qScopeGuard([d, calc] { d->setAutoCalcFields(calc); });
+    // The chosen lines go to the database with the batch's save and come
+    // back with the batch's other lines when they are read again after it:
+    // they are not appended to the screen's lines one by one first (each
+    // with its handlers, then each bound again by the save) only to be
+    // replaced by that read.
     try {
-        {
-            multipay::Flag guard(m_lineGuard);
-            multipay::Flag appending(m_appending);
-            for (list->first(); !list->eof(); list->next()) {
-                if (!take(*list))
-                    continue;
-                // An invoice already in the batch is not paid twice.
-                const int invoice = F(list, "IdDocument")->asInteger();
-                if (present.contains(invoice)) {
-                    skipped << F(list, "NumarDocument")->asString();
-                    continue;
-                }
-                present.insert(invoice);
-                AddInvoiceLines();
+        QList<QVariantList> rows;
+        Money added;
+        for (list->first(); !list->eof(); list->next()) {
+            if (!take(*list))
+                continue;
+            // An invoice already in the batch is not paid twice.
+            const int invoice = F(list, "IdDocument")->asInteger();
+            if (present.contains(invoice)) {
+                skipped << F(list, "NumarDocument")->asString();
+                continue;
             }
+            present.insert(invoice);
+            added += ChosenInvoiceLines(rows);
         }
-       
-        CalculValori();
-        Save();
+        m_chosenLines = rows;
+        SetPaymentTotal(added);
+        if (HasChanges()) {
+            Save();
+        } else if (!m_chosenLines.isEmpty()) {
+            // Nothing else to save (the total as it was): the lines alone.
+            db::TransactionScope tran(RequireProgramConnection());
+            WriteChosenLines();
+            tran.commit();
+        }
+        m_chosenLines.clear();
     } catch (...) {
-        // What this operation appended goes; the batch is as it was.
-        {
-            multipay::Flag guard(m_lineGuard);
-            if (d->state() == ds::DataSetState::Insert || d->state() == ds::DataSetState::Edit)
-                d->cancel();
-            while (d->recordCount() > before) {
-                d->last();
-                d->deleteRecord();
-            }
-        }
+        // Nothing of this choice stays; the batch is as it was.
+        m_chosenLines.clear();
         try {
             CalculValori();
         } catch (...) {
         }
-        d->enableControls();
         list->enableControls();
         if (m_chooser)
             m_chooser->hide();
         throw;
     }
-    d->enableControls();
     ReloadLines();
     // The chooser closes with the choice and reads its list afresh when it
     // opens again: the list is not read back for a window nobody sees.
@@ -812,6 +801,16 @@ void TFBOPlataMultipla::AddChosenRows(const std::function<bool(ds::DataSet&)>& t
     if (!skipped.isEmpty())
         TranslatedMessageDlg(Translate(QStringLiteral("Facturile urmatoare sunt deja in plata si nu s-au adaugat: ")) + skipped.join(QStringLiteral(", ")),
                              MessageKind::Warning, MessageButtons::Ok);
+}
+
+void TFBOPlataMultipla::WriteChosenLines()
+{
+    if (m_chosenLines.isEmpty())
+        return;
+    RequireProgramConnection().insertRows(QStringLiteral("_PlataMultiplaXFactura"),
+                                          {QStringLiteral("IdSpatiu"), QStringLiteral("IdPlata"), QStringLiteral("IdDocument"),
+                                           QStringLiteral("Valoare"), QStringLiteral("IdContBanca"), QStringLiteral("IsTVA")},
+                                          m_chosenLines);
 }
 
 void TFBOPlataMultipla::ImportLinesFromSpreadsheet(const QString& path)
@@ -910,51 +909,44 @@ void TFBOPlataMultipla::ImportLinesFromSpreadsheet(const QString& path)
     }
 }
 
-void TFBOPlataMultipla::AddInvoiceLines()
+Money TFBOPlataMultipla::ChosenInvoiceLines(QList<QVariantList>& rows)
 {
     TQivClientDataSet* list = FacturiDePlata();
-    ds::DataSet* d = Detail();
+    const QVariant spatiu = F(Master(), "IdSpatiu")->value(), plata = F(Master(), "IdPlata")->value();
+    const QVariant invoice = F(list, "IdDocument")->value();
+    const bool noPartner = emptyId(F(list, "IdPartener"));
     const Money amount = M(F(list, "ValoareAlocata"));
     const bool split = F(list, "IsTVA")->asInteger() == 1;
-    // The line's columns from the chooser's row, written together (the
-    // partner first had its own handler clear an account not yet set).
-    const auto appendLine = [&](int isTva) {
-        d->append();
-        d->setFieldValues({{F(d, "IdDocument")->index(), F(list, "IdDocument")->value()},
-                           {F(d, "IdTipDocument")->index(), multipay::TipFactura},
-                           {F(d, "DataDocument")->index(), F(list, "DataDocument")->value()},
-                           {F(d, "NumarDocument")->index(), F(list, "NumarDocument")->value()},
-                           {F(d, "IdFirma")->index(), F(list, "IdPartener")->value()},
-                           {F(d, "ValDocument")->index(), F(list, "ValDePlata")->value()},
-                           {F(d, "TermenPlata")->index(), int(F(list, "DataDocument")->asDateTime().date().daysTo(
-                                                              F(list, "DataScadenta")->asDateTime().date()))},
-                           {F(d, "IsTVA")->index(), isTva}});
+    // The checks of a line typed on the screen, in their order: its
+    // account's, then those of its save.
+    const auto addLine = [&](int isTva, Money value, const QVariant& account) {
+        if (!account.isNull() && noPartner)
+            RaiseError(QStringLiteral("Trebuie sa se selecteze partenerul dorit!"));
+        if (noPartner)
+            RaiseError(QStringLiteral("Alegeti partenerul!"));
+        if (!F(list, "ValDePlata")->isNull() && F(list, "ValDePlata")->asMoney() < Money())
+            RaiseError(QStringLiteral("Alegeti o valoare pozitiva pentru valoarea documentului!"));
+        if (!(value > Money()))
+            RaiseError(QStringLiteral("Alegeti o valoare pozitiva pentru plata documentului!"));
+        rows.append({spatiu, plata, invoice, QVariant::fromValue(value), account, isTva});
     };
-    appendLine(0);
+    const auto accountOf = [](const ds::Field* f) { return emptyId(f) ? QVariant() : f->value(); };
     Money first = amount;
     if (split)
         first = SplitVatShare(M(F(list, "RestDePlata")), M(F(list, "ValTVA")), amount);
-    F(d, "Valoare")->setAsMoney(first);
-    if (!emptyId(F(list, "IdContBanca"))) {
-        F(d, "IdContBanca")->setValue(F(list, "IdContBanca")->value());
-    } else if (!split) {
+    QVariant account = accountOf(F(list, "IdContBanca"));
+    if (account.isNull() && !split) {
         auto* accounts = Component<TQivClientDataSet>(QStringLiteral("qPrimulCont"));
         accounts->close();
         accounts->paramByName(QStringLiteral("IdFirma")).value = F(list, "IdPartener")->value();
         accounts->open();
         if (!accounts->isEmpty())
-            F(d, "IdContBanca")->setValue(F(accounts, "IdContBanca")->value());
+            account = accountOf(F(accounts, "IdContBanca"));
     }
-    if (!split) {
-        d->post();
-        return;
-    }
-    d->post();
-    appendLine(1);
-    F(d, "Valoare")->setAsMoney(amount - first);
-    if (!emptyId(F(list, "IdContBancaTVA")))
-        F(d, "IdContBanca")->setValue(F(list, "IdContBancaTVA")->value());
-    d->post();
+    addLine(0, first, account);
+    if (split)
+        addLine(1, amount - first, accountOf(F(list, "IdContBancaTVA")));
+    return amount;
 }
 
 } // namespace pv

@@ -118,11 +118,19 @@ protected:
 
 private:
     void AddPaymentLine(int idTipDocument);
-    void AddInvoiceLines();
-    // Appends lines for the rows `take` accepts, in list order; an invoice
-    // already in the batch is skipped with a message. The batch is saved;
-    // a failed save takes back the lines appended here and says why.
+    // The lines of the chooser's current row (two for a split-VAT
+    // invoice), checked as a line typed on the screen is, added to `rows`
+    // as the batch's line table has them; returns what they pay.
+    Money ChosenInvoiceLines(QList<QVariantList>& rows);
+    // Adds lines for the rows `take` accepts, in list order; an invoice
+    // already in the batch is skipped with a message. The batch is saved
+    // with them and its lines read again; a refused line or a failed save
+    // leaves the batch as it was and says why.
     void AddChosenRows(const std::function<bool(ds::DataSet&)>& take);
+    // Writes the lines of the choice being saved, within the save.
+    void WriteChosenLines();
+    // The batch's total: its lines and `pending` not yet among them.
+    void SetPaymentTotal(Money pending);
     void RunBatchCommand(int mode);
     void ReloadLines();
 
@@ -130,12 +138,13 @@ private:
     bool m_lineGuard = false;
     bool m_selectingAll = false;
     bool m_summing = false;
-    bool m_appending = false;
     bool m_walkingLines = false;
     // Set while an import checks its rows: the open invoices' rests leave
     // out what this batch itself holds (its lines are being replaced).
     bool m_importing = false;
     Money m_chosenTotal;
+    // The lines a choice adds, written by its save.
+    QList<QVariantList> m_chosenLines;
 };
 
 } // namespace pv
