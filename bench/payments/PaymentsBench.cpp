@@ -267,8 +267,10 @@ void dropBatches(Connection& con)
         con.execute(QStringLiteral("delete from %1 where IdDocumentFinanciar in %2").arg(QLatin1String(table), made));
     for (const char* table : {"_PlataMultiplaXDocPlata", "_PlataMultiplaXFactura", "_PlataMultiplaXProforma", "_PlataMultipla"})
         con.execute(QStringLiteral("delete from %1").arg(QLatin1String(table)));
-    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata where IdDocument >= :f"),
-                params({{QStringLiteral("f"), FirstSupplierInvoice}}));
+    // Only the batch's own invoices: the paid invoices of the benches below
+    // keep the rests their allocations leave.
+    con.execute(QStringLiteral("update _Factura set RestDePlata = ValDePlata where IdDocument between :f and :l"),
+                params({{QStringLiteral("f"), FirstSupplierInvoice}, {QStringLiteral("l"), FirstSupplierInvoice + BatchInvoices - 1}}));
     tran.commit();
 }
 

@@ -136,15 +136,16 @@ protected:
         ASSERT_FALSE(f->BOPM()->HasChanges()) << said();
     }
 
-    // A batch written as another screen leaves it (with its planned amount),
-    // opened on the form.
-    void openStoredBatch(TFFPlataMultipla* f, int id, double planned)
+    // A batch written as another screen leaves it (with its planned amount
+    // and the total it stored), opened on the form.
+    void openStoredBatch(TFFPlataMultipla* f, int id, double planned, double total = 0)
     {
         programConnection().execute(QStringLiteral("insert into _PlataMultipla (IdSpatiu, IdPlata, Data, IdOperator, IdContBanca, "
-                                                   "ValoareProgramata, ValoarePlata, Stare) values (1, %1, current_date, 1, %2, %3, 0, 0)")
+                                                   "ValoareProgramata, ValoarePlata, Stare) values (1, %1, current_date, 1, %2, %3, %4, 0)")
                                         .arg(id)
                                         .arg(OwnAccount)
-                                        .arg(planned));
+                                        .arg(planned)
+                                        .arg(total));
         f->BOPM()->RefreshData();
         ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), id)) << said();
         f->acMasterDetailExecute();
@@ -416,11 +417,15 @@ TEST_P(MultiplePaymentTest, ThePlannedAmountIsSpreadInListOrder)
         double planned;
         const char* typed; // an amount typed on FA-3
         QMap<QPair<int, int>, double> lines;
+        double stored = 0; // the batch's total as stored before the choice
     };
     const QList<Case> cases{
         {"the budget pays two rests whole", {300, 700, 500}, 1000, nullptr, {{{9511, 0}, 300}, {{9512, 0}, 700}}},
         {"the budget ends inside the second rest", {300, 800, 500}, 1000, nullptr, {{{9511, 0}, 300}, {{9512, 0}, 700}}},
         {"no budget pays what was typed", {300, 800, 500}, 0, "120", {{{9513, 0}, 120}}},
+        // The choice leaves the total as it was: its lines are saved all the
+        // same.
+        {"a stored total already equal to the choice", {300, 800, 500}, 0, "120", {{{9513, 0}, 120}}, 120},
     };
     auto* f = openForm();
     ASSERT_NE(f, nullptr);
@@ -432,13 +437,14 @@ TEST_P(MultiplePaymentTest, ThePlannedAmountIsSpreadInListOrder)
                                             .arg(c.dues[k])
                                             .arg(Invoices[k].id));
         const int batch = 9590 + n;
-        openStoredBatch(f, batch, c.planned);
+        openStoredBatch(f, batch, c.planned, c.stored);
         inChooser(f, [&](TFFAlegeFacturiPM& chooser) {
             if (c.typed)
                 typeAmount(chooser, "FA-3", QString::fromLatin1(c.typed));
             Click(&chooser, "BitBtn2");
         });
         EXPECT_EQ(lines(batch), c.lines) << said();
+        EXPECT_EQ(f->BOPM()->Detail()->recordCount(), c.lines.size()) << "the screen shows the batch's lines";
         double total = 0;
         for (double v : c.lines)
             total += v;
