@@ -257,11 +257,24 @@ void fillBatch(Target& t)
     tran.commit();
 }
 
-// The batches and the documents they made taken away; the rests back.
+// The batches and the documents they made taken away, with the notes their
+// posting wrote (each repetition then posts into the same ledger, not into
+// one grown by every repetition before it); the rests back.
 void dropBatches(Connection& con)
 {
     TransactionScope tran(con);
     const QString made = QStringLiteral("(select IdDocumentFinanciar from _PlataMultiplaXDocPlata)");
+    const QString docs = QStringLiteral("(select IdDoc from _C_DocXDocument where IdSpatiu = 1 and IdDocumentFinanciar in %1)").arg(made);
+    const QString notes = QStringLiteral("(select IdAccountingNote from _C_AccountingNote_All where IdDoc in %1)").arg(docs);
+    const QString lines =
+        QStringLiteral("(select IdAccountingNoteDetail from _C_AccountingNoteDetail where IdSpatiu = 1 and IdAccountingNote in %1)")
+            .arg(notes);
+    for (const char* table : {"_C_AccountingNoteDetailXCentruCost", "_C_AccountingNoteDetail_Values", "_C_AccountingNoteDetail_Ex"})
+        con.execute(QStringLiteral("delete from %1 where IdSpatiu = 1 and IdAccountingNoteDetail in %2").arg(QLatin1String(table), lines));
+    for (const char* table : {"_C_AccountingNoteDetail", "_C_AccountingNote_Ex"})
+        con.execute(QStringLiteral("delete from %1 where IdSpatiu = 1 and IdAccountingNote in %2").arg(QLatin1String(table), notes));
+    con.execute(QStringLiteral("delete from _C_AccountingNote_All where IdDoc in %1").arg(docs));
+    con.execute(QStringLiteral("delete from _C_Doc where IdDoc in %1").arg(docs));
     for (const char* table : {"_DocPlataXFactInMomentOperare", "_DocPlataXFactIn", "_DocumentBanca", "_C_DocXDocument",
                               "_DocumentFinanciar"})
         con.execute(QStringLiteral("delete from %1 where IdDocumentFinanciar in %2").arg(QLatin1String(table), made));
@@ -283,7 +296,8 @@ void settleBatches(Connection& con)
 {
     pv::bench::settleWrites(con, {"_DocumentFinanciar", "_DocumentBanca", "_C_DocXDocument", "_DocPlataXFactIn",
                                   "_DocPlataXFactInMomentOperare", "_PlataMultiplaXDocPlata", "_PlataMultiplaXFactura",
-                                  "_PlataMultipla", "_Factura"});
+                                  "_PlataMultipla", "_Factura", "_C_Doc", "_C_AccountingNote_All", "_C_AccountingNote_Ex",
+                                  "_C_AccountingNoteDetail", "_C_AccountingNoteDetail_Ex", "_C_AccountingNoteDetail_Values"});
 }
 
 void multiplePayment(benchmark::State& state, Target* t)
