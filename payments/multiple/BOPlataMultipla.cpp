@@ -574,26 +574,29 @@ void TFBOPlataMultipla::RefreshInvoiceList()
     list->paramByName(QStringLiteral("Azi")).value = QDateTime(today, QTime(0, 0));
     list->paramByName(QStringLiteral("ZiuaUrmatoare")).value = QDateTime(today.addDays(1), QTime(0, 0));
     list->open();
-    // The rest and the VAT share of the rest, to the cent.
+    // The rest and the VAT share of the rest, to the cent (the days to the
+    // due date come with the row). A row whose rest is already in cents and
+    // that has no VAT share to work out is left as it was read.
     {
         multipay::Flag calc(m_summing);
         multipay::Flag all(m_selectingAll);
         list->disableControls();
-        ds::Field *restField = F(list, "RestDePlata"), *vatField = F(list, "ValTVA"), *daysField = F(list, "ZileScadenta");
+        ds::Field *restField = F(list, "RestDePlata"), *vatField = F(list, "ValTVA");
         const ds::Field *dueField = F(list, "ValDePlata"), *splitField = F(list, "IsTVA"),
-                        *invoiceVatField = F(list, "ValTVAFactura"), *dueDateField = F(list, "DataScadenta");
+                        *invoiceVatField = F(list, "ValTVAFactura");
         for (list->first(); !list->eof(); list->next()) {
-            const Money rest = M(restField).rounded(2);
+            const Money read = M(restField);
+            const Money rest = read.rounded(2);
             const Money due = M(dueField);
             Money vat;
             if (splitField->asInteger() == 1 && !due.isZero())
                 vat = multipay::roundHalfEvenCents(__int128(M(invoiceVatField).raw()) * rest.raw(), __int128(due.raw()));
-            // The three columns are worked out here and have no handlers:
+            if (rest == read && !restField->isNull() && vat == M(vatField) && !vatField->isNull())
+                continue;
+            // The two columns are worked out here and have no handlers:
             // written together, the row is changed once.
             list->edit();
-            list->setFieldValues({{restField->index(), QVariant::fromValue(rest)},
-                                  {vatField->index(), QVariant::fromValue(vat)},
-                                  {daysField->index(), int(today.daysTo(dueDateField->asDateTime().date()))}});
+            list->setFieldValues({{restField->index(), QVariant::fromValue(rest)}, {vatField->index(), QVariant::fromValue(vat)}});
             list->post();
         }
         list->enableControls();

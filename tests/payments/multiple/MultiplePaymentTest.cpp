@@ -259,6 +259,16 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
     newBatch(f);
     const int batch = batchOf(f);
     inChooser(f, [&](TFFAlegeFacturiPM& c) {
+        // The days from the server's day to each invoice's due date (its
+        // day and its payment term).
+        const QDate today = programConnection().serverTime().date();
+        ds::DataSet* list = c.grid()->dataSet();
+        for (const Invoice& i : Invoices) {
+            ASSERT_TRUE(list->locate(QStringLiteral("NumarDocument"), QString::fromLatin1(i.number))) << i.number;
+            const int term = scalar(QStringLiteral("select TermenPlata from _FacturaIn where IdDocument = %1").arg(i.id)).toInt();
+            EXPECT_EQ(list->fieldByName(QStringLiteral("ZileScadenta"))->asInteger(), today.daysTo(QDate(2000, 1, i.day).addDays(term)))
+                << i.number;
+        }
         tick(c, "FA-1");
         EXPECT_EQ(c.total()->text(), QStringLiteral("300.00"));
         typeAmount(c, "FA-1", QStringLiteral("300.01"));
