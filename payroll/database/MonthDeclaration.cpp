@@ -711,8 +711,11 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // are summed in a second pass over the lines that have any of them (a
     // line left out holds zeros or nulls, which add nothing to a sum or a
     // mask) or a day number no mask can hold (any such line is among them,
-    // so the flag below sees it). PostgreSQL's hash aggregate
-    // takes them in its one pass for less than a second scan costs.
+    // so the flag below sees it). Those lines have an index of their own
+    // (IX_HR_Pontaj_Rare), whose condition the second pass states word for
+    // word, so that it reads them alone rather than every line again.
+    // PostgreSQL's hash aggregate takes them in its one pass for less than
+    // a second scan costs.
     // A line whose day no mask can hold sets the technical mask's top bit
     // (63; no day sets it), which tells the masks apart at the price of no
     // aggregate of its own: each one costs the engine a call per line.
