@@ -877,10 +877,13 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // Each employee's first contract start, from one read of the contracts'
     // starts (the earliest of an employee's contracts, ended ones too).
     QHash<int, QDate> firstContract;
-    for (const auto& r : con.select(QStringLiteral("select IdAngajat, DeLa from _HR_AngajatContract "
-                                                   "where DeLa is not null"))
+    for (const auto& r : SelectTyped(con,
+                                     QStringLiteral("select IdAngajat, %1 as Zi from _HR_AngajatContract "
+                                                    "where DeLa is not null")
+                                         .arg(DayNumberOf(con, QStringLiteral("DeLa"))),
+                                     {}, {{QStringLiteral("zi"), pv::db::FieldType::LargeInt}})
                              .rows) {
-        const QDate from = DateOf(r[1]);
+        const QDate from = DateOfDayNumber(r[1]);
         QDate& first = firstContract[r[0].toInt()];
         if (from.isValid() && (!first.isValid() || from < first))
             first = from;
