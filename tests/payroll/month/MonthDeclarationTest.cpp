@@ -781,6 +781,34 @@ TEST_P(MonthDeclarationTest, ThePersonsFollowTheirNamesAsTheEngineSortsThemWithT
     EXPECT_EQ(hired(103), QDate(2024, 1, 1));
 }
 
+TEST_P(MonthDeclarationTest, DatesStoredWithATimeOfDayCountAsTheDayTheyName)
+{
+    // The last millisecond of a day is still that day: an annex starting
+    // late on the 10th, its contract ending late on the 20th, an employee
+    // leaving at noon on the 25th, and a first contract started late on a
+    // day of 2019.
+    exec("update _HR_AngajatContractAditional set DeLa = '2025-03-10 23:59:59.999' where IdContractAditional = 11");
+    exec("update _HR_AngajatContract set PanaLa = '2025-03-20 23:59:59.999' where IdContract = 1");
+    exec("update _HR_Angajat set DataIncetare = '2025-03-25 12:00:00' where IdAngajat = 3");
+    exec("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, PanaLa, IsActiv, IdCalendar) "
+         "values (4, 2, '2019-05-06 23:59:59.999', '2020-01-31 00:00:00', 0, 1)");
+    auto& con = programConnection();
+    QMap<int, QPair<QDate, QDate>> days;
+    for (const auto& a : pv::database::payroll::LoadAnnexes(con, pv::database::payroll::LoadMonth(con, 1)))
+        days.insert(a.IdAngajat, {a.from, a.to});
+    EXPECT_EQ(days.value(1), qMakePair(QDate(2025, 3, 10), QDate(2025, 3, 20)));
+    EXPECT_EQ(days.value(2), qMakePair(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    EXPECT_EQ(days.value(3), qMakePair(QDate(2025, 3, 1), QDate(2025, 3, 25)));
+
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const auto d = pv::database::payroll::FillDeclaration112(con, 1);
+    EXPECT_EQ(pv::database::payroll::DateOf(scalar(QStringLiteral("select dataAng from sv_socAsigurat where "
+                                                                  "IdDeclaratie = %1 and IdPersoana = 102")
+                                                       .arg(d.IdDeclaratie))),
+              QDate(2019, 5, 6));
+}
+
 TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPartTimersMinimumWage)
 {
     // August 2017: Ionescu Dan 4 hours a day for 600 lei, under the minimum
