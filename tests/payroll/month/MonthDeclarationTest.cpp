@@ -781,6 +781,31 @@ TEST_P(MonthDeclarationTest, ThePersonsFollowTheirNamesAsTheEngineSortsThemWithT
     EXPECT_EQ(hired(103), QDate(2024, 1, 1));
 }
 
+TEST_P(MonthDeclarationTest, TheHoursWorkedAreTheLinesSumWithHoursBelowZero)
+{
+    // A correction entered as hours below zero on a work day, and hours on
+    // a day off: the hours declared are the lines' sum, whatever lines the
+    // engine reads to make it.
+    runStage("_HR_GetPontaj");
+    exec("update _HR_Pontaj set OreLucrate = -2 where IdLunaSalariu = 1 and IdAngajat = 1 and Zi = 4");
+    exec("update _HR_Pontaj set OreLucrate = 3 where IdLunaSalariu = 1 and IdAngajat = 1 and Zi = 1");
+    exec("update _HR_Pontaj set OreLucrate = 1 where IdLunaSalariu = 1 and IdAngajat = 2 and Zi = 1");
+    runStage("_HR_GetLichidare");
+    const DeclarationFile file = readDeclaration(saveFile(MessageButton::Yes));
+    const auto worked = [&](int emp) {
+        return QString::number(scalar(QStringLiteral("select sum(OreLucrate) from _HR_Pontaj where IdLunaSalariu = 1 "
+                                                     "and IdAngajat = %1")
+                                          .arg(emp))
+                                   .toInt());
+    };
+    // 21 days of 8 hours but Tuesday 4 (-2), and Saturday 1 (3) for Pop
+    // Ana; 21 days of 4 hours and Saturday's hour for Ionescu Dan.
+    ASSERT_EQ(worked(1), QStringLiteral("161"));
+    ASSERT_EQ(worked(2), QStringLiteral("85"));
+    EXPECT_EQ(attribute(file, "2850101400011", "asiguratA", "A_6"), worked(1));
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_6"), worked(2));
+}
+
 TEST_P(MonthDeclarationTest, DatesStoredWithATimeOfDayCountAsTheDayTheyName)
 {
     // The last millisecond of a day is still that day: an annex starting
