@@ -256,15 +256,17 @@ void BatchInsert::add(const QVariantList& values)
 {
     // Only values of the kinds the stage procedures compute are written;
     // anything else is refused rather than guessed.
+    // Checked by kind first: a fill writes tens of thousands of rows, and
+    // the kinds allowed need no look at whether the value is null.
+    const int moneyKind = qMetaTypeId<Money>();
     for (const QVariant& v : values) {
-        if (v.isNull())
-            continue;
-        switch (v.userType()) {
+        switch (const int kind = v.typeId()) {
+        case QMetaType::UnknownType:
         case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
         case QMetaType::Bool: case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QString:
             continue;
         default:
-            if (v.userType() == qMetaTypeId<Money>())
+            if (kind == moneyKind || v.isNull())
                 continue;
             throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
         }

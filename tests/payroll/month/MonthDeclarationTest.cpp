@@ -806,6 +806,24 @@ TEST_P(MonthDeclarationTest, TheHoursWorkedAreTheLinesSumWithHoursBelowZero)
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_6"), worked(2));
 }
 
+TEST_P(MonthDeclarationTest, TheMonthsRowsWriterTakesNullsAndRefusesAValueOfAnotherKind)
+{
+    auto& con = programConnection();
+    {
+        pv::database::payroll::BatchInsert out(con, QStringLiteral("sv_socSecB"),
+                                               {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"),
+                                                QStringLiteral("IdSocSecB"), QStringLiteral("B_brutSalarii"),
+                                                QStringLiteral("B_sal")});
+        out.add({1, 999, 1, QVariant::fromValue(Money::fromInt(5)), QVariant()});
+        out.add({1, 999, 2, QVariant::fromValue(nullptr), QVariant(QMetaType::fromType<int>())});
+        // A float is no kind the month's rows are made of.
+        EXPECT_THROW(out.add({1, 999, 3, 2.5, QVariant()}), pv::db::DbError);
+    }
+    EXPECT_EQ(scalar("select count(*) from sv_socSecB where IdDeclaratie = 999").toInt(), 2);
+    EXPECT_EQ(whole(scalar("select B_brutSalarii from sv_socSecB where IdDeclaratie = 999 and IdSocSecB = 1")), 5);
+    EXPECT_TRUE(scalar("select B_brutSalarii from sv_socSecB where IdDeclaratie = 999 and IdSocSecB = 2").isNull());
+}
+
 TEST_P(MonthDeclarationTest, DatesStoredWithATimeOfDayCountAsTheDayTheyName)
 {
     // The last millisecond of a day is still that day: an annex starting
