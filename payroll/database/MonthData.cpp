@@ -6,6 +6,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Procedures.h"
+#include "platform/db/Statement.h"
 
 namespace pv::database::payroll {
 
@@ -18,6 +19,30 @@ QDate DateOf(const QVariant& v)
     if (v.userType() == QMetaType::QDate)
         return v.toDate();
     return pv::db::parseStorageDateTime(v.toString()).date();
+}
+
+QString DayNumberOf(const pv::db::Connection& con, const QString& column)
+{
+    // SQLite's julianday counts from noon: half a day more, cut to a whole
+    // number, is the day the stored text names, whatever its time.
+    if (con.engine() == pv::db::Engine::SQLite)
+        return QStringLiteral("cast(julianday(%1) + 0.5 as integer)").arg(column);
+    return QStringLiteral("(cast(%1 as date) - date '2000-01-01' + %2)").arg(column).arg(QDate(2000, 1, 1).toJulianDay());
+}
+
+QDate DateOfDayNumber(const QVariant& v)
+{
+    return v.isNull() ? QDate() : QDate::fromJulianDay(v.toLongLong());
+}
+
+pv::db::ResultSet SelectTyped(pv::db::Connection& con, const QString& sql, const pv::db::Params& params,
+                              const pv::db::ColumnTypeHints& computed)
+{
+    if (con.engine() != pv::db::Engine::SQLite)
+        return con.select(sql, params);
+    pv::db::Statement st(con, sql);
+    st.setColumnTypeHints(computed);
+    return pv::db::readAllRows(*st.run(params));
 }
 
 MonthRow LoadMonth(pv::db::Connection& con, int IdLunaSalariu)
@@ -40,26 +65,39 @@ MonthRow LoadMonth(pv::db::Connection& con, int IdLunaSalariu)
 
 QList<Annex> LoadAnnexes(pv::db::Connection& con, const MonthRow& m, int IdAngajat)
 {
-    const auto rows = con.select(
-        QStringLiteral("select X.IdAngajat, X.IdContract, X.IdContractAditional, X.DeLa, X.PanaLa, C.DeLa, C.PanaLa, "
-                       "X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, C.IdCalendar, A.DataIncetare, "
-                       "C.IsConstructii, X.IsFunctieBaza "
+    // The dates as day numbers, typed as such (see SelectTyped).
+    const auto rows = SelectTyped(
+        con,
+        QStringLiteral("select X.IdAngajat, X.IdContract, X.IdContractAditional, %1 as XDeLa, %2 as XPanaLa, "
+                       "%3 as CDeLa, %4 as CPanaLa, X.SalIncadrare, X.OreLucruZi, X.Avans, X.IsAvansProcentual, "
+                       "C.IdCalendar, %5 as AIncetare, C.IsConstructii, X.IsFunctieBaza "
                        "from _HR_AngajatContractAditional X "
                        "join _HR_AngajatContract C on C.IdContract = X.IdContract "
                        "join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
                        "where A.IdFG = :fg and (:a = 0 or X.IdAngajat = :a) "
-                       "order by X.IdAngajat, X.IdContract, X.DeLa, X.IdContractAditional"),
-        pv::db::params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), IdAngajat}}));
+                       "order by X.IdAngajat, X.IdContract, X.DeLa, X.IdContractAditional")
+            .arg(DayNumberOf(con, QStringLiteral("X.DeLa")), DayNumberOf(con, QStringLiteral("X.PanaLa")),
+                 DayNumberOf(con, QStringLiteral("C.DeLa")), DayNumberOf(con, QStringLiteral("C.PanaLa")),
+                 DayNumberOf(con, QStringLiteral("A.DataIncetare"))),
+        pv::db::params({{QStringLiteral("fg"), m.idFG}, {QStringLiteral("a"), IdAngajat}}),
+        {{QStringLiteral("xdela"), pv::db::FieldType::LargeInt},
+         {QStringLiteral("xpanala"), pv::db::FieldType::LargeInt},
+         {QStringLiteral("cdela"), pv::db::FieldType::LargeInt},
+         {QStringLiteral("cpanala"), pv::db::FieldType::LargeInt},
+         {QStringLiteral("aincetare"), pv::db::FieldType::LargeInt}});
     QList<Annex> out;
     for (const auto& r : rows.rows) {
-        QDate from = std::max(m.first(), DateOf(r[3]).isValid() ? DateOf(r[3]) : m.first());
-        QDate to = DateOf(r[4]).isValid() ? std::min(m.last(), DateOf(r[4])) : m.last();
-        if (DateOf(r[5]).isValid())
-            from = std::max(from, DateOf(r[5]));
-        if (DateOf(r[6]).isValid())
-            to = std::min(to, DateOf(r[6]));
-        if (DateOf(r[12]).isValid())
-            to = std::min(to, DateOf(r[12]));
+        const QDate annexFrom = DateOfDayNumber(r[3]), annexTo = DateOfDayNumber(r[4]);
+        const QDate contractFrom = DateOfDayNumber(r[5]), contractTo = DateOfDayNumber(r[6]);
+        const QDate ended = DateOfDayNumber(r[12]);
+        QDate from = std::max(m.first(), annexFrom.isValid() ? annexFrom : m.first());
+        QDate to = annexTo.isValid() ? std::min(m.last(), annexTo) : m.last();
+        if (contractFrom.isValid())
+            from = std::max(from, contractFrom);
+        if (contractTo.isValid())
+            to = std::min(to, contractTo);
+        if (ended.isValid())
+            to = std::min(to, ended);
         if (from > to)
             continue;
         Annex a;
@@ -218,15 +256,17 @@ void BatchInsert::add(const QVariantList& values)
 {
     // Only values of the kinds the stage procedures compute are written;
     // anything else is refused rather than guessed.
+    // Checked by kind first: a fill writes tens of thousands of rows, and
+    // the kinds allowed need no look at whether the value is null.
+    const int moneyKind = qMetaTypeId<Money>();
     for (const QVariant& v : values) {
-        if (v.isNull())
-            continue;
-        switch (v.userType()) {
+        switch (const int kind = v.typeId()) {
+        case QMetaType::UnknownType:
         case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
         case QMetaType::Bool: case QMetaType::QDateTime: case QMetaType::QDate: case QMetaType::QString:
             continue;
         default:
-            if (v.userType() == qMetaTypeId<Money>())
+            if (kind == moneyKind || v.isNull())
                 continue;
             throw pv::db::DbError(QStringLiteral("Valoare nepermisa la scrierea randurilor lunii salariale."));
         }

@@ -10,7 +10,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
+#include "platform/db/Params.h"
+#include "platform/db/ResultSet.h"
 
 namespace pv::db {
 class Connection;
@@ -19,6 +22,21 @@ class Connection;
 namespace pv::database::payroll {
 
 QDate DateOf(const QVariant& v);
+
+// A date column of a read as the number of its day (QDate::toJulianDay),
+// computed by the engine from the stored value (its time of day left out;
+// null when there is none): read so, a date costs the reader a whole
+// number, not a date-time in the local time zone made from its text.
+// `column` is a column of the statement; the text is an expression.
+QString DayNumberOf(const pv::db::Connection& con, const QString& column);
+// The day of such a number (an invalid date for null).
+QDate DateOfDayNumber(const QVariant& v);
+// The rows of a select whose computed columns (day numbers, sums) are read
+// in the types `computed` gives them by their lower-case names: SQLite
+// otherwise reads the whole result ahead to learn the type of a computed
+// column from its values, and then types every value a second time.
+pv::db::ResultSet SelectTyped(pv::db::Connection& con, const QString& sql, const pv::db::Params& params,
+                              const pv::db::ColumnTypeHints& computed);
 
 struct MonthRow {
     int IdLunaSalariu = 0;

@@ -708,11 +708,14 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // technical unemployment, its days and the suspended hours are on few
     // lines. SQLite evaluates each of an aggregate's expressions on every
     // line (some 60 ms per expression over 310,000 lines), so there these
-    // are summed in a second pass over the lines that have any of them (a
-    // line left out holds zeros or nulls, which add nothing to a sum or a
-    // mask) or a day number no mask can hold (any such line is among them,
-    // so the flag below sees it). PostgreSQL's hash aggregate
-    // takes them in its one pass for less than a second scan costs.
+    // are summed in a pass of their own over the lines that have any of
+    // them (a line left out holds zeros or nulls, which add nothing to a sum
+    // or a mask), hours below zero or a day number no mask can hold (any
+    // such line is among them, so the flag below sees it). Those lines have
+    // an index of their own (IX_HR_Pontaj_Rare), whose condition that pass
+    // states word for word, so that it reads them alone rather than every
+    // line again. PostgreSQL's hash aggregate takes them in its one pass for
+    // less than a second scan costs.
     // A line whose day no mask can hold sets the technical mask's top bit
     // (63; no day sets it), which tells the masks apart at the price of no
     // aggregate of its own: each one costs the engine a call per line.
@@ -729,12 +732,37 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         a.suspended = r[at + 2].toInt();
         masksHold = masksHold && (a.technicalDays & outsideMasks) == 0;
     };
+    QList<QVector<QVariant>> rareRows;
+    bool hoursBelowZero = false;
+    if (rareApart) {
+        rareRows = con.select(QStringLiteral("select IdAngajat, IdContractAditional, %1, "
+                                             "count(case when OreLucrate < 0 then 1 end) "
+                                             "from _HR_Pontaj where IdLunaSalariu = :m and (OreSomajTehnic <> 0 "
+                                             "or OreConcediuFaraPlata <> 0 or OreConcediuCrestereCopil <> 0 "
+                                             "or OreNemotivate <> 0 or Zi < 0 or Zi > 62 or OreLucrate < 0) "
+                                             "group by IdAngajat, IdContractAditional")
+                                  .arg(rare),
+                              key)
+                       .rows;
+        for (const auto& r : rareRows)
+            hoursBelowZero = hoursBelowZero || r[5].toLongLong() > 0;
+    }
+    // On SQLite the lines of no hours worked (the days off, a third of a
+    // month's lines) are passed over by the scan rather than taken by the
+    // aggregate: they add nothing to the hours or the mask. A line with
+    // hours below zero does add to the hours: a month that has one sums
+    // every line.
+    const bool workedOnly = rareApart && !hoursBelowZero;
     QHash<QPair<int, int>, qsizetype> annexMonthAt;
     for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, sum(OreLucrate), "
-                                                   "bit_or(case when OreLucrate > 0 then cast(1 as bigint) << Zi end)%1 "
-                                                   "from _HR_Pontaj where IdLunaSalariu = :m "
+                                                   "bit_or(%1)%2 "
+                                                   "from _HR_Pontaj where IdLunaSalariu = :m%3 "
                                                    "group by IdAngajat, IdContractAditional")
-                                        .arg(rareApart ? QString() : QStringLiteral(", ") + rare),
+                                        .arg(workedOnly ? QStringLiteral("cast(1 as bigint) << Zi")
+                                                        : QStringLiteral("case when OreLucrate > 0 then "
+                                                                         "cast(1 as bigint) << Zi end"),
+                                             rareApart ? QString() : QStringLiteral(", ") + rare,
+                                             workedOnly ? QStringLiteral(" and OreLucrate > 0") : QString()),
                                     key)
                              .rows) {
         annexMonthAt.insert({r[0].toInt(), r[1].toInt()}, annexMonths.size());
@@ -742,20 +770,13 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         if (!rareApart)
             takeRare(annexMonths.last(), r, 4);
     }
-    if (rareApart)
-        for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, %1 "
-                                                       "from _HR_Pontaj where IdLunaSalariu = :m and (OreSomajTehnic <> 0 "
-                                                       "or OreConcediuFaraPlata <> 0 or OreConcediuCrestereCopil <> 0 "
-                                                       "or OreNemotivate <> 0 or Zi < 0 or Zi > 62) "
-                                                       "group by IdAngajat, IdContractAditional")
-                                            .arg(rare),
-                                        key)
-                                 .rows) {
-            const auto at = annexMonthAt.constFind({r[0].toInt(), r[1].toInt()});
-            if (at == annexMonthAt.constEnd()) // not met: these lines are of the groups above
-                annexMonths.append({r[0].toInt(), r[1].toInt(), 0, 0, 0, 0, 0});
-            takeRare(at == annexMonthAt.constEnd() ? annexMonths.last() : annexMonths[*at], r, 2);
-        }
+    for (const auto& r : rareRows) {
+        // An annex whose lines hold no hours worked has no group above.
+        const auto at = annexMonthAt.constFind({r[0].toInt(), r[1].toInt()});
+        if (at == annexMonthAt.constEnd())
+            annexMonths.append({r[0].toInt(), r[1].toInt(), 0, 0, 0, 0, 0});
+        takeRare(at == annexMonthAt.constEnd() ? annexMonths.last() : annexMonths[*at], r, 2);
+    }
     // The counts of the days, by annex and by employee.
     QHash<QPair<int, int>, QPair<int, int>> daysOfAnnex; // technical, worked
     QHash<int, QPair<int, int>> daysOfEmployee;
@@ -874,10 +895,13 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // Each employee's first contract start, from one read of the contracts'
     // starts (the earliest of an employee's contracts, ended ones too).
     QHash<int, QDate> firstContract;
-    for (const auto& r : con.select(QStringLiteral("select IdAngajat, DeLa from _HR_AngajatContract "
-                                                   "where DeLa is not null"))
+    for (const auto& r : SelectTyped(con,
+                                     QStringLiteral("select IdAngajat, %1 as Zi from _HR_AngajatContract "
+                                                    "where DeLa is not null")
+                                         .arg(DayNumberOf(con, QStringLiteral("DeLa"))),
+                                     {}, {{QStringLiteral("zi"), pv::db::FieldType::LargeInt}})
                              .rows) {
-        const QDate from = DateOf(r[1]);
+        const QDate from = DateOfDayNumber(r[1]);
         QDate& first = firstContract[r[0].toInt()];
         if (from.isValid() && (!first.isValid() || from < first))
             first = from;

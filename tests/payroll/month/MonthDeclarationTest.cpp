@@ -781,6 +781,77 @@ TEST_P(MonthDeclarationTest, ThePersonsFollowTheirNamesAsTheEngineSortsThemWithT
     EXPECT_EQ(hired(103), QDate(2024, 1, 1));
 }
 
+TEST_P(MonthDeclarationTest, TheHoursWorkedAreTheLinesSumWithHoursBelowZero)
+{
+    // A correction entered as hours below zero on a work day, and hours on
+    // a day off: the hours declared are the lines' sum, whatever lines the
+    // engine reads to make it.
+    runStage("_HR_GetPontaj");
+    exec("update _HR_Pontaj set OreLucrate = -2 where IdLunaSalariu = 1 and IdAngajat = 1 and Zi = 4");
+    exec("update _HR_Pontaj set OreLucrate = 3 where IdLunaSalariu = 1 and IdAngajat = 1 and Zi = 1");
+    exec("update _HR_Pontaj set OreLucrate = 1 where IdLunaSalariu = 1 and IdAngajat = 2 and Zi = 1");
+    runStage("_HR_GetLichidare");
+    const DeclarationFile file = readDeclaration(saveFile(MessageButton::Yes));
+    const auto worked = [&](int emp) {
+        return QString::number(scalar(QStringLiteral("select sum(OreLucrate) from _HR_Pontaj where IdLunaSalariu = 1 "
+                                                     "and IdAngajat = %1")
+                                          .arg(emp))
+                                   .toInt());
+    };
+    // 21 days of 8 hours but Tuesday 4 (-2), and Saturday 1 (3) for Pop
+    // Ana; 21 days of 4 hours and Saturday's hour for Ionescu Dan.
+    ASSERT_EQ(worked(1), QStringLiteral("161"));
+    ASSERT_EQ(worked(2), QStringLiteral("85"));
+    EXPECT_EQ(attribute(file, "2850101400011", "asiguratA", "A_6"), worked(1));
+    EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_6"), worked(2));
+}
+
+TEST_P(MonthDeclarationTest, TheMonthsRowsWriterTakesNullsAndRefusesAValueOfAnotherKind)
+{
+    auto& con = programConnection();
+    {
+        pv::database::payroll::BatchInsert out(con, QStringLiteral("sv_socSecB"),
+                                               {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"),
+                                                QStringLiteral("IdSocSecB"), QStringLiteral("B_brutSalarii"),
+                                                QStringLiteral("B_sal")});
+        out.add({1, 999, 1, QVariant::fromValue(Money::fromInt(5)), QVariant()});
+        out.add({1, 999, 2, QVariant::fromValue(nullptr), QVariant(QMetaType::fromType<int>())});
+        // A float is no kind the month's rows are made of.
+        EXPECT_THROW(out.add({1, 999, 3, 2.5, QVariant()}), pv::db::DbError);
+    }
+    EXPECT_EQ(scalar("select count(*) from sv_socSecB where IdDeclaratie = 999").toInt(), 2);
+    EXPECT_EQ(whole(scalar("select B_brutSalarii from sv_socSecB where IdDeclaratie = 999 and IdSocSecB = 1")), 5);
+    EXPECT_TRUE(scalar("select B_brutSalarii from sv_socSecB where IdDeclaratie = 999 and IdSocSecB = 2").isNull());
+}
+
+TEST_P(MonthDeclarationTest, DatesStoredWithATimeOfDayCountAsTheDayTheyName)
+{
+    // The last millisecond of a day is still that day: an annex starting
+    // late on the 10th, its contract ending late on the 20th, an employee
+    // leaving at noon on the 25th, and a first contract started late on a
+    // day of 2019.
+    exec("update _HR_AngajatContractAditional set DeLa = '2025-03-10 23:59:59.999' where IdContractAditional = 11");
+    exec("update _HR_AngajatContract set PanaLa = '2025-03-20 23:59:59.999' where IdContract = 1");
+    exec("update _HR_Angajat set DataIncetare = '2025-03-25 12:00:00' where IdAngajat = 3");
+    exec("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, PanaLa, IsActiv, IdCalendar) "
+         "values (4, 2, '2019-05-06 23:59:59.999', '2020-01-31 00:00:00', 0, 1)");
+    auto& con = programConnection();
+    QMap<int, QPair<QDate, QDate>> days;
+    for (const auto& a : pv::database::payroll::LoadAnnexes(con, pv::database::payroll::LoadMonth(con, 1)))
+        days.insert(a.IdAngajat, {a.from, a.to});
+    EXPECT_EQ(days.value(1), qMakePair(QDate(2025, 3, 10), QDate(2025, 3, 20)));
+    EXPECT_EQ(days.value(2), qMakePair(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    EXPECT_EQ(days.value(3), qMakePair(QDate(2025, 3, 1), QDate(2025, 3, 25)));
+
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    const auto d = pv::database::payroll::FillDeclaration112(con, 1);
+    EXPECT_EQ(pv::database::payroll::DateOf(scalar(QStringLiteral("select dataAng from sv_socAsigurat where "
+                                                                  "IdDeclaratie = %1 and IdPersoana = 102")
+                                                       .arg(d.IdDeclaratie))),
+              QDate(2019, 5, 6));
+}
+
 TEST_P(MonthDeclarationTest, From2017AugustTheEmployersOwnContributionsAreOnAPartTimersMinimumWage)
 {
     // August 2017: Ionescu Dan 4 hours a day for 600 lei, under the minimum
