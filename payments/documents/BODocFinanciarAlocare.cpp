@@ -107,7 +107,12 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("CompensareProprie"), side.sens == 'O' ? QStringLiteral("IdDocFinPlata") : QStringLiteral("IdDocFinIncasare")},
         {QStringLiteral("CompensareAlta"), side.sens == 'O' ? QStringLiteral("IdDocFinIncasare") : QStringLiteral("IdDocFinPlata")},
         {QStringLiteral("TipuriCompensare"), side.sens == 'O' ? QStringLiteral("-361, -255, -251, -250, 2031, -1021")
-                                                              : QStringLiteral("-200010, -360, 2037, -256, -1020, -333, 2032")}};
+                                                              : QStringLiteral("-200010, -360, 2037, -256, -1020, -333, 2032")},
+        // SQLite does not fold an inner select with a limit into its outer
+        // one (the open invoices' sums are then worked out once a row).
+        {QStringLiteral("Separat"), ProgramConnection() && ProgramConnection()->engine() == db::Engine::SQLite
+                                        ? QStringLiteral("limit -1 offset 0")
+                                        : QString()}};
     qDetail()->SetSQL(allocationbo::fillAll(qDetail()->SQL(), values));
     // Read for every document opened; planning its three parts cost far more
     // than running them (7.5 ms against 0.4 ms a document on PostgreSQL).
@@ -951,7 +956,9 @@ bool TFBODocFinanciarAlocare::KeepSavedLines()
 bool TFBODocFinanciarAlocare::RefreshSavedRests()
 {
     TQivClientDataSet* open = FacturiDePlata();
-    if (!open->isActive() || !ProgramConnection())
+    // The base's list of one row an invoice or netted document (a kind
+    // listing invoices its own way reads it again).
+    if (!open->isActive() || !ProgramConnection() || open->fieldCount() != 10)
         return false;
     // Read for the same partner, currency and day as the list was.
     const QList<std::pair<QString, QVariant>> wanted = OpenInvoicesParams();
