@@ -965,24 +965,39 @@ bool TFBODocFinanciarAlocare::RefreshSavedRests()
     for (const auto& [name, value] : wanted)
         if (open->paramByName(name).value != value)
             return false;
-    // The save's check has just written the rest of every invoice the
-    // document allocates, from the same sums the list's read computes; only
-    // those rests changed by a save of new invoice lines. They are taken
-    // with the list's own rounding and its own limit of an open invoice.
+    // The invoices the document allocates: its invoice lines, as the save
+    // has just written them.
+    QSet<int> touched;
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*Detail(), true);
+        const ds::Field* lineId = lines.fieldByName(QStringLiteral("IdDocument"));
+        const ds::Field* lineOrder = lines.fieldByName(QStringLiteral("Ordine"));
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lineOrder->asInteger() == 0)
+                touched.insert(lineId->asInteger());
+    }
+    // The save's check has just written the rest of every one of them, from
+    // the same sums the list's read computes; only those rests changed by a
+    // save of new invoice lines. Those still open are read, with the list's
+    // own limit of an open invoice and its own rounding; the others leave
+    // the list.
     db::Connection& con = RequireProgramConnection();
     const db::ResultSet rs = con.selectPrepared(
-        QStringLiteral("select F.IdDocument, round(F.RestDePlata, 2), case when F.RestDePlata > %1 then 1 else 0 end "
-                       "from _Factura F where F.IdSpatiu = :s and F.IdDocument in (select A.IdDocument from %2 A "
-                       "where A.IdSpatiu = :s and A.IdDocumentFinanciar = :f)")
+        QStringLiteral("select F.IdDocument, round(F.RestDePlata, 2) from _Factura F where F.IdSpatiu = :s and F.RestDePlata > %1 "
+                       "and F.IdDocument in (select A.IdDocument from %2 A where A.IdSpatiu = :s and A.IdDocumentFinanciar = :f)")
             .arg(QString::number(Side().restAbove, 'f', 3), QLatin1String(Side().allocationTable)),
         db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("f"), CurrentIdDocument()}}));
-    QHash<int, std::pair<QVariant, bool>> rests;
-    rests.reserve(rs.rows.size());
+    QHash<int, QVariant> stillOpen;
+    stillOpen.reserve(rs.rows.size());
     for (const auto& row : rs.rows)
-        rests.insert(row[0].toInt(), {row[1].isNull() ? QVariant() : db::convertValue(row[1], db::FieldType::Money), row[2].toInt() != 0});
+        stillOpen.insert(row[0].toInt(), row[1].isNull() ? QVariant() : db::convertValue(row[1], db::FieldType::Money));
     ds::Field* id = open->fieldByName(QStringLiteral("IdDocument"));
     ds::Field* order = open->fieldByName(QStringLiteral("Ordine"));
     ds::Field* rest = open->fieldByName(QStringLiteral("RestDePlata"));
+    const auto goes = [&](const ds::Field* rowOrder, const ds::Field* rowId) {
+        return rowOrder->asInteger() == 0 && touched.contains(rowId->asInteger()) && !stillOpen.contains(rowId->asInteger());
+    };
     const int position = open->recNo();
     int staying = 0;
     {
@@ -990,11 +1005,9 @@ bool TFBODocFinanciarAlocare::RefreshSavedRests()
         copy.cloneCursor(*open, true);
         const ds::Field* copyId = copy.fieldByName(QStringLiteral("IdDocument"));
         const ds::Field* copyOrder = copy.fieldByName(QStringLiteral("Ordine"));
-        for (copy.first(); !copy.eof(); copy.next()) {
-            const auto it = copyOrder->asInteger() == 0 ? rests.constFind(copyId->asInteger()) : rests.constEnd();
-            if (it == rests.constEnd() || it->second)
+        for (copy.first(); !copy.eof(); copy.next())
+            if (!goes(copyOrder, copyId))
                 ++staying;
-        }
     }
     const bool readOnly = open->readOnly();
     open->disableControls();
@@ -1005,17 +1018,15 @@ bool TFBODocFinanciarAlocare::RefreshSavedRests()
         } else {
             open->first();
             while (!open->eof()) {
-                const auto it = order->asInteger() == 0 ? rests.constFind(id->asInteger()) : rests.constEnd();
-                if (it != rests.constEnd()) {
-                    if (!it->second) {
-                        open->deleteRecord();
-                        continue;
-                    }
-                    if (rest->value() != it->first) {
-                        open->edit();
-                        rest->setValue(it->first);
-                        open->post();
-                    }
+                if (goes(order, id)) {
+                    open->deleteRecord();
+                    continue;
+                }
+                const auto it = order->asInteger() == 0 ? stillOpen.constFind(id->asInteger()) : stillOpen.constEnd();
+                if (it != stillOpen.constEnd() && rest->value() != *it) {
+                    open->edit();
+                    rest->setValue(*it);
+                    open->post();
                 }
                 open->next();
             }
