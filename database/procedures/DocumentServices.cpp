@@ -183,14 +183,6 @@ void setColumnByKey(pv::db::Connection& con, const QString& table, const QString
                                             {QStringLiteral("k"), values.first().first}}));
         return;
     }
-    // SQLite runs in the process: one prepared update a pair costs less
-    // than staging the pairs in a table, joining and emptying it.
-    if (con.engine() == pv::db::Engine::SQLite) {
-        const QString sql = QStringLiteral("update %1 set %2 = :v where %3 = :k").arg(table, column, keyColumn);
-        for (const auto& [key, value] : values)
-            con.executePrepared(sql, pv::db::params({{QStringLiteral("v"), value}, {QStringLiteral("k"), key}}));
-        return;
-    }
     // The staged pairs are the caller's: kept in its transaction, emptied
     // after use (a rollback takes them back on both engines).
     con.execute(QStringLiteral("create temp table if not exists _pv_key_values (K bigint not null primary key, V bigint)"));
