@@ -3,6 +3,8 @@
 
 #include <QDate>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 #include <stdexcept>
 
 #include "framework/data/BOMaster.h"
@@ -105,7 +107,12 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("CompensareProprie"), side.sens == 'O' ? QStringLiteral("IdDocFinPlata") : QStringLiteral("IdDocFinIncasare")},
         {QStringLiteral("CompensareAlta"), side.sens == 'O' ? QStringLiteral("IdDocFinIncasare") : QStringLiteral("IdDocFinPlata")},
         {QStringLiteral("TipuriCompensare"), side.sens == 'O' ? QStringLiteral("-361, -255, -251, -250, 2031, -1021")
-                                                              : QStringLiteral("-200010, -360, 2037, -256, -1020, -333, 2032")}};
+                                                              : QStringLiteral("-200010, -360, 2037, -256, -1020, -333, 2032")},
+        // SQLite does not fold an inner select with a limit into its outer
+        // one (the open invoices' sums are then worked out once a row).
+        {QStringLiteral("Separat"), ProgramConnection() && ProgramConnection()->engine() == db::Engine::SQLite
+                                        ? QStringLiteral("limit -1 offset 0")
+                                        : QString()}};
     qDetail()->SetSQL(allocationbo::fillAll(qDetail()->SQL(), values));
     // Read for every document opened; planning its three parts cost far more
     // than running them (7.5 ms against 0.4 ms a document on PostgreSQL).
@@ -707,18 +714,16 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnAddDetailAlocare()
     RunModal(*m_dialog);
 }
 
-void TFBODocFinanciarAlocare::RefreshOpenInvoices()
+QList<std::pair<QString, QVariant>> TFBODocFinanciarAlocare::OpenInvoicesParams()
 {
-    TQivClientDataSet* open = FacturiDePlata();
-    const int position = open->isActive() ? open->recNo() : 0;
-    open->close();
     ds::DataSet* m = Master();
-    open->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
+    QList<std::pair<QString, QVariant>> values;
+    values.append({QStringLiteral("IdPartener"), m->fieldByName(QStringLiteral("IdPartener"))->value()});
     QVariant currency = m->fieldByName(QStringLiteral("IdValutaAlocare"))->value();
     if (currency.isNull())
         currency = m->fieldByName(QStringLiteral("IdValuta"))->value();
-    open->paramByName(QStringLiteral("IdValuta")).value = currency.isNull() ? QVariant(0) : currency;
-    open->paramByName(QStringLiteral("FiltruValuta")).value = IsPayment() ? 0 : 1;
+    values.append({QStringLiteral("IdValuta"), currency.isNull() ? QVariant(0) : currency});
+    values.append({QStringLiteral("FiltruValuta"), IsPayment() ? 0 : 1});
     QDateTime day = m->fieldByName(QStringLiteral("Data"))->isNull() ? QDateTime(GetServerDate(), QTime(0, 0))
                                                                       : m->fieldByName(QStringLiteral("Data"))->asDateTime();
     // With DOCPLATA-DATAFACT the invoices dated after the document are offered too.
@@ -728,7 +733,17 @@ void TFBODocFinanciarAlocare::RefreshOpenInvoices()
                    .trimmed()
                != QLatin1String("0"))
         day = day.addDays(36500);
-    open->paramByName(QStringLiteral("Data")).value = QDateTime(day.date(), QTime(23, 59, 59));
+    values.append({QStringLiteral("Data"), QDateTime(day.date(), QTime(23, 59, 59))});
+    return values;
+}
+
+void TFBODocFinanciarAlocare::RefreshOpenInvoices()
+{
+    TQivClientDataSet* open = FacturiDePlata();
+    const int position = open->isActive() ? open->recNo() : 0;
+    open->close();
+    for (const auto& [name, value] : OpenInvoicesParams())
+        open->paramByName(name).value = value;
     open->open();
     const int count = open->recordCount();
     if (count > 0) {
@@ -789,6 +804,14 @@ TFBODocFinanciarAlocare::LineSource::LineSource(TFBODocFinanciarAlocare& bo)
         from.push_back(open->fieldByName(QLatin1String(f)));
         to.push_back(d->fieldByName(QLatin1String(f))->index());
     }
+    // The invoice's payment term, where both carry it: the line then holds
+    // what its own read would give.
+    ds::Field* term = open->findField(QStringLiteral("TermenPlata"));
+    const ds::Field* lineTerm = d->findField(QStringLiteral("TermenPlata"));
+    if (term && lineTerm) {
+        from.push_back(term);
+        to.push_back(lineTerm->index());
+    }
     spatiu = d->fieldByName(QStringLiteral("IdSpatiu"))->index();
     document = d->fieldByName(QStringLiteral("IdDocumentFinanciar"))->index();
     value = d->fieldByName(QStringLiteral("Valoare"))->index();
@@ -827,6 +850,7 @@ void TFBODocFinanciarAlocare::SaveAllocation(int linesBefore)
 {
     ds::DataSet* d = Detail();
     m_manyLinesSaved = d->recordCount() - linesBefore >= 500;
+    const bool onlyNewInvoices = OnlyNewInvoiceLines(linesBefore);
     try {
         EditIfBrowse(*Master());
         Save();
@@ -849,8 +873,182 @@ void TFBODocFinanciarAlocare::SaveAllocation(int linesBefore)
         }
         throw;
     }
-    ReloadLines();
-    RefreshOpenInvoices();
+    if (!onlyNewInvoices || !KeepSavedLines())
+        ReloadLines();
+    if (!onlyNewInvoices || !RefreshSavedRests())
+        RefreshOpenInvoices();
+}
+
+bool TFBODocFinanciarAlocare::OnlyNewInvoiceLines(int linesBefore) const
+{
+    if (!m_removedInvoices.isEmpty() || !m_removedNettings.isEmpty())
+        return false;
+    ds::DataSet* d = Detail();
+    const int added = d->recordCount() - linesBefore;
+    // Nothing but the lines appended since `linesBefore` is waiting.
+    if (added <= 0 || d->changeCount() != added)
+        return false;
+    ds::DataSet copy;
+    copy.cloneCursor(*d, true);
+    const ds::Field* order = copy.fieldByName(QStringLiteral("Ordine"));
+    for (copy.setRecNo(linesBefore + 1); !copy.eof(); copy.next())
+        if (order->asInteger() != 0)
+            return false;
+    return true;
+}
+
+namespace {
+// The lines' fields as the base reads them; a kind with lines of its own
+// reads them back its way.
+bool BaseLineFields(const ds::DataSet& d)
+{
+    static const char* const names[] = {"IdSpatiu", "IdDocumentFinanciar", "IdDocument", "Valoare", "EchivalentValuta",
+                                        "ValDePlata", "TermenPlata", "DataDocument", "NumarDocument", "DataScadenta",
+                                        "Tip", "Ordine", "MomentOperare"};
+    if (d.fieldCount() != int(std::size(names)))
+        return false;
+    for (const char* name : names)
+        if (!d.findField(QLatin1String(name)))
+            return false;
+    return true;
+}
+} // namespace
+
+bool TFBODocFinanciarAlocare::KeepSavedLines()
+{
+    ds::DataSet* d = Detail();
+    if (!HasOwnLineStatements() || !BaseLineFields(*d))
+        return false;
+    // Every value of a new line is what the save wrote or what the open
+    // invoice's read gave for the same columns the lines' read joins; the
+    // lines are kept when they already stand in the order that read gives
+    // (kind, invoice date, invoice), else they are read back.
+    ds::DataSet copy;
+    copy.cloneCursor(*d, true);
+    const ds::Field* order = copy.fieldByName(QStringLiteral("Ordine"));
+    const ds::Field* date = copy.fieldByName(QStringLiteral("DataDocument"));
+    const ds::Field* invoice = copy.fieldByName(QStringLiteral("IdDocument"));
+    int lastOrder = 0;
+    QDateTime lastDate;
+    int lastInvoice = 0;
+    bool first = true;
+    for (copy.first(); !copy.eof(); copy.next()) {
+        // The engines place a missing date differently.
+        if (date->isNull())
+            return false;
+        const int o = order->asInteger();
+        const QDateTime dt = date->asDateTime();
+        const int id = invoice->asInteger();
+        if (!first && std::tie(lastOrder, lastDate, lastInvoice) >= std::tie(o, dt, id))
+            return false;
+        first = false;
+        lastOrder = o;
+        lastDate = dt;
+        lastInvoice = id;
+    }
+    // Where the read would leave the cursor: a payment on its first line,
+    // a collection on the line it stands on.
+    if (IsPayment())
+        d->first();
+    return true;
+}
+
+bool TFBODocFinanciarAlocare::RefreshSavedRests()
+{
+    TQivClientDataSet* open = FacturiDePlata();
+    // The base's list of one row an invoice or netted document (a kind
+    // listing invoices its own way reads it again).
+    if (!open->isActive() || !ProgramConnection() || open->fieldCount() != 10)
+        return false;
+    // Read for the same partner, currency and day as the list was.
+    const QList<std::pair<QString, QVariant>> wanted = OpenInvoicesParams();
+    for (const auto& [name, value] : wanted)
+        if (open->paramByName(name).value != value)
+            return false;
+    // The invoices the document allocates: its invoice lines, as the save
+    // has just written them.
+    QSet<int> touched;
+    {
+        ds::DataSet lines;
+        lines.cloneCursor(*Detail(), true);
+        const ds::Field* lineId = lines.fieldByName(QStringLiteral("IdDocument"));
+        const ds::Field* lineOrder = lines.fieldByName(QStringLiteral("Ordine"));
+        for (lines.first(); !lines.eof(); lines.next())
+            if (lineOrder->asInteger() == 0)
+                touched.insert(lineId->asInteger());
+    }
+    // The save's check has just written the rest of every one of them, from
+    // the same sums the list's read computes; only those rests changed by a
+    // save of new invoice lines. Those still open are read, with the list's
+    // own limit of an open invoice and its own rounding; the others leave
+    // the list.
+    db::Connection& con = RequireProgramConnection();
+    const db::ResultSet rs = con.selectPrepared(
+        QStringLiteral("select F.IdDocument, round(F.RestDePlata, 2) from _Factura F where F.IdSpatiu = :s and F.RestDePlata > %1 "
+                       "and F.IdDocument in (select A.IdDocument from %2 A where A.IdSpatiu = :s and A.IdDocumentFinanciar = :f)")
+            .arg(QString::number(Side().restAbove, 'f', 3), QLatin1String(Side().allocationTable)),
+        db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("f"), CurrentIdDocument()}}));
+    QHash<int, QVariant> stillOpen;
+    stillOpen.reserve(rs.rows.size());
+    for (const auto& row : rs.rows)
+        stillOpen.insert(row[0].toInt(), row[1].isNull() ? QVariant() : db::convertValue(row[1], db::FieldType::Money));
+    ds::Field* id = open->fieldByName(QStringLiteral("IdDocument"));
+    ds::Field* order = open->fieldByName(QStringLiteral("Ordine"));
+    ds::Field* rest = open->fieldByName(QStringLiteral("RestDePlata"));
+    const auto goes = [&](const ds::Field* rowOrder, const ds::Field* rowId) {
+        return rowOrder->asInteger() == 0 && touched.contains(rowId->asInteger()) && !stillOpen.contains(rowId->asInteger());
+    };
+    const int position = open->recNo();
+    int staying = 0;
+    {
+        ds::DataSet copy;
+        copy.cloneCursor(*open, true);
+        const ds::Field* copyId = copy.fieldByName(QStringLiteral("IdDocument"));
+        const ds::Field* copyOrder = copy.fieldByName(QStringLiteral("Ordine"));
+        for (copy.first(); !copy.eof(); copy.next())
+            if (!goes(copyOrder, copyId))
+                ++staying;
+    }
+    const bool readOnly = open->readOnly();
+    open->disableControls();
+    open->setReadOnly(false);
+    try {
+        if (staying == 0) {
+            open->emptyDataSet();
+        } else {
+            open->first();
+            while (!open->eof()) {
+                if (goes(order, id)) {
+                    open->deleteRecord();
+                    continue;
+                }
+                const auto it = order->asInteger() == 0 ? stillOpen.constFind(id->asInteger()) : stillOpen.constEnd();
+                if (it != stillOpen.constEnd() && rest->value() != *it) {
+                    open->edit();
+                    rest->setValue(*it);
+                    open->post();
+                }
+                open->next();
+            }
+            open->mergeChangeLog();
+        }
+    } catch (...) {
+        open->setReadOnly(readOnly);
+        open->enableControls();
+        throw;
+    }
+    open->setReadOnly(readOnly);
+    const int count = open->recordCount();
+    if (count > 0) {
+        if (position > 0 && position <= count)
+            open->setRecNo(position);
+        else if (position > count)
+            open->last();
+        else
+            open->first();
+    }
+    open->enableControls();
+    return true;
 }
 
 void TFBODocFinanciarAlocare::ReloadLines()
@@ -1192,6 +1390,20 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
     }
 }
 
+bool TFBODocFinanciarAlocare::HasOwnLineStatements() const
+{
+    // The lines' own statements are the two allocation inserts (a kind with
+    // lines of its own writes them its way).
+    const QString statements = uDetail()->InsertSQL().join(QLatin1Char(' ')).simplified();
+    const QString own =
+        QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) values (:IdSpatiu, "
+                       ":IdDocumentFinanciar, :IdDocument, :Valoare, :EchivalentValuta) ! insert into %2 (IdSpatiu, "
+                       "IdDocumentFinanciar, IdDocument, MomentOperare) values (:IdSpatiu, :IdDocumentFinanciar, :IdDocument, "
+                       ":MomentOperare) !")
+            .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable));
+    return statements.startsWith(own, Qt::CaseInsensitive);
+}
+
 bool TFBODocFinanciarAlocare::WriteNewLines(ds::Delta& delta)
 {
     db::Connection& con = RequireProgramConnection();
@@ -1201,16 +1413,7 @@ bool TFBODocFinanciarAlocare::WriteNewLines(ds::Delta& delta)
     // every document it posted (not explained yet).
     if (delta.isEmpty() || con.engine() != db::Engine::SQLite)
         return false;
-    // Only where the lines' own statements are the two this writes (a kind
-    // with lines of its own writes them its way).
-    const QString statements = uDetail()->InsertSQL().join(QLatin1Char(' ')).simplified();
-    const QString own =
-        QStringLiteral("insert into %1 (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare, EchivalentValuta) values (:IdSpatiu, "
-                       ":IdDocumentFinanciar, :IdDocument, :Valoare, :EchivalentValuta) ! insert into %2 (IdSpatiu, "
-                       "IdDocumentFinanciar, IdDocument, MomentOperare) values (:IdSpatiu, :IdDocumentFinanciar, :IdDocument, "
-                       ":MomentOperare) !")
-            .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable));
-    if (!statements.startsWith(own, Qt::CaseInsensitive))
+    if (!HasOwnLineStatements())
         return false;
     QList<int> at;
     for (const char* f : {"IdSpatiu", "IdDocumentFinanciar", "IdDocument", "Valoare", "EchivalentValuta", "MomentOperare", "Ordine"}) {

@@ -214,6 +214,18 @@ private:
     // The new invoice allocations of a save written by the bulk writer;
     // false (nothing written) for any other delta.
     bool WriteNewLines(ds::Delta& delta);
+    // Whether the lines' insert statements are the two allocation writes.
+    bool HasOwnLineStatements() const;
+    // The open invoices' parameters (name, value) for the document as it is.
+    QList<std::pair<QString, QVariant>> OpenInvoicesParams();
+    // Whether the save about to run carries nothing but the invoice lines
+    // appended since `linesBefore`.
+    bool OnlyNewInvoiceLines(int linesBefore) const;
+    // After such a save: the lines kept as they stand where they are what
+    // the lines' read gives (false: read them back), and the open invoices'
+    // rests the save wrote taken into the list (false: read it again).
+    bool KeepSavedLines();
+    bool RefreshSavedRests();
     // The invoice-date question; false when answered No.
     bool AcceptInvoiceDate();
     void CheckNotAllocated();

@@ -499,6 +499,84 @@ TEST_P(PaymentTest, TwoSessionsAllocatingOneRestLetOneWin)
     expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
 }
 
+// After each allocation the dialog's two lists (the document's lines, the
+// open invoices with their rests) hold what reading them again gives: lines
+// in their read order whatever order they were made in, the rests of
+// invoices another session allocated meanwhile as the database has them,
+// an invoice allocated whole gone, an emptied list.
+TEST_P(PaymentTest, TheDialogsListsAfterEachAllocationAreWhatReadingThemAgainGives)
+{
+    // Due dates out of the invoices' order: FC-2 first, then FC-3, FC-1.
+    programConnection().execute(QStringLiteral("update _FacturaOut set TermenPlata = 25 where IdDocument = 9411"));
+    programConnection().execute(QStringLiteral("update _FacturaOut set TermenPlata = 0 where IdDocument in (9412, 9413)"));
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    const auto rowsOf = [](ds::DataSet* set) {
+        QStringList rows;
+        ds::DataSet copy;
+        copy.cloneCursor(*set, true);
+        for (copy.first(); !copy.eof(); copy.next()) {
+            QStringList values;
+            for (const ds::Field* field : copy.fields())
+                values << field->fieldName() + QLatin1Char('=') + (field->isNull() ? QStringLiteral("null") : field->asString());
+            rows << values.join(QLatin1Char(','));
+        }
+        return rows;
+    };
+    auto* f = openForm("acIncasariBanca");
+    ASSERT_NE(f, nullptr);
+    // Each step on the dialog, then both lists compared with a new read.
+    const auto step = [&](TFFIntroducere& d, const char* name, const std::function<void()>& work, int linesAfter,
+                          int openAfter) {
+        SCOPED_TRACE(name);
+        work();
+        ds::DataSet* lines = boOf(f)->Detail();
+        ds::DataSet* open = d.gridFacturi()->dataSet();
+        const QStringList keptLines = rowsOf(lines);
+        const QStringList keptOpen = rowsOf(open);
+        const int at = open->recNo();
+        EXPECT_EQ(keptLines.size(), linesAfter) << errorText();
+        EXPECT_EQ(keptOpen.size(), openAfter) << errorText();
+        Click(&d, "btnFiltreaza");
+        EXPECT_EQ(keptOpen, rowsOf(open));
+        EXPECT_EQ(at, open->recNo());
+        lines->close();
+        lines->open();
+        EXPECT_EQ(keptLines, rowsOf(lines));
+    };
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("150"), QStringLiteral("T-L1"));
+    inDialog(f, [&](TFFIntroducere& d) {
+        step(d, "a typed amount", [&] {
+            find(d, "FC-3");
+            Type(&d, "edValoare", "10");
+        }, 1, 3);
+        // Another document takes 5 of FC-1 after the list was read.
+        programConnection().execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, "
+                                                   "Data, ValDocument, IdTipDocument, Sens, IsConfirmat, IsAlocat, IdPartener) "
+                                                   "values (1, 9498, 0, 'ALT', current_date, 5, -250, 'I', 0, 0, %1)")
+                                        .arg(Client));
+        programConnection().execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                                   "values (1, 9498, 9411, 5)"));
+        // In list order: FC-2 whole, FC-3 passed over, 90 of FC-1.
+        step(d, "in list order", [&] { Click(&d, "btnAdaugaPeRand"); }, 3, 2);
+    });
+    EXPECT_EQ(allocations("_DocIncasareXFactOut", currentDocument(f)), (QMap<int, double>{{9411, 90}, {9412, 50}, {9413, 10}}));
+    EXPECT_NEAR(invoiceRest(9411), 100 - 5 - 90, 0.00005);
+    // A second collection empties the list: FC-1 whole, then the rest of FC-3.
+    newDocument(f, QStringLiteral("Client Plati"), QStringLiteral("1000"), QStringLiteral("T-L2"));
+    inDialog(f, [&](TFFIntroducere& d) {
+        step(d, "the current invoice whole", [&] {
+            find(d, "FC-1");
+            Click(&d, "btnAdaugaTot");
+        }, 1, 1);
+        step(d, "in list order to the end", [&] { Click(&d, "btnAdaugaPeRand"); }, 2, 0);
+    });
+    EXPECT_EQ(allocations("_DocIncasareXFactOut", currentDocument(f)), (QMap<int, double>{{9411, 5}, {9413, 70}}));
+    expectRestsFollowRawRows(ClientInvoices, "_DocIncasareXFactOut");
+}
+
 // A screen that makes a document through a collection's form: the
 // context's account, date and partner are the new document's, the form
 // opened from its action is modal, and what it saved is read back; the
