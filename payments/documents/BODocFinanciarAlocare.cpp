@@ -875,8 +875,9 @@ void TFBODocFinanciarAlocare::SaveAllocation(int linesBefore)
     }
     if (!onlyNewInvoices || !KeepSavedLines())
         ReloadLines();
-    if (!onlyNewInvoices || !RefreshSavedRests())
-        RefreshOpenInvoices();
+    // The candidates are read again whole after every save: besides the
+    // rests this document changed, another session's payments show at once.
+    RefreshOpenInvoices();
 }
 
 bool TFBODocFinanciarAlocare::OnlyNewInvoiceLines(int linesBefore) const
@@ -950,104 +951,6 @@ bool TFBODocFinanciarAlocare::KeepSavedLines()
     // a collection on the line it stands on.
     if (IsPayment())
         d->first();
-    return true;
-}
-
-bool TFBODocFinanciarAlocare::RefreshSavedRests()
-{
-    TQivClientDataSet* open = FacturiDePlata();
-    // The base's list of one row an invoice or netted document (a kind
-    // listing invoices its own way reads it again).
-    if (!open->isActive() || !ProgramConnection() || open->fieldCount() != 10)
-        return false;
-    // Read for the same partner, currency and day as the list was.
-    const QList<std::pair<QString, QVariant>> wanted = OpenInvoicesParams();
-    for (const auto& [name, value] : wanted)
-        if (open->paramByName(name).value != value)
-            return false;
-    // The invoices the document allocates: its invoice lines, as the save
-    // has just written them.
-    QSet<int> touched;
-    {
-        ds::DataSet lines;
-        lines.cloneCursor(*Detail(), true);
-        const ds::Field* lineId = lines.fieldByName(QStringLiteral("IdDocument"));
-        const ds::Field* lineOrder = lines.fieldByName(QStringLiteral("Ordine"));
-        for (lines.first(); !lines.eof(); lines.next())
-            if (lineOrder->asInteger() == 0)
-                touched.insert(lineId->asInteger());
-    }
-    // The save's check has just written the rest of every one of them, from
-    // the same sums the list's read computes; only those rests changed by a
-    // save of new invoice lines. Those still open are read, with the list's
-    // own limit of an open invoice and its own rounding; the others leave
-    // the list.
-    db::Connection& con = RequireProgramConnection();
-    const db::ResultSet rs = con.selectPrepared(
-        QStringLiteral("select F.IdDocument, round(F.RestDePlata, 2) from _Factura F where F.IdSpatiu = :s and F.RestDePlata > %1 "
-                       "and F.IdDocument in (select A.IdDocument from %2 A where A.IdSpatiu = :s and A.IdDocumentFinanciar = :f)")
-            .arg(QString::number(Side().restAbove, 'f', 3), QLatin1String(Side().allocationTable)),
-        db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("f"), CurrentIdDocument()}}));
-    QHash<int, QVariant> stillOpen;
-    stillOpen.reserve(rs.rows.size());
-    for (const auto& row : rs.rows)
-        stillOpen.insert(row[0].toInt(), row[1].isNull() ? QVariant() : db::convertValue(row[1], db::FieldType::Money));
-    ds::Field* id = open->fieldByName(QStringLiteral("IdDocument"));
-    ds::Field* order = open->fieldByName(QStringLiteral("Ordine"));
-    ds::Field* rest = open->fieldByName(QStringLiteral("RestDePlata"));
-    const auto goes = [&](const ds::Field* rowOrder, const ds::Field* rowId) {
-        return rowOrder->asInteger() == 0 && touched.contains(rowId->asInteger()) && !stillOpen.contains(rowId->asInteger());
-    };
-    const int position = open->recNo();
-    int staying = 0;
-    {
-        ds::DataSet copy;
-        copy.cloneCursor(*open, true);
-        const ds::Field* copyId = copy.fieldByName(QStringLiteral("IdDocument"));
-        const ds::Field* copyOrder = copy.fieldByName(QStringLiteral("Ordine"));
-        for (copy.first(); !copy.eof(); copy.next())
-            if (!goes(copyOrder, copyId))
-                ++staying;
-    }
-    const bool readOnly = open->readOnly();
-    open->disableControls();
-    open->setReadOnly(false);
-    try {
-        if (staying == 0) {
-            open->emptyDataSet();
-        } else {
-            open->first();
-            while (!open->eof()) {
-                if (goes(order, id)) {
-                    open->deleteRecord();
-                    continue;
-                }
-                const auto it = order->asInteger() == 0 ? stillOpen.constFind(id->asInteger()) : stillOpen.constEnd();
-                if (it != stillOpen.constEnd() && rest->value() != *it) {
-                    open->edit();
-                    rest->setValue(*it);
-                    open->post();
-                }
-                open->next();
-            }
-            open->mergeChangeLog();
-        }
-    } catch (...) {
-        open->setReadOnly(readOnly);
-        open->enableControls();
-        throw;
-    }
-    open->setReadOnly(readOnly);
-    const int count = open->recordCount();
-    if (count > 0) {
-        if (position > 0 && position <= count)
-            open->setRecNo(position);
-        else if (position > count)
-            open->last();
-        else
-            open->first();
-    }
-    open->enableControls();
     return true;
 }
 

@@ -222,10 +222,8 @@ private:
     // appended since `linesBefore`.
     bool OnlyNewInvoiceLines(int linesBefore) const;
     // After such a save: the lines kept as they stand where they are what
-    // the lines' read gives (false: read them back), and the open invoices'
-    // rests the save wrote taken into the list (false: read it again).
+    // the lines' read gives (false: read them back).
     bool KeepSavedLines();
-    bool RefreshSavedRests();
     // The invoice-date question; false when answered No.
     bool AcceptInvoiceDate();
     void CheckNotAllocated();
