@@ -265,6 +265,7 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
     const Params p = params({{QStringLiteral("id"), id},
                              {QStringLiteral("s"), h.start().startOfDay()},
                              {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    con.execute(QStringLiteral("delete from _C_Declaratia394_Facturi where IdDeclaratie = :id"), p);
     // One line per document and rate, made in the database from the month's
     // invoice lines: the kept values (or, for a line without them, quantity
     // x price to the cent and its VAT), a reverse charge when any line of
@@ -308,78 +309,24 @@ void rebuildD394Lines(ProcCall& call, const Header& h, const QVariant& id)
                        "when %1 = 1 and D.IdPartener in (%2) then 'Codul fiscal al partenerului nu este valid' "
                        "when L.Rev = 1 and %1 <> 1 then 'Taxare inversa cu un partener fara cod fiscal' end")
             .arg(kind, invalid.join(QLatin1Char(',')));
-    const QString lines =
+    con.execute(
         QStringLiteral(
-            "case when D.IdTipTran = %1 then case when L.Rev = 1 then 'V' else 'L' end "
-            "else case when L.Rev = 1 then 'C' else 'A' end end as TipTranzactie, "
-            "L.IdSpatiu as IdSpatiu, L.IdDocument as IdDocument, D.IdTipTran as IdTipTran, "
+            "insert into _C_Declaratia394_Facturi (IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, IdTipTran, TipDoc, "
+            "Partener, RO, ValTot, BazaImp, ValTVA, IdAccountingNote, ProcTVA, TipPartener, IdFirma, CodTVA, Comment, Nr) "
+            "select :id, case when D.IdTipTran = %1 then case when L.Rev = 1 then 'V' else 'L' end "
+            "else case when L.Rev = 1 then 'C' else 'A' end end, "
+            "L.IdSpatiu, L.IdDocument, D.IdTipTran, "
             "case D.IdTipTran when %1 then 'Factura client' when 819 then 'Factura furnizor' "
-            "when -120001 then 'Factura servicii furnizor' when -300004 then 'Factura achizitie marfa' else 'Factura' end as TipDoc, "
-            "substr(F.Nume, 1, 200) as Partener, substr(trim(F.CodFiscal), 1, 100) as RO, L.B + L.V as ValTot, L.B as BazaImp, "
-            "L.V as ValTVA, NT.IdNota as IdAccountingNote, L.Cota as ProcTVA, %2 as TipPartener, D.IdPartener as IdFirma, "
-            "case when L.Rev = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)) as CodTVA, %4 as Comment, "
-            "substr(trim(coalesce(D.NumarDocument, D.Numar)), 1, 100) as Nr "
+            "when -120001 then 'Factura servicii furnizor' when -300004 then 'Factura achizitie marfa' else 'Factura' end, "
+            "substr(F.Nume, 1, 200), substr(trim(F.CodFiscal), 1, 100), L.B + L.V, L.B, L.V, NT.IdNota, "
+            "L.Cota, %2, D.IdPartener, case when L.Rev = 1 then 'TI' else 'TVA' end || cast(L.Cota as varchar(10)), %4, "
+            "substr(trim(coalesce(D.NumarDocument, D.Numar)), 1, 100) "
             "from (%3) L "
             "inner join _Document D on D.IdSpatiu = L.IdSpatiu and D.IdDocument = L.IdDocument "
             "left join _Firma F on F.IdFirma = D.IdPartener "
             "left join (%5) NT on NT.IdSpatiu = L.IdSpatiu and NT.IdDocument = L.IdDocument")
-            .arg(QString::number(ClientInvoice), kind, sums, comment, notes);
-    // The columns in the order `lines` makes them; a line is known by its
-    // document and rate.
-    const QStringList all{QStringLiteral("TipTranzactie"), QStringLiteral("IdSpatiu"),   QStringLiteral("IdDocument"),
-                          QStringLiteral("IdTipTran"),     QStringLiteral("TipDoc"),     QStringLiteral("Partener"),
-                          QStringLiteral("RO"),            QStringLiteral("ValTot"),     QStringLiteral("BazaImp"),
-                          QStringLiteral("ValTVA"),        QStringLiteral("IdAccountingNote"), QStringLiteral("ProcTVA"),
-                          QStringLiteral("TipPartener"),   QStringLiteral("IdFirma"),    QStringLiteral("CodTVA"),
-                          QStringLiteral("Comment"),       QStringLiteral("Nr")};
-    const QStringList keys{QStringLiteral("IdSpatiu"), QStringLiteral("IdDocument"), QStringLiteral("ProcTVA")};
-    QStringList values;
-    for (const QString& c : all)
-        if (!keys.contains(c))
-            values << c;
-    const QString columns = all.join(QStringLiteral(", "));
-    const QString table = QStringLiteral("_C_Declaratia394_Facturi");
-    const bool rebuilt =
-        !con.scalar(QStringLiteral("select 1 from _C_Declaratia394_Facturi where IdDeclaratie = :id limit 1"), p).isNull();
-    if (!rebuilt) {
-        // A return's first lines: written straight from the invoices.
-        con.execute(QStringLiteral("insert into %1 (IdDeclaratie, %2) select :id, %3").arg(table, columns, lines), p);
-    } else {
-        // "Readuce facturi" on a return that has its lines: most of them
-        // come out as they are. Deleting them all and writing them again
-        // cost on PostgreSQL a check of every new key against the row
-        // just deleted with it, and on both engines the write of rows
-        // that did not change. The lines are made aside; a line whose
-        // document and rate is gone is deleted, one whose values differ
-        // (the invoice or its partner changed, or the user edited it) is
-        // set to what the invoices say, and a new one is added: the
-        // return ends as a delete and a full write would leave it.
-        const QString made = QStringLiteral("_pv_d394_lines");
-        con.execute(QStringLiteral("drop table if exists %1").arg(made));
-        con.execute(QStringLiteral("create temp table %1 as select %2").arg(made, lines), p);
-        QStringList sameKey, differs, set;
-        for (const QString& k : keys)
-            sameKey << QStringLiteral("N.%1 = %2.%1").arg(k, table);
-        for (const QString& v : values) {
-            differs << QStringLiteral("%2.%1 is distinct from N.%1").arg(v, table);
-            set << QStringLiteral("%1 = N.%1").arg(v);
-        }
-        const QString matches = sameKey.join(QStringLiteral(" and "));
-        con.execute(QStringLiteral("delete from %1 where IdDeclaratie = :id and not exists (select 1 from %2 N where %3)")
-                        .arg(table, made, matches),
-                    p);
-        con.execute(QStringLiteral("update %1 set %2 from %3 N where %1.IdDeclaratie = :id and %4 and (%5)")
-                        .arg(table, set.join(QStringLiteral(", ")), made, matches, differs.join(QStringLiteral(" or "))),
-                    p);
-        QStringList fromMade;
-        for (const QString& c : all)
-            fromMade << QStringLiteral("N.") + c;
-        con.execute(QStringLiteral("insert into %1 (IdDeclaratie, %2) select :id, %3 from %4 N "
-                                   "where not exists (select 1 from %1 where %1.IdDeclaratie = :id and %5)")
-                        .arg(table, columns, fromMade.join(QStringLiteral(", ")), made, matches),
-                    p);
-        con.execute(QStringLiteral("drop table %1").arg(made));
-    }
+            .arg(QString::number(ClientInvoice), kind, sums, comment, notes),
+        p);
     // One remark is enough to say so: the lines are not counted.
     const bool warnings =
         !con.scalar(QStringLiteral("select 1 from _C_Declaratia394_Facturi where IdDeclaratie = :id and Comment is not null limit 1"), p)
