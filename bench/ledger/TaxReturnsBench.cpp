@@ -3,6 +3,7 @@
 // both engines, against a raw aggregate of the same lines in the same run:
 //   - D394: the lines rebuilt from the invoices (_C_DoDeclariatie394
 //     @GetFacturi = 1) and the file written from them (@GetFacturi = 0);
+//     D394First the same for a return that has no lines yet;
 //   - D300: the cells computed (_C_DoDeclaratie300 @ExportXML = false) and
 //     the XDP file (true);
 //   - the raw aggregate: base and VAT per partner, type and rate of the
@@ -44,6 +45,18 @@ std::vector<std::unique_ptr<Target>> targets;
 
 int runReturn(Connection& con, const QString& procedure, const QList<QPair<QString, QVariant>>& args);
 
+void addReturn(Connection& con, int id, const QString& type)
+{
+    con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
+                               "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN) "
+                               "values (:i, :t, 'L', :s, :e, 'RO14399840', 'Bench SRL', 'Brasov', '0268', 'Pop', 'Ana', "
+                               "'Administrator', 'Banca', 'RO49', 100, '4690')"),
+                params({{QStringLiteral("i"), id},
+                        {QStringLiteral("t"), type},
+                        {QStringLiteral("s"), Start.startOfDay()},
+                        {QStringLiteral("e"), End.startOfDay()}}));
+}
+
 void fill(Target& t)
 {
     Connection& con = *t.con;
@@ -80,15 +93,8 @@ void fill(Target& t)
                    {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("Valoare"), QStringLiteral("ValTVA")}, values);
     con.insertRows(QStringLiteral("_ElemDocumentFactura"), {QStringLiteral("IdSpatiu"), QStringLiteral("IdElemDocument"), QStringLiteral("CodTVA")},
                    codes);
-    for (const auto& [id, tip] : {std::pair{D394Id, "394"}, std::pair{D300Id, "300"}})
-        con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
-                                   "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN) "
-                                   "values (:i, :t, 'L', :s, :e, 'RO14399840', 'Bench SRL', 'Brasov', '0268', 'Pop', 'Ana', "
-                                   "'Administrator', 'Banca', 'RO49', 100, '4690')"),
-                    params({{QStringLiteral("i"), id},
-                            {QStringLiteral("t"), QString::fromLatin1(tip)},
-                            {QStringLiteral("s"), Start.startOfDay()},
-                            {QStringLiteral("e"), End.startOfDay()}}));
+    addReturn(con, D394Id, QStringLiteral("394"));
+    addReturn(con, D300Id, QStringLiteral("300"));
     tran.commit();
     // The write of the D394's lines alone, for the record (not a floor of
     // any target): the month's lines made once, and a table of their shape
@@ -124,6 +130,33 @@ void d394(benchmark::State& state, Target* t)
                                    {{QStringLiteral("@IdDeclaratie"), D394Id}, {QStringLiteral("@GetFacturi"), 0}, {QStringLiteral("@Tip"), 0}});
         if (rows < Partners)
             state.SkipWithError("the file lacks its operations");
+    }
+}
+
+// The month's first D394: a return whose lines are not there yet, made
+// for each iteration and removed again outside the timing.
+void d394First(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    static int next = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = ++next;
+        addReturn(con, id, QStringLiteral("394"));
+        state.ResumeTiming();
+        runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
+                  {{QStringLiteral("@IdDeclaratie"), id}, {QStringLiteral("@GetFacturi"), 1}, {QStringLiteral("@Tip"), 0}});
+        const int rows = runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
+                                   {{QStringLiteral("@IdDeclaratie"), id}, {QStringLiteral("@GetFacturi"), 0}, {QStringLiteral("@Tip"), 0}});
+        state.PauseTiming();
+        if (rows < Partners)
+            state.SkipWithError("the file lacks its operations");
+        TransactionScope tran(con);
+        const Params p = params({{QStringLiteral("i"), id}});
+        con.execute(QStringLiteral("delete from _C_Declaratia394_Facturi where IdDeclaratie = :i"), p);
+        con.execute(QStringLiteral("delete from _C_Declaratie where IdDeclaratie = :i"), p);
+        tran.commit();
+        state.ResumeTiming();
     }
 }
 
@@ -190,6 +223,7 @@ void addTarget(const QString& name, const QString& cs)
         benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)->Unit(benchmark::kMillisecond)->Iterations(3);
     };
     reg("Month100k/D394", d394);
+    reg("Month100k/D394First", d394First);
     reg("Month100k/D300", d300);
     reg("Month100k/RawAggregate", rawAggregate);
     reg("Month100k/RawLinesWrite", rawLinesWrite);

@@ -353,6 +353,72 @@ TEST_P(ReturnContentTest, D394WarnsOfLinesItCannotDeclareAndSideTablesFollowTheI
     EXPECT_EQ(rates.rows[0][2].toLongLong(), 10); // 9.50 to the even leu
 }
 
+// "Readuce facturi" on a return that has its lines, after the invoices
+// changed and the user edited the lines: the return ends as a new return
+// made from the same invoices, and as worked out by hand.
+TEST_P(ReturnContentTest, D394ReloadFollowsTheInvoicesAndUndoesEdits)
+{
+    marchBooks();
+    auto& con = connection();
+    const int id = newReturn(QStringLiteral("394"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    const auto rebuild = [&](int ret) {
+        int result = 0;
+        run(QStringLiteral("_C_DoDeclariatie394"),
+            {{QStringLiteral("@IdDeclaratie"), ret}, {QStringLiteral("@GetFacturi"), 1}, {QStringLiteral("@Tip"), 0}}, &result);
+        return result;
+    };
+    EXPECT_EQ(rebuild(id), 0);
+    const auto i = params({{QStringLiteral("i"), id}});
+    // The user's edits: a value typed over and a line added by hand.
+    con.execute(QStringLiteral("update _C_Declaratia394_Facturi set BazaImp = 1, Partener = 'typed' "
+                               "where IdDeclaratie = :i and IdDocument = 1 and ProcTVA = 19"), i);
+    con.execute(QStringLiteral("insert into _C_Declaratia394_Facturi (IdDeclaratie, TipTranzactie, IdSpatiu, IdDocument, "
+                               "ProcTVA, BazaImp, ValTVA) values (:i, 'L', 1, 99, 19, 10, 1.90)"), i);
+    // The invoices change: invoice 3 cancelled, invoice 2's line at 19 %
+    // raised, invoice 6's line at 9 % moved to 5 %, a new invoice 11, and
+    // Gama's fiscal code found wrong (its lines now warned of).
+    con.execute(QStringLiteral("update _Document set IsAnulat = 1 where IdDocument = 3"));
+    con.execute(QStringLiteral("update _ElemDocumentValoare set Valoare = 400, ValTVA = 76 where IdElemDocument = 3"));
+    con.execute(QStringLiteral("update _ElemDocument set ProcTVA = 5 where IdElemDocument = 9"));
+    con.execute(QStringLiteral("update _ElemDocumentValoare set ValTVA = 7.50 where IdElemDocument = 9"));
+    con.execute(QStringLiteral("update _Firma set CodFiscal = 'RO0123' where IdFirma = 103"));
+    invoice(11, 819, 101, QDate(2024, 3, 20), {{"80.00", 9, "7.20"}});
+    EXPECT_EQ(rebuild(id), -1);
+
+    const auto rows = [&](int ret) {
+        const auto rs = con.select(
+            QStringLiteral("select IdDocument, ProcTVA, TipTranzactie, IdTipTran, TipDoc, Partener, RO, ValTot, BazaImp, ValTVA, "
+                           "IdAccountingNote, TipPartener, IdFirma, CodTVA, Comment, Nr from _C_Declaratia394_Facturi "
+                           "where IdDeclaratie = :i order by IdSpatiu, IdDocument, ProcTVA"),
+            params({{QStringLiteral("i"), ret}}));
+        QStringList out;
+        for (const auto& r : rs.rows) {
+            QStringList cells;
+            for (int c = 0; c < r.size(); ++c)
+                cells << (c >= 7 && c <= 9 ? (r[c].userType() == qMetaTypeId<Money>() ? r[c].value<Money>()
+                                                                                       : Money::fromDouble(r[c].toDouble()))
+                                                 .toString(2)
+                                           : r[c].toString().trimmed());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QStringList reloaded = rows(id);
+    const int fresh = newReturn(QStringLiteral("394"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    rebuild(fresh);
+    EXPECT_EQ(reloaded, rows(fresh));
+    // By hand: documents, rates and base of each line; 3 and the hand-added
+    // 99 gone; 1/19 back from the edit; 2/19 at 400; 6 at 9 % now at 5 %.
+    QStringList got;
+    for (const QString& r : reloaded) {
+        const QStringList c = r.split(QLatin1Char('|'));
+        got << QStringLiteral("%1/%2 %3 %4%5").arg(c[0], c[1], c[8], c[5], c[14].isEmpty() ? QString() : QStringLiteral(" !"));
+    }
+    EXPECT_EQ(got, (QStringList{"1/9 200.00 Alfa SRL", "1/19 1000.00 Alfa SRL", "2/5 100.00 Alfa SRL", "2/19 400.00 Alfa SRL",
+                                "4/19 2000.00 Gama SA !", "5/0 500.00 Delta GmbH", "6/5 150.00 Gama SA !",
+                                "6/19 400.00 Gama SA !", "7/19 1000.00 Alfa SRL", "11/9 80.00 Alfa SRL"}));
+}
+
 TEST_P(ReturnContentTest, D300CellsFromTheInvoicesAndTheDerivedOnes)
 {
     marchBooks();
