@@ -724,6 +724,18 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
     return owningCursor(cachedStatement(*this, sql), p);
 }
 
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p, const ColumnTypeHints& hints)
+{
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    checkFileInPlace();
+    if (routeToProcedure(sql))
+        raise(DbError(QStringLiteral("A procedure's columns cannot be typed by its caller"), sql));
+    const std::shared_ptr<Statement> st = cachedStatement(*this, sql);
+    st->setColumnTypeHints(hints);
+    return owningCursor(st, p);
+}
+
 int Connection::execute(const QString& sql, const Params& p)
 {
     if (!isOpen())

@@ -1537,6 +1537,71 @@ void eliberareRezervare(ProcCall& call)
 
 // ------------------------------------------------------------------ lists
 
+// The columns of a stock list, in order. The free quantity is shown twice:
+// once as itself, once as the quantity a pick takes by default.
+const int ListColumns = 21;
+const int ListFreeColumn = 14;
+
+// A narrowed list on SQLite (a name typed, one product again), read at each
+// name typed: the entries are joined to what they need in one flat
+// statement, each entry's holds summed once, and what is free worked out
+// here in the money type. Filtered by the engine, the holds' sum was made
+// once for the filter and once for each of the three columns that show it,
+// or the rows had to go through a subquery fenced off for that; either was
+// a third of the list's time. The order is the engine's, as before.
+void narrowedListSqlite(ProcCall& call, const QString& where, const db::Params& p, const QString& held,
+                        const StockRules& rules)
+{
+    Connection& con = call.connection();
+    const QString order = rules.choice == BatchChoice::EarliestExpiry
+                              ? QStringLiteral("P.Nume, ET.IdGestiune, case when ET.BBD is null then 1 else 0 end, ET.BBD, "
+                                               "ET.IdElemTran")
+                              : QStringLiteral("P.Nume, ET.IdGestiune, ET.IdElemTran");
+    const QString sql =
+        QStringLiteral("select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
+                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
+                       "ES.CantUV as Stoc, ")
+        + held
+        + QStringLiteral(" as Rezervat, ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, "
+                         "P.PretRidicata from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                         "and ES.IdElemTran = ET.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus "
+                         "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+                         "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula where ES.CantUV > 0")
+        + where + QStringLiteral(" order by ") + order;
+    // The holds' sum is an amount: told so, each value is read once in its
+    // type instead of every row being read ahead to find the column's type.
+    const std::unique_ptr<db::RowCursor> c =
+        con.openCursor(sql, p, {{QStringLiteral("stoc"), FieldType::Money}, {QStringLiteral("rezervat"), FieldType::Money}});
+    const int read = c->columnCount();
+    db::ResultSet rs;
+    rs.columns.reserve(ListColumns);
+    for (int i = 0; i < read; ++i) {
+        if (i == ListFreeColumn) {
+            rs.columns.append({QStringLiteral("Disponibil"), FieldType::Money, 0});
+            rs.columns.append({QStringLiteral("CantUV"), FieldType::Money, 0});
+        }
+        rs.columns.append(c->column(i));
+    }
+    while (c->next()) {
+        const QVariant onHand = c->value(ListFreeColumn - 2);
+        const QVariant heldNow = c->value(ListFreeColumn - 1);
+        const Money free = amount(onHand) - amount(heldNow);
+        if (free <= Money())
+            continue;
+        QVector<QVariant> row;
+        row.reserve(ListColumns);
+        for (int i = 0; i < read; ++i) {
+            if (i == ListFreeColumn) {
+                row.append(value(free));
+                row.append(value(free));
+            }
+            row.append(i == ListFreeColumn - 2 ? onHand : i == ListFreeColumn - 1 ? heldNow : c->value(i));
+        }
+        rs.rows.append(std::move(row));
+    }
+    call.setResult(std::move(rs));
+}
+
 // A stock list: one row per entry with something free, by product name (a
 // part of it; empty or % for all). Listing one document's product again
 // (@IsModif 1: a line deleted to be picked again) counts what the
@@ -1659,6 +1724,10 @@ void stockList(ProcCall& call, const StockRules& rules)
     const QString fence = !narrowed                              ? QString()
                           : con.engine() == db::Engine::SQLite ? QStringLiteral(" limit -1")
                                                                  : QStringLiteral(" offset 0");
+    if (narrowed && con.engine() == db::Engine::SQLite) {
+        narrowedListSqlite(call, where, p, held, rules);
+        return;
+    }
     const QString heldJoin = narrowed ? QString()
                                       : QStringLiteral("left join (select R.IDSPATIU, R.IdElemTran, sum(R.Cant) as Rezervat "
                                                        "from _ELEMSTOCREZERVAT R where ")
