@@ -694,6 +694,8 @@ static std::unique_ptr<RowCursor> owningCursor(const std::shared_ptr<Statement>&
         bool next() override { return inner->next(); }
         QVariant value(int i) const override { return inner->value(i); }
         QVariant takeValue(int i) override { return inner->takeValue(i); }
+        // Straight from the engine where the cursor can (no QVariant between).
+        void takeStored(int i, StoredValue& out) override { inner->takeStored(i, out); }
         int rowsAffected() const override { return inner->rowsAffected(); }
         int rowCountHint() const override { return inner->rowCountHint(); }
         bool takeRows(QList<QVector<QVariant>>& rows) override

@@ -1539,8 +1539,64 @@ void eliberareRezervare(ProcCall& call)
 
 // The columns of a stock list, in order. The free quantity is shown twice:
 // once as itself, once as the quantity a pick takes by default.
-const int ListColumns = 21;
 const int ListFreeColumn = 14;
+
+// The entries of a list statement that gives each entry's quantity and holds
+// (the list's columns without the two free ones), with what is free worked
+// out in the money type: the entries with nothing free are left out and the
+// free quantity is shown in its two columns. The rows go on to the reader as
+// the statement gives them.
+class FreeEntriesCursor : public db::RowCursor {
+public:
+    explicit FreeEntriesCursor(std::unique_ptr<db::RowCursor> entries) : m_entries(std::move(entries))
+    {
+        for (int i = 0; i < m_entries->columnCount(); ++i) {
+            if (i == ListFreeColumn) {
+                m_columns.append({QStringLiteral("Disponibil"), FieldType::Money, 0});
+                m_columns.append({QStringLiteral("CantUV"), FieldType::Money, 0});
+            }
+            m_columns.append(m_entries->column(i));
+        }
+    }
+
+    int columnCount() const override { return int(m_columns.size()); }
+    const db::ResultColumn& column(int i) const override { return m_columns[i]; }
+
+    bool next() override
+    {
+        while (m_entries->next()) {
+            m_free = amount(m_entries->value(ListFreeColumn - 2)) - amount(m_entries->value(ListFreeColumn - 1));
+            if (m_free > Money())
+                return true;
+        }
+        return false;
+    }
+
+    QVariant value(int i) const override
+    {
+        if (isFree(i))
+            return pv::documents::stock::value(m_free);
+        return m_entries->value(entryColumn(i));
+    }
+
+    void takeStored(int i, db::StoredValue& out) override
+    {
+        if (!isFree(i)) {
+            m_entries->takeStored(entryColumn(i), out);
+            return;
+        }
+        out.kind = db::StoredValue::Kind::Int;
+        out.i = m_free.raw();
+    }
+
+private:
+    static bool isFree(int i) { return i == ListFreeColumn || i == ListFreeColumn + 1; }
+    static int entryColumn(int i) { return i < ListFreeColumn ? i : i - 2; }
+
+    std::unique_ptr<db::RowCursor> m_entries;
+    QList<db::ResultColumn> m_columns;
+    Money m_free;
+};
 
 // A narrowed list on SQLite (a name typed, one product again), read at each
 // name typed: the entries are joined to what they need in one flat
@@ -1570,36 +1626,8 @@ void narrowedListSqlite(ProcCall& call, const QString& where, const db::Params& 
         + where + QStringLiteral(" order by ") + order;
     // The holds' sum is an amount: told so, each value is read once in its
     // type instead of every row being read ahead to find the column's type.
-    const std::unique_ptr<db::RowCursor> c =
-        con.openCursor(sql, p, {{QStringLiteral("stoc"), FieldType::Money}, {QStringLiteral("rezervat"), FieldType::Money}});
-    const int read = c->columnCount();
-    db::ResultSet rs;
-    rs.columns.reserve(ListColumns);
-    for (int i = 0; i < read; ++i) {
-        if (i == ListFreeColumn) {
-            rs.columns.append({QStringLiteral("Disponibil"), FieldType::Money, 0});
-            rs.columns.append({QStringLiteral("CantUV"), FieldType::Money, 0});
-        }
-        rs.columns.append(c->column(i));
-    }
-    while (c->next()) {
-        const QVariant onHand = c->value(ListFreeColumn - 2);
-        const QVariant heldNow = c->value(ListFreeColumn - 1);
-        const Money free = amount(onHand) - amount(heldNow);
-        if (free <= Money())
-            continue;
-        QVector<QVariant> row;
-        row.reserve(ListColumns);
-        for (int i = 0; i < read; ++i) {
-            if (i == ListFreeColumn) {
-                row.append(value(free));
-                row.append(value(free));
-            }
-            row.append(i == ListFreeColumn - 2 ? onHand : i == ListFreeColumn - 1 ? heldNow : c->value(i));
-        }
-        rs.rows.append(std::move(row));
-    }
-    call.setResult(std::move(rs));
+    call.setResultCursor(std::make_unique<FreeEntriesCursor>(
+        con.openCursor(sql, p, {{QStringLiteral("stoc"), FieldType::Money}, {QStringLiteral("rezervat"), FieldType::Money}})));
 }
 
 // A stock list: one row per entry with something free, by product name (a
@@ -1754,7 +1782,7 @@ void stockList(ProcCall& call, const StockRules& rules)
         // A narrowed list is read at each name typed and after each line
         // picked: kept prepared, it is planned once per session (planning
         // its text took as long as running it).
-        call.setResult(con.selectPrepared(sql, p));
+        call.setResultCursor(con.openPreparedCursor(sql, p));
         return;
     }
     if (narrowed || con.engine() != db::Engine::SQLite) {
