@@ -234,9 +234,8 @@ void TFBODoc::CheckProductCategory(int IdProdus)
     // the prices the line copies); a product that read finds no row of
     // (one without a VAT rate) is asked on its own.
     ds::DataSet* info = ProductInfo();
-    info->close();
     info->paramByName(QStringLiteral("IdProdus")).value = IdProdus;
-    info->open();
+    documents::ReadAgain(*info);
     if (!info->isEmpty()) {
         if (info->fieldByName(QStringLiteral("AreCategorie"))->asInteger() == 0)
             RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));

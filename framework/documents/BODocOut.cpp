@@ -131,9 +131,8 @@ void TFBODocOut::FilterStock(const QString& Text)
 {
     ds::DataSet* stock = spStock();
     stock->setFiltered(false);
-    stock->close();
     stock->paramByName(QStringLiteral("Nume")).value = Text;
-    stock->open();
+    documents::ReadAgain(*stock);
 }
 
 void TFBODocOut::RefreshStock()

@@ -13,6 +13,17 @@ bool FlagSet(const ds::DataSet* DataSet, const char* FieldName)
     return f && !f->isNull() && f->asInteger() == 1;
 }
 
+void ReadAgain(ds::DataSet& DataSet)
+{
+    if (DataSet.isActive() && DataSet.state() == ds::DataSetState::Browse && DataSet.changeCount() == 0) {
+        DataSet.refresh();
+        DataSet.first();
+        return;
+    }
+    DataSet.close();
+    DataSet.open();
+}
+
 int InstallationLocation()
 {
     if (TFBODictionary* dictionary = FBODictionary())

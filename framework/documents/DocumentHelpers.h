@@ -11,6 +11,14 @@ namespace pv::documents {
 // Whether a flag field (IsConfirmat, IsAnulat) holds 1.
 bool FlagSet(const ds::DataSet* DataSet, const char* FieldName);
 
+// Reads a dataset again with its parameters as they stand, standing on its
+// first row as after opening it. One already open, in browse mode and with
+// nothing unsaved is read in place: its fields stay (a list read at every
+// name typed made a field object per column each time, and the fields it
+// keeps tell the reader their columns' types, so nothing is guessed from
+// the values).
+void ReadAgain(ds::DataSet& DataSet);
+
 // Sets a guard flag for a scope and gives it its former value when the
 // scope ends, also on an error.
 struct GuardScope {

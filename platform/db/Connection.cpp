@@ -694,6 +694,8 @@ static std::unique_ptr<RowCursor> owningCursor(const std::shared_ptr<Statement>&
         bool next() override { return inner->next(); }
         QVariant value(int i) const override { return inner->value(i); }
         QVariant takeValue(int i) override { return inner->takeValue(i); }
+        // Straight from the engine where the cursor can (no QVariant between).
+        void takeStored(int i, StoredValue& out) override { inner->takeStored(i, out); }
         int rowsAffected() const override { return inner->rowsAffected(); }
         int rowCountHint() const override { return inner->rowCountHint(); }
         bool takeRows(QList<QVector<QVariant>>& rows) override
@@ -722,6 +724,18 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Para
         return ProcedureRegistry::instance().openCursor(*this, def.name, call);
     }
     return owningCursor(cachedStatement(*this, sql), p);
+}
+
+std::unique_ptr<RowCursor> Connection::openCursor(const QString& sql, const Params& p, const ColumnTypeHints& hints)
+{
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    checkFileInPlace();
+    if (routeToProcedure(sql))
+        raise(DbError(QStringLiteral("A procedure's columns cannot be typed by its caller"), sql));
+    const std::shared_ptr<Statement> st = cachedStatement(*this, sql);
+    st->setColumnTypeHints(hints);
+    return owningCursor(st, p);
 }
 
 int Connection::execute(const QString& sql, const Params& p)

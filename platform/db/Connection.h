@@ -119,6 +119,10 @@ public:
     // First column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = Params());
     std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params = Params());
+    // The same with the types of computed columns told (see ColumnTypeHints):
+    // SQLite then reads each value once in its type, instead of reading every
+    // row ahead to guess the column's type from its values. Never "exec".
+    std::unique_ptr<RowCursor> openCursor(const QString& sql, const Params& params, const ColumnTypeHints& hints);
 
     // The same for a text run many times in a session (a posting's reads and
     // writes): PostgreSQL keeps it parsed and planned as a prepared statement

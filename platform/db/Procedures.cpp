@@ -77,6 +77,17 @@ void ProcCall::resultFromQuery(const QString& sql, const Params& params)
     m_hasResult = true;
 }
 
+void ProcCall::setResultCursor(std::unique_ptr<RowCursor> cursor)
+{
+    if (m_def.ownTransaction) {
+        setResult(readAllRows(*cursor));
+        return;
+    }
+    m_result = ResultSet();
+    m_cursor = std::move(cursor);
+    m_hasResult = true;
+}
+
 ResultSet ProcCall::takeResult()
 {
     if (!m_cursor)

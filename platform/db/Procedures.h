@@ -68,6 +68,12 @@ public:
     // the procedure's transaction, and a caller that reads them by cursor
     // takes them from there without a copy.
     void resultFromQuery(const QString& sql, const Params& params = Params());
+    // Makes a cursor over the procedure's rows the result. A procedure
+    // without a transaction of its own hands it to a caller that reads by
+    // cursor as it stands, so the rows go from the engine into the caller's
+    // storage without a copy in between; one with its own transaction has
+    // the rows read first, before that transaction ends.
+    void setResultCursor(std::unique_ptr<RowCursor> cursor);
     bool hasResult() const { return m_hasResult; }
     ResultSet takeResult();
     // The result as a cursor (rows already read; none when there is no result).

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <stdexcept>
 #include <utility>
 #include <libpq-fe.h>
@@ -642,8 +643,27 @@ private:
                                        sqlite3_column_bytes(m_stmt, i)),
                             t);
         default:
+            if (t == FieldType::DateTime || t == FieldType::Date)
+                return dateFromText(i, t);
             return fromText(text(i), t);
         }
+    }
+
+    // A date column often repeats its value from row to row (a product's
+    // entries of one receipt, the lines of one document): the text read last
+    // in each column is converted once, as the rows read ahead are.
+    QVariant dateFromText(int i, FieldType t) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        const auto n = std::size_t(sqlite3_column_bytes(m_stmt, i));
+        if (m_lastDates.empty())
+            m_lastDates.resize(std::size_t(m_columns.size()));
+        LastDate& last = m_lastDates[std::size_t(i)];
+        if (last.value.isValid() && last.text.size() == n && std::memcmp(last.text.data(), p, n) == 0)
+            return last.value;
+        last.value = fromText(QString::fromUtf8(p, qsizetype(n)), t);
+        last.text.assign(p, n);
+        return last.value;
     }
 
     // Reads every row of the statement (the first is waiting) as SQLite
@@ -756,6 +776,11 @@ private:
     bool m_pending;
     bool m_onRow = false;
     int m_rowsAffected = -1;
+    struct LastDate {
+        std::string text;
+        QVariant value;
+    };
+    mutable std::vector<LastDate> m_lastDates;
 };
 
 void SqliteStatements::finalizeAll()

@@ -1537,6 +1537,99 @@ void eliberareRezervare(ProcCall& call)
 
 // ------------------------------------------------------------------ lists
 
+// The columns of a stock list, in order. The free quantity is shown twice:
+// once as itself, once as the quantity a pick takes by default.
+const int ListFreeColumn = 14;
+
+// The entries of a list statement that gives each entry's quantity and holds
+// (the list's columns without the two free ones), with what is free worked
+// out in the money type: the entries with nothing free are left out and the
+// free quantity is shown in its two columns. The rows go on to the reader as
+// the statement gives them.
+class FreeEntriesCursor : public db::RowCursor {
+public:
+    explicit FreeEntriesCursor(std::unique_ptr<db::RowCursor> entries) : m_entries(std::move(entries))
+    {
+        for (int i = 0; i < m_entries->columnCount(); ++i) {
+            if (i == ListFreeColumn) {
+                m_columns.append({QStringLiteral("Disponibil"), FieldType::Money, 0});
+                m_columns.append({QStringLiteral("CantUV"), FieldType::Money, 0});
+            }
+            m_columns.append(m_entries->column(i));
+        }
+    }
+
+    int columnCount() const override { return int(m_columns.size()); }
+    const db::ResultColumn& column(int i) const override { return m_columns[i]; }
+
+    bool next() override
+    {
+        while (m_entries->next()) {
+            m_free = amount(m_entries->value(ListFreeColumn - 2)) - amount(m_entries->value(ListFreeColumn - 1));
+            if (m_free > Money())
+                return true;
+        }
+        return false;
+    }
+
+    QVariant value(int i) const override
+    {
+        if (isFree(i))
+            return pv::documents::stock::value(m_free);
+        return m_entries->value(entryColumn(i));
+    }
+
+    void takeStored(int i, db::StoredValue& out) override
+    {
+        if (!isFree(i)) {
+            m_entries->takeStored(entryColumn(i), out);
+            return;
+        }
+        out.kind = db::StoredValue::Kind::Int;
+        out.i = m_free.raw();
+    }
+
+private:
+    static bool isFree(int i) { return i == ListFreeColumn || i == ListFreeColumn + 1; }
+    static int entryColumn(int i) { return i < ListFreeColumn ? i : i - 2; }
+
+    std::unique_ptr<db::RowCursor> m_entries;
+    QList<db::ResultColumn> m_columns;
+    Money m_free;
+};
+
+// A narrowed list on SQLite (a name typed, one product again), read at each
+// name typed: the entries are joined to what they need in one flat
+// statement, each entry's holds summed once, and what is free worked out
+// here in the money type. Filtered by the engine, the holds' sum was made
+// once for the filter and once for each of the three columns that show it,
+// or the rows had to go through a subquery fenced off for that; either was
+// a third of the list's time. The order is the engine's, as before.
+void narrowedListSqlite(ProcCall& call, const QString& where, const db::Params& p, const QString& held,
+                        const StockRules& rules)
+{
+    Connection& con = call.connection();
+    const QString order = rules.choice == BatchChoice::EarliestExpiry
+                              ? QStringLiteral("P.Nume, ET.IdGestiune, case when ET.BBD is null then 1 else 0 end, ET.BBD, "
+                                               "ET.IdElemTran")
+                              : QStringLiteral("P.Nume, ET.IdGestiune, ET.IdElemTran");
+    const QString sql =
+        QStringLiteral("select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
+                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
+                       "ES.CantUV as Stoc, ")
+        + held
+        + QStringLiteral(" as Rezervat, ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, "
+                         "P.PretRidicata from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
+                         "and ES.IdElemTran = ET.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus "
+                         "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+                         "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula where ES.CantUV > 0")
+        + where + QStringLiteral(" order by ") + order;
+    // The holds' sum is an amount: told so, each value is read once in its
+    // type instead of every row being read ahead to find the column's type.
+    call.setResultCursor(std::make_unique<FreeEntriesCursor>(
+        con.openCursor(sql, p, {{QStringLiteral("stoc"), FieldType::Money}, {QStringLiteral("rezervat"), FieldType::Money}})));
+}
+
 // A stock list: one row per entry with something free, by product name (a
 // part of it; empty or % for all). Listing one document's product again
 // (@IsModif 1: a line deleted to be picked again) counts what the
@@ -1659,6 +1752,10 @@ void stockList(ProcCall& call, const StockRules& rules)
     const QString fence = !narrowed                              ? QString()
                           : con.engine() == db::Engine::SQLite ? QStringLiteral(" limit -1")
                                                                  : QStringLiteral(" offset 0");
+    if (narrowed && con.engine() == db::Engine::SQLite) {
+        narrowedListSqlite(call, where, p, held, rules);
+        return;
+    }
     const QString heldJoin = narrowed ? QString()
                                       : QStringLiteral("left join (select R.IDSPATIU, R.IdElemTran, sum(R.Cant) as Rezervat "
                                                        "from _ELEMSTOCREZERVAT R where ")
@@ -1685,7 +1782,7 @@ void stockList(ProcCall& call, const StockRules& rules)
         // A narrowed list is read at each name typed and after each line
         // picked: kept prepared, it is planned once per session (planning
         // its text took as long as running it).
-        call.setResult(con.selectPrepared(sql, p));
+        call.setResultCursor(con.openPreparedCursor(sql, p));
         return;
     }
     if (narrowed || con.engine() != db::Engine::SQLite) {

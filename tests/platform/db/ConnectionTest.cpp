@@ -233,6 +233,31 @@ TEST_P(ConnectionTest, AComputedColumnKeepsTheDecimalsOfItsLaterRows)
     }
 }
 
+// Dates repeated from row to row, then changing, then empty: each row reads
+// its own (a text repeated from the row before is converted once). A cursor
+// told a computed column's type reads it in that type.
+TEST_P(ConnectionTest, EachRowReadsItsOwnDateAndAToldColumnItsType)
+{
+    Connection& con = connection();
+    const QDateTime a(QDate(2026, 1, 5), QTime(0, 0)), b(QDate(2026, 1, 6), QTime(8, 0));
+    const QList<QVariant> dates{a, a, b, QVariant(), b, a};
+    for (int i = 0; i < dates.size(); ++i)
+        con.execute(QStringLiteral("insert into T (Id, Data, Suma) values (:Id, :Data, :Suma)"),
+                    params({{"Id", i + 1}, {"Data", dates[i]}, {"Suma", QVariant::fromValue(Money::fromInt(i))}}));
+    auto c = con.openCursor(QStringLiteral("select Data, Suma + 0.5 as Half from T order by Id"), Params(),
+                            {{QStringLiteral("half"), FieldType::Money}});
+    EXPECT_EQ(c->column(1).type, FieldType::Money);
+    for (int i = 0; i < dates.size(); ++i) {
+        ASSERT_TRUE(c->next()) << i;
+        if (dates[i].isNull())
+            EXPECT_TRUE(c->value(0).isNull()) << i;
+        else
+            EXPECT_EQ(c->value(0).toDateTime(), dates[i].toDateTime()) << i;
+        EXPECT_EQ(c->value(1).value<Money>().toString(), (Money::fromInt(i) + Money::fromDouble(0.5)).toString()) << i;
+    }
+    EXPECT_FALSE(c->next());
+}
+
 TEST_P(ConnectionTest, NestedTransactionsRollBackToTheirSavepoint)
 {
     Connection& con = connection();
