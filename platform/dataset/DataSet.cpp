@@ -840,12 +840,10 @@ void DataSet::setFieldValue(Field& f, const QVariant& v)
     emitRecordChanged(&f);
 }
 
-void DataSet::setFieldValues(const FieldValues& values)
+// Every value checked and converted before the first is written, so that a
+// refused one leaves the record (or the rows) as it was.
+std::vector<QVariant> DataSet::valuesToWrite(const FieldValues& values) const
 {
-    requireActive();
-    requireEditing();
-    // Every value is checked and converted before the first is written, so
-    // that a refused one leaves the record as it was.
     std::vector<QVariant> converted;
     converted.reserve(std::size_t(values.size()));
     for (const auto& [i, v] : values) {
@@ -860,6 +858,14 @@ void DataSet::setFieldValues(const FieldValues& values)
             value = value.toString().left(f.m_size);
         converted.push_back(std::move(value));
     }
+    return converted;
+}
+
+void DataSet::setFieldValues(const FieldValues& values)
+{
+    requireActive();
+    requireEditing();
+    std::vector<QVariant> converted = valuesToWrite(values);
     for (qsizetype k = 0; k < values.size(); ++k) {
         const std::size_t c = std::size_t(m_fields[std::size_t(values[k].first)]->m_column);
         m_buffer[c] = std::move(converted[std::size_t(k)]);
@@ -871,6 +877,48 @@ void DataSet::setFieldValues(const FieldValues& values)
     if (m_autoCalcFields)
         calcBuffer();
     emitRecordChanged(nullptr);
+}
+
+bool DataSet::appendPostedRecord(const FieldValues& values)
+{
+    requireActive();
+    checkBrowseMode();
+    if (!canModify())
+        throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    std::vector<QVariant> converted = valuesToWrite(values);
+    syncView();
+    const int rowId = m_store->appendRow();
+    try {
+        for (qsizetype k = 0; k < values.size(); ++k)
+            m_store->column(m_fields[std::size_t(values[k].first)]->m_column)
+                .setValue(std::size_t(rowId), std::move(converted[std::size_t(k)]));
+    } catch (...) {
+        m_store->setDead(rowId, true);
+        throw;
+    }
+    m_store->setStatus(rowId, UpdateStatus::Inserted);
+    m_store->placeBefore(rowId, -1);
+    m_store->touch();
+    m_viewVersion = m_store->version();
+    ++m_viewStamp;
+    const bool shown = passesFilter(rowId);
+    if (shown) {
+        const int at = m_sortKeys.isEmpty() ? int(m_view.size()) : insertPosition(rowId);
+        viewInsert(at, rowId);
+        m_pos = at;
+        m_currentRowId = rowId;
+        m_bof = m_eof = false;
+    }
+    notifyOthers();
+    emitScrolled();
+    return shown;
+}
+
+void DataSet::reserveRows(int rows)
+{
+    requireActive();
+    if (rows > 0)
+        m_store->reserve(m_store->slotCount() + rows);
 }
 
 // ============================================================== calculation

@@ -251,20 +251,30 @@ TFBOFacturaIntrareAlte::InvoiceTerms TFBOFacturaIntrareAlte::TermsOfInvoice() co
     return {moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret")};
 }
 
-TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOfCurrentLine(const InvoiceTerms& terms) const
+TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOf(const PricingInputs& line, const InvoiceTerms& terms) const
 {
-    const ds::DataSet* d = Detail();
-    LinePrices p = PriceLine(moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"), terms.invoiceDiscount,
-                             terms.discountInPrice, terms.invoiceDiscountInPrice, moneyOf(d, "ProcTVA"));
+    LinePrices p = PriceLine(line.cantDoc, line.pretDoc, line.procDisc, terms.invoiceDiscount, terms.discountInPrice,
+                             terms.invoiceDiscountInPrice, line.procTVA);
     if (m_kind->foreignCurrency) {
         // A foreign invoice keeps its values at four decimals; its VAT is
         // the import VAT, on the value with the customs duty and commission.
         const Money hundred = Money::fromInt(100);
-        p.Valoare = (moneyOf(d, "CantDoc") * p.PretCuDisc).rounded(4);
-        const Money customs = Money::fromInt(1) + moneyOf(d, "ProcComisionVamal") / hundred + moneyOf(d, "ProcTaxaVamala") / hundred;
-        p.ValTVA = (p.Valoare * customs * moneyOf(d, "ProcTVA") / hundred).rounded(4);
+        p.Valoare = (line.cantDoc * p.PretCuDisc).rounded(4);
+        const Money customs = Money::fromInt(1) + line.procComisionVamal / hundred + line.procTaxaVamala / hundred;
+        p.ValTVA = (p.Valoare * customs * line.procTVA / hundred).rounded(4);
     }
     return p;
+}
+
+TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOfCurrentLine(const InvoiceTerms& terms) const
+{
+    const ds::DataSet* d = Detail();
+    PricingInputs line{moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"), moneyOf(d, "ProcTVA"), {}, {}};
+    if (m_kind->foreignCurrency) {
+        line.procComisionVamal = moneyOf(d, "ProcComisionVamal");
+        line.procTaxaVamala = moneyOf(d, "ProcTaxaVamala");
+    }
+    return PricesOf(line, terms);
 }
 
 void TFBOFacturaIntrareAlte::RecalcLineValues()
@@ -2254,8 +2264,8 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // A line is built whole before it joins the invoice: the values the
     // new line's defaults, the product taken and the typed values would
     // give it through their field handlers one by one, each product's part
-    // worked out once. The fields' checks then run on the complete line,
-    // it is priced once and appended in one step.
+    // worked out once, and its prices. It is appended as a posted row in one
+    // step; the fields' checks and the line's check at post then run on it.
     const int fieldCount = d->fieldCount();
     QHash<QString, int> column;
     for (int i = 0; i < fieldCount; ++i)
@@ -2269,12 +2279,13 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // Values by field position, later ones over earlier ones (as a field
     // set twice keeps its last value).
     using Values = ds::DataSet::FieldValues;
-    const bool buildsLines = !m_kind->serviceLines;
+    // A filtered list of lines would not show an appended line to check.
+    bool buildsLines = !m_kind->serviceLines && !d->filtered();
     Values base;
     QList<int> checked; // the fields with a check, in field order
     int cIdElem = -1, cCantDoc = -1, cCant = -1, cPretDoc = -1, cCodTVA = -1, cProcTVA = -1, cProcDisc = -1, cGestiune = -1,
         cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1, cPretCuDisc = -1,
-        cPretFaraDisc = -1, cValoare = -1, cValTVA = -1;
+        cPretFaraDisc = -1, cValoare = -1, cValTVA = -1, cComision = -1, cTaxa = -1;
     const InvoiceTerms terms = TermsOfInvoice();
     int cPrices[3] = {-1, -1, -1};
     LocationKind defaultKind;
@@ -2291,10 +2302,15 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         cInventar = at("IsObiectInventar"), cFunctiune = at("IsFunctiune"), cServici = at("IsServici");
         cMijlocFix = at("IsMijlocFix"), cIdProdus = at("IdProdus"), cProdus = at("Produs");
         cPretCuDisc = at("PretCuDisc"), cPretFaraDisc = at("PretFaraDisc"), cValoare = at("Valoare"), cValTVA = at("ValTVA");
+        cComision = at("ProcComisionVamal"), cTaxa = at("ProcTaxaVamala");
         cPrices[0] = at("PretVanzare"), cPrices[1] = at("PretAmanunt"), cPrices[2] = at("PretRidicata");
         for (int i = 0; i < fieldCount; ++i)
             if (d->field(i)->onValidate)
                 checked << i;
+        // The line's pricing reads amounts; a field of another kind would
+        // read them its own way: such a line goes through the handlers.
+        for (int c : {cCantDoc, cPretDoc, cProcDisc, cProcTVA, cComision, cTaxa})
+            buildsLines = buildsLines && d->field(c)->dataType() == ds::FieldType::Money;
         // The location a product taken goes to, as the product's handler
         // places it (the invoice's, the same for every line of a file).
         defaultLocation = DefaultIdGestiune();
@@ -2313,7 +2329,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // A product's part of its lines, as taking it on the screen sets it.
     auto productPart = [&](const PickedProduct& p, const QVariantList& prices) {
         Values part;
-        part.reserve(12);
+        part.reserve(32);
         part << qMakePair(cIdProdus, p.id) << qMakePair(cProdus, p.name) << qMakePair(cServici, p.service)
              << qMakePair(cMijlocFix, p.fixedAsset) << qMakePair(cProcTVA, p.vatRate);
         for (int i = 0; i < 3; ++i)
@@ -2323,155 +2339,165 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
              << qMakePair(cCodTVA, QVariant(vatCodeOf(p.vatRate)));
         return part;
     };
-    // While lines are appended as built, the new-line handler and the
-    // per-field follow-ups are set aside (their values are already in the
-    // line), and so is the after-post handler, whose only work, the
-    // totals, an import does once at its end; a line that needs them gets
-    // them back.
-    using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
-    struct SetAside {
-        ds::DataSet* d = nullptr;
-        ds::DataSet::Event inserted, posted;
-        FieldEvents changed, checks;
-        bool aside = false;
-        void off()
-        {
-            if (aside)
-                return;
-            inserted = std::exchange(d->afterInsert, {});
-            posted = std::exchange(d->afterPost, {});
-            changed.resize(std::size_t(d->fieldCount()));
-            checks.resize(std::size_t(d->fieldCount()));
-            for (int i = 0; i < d->fieldCount(); ++i) {
-                changed[std::size_t(i)] = std::exchange(d->field(i)->onChange, {});
-                checks[std::size_t(i)] = std::exchange(d->field(i)->onValidate, {});
-            }
-            aside = true;
-        }
-        void on()
-        {
-            if (!aside)
-                return;
-            d->afterInsert = std::move(inserted);
-            d->afterPost = std::move(posted);
-            for (int i = 0; i < d->fieldCount(); ++i) {
-                d->field(i)->onChange = std::move(changed[std::size_t(i)]);
-                d->field(i)->onValidate = std::move(checks[std::size_t(i)]);
-            }
-            aside = false;
-        }
-        ~SetAside() { on(); }
-    } handlers{d};
-    // What every built line shares (the new line's defaults) is written
-    // first, then the line's own values over it: each a single write of
-    // values the store takes as they are.
+    // What every built line shares (the new line's defaults) comes first,
+    // then the line's own values over it.
     // A field's check runs on each line's own value, and on a shared value
     // once, on the first line that keeps it: the same value gets the same
     // answer on every line.
     std::vector<bool> baseSet(std::size_t(fieldCount), false), lineSet(std::size_t(fieldCount), false),
         baseChecked(std::size_t(fieldCount), false);
-    for (const auto& [i, v] : base)
-        baseSet[std::size_t(i)] = true;
-    for (auto& [i, v] : base)
+    std::vector<const QVariant*> baseValue(std::size_t(fieldCount), nullptr);
+    for (auto& [i, v] : base) {
         v = d->field(i)->convert(v);
+        baseSet[std::size_t(i)] = true;
+        baseValue[std::size_t(i)] = &v;
+    }
+    // An amount of the built line as its field will hold it: its last value
+    // given, the shared one otherwise, null as zero.
+    auto amountOf = [&](const Values& line, int c) {
+        const QVariant* v = baseValue[std::size_t(c)];
+        for (qsizetype k = line.size() - 1; k >= 0; --k)
+            if (line[k].first == c) {
+                v = &line[k].second;
+                break;
+            }
+        if (!v)
+            return Money();
+        const QVariant amount = d->field(c)->convert(*v);
+        return amount.isNull() ? Money() : amount.value<Money>();
+    };
+    Values row;
     auto appendBuilt = [&](const Values& line) {
-        handlers.off();
-        {
-            documents::GuardScope guard(LineEditGuard);
-            d->append();
+        // Priced as the screen prices a line, the invoice's terms read once
+        // for the file (the lines do not change them).
+        PricingInputs inputs{amountOf(line, cCantDoc), amountOf(line, cPretDoc), amountOf(line, cProcDisc),
+                             amountOf(line, cProcTVA), {}, {}};
+        if (m_kind->foreignCurrency) {
+            inputs.procComisionVamal = amountOf(line, cComision);
+            inputs.procTaxaVamala = amountOf(line, cTaxa);
         }
+        const LinePrices p = PricesOf(inputs, terms);
+        row.clear();
+        row << base << line;
+        row << qMakePair(cPretCuDisc, QVariant::fromValue(p.PretCuDisc))
+            << qMakePair(cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)) << qMakePair(cValoare, QVariant::fromValue(p.Valoare))
+            << qMakePair(cValTVA, QVariant::fromValue(p.ValTVA));
+        if (!d->appendPostedRecord(row))
+            RaiseError(QStringLiteral("Linia importata nu este in lista liniilor"));
         try {
-            d->setFieldValues(base);
-            d->setFieldValues(line);
             for (const auto& [i, v] : line)
                 lineSet[std::size_t(i)] = true;
             for (int i : checked) {
                 const std::size_t k = std::size_t(i);
                 const bool own = lineSet[k], shared = !own && baseSet[k] && !baseChecked[k];
-                if ((own || shared) && !d->field(i)->isNull())
-                    handlers.checks[k](*d->field(i));
+                ds::Field* f = d->field(i);
+                if ((own || shared) && !f->isNull())
+                    f->onValidate(*f);
                 if (shared)
                     baseChecked[k] = true;
             }
             for (const auto& [i, v] : line)
                 lineSet[std::size_t(i)] = false;
-            // Priced as the screen prices a line, the invoice's terms read
-            // once for the file (the lines do not change them).
-            const LinePrices p = PricesOfCurrentLine(terms);
-            d->setFieldValues({{cPretCuDisc, QVariant::fromValue(p.PretCuDisc)},
-                               {cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)},
-                               {cValoare, QVariant::fromValue(p.Valoare)},
-                               {cValTVA, QVariant::fromValue(p.ValTVA)}});
-            d->post();
+            // The line's check at post, on the line as appended.
+            if (d->beforePost)
+                d->beforePost(*d);
         } catch (...) {
-            d->cancel();
+            for (const auto& [i, v] : line)
+                lineSet[std::size_t(i)] = false;
+            documents::GuardScope guard(LineEditGuard);
+            d->deleteRecord();
             throw;
         }
     };
+    if (buildsLines)
+        d->reserveRows(int(rows.size()));
     int stockLocations[2][2] = {{-1, -1}, {-1, -1}}; // by service, fixed asset
-    for (const ImportLine& l : rows) {
-        const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
-        const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
-        if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
-            Values line = productPart(*listedProduct, *prices);
-            line.reserve(line.size() + 12);
-            lastListed = l.product;
-            line << qMakePair(cIdElem, d->field(cIdElem)->convert(QVariant(m_import.nextId++))) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
-                 << qMakePair(cPretDoc, l.price);
-            bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
-            if (!l.vatCode.isEmpty()) {
-                line << qMakePair(cCodTVA, QVariant(l.vatCode));
-                if (const auto rate = RateOfVatCode(l.vatCode))
-                    line << qMakePair(cProcTVA, *rate);
-            }
-            if (!l.discount.isNull())
-                line << qMakePair(cProcDisc, l.discount);
-            if (!l.location.isNull()) {
-                const LocationKind kind = LocationKindOf(l.location);
-                line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
-                     << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
-            } else {
-                // The same for every line of a kind in one file: looked up
-                // once per kind.
-                int& location = stockLocations[service ? 1 : 0][fixedAsset ? 1 : 0];
-                if (location < 0)
-                    location = StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
-                if (location && location != defaultLocation)
-                    line << qMakePair(cGestiune, QVariant(location));
-            }
-            appendBuilt(line);
-            continue;
-        }
-        handlers.on();
-        {
-            documents::GuardScope guard(LineEditGuard);
-            PostIfEditing(*d);
-            d->append();
-        }
-        {
-            // Each value typed would price the line again: it is priced
-            // once, when its values are in.
-            documents::GuardScope pricing(m_pricingGuard);
-            if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
-                TakeProduct(*found);
-                lastListed = l.product;
-            } else {
-                d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
-                d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
-            }
-            d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
-            d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
-            if (!l.vatCode.isEmpty())
-                d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
-            if (!l.discount.isNull())
-                d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
-            if (!l.location.isNull())
-                d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
+    // A line refused half way through the file takes the lines imported
+    // before it back with it: the invoice keeps no part of a refused file.
+    const qint64 firstBuiltId = m_import.nextId;
+    QSet<qint64> handledIds; // lines added through the handlers
+    auto takeBackImported = [&] {
+        if (d->state() != ds::DataSetState::Browse)
+            d->cancel();
+        documents::GuardScope guard(LineEditGuard);
+        const ds::Field* id = d->fieldByName(QStringLiteral("IdElemDocument"));
+        for (d->first(); !d->eof();) {
+            const qint64 line = id->isNull() ? -1 : id->asLargeInt();
+            if ((line >= firstBuiltId && line < m_import.nextId) || handledIds.contains(line))
+                d->deleteRecord();
             else
-                ChooseLineStockLocation(true);
+                d->next();
         }
-        RecalcLineValues();
-        d->post();
+    };
+    try {
+        for (const ImportLine& l : rows) {
+            const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
+            const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
+            if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
+                Values line = productPart(*listedProduct, *prices);
+                line.reserve(line.size() + 12);
+                lastListed = l.product;
+                line << qMakePair(cIdElem, d->field(cIdElem)->convert(QVariant(m_import.nextId++))) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
+                     << qMakePair(cPretDoc, l.price);
+                bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
+                if (!l.vatCode.isEmpty()) {
+                    line << qMakePair(cCodTVA, QVariant(l.vatCode));
+                    if (const auto rate = RateOfVatCode(l.vatCode))
+                        line << qMakePair(cProcTVA, *rate);
+                }
+                if (!l.discount.isNull())
+                    line << qMakePair(cProcDisc, l.discount);
+                if (!l.location.isNull()) {
+                    const LocationKind kind = LocationKindOf(l.location);
+                    line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
+                         << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
+                } else {
+                    // The same for every line of a kind in one file: looked up
+                    // once per kind.
+                    int& location = stockLocations[service ? 1 : 0][fixedAsset ? 1 : 0];
+                    if (location < 0)
+                        location = StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
+                    if (location && location != defaultLocation)
+                        line << qMakePair(cGestiune, QVariant(location));
+                }
+                appendBuilt(line);
+                continue;
+            }
+            {
+                documents::GuardScope guard(LineEditGuard);
+                PostIfEditing(*d);
+                d->append();
+            }
+            {
+                // Each value typed would price the line again: it is priced
+                // once, when its values are in.
+                documents::GuardScope pricing(m_pricingGuard);
+                if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
+                    TakeProduct(*found);
+                    lastListed = l.product;
+                } else {
+                    d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
+                    d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
+                }
+                d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
+                d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
+                if (!l.vatCode.isEmpty())
+                    d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
+                if (!l.discount.isNull())
+                    d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
+                if (!l.location.isNull())
+                    d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
+                else
+                    ChooseLineStockLocation(true);
+            }
+            RecalcLineValues();
+            if (const ds::Field* id = d->fieldByName(QStringLiteral("IdElemDocument")); !id->isNull())
+                handledIds.insert(id->asLargeInt());
+            d->post();
+        }
+    } catch (...) {
+        takeBackImported();
+        throw;
     }
     // The article list stands on the last product taken, as a pick leaves it.
     if (!lastListed.isNull())
