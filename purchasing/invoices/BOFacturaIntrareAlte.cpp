@@ -2106,19 +2106,27 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     ds::DataSet fileLines;
     if (Lines) {
         fileLines.cloneCursor(*Lines, false, false);
+        // The file's fields found once for all its lines.
+        auto field = [&](const char* name) { return fileLines.findField(QString::fromLatin1(name)); };
+        const ds::Field *product = field("Produs"), *account = field("Cont"), *vatCode = field("CodTVA"),
+                        *location = field("Gestiune"), *discount = field("ProcDiscDetail");
+        const ds::Field* quantity = fileLines.fieldByName(QStringLiteral("Cantitate"));
+        const ds::Field* price = fileLines.fieldByName(QStringLiteral("PretUnitar"));
+        auto textOf = [](const ds::Field* f) { return f && !f->isNull() ? f->asString().trimmed() : QString(); };
+        rows.reserve(fileLines.recordCount());
         for (fileLines.first(); !fileLines.eof(); fileLines.next()) {
             ImportLine l;
-            l.name = text(&fileLines, "Produs");
+            l.name = textOf(product);
             if (l.name.isEmpty())
                 continue; // no line without a product
-            l.account = text(&fileLines, "Cont");
-            l.vatCode = text(&fileLines, "CodTVA").remove(QLatin1Char('%'));
-            l.locationName = text(&fileLines, "Gestiune");
-            l.quantity = fileLines.fieldByName(QStringLiteral("Cantitate"))->value();
-            l.price = fileLines.fieldByName(QStringLiteral("PretUnitar"))->value();
-            if (has(&fileLines, "ProcDiscDetail"))
-                l.discount = fileLines.fieldByName(QStringLiteral("ProcDiscDetail"))->value();
-            rows << l;
+            l.account = textOf(account);
+            l.vatCode = textOf(vatCode).remove(QLatin1Char('%'));
+            l.locationName = textOf(location);
+            l.quantity = quantity->value();
+            l.price = price->value();
+            if (discount && !discount->isNull())
+                l.discount = discount->value();
+            rows << std::move(l);
         }
     }
     // Each name of the file is looked up once, a block of names per
