@@ -541,16 +541,28 @@ void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
         RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
 }
 
-// The sales hierarchy's categories a product must have one of; the
-// hierarchy (:h) is read once by SalesHierarchy, not again for each product.
-static const char* const CategorisedProduct =
-    "exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
-    "and cast(PC.IdIerarhieProduse as varchar(20)) = :h)";
-
+// The sales hierarchy whose categories a product must have one of, read
+// once (:h), not again for each product. A whole number is bound as one and
+// compared with the column itself, which the category's index then serves;
+// another text is compared with the column as text.
 static QVariant SalesHierarchy(db::Connection& con)
 {
-    return con.scalar(QStringLiteral("select coalesce((select trim(S.Valoare) from _Initializari S "
-                                     "where S.Nume = 'IerarhieVanzare'), '1')"));
+    const QString text = con.scalar(QStringLiteral("select coalesce((select trim(S.Valoare) from _Initializari S "
+                                                   "where S.Nume = 'IerarhieVanzare'), '1')"))
+                             .toString();
+    bool whole = false;
+    const qint64 n = text.toLongLong(&whole);
+    if (whole && QString::number(n) == text)
+        return n;
+    return text;
+}
+
+static QString CategorisedProduct(const QVariant& hierarchy)
+{
+    return hierarchy.typeId() == QMetaType::LongLong
+        ? QStringLiteral("exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus and PC.IdIerarhieProduse = :h)")
+        : QStringLiteral("exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
+                         "and cast(PC.IdIerarhieProduse as varchar(20)) = :h)");
 }
 
 QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList names)
@@ -568,26 +580,37 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
     QSet<qint64> rates;
     for (const auto& r : con.select(QStringLiteral("select IdTVA from _TVA")).rows)
         rates.insert(r[0].toLongLong());
-    const QString categorised = m_import.categories
-        ? QStringLiteral("case when %1 then 1 else 0 end").arg(QString::fromLatin1(CategorisedProduct))
-        : QStringLiteral("0");
     const QVariant hierarchy = m_import.categories ? SalesHierarchy(con) : QVariant();
+    const QString categorised = m_import.categories
+        ? QStringLiteral("case when %1 then 1 else 0 end").arg(CategorisedProduct(hierarchy))
+        : QStringLiteral("0");
     constexpr int Block = 200;
+    // The text of a block and its parameters are made once for every block
+    // of the same size (all but the last): only the names change.
+    QString sql;
+    db::Params p;
+    int madeFor = -1;
+    const int first = m_import.categories ? 1 : 0;
     for (int from = 0; from < names.size(); from += Block) {
-        db::Params p;
-        if (m_import.categories)
-            p.add({QStringLiteral("h"), hierarchy});
-        QStringList marks;
-        for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
-            const QString mark = QStringLiteral("n%1").arg(i - from);
-            marks << QLatin1Char(':') + mark;
-            p.add({mark, names[i]});
+        const int count = std::min<int>(Block, int(names.size()) - from);
+        if (count != madeFor) {
+            p.clear();
+            if (m_import.categories)
+                p.add({QStringLiteral("h"), hierarchy});
+            QStringList marks;
+            for (int i = 0; i < count; ++i) {
+                const QString mark = QStringLiteral("n%1").arg(i);
+                marks << QLatin1Char(':') + mark;
+                p.add({mark, QVariant()});
+            }
+            sql = QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
+                                 "from _Produs P where P.Nume in (%2)")
+                      .arg(categorised, marks.join(QStringLiteral(", ")));
+            madeFor = count;
         }
-        const db::ResultSet found = con.select(
-            QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
-                           "from _Produs P where P.Nume in (%2)")
-                .arg(categorised, marks.join(QStringLiteral(", "))),
-            p);
+        for (int i = 0; i < count; ++i)
+            p[first + i].value = names[from + i];
+        const db::ResultSet found = con.select(sql, p);
         for (const auto& r : found.rows) {
             const int id = r[1].toInt();
             QVariant& known = out[r[0].toString()];
@@ -631,10 +654,10 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
         for (const auto& r : prices.rows)
             m_import.prices.insert(r[0].toInt(), QVariantList{r[1], r[2], r[3]});
         if (m_import.categories) {
+            const QVariant hierarchy = SalesHierarchy(con);
             const db::ResultSet categorised = con.select(
-                QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2")
-                    .arg(in, QString::fromLatin1(CategorisedProduct)),
-                db::params({{QStringLiteral("h"), SalesHierarchy(con)}}));
+                QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2").arg(in, CategorisedProduct(hierarchy)),
+                db::params({{QStringLiteral("h"), hierarchy}}));
             for (const auto& r : categorised.rows)
                 m_import.categorised.insert(r[0].toInt());
         }
@@ -2335,17 +2358,14 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         return *found;
     };
     // A product's part of its lines, as taking it on the screen sets it.
-    auto productPart = [&](const PickedProduct& p, const QVariantList& prices) {
-        Values part;
-        part.reserve(32);
-        part << qMakePair(cIdProdus, p.id) << qMakePair(cProdus, p.name) << qMakePair(cServici, p.service)
+    auto addProductPart = [&](Values& line, const PickedProduct& p, const QVariantList& prices) {
+        line << qMakePair(cIdProdus, p.id) << qMakePair(cProdus, p.name) << qMakePair(cServici, p.service)
              << qMakePair(cMijlocFix, p.fixedAsset) << qMakePair(cProcTVA, p.vatRate);
         for (int i = 0; i < 3; ++i)
-            part << qMakePair(cPrices[i], prices.value(i));
-        part << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
+            line << qMakePair(cPrices[i], prices.value(i));
+        line << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
              << qMakePair(cFunctiune, QVariant(int(defaultKind.functioning)))
              << qMakePair(cCodTVA, QVariant(vatCodeOf(p.vatRate)));
-        return part;
     };
     // What every built line shares (the new line's defaults) comes first,
     // then the line's own values over it.
@@ -2354,28 +2374,24 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // answer on every line.
     std::vector<bool> baseSet(std::size_t(fieldCount), false), lineSet(std::size_t(fieldCount), false),
         baseChecked(std::size_t(fieldCount), false);
-    std::vector<const QVariant*> baseValue(std::size_t(fieldCount), nullptr);
     for (auto& [i, v] : base) {
         v = d->field(i)->convert(v);
         baseSet[std::size_t(i)] = true;
-        baseValue[std::size_t(i)] = &v;
     }
     // An amount of the built line as its field will hold it: its last value
-    // given, the shared one otherwise, null as zero.
+    // given (the shared ones come first), null as zero.
     auto amountOf = [&](const Values& line, int c) {
-        const QVariant* v = baseValue[std::size_t(c)];
         for (qsizetype k = line.size() - 1; k >= 0; --k)
             if (line[k].first == c) {
-                v = &line[k].second;
-                break;
+                const QVariant amount = d->field(c)->convert(line[k].second);
+                return amount.isNull() ? Money() : amount.value<Money>();
             }
-        if (!v)
-            return Money();
-        const QVariant amount = d->field(c)->convert(*v);
-        return amount.isNull() ? Money() : amount.value<Money>();
+        return Money();
     };
-    Values row;
-    auto appendBuilt = [&](const Values& line) {
+    // A built line: the shared values, then from `own` on the line's own.
+    Values line;
+    line.reserve(base.size() + 32);
+    auto appendBuilt = [&](qsizetype own) {
         // Priced as the screen prices a line, the invoice's terms read once
         // for the file (the lines do not change them).
         PricingInputs inputs{amountOf(line, cCantDoc), amountOf(line, cPretDoc), amountOf(line, cProcDisc),
@@ -2385,33 +2401,33 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             inputs.procTaxaVamala = amountOf(line, cTaxa);
         }
         const LinePrices p = PricesOf(inputs, terms);
-        row.clear();
-        row << base << line;
-        row << qMakePair(cPretCuDisc, QVariant::fromValue(p.PretCuDisc))
-            << qMakePair(cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)) << qMakePair(cValoare, QVariant::fromValue(p.Valoare))
-            << qMakePair(cValTVA, QVariant::fromValue(p.ValTVA));
-        if (!d->appendPostedRecord(row))
+        const qsizetype ownEnd = line.size();
+        line << qMakePair(cPretCuDisc, QVariant::fromValue(p.PretCuDisc))
+             << qMakePair(cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)) << qMakePair(cValoare, QVariant::fromValue(p.Valoare))
+             << qMakePair(cValTVA, QVariant::fromValue(p.ValTVA));
+        if (!d->appendPostedRecord(line))
             RaiseError(QStringLiteral("Linia importata nu este in lista liniilor"));
+        auto markOwn = [&](bool on) {
+            for (qsizetype k = own; k < ownEnd; ++k)
+                lineSet[std::size_t(line[k].first)] = on;
+        };
         try {
-            for (const auto& [i, v] : line)
-                lineSet[std::size_t(i)] = true;
+            markOwn(true);
             for (int i : checked) {
                 const std::size_t k = std::size_t(i);
-                const bool own = lineSet[k], shared = !own && baseSet[k] && !baseChecked[k];
+                const bool mine = lineSet[k], shared = !mine && baseSet[k] && !baseChecked[k];
                 ds::Field* f = d->field(i);
-                if ((own || shared) && !f->isNull())
+                if ((mine || shared) && !f->isNull())
                     f->onValidate(*f);
                 if (shared)
                     baseChecked[k] = true;
             }
-            for (const auto& [i, v] : line)
-                lineSet[std::size_t(i)] = false;
+            markOwn(false);
             // The line's check at post, on the line as appended.
             if (d->beforePost)
                 d->beforePost(*d);
         } catch (...) {
-            for (const auto& [i, v] : line)
-                lineSet[std::size_t(i)] = false;
+            markOwn(false);
             documents::GuardScope guard(LineEditGuard);
             d->deleteRecord();
             throw;
@@ -2442,8 +2458,10 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
             const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
             const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
             if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
-                Values line = productPart(*listedProduct, *prices);
-                line.reserve(line.size() + 12);
+                line.clear();
+                line << base;
+                const qsizetype own = line.size();
+                addProductPart(line, *listedProduct, *prices);
                 lastListed = l.product;
                 line << qMakePair(cIdElem, d->field(cIdElem)->convert(QVariant(m_import.nextId++))) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
                      << qMakePair(cPretDoc, l.price);
@@ -2468,7 +2486,7 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
                     if (location && location != defaultLocation)
                         line << qMakePair(cGestiune, QVariant(location));
                 }
-                appendBuilt(line);
+                appendBuilt(own);
                 continue;
             }
             {
