@@ -840,10 +840,12 @@ void DataSet::setFieldValue(Field& f, const QVariant& v)
     emitRecordChanged(&f);
 }
 
-// Every value checked and converted before the first is written, so that a
-// refused one leaves the record (or the rows) as it was.
-std::vector<QVariant> DataSet::valuesToWrite(const FieldValues& values) const
+void DataSet::setFieldValues(const FieldValues& values)
 {
+    requireActive();
+    requireEditing();
+    // Every value is checked and converted before the first is written, so
+    // that a refused one leaves the record as it was.
     std::vector<QVariant> converted;
     converted.reserve(std::size_t(values.size()));
     for (const auto& [i, v] : values) {
@@ -858,14 +860,6 @@ std::vector<QVariant> DataSet::valuesToWrite(const FieldValues& values) const
             value = value.toString().left(f.m_size);
         converted.push_back(std::move(value));
     }
-    return converted;
-}
-
-void DataSet::setFieldValues(const FieldValues& values)
-{
-    requireActive();
-    requireEditing();
-    std::vector<QVariant> converted = valuesToWrite(values);
     for (qsizetype k = 0; k < values.size(); ++k) {
         const std::size_t c = std::size_t(m_fields[std::size_t(values[k].first)]->m_column);
         m_buffer[c] = std::move(converted[std::size_t(k)]);
@@ -885,13 +879,53 @@ bool DataSet::appendPostedRecord(const FieldValues& values)
     checkBrowseMode();
     if (!canModify())
         throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
-    std::vector<QVariant> converted = valuesToWrite(values);
+    // Every value checked before the row is made; only those not already of
+    // their field's kind (or too long) are converted, the others are stored
+    // from the caller's list without a copy.
+    std::vector<std::pair<qsizetype, QVariant>> converted;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const auto& [i, v] = values[k];
+        if (i < 0 || i >= fieldCount())
+            throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
+        const Field& f = *m_fields[std::size_t(i)];
+        if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
+            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
+        const bool own = f.hasOwnKind(v);
+        const bool tooLong = f.m_type == FieldType::String && f.m_size > 0 && v.typeId() == QMetaType::QString
+            && static_cast<const QString*>(v.constData())->size() > f.m_size;
+        if (own && !tooLong)
+            continue;
+        QVariant value = own ? v : f.convert(v);
+        if (f.m_type == FieldType::String && f.m_size > 0 && value.typeId() == QMetaType::QString
+            && value.toString().size() > f.m_size)
+            value = value.toString().left(f.m_size);
+        converted.emplace_back(k, std::move(value));
+    }
+    // A required field must keep a value, as post requires.
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field* f = m_fields[std::size_t(i)];
+        if (f->m_kind != FieldKind::Data || !f->m_required || f->m_readOnly)
+            continue;
+        const QVariant* last = nullptr; // the last value given is the one kept
+        for (qsizetype k = values.size() - 1; k >= 0 && !last; --k)
+            if (values[k].first == i) {
+                const auto c = std::find_if(converted.begin(), converted.end(), [k](const auto& x) { return x.first == k; });
+                last = c != converted.end() ? &c->second : &values[k].second;
+            }
+        if (!last || last->isNull() || !last->isValid())
+            throw DataSetError(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
+    }
     syncView();
     const int rowId = m_store->appendRow();
     try {
-        for (qsizetype k = 0; k < values.size(); ++k)
-            m_store->column(m_fields[std::size_t(values[k].first)]->m_column)
-                .setValue(std::size_t(rowId), std::move(converted[std::size_t(k)]));
+        auto next = converted.begin();
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            ColumnStore& column = m_store->column(m_fields[std::size_t(values[k].first)]->m_column);
+            if (next != converted.end() && next->first == k)
+                column.setValue(std::size_t(rowId), std::move((next++)->second));
+            else
+                column.setValue(std::size_t(rowId), values[k].second);
+        }
     } catch (...) {
         m_store->setDead(rowId, true);
         throw;

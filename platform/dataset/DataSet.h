@@ -188,7 +188,8 @@ public:
     // on each appended row itself, taking a refused one back with
     // deleteRecord. The cursor stands on the new row when it passes the
     // filter (returns true), as post would leave it; it stays where it was
-    // otherwise. Nothing is appended when a value cannot be converted.
+    // otherwise. Nothing is appended when a value cannot be converted or a
+    // required field would be left without a value (as post refuses it).
     bool appendPostedRecord(const FieldValues& values);
     // Room for `rows` more rows, so that a caller appending many does not
     // have every column's storage grown again and again.
@@ -339,7 +340,6 @@ private:
     int activeRow() const;                 // row id the fields read, -1 when none
     QVariant fieldValue(const Field& f) const;
     void setFieldValue(Field& f, const QVariant& v);
-    std::vector<QVariant> valuesToWrite(const FieldValues& values) const;
     QVariant oldFieldValue(const Field& f) const;
     QVariant rowFieldValue(int rowId, const Field& f) const;
     void runCalc(int rowId) const;
