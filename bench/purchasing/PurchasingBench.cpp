@@ -481,6 +481,13 @@ QString importFile()
     return text;
 }
 
+// What the set-up, an earlier benchmark or an earlier repetition of the
+// raw insert wrote and deleted, settled outside the timing: without it a
+// timed commit of the floor now and then paid for checkpointing the
+// write-ahead log of rows it did not write, which scattered the ratio by
+// half. The import and its floor alike.
+void settleImport(Connection& con) { pv::bench::settleWrites(con, {"_ElemDocument"}); }
+
 // The file read, checked and its lines put into an open supplier invoice
 // (nothing saved: the user reviews and saves).
 void importInvoice(benchmark::State& state, Target* t)
@@ -488,6 +495,7 @@ void importInvoice(benchmark::State& state, Target* t)
     useConnection(*t);
     ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
     const QString text = importFile();
+    settleImport(*t->con);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TFBOFacturaIntrareAlte> bo(
@@ -527,6 +535,7 @@ void importRaw(benchmark::State& state, Target* t)
     Command line(&con);
     line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
                                "PretDoc, PretFaraDisc, PretCuDisc, IdGestiune) values (1, :l, 0, :p, 2.5, 2.5, 10, 10, 10, 1)"));
+    settleImport(con);
     for (auto _ : state) {
         TransactionScope tran(con);
         for (int i = 1; i <= ImportLines; ++i) {
@@ -537,6 +546,7 @@ void importRaw(benchmark::State& state, Target* t)
         tran.commit();
         state.PauseTiming();
         con.execute(QStringLiteral("delete from _ElemDocument where IdElemDocument > 600000000 and IdElemDocument <= 600010000"));
+        settleImport(con);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * ImportLines);

@@ -394,10 +394,10 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
             refuse(QStringLiteral("are %1 valori, maparea cere cel putin %2").arg(rec.Values.size()).arg(highest + 1));
             continue;
         }
-        // Fills the mapped fields of a new row; the first refused value
-        // stays in the row's Erori and ends the line.
-        // The row's values are written in one step, each already of its
-        // field's kind.
+        // Appends a row of the mapped fields; the first refused value stays
+        // in the row's Erori and ends the line. The row is appended posted
+        // in one step, each value already of its field's kind: the file's
+        // datasets have no handlers to run.
         auto fill = [&](ds::DataSet* d, const QList<Mapped>& fields, ds::DataSet::FieldValues row) {
             for (const Mapped& m : fields) {
                 ds::Field* f = m.field;
@@ -406,15 +406,13 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
                 if (!error.isEmpty()) {
                     const QString message = QStringLiteral("campul %1: %2").arg(m.name, error);
                     row << std::pair{d->fieldByName(ErrorField)->index(), QVariant(message.left(ErrorSize))};
-                    d->setFieldValues(row);
-                    d->post();
+                    d->appendPostedRecord(row);
                     refuse(message);
                     return false;
                 }
                 row << std::pair{m.at, std::move(v)};
             }
-            d->setFieldValues(row);
-            d->post();
+            d->appendPostedRecord(row);
             return true;
         };
 
@@ -423,7 +421,6 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
         if (document == 0) {
             document = int(documents.size()) + 1;
             documents.insert(docKey, document);
-            m_note->append();
             if (!fill(m_note, header, {{noteId, document}}))
                 continue;
         }
@@ -434,13 +431,11 @@ void TCsvImportData::Process(const QList<TCsvRecord>& records, const ColumnOf& c
         if (line == 0) {
             line = int(lines.size()) + 1;
             lines.insert(lineKey, line);
-            m_lines->append();
             if (!fill(m_lines, detail, {{lineNote, document}, {lineId, line}}))
                 continue;
         }
         if (sub.isEmpty())
             continue;
-        m_sub->append();
         fill(m_sub, sub,
              {{subNote, document}, {subLine, line}, {subId, ++nextSub}});
     }

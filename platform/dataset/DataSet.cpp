@@ -873,6 +873,88 @@ void DataSet::setFieldValues(const FieldValues& values)
     emitRecordChanged(nullptr);
 }
 
+bool DataSet::appendPostedRecord(const FieldValues& values)
+{
+    requireActive();
+    checkBrowseMode();
+    if (!canModify())
+        throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    // Every value checked before the row is made; only those not already of
+    // their field's kind (or too long) are converted, the others are stored
+    // from the caller's list without a copy.
+    std::vector<std::pair<qsizetype, QVariant>> converted;
+    for (qsizetype k = 0; k < values.size(); ++k) {
+        const auto& [i, v] = values[k];
+        if (i < 0 || i >= fieldCount())
+            throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
+        const Field& f = *m_fields[std::size_t(i)];
+        if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
+            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
+        const bool own = f.hasOwnKind(v);
+        const bool tooLong = f.m_type == FieldType::String && f.m_size > 0 && v.typeId() == QMetaType::QString
+            && static_cast<const QString*>(v.constData())->size() > f.m_size;
+        if (own && !tooLong)
+            continue;
+        QVariant value = own ? v : f.convert(v);
+        if (f.m_type == FieldType::String && f.m_size > 0 && value.typeId() == QMetaType::QString
+            && value.toString().size() > f.m_size)
+            value = value.toString().left(f.m_size);
+        converted.emplace_back(k, std::move(value));
+    }
+    // A required field must keep a value, as post requires.
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field* f = m_fields[std::size_t(i)];
+        if (f->m_kind != FieldKind::Data || !f->m_required || f->m_readOnly)
+            continue;
+        const QVariant* last = nullptr; // the last value given is the one kept
+        for (qsizetype k = values.size() - 1; k >= 0 && !last; --k)
+            if (values[k].first == i) {
+                const auto c = std::find_if(converted.begin(), converted.end(), [k](const auto& x) { return x.first == k; });
+                last = c != converted.end() ? &c->second : &values[k].second;
+            }
+        if (!last || last->isNull() || !last->isValid())
+            throw DataSetError(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
+    }
+    syncView();
+    const int rowId = m_store->appendRow();
+    try {
+        auto next = converted.begin();
+        for (qsizetype k = 0; k < values.size(); ++k) {
+            ColumnStore& column = m_store->column(m_fields[std::size_t(values[k].first)]->m_column);
+            if (next != converted.end() && next->first == k)
+                column.setValue(std::size_t(rowId), std::move((next++)->second));
+            else
+                column.setValue(std::size_t(rowId), values[k].second);
+        }
+    } catch (...) {
+        m_store->setDead(rowId, true);
+        throw;
+    }
+    m_store->setStatus(rowId, UpdateStatus::Inserted);
+    m_store->placeBefore(rowId, -1);
+    m_store->touch();
+    m_viewVersion = m_store->version();
+    ++m_viewStamp;
+    const bool shown = passesFilter(rowId);
+    if (shown) {
+        const int at = m_sortKeys.isEmpty() ? int(m_view.size()) : insertPosition(rowId);
+        viewInsert(at, rowId);
+        m_pos = at;
+        m_currentRowId = rowId;
+        m_bof = m_eof = false;
+    }
+    notifyOthers();
+    emitScrolled();
+    return shown;
+}
+
+void DataSet::reserveRows(int rows)
+{
+    requireActive();
+    if (rows > 0)
+        m_store->reserve(m_store->slotCount() + rows);
+}
+
 // ============================================================== calculation
 
 void DataSet::runCalc(int rowId) const

@@ -180,6 +180,20 @@ public:
     // Nothing is written when a value cannot be converted.
     using FieldValues = QList<std::pair<int, QVariant>>;
     void setFieldValues(const FieldValues& values);
+    // Appends a whole row, posted at once, from values by field position
+    // (taken and converted as setFieldValues takes them, a later value of
+    // a field winning; the fields not given are null). No edit buffer is
+    // made and no handler runs, of the dataset or of a field: this is for a
+    // caller that appends many complete rows and runs the checks it needs
+    // on each appended row itself, taking a refused one back with
+    // deleteRecord. The cursor stands on the new row when it passes the
+    // filter (returns true), as post would leave it; it stays where it was
+    // otherwise. Nothing is appended when a value cannot be converted or a
+    // required field would be left without a value (as post refuses it).
+    bool appendPostedRecord(const FieldValues& values);
+    // Room for `rows` more rows, so that a caller appending many does not
+    // have every column's storage grown again and again.
+    void reserveRows(int rows);
 
     // ------------------------------------------------------------ search
     // Moves to the first visible row whose fields (names "A;B") equal the

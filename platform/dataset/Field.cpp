@@ -219,6 +219,9 @@ qint64 Field::asLargeInt() const
     const QVariant v = value();
     if (v.isNull()) return 0;
     if (m_type == FieldType::Boolean) return v.toBool() ? 1 : 0;
+    // A whole number (what an integer field holds) is the answer as it is.
+    if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong) return *static_cast<const qint64*>(v.constData());
     // The integer conversion of the value layer rounds amounts and doubles
     // and refuses what lies beyond the range instead of wrapping it.
     const QVariant r = m_type == FieldType::LargeInt ? v : pv::db::convertValue(v, FieldType::LargeInt);

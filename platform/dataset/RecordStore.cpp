@@ -60,17 +60,6 @@ void ColumnStore::resize(std::size_t n)
     }
 }
 
-void ColumnStore::appendNull()
-{
-    m_null.push_back(1);
-    switch (storage()) {
-    case Storage::Int: m_ints.push_back(0); break;
-    case Storage::Real: m_reals.push_back(0); break;
-    case Storage::String: m_strings.emplace_back(); break;
-    case Storage::Blob: m_blobs.emplace_back(); break;
-    }
-}
-
 void ColumnStore::appendTaken(QVariant&& v)
 {
     if (v.isNull() || !v.isValid()) {

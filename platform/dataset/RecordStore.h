@@ -37,7 +37,7 @@ struct ColumnDef {
 // `blobs`. Only the vector of the column's own type is used.
 class ColumnStore {
 public:
-    explicit ColumnStore(FieldType type = FieldType::String) : m_type(type) {}
+    explicit ColumnStore(FieldType type = FieldType::String) : m_type(type), m_storage(storageOf(type)) {}
 
     FieldType type() const { return m_type; }
     std::size_t size() const { return m_null.size(); }
@@ -51,7 +51,17 @@ public:
     void setValue(std::size_t row, const QVariant& v);
     // The same, taking a text over instead of sharing it.
     void setValue(std::size_t row, QVariant&& v);
-    void appendNull();
+    // Inline: a row appended to a wide store appends a null to every column.
+    void appendNull()
+    {
+        m_null.push_back(1);
+        switch (m_storage) {
+        case Storage::Int: m_ints.push_back(0); break;
+        case Storage::Real: m_reals.push_back(0); break;
+        case Storage::String: m_strings.emplace_back(); break;
+        case Storage::Blob: m_blobs.emplace_back(); break;
+        }
+    }
     void appendValue(const QVariant& v) { appendNull(); setValue(size() - 1, v); }
     // Appends a value read from a query, taking it over: a null, a text of
     // a text column or a number of the column's own kind is stored in one
@@ -74,13 +84,14 @@ public:
     const QByteArray& blobAt(std::size_t row) const { return m_blobs[row]; }
 
     enum class Storage { Int, Real, String, Blob };
-    Storage storage() const { return storageOf(m_type); }
+    Storage storage() const { return m_storage; }
     static Storage storageOf(FieldType t);
     // Three-way comparison of two rows of this column; nulls first.
     int compare(std::size_t a, std::size_t b, bool caseInsensitive = false) const;
 
 private:
     FieldType m_type;
+    Storage m_storage; // storageOf(m_type), kept: asked at every value
     std::vector<quint8> m_null;
     std::vector<qint64> m_ints;
     std::vector<double> m_reals;

@@ -251,20 +251,30 @@ TFBOFacturaIntrareAlte::InvoiceTerms TFBOFacturaIntrareAlte::TermsOfInvoice() co
     return {moneyOf(m, "ProcDiscFact"), flagOf(m, "IsDiscInPret"), flagOf(m, "IsDiscFactInPret")};
 }
 
-TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOfCurrentLine(const InvoiceTerms& terms) const
+TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOf(const PricingInputs& line, const InvoiceTerms& terms) const
 {
-    const ds::DataSet* d = Detail();
-    LinePrices p = PriceLine(moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"), terms.invoiceDiscount,
-                             terms.discountInPrice, terms.invoiceDiscountInPrice, moneyOf(d, "ProcTVA"));
+    LinePrices p = PriceLine(line.cantDoc, line.pretDoc, line.procDisc, terms.invoiceDiscount, terms.discountInPrice,
+                             terms.invoiceDiscountInPrice, line.procTVA);
     if (m_kind->foreignCurrency) {
         // A foreign invoice keeps its values at four decimals; its VAT is
         // the import VAT, on the value with the customs duty and commission.
         const Money hundred = Money::fromInt(100);
-        p.Valoare = (moneyOf(d, "CantDoc") * p.PretCuDisc).rounded(4);
-        const Money customs = Money::fromInt(1) + moneyOf(d, "ProcComisionVamal") / hundred + moneyOf(d, "ProcTaxaVamala") / hundred;
-        p.ValTVA = (p.Valoare * customs * moneyOf(d, "ProcTVA") / hundred).rounded(4);
+        p.Valoare = (line.cantDoc * p.PretCuDisc).rounded(4);
+        const Money customs = Money::fromInt(1) + line.procComisionVamal / hundred + line.procTaxaVamala / hundred;
+        p.ValTVA = (p.Valoare * customs * line.procTVA / hundred).rounded(4);
     }
     return p;
+}
+
+TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PricesOfCurrentLine(const InvoiceTerms& terms) const
+{
+    const ds::DataSet* d = Detail();
+    PricingInputs line{moneyOf(d, "CantDoc"), moneyOf(d, "PretDoc"), moneyOf(d, "ProcDisc"), moneyOf(d, "ProcTVA"), {}, {}};
+    if (m_kind->foreignCurrency) {
+        line.procComisionVamal = moneyOf(d, "ProcComisionVamal");
+        line.procTaxaVamala = moneyOf(d, "ProcTaxaVamala");
+    }
+    return PricesOf(line, terms);
 }
 
 void TFBOFacturaIntrareAlte::RecalcLineValues()
@@ -531,16 +541,28 @@ void TFBOFacturaIntrareAlte::CheckProductCategory(int IdProdus)
         RaiseError(QStringLiteral("Produsul nu are asociat o categorie!"));
 }
 
-// The sales hierarchy's categories a product must have one of; the
-// hierarchy (:h) is read once by SalesHierarchy, not again for each product.
-static const char* const CategorisedProduct =
-    "exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
-    "and cast(PC.IdIerarhieProduse as varchar(20)) = :h)";
-
+// The sales hierarchy whose categories a product must have one of, read
+// once (:h), not again for each product. A whole number is bound as one and
+// compared with the column itself, which the category's index then serves;
+// another text is compared with the column as text.
 static QVariant SalesHierarchy(db::Connection& con)
 {
-    return con.scalar(QStringLiteral("select coalesce((select trim(S.Valoare) from _Initializari S "
-                                     "where S.Nume = 'IerarhieVanzare'), '1')"));
+    const QString text = con.scalar(QStringLiteral("select coalesce((select trim(S.Valoare) from _Initializari S "
+                                                   "where S.Nume = 'IerarhieVanzare'), '1')"))
+                             .toString();
+    bool whole = false;
+    const qint64 n = text.toLongLong(&whole);
+    if (whole && QString::number(n) == text)
+        return n;
+    return text;
+}
+
+static QString CategorisedProduct(const QVariant& hierarchy)
+{
+    return hierarchy.typeId() == QMetaType::LongLong
+        ? QStringLiteral("exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus and PC.IdIerarhieProduse = :h)")
+        : QStringLiteral("exists (select 1 from _ProdXCategXIer PC where PC.IdProdus = P.IdProdus "
+                         "and cast(PC.IdIerarhieProduse as varchar(20)) = :h)");
 }
 
 QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList names)
@@ -558,26 +580,37 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
     QSet<qint64> rates;
     for (const auto& r : con.select(QStringLiteral("select IdTVA from _TVA")).rows)
         rates.insert(r[0].toLongLong());
-    const QString categorised = m_import.categories
-        ? QStringLiteral("case when %1 then 1 else 0 end").arg(QString::fromLatin1(CategorisedProduct))
-        : QStringLiteral("0");
     const QVariant hierarchy = m_import.categories ? SalesHierarchy(con) : QVariant();
+    const QString categorised = m_import.categories
+        ? QStringLiteral("case when %1 then 1 else 0 end").arg(CategorisedProduct(hierarchy))
+        : QStringLiteral("0");
     constexpr int Block = 200;
+    // The text of a block and its parameters are made once for every block
+    // of the same size (all but the last): only the names change.
+    QString sql;
+    db::Params p;
+    int madeFor = -1;
+    const int first = m_import.categories ? 1 : 0;
     for (int from = 0; from < names.size(); from += Block) {
-        db::Params p;
-        if (m_import.categories)
-            p.add({QStringLiteral("h"), hierarchy});
-        QStringList marks;
-        for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
-            const QString mark = QStringLiteral("n%1").arg(i - from);
-            marks << QLatin1Char(':') + mark;
-            p.add({mark, names[i]});
+        const int count = std::min<int>(Block, int(names.size()) - from);
+        if (count != madeFor) {
+            p.clear();
+            if (m_import.categories)
+                p.add({QStringLiteral("h"), hierarchy});
+            QStringList marks;
+            for (int i = 0; i < count; ++i) {
+                const QString mark = QStringLiteral("n%1").arg(i);
+                marks << QLatin1Char(':') + mark;
+                p.add({mark, QVariant()});
+            }
+            sql = QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
+                                 "from _Produs P where P.Nume in (%2)")
+                      .arg(categorised, marks.join(QStringLiteral(", ")));
+            madeFor = count;
         }
-        const db::ResultSet found = con.select(
-            QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
-                           "from _Produs P where P.Nume in (%2)")
-                .arg(categorised, marks.join(QStringLiteral(", "))),
-            p);
+        for (int i = 0; i < count; ++i)
+            p[first + i].value = names[from + i];
+        const db::ResultSet found = con.select(sql, p);
         for (const auto& r : found.rows) {
             const int id = r[1].toInt();
             QVariant& known = out[r[0].toString()];
@@ -621,10 +654,10 @@ void TFBOFacturaIntrareAlte::ReadForImport(const QList<int>& products, int lines
         for (const auto& r : prices.rows)
             m_import.prices.insert(r[0].toInt(), QVariantList{r[1], r[2], r[3]});
         if (m_import.categories) {
+            const QVariant hierarchy = SalesHierarchy(con);
             const db::ResultSet categorised = con.select(
-                QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2")
-                    .arg(in, QString::fromLatin1(CategorisedProduct)),
-                db::params({{QStringLiteral("h"), SalesHierarchy(con)}}));
+                QStringLiteral("select P.IdProdus from _Produs P where P.IdProdus in (%1) and %2").arg(in, CategorisedProduct(hierarchy)),
+                db::params({{QStringLiteral("h"), hierarchy}}));
             for (const auto& r : categorised.rows)
                 m_import.categorised.insert(r[0].toInt());
         }
@@ -2096,19 +2129,27 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     ds::DataSet fileLines;
     if (Lines) {
         fileLines.cloneCursor(*Lines, false, false);
+        // The file's fields found once for all its lines.
+        auto field = [&](const char* name) { return fileLines.findField(QString::fromLatin1(name)); };
+        const ds::Field *product = field("Produs"), *account = field("Cont"), *vatCode = field("CodTVA"),
+                        *location = field("Gestiune"), *discount = field("ProcDiscDetail");
+        const ds::Field* quantity = fileLines.fieldByName(QStringLiteral("Cantitate"));
+        const ds::Field* price = fileLines.fieldByName(QStringLiteral("PretUnitar"));
+        auto textOf = [](const ds::Field* f) { return f && !f->isNull() ? f->asString().trimmed() : QString(); };
+        rows.reserve(fileLines.recordCount());
         for (fileLines.first(); !fileLines.eof(); fileLines.next()) {
             ImportLine l;
-            l.name = text(&fileLines, "Produs");
+            l.name = textOf(product);
             if (l.name.isEmpty())
                 continue; // no line without a product
-            l.account = text(&fileLines, "Cont");
-            l.vatCode = text(&fileLines, "CodTVA").remove(QLatin1Char('%'));
-            l.locationName = text(&fileLines, "Gestiune");
-            l.quantity = fileLines.fieldByName(QStringLiteral("Cantitate"))->value();
-            l.price = fileLines.fieldByName(QStringLiteral("PretUnitar"))->value();
-            if (has(&fileLines, "ProcDiscDetail"))
-                l.discount = fileLines.fieldByName(QStringLiteral("ProcDiscDetail"))->value();
-            rows << l;
+            l.account = textOf(account);
+            l.vatCode = textOf(vatCode).remove(QLatin1Char('%'));
+            l.locationName = textOf(location);
+            l.quantity = quantity->value();
+            l.price = price->value();
+            if (discount && !discount->isNull())
+                l.discount = discount->value();
+            rows << std::move(l);
         }
     }
     // Each name of the file is looked up once, a block of names per
@@ -2254,8 +2295,8 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // A line is built whole before it joins the invoice: the values the
     // new line's defaults, the product taken and the typed values would
     // give it through their field handlers one by one, each product's part
-    // worked out once. The fields' checks then run on the complete line,
-    // it is priced once and appended in one step.
+    // worked out once, and its prices. It is appended as a posted row in one
+    // step; the fields' checks and the line's check at post then run on it.
     const int fieldCount = d->fieldCount();
     QHash<QString, int> column;
     for (int i = 0; i < fieldCount; ++i)
@@ -2269,12 +2310,13 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
     // Values by field position, later ones over earlier ones (as a field
     // set twice keeps its last value).
     using Values = ds::DataSet::FieldValues;
-    const bool buildsLines = !m_kind->serviceLines;
+    // A filtered list of lines would not show an appended line to check.
+    bool buildsLines = !m_kind->serviceLines && !d->filtered();
     Values base;
     QList<int> checked; // the fields with a check, in field order
     int cIdElem = -1, cCantDoc = -1, cCant = -1, cPretDoc = -1, cCodTVA = -1, cProcTVA = -1, cProcDisc = -1, cGestiune = -1,
         cInventar = -1, cFunctiune = -1, cServici = -1, cMijlocFix = -1, cIdProdus = -1, cProdus = -1, cPretCuDisc = -1,
-        cPretFaraDisc = -1, cValoare = -1, cValTVA = -1;
+        cPretFaraDisc = -1, cValoare = -1, cValTVA = -1, cComision = -1, cTaxa = -1;
     const InvoiceTerms terms = TermsOfInvoice();
     int cPrices[3] = {-1, -1, -1};
     LocationKind defaultKind;
@@ -2291,10 +2333,15 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         cInventar = at("IsObiectInventar"), cFunctiune = at("IsFunctiune"), cServici = at("IsServici");
         cMijlocFix = at("IsMijlocFix"), cIdProdus = at("IdProdus"), cProdus = at("Produs");
         cPretCuDisc = at("PretCuDisc"), cPretFaraDisc = at("PretFaraDisc"), cValoare = at("Valoare"), cValTVA = at("ValTVA");
+        cComision = at("ProcComisionVamal"), cTaxa = at("ProcTaxaVamala");
         cPrices[0] = at("PretVanzare"), cPrices[1] = at("PretAmanunt"), cPrices[2] = at("PretRidicata");
         for (int i = 0; i < fieldCount; ++i)
             if (d->field(i)->onValidate)
                 checked << i;
+        // The line's pricing reads amounts; a field of another kind would
+        // read them its own way: such a line goes through the handlers.
+        for (int c : {cCantDoc, cPretDoc, cProcDisc, cProcTVA, cComision, cTaxa})
+            buildsLines = buildsLines && d->field(c)->dataType() == ds::FieldType::Money;
         // The location a product taken goes to, as the product's handler
         // places it (the invoice's, the same for every line of a file).
         defaultLocation = DefaultIdGestiune();
@@ -2311,167 +2358,172 @@ void TFBOFacturaIntrareAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* 
         return *found;
     };
     // A product's part of its lines, as taking it on the screen sets it.
-    auto productPart = [&](const PickedProduct& p, const QVariantList& prices) {
-        Values part;
-        part.reserve(12);
-        part << qMakePair(cIdProdus, p.id) << qMakePair(cProdus, p.name) << qMakePair(cServici, p.service)
+    auto addProductPart = [&](Values& line, const PickedProduct& p, const QVariantList& prices) {
+        line << qMakePair(cIdProdus, p.id) << qMakePair(cProdus, p.name) << qMakePair(cServici, p.service)
              << qMakePair(cMijlocFix, p.fixedAsset) << qMakePair(cProcTVA, p.vatRate);
         for (int i = 0; i < 3; ++i)
-            part << qMakePair(cPrices[i], prices.value(i));
-        part << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
+            line << qMakePair(cPrices[i], prices.value(i));
+        line << qMakePair(cGestiune, QVariant(defaultLocation)) << qMakePair(cInventar, QVariant(int(defaultKind.inventoryObject)))
              << qMakePair(cFunctiune, QVariant(int(defaultKind.functioning)))
              << qMakePair(cCodTVA, QVariant(vatCodeOf(p.vatRate)));
-        return part;
     };
-    // While lines are appended as built, the new-line handler and the
-    // per-field follow-ups are set aside (their values are already in the
-    // line), and so is the after-post handler, whose only work, the
-    // totals, an import does once at its end; a line that needs them gets
-    // them back.
-    using FieldEvents = std::vector<std::function<void(ds::Field&)>>;
-    struct SetAside {
-        ds::DataSet* d = nullptr;
-        ds::DataSet::Event inserted, posted;
-        FieldEvents changed, checks;
-        bool aside = false;
-        void off()
-        {
-            if (aside)
-                return;
-            inserted = std::exchange(d->afterInsert, {});
-            posted = std::exchange(d->afterPost, {});
-            changed.resize(std::size_t(d->fieldCount()));
-            checks.resize(std::size_t(d->fieldCount()));
-            for (int i = 0; i < d->fieldCount(); ++i) {
-                changed[std::size_t(i)] = std::exchange(d->field(i)->onChange, {});
-                checks[std::size_t(i)] = std::exchange(d->field(i)->onValidate, {});
-            }
-            aside = true;
-        }
-        void on()
-        {
-            if (!aside)
-                return;
-            d->afterInsert = std::move(inserted);
-            d->afterPost = std::move(posted);
-            for (int i = 0; i < d->fieldCount(); ++i) {
-                d->field(i)->onChange = std::move(changed[std::size_t(i)]);
-                d->field(i)->onValidate = std::move(checks[std::size_t(i)]);
-            }
-            aside = false;
-        }
-        ~SetAside() { on(); }
-    } handlers{d};
-    // What every built line shares (the new line's defaults) is written
-    // first, then the line's own values over it: each a single write of
-    // values the store takes as they are.
+    // What every built line shares (the new line's defaults) comes first,
+    // then the line's own values over it.
     // A field's check runs on each line's own value, and on a shared value
     // once, on the first line that keeps it: the same value gets the same
     // answer on every line.
     std::vector<bool> baseSet(std::size_t(fieldCount), false), lineSet(std::size_t(fieldCount), false),
         baseChecked(std::size_t(fieldCount), false);
-    for (const auto& [i, v] : base)
-        baseSet[std::size_t(i)] = true;
-    for (auto& [i, v] : base)
+    for (auto& [i, v] : base) {
         v = d->field(i)->convert(v);
-    auto appendBuilt = [&](const Values& line) {
-        handlers.off();
-        {
-            documents::GuardScope guard(LineEditGuard);
-            d->append();
+        baseSet[std::size_t(i)] = true;
+    }
+    // An amount of the built line as its field will hold it: its last value
+    // given (the shared ones come first), null as zero.
+    auto amountOf = [&](const Values& line, int c) {
+        for (qsizetype k = line.size() - 1; k >= 0; --k)
+            if (line[k].first == c) {
+                const QVariant amount = d->field(c)->convert(line[k].second);
+                return amount.isNull() ? Money() : amount.value<Money>();
+            }
+        return Money();
+    };
+    // A built line: the shared values, then from `own` on the line's own.
+    Values line;
+    line.reserve(base.size() + 32);
+    auto appendBuilt = [&](qsizetype own) {
+        // Priced as the screen prices a line, the invoice's terms read once
+        // for the file (the lines do not change them).
+        PricingInputs inputs{amountOf(line, cCantDoc), amountOf(line, cPretDoc), amountOf(line, cProcDisc),
+                             amountOf(line, cProcTVA), {}, {}};
+        if (m_kind->foreignCurrency) {
+            inputs.procComisionVamal = amountOf(line, cComision);
+            inputs.procTaxaVamala = amountOf(line, cTaxa);
         }
+        const LinePrices p = PricesOf(inputs, terms);
+        const qsizetype ownEnd = line.size();
+        line << qMakePair(cPretCuDisc, QVariant::fromValue(p.PretCuDisc))
+             << qMakePair(cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)) << qMakePair(cValoare, QVariant::fromValue(p.Valoare))
+             << qMakePair(cValTVA, QVariant::fromValue(p.ValTVA));
+        if (!d->appendPostedRecord(line))
+            RaiseError(QStringLiteral("Linia importata nu este in lista liniilor"));
+        auto markOwn = [&](bool on) {
+            for (qsizetype k = own; k < ownEnd; ++k)
+                lineSet[std::size_t(line[k].first)] = on;
+        };
         try {
-            d->setFieldValues(base);
-            d->setFieldValues(line);
-            for (const auto& [i, v] : line)
-                lineSet[std::size_t(i)] = true;
+            markOwn(true);
             for (int i : checked) {
                 const std::size_t k = std::size_t(i);
-                const bool own = lineSet[k], shared = !own && baseSet[k] && !baseChecked[k];
-                if ((own || shared) && !d->field(i)->isNull())
-                    handlers.checks[k](*d->field(i));
+                const bool mine = lineSet[k], shared = !mine && baseSet[k] && !baseChecked[k];
+                ds::Field* f = d->field(i);
+                if ((mine || shared) && !f->isNull())
+                    f->onValidate(*f);
                 if (shared)
                     baseChecked[k] = true;
             }
-            for (const auto& [i, v] : line)
-                lineSet[std::size_t(i)] = false;
-            // Priced as the screen prices a line, the invoice's terms read
-            // once for the file (the lines do not change them).
-            const LinePrices p = PricesOfCurrentLine(terms);
-            d->setFieldValues({{cPretCuDisc, QVariant::fromValue(p.PretCuDisc)},
-                               {cPretFaraDisc, QVariant::fromValue(p.PretFaraDisc)},
-                               {cValoare, QVariant::fromValue(p.Valoare)},
-                               {cValTVA, QVariant::fromValue(p.ValTVA)}});
-            d->post();
+            markOwn(false);
+            // The line's check at post, on the line as appended.
+            if (d->beforePost)
+                d->beforePost(*d);
         } catch (...) {
-            d->cancel();
+            markOwn(false);
+            documents::GuardScope guard(LineEditGuard);
+            d->deleteRecord();
             throw;
         }
     };
+    if (buildsLines)
+        d->reserveRows(int(rows.size()));
     int stockLocations[2][2] = {{-1, -1}, {-1, -1}}; // by service, fixed asset
-    for (const ImportLine& l : rows) {
-        const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
-        const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
-        if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
-            Values line = productPart(*listedProduct, *prices);
-            line.reserve(line.size() + 12);
-            lastListed = l.product;
-            line << qMakePair(cIdElem, d->field(cIdElem)->convert(QVariant(m_import.nextId++))) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
-                 << qMakePair(cPretDoc, l.price);
-            bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
-            if (!l.vatCode.isEmpty()) {
-                line << qMakePair(cCodTVA, QVariant(l.vatCode));
-                if (const auto rate = RateOfVatCode(l.vatCode))
-                    line << qMakePair(cProcTVA, *rate);
-            }
-            if (!l.discount.isNull())
-                line << qMakePair(cProcDisc, l.discount);
-            if (!l.location.isNull()) {
-                const LocationKind kind = LocationKindOf(l.location);
-                line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
-                     << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
-            } else {
-                // The same for every line of a kind in one file: looked up
-                // once per kind.
-                int& location = stockLocations[service ? 1 : 0][fixedAsset ? 1 : 0];
-                if (location < 0)
-                    location = StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
-                if (location && location != defaultLocation)
-                    line << qMakePair(cGestiune, QVariant(location));
-            }
-            appendBuilt(line);
-            continue;
-        }
-        handlers.on();
-        {
-            documents::GuardScope guard(LineEditGuard);
-            PostIfEditing(*d);
-            d->append();
-        }
-        {
-            // Each value typed would price the line again: it is priced
-            // once, when its values are in.
-            documents::GuardScope pricing(m_pricingGuard);
-            if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
-                TakeProduct(*found);
-                lastListed = l.product;
-            } else {
-                d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
-                d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
-            }
-            d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
-            d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
-            if (!l.vatCode.isEmpty())
-                d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
-            if (!l.discount.isNull())
-                d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
-            if (!l.location.isNull())
-                d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
+    // A line refused half way through the file takes the lines imported
+    // before it back with it: the invoice keeps no part of a refused file.
+    const qint64 firstBuiltId = m_import.nextId;
+    QSet<qint64> handledIds; // lines added through the handlers
+    auto takeBackImported = [&] {
+        if (d->state() != ds::DataSetState::Browse)
+            d->cancel();
+        documents::GuardScope guard(LineEditGuard);
+        const ds::Field* id = d->fieldByName(QStringLiteral("IdElemDocument"));
+        for (d->first(); !d->eof();) {
+            const qint64 line = id->isNull() ? -1 : id->asLargeInt();
+            if ((line >= firstBuiltId && line < m_import.nextId) || handledIds.contains(line))
+                d->deleteRecord();
             else
-                ChooseLineStockLocation(true);
+                d->next();
         }
-        RecalcLineValues();
-        d->post();
+    };
+    try {
+        for (const ImportLine& l : rows) {
+            const auto listedProduct = l.product.isNull() ? listed.cend() : listed.constFind(l.product.toInt());
+            const auto prices = l.product.isNull() ? m_import.prices.cend() : m_import.prices.constFind(l.product.toInt());
+            if (buildsLines && listedProduct != listed.cend() && prices != m_import.prices.cend() && m_import.nextId < m_import.endId) {
+                line.clear();
+                line << base;
+                const qsizetype own = line.size();
+                addProductPart(line, *listedProduct, *prices);
+                lastListed = l.product;
+                line << qMakePair(cIdElem, d->field(cIdElem)->convert(QVariant(m_import.nextId++))) << qMakePair(cCantDoc, l.quantity) << qMakePair(cCant, l.quantity)
+                     << qMakePair(cPretDoc, l.price);
+                bool service = listedProduct->service.toInt() != 0, fixedAsset = listedProduct->fixedAsset.toInt() != 0;
+                if (!l.vatCode.isEmpty()) {
+                    line << qMakePair(cCodTVA, QVariant(l.vatCode));
+                    if (const auto rate = RateOfVatCode(l.vatCode))
+                        line << qMakePair(cProcTVA, *rate);
+                }
+                if (!l.discount.isNull())
+                    line << qMakePair(cProcDisc, l.discount);
+                if (!l.location.isNull()) {
+                    const LocationKind kind = LocationKindOf(l.location);
+                    line << qMakePair(cGestiune, l.location) << qMakePair(cInventar, QVariant(int(kind.inventoryObject)))
+                         << qMakePair(cFunctiune, QVariant(int(kind.functioning)));
+                } else {
+                    // The same for every line of a kind in one file: looked up
+                    // once per kind.
+                    int& location = stockLocations[service ? 1 : 0][fixedAsset ? 1 : 0];
+                    if (location < 0)
+                        location = StockLocationFor(service, fixedAsset, defaultKind.inventoryObject, defaultKind.functioning, true);
+                    if (location && location != defaultLocation)
+                        line << qMakePair(cGestiune, QVariant(location));
+                }
+                appendBuilt(own);
+                continue;
+            }
+            {
+                documents::GuardScope guard(LineEditGuard);
+                PostIfEditing(*d);
+                d->append();
+            }
+            {
+                // Each value typed would price the line again: it is priced
+                // once, when its values are in.
+                documents::GuardScope pricing(m_pricingGuard);
+                if (const auto found = listed.constFind(l.product.toInt()); !l.product.isNull() && found != listed.cend()) {
+                    TakeProduct(*found);
+                    lastListed = l.product;
+                } else {
+                    d->fieldByName(QStringLiteral("IdProdus"))->setValue(l.product);
+                    d->fieldByName(QStringLiteral("Produs"))->setAsString(l.name);
+                }
+                d->fieldByName(QStringLiteral("CantDoc"))->setValue(l.quantity);
+                d->fieldByName(QStringLiteral("PretDoc"))->setValue(l.price);
+                if (!l.vatCode.isEmpty())
+                    d->fieldByName(QStringLiteral("CodTVA"))->setAsString(l.vatCode);
+                if (!l.discount.isNull())
+                    d->fieldByName(QStringLiteral("ProcDisc"))->setValue(l.discount);
+                if (!l.location.isNull())
+                    d->fieldByName(QStringLiteral("IdGestiune"))->setValue(l.location);
+                else
+                    ChooseLineStockLocation(true);
+            }
+            RecalcLineValues();
+            if (const ds::Field* id = d->fieldByName(QStringLiteral("IdElemDocument")); !id->isNull())
+                handledIds.insert(id->asLargeInt());
+            d->post();
+        }
+    } catch (...) {
+        takeBackImported();
+        throw;
     }
     // The article list stands on the last product taken, as a pick leaves it.
     if (!lastListed.isNull())

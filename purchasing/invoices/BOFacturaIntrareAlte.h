@@ -350,6 +350,12 @@ private:
         bool discountInPrice = false, invoiceDiscountInPrice = false;
     };
     InvoiceTerms TermsOfInvoice() const;
+    // What a line's pricing reads of the line (the customs percentages only
+    // on a foreign invoice).
+    struct PricingInputs {
+        Money cantDoc, pretDoc, procDisc, procTVA, procComisionVamal, procTaxaVamala;
+    };
+    LinePrices PricesOf(const PricingInputs& line, const InvoiceTerms& terms) const;
     LinePrices PricesOfCurrentLine(const InvoiceTerms& terms) const;
     bool m_totalsGuard = false;
     bool m_partnerSourcesPending = false;

@@ -211,6 +211,58 @@ TEST(DataSetEditing, SeveralValuesWrittenInOneStep)
     ds.cancel();
     EXPECT_EQ(ds.changeCount(), 1);
 }
+// A whole row appended posted in one step: converted and cut as a written
+// row is, a later value winning, no handler of the dataset or of a field
+// run, the cursor on it and other cursors seeing it; a value that does not
+// convert or a required field left empty appends nothing; a row the filter
+// hides leaves the cursor where it was.
+TEST(DataSetEditing, AWholeRowAppendedPosted)
+{
+    DataSet ds;
+    makePeople(ds);
+    Field* id = ds.fieldByName(QStringLiteral("Id"));
+    Field* nume = ds.fieldByName(QStringLiteral("Nume"));
+    Field* suma = ds.fieldByName(QStringLiteral("Suma"));
+    Field* cant = ds.fieldByName(QStringLiteral("Cant"));
+    int handlers = 0;
+    cant->onValidate = [&](Field&) { ++handlers; };
+    cant->onChange = [&](Field&) { ++handlers; };
+    ds.beforeInsert = ds.afterInsert = ds.beforePost = ds.afterPost = [&](DataSet&) { ++handlers; };
+    nume->setSize(4);
+    DataSet other;
+    other.cloneCursor(ds, true, false);
+    ds.setIndexFieldNames(QStringLiteral("Nume"));
+    ASSERT_TRUE(ds.appendPostedRecord({{id->index(), 6},
+                                       {nume->index(), QStringLiteral("Bianca")},
+                                       {suma->index(), QStringLiteral("12.345")},
+                                       {cant->index(), qint64(4)},
+                                       {cant->index(), 8}}));
+    EXPECT_EQ(handlers, 0);
+    EXPECT_EQ(ds.state(), DataSetState::Browse);
+    EXPECT_EQ(id->asInteger(), 6) << "the cursor stands on the new row";
+    EXPECT_EQ(ds.recNo(), 3) << "in its place by the sort";
+    EXPECT_EQ(nume->value(), QVariant(QStringLiteral("Bian")));
+    EXPECT_EQ(suma->asMoney(), money("12.345"));
+    EXPECT_EQ(cant->value(), QVariant(8));
+    EXPECT_TRUE(ds.fieldByName(QStringLiteral("Data"))->isNull());
+    EXPECT_EQ(ds.updateStatus(), UpdateStatus::Inserted);
+    EXPECT_EQ(ds.recordCount(), 6);
+    EXPECT_TRUE(other.locate(QStringLiteral("Id"), 6));
+
+    EXPECT_THROW(ds.appendPostedRecord({{id->index(), 7}, {suma->index(), QStringLiteral("multi")}}), DataSetError);
+    id->setRequired(true);
+    EXPECT_THROW(ds.appendPostedRecord({{id->index(), 7}, {id->index(), QVariant()}}), DataSetError);
+    EXPECT_EQ(ds.recordCount(), 6);
+    EXPECT_EQ(ds.changeCount(), 1);
+
+    ds.setFilter(QStringLiteral("Id < 7"));
+    ds.setFiltered(true);
+    ASSERT_TRUE(ds.locate(QStringLiteral("Id"), 2));
+    EXPECT_FALSE(ds.appendPostedRecord({{id->index(), 9}}));
+    EXPECT_EQ(id->asInteger(), 2);
+    EXPECT_EQ(ds.changeCount(), 2);
+}
+
 // reports each changed row once with its kind, old values and which fields
 // were assigned.
 TEST(DataSetChangeLog, StatesAndDelta)

@@ -435,6 +435,25 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
         ids << lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     EXPECT_EQ(ids.size(), 2);
     EXPECT_GT(GetNextId(QStringLiteral("ElemDocument")), *std::max_element(ids.begin(), ids.end()));
+    // A file whose second line a line's check refuses (a negative
+    // quantity): refused with the check's message, and the invoice keeps
+    // its two lines and totals, none of the refused file's.
+    try {
+        import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n"
+                              "IMP-2,01/03/2026,%1,3,10\n"
+                              "IMP-2,01/03/2026,%1,-1,4\n")
+                   .arg(paperName));
+        ADD_FAILURE() << "a negative quantity was imported";
+    } catch (const std::exception& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Introduceti o cantitate pozitiva")), -1) << e.what();
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    QSet<int> kept;
+    for (lines.first(); !lines.eof(); lines.next())
+        kept << lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    EXPECT_EQ(kept, ids);
+    bo->CalculValori();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("30")));
 }
 
 // The import fills an invoice's lines as the screen does: the same lines
