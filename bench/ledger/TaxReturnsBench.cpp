@@ -3,7 +3,9 @@
 // both engines, against a raw aggregate of the same lines in the same run:
 //   - D394: the lines rebuilt from the invoices (_C_DoDeclariatie394
 //     @GetFacturi = 1) and the file written from them (@GetFacturi = 0);
-//     D394First the same for a return that has no lines yet;
+//     D394First the same for a return that has no lines yet; D394File the
+//     file alone, written from the lines the return already holds (what
+//     the screen's "save file" does once the lines are there);
 //   - D300: the cells computed (_C_DoDeclaratie300 @ExportXML = false) and
 //     the XDP file (true);
 //   - the raw aggregate: base and VAT per partner, type and rate of the
@@ -133,6 +135,18 @@ void d394(benchmark::State& state, Target* t)
     }
 }
 
+// The file alone, from the lines the fill's rebuild left in the return.
+void d394File(benchmark::State& state, Target* t)
+{
+    Connection& con = *t->con;
+    for (auto _ : state) {
+        const int rows = runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
+                                   {{QStringLiteral("@IdDeclaratie"), D394Id}, {QStringLiteral("@GetFacturi"), 0}, {QStringLiteral("@Tip"), 0}});
+        if (rows < Partners)
+            state.SkipWithError("the file lacks its operations");
+    }
+}
+
 // The month's first D394: a return whose lines are not there yet, made
 // for each iteration and removed again outside the timing.
 void d394First(benchmark::State& state, Target* t)
@@ -224,6 +238,7 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Month100k/D394", d394);
     reg("Month100k/D394First", d394First);
+    reg("Month100k/D394File", d394File);
     reg("Month100k/D300", d300);
     reg("Month100k/RawAggregate", rawAggregate);
     reg("Month100k/RawLinesWrite", rawLinesWrite);
