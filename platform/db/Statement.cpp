@@ -209,10 +209,30 @@ public:
             break;
         case FieldType::String:
         case FieldType::Memo:
-        case FieldType::Unknown:
+        case FieldType::Unknown: {
+            // A text repeated from the row before (a product's name and code
+            // on each of its entries) is converted once, its string shared.
+            LastValue& last = lastValue(i);
+            if (!last.same(v, len)) {
+                last.remember(v, len);
+                last.text = QString::fromUtf8(v, len);
+            }
             out.kind = StoredValue::Kind::Text;
-            out.text = QString::fromUtf8(v, len);
+            out.text = last.text;
             return;
+        }
+        case FieldType::Date:
+        case FieldType::DateTime: {
+            // So is a date (the entries' best-before dates, a document's day).
+            LastValue& last = lastValue(i);
+            if (!last.same(v, len)) {
+                last.value = value(i);
+                last.remember(v, len);
+            }
+            out.kind = StoredValue::Kind::Variant;
+            out.variant = last.value;
+            return;
+        }
         default:
             break;
         }
@@ -221,6 +241,29 @@ public:
     }
 
 private:
+    struct LastValue {
+        std::string bytes;
+        QString text;
+        QVariant value;
+        bool read = false;
+        bool same(const char* v, int len) const
+        {
+            return read && bytes.size() == std::size_t(len) && std::memcmp(bytes.data(), v, std::size_t(len)) == 0;
+        }
+        void remember(const char* v, int len)
+        {
+            bytes.assign(v, std::size_t(len));
+            read = true;
+        }
+    };
+
+    LastValue& lastValue(int i)
+    {
+        if (m_last.empty())
+            m_last.resize(std::size_t(m_columns.size()));
+        return m_last[std::size_t(i)];
+    }
+
     QVariant read(int i) const
     {
         if (PQgetisnull(m_res, m_row, i))
@@ -299,6 +342,7 @@ private:
     int m_rows = 0;
     int m_row = -1;
     int m_rowsAffected = -1;
+    std::vector<LastValue> m_last;
 };
 
 class MemoryCursor : public RowCursor {

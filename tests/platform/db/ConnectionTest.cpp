@@ -452,9 +452,9 @@ TEST_P(ConnectionTest, AProcedureInTheCallersTransactionLeavesAFailureToTheCalle
     EXPECT_EQ(count("40"), 1);
 }
 
-// Values taken in their stored form: a text repeated from the row before
-// (converted once) and one that differs only in its length or its last
-// character read as stored, amounts exact, and on SQLite a whole number
+// Values taken in their stored form: a text or a date repeated from the row
+// before (converted once) and one that differs only in its length or its
+// last character read as stored, amounts exact, and on SQLite a whole number
 // beyond an amount's range an error that names its column.
 TEST_P(ConnectionTest, StoredValuesOfRepeatedTextsAndAmountsReadAsStored)
 {
@@ -462,16 +462,25 @@ TEST_P(ConnectionTest, StoredValuesOfRepeatedTextsAndAmountsReadAsStored)
     const QList<QVariant> names{QStringLiteral("Produs 1"), QStringLiteral("Produs 1"), QStringLiteral("Produs 2"),
                                 QStringLiteral("Produs 1"), QString(""), QVariant(), QStringLiteral("Produs 10"),
                                 QStringLiteral("Produs 1"), QStringLiteral("ăâș"), QStringLiteral("ăâș")};
+    const QDateTime a(QDate(2030, 1, 31), QTime(0, 0)), b(QDate(2030, 1, 31), QTime(0, 0, 1));
+    const QList<QVariant> dates{a, a, b, QVariant(), a, a, b, b, a, QVariant()};
     for (int i = 0; i < names.size(); ++i)
-        con.execute(QStringLiteral("insert into T (Id, Nume, Suma) values (:Id, :Nume, :Suma)"),
-                    params({{"Id", i + 1}, {"Nume", names[i]}, {"Suma", QVariant::fromValue(Money::fromInt(i * 1000))}}));
-    auto c = con.openCursor(QStringLiteral("select Nume, Suma from T order by Id"));
+        con.execute(QStringLiteral("insert into T (Id, Nume, Suma, Data) values (:Id, :Nume, :Suma, :Data)"),
+                    params({{"Id", i + 1}, {"Nume", names[i]}, {"Suma", QVariant::fromValue(Money::fromInt(i * 1000))},
+                            {"Data", dates[i]}}));
+    auto c = con.openCursor(QStringLiteral("select Nume, Suma, Data from T order by Id"));
     for (int i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(i);
         ASSERT_TRUE(c->next());
-        StoredValue name, sum;
+        StoredValue name, sum, date;
         c->takeStored(0, name);
         c->takeStored(1, sum);
+        c->takeStored(2, date);
+        if (dates[i].isNull())
+            EXPECT_TRUE(date.kind == StoredValue::Kind::Null
+                        || (date.kind == StoredValue::Kind::Variant && date.variant.isNull()));
+        else
+            EXPECT_EQ(date.variant.toDateTime(), dates[i].toDateTime());
         if (names[i].isNull()) {
             EXPECT_EQ(name.kind, StoredValue::Kind::Null);
         } else {
