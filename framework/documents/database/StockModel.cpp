@@ -1581,7 +1581,8 @@ public:
         if (isFree(i))
             return pv::documents::stock::value(m_free);
         if (isTaken(i))
-            return pv::documents::stock::value(amountOf(taken(i), i));
+            return taken(i).kind == db::StoredValue::Kind::Null ? QVariant()
+                                                                : pv::documents::stock::value(amountOf(taken(i), i));
         return m_entries->value(entryColumn(i));
     }
 
