@@ -7,6 +7,7 @@
 #include "framework/documents/FStocOut.h"
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
 #include "platform/db/Query.h"
 
 namespace pv {
@@ -237,7 +238,11 @@ void TFBODocOut::ReserveStock()
     // The kind's own stock-out procedure when it names one.
     const QString procedure = HasProcedure(QStringLiteral("spStocOut")) ? QStringLiteral("spStocOut")
                                                                         : QStringLiteral("spReserveStock");
-    RequireProgramConnection().callProcedure(Procedure(procedure)->procedureName(), p);
+    // Run inside the line's own transaction (AddLineFromStock begins it for
+    // this alone and rolls all of it back on a refusal): a savepoint of the
+    // procedure's own would only repeat that, at a write of its own.
+    db::ProcedureRegistry::instance().callInCallersTransaction(RequireProgramConnection(),
+                                                               Procedure(procedure)->procedureName(), p);
     if (entry && !entry->isNull() && entry->value().toLongLong() != 0) {
         m_pickedEntry = entry->value();
         m_pickedQuantity = d->fieldByName(QStringLiteral("Cant"))->asMoney();

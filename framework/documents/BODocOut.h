@@ -39,7 +39,8 @@ public:
     // the quantity.
     virtual void FillLineFromStock(double Quantity);
     // Reserve the new line's stock; the base runs ReserveStock on the
-    // server for the line.
+    // server for the line, as a part of the transaction AddLineFromStock
+    // begins for it (a refusal rolls that back whole).
     virtual void ReserveStock();
     // After a line reserved the entry the user picked: the picked row of
     // the list shows that hold (less free, gone when nothing is left), as

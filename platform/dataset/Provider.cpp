@@ -59,13 +59,21 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
     // and the batch stored column by column: a wide list's columns written
     // a value each in turn, row after row, made every write a cache miss.
     constexpr int Batch = 64;
-    std::vector<pv::db::StoredValue> batch(std::size_t(Batch) * std::size_t(n));
+    // The batch's values are made as rows come: a read of one row or a few
+    // (a product's read at each line added) made and unmade the values of
+    // a whole batch every time.
+    std::vector<pv::db::StoredValue> batch;
+    batch.reserve(std::size_t(Batch) * std::size_t(n));
     bool more = !q.eof();
     while (more) {
         int rows = 0;
-        for (; more && rows < Batch; ++rows, more = cur->next())
+        for (; more && rows < Batch; ++rows, more = cur->next()) {
+            const std::size_t first = std::size_t(rows) * std::size_t(n);
+            if (batch.size() < first + std::size_t(n))
+                batch.resize(first + std::size_t(n));
             for (int i = 0; i < n; ++i)
-                cur->takeStored(i, batch[std::size_t(rows) * std::size_t(n) + std::size_t(i)]);
+                cur->takeStored(i, batch[first + std::size_t(i)]);
+        }
         store->appendRowsStored(batch.data(), rows);
     }
     return store;

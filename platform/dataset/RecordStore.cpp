@@ -143,6 +143,11 @@ void ColumnStore::appendStoredRun(pv::db::StoredValue* values, std::size_t strid
     // The kinds a column mostly meets (nulls and values of its own form)
     // in one loop per storage; anything else as appendStored takes it.
     using Kind = pv::db::StoredValue::Kind;
+    // Room for the run at once (growing by doubling, as pushing would): a
+    // list read row by row otherwise grew each column's vectors value by
+    // value, several reallocations a column for a list of fifty rows.
+    if (const std::size_t need = m_null.size() + std::size_t(rows); m_null.capacity() < need)
+        reserve(std::max(need, 2 * m_null.capacity()));
     const bool ints = storage() == Storage::Int && m_type != FieldType::Date && m_type != FieldType::DateTime;
     const bool texts = m_type == FieldType::String || m_type == FieldType::Memo || m_type == FieldType::Unknown;
     if (ints) {
@@ -368,6 +373,13 @@ int RecordStore::appendRow()
 void RecordStore::appendRowsStored(pv::db::StoredValue* values, int rows)
 {
     const std::size_t n = m_cols.size();
+    if (const std::size_t need = m_status.size() + std::size_t(rows); m_status.capacity() < need) {
+        const std::size_t room = std::max(need, 2 * m_status.capacity());
+        m_status.reserve(room);
+        m_seq.reserve(room);
+        m_order.reserve(room);
+        m_dead.reserve(room);
+    }
     for (std::size_t c = 0; c < n; ++c)
         m_cols[c].appendStoredRun(values + c, n, rows);
     for (int r = 0; r < rows; ++r)

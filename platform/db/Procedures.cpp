@@ -173,7 +173,7 @@ QStringList ProcedureRegistry::names() const
 }
 
 void ProcedureRegistry::run(Connection& con, const QString& name, Params& params,
-                            const std::function<void(ProcCall&)>& take)
+                            const std::function<void(ProcCall&)>& take, bool callersTransaction)
 {
     const ProcedureDef* def = find(name);
     if (!def)
@@ -193,7 +193,7 @@ void ProcedureRegistry::run(Connection& con, const QString& name, Params& params
         }
     }
     ProcCall call(con, *def, params);
-    if (!def->ownTransaction) {
+    if (!def->ownTransaction || (callersTransaction && con.transLevel() > 0)) {
         def->body(call);
     } else {
         TransactionScope tran(con);
@@ -211,6 +211,14 @@ ResultSet ProcedureRegistry::call(Connection& con, const QString& name, Params& 
             *hasResult = call.hasResult();
         rs = call.takeResult();
     });
+    return rs;
+}
+
+ResultSet ProcedureRegistry::callInCallersTransaction(Connection& con, const QString& name, Params& params)
+{
+    ResultSet rs;
+    run(
+        con, name, params, [&](ProcCall& call) { rs = call.takeResult(); }, true);
     return rs;
 }
 

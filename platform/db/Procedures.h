@@ -113,13 +113,20 @@ public:
     // written back. Outside a transaction the call is atomic on its own;
     // inside one, a failure undoes only the procedure's own work.
     ResultSet call(Connection& con, const QString& name, Params& params, bool* hasResult);
+    // The same as a part of the caller's open transaction, with no level of
+    // its own: for a caller that began its transaction just for this call
+    // and rolls all of it back when the call fails, where the procedure's
+    // savepoint would only repeat that (outside a transaction the call is
+    // atomic on its own, as above).
+    ResultSet callInCallersTransaction(Connection& con, const QString& name, Params& params);
     // The same, the result as a cursor (an empty one when the procedure
     // gave none).
     std::unique_ptr<RowCursor> openCursor(Connection& con, const QString& name, Params& params);
 
 private:
     // Runs the procedure's body in its transaction; `take` takes what it left.
-    void run(Connection& con, const QString& name, Params& params, const std::function<void(ProcCall&)>& take);
+    void run(Connection& con, const QString& name, Params& params, const std::function<void(ProcCall&)>& take,
+             bool callersTransaction = false);
 
     mutable std::mutex m_mutex;
     QHash<QString, ProcedureDef> m_procs;

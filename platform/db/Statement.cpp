@@ -37,14 +37,18 @@ namespace {
 // Reads one value of a row; an amount beyond the range of money (a REAL or
 // INTEGER that SQLite keeps in a money column) becomes an error that names
 // the column instead of a bare std::out_of_range from Money.
+[[noreturn]] void amountOutOfRange(const ResultColumn& column)
+{
+    throw DbError(QStringLiteral("The value of column \"%1\" is outside the range of an amount").arg(column.name));
+}
+
 template <typename Read>
 QVariant readColumn(const ResultColumn& column, Read read)
 {
     try {
         return read();
     } catch (const std::out_of_range&) {
-        throw DbError(QStringLiteral("The value of column \"%1\" is outside the range of an amount")
-                          .arg(column.name));
+        amountOutOfRange(column);
     }
 }
 
@@ -205,10 +209,30 @@ public:
             break;
         case FieldType::String:
         case FieldType::Memo:
-        case FieldType::Unknown:
+        case FieldType::Unknown: {
+            // A text repeated from the row before (a product's name and code
+            // on each of its entries) is converted once, its string shared.
+            LastValue& last = lastValue(i);
+            if (!last.same(v, len)) {
+                last.remember(v, len);
+                last.text = QString::fromUtf8(v, len);
+            }
             out.kind = StoredValue::Kind::Text;
-            out.text = QString::fromUtf8(v, len);
+            out.text = last.text;
             return;
+        }
+        case FieldType::Date:
+        case FieldType::DateTime: {
+            // So is a date (the entries' best-before dates, a document's day).
+            LastValue& last = lastValue(i);
+            if (!last.same(v, len)) {
+                last.value = value(i);
+                last.remember(v, len);
+            }
+            out.kind = StoredValue::Kind::Variant;
+            out.variant = last.value;
+            return;
+        }
         default:
             break;
         }
@@ -217,6 +241,29 @@ public:
     }
 
 private:
+    struct LastValue {
+        std::string bytes;
+        QString text;
+        QVariant value;
+        bool read = false;
+        bool same(const char* v, int len) const
+        {
+            return read && bytes.size() == std::size_t(len) && std::memcmp(bytes.data(), v, std::size_t(len)) == 0;
+        }
+        void remember(const char* v, int len)
+        {
+            bytes.assign(v, std::size_t(len));
+            read = true;
+        }
+    };
+
+    LastValue& lastValue(int i)
+    {
+        if (m_last.empty())
+            m_last.resize(std::size_t(m_columns.size()));
+        return m_last[std::size_t(i)];
+    }
+
     QVariant read(int i) const
     {
         if (PQgetisnull(m_res, m_row, i))
@@ -295,6 +342,7 @@ private:
     int m_rows = 0;
     int m_row = -1;
     int m_rowsAffected = -1;
+    std::vector<LastValue> m_last;
 };
 
 class MemoryCursor : public RowCursor {
@@ -598,9 +646,13 @@ private:
             case FieldType::LargeInt: out.i = n; return true;
             case FieldType::Boolean: out.i = n != 0 ? 1 : 0; return true;
             case FieldType::Money:
-                out.i = readColumn(m_columns[i], [&] { return QVariant::fromValue(pv::Money::fromInt(n)); })
-                            .value<pv::Money>()
-                            .raw();
+                // Straight to the amount: through a QVariant this was most of
+                // reading a whole-number amount.
+                try {
+                    out.i = pv::Money::fromInt(n).raw();
+                } catch (const std::out_of_range&) {
+                    amountOutOfRange(m_columns[i]);
+                }
                 return true;
             case FieldType::Float:
                 out.kind = StoredValue::Kind::Real;
@@ -619,7 +671,7 @@ private:
         case SQLITE_TEXT:
             if (t == FieldType::String || t == FieldType::Memo) {
                 out.kind = StoredValue::Kind::Text;
-                out.text = text(i);
+                out.text = repeatedText(i);
                 return true;
             }
             return false;
@@ -663,6 +715,25 @@ private:
             return last.value;
         last.value = fromText(QString::fromUtf8(p, qsizetype(n)), t);
         last.text.assign(p, n);
+        return last.value;
+    }
+
+    // A text column often repeats its value from row to row (a product's
+    // name and code on each of its entries, a partner on each of its
+    // documents): the text read last in each column is converted once and
+    // its string shared by the rows that repeat it.
+    QString repeatedText(int i) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+        const auto n = std::size_t(sqlite3_column_bytes(m_stmt, i));
+        if (m_lastTexts.empty())
+            m_lastTexts.resize(std::size_t(m_columns.size()));
+        LastText& last = m_lastTexts[std::size_t(i)];
+        if (last.read && last.text.size() == n && std::memcmp(last.text.data(), p, n) == 0)
+            return last.value;
+        last.value = QString::fromUtf8(p, qsizetype(n));
+        last.text.assign(p, n);
+        last.read = true;
         return last.value;
     }
 
@@ -781,6 +852,12 @@ private:
         QVariant value;
     };
     mutable std::vector<LastDate> m_lastDates;
+    struct LastText {
+        std::string text;
+        QString value;
+        bool read = false;
+    };
+    mutable std::vector<LastText> m_lastTexts;
 };
 
 void SqliteStatements::finalizeAll()

@@ -1564,8 +1564,12 @@ public:
 
     bool next() override
     {
+        // The quantity and the holds are taken once a row in their stored
+        // form (no QVariant each) and handed on from here.
         while (m_entries->next()) {
-            m_free = amount(m_entries->value(ListFreeColumn - 2)) - amount(m_entries->value(ListFreeColumn - 1));
+            m_entries->takeStored(ListFreeColumn - 2, m_onHand);
+            m_entries->takeStored(ListFreeColumn - 1, m_held);
+            m_free = amountOf(m_onHand, ListFreeColumn - 2) - amountOf(m_held, ListFreeColumn - 1);
             if (m_free > Money())
                 return true;
         }
@@ -1576,11 +1580,18 @@ public:
     {
         if (isFree(i))
             return pv::documents::stock::value(m_free);
+        if (isTaken(i))
+            return taken(i).kind == db::StoredValue::Kind::Null ? QVariant()
+                                                                : pv::documents::stock::value(amountOf(taken(i), i));
         return m_entries->value(entryColumn(i));
     }
 
     void takeStored(int i, db::StoredValue& out) override
     {
+        if (isTaken(i)) {
+            out = taken(i);
+            return;
+        }
         if (!isFree(i)) {
             m_entries->takeStored(entryColumn(i), out);
             return;
@@ -1591,10 +1602,27 @@ public:
 
 private:
     static bool isFree(int i) { return i == ListFreeColumn || i == ListFreeColumn + 1; }
+    static bool isTaken(int i) { return i == ListFreeColumn - 2 || i == ListFreeColumn - 1; }
     static int entryColumn(int i) { return i < ListFreeColumn ? i : i - 2; }
+    const db::StoredValue& taken(int i) const { return i == ListFreeColumn - 2 ? m_onHand : m_held; }
+
+    // A stored value of one of the entries' columns as an amount.
+    Money amountOf(const db::StoredValue& v, int column) const
+    {
+        switch (v.kind) {
+        case db::StoredValue::Kind::Null: return Money();
+        case db::StoredValue::Kind::Int:
+            return m_entries->column(column).type == FieldType::Money ? Money::fromRaw(v.i) : Money::fromInt(v.i);
+        case db::StoredValue::Kind::Real: return Money::fromDouble(v.d);
+        case db::StoredValue::Kind::Text: return amount(QVariant(v.text));
+        case db::StoredValue::Kind::Variant: return amount(v.variant);
+        }
+        return Money();
+    }
 
     std::unique_ptr<db::RowCursor> m_entries;
     QList<db::ResultColumn> m_columns;
+    db::StoredValue m_onHand, m_held;
     Money m_free;
 };
 

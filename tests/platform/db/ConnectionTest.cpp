@@ -419,6 +419,92 @@ TEST_P(ConnectionTest, ExecRunsTheRegisteredProcedure)
     EXPECT_THROW(con.execute(QStringLiteral("exec _TestProc @Zzz = 1")), DbError);
 }
 
+// Called as a part of the caller's transaction, a procedure has no savepoint
+// of its own: a failure leaves its work to the caller, who rolls back whole;
+// outside a transaction it is atomic on its own all the same.
+TEST_P(ConnectionTest, AProcedureInTheCallersTransactionLeavesAFailureToTheCaller)
+{
+    registerTestProcedure();
+    Connection& con = connection();
+    auto call = [&](int a) {
+        Params p = params({{"@A", a}});
+        return ProcedureRegistry::instance().callInCallersTransaction(con, QStringLiteral("_TestProc"), p);
+    };
+    auto count = [&](const char* ids) {
+        return con.scalar(QStringLiteral("select count(*) from T where Id in (%1)").arg(QLatin1String(ids))).toInt();
+    };
+    EXPECT_THROW(call(-1), DbError);
+    EXPECT_EQ(con.transLevel(), 0);
+    EXPECT_EQ(count("-1"), 0);
+
+    con.beginTrans();
+    EXPECT_THROW(call(-2), DbError);
+    EXPECT_EQ(con.transLevel(), 1);
+    EXPECT_EQ(count("-2"), 1); // no savepoint of its own undid it
+    con.rollbackTrans();
+    EXPECT_EQ(count("-2"), 0);
+
+    con.beginTrans();
+    const ResultSet rs = call(40);
+    con.commitTrans();
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.rows[0][0].toInt(), 40);
+    EXPECT_EQ(count("40"), 1);
+}
+
+// Values taken in their stored form: a text or a date repeated from the row
+// before (converted once) and one that differs only in its length or its
+// last character read as stored, amounts exact, and on SQLite a whole number
+// beyond an amount's range an error that names its column.
+TEST_P(ConnectionTest, StoredValuesOfRepeatedTextsAndAmountsReadAsStored)
+{
+    Connection& con = connection();
+    const QList<QVariant> names{QStringLiteral("Produs 1"), QStringLiteral("Produs 1"), QStringLiteral("Produs 2"),
+                                QStringLiteral("Produs 1"), QString(""), QVariant(), QStringLiteral("Produs 10"),
+                                QStringLiteral("Produs 1"), QStringLiteral("ăâș"), QStringLiteral("ăâș")};
+    const QDateTime a(QDate(2030, 1, 31), QTime(0, 0)), b(QDate(2030, 1, 31), QTime(0, 0, 1));
+    const QList<QVariant> dates{a, a, b, QVariant(), a, a, b, b, a, QVariant()};
+    for (int i = 0; i < names.size(); ++i)
+        con.execute(QStringLiteral("insert into T (Id, Nume, Suma, Data) values (:Id, :Nume, :Suma, :Data)"),
+                    params({{"Id", i + 1}, {"Nume", names[i]}, {"Suma", QVariant::fromValue(Money::fromInt(i * 1000))},
+                            {"Data", dates[i]}}));
+    auto c = con.openCursor(QStringLiteral("select Nume, Suma, Data from T order by Id"));
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(c->next());
+        StoredValue name, sum, date;
+        c->takeStored(0, name);
+        c->takeStored(1, sum);
+        c->takeStored(2, date);
+        if (dates[i].isNull())
+            EXPECT_TRUE(date.kind == StoredValue::Kind::Null
+                        || (date.kind == StoredValue::Kind::Variant && date.variant.isNull()));
+        else
+            EXPECT_EQ(date.variant.toDateTime(), dates[i].toDateTime());
+        if (names[i].isNull()) {
+            EXPECT_EQ(name.kind, StoredValue::Kind::Null);
+        } else {
+            ASSERT_EQ(name.kind, StoredValue::Kind::Text);
+            EXPECT_EQ(name.text, names[i].toString());
+        }
+        ASSERT_EQ(sum.kind, StoredValue::Kind::Int);
+        EXPECT_EQ(sum.i, Money::fromInt(i * 1000).raw());
+    }
+    EXPECT_FALSE(c->next());
+    if (engine() == Engine::SQLite) {
+        con.execute(QStringLiteral("update T set Suma = 1000000000000000 where Id = 1"));
+        auto big = con.openCursor(QStringLiteral("select Suma from T where Id = 1"));
+        ASSERT_TRUE(big->next());
+        StoredValue v;
+        try {
+            big->takeStored(0, v);
+            FAIL() << "an amount out of range was read";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String("Suma"))) << e.message().toStdString();
+        }
+    }
+}
+
 // A procedure's rows are read by the caller after the procedure's own
 // transaction ended (on PostgreSQL straight from the query's result): they
 // stay the caller's while the same procedure runs again, in a transaction or
