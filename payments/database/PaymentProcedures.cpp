@@ -77,9 +77,8 @@ void verificaAlocareFacturi(ProcCall& call)
     // planning them cost more than running them, so they stay prepared.
     if (con.engine() == db::Engine::PostgreSQL)
         con.executePrepared(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
-    con.executePrepared(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - V.Alocate from %1 V "
-                                       "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument and ")
-                                .arg(QLatin1String(side.allocatedView))
+    con.executePrepared(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - %1 where ")
+                                .arg(AllocatedSumOf(side, QStringLiteral("_Factura")))
                             + mine,
                         key);
     const db::ResultSet over = con.selectPrepared(
