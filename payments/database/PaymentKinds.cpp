@@ -14,6 +14,17 @@ const PaymentSide& PaymentSideOf(char sens)
     return sens == 'I' ? collection : payment;
 }
 
+QString AllocatedSumOf(const PaymentSide& side, const QString& alias)
+{
+    // The payments or collections typed on the invoice itself.
+    const char* typed = side.sens == 'I' ? "_FacturaXIncasare" : "_FacturaXPlata";
+    return QStringLiteral("(coalesce((select sum(SumA.Valoare) from %1 SumA inner join _DocumentFinanciar SumD on SumD.IdSpatiu = "
+                          "SumA.IdSpatiu and SumD.IdDocumentFinanciar = SumA.IdDocumentFinanciar where SumA.IdSpatiu = %3.IdSpatiu "
+                          "and SumA.IdDocument = %3.IdDocument and SumD.IsAnulat = 0), 0) + coalesce((select sum(SumP.Valoare) "
+                          "from %2 SumP where SumP.IdSpatiu = %3.IdSpatiu and SumP.IdDocument = %3.IdDocument), 0))")
+        .arg(QLatin1String(side.allocationTable), QLatin1String(typed), alias);
+}
+
 const QList<PaymentKind>& PaymentKinds()
 {
     static const QList<PaymentKind> kinds{

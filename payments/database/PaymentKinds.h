@@ -26,6 +26,16 @@ struct PaymentSide {
 
 const PaymentSide& PaymentSideOf(char sens);
 
+// What has been allocated of the invoice whose key (IdSpatiu, IdDocument)
+// the statement's `alias` carries: the side's view (allocatedView) written
+// out as an expression. A statement that lists or checks thousands of
+// invoices uses it instead of joining the view: SQLite joins the view
+// through a second seek into the invoices for every row (an UPDATE ... FROM
+// the view even through a table of the joined rows), a third of the
+// statement's time; the sums themselves are the view's. Both say the same:
+// a change to one is a change to the other.
+QString AllocatedSumOf(const PaymentSide& side, const QString& alias);
+
 struct PaymentKind {
     const char* kind;    // business-object kind
     const char* form;    // its screen

@@ -77,16 +77,18 @@ void verificaAlocareFacturi(ProcCall& call)
     // planning them cost more than running them, so they stay prepared.
     if (con.engine() == db::Engine::PostgreSQL)
         con.executePrepared(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
-    con.executePrepared(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - V.Alocate from %1 V "
-                                       "where V.IdSpatiu = _Factura.IdSpatiu and V.IdDocument = _Factura.IdDocument and ")
-                                .arg(QLatin1String(side.allocatedView))
+    con.executePrepared(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - %1 where ")
+                                .arg(AllocatedSumOf(side, QStringLiteral("_Factura")))
                             + mine,
                         key);
+    // Read from the document's allocations (one row an invoice), not
+    // through a list of its invoices built first: a quarter less on SQLite.
     const db::ResultSet over = con.selectPrepared(
-        QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu "
-                       "and D.IdDocument = F.IdDocument where F.RestDePlata < -%1 and ")
-                .arg(RestTolerance)
-            + mineOf(QStringLiteral("F")),
+        QStringLiteral("select min(D.NumarDocument) from %1 A inner join _Factura F on F.IdSpatiu = A.IdSpatiu and F.IdDocument = "
+                       "A.IdDocument inner join _Document D on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument "
+                       "where A.IdSpatiu = :s and A.IdDocumentFinanciar = :f and F.RestDePlata < -%2")
+            .arg(QLatin1String(side.allocationTable))
+            .arg(RestTolerance),
         key);
     const QVariant overdrawn = over.isEmpty() ? QVariant() : over.rows[0][0];
     if (!overdrawn.isNull())

@@ -97,6 +97,7 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("Alocare"), QString::fromLatin1(side.allocationTable)},
         {QStringLiteral("MomentAlocare"), QString::fromLatin1(side.momentTable)},
         {QStringLiteral("Alocate"), QString::fromLatin1(side.allocatedView)},
+        {QStringLiteral("AlocateFactura"), payments::AllocatedSumOf(side, QStringLiteral("D"))},
         {QStringLiteral("TabelFactura"), side.sens == 'O' ? QStringLiteral("_FacturaIn") : QStringLiteral("_FacturaOut")},
         {QStringLiteral("TipuriFacturi"), QString::fromLatin1(side.invoiceTypes)},
         {QStringLiteral("RestMinim"), QString::number(side.restAbove, 'f', 3)},

@@ -782,6 +782,20 @@ QVariant DataSet::fieldValue(const Field& f) const
     return m_calc->value(row, f.m_column);
 }
 
+bool DataSet::fieldIsNull(const Field& f) const
+{
+    if (!isActive() || f.m_column < 0)
+        return true;
+    if (f.m_kind == FieldKind::Data && !f.m_convertOnRead) {
+        if (!m_inCalc && m_readRowId == -1)
+            ensureView();
+        const int row = activeRow();
+        if (row >= 0 && row != BufferRow && !(editing() && row == m_currentRowId))
+            return m_store->isNull(row, f.m_column);
+    }
+    return fieldValue(f).isNull();
+}
+
 QVariant DataSet::rowValue(int rowId, const Field* field) const
 {
     Scoped<int> read(m_readRowId, rowId);

@@ -339,6 +339,9 @@ private:
     bool editing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
     int activeRow() const;                 // row id the fields read, -1 when none
     QVariant fieldValue(const Field& f) const;
+    // fieldValue(f).isNull(), without making the value of a stored row (a
+    // date-time's local time costs more than the test).
+    bool fieldIsNull(const Field& f) const;
     void setFieldValue(Field& f, const QVariant& v);
     QVariant oldFieldValue(const Field& f) const;
     QVariant rowFieldValue(int rowId, const Field& f) const;

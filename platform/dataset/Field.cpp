@@ -193,6 +193,7 @@ void Field::setLookup(DataSet* lookupDataSet, const QString& keyFields, const QS
 }
 
 QVariant Field::value() const { return m_dataSet->fieldValue(*this); }
+bool Field::isNull() const { return m_dataSet->fieldIsNull(*this); }
 void Field::setValue(const QVariant& v) { m_dataSet->setFieldValue(*this, v); }
 QVariant Field::oldValue() const { return m_dataSet->oldFieldValue(*this); }
 

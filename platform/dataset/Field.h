@@ -91,7 +91,7 @@ public:
     // --- value of the active record
     QVariant value() const;
     void setValue(const QVariant& v);
-    bool isNull() const { return value().isNull(); }
+    bool isNull() const;
     void clear() { setValue(QVariant()); }
 
     QString asString() const;

@@ -123,6 +123,15 @@ void ColumnStore::appendStored(pv::db::StoredValue& v)
             return;
         }
         break;
+    case Kind::DayTime:
+        if (m_type == FieldType::DateTime || m_type == FieldType::Date) {
+            m_null.push_back(0);
+            // A date column keeps the day only.
+            m_ints.push_back(m_type == FieldType::Date ? v.i / MsPerDay : v.i);
+            return;
+        }
+        appendTaken(QVariant(storedToDateTime(v.i)));
+        return;
     case Kind::Variant:
         appendTaken(std::move(v.variant));
         return;

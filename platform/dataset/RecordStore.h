@@ -135,6 +135,7 @@ public:
     quint64 changeSequence(int row) const { return m_seq[std::size_t(row)]; }
 
     QVariant value(int row, int col) const { return m_cols[col].value(std::size_t(row)); }
+    bool isNull(int row, int col) const { return m_cols[col].isNull(std::size_t(row)); }
     void setValue(int row, int col, const QVariant& v) { m_cols[col].setValue(std::size_t(row), v); }
     std::vector<QVariant> rowValues(int row) const;
     void setRowValues(int row, const std::vector<QVariant>& values);

@@ -23,7 +23,9 @@ namespace pv::db {
 // anything else (dates, bytes, a value the cursor could not read in place)
 // as `variant`, in the form value() gives.
 struct StoredValue {
-    enum class Kind { Null, Int, Real, Text, Variant };
+    // DayTime: a date or a date-time as milliseconds from the start of
+    // Julian day 0, in `i` (storageDayTime).
+    enum class Kind { Null, Int, Real, Text, DayTime, Variant };
     Kind kind = Kind::Null;
     qint64 i = 0;
     double d = 0;
@@ -46,7 +48,8 @@ public:
     virtual QVariant takeValue(int i) { return value(i); }
     // The same value as takeValue, in the form of the column's declared
     // type: Int for booleans, whole numbers and amounts, Real for floats,
-    // Text for strings, memos and untyped text; otherwise Variant. A cursor
+    // Text for strings, memos and untyped text, DayTime for dates and
+    // date-times a cursor reads as text; otherwise Variant. A cursor
     // that reads the engine itself makes it without a QVariant in between.
     virtual void takeStored(int i, StoredValue& out)
     {

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTimeZone>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -329,6 +331,107 @@ QDateTime parseStorageDateTime(const QString& s)
     if (!date.isValid() || !time.isValid())
         return QDateTime();
     return localDateTime(date, time);
+}
+
+namespace {
+
+bool digitsAt(const char* p, std::size_t size, std::size_t pos, int n, int& out)
+{
+    if (pos + std::size_t(n) > size)
+        return false;
+    int v = 0;
+    for (int k = 0; k < n; ++k) {
+        const char c = p[pos + std::size_t(k)];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+// Whether the local zone changes its offset on the day (or next to it: the
+// zone's transitions are known by their UTC instant), worked out once a
+// year from the zone's transitions. A zone that gives none and keeps no
+// daylight time has one offset; any other without transitions counts every
+// day as changing.
+bool offsetChangesNear(int year, qint64 julianDay)
+{
+    struct Year {
+        bool every = false;
+        QSet<qint64> days;
+    };
+    thread_local QHash<int, Year> years;
+    auto known = years.constFind(year);
+    if (known == years.constEnd()) {
+        Year y;
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        if (!zone.isValid()) {
+            y.every = true;
+        } else if (zone.hasTransitions()) {
+            const QDateTime from(QDate(year - 1, 12, 30), QTime(0, 0), QTimeZone::utc());
+            const QDateTime to(QDate(year + 1, 1, 3), QTime(0, 0), QTimeZone::utc());
+            for (const QTimeZone::OffsetData& t : zone.transitions(from, to)) {
+                const qint64 day = t.atUtc.date().toJulianDay();
+                for (qint64 d = day - 1; d <= day + 1; ++d)
+                    y.days.insert(d);
+            }
+        } else {
+            y.every = zone.hasDaylightTime();
+        }
+        if (years.size() > 400)
+            years.clear();
+        known = years.insert(year, std::move(y));
+    }
+    return known->every || known->days.contains(julianDay);
+}
+
+} // namespace
+
+std::optional<qint64> storageDayTime(const char* p, std::size_t size)
+{
+    int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+    if (size < 10 || p[4] != '-' || p[7] != '-' || !digitsAt(p, size, 0, 4, y) || !digitsAt(p, size, 5, 2, mo)
+        || !digitsAt(p, size, 8, 2, d))
+        return std::nullopt;
+    std::size_t pos = 10;
+    if (pos < size) {
+        if ((p[pos] != ' ' && p[pos] != 'T') || !digitsAt(p, size, pos + 1, 2, h) || size < pos + 6 || p[pos + 3] != ':'
+            || !digitsAt(p, size, pos + 4, 2, mi))
+            return std::nullopt;
+        pos += 6;
+        if (pos < size && p[pos] == ':') {
+            if (!digitsAt(p, size, pos + 1, 2, sec))
+                return std::nullopt;
+            pos += 3;
+            if (pos < size && p[pos] == '.') {
+                std::size_t start = pos + 1, n = 0;
+                int frac = 0;
+                while (start + n < size && p[start + n] >= '0' && p[start + n] <= '9') {
+                    if (n < 3)
+                        frac = frac * 10 + (p[start + n] - '0');
+                    ++n;
+                }
+                if (n == 0)
+                    return std::nullopt;
+                for (std::size_t k = n; k < 3; ++k)
+                    frac *= 10;
+                ms = frac;
+                pos = start + n;
+            }
+        }
+        if (pos != size)
+            return std::nullopt;
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const qint64 day = date.toJulianDay();
+    if (offsetChangesNear(y, day))
+        return std::nullopt;
+    constexpr qint64 MsPerDay = 86400000;
+    return day * MsPerDay + time.msecsSinceStartOfDay();
 }
 
 QVariant convertValue(const QVariant& v, FieldType t)

@@ -2,6 +2,7 @@
 // Shared vocabulary of the database layer: engines, field types, errors.
 
 #include <QString>
+#include <optional>
 #include <QVariant>
 #include <stdexcept>
 
@@ -42,6 +43,14 @@ QVariant convertValue(const QVariant& v, FieldType t);
 // "yyyy-MM-ddTHH:mm:ss"). Returns an invalid QDateTime when it is not one.
 QString formatStorageDateTime(const QDateTime& dt);
 QDateTime parseStorageDateTime(const QString& s);
+// The day and time of a date-time text as SQLite stores it
+// ("yyyy-MM-dd[ HH:mm[:ss[.zzz]]]", UTF-8 bytes), as milliseconds counted
+// from the start of Julian day 0: the form a dataset keeps a date or a
+// date-time in. It is what parseStorageDateTime's local date-time carries,
+// made without one: nothing for any other text and for a day on which the
+// local zone changes its offset (a time there may not exist locally, and
+// the local date-time moves it), which parseStorageDateTime reads.
+std::optional<qint64> storageDayTime(const char* text, std::size_t size);
 // An amount in the plain text PostgreSQL gives for numeric(18,4)
 // ("-123.4500", at most four decimals); nothing for any other text, which
 // Money::parse reads.

@@ -674,6 +674,17 @@ private:
                 out.text = repeatedText(i);
                 return true;
             }
+            if (t == FieldType::DateTime || t == FieldType::Date) {
+                // The day and time straight from the text: a local
+                // date-time built for every row cost more than the row.
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+                const auto day = storageDayTime(p, std::size_t(sqlite3_column_bytes(m_stmt, i)));
+                if (!day)
+                    return false;
+                out.kind = StoredValue::Kind::DayTime;
+                out.i = *day;
+                return true;
+            }
             return false;
         default:
             return false;
