@@ -3,7 +3,8 @@
 // entries (2,000 products x 50 batches):
 //   - 2,000 lines added as the user adds them: the picker filtered to the
 //     product, its first batch picked, the line reserved by the voucher's
-//     stock-out in a transaction of its own, the list read again; against
+//     stock-out in a transaction of its own, the picked row of the list
+//     showing the hold (the picker updates that row in place); against
 //     the line and its reservation inserted, each in a transaction of its
 //     own;
 //   - a stored voucher of 2,000 reserved lines confirmed (the head's cost
@@ -110,7 +111,9 @@ void fill(Target& t)
 }
 
 // The user's way: for each line the picker filtered to the product, its
-// first batch picked with 1 unit (reserved at once, the list read again).
+// first batch picked with 1 unit (reserved at once, the picked row of the
+// list updated in place to show the hold; the next name typed reads the
+// list again).
 // The lines are given up afterwards (not timed).
 void addLines(benchmark::State& state, Target* t)
 {
