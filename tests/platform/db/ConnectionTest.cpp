@@ -479,6 +479,8 @@ TEST_P(ConnectionTest, StoredValuesOfRepeatedTextsAndAmountsReadAsStored)
         if (dates[i].isNull())
             EXPECT_TRUE(date.kind == StoredValue::Kind::Null
                         || (date.kind == StoredValue::Kind::Variant && date.variant.isNull()));
+        else if (date.kind == StoredValue::Kind::DayTime) // SQLite's date texts as day and time
+            EXPECT_EQ(date.i, dates[i].toDate().toJulianDay() * 86400000 + dates[i].toTime().msecsSinceStartOfDay());
         else
             EXPECT_EQ(date.variant.toDateTime(), dates[i].toDateTime());
         if (names[i].isNull()) {
