@@ -81,12 +81,14 @@ void verificaAlocareFacturi(ProcCall& call)
                                 .arg(AllocatedSumOf(side, QStringLiteral("_Factura")))
                             + mine,
                         key);
-    // Read from the document's allocations (one row an invoice), not
-    // through a list of its invoices built first: a quarter less on SQLite.
+    // Read from the invoices below the tolerance (an index holds only
+    // those, see 214_overdrawn_invoice_rests.sql: its condition is this
+    // text's), each tested against the document's allocations: the
+    // document's thousands of invoices are not read again.
     const db::ResultSet over = con.selectPrepared(
-        QStringLiteral("select min(D.NumarDocument) from %1 A inner join _Factura F on F.IdSpatiu = A.IdSpatiu and F.IdDocument = "
-                       "A.IdDocument inner join _Document D on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument "
-                       "where A.IdSpatiu = :s and A.IdDocumentFinanciar = :f and F.RestDePlata < -%2")
+        QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu and "
+                       "D.IdDocument = F.IdDocument where F.IdSpatiu = :s and F.RestDePlata < -%2 and exists (select 1 from "
+                       "%1 A where A.IdSpatiu = F.IdSpatiu and A.IdDocumentFinanciar = :f and A.IdDocument = F.IdDocument)")
             .arg(QLatin1String(side.allocationTable))
             .arg(RestTolerance),
         key);

@@ -820,12 +820,36 @@ TFBODocFinanciarAlocare::LineSource::LineSource(TFBODocFinanciarAlocare& bo)
     moment = d->fieldByName(QStringLiteral("MomentOperare"))->index();
     masterSpatiu = m->fieldByName(QStringLiteral("IdSpatiu"));
     masterDocument = m->fieldByName(QStringLiteral("IdDocumentFinanciar"));
+    // A new line's events only let it in (the line guard, on while a line
+    // is appended here) and give it the document's keys and the order 0,
+    // which its values give it too; a kind that checks its lines on post
+    // keeps the record-by-record append.
+    whole = !bo.BOManager()->_MD_OnCheckDetail;
 }
 
 void TFBODocFinanciarAlocare::AppendLine(const LineSource& source, const Money& amount, double equivalent, bool withEquivalent,
                                          const QDateTime& moment)
 {
     ds::DataSet* d = Detail();
+    ds::DataSet::FieldValues values;
+    values.reserve(6);
+    values.append({source.spatiu, source.masterSpatiu->value()});
+    values.append({source.document, source.masterDocument->value()});
+    values.append({source.value, QVariant::fromValue(amount)});
+    if (withEquivalent)
+        values.append({source.equivalent, QVariant::fromValue(Money::fromDouble(equivalent).rounded(4))});
+    values.append({source.moment, moment});
+    if (source.whole) {
+        // The invoice's columns copied as the list stores them (its dates
+        // with no local time made for each).
+        ds::DataSet::CopiedFields copied;
+        copied.reserve(qsizetype(source.from.size()));
+        for (std::size_t i = 0; i < source.from.size(); ++i)
+            copied.append({source.to[i], source.from[i]});
+        documents::GuardScope guard(LineEditGuard);
+        d->appendPostedRecord(values, copied);
+        return;
+    }
     {
         documents::GuardScope guard(LineEditGuard);
         // The new line takes the document's keys in the append's event.
@@ -833,16 +857,8 @@ void TFBODocFinanciarAlocare::AppendLine(const LineSource& source, const Money& 
     }
     // The whole line in one write: its fields have no events of their own,
     // and the line is posted complete.
-    ds::DataSet::FieldValues values;
-    values.reserve(12);
-    values.append({source.spatiu, source.masterSpatiu->value()});
-    values.append({source.document, source.masterDocument->value()});
     for (std::size_t i = 0; i < source.from.size(); ++i)
         values.append({source.to[i], source.from[i]->value()});
-    values.append({source.value, QVariant::fromValue(amount)});
-    if (withEquivalent)
-        values.append({source.equivalent, QVariant::fromValue(Money::fromDouble(equivalent).rounded(4))});
-    values.append({source.moment, moment});
     d->setFieldValues(values);
     d->post();
 }

@@ -208,6 +208,9 @@ private:
         int spatiu, document, value, equivalent, moment;
         ds::Field* masterSpatiu;
         ds::Field* masterDocument;
+        // The line appended whole, posted at once (no check of the line is
+        // wired): what the append's events would set is among its values.
+        bool whole = false;
     };
     void AppendLine(const LineSource& source, const Money& amount, double equivalent, bool withEquivalent,
                     const QDateTime& moment);

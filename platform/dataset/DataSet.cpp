@@ -887,23 +887,69 @@ void DataSet::setFieldValues(const FieldValues& values)
     emitRecordChanged(nullptr);
 }
 
-bool DataSet::appendPostedRecord(const FieldValues& values)
+bool DataSet::appendPostedRecord(const FieldValues& values) { return appendPostedRecord(values, {}); }
+
+bool DataSet::appendPostedRecord(const FieldValues& given, const CopiedFields& copied)
 {
     requireActive();
     checkBrowseMode();
     if (!canModify())
         throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    const auto checkTarget = [this](int i) -> const Field& {
+        if (i < 0 || i >= fieldCount())
+            throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
+        const Field& f = *m_fields[std::size_t(i)];
+        if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
+            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
+        return f;
+    };
+    // A copied field goes as it is stored when both columns store the same
+    // kind of number (dates and date-times among them) and its dataset
+    // stands on a stored row; any other is taken as its value, after the
+    // given ones.
+    struct Raw {
+        int field;
+        const ColumnStore* from;
+        std::size_t row;
+    };
+    std::vector<Raw> raw;
+    FieldValues byValue;
+    const FieldValues* valuesPtr = &given;
+    if (!copied.isEmpty()) {
+        byValue = given;
+        for (const auto& [i, src] : copied) {
+            const Field& f = checkTarget(i);
+            const DataSet* from = src ? src->m_dataSet : nullptr;
+            if (!src || !from)
+                throw DataSetError(QStringLiteral("%1: No field to copy into '%2'").arg(objectName(), f.m_name));
+            int row = -1;
+            if (src->m_kind == FieldKind::Data && !src->m_convertOnRead && from->isActive() && src->m_column >= 0) {
+                if (!from->m_inCalc && from->m_readRowId == -1)
+                    from->ensureView();
+                row = from->activeRow();
+                if (row == BufferRow || (from->editing() && row == from->m_currentRowId))
+                    row = -1;
+            }
+            const ColumnStore* source = row >= 0 ? &from->m_store->column(src->m_column) : nullptr;
+            const ColumnStore& target = m_store->column(f.m_column);
+            // The last of a field's values wins, given or copied.
+            raw.erase(std::remove_if(raw.begin(), raw.end(), [i](const Raw& r) { return r.field == i; }), raw.end());
+            if (source && source->type() == target.type()
+                && (target.storage() == ColumnStore::Storage::Int || target.storage() == ColumnStore::Storage::Real))
+                raw.push_back({i, source, std::size_t(row)});
+            else
+                byValue.append({i, src->value()});
+        }
+        valuesPtr = &byValue;
+    }
+    const FieldValues& values = *valuesPtr;
     // Every value checked before the row is made; only those not already of
     // their field's kind (or too long) are converted, the others are stored
     // from the caller's list without a copy.
     std::vector<std::pair<qsizetype, QVariant>> converted;
     for (qsizetype k = 0; k < values.size(); ++k) {
         const auto& [i, v] = values[k];
-        if (i < 0 || i >= fieldCount())
-            throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
-        const Field& f = *m_fields[std::size_t(i)];
-        if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
-            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
+        const Field& f = checkTarget(i);
         const bool own = f.hasOwnKind(v);
         const bool tooLong = f.m_type == FieldType::String && f.m_size > 0 && v.typeId() == QMetaType::QString
             && static_cast<const QString*>(v.constData())->size() > f.m_size;
@@ -920,6 +966,12 @@ bool DataSet::appendPostedRecord(const FieldValues& values)
         const Field* f = m_fields[std::size_t(i)];
         if (f->m_kind != FieldKind::Data || !f->m_required || f->m_readOnly)
             continue;
+        const auto copy = std::find_if(raw.begin(), raw.end(), [i](const Raw& r) { return r.field == i; });
+        if (copy != raw.end()) {
+            if (copy->from->isNull(copy->row))
+                throw DataSetError(QStringLiteral("Field '%1' must have a value").arg(f->displayLabel()));
+            continue;
+        }
         const QVariant* last = nullptr; // the last value given is the one kept
         for (qsizetype k = values.size() - 1; k >= 0 && !last; --k)
             if (values[k].first == i) {
@@ -940,6 +992,8 @@ bool DataSet::appendPostedRecord(const FieldValues& values)
             else
                 column.setValue(std::size_t(rowId), values[k].second);
         }
+        for (const Raw& r : raw)
+            m_store->column(m_fields[std::size_t(r.field)]->m_column).copyValue(std::size_t(rowId), *r.from, r.row);
     } catch (...) {
         m_store->setDead(rowId, true);
         throw;

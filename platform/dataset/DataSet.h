@@ -191,6 +191,14 @@ public:
     // otherwise. Nothing is appended when a value cannot be converted or a
     // required field would be left without a value (as post refuses it).
     bool appendPostedRecord(const FieldValues& values);
+    // The same, with the values of `copied` (field position, a field of
+    // another dataset's current row) written after `values`: a value
+    // stored as a number, a date or a date-time in a field of the same type
+    // is copied as it is stored, with no value made and converted back (a
+    // walk that copies thousands of dates from a list into new lines);
+    // any other is taken as its value.
+    using CopiedFields = QList<std::pair<int, const Field*>>;
+    bool appendPostedRecord(const FieldValues& values, const CopiedFields& copied);
     // Room for `rows` more rows, so that a caller appending many does not
     // have every column's storage grown again and again.
     void reserveRows(int rows);

@@ -63,6 +63,18 @@ public:
         }
     }
     void appendValue(const QVariant& v) { appendNull(); setValue(size() - 1, v); }
+    // Stores row `fromRow` of `from`, a column of the same type, as it is
+    // stored there (no value made and converted back).
+    void copyValue(std::size_t row, const ColumnStore& from, std::size_t fromRow)
+    {
+        m_null[row] = from.m_null[fromRow];
+        switch (m_storage) {
+        case Storage::Int: m_ints[row] = from.m_ints[fromRow]; break;
+        case Storage::Real: m_reals[row] = from.m_reals[fromRow]; break;
+        case Storage::String: m_strings[row] = from.m_strings[fromRow]; break;
+        case Storage::Blob: m_blobs[row] = from.m_blobs[fromRow]; break;
+        }
+    }
     // Appends a value read from a query, taking it over: a null, a text of
     // a text column or a number of the column's own kind is stored in one
     // step; anything else as setValue stores it.
