@@ -263,6 +263,72 @@ TEST(DataSetEditing, AWholeRowAppendedPosted)
     EXPECT_EQ(ds.changeCount(), 2);
 }
 
+// Fields of another dataset's current row copied into a whole appended
+// row: numbers, dates and date-times as they are stored, a text by its value and cut to the field's size,
+// a date into a date-time converted, the value being edited when the
+// source is in edit; a copy wins over a given value; a required field
+// copied from a null appends nothing.
+TEST(DataSetEditing, FieldsOfAnotherRowCopiedIntoAnAppendedRow)
+{
+    DataSet from;
+    from.addFieldDef(QStringLiteral("Id"), FieldType::Integer);
+    from.addFieldDef(QStringLiteral("Nume"), FieldType::String, 40);
+    from.addFieldDef(QStringLiteral("Suma"), FieldType::Money);
+    from.addFieldDef(QStringLiteral("Zi"), FieldType::Date);
+    from.addFieldDef(QStringLiteral("Moment"), FieldType::DateTime);
+    from.createDataSet();
+    const QDateTime skipped(QDate(2026, 3, 28), QTime(3, 30, 15, 250));
+    from.appendRecord({11, QStringLiteral("Bianca"), QVariant::fromValue(money("12.345")), QDate(2026, 1, 31),
+                       QVariant::fromValue(skipped)});
+    from.appendRecord({12, QStringLiteral("Dan"), QVariant(), QDate(2026, 2, 1), QVariant()});
+    from.first();
+
+    DataSet ds;
+    for (const auto& [name, type] : {std::pair{"Id", FieldType::Integer}, {"Nume", FieldType::String}, {"Suma", FieldType::Money},
+                                     {"Data", FieldType::Date}, {"Cant", FieldType::Integer}, {"Moment", FieldType::DateTime},
+                                     {"DataOra", FieldType::DateTime}})
+        ds.addFieldDef(QLatin1String(name), type, type == FieldType::String ? 40 : 0);
+    ds.createDataSet();
+    Field* id = ds.fieldByName(QStringLiteral("Id"));
+    Field* nume = ds.fieldByName(QStringLiteral("Nume"));
+    nume->setSize(4);
+    const auto field = [](DataSet& set, const char* name) { return set.fieldByName(QLatin1String(name)); };
+    ASSERT_TRUE(ds.appendPostedRecord({{id->index(), 99}, {field(ds, "Cant")->index(), 5}},
+                                      {{id->index(), field(from, "Id")},
+                                       {nume->index(), field(from, "Nume")},
+                                       {field(ds, "Suma")->index(), field(from, "Suma")},
+                                       {field(ds, "Data")->index(), field(from, "Zi")},
+                                       {field(ds, "Moment")->index(), field(from, "Moment")},
+                                       {field(ds, "DataOra")->index(), field(from, "Zi")}}));
+    EXPECT_EQ(id->asInteger(), 11) << "the copy wins over the given value";
+    EXPECT_EQ(nume->asString(), QStringLiteral("Bian"));
+    EXPECT_EQ(field(ds, "Suma")->asMoney(), money("12.345"));
+    EXPECT_EQ(field(ds, "Data")->value(), QVariant(QDate(2026, 1, 31)));
+    EXPECT_EQ(field(ds, "Moment")->value(), field(from, "Moment")->value());
+    EXPECT_EQ(ds.store()->column(ds.store()->columnIndex(QStringLiteral("Moment"))).intAt(0),
+              from.store()->column(from.store()->columnIndex(QStringLiteral("Moment"))).intAt(0))
+        << "stored as the source stores it";
+    EXPECT_EQ(field(ds, "DataOra")->asDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(field(ds, "Cant")->asInteger(), 5);
+    EXPECT_EQ(ds.updateStatus(), UpdateStatus::Inserted);
+
+    // The source being edited: its edited value is copied.
+    from.edit();
+    field(from, "Suma")->setAsMoney(money("7"));
+    ASSERT_TRUE(ds.appendPostedRecord({}, {{id->index(), field(from, "Id")}, {field(ds, "Suma")->index(), field(from, "Suma")}}));
+    EXPECT_EQ(field(ds, "Suma")->asMoney(), money("7"));
+    from.cancel();
+
+    // A required field copied from a null: refused, nothing appended.
+    from.last();
+    field(ds, "Suma")->setRequired(true);
+    const int rows = ds.recordCount();
+    EXPECT_THROW(ds.appendPostedRecord({{field(ds, "Suma")->index(), QVariant::fromValue(money("1"))}},
+                                       {{id->index(), field(from, "Id")}, {field(ds, "Suma")->index(), field(from, "Suma")}}),
+                 DataSetError);
+    EXPECT_EQ(ds.recordCount(), rows);
+}
+
 // reports each changed row once with its kind, old values and which fields
 // were assigned.
 TEST(DataSetChangeLog, StatesAndDelta)
