@@ -766,28 +766,14 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
         return;
     }
     checkFileInPlace();
-    // Many rows go in steps of a statement of many rows' values: each step
-    // of an insert opens and closes its table and its indexes, which for a
-    // row at a time was about a tenth of writing thousands of rows.
-    const auto valuesOf = [&](int count) -> QString {
-        QStringList rowsText;
-        int mark = 0;
-        for (int r = 0; r < count; ++r) {
-            QStringList marks;
-            for (int i = 0; i < columns.size(); ++i)
-                marks << QStringLiteral(":v%1").arg(++mark);
-            rowsText << QString(QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        }
-        return what + QStringLiteral(" values ") + rowsText.join(QStringLiteral(", "));
-    };
-    const int perStep = int(std::max<qsizetype>(1, std::min<qsizetype>(64, 999 / columns.size())));
-    const qsizetype stepped = rows.size() >= perStep ? rows.size() / perStep * perStep : 0;
+    QStringList marks;
+    for (int i = 1; i <= columns.size(); ++i)
+        marks << QStringLiteral(":v%1").arg(i);
+    const std::shared_ptr<Statement> st =
+        cachedStatement(*this, what + QStringLiteral(" values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
     beginTrans();
     try {
-        if (stepped > 0)
-            cachedStatement(*this, valuesOf(perStep))->executeRows(rows, 0, stepped, perStep);
-        if (stepped < rows.size())
-            cachedStatement(*this, valuesOf(1))->executeRows(rows, stepped, rows.size() - stepped, 1);
+        st->executeRows(rows);
     } catch (...) {
         rollbackTrans();
         throw;
