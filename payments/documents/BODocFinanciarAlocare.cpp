@@ -1354,14 +1354,15 @@ bool TFBODocFinanciarAlocare::WriteNewLines(ds::Delta& delta)
         lines << QVariantList{v(0), v(1), v(2), v(3), v(4)};
         moments << QVariantList{v(0), v(1), v(2), v(5)};
     }
+    // Many lines to a statement: a list-order allocation writes thousands.
     con.insertRows(QString::fromLatin1(Side().allocationTable),
                    {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
                     QStringLiteral("Valoare"), QStringLiteral("EchivalentValuta")},
-                   lines);
+                   lines, 64);
     con.insertRows(QString::fromLatin1(Side().momentTable),
                    {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentFinanciar"), QStringLiteral("IdDocument"),
                     QStringLiteral("MomentOperare")},
-                   moments);
+                   moments, 64);
     return true;
 }
 

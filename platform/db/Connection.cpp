@@ -750,7 +750,8 @@ int Connection::execute(const QString& sql, const Params& p)
     return cachedStatement(*this, sql)->execute(p);
 }
 
-void Connection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows)
+void Connection::insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                            int rowsPerStep)
 {
     static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     const QString what = QStringLiteral("insert into %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
@@ -766,14 +767,25 @@ void Connection::insertRows(const QString& table, const QStringList& columns, co
         return;
     }
     checkFileInPlace();
-    QStringList marks;
-    for (int i = 1; i <= columns.size(); ++i)
-        marks << QStringLiteral(":v%1").arg(i);
-    const std::shared_ptr<Statement> st =
-        cachedStatement(*this, what + QStringLiteral(" values (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    const auto valuesOf = [&](int count) -> QString {
+        QStringList rowsText;
+        int mark = 0;
+        for (int r = 0; r < count; ++r) {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral(":v%1").arg(++mark);
+            rowsText << QString(QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        }
+        return what + QStringLiteral(" values ") + rowsText.join(QStringLiteral(", "));
+    };
+    const int perStep = int(std::max<qsizetype>(1, std::min<qsizetype>(std::min(rowsPerStep, 64), 999 / columns.size())));
+    const qsizetype stepped = rows.size() >= perStep ? rows.size() / perStep * perStep : 0;
     beginTrans();
     try {
-        st->executeRows(rows);
+        if (stepped > 0)
+            cachedStatement(*this, valuesOf(perStep))->executeRows(rows, 0, stepped, perStep);
+        if (stepped < rows.size())
+            cachedStatement(*this, valuesOf(1))->executeRows(rows, stepped, rows.size() - stepped, 1);
     } catch (...) {
         rollbackTrans();
         throw;

@@ -152,7 +152,12 @@ public:
     // per row: both far cheaper than a statement of written-out values that
     // the server has to parse. `table` and `columns` are names, not texts
     // from users.
-    void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows);
+    // On SQLite `rowsPerStep` rows (at most 64, fewer when they would pass
+    // 999 values) may go to each step of one statement of that many rows'
+    // values: thousands of rows in fewer steps, each of which opens and
+    // closes the table and its indexes; the rows, their order and the
+    // all-or-nothing of a failure are the same.
+    void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, int rowsPerStep = 1);
 
     // Runs a registered stored procedure on this connection. Output
     // parameters are written back into `params`. Outside a transaction the

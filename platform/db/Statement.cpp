@@ -1297,10 +1297,19 @@ void appendCopyValue(QByteArray& out, const QVariant& value)
 
 } // namespace
 
-void Statement::executeRows(const QList<QVariantList>& rows)
+void Statement::executeRows(const QList<QVariantList>& rows) { executeRows(rows, 0, rows.size(), 1); }
+
+void Statement::executeRows(const QList<QVariantList>& rows, qsizetype from, qsizetype count, int rowsPerStep)
 {
     prepareSqlite();
     const int n = int(m_scanned.paramNames().size());
+    if (rowsPerStep < 1 || n % rowsPerStep != 0 || count % rowsPerStep != 0 || from < 0 || from + count > rows.size())
+        throw DbError(QStringLiteral("%1 rows from row %2, %3 a step, do not fit the statement's %4 parameters")
+                          .arg(count)
+                          .arg(from)
+                          .arg(rowsPerStep)
+                          .arg(n));
+    const int width = n / rowsPerStep;
     // The texts of a row's amounts and strings stay here until the row is
     // stepped, so the engine takes them without a copy of its own.
     std::vector<std::array<char, 48>> amounts(size_t(n) + 1);
@@ -1313,11 +1322,13 @@ void Statement::executeRows(const QList<QVariantList>& rows)
     } unbind{m_stmt};
     static const QVariant none;
     const int moneyKind = qMetaTypeId<pv::Money>();
-    for (const QVariantList& row : rows) {
+    for (qsizetype first = from; first < from + count; first += rowsPerStep) {
         sqlite3_reset(m_stmt);
         for (int i = 1; i <= n; ++i) {
+            const QVariantList& row = rows[first + (i - 1) / width];
+            const int at = (i - 1) % width;
             // Both sides of the choice are references: the value is not copied.
-            const QVariant& value = i <= row.size() ? row[i - 1] : none;
+            const QVariant& value = at < row.size() ? row[at] : none;
             // The kinds most rows are made of are bound as they are, without
             // the converted copy sqliteValue makes of them (the same binding
             // it ends in: whole numbers and Booleans as integers, texts as

@@ -43,6 +43,11 @@ public:
     // SQLite: runs the statement once for each row, its placeholders taking
     // the row's values in order (see Connection::insertRows).
     void executeRows(const QList<QVariantList>& rows);
+    // Rows `from` .. `from + count - 1` of `rows`, `rowsPerStep` of them
+    // bound to each step of a statement whose parameters are that many
+    // rows' values one row after the other (a many-rows insert); `count`
+    // is a multiple of `rowsPerStep`.
+    void executeRows(const QList<QVariantList>& rows, qsizetype from, qsizetype count, int rowsPerStep);
 
     // SQLite: called when the connection closes.
     void finalize();

@@ -146,6 +146,29 @@ TEST_P(ConnectionTest, RowsWrittenAtOnceStoreWhatAStatementStores)
     // Outside a transaction as well.
     EXPECT_THROW(con.insertRows(QStringLiteral("T"), {QStringLiteral("Id")}, {{30}, {30}}), DbError);
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id = 30")).toInt(), 0);
+    // Rows sent many to a step: every one, in its place, a row shorter than
+    // the columns null in the rest; a clash in the first step, a middle one
+    // or the rows left over leaves none of them.
+    QList<QVariantList> many;
+    for (int i = 0; i < 150; ++i)
+        many.append(i % 7 == 0 ? QVariantList{1000 + i} : QVariantList{1000 + i, QStringLiteral("r%1").arg(i)});
+    con.insertRows(QStringLiteral("T"), {QStringLiteral("Id"), QStringLiteral("Nume")}, many, 64);
+    const ResultSet back = con.select(QStringLiteral("select Id, Nume from T where Id >= 1000 order by Id"));
+    ASSERT_EQ(back.rowCount(), 150);
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_EQ(back.rows[i][0].toInt(), 1000 + i);
+        if (i % 7 == 0)
+            EXPECT_TRUE(back.rows[i][1].isNull()) << i;
+        else
+            EXPECT_EQ(back.rows[i][1].toString(), QStringLiteral("r%1").arg(i));
+    }
+    for (int clash : {5, 100, 149}) {
+        QList<QVariantList> again;
+        for (int i = 0; i < 150; ++i)
+            again.append(QVariantList{i == clash ? 1000 : 2000 + i});
+        EXPECT_THROW(con.insertRows(QStringLiteral("T"), {QStringLiteral("Id")}, again, 64), DbError) << clash;
+        EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id >= 2000")).toInt(), 0) << clash;
+    }
     // Names only: a text in place of a name is refused before it runs.
     EXPECT_THROW(con.insertRows(QStringLiteral("T; drop table T"), {QStringLiteral("Id")}, {{40}}), DbError);
     EXPECT_THROW(con.insertRows(QStringLiteral("T"), {QStringLiteral("Id) values (1); --")}, {{40}}), DbError);
