@@ -1074,7 +1074,7 @@ void TFBODocFinanciarAlocare::AllocateFIFO()
             const qint64 invoice = lineKey(open);
             if (!allocated.contains(invoice)) {
                 // The question comes only for an invoice dated after the document.
-                if (!invoiceDate->isNull() && documentDay.isValid() && invoiceDate->asDateTime().date() > documentDay
+                if (!invoiceDate->isNull() && documentDay.isValid() && invoiceDate->asDate() > documentDay
                     && !AcceptInvoiceDate())
                     break;
                 const Money rest = moneyOf(restField);

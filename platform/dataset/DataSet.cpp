@@ -796,6 +796,24 @@ bool DataSet::fieldIsNull(const Field& f) const
     return fieldValue(f).isNull();
 }
 
+int DataSet::fieldStoredNumber(const Field& f, qint64& out) const
+{
+    if (!isActive() || f.m_column < 0 || f.m_kind != FieldKind::Data || f.m_convertOnRead)
+        return -1;
+    if (!m_inCalc && m_readRowId == -1)
+        ensureView();
+    const int row = activeRow();
+    if (row < 0 || row == BufferRow || (editing() && row == m_currentRowId))
+        return -1;
+    const ColumnStore& column = m_store->column(f.m_column);
+    if (column.storage() != ColumnStore::Storage::Int)
+        return -1;
+    if (column.isNull(std::size_t(row)))
+        return 0;
+    out = column.intAt(std::size_t(row));
+    return 1;
+}
+
 QVariant DataSet::rowValue(int rowId, const Field* field) const
 {
     Scoped<int> read(m_readRowId, rowId);

@@ -350,6 +350,10 @@ private:
     // fieldValue(f).isNull(), without making the value of a stored row (a
     // date-time's local time costs more than the test).
     bool fieldIsNull(const Field& f) const;
+    // The stored number of a data field stored as a number (a date as its
+    // day, a date-time as its milliseconds from day 0) on a stored row: 1
+    // with `out` set, 0 when null, -1 when it has to be read as its value.
+    int fieldStoredNumber(const Field& f, qint64& out) const;
     void setFieldValue(Field& f, const QVariant& v);
     QVariant oldFieldValue(const Field& f) const;
     QVariant rowFieldValue(int rowId, const Field& f) const;

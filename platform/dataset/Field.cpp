@@ -265,6 +265,17 @@ bool Field::asBoolean() const
 
 QDate Field::asDate() const
 {
+    // A stored date-time's day, with no local time made for it.
+    qint64 stored = 0;
+    if (m_type == FieldType::DateTime && m_dataSet) {
+        const int got = m_dataSet->fieldStoredNumber(*this, stored);
+        if (got == 0)
+            return QDate();
+        if (got == 1) {
+            constexpr qint64 MsPerDay = 86400000;
+            return QDate::fromJulianDay(stored / MsPerDay); // the day storedToDateTime gives
+        }
+    }
     const QVariant v = value();
     if (v.isNull()) return QDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();

@@ -309,6 +309,10 @@ TEST(DataSetEditing, FieldsOfAnotherRowCopiedIntoAnAppendedRow)
               from.store()->column(from.store()->columnIndex(QStringLiteral("Moment"))).intAt(0))
         << "stored as the source stores it";
     EXPECT_EQ(field(ds, "DataOra")->asDateTime(), QDateTime(QDate(2026, 1, 31), QTime(0, 0)));
+    EXPECT_EQ(field(ds, "Moment")->asDate(), QDate(2026, 3, 28)) << "a stored date-time's day";
+    from.next();
+    EXPECT_FALSE(field(from, "Moment")->asDate().isValid()) << "a null date-time has no day";
+    from.first();
     EXPECT_EQ(field(ds, "Cant")->asInteger(), 5);
     EXPECT_EQ(ds.updateStatus(), UpdateStatus::Inserted);
 
