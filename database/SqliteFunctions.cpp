@@ -125,11 +125,27 @@ void fnAddDays(sqlite3_context* ctx, int, sqlite3_value** argv)
         const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
         const QDate moved = y >= 0 && m >= 0 && d >= 0 ? QDate(y, m, d).addDays(days) : QDate();
         if (moved.isValid() && moved.year() >= 1 && moved.year() <= 9999) {
-            QByteArray out(reinterpret_cast<const char*>(raw), size);
-            char head[16];
-            std::snprintf(head, sizeof head, "%04d-%02d-%02d", moved.year(), moved.month(), moved.day());
-            std::memcpy(out.data(), head, 10);
-            sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+            // The moved day over the first ten bytes, the rest (a time of
+            // day) kept; written digit by digit (a formatted print a row
+            // was most of this function's time).
+            char small[64];
+            QByteArray large;
+            char* out = small;
+            if (size > int(sizeof small)) {
+                large.resize(size);
+                out = large.data();
+            }
+            std::memcpy(out, raw, std::size_t(size));
+            const auto put = [out](int at, int count, int v) {
+                for (int i = at + count - 1; i >= at; --i, v /= 10)
+                    out[i] = char('0' + v % 10);
+            };
+            put(0, 4, moved.year());
+            out[4] = '-';
+            put(5, 2, moved.month());
+            out[7] = '-';
+            put(8, 2, moved.day());
+            sqlite3_result_text(ctx, out, size, SQLITE_TRANSIENT);
             return;
         }
     }
