@@ -1714,10 +1714,22 @@ void stockList(ProcCall& call, const StockRules& rules)
         // the entries come in the list's order from the product's index with
         // no sort. Found among several products, the entries had to be read
         // whole and sorted by the product's name.
-        const db::ResultSet named = con.selectPrepared(
-            QStringLiteral("select PN.IdProdus from _Produs PN where ") + parts
-                + QStringLiteral("PN.Nume like '%' || :n || '%' limit 2"),
-            params({{QStringLiteral("n"), name}}));
+        //
+        // The names' parts are joined to the products rather than gathered
+        // into a list first (which SQLite builds as a table of its own at
+        // every call), and the long names' empty part read as a second
+        // range. A name holding the text twice comes twice: two rows, and
+        // the list then takes the way for several products, with the same
+        // result.
+        const QString lookup =
+            byParts ? QStringLiteral("select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
+                                     "where NP.Parte >= substr(upper(:n), 1, 32) "
+                                     "and NP.Parte < substr(upper(:n), 1, 32) || char(1114111) "
+                                     "and PN.Nume like '%' || :n || '%' union all "
+                                     "select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
+                                     "where NP.Parte = '' and PN.Nume like '%' || :n || '%' limit 2")
+                    : QStringLiteral("select PN.IdProdus from _Produs PN where PN.Nume like '%' || :n || '%' limit 2");
+        const db::ResultSet named = con.selectPrepared(lookup, params({{QStringLiteral("n"), name}}));
         if (named.rows.size() == 1)
             namedProduct = named.rows.first().value(0);
     }
