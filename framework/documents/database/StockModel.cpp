@@ -1771,7 +1771,15 @@ void stockList(ProcCall& call, const StockRules& rules)
         where += QStringLiteral(" and (ET.BBD is null or ET.BBD >= :limit)");
         p.set(QStringLiteral("limit"), QDateTime(day.addDays(rules.minDaysToExpiry), QTime(0, 0)));
     }
-    const QString order = rules.choice == BatchChoice::EarliestExpiry
+    // One product's entries on PostgreSQL: its name is the same on every
+    // row, and the product's index gives them by location, best-before date
+    // (the server puts the undated last in an ascending order) and entry.
+    // Asked for that order inside the fenced read too, the server takes the
+    // index's order through the joins instead of sorting the wide rows.
+    const bool oneProductByIndex = con.engine() == db::Engine::PostgreSQL && (oneProduct || !namedProduct.isNull())
+                                   && rules.choice == BatchChoice::EarliestExpiry;
+    const QString order = oneProductByIndex ? QStringLiteral("IdGestiune, BBD, IdElemTranOrig")
+                          : rules.choice == BatchChoice::EarliestExpiry
                               ? QStringLiteral("Produs, IdGestiune, case when BBD is null then 1 else 0 end, BBD, "
                                                "IdElemTranOrig")
                               : QStringLiteral("Produs, IdGestiune, IdElemTranOrig");
@@ -1804,6 +1812,7 @@ void stockList(ProcCall& call, const StockRules& rules)
     // evaluate each quantity's subquery once per use (four times a row).
     const QString fence = !narrowed                              ? QString()
                           : con.engine() == db::Engine::SQLite ? QStringLiteral(" limit -1")
+                          : oneProductByIndex ? QStringLiteral(" order by ET.IdGestiune, ET.BBD, ET.IdElemTran offset 0")
                                                                  : QStringLiteral(" offset 0");
     if (narrowed && con.engine() == db::Engine::SQLite) {
         narrowedListSqlite(call, where, p, held, rules);
