@@ -1708,7 +1708,7 @@ void stockList(ProcCall& call, const StockRules& rules)
             : QStringLiteral("PN.Nume in (select NP.Nume from _ProdusNumeParte NP where NP.Parte >= substr(upper(:n), 1, 32) "
                              "and NP.Parte < substr(upper(:n), 1, 32) || chr(1114111)) and ");
     QVariant namedProduct;
-    if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::SQLite) {
+    if (byParts && !oneProduct && con.engine() == db::Engine::SQLite) {
         // On SQLite too a name that finds one product lists it by its key:
         // the product is then one row, its name the same on every entry, and
         // the entries come in the list's order from the product's index with
@@ -1720,16 +1720,15 @@ void stockList(ProcCall& call, const StockRules& rules)
         // every call), and the long names' empty part read as a second
         // range. A name holding the text twice comes twice: two rows, and
         // the list then takes the way for several products, with the same
-        // result.
-        const QString lookup =
-            byParts ? QStringLiteral("select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
-                                     "where NP.Parte >= substr(upper(:n), 1, 32) "
-                                     "and NP.Parte < substr(upper(:n), 1, 32) || char(1114111) "
-                                     "and PN.Nume like '%' || :n || '%' union all "
-                                     "select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
-                                     "where NP.Parte = '' and PN.Nume like '%' || :n || '%' limit 2")
-                    : QStringLiteral("select PN.IdProdus from _Produs PN where PN.Nume like '%' || :n || '%' limit 2");
-        const db::ResultSet named = con.selectPrepared(lookup, params({{QStringLiteral("n"), name}}));
+        // result. A text the parts cannot find (short, or with wildcards) is
+        // compared with every name once, by the list itself, as before.
+        const db::ResultSet named = con.selectPrepared(
+            QStringLiteral("select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
+                           "where NP.Parte >= substr(upper(:n), 1, 32) and NP.Parte < substr(upper(:n), 1, 32) || char(1114111) "
+                           "and PN.Nume like '%' || :n || '%' union all "
+                           "select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
+                           "where NP.Parte = '' and PN.Nume like '%' || :n || '%' limit 2"),
+            params({{QStringLiteral("n"), name}}));
         if (named.rows.size() == 1)
             namedProduct = named.rows.first().value(0);
     }
@@ -1771,15 +1770,7 @@ void stockList(ProcCall& call, const StockRules& rules)
         where += QStringLiteral(" and (ET.BBD is null or ET.BBD >= :limit)");
         p.set(QStringLiteral("limit"), QDateTime(day.addDays(rules.minDaysToExpiry), QTime(0, 0)));
     }
-    // One product's entries on PostgreSQL: its name is the same on every
-    // row, and the product's index gives them by location, best-before date
-    // (the server puts the undated last in an ascending order) and entry.
-    // Asked for that order inside the fenced read too, the server takes the
-    // index's order through the joins instead of sorting the wide rows.
-    const bool oneProductByIndex = con.engine() == db::Engine::PostgreSQL && (oneProduct || !namedProduct.isNull())
-                                   && rules.choice == BatchChoice::EarliestExpiry;
-    const QString order = oneProductByIndex ? QStringLiteral("IdGestiune, BBD, IdElemTranOrig")
-                          : rules.choice == BatchChoice::EarliestExpiry
+    const QString order = rules.choice == BatchChoice::EarliestExpiry
                               ? QStringLiteral("Produs, IdGestiune, case when BBD is null then 1 else 0 end, BBD, "
                                                "IdElemTranOrig")
                               : QStringLiteral("Produs, IdGestiune, IdElemTranOrig");
@@ -1812,7 +1803,6 @@ void stockList(ProcCall& call, const StockRules& rules)
     // evaluate each quantity's subquery once per use (four times a row).
     const QString fence = !narrowed                              ? QString()
                           : con.engine() == db::Engine::SQLite ? QStringLiteral(" limit -1")
-                          : oneProductByIndex ? QStringLiteral(" order by ET.IdGestiune, ET.BBD, ET.IdElemTran offset 0")
                                                                  : QStringLiteral(" offset 0");
     if (narrowed && con.engine() == db::Engine::SQLite) {
         narrowedListSqlite(call, where, p, held, rules);
