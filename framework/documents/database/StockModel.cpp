@@ -1708,6 +1708,30 @@ void stockList(ProcCall& call, const StockRules& rules)
             : QStringLiteral("PN.Nume in (select NP.Nume from _ProdusNumeParte NP where NP.Parte >= substr(upper(:n), 1, 32) "
                              "and NP.Parte < substr(upper(:n), 1, 32) || chr(1114111)) and ");
     QVariant namedProduct;
+    if (byParts && !oneProduct && con.engine() == db::Engine::SQLite) {
+        // On SQLite too a name that finds one product lists it by its key:
+        // the product is then one row, its name the same on every entry, and
+        // the entries come in the list's order from the product's index with
+        // no sort. Found among several products, the entries had to be read
+        // whole and sorted by the product's name.
+        //
+        // The names' parts are joined to the products rather than gathered
+        // into a list first (which SQLite builds as a table of its own at
+        // every call), and the long names' empty part read as a second
+        // range. A name holding the text twice comes twice: two rows, and
+        // the list then takes the way for several products, with the same
+        // result. A text the parts cannot find (short, or with wildcards) is
+        // compared with every name once, by the list itself, as before.
+        const db::ResultSet named = con.selectPrepared(
+            QStringLiteral("select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
+                           "where NP.Parte >= substr(upper(:n), 1, 32) and NP.Parte < substr(upper(:n), 1, 32) || char(1114111) "
+                           "and PN.Nume like '%' || :n || '%' union all "
+                           "select PN.IdProdus from _ProdusNumeParte NP cross join _Produs PN on PN.Nume = NP.Nume "
+                           "where NP.Parte = '' and PN.Nume like '%' || :n || '%' limit 2"),
+            params({{QStringLiteral("n"), name}}));
+        if (named.rows.size() == 1)
+            namedProduct = named.rows.first().value(0);
+    }
     if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
         // Kept prepared, the lookup is planned once for every name, so the
         // plan is fixed here: the names whose parts start with the text

@@ -856,6 +856,37 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
     }
 }
 
+// One product's entries come from the product's index in the list's order:
+// by best-before date, the undated last, entries of one date in the order
+// they came in (not by batch), whatever the order they were received in.
+TEST_P(StockModelTest, OneProductsEntriesAreListedByDateUndatedLastThenAsTheyCameIn)
+{
+    programConnection().execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, "
+                                               "PretVanzare, CodProdus) values (30, 'Ordine index', 1, 1, 0, 1, 'OI')"));
+    programConnection().execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, "
+                                               "IdCategorieProduse) values (30, 1, 1)"));
+    receiveOnScreen({{30, 1, QStringLiteral("U"), QDate(2026, 12, 31)},
+                     {30, 1, QStringLiteral("Q"), QDate(2026, 6, 30)},
+                     {30, 1, QStringLiteral("P"), QDate(2026, 6, 30)},
+                     {30, 1, QStringLiteral("A"), QDate(2026, 5, 31)}});
+    receiveOnScreen({{30, 1, QStringLiteral("B"), QDate(2026, 6, 30)}, {30, 1, QStringLiteral("V"), QDate(2026, 12, 31)}});
+    // A reception asks for the date; entries without one come from the
+    // opening stock of before.
+    programConnection().execute(QStringLiteral("update _ElemTranzactie set BBD = null where IdProdus = 30 and Lot in ('U', 'V')"));
+    const QStringList expected = {"A", "Q", "P", "B", "U", "V"};
+    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+    // Typed (the product found by its name) and the whole list.
+    for (const QString& typed : {QStringLiteral("ordine ind"), QStringLiteral("%")}) {
+        SCOPED_TRACE(typed.toStdString());
+        out->FilterStock(typed);
+        QStringList listed;
+        for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
+            if (out->spStock()->fieldByName(QStringLiteral("IdProdus"))->asInteger() == 30)
+                listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 // A line deleted to be picked again: listing its product again counts what
 // it held as free (the document's other lines keep theirs held), and the
 // new pick may take it before the save drops the old hold.
