@@ -21,7 +21,7 @@ class TFBOSpecialOffer : public TFBOMasterDetail {
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
-    ds::DataSet* qTipOferta() const;
+    ds::DataSet* TipSpecialOffer() const;
     TQivClientDataSet* OfertaXTPL() const;
     TQivClientDataSet* OfertaXDepozit() const;
 
