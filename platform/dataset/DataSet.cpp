@@ -872,6 +872,16 @@ void DataSet::setFieldValue(Field& f, const QVariant& v)
     emitRecordChanged(&f);
 }
 
+const Field& DataSet::writableField(int i) const
+{
+    if (i < 0 || i >= fieldCount())
+        throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
+    const Field& f = *m_fields[std::size_t(i)];
+    if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
+        throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
+    return f;
+}
+
 void DataSet::setFieldValues(const FieldValues& values)
 {
     requireActive();
@@ -881,11 +891,7 @@ void DataSet::setFieldValues(const FieldValues& values)
     std::vector<QVariant> converted;
     converted.reserve(std::size_t(values.size()));
     for (const auto& [i, v] : values) {
-        if (i < 0 || i >= fieldCount())
-            throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
-        const Field& f = *m_fields[std::size_t(i)];
-        if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
-            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
+        const Field& f = writableField(i);
         QVariant value = f.hasOwnKind(v) ? v : f.convert(v);
         if (f.m_type == FieldType::String && f.m_size > 0 && value.typeId() == QMetaType::QString
             && value.toString().size() > f.m_size)
@@ -913,14 +919,6 @@ bool DataSet::appendPostedRecord(const FieldValues& given, const CopiedFields& c
     checkBrowseMode();
     if (!canModify())
         throw DataSetError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
-    const auto checkTarget = [this](int i) -> const Field& {
-        if (i < 0 || i >= fieldCount())
-            throw DataSetError(QStringLiteral("%1: No field at position %2").arg(objectName()).arg(i));
-        const Field& f = *m_fields[std::size_t(i)];
-        if (f.m_kind != FieldKind::Data || f.m_readOnly || f.m_dataReadOnly)
-            throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), f.m_name));
-        return f;
-    };
     // A copied field goes as it is stored when both columns store the same
     // kind of number (dates and date-times among them) and its dataset
     // stands on a stored row; any other is taken as its value, after the
@@ -936,7 +934,7 @@ bool DataSet::appendPostedRecord(const FieldValues& given, const CopiedFields& c
     if (!copied.isEmpty()) {
         byValue = given;
         for (const auto& [i, src] : copied) {
-            const Field& f = checkTarget(i);
+            const Field& f = writableField(i);
             const DataSet* from = src ? src->m_dataSet : nullptr;
             if (!src || !from)
                 throw DataSetError(QStringLiteral("%1: No field to copy into '%2'").arg(objectName(), f.m_name));
@@ -967,7 +965,7 @@ bool DataSet::appendPostedRecord(const FieldValues& given, const CopiedFields& c
     std::vector<std::pair<qsizetype, QVariant>> converted;
     for (qsizetype k = 0; k < values.size(); ++k) {
         const auto& [i, v] = values[k];
-        const Field& f = checkTarget(i);
+        const Field& f = writableField(i);
         const bool own = f.hasOwnKind(v);
         const bool tooLong = f.m_type == FieldType::String && f.m_size > 0 && v.typeId() == QMetaType::QString
             && static_cast<const QString*>(v.constData())->size() > f.m_size;

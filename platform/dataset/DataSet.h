@@ -354,6 +354,9 @@ private:
     // day, a date-time as its milliseconds from day 0) on a stored row: 1
     // with `out` set, 0 when null, -1 when it has to be read as its value.
     int fieldStoredNumber(const Field& f, qint64& out) const;
+    // The field at position i, refused when there is none or it cannot be
+    // written (not data, read-only).
+    const Field& writableField(int i) const;
     void setFieldValue(Field& f, const QVariant& v);
     QVariant oldFieldValue(const Field& f) const;
     QVariant rowFieldValue(int rowId, const Field& f) const;
