@@ -193,14 +193,6 @@ PickedEntry lockForPick(Connection& con, qint64 spatiu, qint64 entry, qint64 doc
     return p;
 }
 
-// Holds q of a picked entry for the session when that much of it is free,
-// in two statements (the lock, then the hold written by a statement that
-// reads what is free): a pick made line after line at the user's pace pays
-// a round trip for each statement on PostgreSQL. Says whether it held. What
-// is free is compared exactly here; the long way rounds each quantity to the
-// fixed point first, which moves what is free by less than a ten-thousandth,
-// so whenever this statement finds enough the long way finds enough too and
-// would write the same hold.
 // Whether the name parts' range can end at the last character Unicode has
 // (the bound the search below puts after the typed text): a PostgreSQL
 // database keeping its texts in another encoding refuses that character, and
@@ -221,13 +213,34 @@ bool partsRangeUsable(Connection& con)
     return utf8.toBool();
 }
 
+// Holds q of a picked entry for the session when that much of it is free,
+// in two statements (the lock, then the hold written by a statement that
+// reads what is free), which a function of the server runs in one round
+// trip on PostgreSQL (a pick made line after line at the user's pace paid a
+// round trip for each). Says whether it held. What is free is compared
+// exactly here; the long way rounds each quantity to the fixed point first,
+// which moves what is free by less than a ten-thousandth, so whenever this
+// statement finds enough the long way finds enough too and would write the
+// same hold.
 bool holdPickedEntry(Connection& con, qint64 spatiu, qint64 document, qint64 entry, const QVariant& produs, Money q,
                      qint64 line)
 {
-    lockOnly(con, spatiu, entry);
     db::Params p = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("e"), entry}, {QStringLiteral("d"), document},
                            {QStringLiteral("l"), line}, {QStringLiteral("q"), value(q)},
                            {QStringLiteral("ses"), con.sessionId()}});
+    if (con.engine() == db::Engine::PostgreSQL) {
+        // The same two statements run by the server in one round trip.
+        p.set(QStringLiteral("p"), produs.isNull() ? QVariant() : QVariant(produs.toLongLong()));
+        return con.selectPrepared(QStringLiteral("select pv_hold_picked_entry(cast(:s as integer), cast(:e as integer), "
+                                                 "cast(:d as integer), cast(:l as integer), cast(:q as numeric), "
+                                                 "cast(:ses as varchar), cast(:p as integer))"),
+                                  p)
+                   .rows.value(0)
+                   .value(0)
+                   .toInt()
+               == 1;
+    }
+    lockOnly(con, spatiu, entry);
     QString product;
     if (!produs.isNull()) {
         product = QStringLiteral(" and ET.IdProdus = :p");
@@ -1732,33 +1745,33 @@ void stockList(ProcCall& call, const StockRules& rules)
         if (named.rows.size() == 1)
             namedProduct = named.rows.first().value(0);
     }
-    if (!name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL) {
-        // Kept prepared, the lookup is planned once for every name, so the
-        // plan is fixed here: the names whose parts start with the text
-        // first (the values hidden from the planner, which would otherwise
-        // plan each name anew), then each of those products by its name.
-        const QString lookup =
-            byParts ? QStringLiteral("select L.IdProdus from (select distinct NP.Nume from _ProdusNumeParte NP "
-                                     "where NP.Parte >= (select substr(upper(:n), 1, 32)) "
-                                     "and NP.Parte < (select substr(upper(:n), 1, 32) || chr(1114111)) offset 0) N "
-                                     "cross join lateral (select PN.IdProdus, PN.NumeMajuscule from _Produs PN "
-                                     "where PN.Nume = N.Nume offset 0) L "
-                                     "where L.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2")
-                    : QStringLiteral("select PN.IdProdus from _Produs PN "
-                                     "where PN.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2");
-        const db::ResultSet named = con.selectPrepared(lookup, params({{QStringLiteral("n"), name}}));
-        if (named.rows.size() == 1)
-            namedProduct = named.rows.first().value(0);
-    }
+    // Kept prepared, the PostgreSQL lookup is planned once for every name, so
+    // the plan is fixed here: the names whose parts start with the text
+    // first (the values hidden from the planner, which would otherwise plan
+    // each name anew), then each of those products by its name.
+    const bool lookUpByName = !name.isEmpty() && !oneProduct && con.engine() == db::Engine::PostgreSQL;
+    const QString lookup =
+        !lookUpByName ? QString()
+        : byParts     ? QStringLiteral("select L.IdProdus from (select distinct NP.Nume from _ProdusNumeParte NP "
+                                       "where NP.Parte >= (select substr(upper(:n), 1, 32)) "
+                                       "and NP.Parte < (select substr(upper(:n), 1, 32) || chr(1114111)) offset 0) N "
+                                       "cross join lateral (select PN.IdProdus, PN.NumeMajuscule from _Produs PN "
+                                       "where PN.Nume = N.Nume offset 0) L "
+                                       "where L.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2")
+                      : QStringLiteral("select PN.IdProdus from _Produs PN "
+                                       "where PN.NumeMajuscule like (select '%' || upper(:n) || '%') limit 2");
+    // The name's condition, kept apart: on PostgreSQL the list first asks
+    // for the one product the lookup finds (below).
+    QString named;
     if (!namedProduct.isNull()) {
-        where += QStringLiteral(" and ET.IdProdus = :p");
+        named = QStringLiteral(" and ET.IdProdus = :p");
         p.set(QStringLiteral("p"), namedProduct);
     } else if (!name.isEmpty()) {
-        where += con.engine() == db::Engine::SQLite
-                     ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN where ") + parts
-                           + QStringLiteral("PN.Nume like '%' || :n || '%')")
-                     : QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN where ") + parts
-                           + QStringLiteral("PN.NumeMajuscule like '%' || upper(:n) || '%')");
+        named = con.engine() == db::Engine::SQLite
+                    ? QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN where ") + parts
+                          + QStringLiteral("PN.Nume like '%' || :n || '%')")
+                    : QStringLiteral(" and ET.IdProdus in (select PN.IdProdus from _Produs PN where ") + parts
+                          + QStringLiteral("PN.NumeMajuscule like '%' || upper(:n) || '%')");
         p.set(QStringLiteral("n"), name);
     }
     if (oneProduct) {
@@ -1805,7 +1818,7 @@ void stockList(ProcCall& call, const StockRules& rules)
                           : con.engine() == db::Engine::SQLite ? QStringLiteral(" limit -1")
                                                                  : QStringLiteral(" offset 0");
     if (narrowed && con.engine() == db::Engine::SQLite) {
-        narrowedListSqlite(call, where, p, held, rules);
+        narrowedListSqlite(call, where + named, p, held, rules);
         return;
     }
     const QString heldJoin = narrowed ? QString()
@@ -1814,8 +1827,8 @@ void stockList(ProcCall& call, const StockRules& rules)
                                             + heldWhere
                                             + QStringLiteral(" group by R.IDSPATIU, R.IdElemTran) R "
                                                              "on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran ");
-    const QString sql =
-        QStringLiteral("select IdElemTranOrig, IdSpatiu, IdGestiune, Gestiune, IdProdus, Produs, Cod, Lot, BBD, IdCelula, "
+    const auto listFor = [&](const QString& conditions) -> QString {
+        return QStringLiteral("select IdElemTranOrig, IdSpatiu, IdGestiune, Gestiune, IdProdus, Produs, Cod, Lot, BBD, IdCelula, "
                        "Celula, IdRaft, Stoc, Rezervat, Stoc - Rezervat as Disponibil, Stoc - Rezervat as CantUV, Cost, "
                        "DataDocument, PretVanzare, PretAmanunt, PretRidicata from ("
                        "select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
@@ -1828,15 +1841,34 @@ void stockList(ProcCall& call, const StockRules& rules)
             QStringLiteral("inner join _Produs P on P.IdProdus = ET.IdProdus "
                            "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
                            "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula ") +
-            heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + where + fence +
+            heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + conditions + fence +
             QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order;
+    };
     if (narrowed && con.engine() == db::Engine::PostgreSQL) {
         // A narrowed list is read at each name typed and after each line
         // picked: kept prepared, it is planned once per session (planning
         // its text took as long as running it).
-        call.setResultCursor(con.openPreparedCursor(sql, p));
+        if (lookUpByName) {
+            // The product the name finds, looked up by the list itself when
+            // it finds one (a round trip less at each name typed); only a
+            // list that comes back empty asks whether the name found several
+            // products, which are then listed by the name.
+            std::unique_ptr<db::RowCursor> one = con.openPreparedCursor(
+                listFor(where
+                        + QStringLiteral(" and ET.IdProdus = (select case when count(*) = 1 then min(N1.IdProdus) end "
+                                         "from (")
+                        + lookup + QStringLiteral(") N1)")),
+                p);
+            if (one->rowCountHint() > 0
+                || con.selectPrepared(lookup, params({{QStringLiteral("n"), name}})).rows.size() < 2) {
+                call.setResultCursor(std::move(one));
+                return;
+            }
+        }
+        call.setResultCursor(con.openPreparedCursor(listFor(where + named), p));
         return;
     }
+    const QString sql = listFor(where + named);
     if (narrowed || con.engine() != db::Engine::SQLite) {
         call.resultFromQuery(sql, p);
         return;
