@@ -32,9 +32,34 @@ void resultText(sqlite3_context* ctx, const QString& s)
     sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
+// getdate(): the local clock as the statement began, one value for every
+// row of a statement, as on the server (read per call, a statement that
+// spans a tick of the clock stamped its rows with several times, and a
+// `select distinct ..., getdate()` gave several rows where one was meant).
+// The time is read at the first call of each statement and kept until the
+// next statement starts; the statements of a trigger are a part of the one
+// that fired it.
+struct StatementClock {
+    QByteArray text;
+    bool read = false;
+};
+
+int onStatementStart(unsigned type, void* clock, void*, void* x)
+{
+    const char* sql = static_cast<const char*>(x);
+    if (type == SQLITE_TRACE_STMT && !(sql && sql[0] == '-' && sql[1] == '-'))
+        static_cast<StatementClock*>(clock)->read = false;
+    return 0;
+}
+
 void fnGetDate(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    resultText(ctx, pv::db::formatStorageDateTime(QDateTime::currentDateTime()));
+    auto* clock = static_cast<StatementClock*>(sqlite3_user_data(ctx));
+    if (!clock->read) {
+        clock->text = pv::db::formatStorageDateTime(QDateTime::currentDateTime()).toUtf8();
+        clock->read = true;
+    }
+    sqlite3_result_text(ctx, clock->text.constData(), int(clock->text.size()), SQLITE_TRANSIENT);
 }
 
 // The session functions ask the connection itself: its identity is set after
@@ -403,7 +428,10 @@ void registerSqliteFunctions(pv::db::Connection& con)
 {
     sqlite3* db = handleOf(con);
     const int flags = SQLITE_UTF8;
-    sqlite3_create_function_v2(db, "getdate", 0, flags, nullptr, fnGetDate, nullptr, nullptr, nullptr);
+    auto* clock = new StatementClock;
+    sqlite3_create_function_v2(db, "getdate", 0, flags, clock, fnGetDate, nullptr, nullptr,
+                               [](void* c) { delete static_cast<StatementClock*>(c); });
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatementStart, clock);
     sqlite3_create_function_v2(db, "pv_session_id", 0, flags, &con, fnSessionId, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "pv_session_alive", 1, flags, &con, fnSessionAlive, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "fnAppParamGet", 2, flags, nullptr, fnAppParamGet, nullptr, nullptr, nullptr);

@@ -84,6 +84,12 @@ TEST_P(FunctionsTest, SameResultsOnBothEngines)
     const QVariant later = con.scalar(QStringLiteral("select case when getdate() >= :t then 1 else 0 end"),
                                       params({{QStringLiteral("t"), server}}));
     EXPECT_EQ(later.toInt(), 1);
+    // One value for every row of a statement, however long it runs (an
+    // upgrade's `select distinct ..., getdate()` is meant to give one row).
+    EXPECT_EQ(con.scalar(QStringLiteral("with recursive N(I) as (select 1 union all select I + 1 from N where I < 50000) "
+                                        "select count(distinct getdate()) from N"))
+                  .toInt(),
+              1);
 }
 
 // Users log in with roles of their own. A role without pg_read_all_stats
