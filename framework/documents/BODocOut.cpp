@@ -108,7 +108,9 @@ void TFBODocOut::AddLineFromStock(double Quantity)
         line = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
         d->post();
         m_pickedEntry.clear();
-        {
+        if (StockOutOpensItsTransaction()) {
+            ReserveStock();
+        } else {
             DataModuleTransactionScope tran;
             ReserveStock();
             tran.commit();
@@ -217,6 +219,22 @@ void TFBODocOut::FillLineFromStock(double Quantity)
     line.flush();
 }
 
+// The kind's own stock-out procedure when it names one.
+QString TFBODocOut::StockOutProcedure()
+{
+    return HasProcedure(QStringLiteral("spStocOut")) ? QStringLiteral("spStocOut") : QStringLiteral("spReserveStock");
+}
+
+// A stock-out the registry runs as it stands (one that opens the
+// transaction it needs itself) is called outside one: its single statement
+// then needs no begin and no commit. Any other runs in a transaction of the
+// line's own, which a refusal rolls back whole.
+bool TFBODocOut::StockOutOpensItsTransaction()
+{
+    const db::ProcedureDef* def = db::ProcedureRegistry::instance().find(Procedure(StockOutProcedure())->procedureName());
+    return def && !def->ownTransaction;
+}
+
 void TFBODocOut::ReserveStock()
 {
     ds::DataSet* d = Detail();
@@ -235,14 +253,11 @@ void TFBODocOut::ReserveStock()
     // line holds that one and no other.
     const ds::Field* entry = stock && stock->isActive() ? stock->findField(QStringLiteral("IdElemTranOrig")) : nullptr;
     p.set(QStringLiteral("@IdElemTranOrig"), entry ? entry->value() : QVariant());
-    // The kind's own stock-out procedure when it names one.
-    const QString procedure = HasProcedure(QStringLiteral("spStocOut")) ? QStringLiteral("spStocOut")
-                                                                        : QStringLiteral("spReserveStock");
     // Run inside the line's own transaction (AddLineFromStock begins it for
     // this alone and rolls all of it back on a refusal): a savepoint of the
     // procedure's own would only repeat that, at a write of its own.
     db::ProcedureRegistry::instance().callInCallersTransaction(RequireProgramConnection(),
-                                                               Procedure(procedure)->procedureName(), p);
+                                                               Procedure(StockOutProcedure())->procedureName(), p);
     if (entry && !entry->isNull() && entry->value().toLongLong() != 0) {
         m_pickedEntry = entry->value();
         m_pickedQuantity = d->fieldByName(QStringLiteral("Cant"))->asMoney();

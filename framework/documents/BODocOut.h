@@ -40,8 +40,11 @@ public:
     virtual void FillLineFromStock(double Quantity);
     // Reserve the new line's stock; the base runs ReserveStock on the
     // server for the line, as a part of the transaction AddLineFromStock
-    // begins for it (a refusal rolls that back whole).
+    // begins for it (a refusal rolls that back whole) unless the procedure
+    // opens the one it needs itself.
     virtual void ReserveStock();
+    QString StockOutProcedure();
+    bool StockOutOpensItsTransaction();
     // After a line reserved the entry the user picked: the picked row of
     // the list shows that hold (less free, gone when nothing is left), as
     // reading the list again would, without reading it. False when the

@@ -30,6 +30,7 @@
 #include "platform/db/RowAmount.h"
 #include "platform/db/Money.h"
 #include "platform/db/Statement.h"
+#include "platform/db/TransactionScope.h"
 
 namespace pv::documents::stock {
 
@@ -1439,12 +1440,27 @@ void checkDocToTran(ProcCall& call)
 
 // ------------------------------------------------------------------ reservations
 
-// Reserves a line's quantity for this session: all of it from the named
-// entry, else from the entries the rules choose, or nothing at all.
-void reserve(ProcCall& call, const StockRules& rules)
+// The entry the user picked, with enough of it free: locked, then held by
+// one statement that reads what is free after the lock (a statement of its
+// own, so it counts what another session committed while this one waited).
+// False for anything else (no quantity, no entry named, too little free,
+// not an entry of the line's product), which the long way finds out.
+bool holdNamedEntry(ProcCall& call)
+{
+    const Money q = amount(call.in(QStringLiteral("@Cant")));
+    const bool named = !call.isNull(QStringLiteral("@IdElemTranOrig")) && call.inInt(QStringLiteral("@IdElemTranOrig")) != 0;
+    return q > Money() && named
+           && holdPickedEntry(call.connection(), call.inInt(QStringLiteral("@IdSpatiu")),
+                              call.inInt(QStringLiteral("@IdDocument")), call.inInt(QStringLiteral("@IdElemTranOrig")),
+                              call.in(QStringLiteral("@IdProdus")), q, call.inInt(QStringLiteral("@IdElemDocument")));
+}
+
+// The long way of a reservation, inside a transaction; `swept` when the
+// dead sessions' holds were swept just before, `namedTried` when the named
+// entry's hold was tried already.
+void reserveInTransaction(ProcCall& call, const StockRules& rules, bool swept, bool namedTried)
 {
     Connection& con = call.connection();
-    bool swept = purgeDeadReservationsNowAndThen(con);
     const Money q = amount(call.in(QStringLiteral("@Cant")));
     if (q <= Money())
         throw DbError(QStringLiteral("Introduceti o cantitate mai mare decat 0!"));
@@ -1453,13 +1469,7 @@ void reserve(ProcCall& call, const StockRules& rules)
     const QVariant produs = call.in(QStringLiteral("@IdProdus"));
     QList<qint64> entries;
     const bool named = !call.isNull(QStringLiteral("@IdElemTranOrig")) && call.inInt(QStringLiteral("@IdElemTranOrig")) != 0;
-    // The entry the user picked, with enough of it free: locked, then held
-    // by one statement that reads what is free after the lock (a statement
-    // of its own, so it counts what another session committed while this
-    // one waited). Anything else (too little free, not an entry of the
-    // line's product) goes the long way below, which finds out why.
-    if (named && holdPickedEntry(con, spatiu, document, call.inInt(QStringLiteral("@IdElemTranOrig")), produs, q,
-                                 call.inInt(QStringLiteral("@IdElemDocument"))))
+    if (!namedTried && holdNamedEntry(call))
         return;
     if (named) {
         entries << call.inInt(QStringLiteral("@IdElemTranOrig"));
@@ -1509,6 +1519,29 @@ void reserve(ProcCall& call, const StockRules& rules)
             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), call.inInt(QStringLiteral("@IdElemDocument"))},
                     {QStringLiteral("d"), document}, {QStringLiteral("e"), entry}, {QStringLiteral("q"), value(part)},
                     {QStringLiteral("ses"), con.sessionId()}}));
+}
+
+// Reserves a line's quantity for this session: all of it from the named
+// entry, else from the entries the rules choose, or nothing at all. Inside
+// the caller's transaction when there is one, else in one of its own. On
+// PostgreSQL the named entry's hold, one statement, needs none (a statement
+// is atomic by itself): a line picked in the list then costs no begin and no
+// commit, two round trips; only a hold that fails takes the long way in a
+// transaction.
+void reserve(ProcCall& call, const StockRules& rules)
+{
+    Connection& con = call.connection();
+    const bool swept = purgeDeadReservationsNowAndThen(con);
+    if (con.transLevel() > 0) {
+        reserveInTransaction(call, rules, swept, false);
+        return;
+    }
+    const bool triedAlone = con.engine() == db::Engine::PostgreSQL;
+    if (triedAlone && holdNamedEntry(call))
+        return;
+    db::TransactionScope tran(con);
+    reserveInTransaction(call, rules, swept, triedAlone);
+    tran.commit();
 }
 
 // _StocRezervareDocument: a saved document keeps its lines' reservations
@@ -2273,9 +2306,10 @@ void registerStockTranOut(const QString& name, StockRules rules)
     addWithRules(name, documentKeyParams(), [rules](ProcCall& call) { doStocTranOut(call, rules); });
 }
 
+// A reservation opens the transaction it needs itself (see reserve).
 void registerStockOut(const QString& name, StockRules rules)
 {
-    addWithRules(name, stockOutParams(), [rules](ProcCall& call) { reserve(call, rules); });
+    addWithRules(name, stockOutParams(), [rules](ProcCall& call) { reserve(call, rules); }, false);
 }
 
 void registerStockProcedures()
@@ -2310,13 +2344,15 @@ void registerStockProcedures()
     registerStockList(QStringLiteral("_StocPVLotBBD"), StockRules());
     registerStockOut(QStringLiteral("_StocOut"), StockRules());
     // The outgoing base's reservation, with its parameters by name.
-    r.add(def("ReserveStock",
+    ProcedureDef reserveStock = def("ReserveStock",
               {in("@IdSpatiu", FieldType::Integer), in("@IdElemDocument", FieldType::Integer),
                in("@IdDocument", FieldType::Integer), in("@IdGestiune", FieldType::Integer),
                in("@IdProdus", FieldType::Integer), in("@Lot", FieldType::String, 20), in("@BBD", FieldType::DateTime),
                in("@Cant", FieldType::Float), in("@IdCelula", FieldType::Integer), in("@IdRaft", FieldType::Integer),
                in("@IdElemTranOrig", FieldType::Integer)},
-              [](ProcCall& call) { reserve(call, StockRules()); }));
+              [](ProcCall& call) { reserve(call, StockRules()); });
+    reserveStock.ownTransaction = false; // it opens the one it needs (see reserve)
+    r.add(reserveStock);
 }
 
 } // namespace pv::documents::stock
