@@ -46,7 +46,7 @@ struct RewordedScript {
     const char* formerChecksum;
 };
 constexpr RewordedScript RewordedScripts[] = {
-    {"sales", 256, "c49f27c27e70202721b071924f0e689578a3cc42fbc4de5b5d826023eb92a870"},
+    {"sales", 256, "5afa32f0869fe1d2b0a1e576882551ed55ac0a0f3e10b2921f9d136116fcfa78"},
 };
 
 bool reworded(const QString& subsystem, int version, const QString& recorded)

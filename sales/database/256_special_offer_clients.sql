@@ -1,3 +1,4 @@
--- The clients a special offer is restricted to, under the name the offer
--- screen and the client orders read; the rows stay as they were.
+-- The clients a sales offer is restricted to: the table is named for what
+-- its rows hold, as the offer screen and the client orders read it; the
+-- rows stay as they were.
 alter table _OfertaVanzareXFirma rename to _OfertaVanzareXClient;

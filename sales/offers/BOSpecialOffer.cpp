@@ -29,7 +29,7 @@ void Reopen(ds::DataSet* d)
 
 using offers_bo::OfferF;
 
-ds::DataSet* TFBOSpecialOffer::TipSpecialOffer() const { return Component<ds::DataSet>(QStringLiteral("TipSpecialOffer")); }
+ds::DataSet* TFBOSpecialOffer::qTipOferta() const { return Component<ds::DataSet>(QStringLiteral("qTipOferta")); }
 TQivClientDataSet* TFBOSpecialOffer::OfertaXTPL() const
 {
     return Component<TQivClientDataSet>(QStringLiteral("OfertaXTPL"));
@@ -41,13 +41,13 @@ TQivClientDataSet* TFBOSpecialOffer::OfertaXDepozit() const
 
 void TFBOSpecialOffer::BOManagerInitializeDictionary()
 {
-    for (const char* name : {"TipSpecialOffer", "qProdusLK", "qClientLK", "qDepozitLK"})
+    for (const char* name : {"qTipOferta", "qProdusLK", "qClientLK", "qDepozitLK"})
         offers_bo::Reopen(Component<ds::DataSet>(QLatin1String(name)));
 }
 
 QString TFBOSpecialOffer::CurrentTypeCode() const
 {
-    ds::DataSet* types = TipSpecialOffer();
+    ds::DataSet* types = qTipOferta();
     const QVariant id = OfferF(Master(), "IdTipOfertaVanzare")->value();
     if (id.isNull())
         return QString();

@@ -21,7 +21,7 @@ class TFBOSpecialOffer : public TFBOMasterDetail {
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
 
-    ds::DataSet* TipSpecialOffer() const;
+    ds::DataSet* qTipOferta() const;
     TQivClientDataSet* OfertaXTPL() const;
     TQivClientDataSet* OfertaXDepozit() const;
 

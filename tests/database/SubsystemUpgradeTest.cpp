@@ -215,7 +215,7 @@ TEST_P(SubsystemUpgradeTest, AScriptRewordedAfterItShippedTakesItsNewTextOnce)
     ASSERT_EQ(recorded(), current);
     // The text the script shipped with before its comment was reworded.
     con.execute(QStringLiteral("update _SubsystemVersion set Checksum = "
-                               "'c49f27c27e70202721b071924f0e689578a3cc42fbc4de5b5d826023eb92a870' "
+                               "'5afa32f0869fe1d2b0a1e576882551ed55ac0a0f3e10b2921f9d136116fcfa78' "
                                "where Subsystem = 'sales' and Version = 256"));
     EXPECT_EQ(pv::database::upgradeSchema(con), 0);
     EXPECT_EQ(recorded(), current);
