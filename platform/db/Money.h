@@ -53,6 +53,10 @@ public:
     QString toPlainString() const;
 
     Money rounded(int decimals) const;
+    // Whole lei as the tax authority takes them: under 50 bani dropped, 50
+    // bani and above up (a half away from zero, never to the even leu).
+    // Every amount a declaration states in whole lei goes through here.
+    Money wholeLei() const { return rounded(0); }
 
     constexpr Money operator-() const
     {
