@@ -1,6 +1,12 @@
 #include "platform/report/ReportOutput.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QRegularExpression>
+#include <QToolBar>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -116,6 +122,53 @@ void printReport(const ReportLayout& layout, const QString& printerName, int cop
     painter.end();
 }
 
+namespace {
+
+bool choosePrinterByDialog(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Tiparire"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString choosePdfPathByDialog(QWidget* parent, const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Salveaza ca PDF"), suggested,
+                                        QStringLiteral("Fisiere PDF (*.pdf)"));
+}
+
+ReportPreviewDialog::PrinterChooser& printerChooser() {
+    static ReportPreviewDialog::PrinterChooser chooser = choosePrinterByDialog;
+    return chooser;
+}
+
+ReportPreviewDialog::PdfPathChooser& pdfPathChooser() {
+    static ReportPreviewDialog::PdfPathChooser chooser = choosePdfPathByDialog;
+    return chooser;
+}
+
+// A file name made of the report's name, without what a file name cannot hold.
+QString pdfNameFor(const QString& reportName) {
+    QString name = reportName.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty())
+        name = QStringLiteral("raport");
+    return name + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+ReportPreviewDialog::PrinterChooser ReportPreviewDialog::setPrinterChooser(PrinterChooser chooser) {
+    PrinterChooser old = printerChooser();
+    printerChooser() = chooser ? std::move(chooser) : PrinterChooser(choosePrinterByDialog);
+    return old;
+}
+
+ReportPreviewDialog::PdfPathChooser ReportPreviewDialog::setPdfPathChooser(PdfPathChooser chooser) {
+    PdfPathChooser old = pdfPathChooser();
+    pdfPathChooser() = chooser ? std::move(chooser) : PdfPathChooser(choosePdfPathByDialog);
+    return old;
+}
+
 ReportPreviewDialog::ReportPreviewDialog(ReportLayout layout, QWidget* parent)
     : QDialog(parent), m_layout(std::move(layout)) {
     setWindowTitle(m_layout.reportName);
@@ -124,11 +177,51 @@ ReportPreviewDialog::ReportPreviewDialog(ReportLayout layout, QWidget* parent)
     m_printer->setPageLayout(pageLayoutOf(m_layout));
     m_printer->setDocName(m_layout.reportName);
     m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("previewPages"));
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewDialog::paintRequested);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::showPageNumber);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [&](const char* name, const QString& text, const QKeySequence& key, auto slot) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add("actPrint", QStringLiteral("Tipareste..."), QKeySequence::Print, [this] { printWithDialog(); });
+    add("actSavePdf", QStringLiteral("Salveaza PDF..."), QKeySequence::Save, [this] { saveAsPdf(); });
+    bar->addSeparator();
+    add("actFirstPage", QStringLiteral("|< Prima"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+        [this] { m_preview->setCurrentPage(1); showPageNumber(); });
+    add("actPreviousPage", QStringLiteral("< Anterioara"), QKeySequence(Qt::Key_PageUp),
+        [this] { m_preview->setCurrentPage(std::max(1, m_preview->currentPage() - 1)); showPageNumber(); });
+    m_pageLabel = new QLabel(bar);
+    m_pageLabel->setObjectName(QStringLiteral("lblPage"));
+    m_pageLabel->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(m_pageLabel);
+    add("actNextPage", QStringLiteral("Urmatoare >"), QKeySequence(Qt::Key_PageDown),
+        [this] { m_preview->setCurrentPage(std::min(m_preview->pageCount(), m_preview->currentPage() + 1)); showPageNumber(); });
+    add("actLastPage", QStringLiteral("Ultima >|"), QKeySequence(Qt::CTRL | Qt::Key_End),
+        [this] { m_preview->setCurrentPage(m_preview->pageCount()); showPageNumber(); });
+    bar->addSeparator();
+    add("actZoomIn", QStringLiteral("Mareste"), QKeySequence::ZoomIn, [this] { m_preview->zoomIn(); });
+    add("actZoomOut", QStringLiteral("Micsoreaza"), QKeySequence::ZoomOut, [this] { m_preview->zoomOut(); });
+    add("actFitWidth", QStringLiteral("Latimea paginii"), QKeySequence(), [this] { m_preview->fitToWidth(); });
+    add("actFitPage", QStringLiteral("Pagina intreaga"), QKeySequence(), [this] { m_preview->fitInView(); });
+    bar->addSeparator();
+    add("actClose", QStringLiteral("Inchide"), QKeySequence(), [this] { reject(); });
+
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(bar);
     box->addWidget(m_preview);
     resize(900, 1000);
+    showPageNumber();
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() {
@@ -139,6 +232,51 @@ ReportPreviewDialog::~ReportPreviewDialog() {
 void ReportPreviewDialog::paintRequested(QPrinter* printer) {
     QPainter painter(printer);
     paintLayout(painter, *printer, m_layout);
+}
+
+void ReportPreviewDialog::showPageNumber() {
+    const int count = std::max<int>(1, int(m_layout.pages.size()));
+    const int current = std::clamp(m_preview->currentPage(), 1, count);
+    m_pageLabel->setText(QStringLiteral("Pagina %1 din %2").arg(current).arg(count));
+}
+
+void ReportPreviewDialog::printWithDialog() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_layout.reportName);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(m_layout));
+    printer.setFromTo(0, 0);
+    if (!printerChooser()(printer, this))
+        return;
+    // A page range chosen in the dialog prints those pages only.
+    ReportLayout toPrint = m_layout;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        const int from = std::max(1, printer.fromPage());
+        const int to = std::min(int(m_layout.pages.size()), std::max(from, printer.toPage()));
+        toPrint.pages = m_layout.pages.mid(from - 1, std::max(0, to - from + 1));
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Raportul %1 nu poate fi trimis la imprimanta \"%2\"")
+                                 .arg(m_layout.reportName, printer.printerName()));
+        return;
+    }
+    paintLayout(painter, printer, toPrint);
+    painter.end();
+}
+
+void ReportPreviewDialog::saveAsPdf() {
+    QString path = pdfPathChooser()(this, pdfNameFor(m_layout.reportName));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    try {
+        writePdf(m_layout, path);
+    } catch (const ReportError& e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+    }
 }
 
 } // namespace pv::report

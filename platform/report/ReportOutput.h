@@ -5,10 +5,12 @@
 #include <QDialog>
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/report/ReportEngine.h"
 
+class QLabel;
 class QPagedPaintDevice;
 class QPrinter;
 class QPrintPreviewWidget;
@@ -29,20 +31,39 @@ void writePdf(const ReportLayout& layout, const QString& path);
 // A printer that does not exist: "Imprimanta \"<name>\" nu exista". Throws ReportError.
 void printReport(const ReportLayout& layout, const QString& printerName, int copies = 1);
 
-// The print preview. Constructing it draws nothing visible; exec() shows it.
+// The print preview with the toolbar a user expects: print through the
+// printer dialog, save as PDF, first / previous / next / last page, zoom in
+// and out, fit the width or the whole page. Constructing it draws nothing
+// visible; exec() shows it.
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
+    // How the printer is chosen (the printer dialog; false: the user gave up)
+    // and where a PDF goes (a save dialog; empty: the user gave up). Both are
+    // process-wide so that a program without a desktop, or a test, can stand
+    // in for the dialogs; set returns the previous one, nothing restores the
+    // dialogs.
+    using PrinterChooser = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    using PdfPathChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+    static PrinterChooser setPrinterChooser(PrinterChooser chooser);
+    static PdfPathChooser setPdfPathChooser(PdfPathChooser chooser);
+
     explicit ReportPreviewDialog(ReportLayout layout, QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
     QPrintPreviewWidget* previewWidget() const { return m_preview; }
     const ReportLayout& layout() const { return m_layout; }
 
+    // The toolbar's commands, also reachable from code.
+    void printWithDialog();
+    void saveAsPdf();
+
 private:
     void paintRequested(QPrinter* printer);
+    void showPageNumber();
     ReportLayout m_layout;
     std::unique_ptr<QPrinter> m_printer; // outlives the preview widget that draws on it
     QPrintPreviewWidget* m_preview = nullptr;
+    QLabel* m_pageLabel = nullptr;
 };
 
 } // namespace pv::report

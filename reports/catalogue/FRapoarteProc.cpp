@@ -727,6 +727,11 @@ void TFFRapoarteProc::stopRun()
         t->cancel();
     delete t;
     m_clock->stop();
+    // The history tells a run the user stopped from one that ended.
+    try {
+        reports::SetLogResult(RequireProgramConnection(), m_idLog, QStringLiteral("Anulat de utilizator"));
+    } catch (...) {
+    }
 }
 
 void TFFRapoarteProc::FormClose(TCloseAction& Action)

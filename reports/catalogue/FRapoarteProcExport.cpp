@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -145,10 +146,12 @@ void TFFRapoarteProc::Export()
             return;
         }
         case 3: {
-            const QString file = AskSaveFileName(QStringLiteral("Tab delimited text file"),
-                                                 QStringLiteral("Tab delimited text file (*.csv)"));
+            QString file = AskSaveFileName(QStringLiteral("Tab delimited text file"),
+                                           QStringLiteral("Tab delimited text file (*.csv)"));
             if (file.isEmpty())
                 return;
+            if (QFileInfo(file).suffix().isEmpty())
+                file += QStringLiteral(".csv");
             reports::WriteTabText(file, rs);
             OpenDocumentFile(file);
             return;

@@ -267,12 +267,14 @@ DbfExport WriteDbfFiles(const QString& fileName, const pv::db::ResultSet& rs, bo
             break;
         case FieldType::String:
         case FieldType::Memo: {
-            int longest = rs.columns[c].size;
+            // Only a text that is longer than a dBase field is cut; a column
+            // declared wider whose texts all fit loses nothing.
+            int longest = 0;
             for (const auto& row : rs.rows)
                 longest = qMax(longest, int(toCp1250(row.value(c).toString()).size()));
             if (longest > 254)
                 out.cutColumns << name;
-            f.width = qBound(1, longest, 254);
+            f.width = qBound(1, qMax(longest, rs.columns[c].size), 254);
             break;
         }
         default:

@@ -474,6 +474,11 @@ TEST_P(CatalogueScreenTest, DrillDownColumnsAndClosingDuringARun)
     QPointer<pv::TFFRapoarteProc> guard(form);
     form->close();
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 60000);
+    // The history says the run was cancelled, not that it ended.
+    EXPECT_EQ(con.scalar(QStringLiteral("select Result from LOG_Report where IdLog = "
+                                        "(select max(IdLog) from LOG_Report where ReportName = 'Test drill')"))
+                  .toString(),
+              QStringLiteral("Anulat de utilizator"));
 }
 
 TEST_P(CatalogueScreenTest, DeletingAReportAsksAndItsHistorySaysItIsGone)

@@ -165,8 +165,10 @@ TEST(ReportDbfExport, ExistingFilesFailuresAndColumnsWithoutADbfKind)
     // letters reach Windows-1250 as their cedilla forms; a long text is cut and said.
     rs.columns.append({QStringLiteral("Amprenta"), FieldType::Blob, 0});
     rs.columns.append({QStringLiteral("Nota"), FieldType::String, 0});
+    // Declared wider than a dBase field, its texts all short: nothing is cut.
+    rs.columns.append({QStringLiteral("Explicatie"), FieldType::String, 500});
     for (auto& row : rs.rows)
-        row << QVariant(QByteArray("\x01\xff", 2)) << QVariant(QStringLiteral("Scăzut"));
+        row << QVariant(QByteArray("\x01\xff", 2)) << QVariant(QStringLiteral("Scăzut")) << QVariant(QStringLiteral("scurt"));
     rs.rows[0][5] = QStringLiteral("Ștefan și Țară");
     rs.rows[1][5] = QString(300, QLatin1Char('a'));
 
@@ -189,7 +191,8 @@ TEST(ReportDbfExport, ExistingFilesFailuresAndColumnsWithoutADbfKind)
     EXPECT_EQ(done.cutColumns, QStringList{QStringLiteral("Nota")});
     const DbfFile first = readDbf(dir.filePath(QStringLiteral("1_x.dbf")));
     ASSERT_TRUE(first.ok);
-    ASSERT_EQ(first.fields.size(), 6);
+    ASSERT_EQ(first.fields.size(), 7);
+    EXPECT_EQ(first.records[0][6], QStringLiteral("scurt"));
     EXPECT_EQ(first.fields[4].type, 'C');
     EXPECT_EQ(first.records[0][4], QStringLiteral("01ff"));
     EXPECT_EQ(first.records[0][5], QStringLiteral("Ştefan şi Ţară"));
@@ -305,10 +308,11 @@ TEST_P(ReportExportScreenTest, TheExportPanelWritesWhatTheGridShows)
     messages.clear();
 
     // Tab-separated text: every value led by a TAB, a TAB inside a value a blank.
-    asked = dir.filePath(QStringLiteral("raport.csv"));
+    // A name typed without its ending gets ".csv".
+    asked = dir.filePath(QStringLiteral("raport"));
     ASSERT_TRUE(pv::test::Click(form, "rbCSV"));
     ASSERT_TRUE(pv::test::Click(form, "btnExporta"));
-    QFile csv(asked);
+    QFile csv(dir.filePath(QStringLiteral("raport.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n")),
               (QStringList{QStringLiteral("\tNume\tSume|Valoare\tColor\tFont"), QStringLiteral("\tSir 'a: b'\t12.5\t\t"),
@@ -393,6 +397,10 @@ TEST_P(ReportExportScreenTest, TheExportPanelWritesWhatTheGridShows)
 TEST_P(ReportExportScreenTest, EveryDemoCatalogueReportRunsAndExports)
 {
     auto& con = programConnection();
+    // The demo's reports are headed by the demo company itself, not by a
+    // fixed partner such as the state budget.
+    EXPECT_EQ(con.scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'Antet'")).toString(),
+              QStringLiteral("Porvento Demo SRL"));
     const auto reports = con.select(QStringLiteral("select NAME, PROCEDURENAME from QIV_REP_REPORT order by REPORTID"));
     ASSERT_GE(reports.rowCount(), 5);
     QTemporaryDir dir;
