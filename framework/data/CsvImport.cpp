@@ -13,6 +13,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
+#include "platform/format/XmlText.h"
 
 namespace pv {
 
@@ -108,6 +109,16 @@ QVariant convertText(const QString& raw, const ds::Field& f, QString& error)
         return f.dataType() == ds::FieldType::Date ? QVariant(d) : QVariant(QDateTime(d, t));
     }
     default:
+        // Control characters (and U+FFFE, U+FFFF) are never a document's
+        // text, and the import hands its rows on as XML, which cannot hold
+        // them: the line is refused here, by its number, not later by a
+        // line of a text the user never saw.
+        if (const auto bad = fmt::XmlForbiddenChar(text)) {
+            error = QStringLiteral("valoarea contine caracterul nepermis %1 (pozitia %2)")
+                        .arg(fmt::XmlCharName(bad->code))
+                        .arg(bad->position + 1);
+            return QVariant();
+        }
         if (f.size() > 0 && text.size() > f.size()) {
             error = QStringLiteral("valoarea \"%1\" are mai mult de %2 caractere").arg(text).arg(f.size());
             return QVariant();

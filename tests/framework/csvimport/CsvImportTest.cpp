@@ -132,6 +132,29 @@ TEST(CsvImport, InterleavedRowsMakeDocumentsAndBadLinesAreNamed)
         EXPECT_EQ(d->applyUpdates(), 0) << d->objectName().toStdString();
 }
 
+// A value holding a character no XML may carry (the import hands its rows
+// on as XML) is a refused line with its number, not an XML parser's
+// message about a line of a text the user never saw.
+TEST(CsvImport, ControlCharactersAreRefusedByTheirLine)
+{
+    TCsvImportData data;
+    data.Prepare(Fields);
+    const QString file = QStringLiteral("Nr,Data,Partener,Articol,Cant,Centru,Procent\n"
+                                        "A1,31.12.2024,Alfa SRL,P1,2,1,60\n"
+                                        "B2,31.12.2024,Beta\x01SRL,P1,2,1,60\n"
+                                        "C3,31.12.2024,Gama,P\uFFFE,2,1,60\n"
+                                        "D4,31.12.2024,\"Delta\tcu\nrand nou\",P1,2,1,60\n");
+    data.Process(ReadCsvRecords(file).mid(1), columnInOrder);
+    QStringList errors;
+    for (const TCsvImportError& e : data.Errors())
+        errors << e.Text();
+    EXPECT_EQ(errors, (QStringList{
+                          "Linia 3: campul Partener: valoarea contine caracterul nepermis U+0001 (pozitia 5)",
+                          "Linia 4: campul Articol: valoarea contine caracterul nepermis U+FFFE (pozitia 2)",
+                      }));
+    EXPECT_EQ(data.BadDocuments(), (QSet<int>{2, 3}));
+}
+
 TEST(CsvImport, MappingDecidesWhatIsReadAndChecked)
 {
     TCsvImportData data;
