@@ -539,6 +539,21 @@ bool ActionRightGranted(int tag)
     return level == 0 || level == 1 || level == 2;
 }
 
+std::optional<int> ClassRightLevel(const QString& className)
+{
+    std::optional<int> level;
+    for (const ActionDef& def : ActionCatalogue()) {
+        if (def.target.compare(className, Qt::CaseInsensitive) != 0)
+            continue;
+        // A command nobody's rights govern opens the window for everyone.
+        if (def.tag == 0 || def.tag == -1)
+            return std::nullopt;
+        const int granted = ActionRightGranted(def.tag) ? ActionRightLevel(def.tag) : -1;
+        level = std::max(level.value_or(-1), granted);
+    }
+    return level;
+}
+
 QList<QAction*> CreateCatalogueActions(QObject* owner, std::function<void(const ActionDef&, QAction*)> onExecute)
 {
     QList<QAction*> actions;

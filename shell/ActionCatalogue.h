@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QMenuBar;
@@ -83,6 +84,11 @@ bool ActionRightGranted(int tag);
 // 1 changes, 2 changes and confirms.
 int ActionRightLevel(int tag);
 void SetActionRightLookup(std::function<int(int tag)> lookup);
+// The user's level on the windows of `className` as the commands that open
+// it grant (the highest of them), for a window opened by a document's key
+// rather than by its command: -1 when no command that opens it is granted;
+// nothing when no governed command opens it (no right to check).
+std::optional<int> ClassRightLevel(const QString& className);
 
 // The class names registered at start-up.
 QStringList StartupClassNames();

@@ -488,11 +488,27 @@ QWidget* TMainForm::OpenChild(const QString& className, QObject* Owner, bool Abo
     return f;
 }
 
+std::optional<int> TMainForm::classRightLevel(const QString& className) const
+{
+    return ClassRightLevel(className);
+}
+
 int TMainForm::OpenModalByClass(const QString& className, QObject* Owner, int IdSpatiu, int IdDocument)
 {
     const std::optional<ClassEntry> entry = FindClass(className);
     if (!entry)
         RaiseError(Translate(QStringLiteral("Nu exista forma ")) + className + QStringLiteral("!"));
+    // Every road to a document by its key (the document map, a report's
+    // "Vezi document", a note's links, the validations, the tracking of
+    // primary documents, another document) opens it with the user's right
+    // on its kind, not with the right of whoever asked; no right, no window.
+    // A command of the catalogue opening its own window keeps its own tag.
+    std::optional<int> kindLevel;
+    if (!(qobject_cast<QAction*>(Owner) && FindActionDef(Owner->objectName()))) {
+        kindLevel = ClassRightLevel(className);
+        if (kindLevel && *kindLevel < 0)
+            RaiseError(Translate(QStringLiteral("Nu aveti drept de acces la acest tip de document!")));
+    }
     QObject* obj = entry->allocate(Owner);
     auto* form = qobject_cast<TFFBusinessForm*>(obj);
     if (!form) {
@@ -500,6 +516,7 @@ int TMainForm::OpenModalByClass(const QString& className, QObject* Owner, int Id
         RaiseError(className + QStringLiteral(" nu este o forma de document!"));
     }
     FormPtr<TFFBusinessForm> guard(form);
+    form->KindRightsLevel = kindLevel;
     form->PrepareStyled(TFormStyle::fsNormal, false);
     form->Construct();
     QWidget* ownerForm = nullptr;

@@ -121,6 +121,7 @@ public:
     {
         return OpenModalByClass(className, owner, idSpatiu, idDocument);
     }
+    std::optional<int> classRightLevel(const QString& className) const override;
     void reopenConnection() override;
     void sessionRegistered(qint64 spid, int idConnection) override;
     void closeSplash() override;

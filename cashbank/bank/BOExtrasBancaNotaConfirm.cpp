@@ -12,6 +12,7 @@
 #include "cashbank/database/CashBankProcedureGroups.h"
 #include "cashbank/database/StoredAmounts.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -24,6 +25,32 @@ namespace pv {
 using namespace pv::cashbank;
 
 namespace {
+
+// Confirming a payment from the statement is confirming it in its own
+// window: the user needs the full right (the one that confirms) on each
+// payment's kind. The first payment of a kind he may not confirm refuses
+// the whole run, named by its number.
+void requireConfirmRightOnKinds(db::Connection& con, const QList<QPair<qint64, qint64>>& payments)
+{
+    DictionaryHost* host = dictionaryHost();
+    if (!host)
+        return;
+    for (const auto& [spatiu, id] : payments) {
+        const db::ResultSet rs = con.select(
+            QStringLiteral("select C.DenumireClasa, DF.Numar, T.Nume from _DocumentFinanciar DF "
+                           "inner join _TipTranDelphiClass C on C.IdTipTran = DF.IdTipDocument "
+                           "left join _ElemDictionar T on T.IdElemDic = DF.IdTipDocument "
+                           "where DF.IdSpatiu = :IdSpatiu and DF.IdDocumentFinanciar = :Id"),
+            db::params({{QStringLiteral("IdSpatiu"), spatiu}, {QStringLiteral("Id"), id}}));
+        for (const auto& row : rs.rows) {
+            const std::optional<int> level = host->classRightLevel(row[0].toString());
+            if (level && *level < 2)
+                RaiseError(QStringLiteral("Nu aveti drept de confirmare pentru documentele de tip %1 (plata %2)!")
+                               .arg(row[2].toString().isEmpty() ? row[0].toString() : row[2].toString(),
+                                    row[1].toString()));
+        }
+    }
+}
 
 bool anyTicked(ds::DataSet* list, const char* tick = "Selected")
 {
@@ -175,6 +202,7 @@ void TFBOExtrasBancaNota::ConfirmSelectedPayments()
     }
     list->setRecNo(back);
     db::Connection& con = RequireProgramConnection();
+    requireConfirmRightOnKinds(con, ticked);
     {
         db::TransactionScope tran(con);
         ConfirmPayments(con, ticked, day);

@@ -2,9 +2,13 @@
 // window class that shows a document, the document's own row and its linked
 // documents (the map), and the split-VAT account check of a firm.
 //
-// A document's type code (TipDoc) is the `Cod` of its transaction type, an
-// element of the dictionary "TipTran"; the window class of a transaction
-// type is in _TipTranDelphiClass. The documents themselves (_Document) and
+// A document's type code (TipDoc) is the `Cod` of its transaction type. A
+// transaction type is the dictionary element whose id is the type's id: the
+// kinds of a family are kept in their family's dictionary (the financial
+// kinds, the fixed-asset movements...), the others in the dictionary
+// "TipTran"; an element id is unique over all dictionaries, so the type is
+// found by its id alone. The window class of a transaction type is in
+// _TipTranDelphiClass. The documents themselves (_Document) and
 // their links (_DocumentXDocument: the parent IdSpatiu, IdDocument and the
 // child IdSpatiuChild, IdDocumentChild) belong to the stock and commercial
 // documents; until their tables exist no document is found and none is
@@ -19,15 +23,11 @@ using pv::db::Connection;
 
 namespace {
 
-const QString TipTranDictionary = QStringLiteral("TipTran");
-
 // The columns of a document box of the map, over _Document D and its
 // transaction type T.
 const QString DocumentColumns = QStringLiteral(
-    "D.IdSpatiu, D.IdDocument, T.Cod as TipDoc, T.Nume as Denumire, D.Numar, D.DataDocument");
-const QString DocumentTypeJoin = QStringLiteral(
-    "left join _ElemDictionar T on T.IdElemDic = D.IdTipTran "
-    "and T.IdDic = (select IdDic from _Dictionar where Nume = :Dictionar)");
+    "D.IdSpatiu, D.IdDocument, T.Cod as TipDoc, coalesce(T.Nume, D.Descriere) as Denumire, D.Numar, D.DataDocument");
+const QString DocumentTypeJoin = QStringLiteral("left join _ElemDictionar T on T.IdElemDic = D.IdTipTran");
 
 // An empty result with the columns of a document box.
 void emptyDocumentResult(ProcCall& call)
@@ -47,8 +47,7 @@ bool documentTablesExist(Connection& con, bool withLinks)
 pv::db::Params documentKey(ProcCall& call)
 {
     return params({{QStringLiteral("IdSpatiu"), call.inInt(QStringLiteral("@IdSpatiu"))},
-                   {QStringLiteral("IdDocument"), call.inInt(QStringLiteral("@IdDocument"))},
-                   {QStringLiteral("Dictionar"), TipTranDictionary}});
+                   {QStringLiteral("IdDocument"), call.inInt(QStringLiteral("@IdDocument"))}});
 }
 
 // The window classes that show a document: the class of the document's own
@@ -61,8 +60,7 @@ void getClasaDocument(ProcCall& call)
     auto& con = call.connection();
     const QString select = QStringLiteral(
         "select distinct C.DenumireClasa, T.Nume from _TipTranDelphiClass C "
-        "inner join _ElemDictionar T on T.IdElemDic = C.IdTipTran "
-        "and T.IdDic = (select IdDic from _Dictionar where Nume = :Dictionar) ");
+        "left join _ElemDictionar T on T.IdElemDic = C.IdTipTran ");
     if (documentTablesExist(con, false)) {
         pv::db::Params p = documentKey(call);
         const QString own = select + QStringLiteral("inner join _Document D on D.IdTipTran = C.IdTipTran "
@@ -74,8 +72,7 @@ void getClasaDocument(ProcCall& call)
     }
     call.resultFromQuery(select + QStringLiteral("where upper(trim(T.Cod)) = upper(trim(:TipDoc)) "
                                                  "order by C.DenumireClasa"),
-                         params({{QStringLiteral("Dictionar"), TipTranDictionary},
-                                 {QStringLiteral("TipDoc"), call.inString(QStringLiteral("@TipDoc"))}}));
+                         params({{QStringLiteral("TipDoc"), call.inString(QStringLiteral("@TipDoc"))}}));
 }
 
 // The document's own row; none when it is not known.

@@ -65,6 +65,13 @@ public:
         (void)idDocument;
         return 0;
     }
+    // The user's level on the windows of a form class (see
+    // ClassRightLevel): nothing when no right governs it.
+    virtual std::optional<int> classRightLevel(const QString& className) const
+    {
+        (void)className;
+        return std::nullopt;
+    }
     // The picker over `rows` (OK and Cancel); true when the user chose its
     // current row. Without a window there is nobody to choose: false.
     virtual bool pickRow(ds::DataSet* rows, QObject* owner, const QString& caption)

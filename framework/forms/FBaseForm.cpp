@@ -418,6 +418,8 @@ void TFFBaseForm::ActivateForm()
 
 void TFFBaseForm::InitRightsLevel()
 {
+    if (KindRightsLevel)
+        RightsLevel = *KindRightsLevel;
     QObject* owner = m_owner;
     if (!owner)
         return;
@@ -432,6 +434,10 @@ void TFFBaseForm::InitRightsLevel()
         RightsLevel = bo->RightsLevel();
         HeadOffice = bo->BOManager() && bo->BOManager()->IsHeadOffice();
     }
+    // The owner only asked for the document: what the user may do with it
+    // is his right on its kind.
+    if (KindRightsLevel)
+        RightsLevel = *KindRightsLevel;
 }
 
 void TFFBaseForm::ApplyRights() {}

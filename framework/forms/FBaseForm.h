@@ -42,6 +42,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "framework/forms/FormHelp.h"
@@ -110,6 +111,10 @@ public:
     bool SortOnTitleClick = true;
     bool SkipAutoTabOrder = false;
     int RightsLevel = 0;
+    // Set before construction by whoever opens the form for a document's
+    // key (the document map, a report, a note's links): the user's level on
+    // the document's kind, which then replaces the level of the owner.
+    std::optional<int> KindRightsLevel;
     bool HeadOffice = false;
     bool CreatedStyled = false;
     bool CreatedKeepStyle = false;

@@ -59,6 +59,20 @@ struct TFBOComandaClient::OfferEntry {
     Money bought, bonus, freeQuantity;
 };
 
+QString TFBOComandaClient::GetMasterSQL()
+{
+    return QStringLiteral(
+        "select D.*, C.ProcDisc as ProcDiscComanda, C.IdRezolutie, C.TermenPlata, C.TiparireExpl, C.BazaImpozitare, "
+        "C.IdAgentLivrari, C.IdAgentVanzari, C.IsPickingList, C.PickingListDate, C.IsRabatSeparat, "
+        "PL.Nume as PCTLUCRU, PP.Nume as PersPicking, "
+        "cast(0 as numeric(19,4)) as ProcDiscMax, cast(0 as numeric(19,4)) as ProcAdaos "
+        "from _Document D "
+        "inner join _ComandaClient C on C.IdSpatiu = D.IdSpatiu and C.IdDocument = D.IdDocument "
+        "left join _PunctLucru PL on PL.IdPunctLucru = D.IdPunctLucru "
+        "left join _Persoana PP on PP.IdPersoana = C.IdPersoanaPicking "
+        "where D.IdSpatiu = %d and D.IdDocument = %d");
+}
+
 TFBOComandaClient::TFBOComandaClient(QObject* owner) : TFBODocOut(owner) {}
 
 ds::DataSet* TFBOComandaClient::Client() const { return Component<ds::DataSet>(QStringLiteral("Client")); }

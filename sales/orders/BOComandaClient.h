@@ -33,6 +33,10 @@ public:
 
     bool OwnUnits = false;
 
+    // One order by its key (the document map, a report's "Vezi document"),
+    // with the columns of the list's head.
+    QString GetMasterSQL() override;
+
     ds::DataSet* Client() const;
     ds::DataSet* PunctLucru() const;
     ds::DataSet* spOferteVanzare() const;

@@ -189,7 +189,10 @@ void TFFDoc::InitUnconfirmRights()
     QAction* action = FindAction(QStringLiteral("acDeconfirmare"));
     if (!action)
         return;
-    if (DictionaryUserActionRight(action->property("Tag").toInt()) > 0) {
+    // The shared unconfirm right and, on top of it, the full right on the
+    // document's own kind (the one that confirms it): the shared right alone
+    // let a user who may not even see invoices unconfirm and delete them.
+    if (DictionaryUserActionRight(action->property("Tag").toInt()) > 0 && RightsLevel >= 2) {
         UnconfirmAllowed = true;
         DeleteAllowed = true;
     }
@@ -197,8 +200,10 @@ void TFFDoc::InitUnconfirmRights()
 
 void TFFDoc::FormCreate()
 {
-    InitUnconfirmRights();
+    // After the base's creation: the unconfirm right needs the form's own
+    // rights level, which the base takes from the owner.
     TFFMasterDetail::FormCreate();
+    InitUnconfirmRights();
     m_sepDefProd->setVisible(m_acCentruBugetat->isVisible());
     bindFlagBoxes();
     // The forms that export invoices export the rows selected in the list.

@@ -1121,6 +1121,55 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
               before - Money::fromInt(50 + 70) + Money::fromInt(40));
 }
 
+// Confirming payments from the statement is confirming them: the user
+// needs the right that confirms a bank payment ("Plati banca facturi" at
+// its full level); with less, the run is refused naming the payment, and
+// nothing is confirmed.
+TEST_P(StatementScreenTest, ConfirmingBankPaymentsNeedsTheRightToConfirmThatKind)
+{
+    constexpr int Partner = 9702;
+    insertPartner(Partner, "Partener Drepturi SRL", 1, 1);
+    insertUnconfirmedPayment(970021, "OP-D1", Partner, 50, 101, marchDay(17));
+    const QString confirmed = QStringLiteral("select cast(IsConfirmat as varchar(2)) from _DocumentFinanciar "
+                                             "where IdDocumentFinanciar = 970021");
+    setRight(QStringLiteral("acPlataBanca"), Right::Modify);
+    auto* f = openWithNewStatement(marchDay(18));
+    ASSERT_NE(f, nullptr);
+    const auto answers = answerYes();
+    ScopedModalHook pickers([&](QDialog& d) {
+        auto* p = qobject_cast<TFFExtrasConfirmare*>(&d);
+        if (!p || p->objectName() != QLatin1String("FFExtrasConfirmarePlati"))
+            return int(QDialog::Rejected);
+        // "Selecteaza tot" ticks every payment read (the box stays ticked
+        // from the run before: off and on again).
+        if (auto* all = Control<QCheckBox>(p, "chkSelecteazaTot"); all && all->isChecked())
+            Click(p, "chkSelecteazaTot");
+        Click(p, "chkSelecteazaTot");
+        Click(p, "btnAlege");
+        return int(QDialog::Rejected);
+    });
+    f->acModifyDetail()->trigger();
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
+    ASSERT_NE(menu, nullptr);
+    menu->hide();
+    QAction* confirm = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String("Confirmare plati banca"))
+            confirm = a;
+    ASSERT_NE(confirm, nullptr);
+    said.clear();
+    confirm->trigger();
+    EXPECT_TRUE(said.contains(QStringLiteral("Nu aveti drept de confirmare pentru documentele de tip Plata banca "
+                                             "(plata OP-D1)!")))
+        << text(said);
+    EXPECT_EQ(scalar(confirmed).toString(), QStringLiteral("0"));
+    // The full right on bank payments: the same run confirms it.
+    setRight(QStringLiteral("acPlataBanca"), Right::Full);
+    said.clear();
+    confirm->trigger();
+    EXPECT_EQ(scalar(confirmed).toString(), QStringLiteral("1")) << text(said);
+}
+
 namespace {
 
 // A case of card confirmation: the setting "AlocareCardSuma", the amount

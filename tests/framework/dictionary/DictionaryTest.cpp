@@ -237,7 +237,7 @@ protected:
     // AV (a class nobody registered) and CH (no class).
     void addTransactionTypes()
     {
-        exec(QStringLiteral("insert into _Dictionar (IdDic, Nume) values (60, 'TipTran')"));
+        // The dictionary "TipTran" is the database's own.
         exec(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, Cod) values "
                             "(801, 'Factura intrare', 60, 'FI'), (802, 'Factura servicii', 60, 'FI'), "
                             "(803, 'Aviz', 60, 'AV'), (804, 'Chitanta', 60, 'CH')"));

@@ -282,7 +282,7 @@ TEST_P(DictionaryLookupsTest, SupplierShowsItsFiscalCodeOnlyWhenItHasOne)
 // opening, or only while nobody set the parameter.
 TEST_P(DictionaryLookupsTest, DictionaryListsFindTheirDictionaryByName)
 {
-    exec("delete from _Dictionar where Nume = 'TIPPRODUS'"); // the schema's own
+    exec("delete from _Dictionar where Nume in ('TIPPRODUS', 'TipTran')"); // the schema's own
     exec("insert into _Dictionar (IdDic, Nume) values (5, 'TipTran'), (6, 'TIPPRODUS'), (7, 'Alt')");
     exec("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
          "(1, 'Factura', 5, 1, 'F'), (2, 'Aviz', 5, 1, 'A'), (3, 'Marfa', 6, 1, null), (4, 'Altceva', 7, 1, null)");

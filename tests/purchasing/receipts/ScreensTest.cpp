@@ -1,6 +1,10 @@
 // Each receipt screen opens from its main-window command on the demo
 // company and lists the demo's documents of its kind.
+#include "framework/data/FBODictionary.h"
+#include "framework/data/QivError.h"
 #include "framework/documents/forms/FDoc.h"
+#include "platform/db/Connection.h"
+#include "shell/MainForm.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -28,6 +32,84 @@ TEST_P(ReceiptScreensTest, EveryReceiptOpensFromItsCommandWithTheDemoDocuments)
         EXPECT_TRUE(m->locate(QStringLiteral("IdTipTran"), c.type));
         f->close();
     }
+}
+
+// A supplier invoice opened by its key (the document map, a report's "Vezi
+// document", a note's links all open it so) shows what the user's right on
+// supplier invoices allows, whatever right the asker had; the shared
+// unconfirm right alone does not let him unconfirm or delete it.
+TEST_P(ReceiptScreensTest, AnInvoiceOpenedByItsKeyFollowsTheUsersRightOnInvoices)
+{
+    const db::ResultSet doc = programConnection().select(
+        QStringLiteral("select IdSpatiu, IdDocument from _Document where IdTipTran = -300004 order by IdDocument"));
+    ASSERT_GE(doc.rowCount(), 1) << "the demo has a supplier invoice";
+    const int spatiu = doc.rows[0][0].toInt(), id = doc.rows[0][1].toInt();
+    addUser(2, QStringLiteral("Ion"));
+    // The shared unconfirm right (1000) and the invoice window's own (-1004).
+    for (const int tag : {1000, -1004})
+        programConnection().execute(
+            QStringLiteral("insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) "
+                           "select G.IdGrup, A.IdActiune, (select min(IdDrept) from _Drept where Rang = 2) "
+                           "from _GrupXUtilizator G, _Actiune A where G.IdPersoana = 2 and A.DelphiTag = :Tag"),
+            db::params({{QStringLiteral("Tag"), tag}}));
+    struct Case {
+        Right invoices; // on the command "Factura achizitie marfa"
+        bool opens;
+        int level;
+        bool mayUnconfirm;
+    };
+    const Case cases[] = {
+        {Right::None, false, 0, false},  {Right::Hidden, false, 0, false}, {Right::View, true, 0, false},
+        {Right::Modify, true, 1, false}, {Right::Full, true, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.invoices));
+        setRight(QStringLiteral("acFacturaFurnizorIntern"), c.invoices, 2);
+        startProgram(2);
+        QStringList opened;
+        int level = -5;
+        bool unconfirm = false, remove = false;
+        const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            opened << QString::fromLatin1(d->metaObject()->className());
+            if (auto* f = qobject_cast<TFFDoc*>(d)) {
+                level = f->RightsLevel;
+                unconfirm = f->UnconfirmAllowed;
+                remove = f->DeleteAllowed;
+            }
+            return int(QDialog::Rejected);
+        });
+        QString refused;
+        try {
+            FBODictionary()->OpenDocumentForm(spatiu, id, QString());
+        } catch (const EQivException& e) {
+            refused = e.message();
+        }
+        SetModalRunner(previous);
+        if (!c.opens) {
+            EXPECT_TRUE(opened.isEmpty());
+            EXPECT_EQ(refused, QStringLiteral("Nu aveti drept de acces la acest tip de document!"));
+            continue;
+        }
+        EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+        EXPECT_EQ(opened, QStringList{QStringLiteral("pv::TFFFacturaIntrare")});
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(unconfirm, c.mayUnconfirm);
+        EXPECT_EQ(remove, c.mayUnconfirm);
+    }
+    // The document map shows the invoice's own box, named by its kind, and
+    // the box opens the invoice's window.
+    const QList<DocumentMapBox> map = FBODictionary()->BuildDocumentMap(spatiu, id, QStringLiteral("D"));
+    ASSERT_FALSE(map.isEmpty());
+    EXPECT_EQ(map[0].IdDocument, id);
+    EXPECT_FALSE(map[0].Denumire.trimmed().isEmpty());
+    QStringList opened;
+    const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        opened << QString::fromLatin1(d->metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    FBODictionary()->OpenDocumentForm(map[0].IdSpatiu, map[0].IdDocument, map[0].TipDoc);
+    SetModalRunner(previous);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("pv::TFFFacturaIntrare")});
 }
 
 } // namespace

@@ -621,13 +621,27 @@ TEST_P(CatalogueScreenTest, DocumentMapOpensFromTheRow)
     QTRY_VERIFY_WITH_TIMEOUT(!form->IsRunning(), 60000);
     const auto& rs = form->ResultModel()->result();
     ASSERT_GT(rs.rowCount(), 0);
-    form->PreparePopup(0);
+    // A row whose demo document is of a kind with a window of its own.
+    const int idColumn = rs.columnIndex(QStringLiteral("IdDocument"));
+    ASSERT_GE(idColumn, 0);
+    int row = -1;
+    for (int r = 0; r < rs.rowCount() && row < 0; ++r)
+        if (scalar(QStringLiteral("select count(*) from _Document D inner join _TipTranDelphiClass C "
+                                  "on C.IdTipTran = D.IdTipTran where D.IdDocument = %1")
+                       .arg(rs.rows[r].value(idColumn).toString().section(QLatin1Char(';'), 0, 0).toInt()))
+                .toInt() > 0)
+            row = r;
+    ASSERT_GE(row, 0) << "the report shows a document of a kind with a window";
+    form->PreparePopup(row);
     modals.clear();
-    // A demo document of a kind without a form of its own opens nothing
-    // and says nothing; its map opens.
+    // "Vezi document" opens it in a document window of its kind, saying
+    // nothing; then its map opens.
     form->findChild<QAction*>(QStringLiteral("acDocument"))->trigger();
-    EXPECT_TRUE(modals.isEmpty()) << modals.join(',').toStdString();
+    ASSERT_EQ(modals.size(), 1) << modals.join(',').toStdString();
+    EXPECT_TRUE(modals[0].startsWith(QStringLiteral("pv::TFF")) && !modals[0].contains(QStringLiteral("Navigare")))
+        << modals[0].toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
+    modals.clear();
     form->findChild<QAction*>(QStringLiteral("acNavigheaza"))->trigger();
     EXPECT_EQ(modals, QStringList{QStringLiteral("pv::TFFNavigareDocumente")});
     EXPECT_TRUE(messages.isEmpty()) << messages.join(',').toStdString();
