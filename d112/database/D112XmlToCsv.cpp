@@ -4,9 +4,10 @@
 //                             impD112_PVP11210, each with the columns of its
 //                             file, kept as the session's lines;
 //   get_csvFormat(@schemaname, @tablename, @header)
-//                             a table as comma-separated lines (column CSV),
-//                             the header first when @header is "Y"; the ten
-//                             files of the split are the caller's session's.
+//                             one of the ten files as comma-separated lines
+//                             (column CSV), the header first when @header is
+//                             "Y"; the files are the caller's session's and
+//                             no other table is answered.
 // The file is read with a stream reader that takes no document type
 // declaration, so no entity of the file is ever expanded or fetched.
 #include <QHash>
@@ -31,8 +32,6 @@ using pv::db::DbError;
 // Named (not anonymous): the library builds in unity batches, where
 // anonymous namespaces of several files meet.
 namespace xml_split {
-
-QString quotedName(QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
 // The rows of the ten files as they are read.
 struct SplitFile {
@@ -307,51 +306,8 @@ void proceseazaXml(ProcCall& call)
     }
 }
 
-// The table's name as the catalogue spells it and its columns in order;
-// a table that is not there is refused.
-QStringList tableColumns(Connection& con, const QString& name, QString& spelled)
-{
-    QStringList cols;
-    if (con.engine() == pv::db::Engine::SQLite) {
-        const QVariant t = con.scalar(QStringLiteral("select name from sqlite_master where type = 'table' "
-                                                     "and lower(name) = lower(:n)"),
-                                      params({{QStringLiteral("n"), name}}));
-        if (t.isNull())
-            throw DbError(QStringLiteral("Tabela %1 nu exista.").arg(name));
-        spelled = t.toString();
-        const auto info = con.select(QStringLiteral("select name from pragma_table_info(:t) order by cid"),
-                                     params({{QStringLiteral("t"), spelled}}));
-        for (const auto& r : info.rows)
-            cols << r[0].toString();
-    } else {
-        const auto info = con.select(QStringLiteral("select c.table_name, c.column_name from information_schema.columns c "
-                                                    "where c.table_schema = current_schema() "
-                                                    "and lower(c.table_name) = lower(:n) order by c.ordinal_position"),
-                                     params({{QStringLiteral("n"), name}}));
-        if (info.isEmpty())
-            throw DbError(QStringLiteral("Tabela %1 nu exista.").arg(name));
-        spelled = info.rows[0][0].toString();
-        for (const auto& r : info.rows)
-            cols << r[1].toString();
-    }
-    return cols;
-}
-
-QString csvText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 17);
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    return v.toString();
-}
-
-// get_csvFormat: the rows of the table in the order of IdRand (a column of
-// that name is the order, not data), else as the engine gives them.
+// get_csvFormat: the lines of one of the split's ten files of the caller's
+// session, in their order, the header first when asked.
 void csvFormat(ProcCall& call)
 {
     auto& con = call.connection();
@@ -363,48 +319,22 @@ void csvFormat(ProcCall& call)
         throw DbError(QStringLiteral("get_csvFormat: nume de tabela invalid: %1").arg(name));
     const bool header =
         call.inString(QStringLiteral("@header")).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-    if (const int slot = splitSlotOf(name)) {
-        pv::db::ResultSet rs;
-        rs.columns = {{QStringLiteral("CSV"), FieldType::Memo, 0}};
-        const auto lines = con.select(QStringLiteral("select IdRand, CSV from impD112_Linii "
-                                                     "where Sesiune = :ses and Slot = :s order by IdRand"),
-                                      params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot}}));
-        if (lines.isEmpty())
-            throw DbError(QStringLiteral("Tabela %1 nu exista.").arg(name));
-        for (const auto& r : lines.rows)
-            if (header || r[0].toInt() > 0)
-                rs.rows.append({r[1].toString()});
-        call.setResult(std::move(rs));
-        return;
-    }
-    QString spelled;
-    QStringList cols = tableColumns(con, name, spelled);
-    QString order;
-    for (auto it = cols.begin(); it != cols.end();) {
-        if (it->compare(QLatin1String("IdRand"), Qt::CaseInsensitive) == 0) {
-            order = QStringLiteral(" order by ") + quotedName(*it);
-            it = cols.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Only the split's own files: the procedure is reachable from the
+    // import of any user, and any other table (the users' password hashes
+    // among them) is none of its business.
+    const int slot = splitSlotOf(name);
+    if (!slot)
+        throw DbError(QStringLiteral("get_csvFormat: tabela %1 nu este un fisier al importului D112.").arg(name));
     pv::db::ResultSet rs;
     rs.columns = {{QStringLiteral("CSV"), FieldType::Memo, 0}};
-    if (header)
-        rs.rows.append({pv::d112::csvLine(cols)});
-    if (!cols.isEmpty()) {
-        QStringList quoted;
-        for (const QString& c : cols)
-            quoted << quotedName(c);
-        const auto rows = con.select(QStringLiteral("select %1 from %2%3")
-                                         .arg(quoted.join(QStringLiteral(", ")), quotedName(spelled), order));
-        for (const auto& r : rows.rows) {
-            QStringList values;
-            for (const QVariant& v : r)
-                values << csvText(v);
-            rs.rows.append({pv::d112::csvLine(values)});
-        }
-    }
+    const auto lines = con.select(QStringLiteral("select IdRand, CSV from impD112_Linii "
+                                                 "where Sesiune = :ses and Slot = :s order by IdRand"),
+                                  params({{QStringLiteral("ses"), con.sessionId()}, {QStringLiteral("s"), slot}}));
+    if (lines.isEmpty())
+        throw DbError(QStringLiteral("Tabela %1 nu exista.").arg(name));
+    for (const auto& r : lines.rows)
+        if (header || r[0].toInt() > 0)
+            rs.rows.append({r[1].toString()});
     call.setResult(std::move(rs));
 }
 

@@ -614,6 +614,32 @@ TEST_P(D112ImportTest, AnotherSessionsFilesAreNeitherReadNorForgotten)
               QStringLiteral("X_PVP11201.csv"));
 }
 
+// The split's reader answers the split's own files and nothing else: not
+// the users' table with its password hashes, not another table by a name
+// spelled otherwise.
+TEST_P(D112ImportTest, TheFilesReaderAnswersOnlyTheSplitsFiles)
+{
+    split(declarationText(2, 1).join(QLatin1Char('\n')));
+    const auto read = [&](const char* table) {
+        db::Params p;
+        p.set(QStringLiteral("@schemaname"), QStringLiteral("dbo"));
+        p.set(QStringLiteral("@tablename"), QString::fromLatin1(table));
+        p.set(QStringLiteral("@header"), QStringLiteral("Y"));
+        return con().callProcedure(QStringLiteral("get_csvFormat"), p);
+    };
+    EXPECT_GT(read("impD112_PVP11201").rowCount(), 1);
+    for (const char* table : {"_Utilizator", "_utilizator", "impD112_Linii", "_AppParam", "xx_XML"}) {
+        SCOPED_TRACE(table);
+        try {
+            const db::ResultSet rs = read(table);
+            ADD_FAILURE() << "answered " << rs.rowCount() << " rows";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("get_csvFormat: tabela %1 nu este un fisier al importului D112.")
+                                       .arg(QLatin1String(table)));
+        }
+    }
+}
+
 // The program files its lines without staging them; a caller that stages
 // them row by row (sv_ImpCSV) gets the same file: each line in its place,
 // a number left out an empty line, a repeated number read once.
