@@ -98,6 +98,7 @@ bool valueIsTrue(const QVariant& v)
 
 struct PostingExpression::Node {
     enum Kind { Literal, Column, Unary, Binary, IsNull, Case, Func, Aggregate, Attribute, Call } kind = Literal;
+    int depth = 1;       // levels of the tree below and with this node
     QVariant value;      // Literal
     int column = -1;     // Column
     QString op;          // Unary, Binary, Func, Aggregate (lower case); IsNull: "not" when negated; Call: the code
@@ -115,6 +116,14 @@ struct Token {
     QString text;
     int pos = 0;
 };
+
+// How deep an expression may nest: parentheses, calls, "not" and signs
+// inside each other (each level is a few frames of the parser), and the
+// levels of the tree it makes (a long chain of "+" is one level per term
+// for the evaluation). A posting rule needs a handful; a text of
+// thousands of "(" or "not" is refused instead of overflowing the stack.
+constexpr int MaxExpressionNesting = 100;
+constexpr int MaxExpressionLevels = 1000;
 
 class Parser {
 public:
@@ -144,10 +153,28 @@ private:
     int m_pos = 0;
     int m_aggregateDepth = 0;
     int m_openCalls = 0; // "A[" read whose "]" is still to come
+    int m_nesting = 0;   // parse levels open now
+
+    // One more level of nesting while it lives.
+    struct Nested {
+        Parser& p;
+        explicit Nested(Parser& parser) : p(parser)
+        {
+            if (++p.m_nesting > MaxExpressionNesting) {
+                --p.m_nesting;
+                p.fail(QStringLiteral("expresia are mai mult de %1 niveluri imbricate").arg(MaxExpressionNesting));
+            }
+        }
+        ~Nested() { --p.m_nesting; }
+    };
 
     [[noreturn]] void fail(const QString& what) const
     {
-        throw DbError(QStringLiteral("Expresie gresita \"%1\": %2").arg(m_text.trimmed(), what));
+        // A hostile text may be megabytes long: the message shows its start.
+        QString shown = m_text.trimmed();
+        if (shown.size() > 200)
+            shown = shown.left(200) + QStringLiteral("...");
+        throw DbError(QStringLiteral("Expresie gresita \"%1\": %2").arg(shown, what));
     }
 
     void tokenize()
@@ -278,11 +305,16 @@ private:
             fail(QStringLiteral("se astepta '%1'").arg(QLatin1String(op)));
     }
 
-    static NodeP make(Node::Kind k, const QString& op, std::vector<NodeP> args)
+    NodeP make(Node::Kind k, const QString& op, std::vector<NodeP> args) const
     {
         auto n = std::make_shared<Node>();
         n->kind = k;
         n->op = op;
+        for (const NodeP& a : args)
+            if (a)
+                n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > MaxExpressionLevels)
+            fail(QStringLiteral("expresia are mai mult de %1 niveluri").arg(MaxExpressionLevels));
         n->args = std::move(args);
         return n;
     }
@@ -303,8 +335,10 @@ private:
     }
     NodeP parseNot()
     {
-        if (acceptKeyword("not"))
+        if (acceptKeyword("not")) {
+            const Nested level(*this);
             return make(Node::Unary, QStringLiteral("not"), {parseNot()});
+        }
         return parseCompare();
     }
     NodeP parseCompare()
@@ -355,15 +389,20 @@ private:
     }
     NodeP parseUnary()
     {
-        if (acceptOp("-"))
+        if (acceptOp("-")) {
+            const Nested level(*this);
             return make(Node::Unary, QStringLiteral("-"), {parseUnary()});
-        if (acceptOp("+"))
+        }
+        if (acceptOp("+")) {
+            const Nested level(*this);
             return parseUnary();
+        }
         return parsePrimary();
     }
 
     NodeP parsePrimary()
     {
+        const Nested level(*this);
         const Token t = take();
         switch (t.type) {
         case Token::Number: {

@@ -69,4 +69,42 @@ TEST(PostingExpressionTest, WhatIsNotAnExpressionIsRefused)
     EXPECT_THROW(onFirst(QStringLiteral("VA{Numar._vw_C_Contare_D_Document}")), db::DbError);
 }
 
+// Nesting is bounded: deep enough for any rule, refused with a message
+// beyond (thousands of "(" or "not" overflowed the stack before).
+TEST(PostingExpressionTest, NestingBeyondTheLimitIsRefusedWithAMessage)
+{
+    const auto nested = [](int n, const QString& open, const QString& inner, const QString& close) {
+        QString text;
+        for (int i = 0; i < n; ++i)
+            text += open;
+        text += inner;
+        for (int i = 0; i < n && !close.isEmpty(); ++i)
+            text += close;
+        return text;
+    };
+    // Deep, still allowed: the value comes out.
+    EXPECT_EQ(onFirst(nested(90, QStringLiteral("("), QStringLiteral("Valoare"), QStringLiteral(")"))), QStringLiteral("10.5"));
+    EXPECT_EQ(onFirst(nested(90, QStringLiteral("not "), QStringLiteral("1 = 1"), QString())), QStringLiteral("true"));
+    EXPECT_EQ(onFirst(QStringLiteral("Valoare") + QStringLiteral(" + 1").repeated(500)), QStringLiteral("510.5"));
+    const QString hostile[] = {
+        nested(5000, QStringLiteral("("), QStringLiteral("Valoare"), QStringLiteral(")")),
+        nested(200000, QStringLiteral("("), QString(), QString()),
+        nested(100000, QStringLiteral("not "), QStringLiteral("1 = 1"), QString()),
+        nested(100000, QStringLiteral("-"), QStringLiteral("1"), QString()),
+        nested(5000, QStringLiteral("coalesce("), QStringLiteral("Valoare"), QStringLiteral(")")),
+        nested(5000, QStringLiteral("case when 1 = 1 then "), QStringLiteral("1"), QStringLiteral(" end")),
+        QStringLiteral("1") + QStringLiteral(" + 1").repeated(100000),
+        QStringLiteral("1 = 1") + QStringLiteral(" and 1 = 1").repeated(100000),
+    };
+    for (const QString& text : hostile) {
+        try {
+            PostingExpression::compile(text, schema);
+            ADD_FAILURE() << "accepted " << text.left(40).toStdString();
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("niveluri"))) << e.message().left(300).toStdString();
+            EXPECT_LT(e.message().size(), 400) << "the message shows the start of the text only";
+        }
+    }
+}
+
 } // namespace
