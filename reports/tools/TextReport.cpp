@@ -18,7 +18,12 @@ namespace pv::reports {
 
 namespace {
 
-constexpr int MaxGrid = 10000;
+// A text printer's page is at most a few hundred lines and columns: a
+// larger value is a typing error (or a hostile file), and laying it out
+// only fills memory (a band is laid out again for every line of the
+// document). Sizes and positions are never negative.
+constexpr int MaxLines = 255;
+constexpr int MaxColumns = 500;
 
 [[noreturn]] void fail(const QString& file, const QString& what)
 {
@@ -32,7 +37,7 @@ QString required(const QDomElement& e, const QString& name, const QString& file)
     return e.attribute(name);
 }
 
-int requiredInt(const QDomElement& e, const QString& name, const QString& file)
+int requiredInt(const QDomElement& e, const QString& name, const QString& file, int maximum)
 {
     const QString text = required(e, name, file);
     bool ok = false;
@@ -40,11 +45,9 @@ int requiredInt(const QDomElement& e, const QString& name, const QString& file)
     if (!ok)
         fail(file, QStringLiteral("atributul %1 al elementului %2 nu este un numar intreg: \"%3\"")
                        .arg(name, e.tagName(), text));
-    // A page is at most a few hundred lines and columns: a larger value is
-    // a typing error, and laying it out would only fill memory.
-    if (v < -MaxGrid || v > MaxGrid)
-        fail(file, QStringLiteral("atributul %1 al elementului %2 este in afara limitelor (+-%3): %4")
-                       .arg(name, e.tagName()).arg(MaxGrid).arg(v));
+    if (v < 0 || v > maximum)
+        fail(file, QStringLiteral("atributul %1 al elementului %2 este in afara limitelor (0..%3): %4")
+                       .arg(name, e.tagName()).arg(maximum).arg(v));
     return v;
 }
 
@@ -55,16 +58,16 @@ TextReportBand parseBand(const QDomElement& report, const QString& name, const Q
         fail(file, QStringLiteral("lipseste banda %1").arg(name));
     TextReportBand band;
     band.name = name;
-    band.height = requiredInt(e, QStringLiteral("Height"), file);
+    band.height = requiredInt(e, QStringLiteral("Height"), file, MaxLines);
     for (QDomElement it = e.firstChildElement(); !it.isNull(); it = it.nextSiblingElement()) {
         if (required(it, QStringLiteral("Visible"), file).compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
             continue;
         TextReportItem item;
         item.isLine = required(it, QStringLiteral("IsLine"), file).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
         if (!item.isLine) {
-            item.top = requiredInt(it, QStringLiteral("Top"), file);
-            item.left = requiredInt(it, QStringLiteral("Left"), file);
-            item.width = requiredInt(it, QStringLiteral("Width"), file);
+            item.top = requiredInt(it, QStringLiteral("Top"), file, MaxLines);
+            item.left = requiredInt(it, QStringLiteral("Left"), file, MaxColumns);
+            item.width = requiredInt(it, QStringLiteral("Width"), file, MaxColumns);
             const QString align = it.attribute(QStringLiteral("Align"));
             if (align == QLatin1String("Left"))
                 item.align = TextReportItem::Align::Left;
@@ -80,14 +83,14 @@ TextReportBand parseBand(const QDomElement& report, const QString& name, const Q
                 required(it, QStringLiteral("Horizontal"), file).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
             if (!item.horizontal) {
                 item.width = 1;
-                item.top = requiredInt(it, QStringLiteral("Top"), file);
-                item.height = requiredInt(it, QStringLiteral("Height"), file);
-                item.left = requiredInt(it, QStringLiteral("Left"), file);
+                item.top = requiredInt(it, QStringLiteral("Top"), file, MaxLines);
+                item.height = requiredInt(it, QStringLiteral("Height"), file, MaxLines);
+                item.left = requiredInt(it, QStringLiteral("Left"), file, MaxColumns);
             } else {
                 item.height = 1;
-                item.width = requiredInt(it, QStringLiteral("Width"), file);
-                item.top = requiredInt(it, QStringLiteral("Top"), file);
-                item.left = requiredInt(it, QStringLiteral("Left"), file);
+                item.width = requiredInt(it, QStringLiteral("Width"), file, MaxColumns);
+                item.top = requiredInt(it, QStringLiteral("Top"), file, MaxLines);
+                item.left = requiredInt(it, QStringLiteral("Left"), file, MaxColumns);
             }
         }
         band.items.append(item);
@@ -201,9 +204,9 @@ TextReportDefinition parseTextReport(const QByteArray& xml, const QString& fileN
     def.detail = parseBand(root, QStringLiteral("Detail"), fileName);
     def.pageFooter = parseBand(root, QStringLiteral("PageFooter"), fileName);
     def.footer = parseBand(root, QStringLiteral("Footer"), fileName);
-    def.height = requiredInt(root, QStringLiteral("Height"), fileName);
-    def.left = requiredInt(root, QStringLiteral("Left"), fileName);
-    def.width = requiredInt(root, QStringLiteral("Width"), fileName);
+    def.height = requiredInt(root, QStringLiteral("Height"), fileName, MaxLines);
+    def.left = requiredInt(root, QStringLiteral("Left"), fileName, MaxColumns);
+    def.width = requiredInt(root, QStringLiteral("Width"), fileName, MaxColumns);
     return def;
 }
 

@@ -177,6 +177,18 @@ TEST(TextReportRender, FaultyDefinitionsStopWithTheirFault)
     Bands hugeLine;
     hugeLine.footer = band(QStringLiteral("Footer"), 1,
                            QStringLiteral(R"(<L Visible="TRUE" IsLine="TRUE" Horizontal="TRUE" Width="2000000000" Top="0" Left="0"/>)"));
+    // Band heights: a negative one crashed the layout, one of 10,000 lines
+    // (laid out again for every line) filled gigabytes.
+    Bands negativeBand;
+    negativeBand.header = band(QStringLiteral("Header"), -1, QString());
+    Bands hugeBand;
+    hugeBand.detail = band(QStringLiteral("Detail"), 10000, QString());
+    Bands negativeTop;
+    negativeTop.header = band(QStringLiteral("Header"), 1, text(0, 0, 3, QStringLiteral("x")).replace(
+                                                               QLatin1String("Top=\"0\""), QLatin1String("Top=\"-5\"")));
+    Bands negativeLine;
+    negativeLine.detail = band(QStringLiteral("Detail"), 1,
+                               QStringLiteral(R"(<L Visible="TRUE" IsLine="TRUE" Horizontal="FALSE" Height="-3" Top="0" Left="0"/>)"));
     Bands noVisible;
     noVisible.detail = band(QStringLiteral("Detail"), 1, QStringLiteral(R"(<T IsLine="FALSE"/>)"));
     Bands noFooter;
@@ -192,6 +204,12 @@ TEST(TextReportRender, FaultyDefinitionsStopWithTheirFault)
         {"no Variabile", definition(noVariable), QStringLiteral("Variabile")},
         {"non-integer", definition(badTop), QStringLiteral("\"sus\"")},
         {"line too long to lay out", definition(hugeLine), QStringLiteral("in afara limitelor")},
+        {"negative band height", definition(negativeBand), QStringLiteral("atributul Height al elementului Header este in afara limitelor (0..255): -1")},
+        {"band of 10,000 lines", definition(hugeBand), QStringLiteral("atributul Height al elementului Detail este in afara limitelor (0..255): 10000")},
+        {"negative top", definition(negativeTop), QStringLiteral("atributul Top al elementului T este in afara limitelor")},
+        {"negative line height", definition(negativeLine), QStringLiteral("atributul Height al elementului L este in afara limitelor")},
+        {"negative page height", definition(ok, -66), QStringLiteral("atributul Height al elementului Report este in afara limitelor")},
+        {"page of 100,000 lines", definition(ok, 100000), QStringLiteral("atributul Height al elementului Report este in afara limitelor")},
         {"no Visible", definition(noVisible), QStringLiteral("Visible")},
         {"no Footer band", definition(noFooter), QStringLiteral("Footer")},
         {"no MasterProc", definition(ok).replace("MasterProc=\"TxtAntet\"", ""), QStringLiteral("MasterProc")},
