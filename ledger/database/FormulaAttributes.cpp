@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+
 #include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbTypes.h"
@@ -237,6 +239,149 @@ QStringList SplitArguments(const QString& text)
     return out;
 }
 
+// A name written U&"..." (optionally followed by UESCAPE 'c') as
+// PostgreSQL reads it: the escape character (a backslash unless UESCAPE
+// names another) followed by four hexadecimal digits, or by "+" and six,
+// is that code point; doubled, it stands for itself. Nothing when the
+// escapes are malformed or the code point is no character.
+std::optional<QString> DecodeUnicodeName(const QString& quoted, QChar escape)
+{
+    QString out;
+    for (int i = 0; i < quoted.size(); ++i) {
+        const QChar c = quoted[i];
+        if (c != escape) {
+            out += c;
+            continue;
+        }
+        if (i + 1 < quoted.size() && quoted[i + 1] == escape) {
+            out += escape;
+            ++i;
+            continue;
+        }
+        const bool six = i + 1 < quoted.size() && quoted[i + 1] == QLatin1Char('+');
+        const int digits = six ? 6 : 4;
+        const int from = i + (six ? 2 : 1);
+        if (from + digits > quoted.size())
+            return std::nullopt;
+        bool ok = false;
+        const uint code = quoted.mid(from, digits).toUInt(&ok, 16);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        const char32_t one = code;
+        out += QString::fromUcs4(&one, 1);
+        i = from + digits - 1;
+    }
+    return out;
+}
+
+// Reads U&"..." [UESCAPE '...'] as the one name PostgreSQL sees (SQLite
+// reads the same text as "u & name", which no formula needs): the tokens
+// are replaced by one QuotedName holding the decoded name. False, with the
+// reason, when the form is one the check cannot read (U&'...' strings, a
+// bad escape, UESCAPE anywhere else).
+bool ReadUnicodeNames(const QString& text, QList<Token>& tokens, QString& error, const QString& quoting)
+{
+    QList<Token> out;
+    for (int k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        const bool prefix = t.kind == Token::Word && t.word() == QLatin1String("u") && k + 2 < tokens.size()
+                            && tokens[k + 1].kind == Token::Symbol && tokens[k + 1].text == QLatin1String("&")
+                            && tokens[k + 1].pos == t.pos + 1 && tokens[k + 2].pos == t.pos + 2
+                            && (tokens[k + 2].kind == Token::QuotedName || tokens[k + 2].kind == Token::String);
+        if (t.kind == Token::Word && t.word() == QLatin1String("uescape")) {
+            error = quoting;
+            return false;
+        }
+        if (!prefix) {
+            out.append(t);
+            continue;
+        }
+        const Token& quoted = tokens[k + 2];
+        if (quoted.kind == Token::String) {
+            error = quoting;
+            return false;
+        }
+        QChar escape = QLatin1Char('\\');
+        int last = k + 2;
+        if (k + 4 < tokens.size() && tokens[k + 3].kind == Token::Word && tokens[k + 3].word() == QLatin1String("uescape")) {
+            const Token& e = tokens[k + 4];
+            const QString inner = e.kind == Token::String ? text.mid(e.pos + 1, e.len - 2) : QString();
+            // One character that is no hexadecimal digit, "+", quote or space.
+            if (inner.size() != 1 || QStringView(u"0123456789abcdefABCDEF+'\" \t\r\n").contains(inner[0])) {
+                error = quoting;
+                return false;
+            }
+            escape = inner[0];
+            last = k + 4;
+        }
+        const std::optional<QString> name = DecodeUnicodeName(quoted.text, escape);
+        if (!name) {
+            error = quoting;
+            return false;
+        }
+        Token merged{Token::QuotedName, t.pos, tokens[last].pos + tokens[last].len - t.pos};
+        merged.text = *name;
+        out.append(merged);
+        k = last;
+    }
+    tokens = out;
+    return true;
+}
+
+// What a formula may call: the aggregates, the scalar functions a value
+// needs (numbers, texts, dates, nulls) on both engines, and the program's
+// own server functions that only read. Everything else (functions that run
+// SQL text, change settings, sleep, end sessions, read files) is refused,
+// whatever its name looks like.
+const QSet<QString>& CallableFunctions()
+{
+    static const QSet<QString> names = {
+        // aggregates
+        QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("min"), QStringLiteral("max"),
+        QStringLiteral("avg"), QStringLiteral("total"),
+        // nulls and choices
+        QStringLiteral("coalesce"), QStringLiteral("nullif"), QStringLiteral("ifnull"), QStringLiteral("greatest"),
+        QStringLiteral("least"),
+        // numbers
+        QStringLiteral("abs"), QStringLiteral("round"), QStringLiteral("floor"), QStringLiteral("ceil"),
+        QStringLiteral("ceiling"), QStringLiteral("sign"), QStringLiteral("mod"), QStringLiteral("power"),
+        QStringLiteral("sqrt"), QStringLiteral("trunc"),
+        // texts
+        QStringLiteral("upper"), QStringLiteral("lower"), QStringLiteral("trim"), QStringLiteral("ltrim"),
+        QStringLiteral("rtrim"), QStringLiteral("substr"), QStringLiteral("substring"), QStringLiteral("length"),
+        QStringLiteral("replace"), QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("concat"),
+        QStringLiteral("lpad"), QStringLiteral("rpad"), QStringLiteral("instr"), QStringLiteral("strpos"),
+        QStringLiteral("position"),
+        // dates
+        QStringLiteral("date"), QStringLiteral("extract"), QStringLiteral("date_part"),
+        // the program's server functions
+        QStringLiteral("getdate"), QStringLiteral("fnadddays"), QStringLiteral("fndaysbetween"),
+        QStringLiteral("fnappparamget"), QStringLiteral("fndata"),
+    };
+    return names;
+}
+
+// Words of the language that stand before "(" without being a call, and
+// the types whose size follows them in a cast (their conversion is all a
+// call of such a name does).
+const QSet<QString>& KeywordsBeforeParenthesis()
+{
+    static const QSet<QString> words = {
+        QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("and"),
+        QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("in"), QStringLiteral("exists"),
+        QStringLiteral("cast"), QStringLiteral("case"), QStringLiteral("when"), QStringLiteral("then"),
+        QStringLiteral("else"), QStringLiteral("end"), QStringLiteral("on"), QStringLiteral("as"),
+        QStringLiteral("join"), QStringLiteral("between"), QStringLiteral("like"), QStringLiteral("is"),
+        QStringLiteral("any"), QStringLiteral("all"), QStringLiteral("some"), QStringLiteral("distinct"),
+        QStringLiteral("by"), QStringLiteral("having"), QStringLiteral("using"), QStringLiteral("over"),
+        QStringLiteral("filter"), QStringLiteral("partition"), QStringLiteral("limit"), QStringLiteral("offset"),
+        // types with their size, in a cast
+        QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("varchar"), QStringLiteral("char"),
+        QStringLiteral("character"), QStringLiteral("varying"), QStringLiteral("nvarchar"),
+    };
+    return words;
+}
+
 } // namespace
 
 ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredParams)
@@ -279,6 +424,9 @@ ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredPa
             return r;
         }
     }
+    // Names read as PostgreSQL reads them, before anything is checked.
+    if (!ReadUnicodeNames(text, tokens, r.error, quoting))
+        return r;
     // The T-SQL assignments of the result read as the value they assign.
     const auto is = [&tokens](int k, Token::Kind kind, const char* word) {
         return k < tokens.size() && tokens[k].kind == kind && tokens[k].word() == QLatin1String(word);
@@ -288,6 +436,8 @@ ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredPa
         const bool select = tokens[0].word() == QLatin1String("select");
         text = (select ? QStringLiteral("select ") : QString()) + text.mid(tokens[3].pos);
         tokens = Tokenize(text);
+        if (!ReadUnicodeNames(text, tokens, r.error, quoting))
+            return r;
     }
     static const QSet<QString> statementWords = {
         QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete"), QStringLiteral("drop"),
@@ -300,14 +450,6 @@ ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredPa
         QStringLiteral("listen"), QStringLiteral("notify"), QStringLiteral("lock"), QStringLiteral("savepoint"),
         QStringLiteral("release"), QStringLiteral("do"), QStringLiteral("call"), QStringLiteral("reset"),
         QStringLiteral("load"), QStringLiteral("share")};
-    // Functions that run an SQL text of their own, change the session's
-    // settings, or reach the server's files and processes.
-    static const QSet<QString> refusedFunctions = {
-        QStringLiteral("query_to_xml"), QStringLiteral("query_to_xmlschema"),
-        QStringLiteral("query_to_xml_and_xmlschema"), QStringLiteral("cursor_to_xml"),
-        QStringLiteral("cursor_to_xmlschema"), QStringLiteral("ts_stat"), QStringLiteral("set_config"),
-        QStringLiteral("load_extension"), QStringLiteral("readfile"), QStringLiteral("writefile"),
-        QStringLiteral("fts3_tokenizer")};
     int depth = 0, selects = 0;
     for (int k = 0; k < tokens.size(); ++k) {
         const Token& t = tokens[k];
@@ -317,9 +459,11 @@ ParsedFormula ParseFormula(const QString& formula, const QStringList& declaredPa
             r.error = separators;
             return r;
         }
+        // A call names a function of the list (a keyword before "(" is
+        // none); a quoted name is a function's name, never a keyword.
         if ((t.kind == Token::Word || t.kind == Token::QuotedName) && call
-            && (refusedFunctions.contains(name) || name.startsWith(QLatin1String("pg_"))
-                || name.startsWith(QLatin1String("lo_")) || name.startsWith(QLatin1String("dblink")))) {
+            && !(t.kind == Token::Word && KeywordsBeforeParenthesis().contains(name))
+            && !CallableFunctions().contains(name)) {
             r.error = QStringLiteral("Formula nu poate apela functia %1!").arg(t.text);
             return r;
         }

@@ -97,9 +97,63 @@ const char* const attacks[] = {
     R"(length("query_to_xml"('drop table _Canar', true, false, '')))",
     R"(1 + $1)",
     R"(1 + ?)",
+    // Names PostgreSQL reads with their Unicode escapes: query_to_xml,
+    // spelled so that no check of the written text finds it.
+    R"(length(U&"query\005fto\005fxml"('drop table _Canar', true, false, '')))",
+    R"(length(u&"query!005fto!005fxml" UESCAPE '!'('drop table _Canar', true, false, '')))",
+    R"(length(U&"\+000071uery_to_xml"('drop table _Canar', true, false, '')))",
 };
 
 } // namespace
+
+// A formula calls only what the list allows (aggregates, the scalar
+// functions of values, the program's own readers); names are read as
+// PostgreSQL reads them, Unicode escapes and quotes included.
+TEST(FormulaText, OnlyTheFunctionsAFormulaNeedsMayBeCalled)
+{
+    const QStringList declared{QStringLiteral("Id"), QStringLiteral("Valoare")};
+    for (const char* allowed : {
+             "case when @Id in (1, 2) then round(abs(@Valoare), 2) else coalesce(nullif(@Valoare, 0), 1) end",
+             "select max(Valoare) from _TVA where IdTVA in (@Id, 2) and not (Valoare < 0)",
+             "upper(substr(trim('  ab '), 1, 1)) || lower(replace('X', 'X', 'y'))",
+             "\"round\"(@Valoare, 2)",
+             "cast(@Valoare as numeric(18, 4)) + length(cast(@Id as varchar(20)))",
+         }) {
+        SCOPED_TRACE(allowed);
+        EXPECT_EQ(ledger::ParseFormula(QString::fromUtf8(allowed), declared).error, QString());
+    }
+    const struct {
+        const char* formula;
+        const char* refused; // the name the message gives
+    } cases[] = {
+        {"pg_sleep(10)", "pg_sleep"},
+        {"coalesce(pg_catalog.pg_sleep(10), 1)", "pg_sleep"},
+        {"\"pg_sleep\"(10)", "pg_sleep"},
+        {"U&\"pg\\005fsleep\"(10)", "pg_sleep"},
+        {"U&\"pg!005fsleep\" UESCAPE '!' (10)", "pg_sleep"},
+        {"u&\"pg\\005Fterminate\\005Fbackend\"(1)", "pg_terminate_backend"},
+        {"U&\"pg_advisory_unlock_all\"()", "pg_advisory_unlock_all"},
+        {"length(U&\"pg\\+00005fread\\+00005ffile\"('/etc/passwd'))", "pg_read_file"},
+        {"random()", "random"},
+        {"nextval('s')", "nextval"},
+        {"upper(version())", "version"},
+        {"current_setting('x')", "current_setting"},
+        {"lo_import('/etc/passwd')", "lo_import"},
+        {"dblink('x', 'y')", "dblink"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_EQ(ledger::ParseFormula(QString::fromUtf8(c.formula), declared).error,
+                  QStringLiteral("Formula nu poate apela functia %1!").arg(QLatin1String(c.refused)));
+    }
+    // What cannot be read as one name is refused as quoting.
+    for (const char* unreadable : {"U&\"pg\\00\"(1)", "U&\"x\" UESCAPE 'a'", "U&'text'", "1 UESCAPE '!'",
+                                   "U&\"x!\" UESCAPE '!!'"}) {
+        SCOPED_TRACE(unreadable);
+        EXPECT_TRUE(ledger::ParseFormula(QString::fromUtf8(unreadable), declared).error.startsWith(
+            QStringLiteral("Formula poate scrie un text doar intre apostrofuri")));
+    }
+}
 
 TEST(FormulaText, QuotingThatEnginesReadOtherwiseAndEscapesFromTheSubqueryAreRefused)
 {
