@@ -124,11 +124,17 @@ static PreparedReport prepareReport(TFBCommon& common, const QString& reportFile
                                     const QStringList& values)
 {
     PreparedReport out;
-    const QDir folder(common.ReportFolder());
-    const QString path = folder.filePath(reportFile);
-    const QString twin = twinName(reportFile);
-    if (!twin.isEmpty() && QFileInfo::exists(folder.filePath(twin))) {
-        common.PrintTextReport(folder.filePath(twin), integerValue(values, 0), integerValue(values, 1));
+    QString path, twinPath;
+    try {
+        path = report::reportFileInFolder(common.ReportFolder(), reportFile);
+        const QString twin = twinName(reportFile);
+        if (!twin.isEmpty())
+            twinPath = report::reportFileInFolder(common.ReportFolder(), twin);
+    } catch (const report::ReportError& e) {
+        RaiseError(e.message());
+    }
+    if (!twinPath.isEmpty() && QFileInfo::exists(twinPath)) {
+        common.PrintTextReport(twinPath, integerValue(values, 0), integerValue(values, 1));
         out.done = true;
         return out;
     }

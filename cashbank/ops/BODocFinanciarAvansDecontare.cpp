@@ -11,6 +11,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "platform/report/ReportDefinition.h"
 #include "framework/data/Resource.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
@@ -329,7 +330,11 @@ QString TFBODocFinanciarAvansDecontare::SettlementReportFile() const
     const QString suffix = DictionaryGetInitDef(QStringLiteral("Sufix rpt"), QString()).trimmed();
     if (!suffix.isEmpty()) {
         const QString own = QStringLiteral("Decont") + suffix + QStringLiteral(".rpt");
-        return QFileInfo::exists(folder.filePath(own)) ? own : QStringLiteral("Decont.rpt");
+        try {
+            return QFileInfo::exists(report::reportFileInFolder(folder.path(), own)) ? own : QStringLiteral("Decont.rpt");
+        } catch (const report::ReportError& e) {
+            RaiseError(e.message());
+        }
     }
     return QFileInfo::exists(folder.filePath(QStringLiteral("Decont.rpt"))) ? QStringLiteral("Decont.rpt") : QString();
 }

@@ -264,7 +264,12 @@ report::ReportLayout TFBORapoarteContabile::RunReport(const QString& File, const
     struct Restore {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
-    const QString path = QDir(ReportFolder()).filePath(File);
+    QString path;
+    try {
+        path = report::reportFileInFolder(ReportFolder(), File);
+    } catch (const report::ReportError& e) {
+        RaiseError(e.message());
+    }
     if (!QFileInfo::exists(path))
         RaiseError(QStringLiteral("Nu exista fisierul raport: ") + QDir::toNativeSeparators(path));
     report::ReportDefinition def = report::loadReport(path);

@@ -365,6 +365,17 @@ ReportDefinition loadReport(const QString& path) {
     return parseReport(f.readAll(), path);
 }
 
+QString reportFileInFolder(const QString& folder, const QString& name) {
+    QString relative = name.trimmed();
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+    const bool drive = relative.size() >= 2 && relative.at(1) == QLatin1Char(':'); // "C:..." on any system
+    const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
+    if (relative.isEmpty() || drive || QDir::isAbsolutePath(relative) || !path.startsWith(base + QLatin1Char('/')))
+        throw ReportError(QStringLiteral("Fisierul raport \"%1\" nu este in folderul de rapoarte!").arg(name));
+    return path;
+}
+
 QString reportFilePath(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name + QStringLiteral(".rpt"));
 }

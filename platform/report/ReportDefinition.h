@@ -94,5 +94,12 @@ ReportDefinition parseReport(const QByteArray& xml, const QString& fileName);
 ReportDefinition loadReport(const QString& path);
 // The file of the report `name` in `folder` ("<folder>/<name>.rpt").
 QString reportFilePath(const QString& folder, const QString& name);
+// The path of the report file `name` (a name or a path below the folder)
+// inside the reports folder `folder`. Report names come from settings, the
+// database (a client's report suffix, the report catalogue) and screens:
+// an absolute name or one whose ".." climbs out of the folder is refused
+// (ReportError "Fisierul raport \"<name>\" nu este in folderul de
+// rapoarte!"), "\" counting as a separator like "/".
+QString reportFileInFolder(const QString& folder, const QString& name);
 
 } // namespace pv::report

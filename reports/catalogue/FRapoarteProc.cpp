@@ -324,7 +324,12 @@ void TFFRapoarteProc::runReportFile(const QList<QVariant>& values)
     // filters by name.
     TFBODictionary* dict = FBODictionary();
     const QString folder = QDir(dict ? dict->programDir() : QDir::currentPath()).filePath(QStringLiteral("Rapoarte"));
-    const QString path = QDir(folder).filePath(m_reportFile);
+    QString path;
+    try {
+        path = pv::report::reportFileInFolder(folder, m_reportFile);
+    } catch (const pv::report::ReportError& e) {
+        throw pv::db::DbError(e.message());
+    }
     if (!QFileInfo::exists(path))
         throw pv::db::DbError(QStringLiteral("Nu exista fisierul raport: ") + QDir::toNativeSeparators(path));
     QHash<QString, QVariant> named;

@@ -928,11 +928,16 @@ void TFBOFacturaIesireAlte::ClearSourceDocument()
 QString TFBOFacturaIesireAlte::ReportFileFor(const QString& Folder, const QString& ClassName, const QString& ComponentName,
                                             const QString& GeneralSuffix, const QString& ClientSuffix)
 {
-    const QDir dir(Folder);
     const QString s = GeneralSuffix.trimmed(), c = ClientSuffix.trimmed();
-    for (const QString& name : QStringList{ClassName + s + c, ComponentName + s + c, ClassName + s, ComponentName + s, ClassName})
-        if (QFileInfo::exists(dir.filePath(name + QStringLiteral(".rpt"))))
-            return name + QStringLiteral(".rpt");
+    // The suffixes are settings and a client's column: a name they build
+    // that leaves the reports folder is refused, not looked for.
+    try {
+        for (const QString& name : QStringList{ClassName + s + c, ComponentName + s + c, ClassName + s, ComponentName + s, ClassName})
+            if (QFileInfo::exists(report::reportFileInFolder(Folder, name + QStringLiteral(".rpt"))))
+                return name + QStringLiteral(".rpt");
+    } catch (const report::ReportError& e) {
+        RaiseError(e.message());
+    }
     return ComponentName + QStringLiteral(".rpt");
 }
 
@@ -950,8 +955,15 @@ QString TFBOFacturaIesireAlte::ReportFile() const
     switch (Kind().print) {
     case InvoicePrint::Search:
         return ReportFileFor(DataModuleReportFolder(), kind, component, general, ClientSuffix());
-    case InvoicePrint::ComponentOnly:
-        return component + general.trimmed() + ClientSuffix() + QStringLiteral(".rpt");
+    case InvoicePrint::ComponentOnly: {
+        const QString name = component + general.trimmed() + ClientSuffix() + QStringLiteral(".rpt");
+        try {
+            report::reportFileInFolder(DataModuleReportFolder(), name);
+        } catch (const report::ReportError& e) {
+            RaiseError(e.message());
+        }
+        return name;
+    }
     case InvoicePrint::Base:
         break;
     }

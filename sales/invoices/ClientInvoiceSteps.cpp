@@ -407,8 +407,13 @@ QString ClientSuffix(TFBODoc& Bo)
 
 QString ExportReportPdf(TFBODoc& Bo, const QString& ReportFile, const QString& Folder, const QString& FileName)
 {
+    QString reportPath;
+    try {
+        reportPath = report::reportFileInFolder(DataModuleReportFolder(), ReportFile);
+    } catch (const report::ReportError& e) {
+        RaiseError(e.message());
+    }
     QDir().mkpath(Folder);
-    const QString reportPath = QDir(DataModuleReportFolder()).filePath(ReportFile);
     if (!QFileInfo::exists(reportPath))
         RaiseError(Translate(QStringLiteral("Nu exista fisierul raport: ")) + QDir::toNativeSeparators(reportPath));
     // A file name never leaves its folder.

@@ -119,3 +119,45 @@ TEST(ReportParse, LoadsFromFolderAndNamesMissingFile) {
 }
 
 } // namespace
+
+// Report names come from settings, the database and screens: whatever they
+// say, the file is one of the reports folder.
+TEST(ReportParse, AReportFileStaysInsideTheReportsFolder) {
+    QTemporaryDir program;
+    const QString folder = QDir(program.path()).filePath(QStringLiteral("Rapoarte"));
+    ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("Vanzari"))));
+    const QString inside = QDir::cleanPath(folder);
+    const struct {
+        const char* name;
+        const char* path; // nullptr: refused
+    } cases[] = {
+        {"Factura.rpt", "/Factura.rpt"},
+        {"Vanzari/Factura.rpt", "/Vanzari/Factura.rpt"},
+        {"Vanzari/../Factura.rpt", "/Factura.rpt"},
+        {"Factura..rpt", "/Factura..rpt"},
+        {"../Factura.rpt", nullptr},
+        {"../../../etc/passwd", nullptr},
+        {"Vanzari/../../x.rpt", nullptr},
+        {"..\\..\\x.rpt", nullptr},
+        {"/etc/passwd", nullptr},
+        {"\\\\server\\share\\x.rpt", nullptr},
+        {"C:\\x.rpt", nullptr},
+        {"..", nullptr},
+        {"", nullptr},
+        // A client's suffix appended to the invoice's report name.
+        {"TFBOFacturaIesireAlte/../../../secret.rpt", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        if (c.path) {
+            EXPECT_EQ(reportFileInFolder(folder, name), inside + QLatin1String(c.path)) << c.name;
+            continue;
+        }
+        try {
+            const QString path = reportFileInFolder(folder, name);
+            ADD_FAILURE() << c.name << " gave " << path.toStdString();
+        } catch (const ReportError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Fisierul raport \"%1\" nu este in folderul de rapoarte!").arg(name));
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "sales/database/SalesInvoiceKinds.h"
+#include "framework/data/QivError.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
 
 using namespace pv;
@@ -264,6 +265,30 @@ TEST(InvoiceReports, TheReportFileIsTheFirstOfClassComponentAndSuffixesFound)
         EXPECT_EQ(TFBOFacturaIesireAlte::ReportFileFor(dir.path(), k, n, QStringLiteral("G"), QStringLiteral("C")),
                   QLatin1String(c.chosen))
             << c.files.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+// A client's report suffix (_Client.SufixRpt) is typed by users: one that
+// climbs out of the reports folder is refused, even when the file it names
+// is there.
+TEST(InvoiceReports, AClientSuffixThatLeavesTheReportsFolderIsRefused)
+{
+    QTemporaryDir program;
+    const QString folder = QDir(program.path()).filePath(QStringLiteral("Rapoarte"));
+    ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("TFBOFacturaIesireAlte"))));
+    QFile secret(QDir(program.path()).filePath(QStringLiteral("secret.rpt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.close();
+    for (const char* suffix : {"/../../secret", "\\..\\..\\secret", "/../../../../../../etc/hostname"}) {
+        SCOPED_TRACE(suffix);
+        try {
+            const QString chosen = TFBOFacturaIesireAlte::ReportFileFor(
+                folder, QStringLiteral("TFBOFacturaIesireAlte"), QStringLiteral("FBOFacturaIesireAlte"), QString(),
+                QString::fromLatin1(suffix));
+            ADD_FAILURE() << "chose " << chosen.toStdString();
+        } catch (const pv::EQivException& e) {
+            EXPECT_TRUE(e.message().endsWith(QStringLiteral("nu este in folderul de rapoarte!"))) << e.message().toStdString();
+        }
     }
 }
 
