@@ -36,6 +36,7 @@
 #include "sales/database/AdvanceInvoices.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/ClientInvoiceSteps.h"
+#include "platform/format/XmlText.h"
 
 namespace pv {
 
@@ -50,29 +51,28 @@ Money moneyOf(const ds::Field* f)
     return f && !f->isNull() ? f->asMoney() : Money();
 }
 bool isBlank(const ds::Field* f) { return !f || f->isNull() || f->asString().trimmed().isEmpty(); }
-QString xmlEscaped(const QString& text)
-{
-    QString out = text.toHtmlEscaped();
-    out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-    return out;
-}
 // The current row's fields as XML attributes, appended to `out`; a null
 // field is left out (the import reads a missing attribute as empty), and so
-// are the hidden keys that only group the rows.
-void appendAttributes(QString& out, ds::DataSet* d)
+// are the hidden keys that only group the rows. A value XML cannot carry
+// (a control character) refuses the import, naming the record (`record`)
+// and the field.
+void appendAttributes(QString& out, ds::DataSet* d, const QString& record)
 {
     for (ds::Field* f : d->fields()) {
         if (!f->visible() || f->isNull())
             continue;
+        const QString value = f->asString();
+        const QString refused = fmt::XmlForbiddenCharMessage(value, record + QStringLiteral(", campul ") + f->fieldName());
+        if (!refused.isEmpty())
+            RaiseError(refused);
         out += QLatin1Char(' ');
         out += f->fieldName();
         out += QLatin1String("=\"");
-        const QString value = f->asString();
         const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
             return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')
-                || c == QLatin1Char('\'');
+                || c == QLatin1Char('\'') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
         });
-        out += plain ? value : xmlEscaped(value);
+        out += plain ? value : fmt::XmlEscaped(value);
         out += QLatin1Char('"');
     }
 }
@@ -1063,7 +1063,10 @@ QString TFBOFacturaIesireAlte::ImportXml(ds::DataSet* Documents, ds::DataSet* Li
         for (CostCentreRows->first(); !CostCentreRows->eof(); CostCentreRows->next()) {
             QString& text = rowsOfLine[line()];
             text += QLatin1String("<DocumentDetailDetail");
-            invoicebo::appendAttributes(text, CostCentreRows);
+            invoicebo::appendAttributes(text, CostCentreRows,
+                                        QStringLiteral("Documentul %1, linia %2, centrul de cost")
+                                            .arg(key(CostCentreRows, "IdNota")())
+                                            .arg(line()));
             text += QLatin1String("></DocumentDetailDetail>");
         }
     }
@@ -1072,7 +1075,7 @@ QString TFBOFacturaIesireAlte::ImportXml(ds::DataSet* Documents, ds::DataSet* Li
     for (Lines->first(); !Lines->eof(); Lines->next()) {
         QString& text = linesOfDocument[lineDocument()];
         text += QLatin1String("<DocumentDetail");
-        invoicebo::appendAttributes(text, Lines);
+        invoicebo::appendAttributes(text, Lines, QStringLiteral("Documentul %1, linia %2").arg(lineDocument()).arg(line()));
         text += QLatin1Char('>');
         text += rowsOfLine.value(line());
         text += QLatin1String("</DocumentDetail>");
@@ -1081,7 +1084,7 @@ QString TFBOFacturaIesireAlte::ImportXml(ds::DataSet* Documents, ds::DataSet* Li
     const auto document = key(Documents, "IdNota");
     for (Documents->first(); !Documents->eof(); Documents->next()) {
         text += QLatin1String("<Document");
-        invoicebo::appendAttributes(text, Documents);
+        invoicebo::appendAttributes(text, Documents, QStringLiteral("Documentul %1").arg(document()));
         text += QLatin1Char('>');
         text += linesOfDocument.value(document());
         text += QLatin1String("</Document>");

@@ -12,6 +12,7 @@
 #include "framework/documents/forms/FDoc.h"
 #include "framework/data/FilterClientDataset.h"
 #include "sales/database/SalesInvoiceKinds.h"
+#include "framework/data/QivError.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
 
 using namespace pv;
@@ -200,6 +201,34 @@ TEST_P(InvoiceDocumentsTest, TheCsvImportWritesEveryInvoiceOfTheFileOrNone)
     EXPECT_THROW(import(QStringLiteral("Data,Numar,Partener,CodFiscal,Produs,Cantitate,PretUnitar\n"
                                        "05/03/2026,F-5,Client Necunoscut,RO0000,CF1,1,10\n")),
                  std::exception);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
+}
+
+// The import's stage is XML: a value it cannot carry (a control character
+// put into the rows past the file's own check) refuses the whole import,
+// naming the document and the field; nothing is written.
+TEST_P(InvoiceDocumentsTest, TheImportStageRefusesWhatXmlCannotCarryNamingTheRecord)
+{
+    auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
+    TCsvImportData data;
+    data.Prepare(bo->GetImportFields());
+    const QList<TCsvRecord> records = ReadCsvRecords(QString::fromLatin1(InvoiceCsv));
+    const QStringList header = records.first().Values;
+    data.Process(records.mid(1), [&](const QString& field) { return int(header.indexOf(field)); });
+    ASSERT_TRUE(data.Errors().isEmpty());
+    ds::DataSet* lines = data.ElemNote();
+    lines->first();
+    lines->edit();
+    lines->fieldByName(QStringLiteral("Descriere"))->setValue(QStringLiteral("boabe\x01prajite"));
+    lines->post();
+    const int before = scalar(QStringLiteral("select count(*) from _Document")).toInt();
+    try {
+        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+        ADD_FAILURE() << "the import was accepted";
+    } catch (const pv::EQivException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Documentul 1, linia 1, campul Descriere: caracterul U+0001 (pozitia 6) "
+                                              "nu este permis intr-un fisier XML"));
+    }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document")).toInt(), before);
 }
 
