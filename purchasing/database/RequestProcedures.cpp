@@ -64,14 +64,17 @@ void cerereAchizitieEmail(ProcCall& call)
         key);
     const QString number = h[0].toString().trimmed();
     const QString subject = QStringLiteral("Cerere achizitie %1: %2").arg(number, stateName(h[2].toInt()));
+    // The body is HTML: what users typed (the number, names, the
+    // observations) is text in it, never markup or a link of theirs.
+    const auto typed = [](const QVariant& v) { return v.toString().toHtmlEscaped(); };
     QString text = QStringLiteral("Cererea de achizitie %1 din %2, initiata de %3, este acum in starea \"%4\".<BR>")
-                       .arg(number, h[1].toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")), h[4].toString(),
-                            stateName(h[2].toInt()));
+                       .arg(number.toHtmlEscaped(), h[1].toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")),
+                            typed(h[4]), stateName(h[2].toInt()));
     for (const auto& l : lines.rows)
-        text += QStringLiteral("%1: %2 x %3<BR>").arg(l[0].toString(), amount(l[1]), amount(l[2]));
+        text += QStringLiteral("%1: %2 x %3<BR>").arg(typed(l[0]), amount(l[1]), amount(l[2]));
     text += QStringLiteral("Valoare estimata: %1").arg(amount(h[3]));
     if (!h[5].toString().trimmed().isEmpty())
-        text += QStringLiteral("<BR>Observatii aprobare: %1").arg(h[5].toString());
+        text += QStringLiteral("<BR>Observatii aprobare: %1").arg(typed(h[5]));
     for (const auto& p : people.rows)
         con.execute(QStringLiteral("insert into _Alert_Mail (email, Text, Subject, DataPostare) values (:e, :t, :j, getdate())"),
                     params({{QStringLiteral("e"), p[0].toString().trimmed()}, {QStringLiteral("t"), text},

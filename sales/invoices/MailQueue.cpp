@@ -1,7 +1,13 @@
 #include "sales/invoices/MailQueue.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "framework/data/QivError.h"
 #include "platform/db/Connection.h"
 #include "platform/net/SmtpClient.h"
+#include "platform/system/SealedText.h"
 
 namespace pv::sales {
 
@@ -16,23 +22,97 @@ QPair<QString, QString> mailSetting(db::Connection& con, const QString& code)
     return {r.rows[0][0].toString().trimmed(), r.rows[0][1].toString().trimmed()};
 }
 
+// The key of this computer's settings (on Linux ~/.config/Porvento/Porvento.conf).
+QByteArray passwordKey()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Porvento"),
+                             QStringLiteral("Porvento"));
+    return system::SealKeyFromText(settings.value(QString::fromLatin1(MailPasswordKeySetting)).toString());
+}
+
+QString noKeyMessage()
+{
+    return QStringLiteral("Nu exista cheia parolei serverului de e-mail pe acest calculator (setarea %1)!")
+        .arg(QString::fromLatin1(MailPasswordKeySetting));
+}
+
+void writePassword(db::Connection& con, const QString& sealed)
+{
+    con.execute(QStringLiteral("update _AppParam set ValoareMin = :p where upper(Cod) = 'EMAIL_SMTP_USER'"),
+                db::params({{QStringLiteral("p"), sealed}}));
+}
+
+// The real path of a file named by a queue row, when it is inside the
+// attachment folder; empty otherwise.
+QString attachmentInside(const QString& folder, const QString& named)
+{
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(named.trimmed()).canonicalFilePath();
+    if (base.isEmpty() || file.isEmpty() || !file.startsWith(base + QLatin1Char('/')))
+        return {};
+    return file;
+}
+
 } // namespace
 
-MailQueueResult SendQueuedMail(db::Connection& con)
+bool ReadSmtpServer(db::Connection& con, net::SmtpServer& server, QString& error)
 {
-    MailQueueResult result;
-    net::SmtpServer server;
     const auto host = mailSetting(con, QStringLiteral("EMAIL_SMTP_SERVER"));
     server.host = host.first;
     server.port = host.second.isEmpty() ? 25 : host.second.toInt();
     const auto user = mailSetting(con, QStringLiteral("EMAIL_SMTP_USER"));
     server.userName = user.first;
-    server.password = user.second;
+    server.password.clear();
+    const QString stored = user.second;
+    if (stored.isEmpty())
+        return true;
+    const QByteArray key = passwordKey();
+    if (key.isEmpty()) {
+        error = noKeyMessage();
+        return false;
+    }
+    if (!system::IsSealedText(stored)) {
+        // Kept in clear by an older version or typed into the table: it
+        // leaves the table now.
+        writePassword(con, system::SealText(stored, key));
+        server.password = stored;
+        return true;
+    }
+    const std::optional<QString> plain = system::UnsealText(stored, key);
+    if (!plain) {
+        error = QStringLiteral("Parola serverului de e-mail nu se poate citi cu cheia acestui calculator (setarea %1)!")
+                    .arg(QString::fromLatin1(MailPasswordKeySetting));
+        return false;
+    }
+    server.password = *plain;
+    return true;
+}
+
+void StoreSmtpPassword(db::Connection& con, const QString& password)
+{
+    const QByteArray key = passwordKey();
+    if (key.isEmpty())
+        RaiseError(noKeyMessage());
+    writePassword(con, password.isEmpty() ? QString() : system::SealText(password, key));
+}
+
+MailQueueResult SendQueuedMail(db::Connection& con)
+{
+    MailQueueResult result;
+    net::SmtpServer server;
     const QString from = mailSetting(con, QStringLiteral("EMAIL_SMTP_FROM")).first;
+    QString error;
+    if (!ReadSmtpServer(con, server, error)) {
+        result.failures << error;
+        return result;
+    }
     if (server.host.isEmpty() || from.isEmpty()) {
         result.failures << QStringLiteral("Nu exista configurat serverul de e-mail (EMAIL_SMTP_SERVER, EMAIL_SMTP_FROM)!");
         return result;
     }
+    const QString folder = con.scalar(QStringLiteral("select ValoareMax from _AppParam where upper(Cod) = 'EMAIL_ATTACH_PATH'"))
+                               .toString()
+                               .trimmed();
     const auto mails = con.select(QStringLiteral("select IdAlertMail, email, Text, Subject, Attachment, copy_recipients, "
                                                  "blind_copy_recipients from _Alert_Mail where DataTrimitere is null "
                                                  "order by IdAlertMail"));
@@ -42,7 +122,21 @@ MailQueueResult SendQueuedMail(db::Connection& con)
         m.to = net::splitAddresses(r[1].toString());
         m.htmlBody = r[2].toString();
         m.subject = r[3].toString();
-        m.attachments = QString(r[4].toString()).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QString refused;
+        for (const QString& named : r[4].toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString file = attachmentInside(folder, named);
+            if (file.isEmpty()) {
+                refused = named.trimmed();
+                break;
+            }
+            m.attachments << file;
+        }
+        if (!refused.isEmpty()) {
+            result.failures << r[1].toString() + QStringLiteral(": atasamentul %1 nu este in folderul atasamentelor "
+                                                                "(EMAIL_ATTACH_PATH)!")
+                                                     .arg(refused);
+            continue;
+        }
         m.cc = net::splitAddresses(r[5].toString());
         m.bcc = net::splitAddresses(r[6].toString());
         const net::SmtpResult sent = net::sendMail(server, m);

@@ -246,6 +246,33 @@ TEST_P(PurchaseRequestTest, ARequestIsValuedApprovedInTurnAndMailsEveryoneOnlyWh
 // without prices is refused and keeps the dialog; with the prices typed
 // the request is saved with its offer. A second offer shows its own lines
 // only, and "Sterge" takes it with its lines.
+// The request's mail is HTML: the names and observations users typed are
+// shown as text, never read as markup, links or scripts.
+TEST_P(PurchaseRequestTest, TheRequestsMailShowsTypedTextAsText)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta, email) "
+                               "values (9901, '<img src=x onerror=alert(1)>', 1, 0, 'ion@firma.ro')"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IsActiv) values (9901, 'Hartie <b>A4</b> & plicuri', 1)"));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, IdTipTran, IdCategTran, NumarDocument, "
+                               "DataDocument, IdOperator, ValDocument) values (1, 9901, -400041, -350, 'R<1>', :d, 9901, 10)"),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2026, 3, 2), QTime(0, 0))}}));
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, PretDoc) "
+                               "values (1, 9901, 9901, 9901, 2, 5)"));
+    con.execute(QStringLiteral("insert into _CerereAchizitie (IdSpatiu, IdDocument, IdStare, ObservatiiAprobare) values "
+                               "(1, 9901, 1, '<a href=\"http://rau.test\">aici</a><script>x()</script>')"));
+    db::Params key;
+    key.set(QStringLiteral("@IdSpatiu"), 1);
+    key.set(QStringLiteral("@IdDocument"), 9901);
+    con.callProcedure(QStringLiteral("_CerereAchizitieEmail"), key);
+    const QString text = scalar(QStringLiteral("select Text from _Alert_Mail where email = 'ion@firma.ro'")).toString();
+    EXPECT_EQ(text, QStringLiteral("Cererea de achizitie R&lt;1&gt; din 02/03/2026, initiata de &lt;img src=x "
+                                   "onerror=alert(1)&gt;, este acum in starea \"Spre aprobare\".<BR>"
+                                   "Hartie &lt;b&gt;A4&lt;/b&gt; &amp; plicuri: 2 x 5<BR>Valoare estimata: 10<BR>"
+                                   "Observatii aprobare: &lt;a href=&quot;http://rau.test&quot;&gt;aici&lt;/a&gt;"
+                                   "&lt;script&gt;x()&lt;/script&gt;"));
+}
+
 TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
 {
     const QStringList products = rows(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 group by Nume "

@@ -12,7 +12,11 @@
 #include <atomic>
 #include <thread>
 
+#include <QSettings>
+
 #include "framework/data/DataModuleServices.h"
+#include "platform/net/SmtpClient.h"
+#include "platform/system/SealedText.h"
 #include "sales/invoices/MailQueue.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
 
@@ -236,6 +240,109 @@ TEST_P(InvoiceMailTest, ABatchGoesOnPastAFailingInvoiceAndReportsIt)
         EXPECT_TRUE(QFile::exists(QDir(m_export.path()).filePath(
             scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString()
             + QStringLiteral(".pdf"))));
+}
+
+// A queue row names its attachments; only files of the program's
+// attachment folder go. A row naming any other file of the computer (by
+// its path, by ".." or through a link) stays queued, is reported, and
+// reaches no server; the good mail beside them goes.
+TEST_P(InvoiceMailTest, OnlyFilesOfTheAttachmentFolderAreMailed)
+{
+    setMailSettings();
+    QFile good(QDir(m_server.path()).filePath(QStringLiteral("Factura1.pdf")));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write("%PDF-1.4 factura");
+    good.close();
+    QTemporaryDir outside;
+    QFile secret(QDir(outside.path()).filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("parola=secreta");
+    secret.close();
+    const QString link = QDir(m_server.path()).filePath(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(secret.fileName(), link));
+    const QString hostile[] = {
+        QStringLiteral("/etc/hostname"),
+        secret.fileName(),
+        m_server.path() + QStringLiteral("/../") + QDir(outside.path()).dirName() + QStringLiteral("/secret.txt"),
+        link,
+        good.fileName() + QStringLiteral(";") + secret.fileName(),
+    };
+    auto queue = [&](const QString& to, const QString& attachment) {
+        programConnection().execute(QStringLiteral("insert into _Alert_Mail (email, Text, Subject, DataPostare, Attachment) "
+                                                   "values (:e, 'x', 'Factura', getdate(), :a)"),
+                                    db::params({{QStringLiteral("e"), to}, {QStringLiteral("a"), attachment}}));
+    };
+    for (int i = 0; i < int(std::size(hostile)); ++i)
+        queue(QStringLiteral("rau%1@client.test").arg(i), hostile[i]);
+    queue(QStringLiteral("bun@client.test"), good.fileName());
+    TinySmtpServer server(false);
+    ASSERT_GT(server.port(), 0);
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin) values "
+                                               "('EMAIL_SMTP_SERVER', '127.0.0.1', '%1')")
+                                    .arg(server.port()));
+    const sales::MailQueueResult sent = sales::SendQueuedMail(programConnection());
+    EXPECT_EQ(sent.sent, 1);
+    ASSERT_EQ(sent.failures.size(), int(std::size(hostile)));
+    for (const QString& f : sent.failures)
+        EXPECT_TRUE(f.contains(QStringLiteral("nu este in folderul atasamentelor"))) << f.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail where DataTrimitere is null")).toInt(),
+              int(std::size(hostile)));
+    EXPECT_TRUE(server.commands().contains(QStringLiteral("RCPT TO:<bun@client.test>")));
+    EXPECT_FALSE(server.data().contains(QByteArray("parola=secreta").toBase64().left(12)));
+}
+
+// The SMTP password is kept sealed with a key of the computer's settings:
+// a clear one is sealed at the first reading, the sealed one reads back
+// with the key, and without the key (or with another) nothing is read.
+TEST_P(InvoiceMailTest, TheSmtpPasswordIsKeptSealedWithTheComputersKey)
+{
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    const QString keySetting = QString::fromLatin1(sales::MailPasswordKeySetting);
+    auto setKey = [&](const QString& key) {
+        QSettings computer(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Porvento"), QStringLiteral("Porvento"));
+        if (key.isEmpty())
+            computer.remove(keySetting);
+        else
+            computer.setValue(keySetting, key);
+        computer.sync();
+    };
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin) values "
+                               "('EMAIL_SMTP_SERVER', '127.0.0.1', '2525'), ('EMAIL_SMTP_USER', 'facturi', 'Parola-Smtp#7')"));
+    const QString stored = QStringLiteral("select ValoareMin from _AppParam where Cod = 'EMAIL_SMTP_USER'");
+    net::SmtpServer server;
+    QString error;
+    // No key on this computer: refused, and the queue sends nothing.
+    setKey(QString());
+    EXPECT_FALSE(sales::ReadSmtpServer(con, server, error));
+    EXPECT_EQ(error, QStringLiteral("Nu exista cheia parolei serverului de e-mail pe acest calculator (setarea %1)!").arg(keySetting));
+    EXPECT_EQ(sales::SendQueuedMail(con).failures, QStringList{error});
+
+    const QString key = system::NewSealKeyText();
+    setKey(key);
+    error.clear();
+    ASSERT_TRUE(sales::ReadSmtpServer(con, server, error)) << error.toStdString();
+    EXPECT_EQ(server.userName, QStringLiteral("facturi"));
+    EXPECT_EQ(server.password, QStringLiteral("Parola-Smtp#7"));
+    const QString sealed = scalar(stored).toString();
+    EXPECT_TRUE(system::IsSealedText(sealed)) << sealed.toStdString();
+    EXPECT_FALSE(sealed.contains(QStringLiteral("Parola"))) << "no longer in clear";
+    server = {};
+    ASSERT_TRUE(sales::ReadSmtpServer(con, server, error));
+    EXPECT_EQ(server.password, QStringLiteral("Parola-Smtp#7"));
+    EXPECT_EQ(scalar(stored).toString(), sealed);
+
+    sales::StoreSmtpPassword(con, QStringLiteral("Alta-Parola9"));
+    EXPECT_FALSE(scalar(stored).toString().contains(QStringLiteral("Alta")));
+    ASSERT_TRUE(sales::ReadSmtpServer(con, server, error));
+    EXPECT_EQ(server.password, QStringLiteral("Alta-Parola9"));
+
+    // Another computer's key opens nothing.
+    setKey(system::NewSealKeyText());
+    EXPECT_FALSE(sales::ReadSmtpServer(con, server, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Parola serverului de e-mail nu se poate citi"))) << error.toStdString();
+    setKey(QString());
 }
 
 PV_INSTANTIATE_DB_TEST(InvoiceMailTest);
