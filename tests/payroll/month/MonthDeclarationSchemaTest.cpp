@@ -25,6 +25,9 @@ protected:
         MonthTest::SetUp();
         addEmployees();
         exec("update _Firma set CodFiscal = 'RO12345674' where IdFirma = 1");
+        // Marin Ion's certificate as the user completes it: given by the
+        // family doctor.
+        exec("update _HR_AngajatConcediuBoala set IdLocPrescriere = -303001 where IdConcediu = 1");
         // The employer's standing data, as its declaration of an earlier
         // month holds them (the fill carries them over).
         exec("insert into sv_soc (IdFG, IdDeclaratie, An, Luna, cif, den, caen, casaAng, datCAM, bifa_CAM, "
@@ -126,7 +129,7 @@ TEST_P(MonthDeclarationSchemaTest, EachMonthsFileIsValidAgainstTheAuthoritysSche
         exec("update _HR_AngajatContract set IsConstructii = 1 where IdContract = 1");
         exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
              "values (2, 3, -200063, '2024-03-11 00:00:00', '2024-03-15 00:00:00')");
-        exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare) values (2, 1)");
+        exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdLocPrescriere) values (2, 1, -303001)");
         const QByteArray file = savedFile(2);
         EXPECT_EQ(schemaErrors(file), QString());
         EXPECT_EQ(schemaMessages(), QString());

@@ -233,13 +233,21 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
               lei(2977 + 488 + 1119 + 195 + 599 + 268));
     EXPECT_EQ(money(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = %1").arg(decl)),
               lei(6300 + 2100 + 3086 + 723));
-    EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
-              lei(2977 + 488));
+    // Marin Ion, with a medical certificate, is declared in section B (the
+    // form places section D in the group of B or C, never beside A): the
+    // persons' CAS and CASS bases are those of A and B4 together.
+    const auto ofAandB = [&](const char* a, const char* b) {
+        return money(QStringLiteral("select (select sum(%1) from sv_AsigA where IdDeclaratie = %3) + "
+                                    "(select sum(%2) from sv_AsigB234 where IdDeclaratie = %3)")
+                         .arg(QString::fromLatin1(a), QString::fromLatin1(b))
+                         .arg(decl));
+    };
+    EXPECT_EQ(ofAandB("A_14", "B4_8"), lei(2977 + 488));
+    EXPECT_EQ(money(QStringLiteral("select count(*) from sv_AsigB1 where IdDeclaratie = %1").arg(decl)), lei(1));
     // The CASS base leaves Marin Ion's medical leave out: 3809 - 300 - 723;
     // Ionescu Dan's is the minimum wage his CASS was computed on (his 2100
     // topped up to 4050).
-    EXPECT_EQ(money(QStringLiteral("select sum(A_11) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
-              lei(6300 + 4050 + 2786));
+    EXPECT_EQ(ofAandB("A_11", "B4_5"), lei(6300 + 4050 + 2786));
     // Opened on its own, as the settlement's "D112" button opens it.
     std::unique_ptr<TFBOD1122501Velmora> one(CreateBO<TFBOD1122501Velmora>());
     one->OpenDocument(fg, decl);
