@@ -892,7 +892,10 @@ namespace {
 
 const TaxReturnForm& D394FormFor(const QDate& start)
 {
-    if (start >= QDate(2025, 9, 1))
+    // The form of September 2025 is the first with the rates of 21 and 11 %,
+    // in force from August 2025: the return of August (filed in September)
+    // is written in it, as an older form could not state its invoices.
+    if (start >= QDate(2025, 8, 1))
         return D394v5;
     if (start >= QDate(2020, 9, 1))
         return D394v3;
@@ -915,12 +918,68 @@ const TaxReturnForm& D390FormFor(const QDate& start)
     noForm("D390", start);
 }
 
-QString XmlAttributeText(const QString& value)
+namespace {
+
+// Whether XML 1.0 admits the character (a code point, surrogate pairs
+// already joined).
+bool xmlAdmits(char32_t c)
+{
+    if (c < 0x20)
+        return c == 0x9 || c == 0xA || c == 0xD;
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return false;
+    return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
+}
+
+} // namespace
+
+namespace {
+
+// A text as a message can show it: every character XML cannot carry named
+// as <U+XXXX>.
+QString shownText(const QString& value)
+{
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += value.at(++i);
+        } else if (!xmlAdmits(c.unicode())) {
+            out += QStringLiteral("<U+%1>").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString XmlAttributeText(const QString& value, const QString& record, const QString& attribute)
 {
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += value.at(++i);
+            continue;
+        }
+        if (!xmlAdmits(code)) {
+            QString where = shownText(record);
+            if (!attribute.isEmpty())
+                where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("campul %1").arg(attribute);
+            const QString hex = QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+            // The text shown with the character named, not printed.
+            const QString shown = shownText(value);
+            throw pv::db::DbError(QStringLiteral("%1%2textul \"%3\" contine caracterul U+%4, pe care un fisier XML nu il poate "
+                                                 "cuprinde. Corectati textul si scrieti din nou declaratia.")
+                                      .arg(where, where.isEmpty() ? QString() : QStringLiteral(": "), shown, hex));
+        }
+        switch (code) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
@@ -936,7 +995,7 @@ QString XmlAttributeText(const QString& value)
 
 FormXmlWriter::FormXmlWriter(const TaxReturnForm& form) : m_form(form) {}
 
-QString FormXmlWriter::attributes(const FormElement& e, const FormValues& values) const
+QString FormXmlWriter::attributes(const FormElement& e, const FormValues& values, const QString& record) const
 {
     QString out;
     for (int i = 0; i < e.count; ++i) {
@@ -950,29 +1009,34 @@ QString FormXmlWriter::attributes(const FormElement& e, const FormValues& values
             continue;
         else if (a.number)
             value = QStringLiteral("0");
-        out += QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlAttributeText(value) + QLatin1Char('"');
+        out += QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlAttributeText(value, record, name) + QLatin1Char('"');
     }
     return out;
 }
 
-void FormXmlWriter::open(const FormValues& values)
+void FormXmlWriter::open(const FormValues& values, const QString& record)
 {
     m_lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const FormElement* root = m_form.element(m_form.root);
     m_lines << QStringLiteral("<%1 xmlns=\"%2\"%3>")
-                   .arg(QLatin1String(m_form.root), QLatin1String(m_form.ns), attributes(*root, values));
+                   .arg(QLatin1String(m_form.root), QLatin1String(m_form.ns), attributes(*root, values, record));
+    m_rootOnly = true;
 }
 
-void FormXmlWriter::element(const char* name, const FormValues& values)
+void FormXmlWriter::element(const char* name, const FormValues& values, const QString& record)
 {
-    if (const FormElement* e = m_form.element(name))
-        m_lines << QStringLiteral("<%1%2/>").arg(QLatin1String(name), attributes(*e, values));
+    if (const FormElement* e = m_form.element(name)) {
+        m_lines << QStringLiteral("<%1%2/>").arg(QLatin1String(name), attributes(*e, values, record));
+        m_rootOnly = false;
+    }
 }
 
-void FormXmlWriter::begin(const char* name, const FormValues& values)
+void FormXmlWriter::begin(const char* name, const FormValues& values, const QString& record)
 {
-    if (const FormElement* e = m_form.element(name))
-        m_lines << QStringLiteral("<%1%2>").arg(QLatin1String(name), attributes(*e, values));
+    if (const FormElement* e = m_form.element(name)) {
+        m_lines << QStringLiteral("<%1%2>").arg(QLatin1String(name), attributes(*e, values, record));
+        m_rootOnly = false;
+    }
 }
 
 void FormXmlWriter::end(const char* name)
@@ -983,7 +1047,14 @@ void FormXmlWriter::end(const char* name)
 
 QStringList FormXmlWriter::finish()
 {
-    m_lines << QStringLiteral("</%1>").arg(QLatin1String(m_form.root));
+    if (m_rootOnly) {
+        // "<root ...>" becomes "<root .../>".
+        QString& open = m_lines.last();
+        open.insert(open.size() - 1, QLatin1Char('/'));
+        m_rootOnly = false;
+    } else {
+        m_lines << QStringLiteral("</%1>").arg(QLatin1String(m_form.root));
+    }
     return m_lines;
 }
 
