@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/db/DbTypes.h"
+#include "platform/format/XmlText.h"
 
 namespace pv::ledger {
 
@@ -920,77 +921,27 @@ const TaxReturnForm& D390FormFor(const QDate& start)
 
 namespace {
 
-// Whether XML 1.0 admits the character (a code point, surrogate pairs
-// already joined).
-bool xmlAdmits(char32_t c)
-{
-    if (c < 0x20)
-        return c == 0x9 || c == 0xA || c == 0xD;
-    if (c >= 0xD800 && c <= 0xDFFF)
-        return false;
-    return c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
-}
-
-} // namespace
-
-namespace {
-
 // A text as a message can show it: every character XML cannot carry named
-// as <U+XXXX>.
-QString shownText(const QString& value)
+// ("Gama<U+0001> SA").
+QString shownText(QString text)
 {
-    QString out;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += value.at(++i);
-        } else if (!xmlAdmits(c.unicode())) {
-            out += QStringLiteral("<U+%1>").arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    while (const auto bad = pv::fmt::XmlForbiddenChar(text))
+        text.replace(bad->position, 1, QLatin1Char('<') + pv::fmt::XmlCharName(bad->code) + QLatin1Char('>'));
+    return text;
 }
 
 } // namespace
 
 QString XmlAttributeText(const QString& value, const QString& record, const QString& attribute)
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += value.at(++i);
-            continue;
-        }
-        if (!xmlAdmits(code)) {
-            QString where = shownText(record);
-            if (!attribute.isEmpty())
-                where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("campul %1").arg(attribute);
-            const QString hex = QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
-            // The text shown with the character named, not printed.
-            const QString shown = shownText(value);
-            throw pv::db::DbError(QStringLiteral("%1%2textul \"%3\" contine caracterul U+%4, pe care un fisier XML nu il poate "
-                                                 "cuprinde. Corectati textul si scrieti din nou declaratia.")
-                                      .arg(where, where.isEmpty() ? QString() : QStringLiteral(": "), shown, hex));
-        }
-        switch (code) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        default: out += c;
-        }
+    if (pv::fmt::XmlForbiddenChar(value)) {
+        QString where = shownText(record);
+        if (!attribute.isEmpty())
+            where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("campul %1").arg(attribute);
+        throw pv::db::DbError(pv::fmt::XmlForbiddenCharMessage(value, where) +
+                              QStringLiteral(" (textul \"%1\"). Corectati textul si scrieti din nou declaratia.").arg(shownText(value)));
     }
-    return out;
+    return pv::fmt::XmlEscaped(value);
 }
 
 FormXmlWriter::FormXmlWriter(const TaxReturnForm& form) : m_form(form) {}

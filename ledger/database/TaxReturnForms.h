@@ -13,10 +13,11 @@
 // forms whose root holds only attributes admit no text in it, not even a
 // line end.
 //
-// A text XML 1.0 cannot carry (control characters other than tab and line
-// ends, U+FFFE, U+FFFF, a lone surrogate) is refused with a database error
-// that names the record it came from and the attribute, never written: the
-// authority would refuse the whole file as not well-formed.
+// A text XML 1.0 cannot carry (pv::fmt::XmlForbiddenChar: control
+// characters other than tab and line ends, U+FFFE, U+FFFF, a lone
+// surrogate) is refused with a database error that names the record it
+// came from and the attribute, never written: the authority would refuse
+// the whole file as not well-formed.
 
 #include <QDate>
 #include <QMap>
