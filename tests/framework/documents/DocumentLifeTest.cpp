@@ -295,9 +295,9 @@ TEST_P(DocumentLifeTest, UnconfirmingAndDeletingAreRefusedInAClosedMonth)
     };
     const Case cases[] = {
         {"_DeconfirmareDocument", "@IdDocument", stock, "nu se poate deconfirma"},
-        {"_DeleteDocument", "@IdDocument", stock, "nu se poate deconfirma"},
+        {"_DeleteDocument", "@IdDocument", stock, "documentul nu se poate sterge!"},
         {"_DeconfirmareDocumentFinanciar", "@IdDocumentFinanciar", financial, "nu se poate deconfirma"},
-        {"_DeleteDocumentFinanciar", "@IdDocumentFinanciar", financial, "nu se poate deconfirma"},
+        {"_DeleteDocumentFinanciar", "@IdDocumentFinanciar", financial, "documentul nu se poate sterge!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.procedure);
