@@ -1770,6 +1770,22 @@ void LoadTaxReturnsDemo(Connection& con)
     LoadCustomDocumentsDemo(con);
 }
 
+void RefreshDemoReturnsCashSales(Connection& con)
+{
+    for (const auto& r : con.select(QStringLiteral("select IdDeclaratie, Tip from _C_Declaratie where Tip in ('394', '300') "
+                                                   "order by IdDeclaratie"))
+                             .rows) {
+        Params run;
+        run.set(QStringLiteral("@IdDeclaratie"), r[0]);
+        if (r[1].toString().trimmed() == QLatin1String("394")) {
+            con.callProcedure(QStringLiteral("_D394_GetAMEF"), run);
+        } else {
+            run.set(QStringLiteral("@ExportXML"), false);
+            con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), run);
+        }
+    }
+}
+
 bool IsTaxReturnScript(int version) { return version >= 200 && version <= 249; }
 
 void RegisterTaxReturnsDatabase()

@@ -96,6 +96,15 @@ TEST_P(ReturnScreensTest, EveryReturnOpensFromItsCommandOnTheDemoMonth)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia300_Detail F inner join _C_Declaratie D "
                                     "on D.IdDeclaratie = F.IdDeclaratie where D.Tip = '300'")).toInt(),
               1);
+    // The D394 declares the demo pharmacy's sales of the month as loaded:
+    // two acts, 1090 + 545 at 9 % and 2380 + 1190 at 19 % gross, of which
+    // the bases 1500 and 3000.
+    EXPECT_EQ(scalar(QStringLiteral("select sum(A.NrBonuri) from _C_Declaratia394VanzariAMEF A inner join _C_Declaratie D "
+                                    "on D.IdDeclaratie = A.IdDeclaratie where D.Tip = '394'")).toInt(),
+              2);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(sum(A.Baza) as integer) from _C_Declaratia394VanzariAMEFDetail A "
+                                    "inner join _C_Declaratie D on D.IdDeclaratie = A.IdDeclaratie where D.Tip = '394'")).toInt(),
+              4500);
 }
 
 TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsItsLines)
