@@ -175,6 +175,31 @@ TEST_P(D112ChecksTest, OnlyTheFormsWithASchemaAreValidatedAgainstIt)
     }
 }
 
+// The work insurance contribution is the base times the rate, rounded
+// once: a CAM of 316 lei on 14000 lei at 2.25 % (315) is refused even when
+// section A and the total agree with it.
+TEST_P(D112ChecksTest, TheWorkInsuranceIsItsBaseTimesTheRate)
+{
+    auto& con = programConnection();
+    db::TransactionScope tran(con);
+    for (const char* sql : {"update sv_soc set bifa_CAM = 0, totalPlata_A = totalPlata_A + 1",
+                            "update sv_AsigA set A_1 = 1 where IdAsigurat = 5",
+                            "update sv_AsigE3 set E3_2 = 1 where IdAsigurat = 5 and E3_1 = 'A'",
+                            "update sv_socSecC set C4_ct = 316",
+                            "update sv_socCreante set A_datorat = 316, A_plata = 316 where A_codOblig = 480"})
+        con.execute(QString::fromLatin1(sql));
+    const auto found = check();
+    ASSERT_EQ(found.size(), 1) << join(found).toStdString();
+    EXPECT_EQ(found[0].text, QStringLiteral("Sectiunea C: contributia asiguratorie pentru munca (C4_ct) nu este baza "
+                                            "(C4_baza) inmultita cu cota, rotunjita o data.|declarat 316, calculat 315 "
+                                            "(C4_baza x 2.25 %)"));
+    con.execute(QStringLiteral("update sv_socSecC set C4_ct = 315"));
+    con.execute(QStringLiteral("update sv_socCreante set A_datorat = 315, A_plata = 315 where A_codOblig = 480"));
+    con.execute(QStringLiteral("update sv_soc set totalPlata_A = totalPlata_A - 1"));
+    m_bo.reset();
+    EXPECT_TRUE(check().isEmpty()) << join(check()).toStdString();
+}
+
 TEST_P(D112ChecksTest, AFourthCoInsuredPersonAndAnotherRunReplaceTheMessages)
 {
     auto& con = programConnection();

@@ -152,6 +152,37 @@ TEST_P(MonthDeclarationSchemaTest, EachMonthsFileIsValidAgainstTheAuthoritysSche
     }
 }
 
+// A certificate whose place of prescription was never given: the form
+// requires it (1 to 4), so the check before saving names the person, the
+// element and the field, and nothing is saved unless the user says so.
+TEST_P(MonthDeclarationSchemaTest, AFileTheSchemaRefusesIsSavedOnlyWhenTheUserSaysSo)
+{
+    exec("update _HR_AngajatConcediuBoala set IdLocPrescriere = null where IdConcediu = 1");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    QTemporaryDir dir;
+    {
+        Answering answering(MessageButton::No);
+        bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+        ASSERT_EQ(answering.seen.size(), 1);
+        EXPECT_TRUE(answering.seen[0].contains(QStringLiteral("Salvati totusi fisierul?")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("d112.xml"))));
+    EXPECT_EQ(schemaMessages(), QStringLiteral("Asigurat [IdAsig = 2] Marin Ion: fisierul nu respecta schema ANAF "
+                                               "(valoare neacceptata): element asiguratD, camp D_10."));
+    {
+        Answering answering(MessageButton::Yes);
+        bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+    }
+    QFile f(dir.filePath(QStringLiteral("d112.xml")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(schemaErrors(f.readAll()).contains(QLatin1String("D_10")));
+}
+
 PV_INSTANTIATE_DB_TEST(MonthDeclarationSchemaTest);
 
 } // namespace

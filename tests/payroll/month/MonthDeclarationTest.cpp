@@ -252,6 +252,28 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
         EXPECT_EQ(a.size(), 1);
     EXPECT_EQ(file.obligations, declared);
     EXPECT_FALSE(file.hasCam);
+    // Every obligation with its budget code: the tax on salaries the income
+    // tax's, each contribution the single account of contributions; the
+    // work accident contribution's risk rate in the header.
+    QXmlStreamReader xml(lines.join(QLatin1Char('\n')));
+    QStringList budget;
+    QString risk;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("angajatorA"))
+            budget << xml.attributes().value(QLatin1String("A_codOblig")).toString() + QLatin1Char(':') +
+                          xml.attributes().value(QLatin1String("A_codBugetar")).toString();
+        if (xml.name() == QLatin1String("angajator"))
+            risk = xml.attributes().value(QLatin1String("tRisc")).toString();
+    }
+    budget.sort();
+    EXPECT_EQ(budget, (QStringList{QStringLiteral("411:5502XXXXXX"), QStringLiteral("412:5502XXXXXX"),
+                                   QStringLiteral("416:5502XXXXXX"), QStringLiteral("421:5502XXXXXX"),
+                                   QStringLiteral("422:5502XXXXXX"), QStringLiteral("423:5502XXXXXX"),
+                                   QStringLiteral("431:5502XXXXXX"), QStringLiteral("432:5502XXXXXX"),
+                                   QStringLiteral("439:5502XXXXXX"), QStringLiteral("602:20470101XX")}));
+    EXPECT_EQ(risk, QStringLiteral("0.150"));
 }
 
 TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)

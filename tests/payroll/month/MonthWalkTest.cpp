@@ -1028,6 +1028,23 @@ TEST_P(MonthWalkTest, Before2018AWorkAccidentIsDeclaredInC3)
               QStringList{QStringLiteral("1|5|1096|1096|1096|1096")});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from sv_socSecE where IdDeclaratie = %1").arg(decl)),
               QStringList{QStringLiteral("0")});
+    // The employer's CAS (411) is declared on the base the settlement took
+    // (the medical leave days at 35 % of the average gross, not their
+    // indemnity), the work accident contribution (416, at the risk rate) on
+    // its own: the declaration and the settlement's amounts agree (one
+    // employee, so one rounding either way).
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from _HR_LichidareAngajat where IdLunaSalariu = 2")),
+              QStringList{QStringLiteral("1")});
+    for (const auto& [code, column] : {std::pair{"411", "CASAngajator"}, std::pair{"416", "Accidente"}})
+        EXPECT_EQ(rows(QStringLiteral("select cast(A_datorat as integer) from sv_socCreante where IdDeclaratie = %1 "
+                                      "and A_codOblig = %2")
+                           .arg(decl)
+                           .arg(QString::fromLatin1(code))),
+                  QStringList{money(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = 2")
+                                        .arg(QString::fromLatin1(column)))
+                                  .wholeLei()
+                                  .toString(0)})
+            << code;
 }
 
 TEST_P(MonthWalkTest, MedicalLeaveBaseWithAndWithoutContinuation)
