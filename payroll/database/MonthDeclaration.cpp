@@ -984,6 +984,11 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     const bool withStateIndemnity = m.An * 100 + m.Luna >= 202001;
     if (withStateIndemnity)
         b1Columns << QStringLiteral("B1_16") << QStringLiteral("B1_17");
+    // From the form of June 2022: the contract's base salary (A_sal1,
+    // B1_sal1; whole lei).
+    const bool withBaseSalary = m.An * 100 + m.Luna >= 202206;
+    if (withBaseSalary)
+        b1Columns << QStringLiteral("B1_sal1");
     DeclarationRows sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns, known);
     QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
@@ -1013,6 +1018,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (withLimits)
         aColumns << QStringLiteral("A_13P") << QStringLiteral("A_14P") << QStringLiteral("A_14D")
                  << QStringLiteral("A_11P") << QStringLiteral("A_12P") << QStringLiteral("A_12D");
+    if (withBaseSalary)
+        aColumns << QStringLiteral("A_sal1");
     DeclarationRows sectionA(con, QStringLiteral("sv_AsigA"), aColumns, known);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
@@ -1153,6 +1160,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                     stateBases += s;
                     b1 << (s > Money() ? QVariant(cm.technicalDays) : QVariant()) << QVariant();
                 }
+                if (withBaseSalary)
+                    b1 << QVariant::fromValue(c.salariu.wholeLei());
                 sectionB1.add(b1);
             }
             QVariantList b4{fg,       decl, idx, 1, sheet.workedDays, sheet.technicalDays, declaredCassBase, lei(r[23]), declaredCasBase,
@@ -1188,6 +1197,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         if (!withCam)
             a << lei(r[17]);
         a << limits;
+        if (withBaseSalary)
+            a << QVariant::fromValue(lastAnnex.value(emp).salariu.wholeLei());
         if (!sectionB)
             sectionA.add(a);
         if (sectionB) {

@@ -109,10 +109,12 @@ TEST_P(MonthDeclarationSchemaTest, EachMonthsFileIsValidAgainstTheAuthoritysSche
         const QByteArray file = savedFile(1);
         EXPECT_EQ(schemaErrors(file), QString());
         EXPECT_EQ(schemaMessages(), QString());
-        const auto persons = elementsOf(file, {QStringLiteral("A_3"), QStringLiteral("A_4"), QStringLiteral("B1_3"),
-                                               QStringLiteral("B1_4"), QStringLiteral("D_9")});
-        // The part time is the contract's type, the daily norm stays 8.
-        EXPECT_EQ(persons.value(QStringLiteral("1850101400012")).first(), QStringLiteral("asiguratA A_3=P4 A_4=8"));
+        const auto persons = elementsOf(file, {QStringLiteral("A_3"), QStringLiteral("A_4"), QStringLiteral("A_sal1"),
+                                               QStringLiteral("B1_3"), QStringLiteral("B1_4"), QStringLiteral("D_9")});
+        // The part time is the contract's type, the daily norm stays 8; the
+        // base salary is the contract's.
+        EXPECT_EQ(persons.value(QStringLiteral("1850101400012")).first(),
+                  QStringLiteral("asiguratA A_3=P4 A_4=8 A_sal1=2100"));
         // The certificate in section D of the section B group.
         EXPECT_EQ(persons.value(QStringLiteral("1850101400013")).mid(0, 4),
                   (QStringList{QStringLiteral("asiguratB1 B1_3=N B1_4=8"), QStringLiteral("asiguratB4"),
