@@ -5,6 +5,8 @@
 // kind each row is proposed as. The files are written here by hand, line
 // by line, in the banks' shapes.
 #include <QDateEdit>
+#include <QLabel>
+#include <iterator>
 #include <QTest>
 
 #include "tests/cashbank/bank/StatementScreenFixture.h"
@@ -111,6 +113,7 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
     insertPartner(7009, "Van Dijk BV", 1, 1, QStringLiteral("NL91ABNA0417164300"));
     ownAccount(7101, "NL34RABO0142623393", "EUR");
     ownAccount(7102, "NL20ABNA0517852257", "EUR");
+    ownAccount(7103, "PL61109010140000071219812874", "EUR");
     // Each Romanian bank's file of the demo's own account, in turn.
     const Dialect romanian[] = {
         {"BCR: free text, the other party's IBAN in groups of four",
@@ -183,6 +186,15 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
             errors.clear();
             EXPECT_EQ(text(rowsOf(statement)), text(c.rows));
             EXPECT_EQ(rows->Grid()->model()->rowCount(), c.rows.size());
+            // The header as the file read says it.
+            const auto label = [&](const char* name) { return Control<QLabel>(rows, name)->text().toStdString(); };
+            if (&c == &romanian[0] || &c == &romanian[std::size(romanian) - 1]) {
+                EXPECT_EQ(label("lblCont"), "RO49RNCB0082000000000101");
+                EXPECT_EQ(label("lblValuta"), "RON");
+                EXPECT_EQ(label("lblSoldInitial"), &c == &romanian[0] ? "Creditor 1000,00" : "Creditor 3740,35");
+                EXPECT_EQ(label("lblBalanta"),
+                          QStringLiteral("Balanta Deschidere din data %1").arg(marchDay(17).toString(QStringLiteral("dd/MM/yyyy"))).toStdString());
+            }
         }
         return int(QDialog::Rejected);
     });
@@ -207,6 +219,12 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
                 ":61:%D%EC42,00N654NONREF", ":86:/TRTP/SEPA OVERBOEKING/IBAN/NL91ABNA0417164300/BIC/ABNANL2A/NAME/VAN DIJK",
                 " BV/REMI/FACTUUR 5/", ":62F:C%DEUR42,00"}),
           {QStringLiteral("N654 kind=0 partner=7009 C=42.00")}}},
+        {"PL61109010140000071219812874",
+         {"Polish layout: a code, ~NN sub-fields, the other party's IBAN in ~38",
+          file({":20:MT940", ":25:/PL61109010140000071219812874", ":28C:1", ":60F:C%PEUR100,00",
+                ":61:%D%EC25,00S0340123456789", ":86:020~00VE02~20FAKTURA 2024/7~21~22~3010901014~310000071219812874",
+                "~32VAN DIJK B.V. AMSTERDAM~38NL91ABNA0417164300~60~63", ":62F:C%DEUR125,00"}),
+          {QStringLiteral("S034 kind=0 partner=7009 C=25.00")}}},
     };
     int number = 60;
     for (const auto& c : foreign) {
@@ -271,6 +289,74 @@ TEST_P(BankFileDialectsTest, AFileRefusedByTheReaderWritesNoRow)
                       .toInt(),
                   0);
     }
+}
+
+// The bank's fee and the interest it pays in and takes become, through the
+// rows dialog's "Prelucreaza", their own posted documents: the fee to 627,
+// interest paid in to 766, interest taken from 666, all on the account's
+// 5121.01; placeholder references make no number; their notes join the
+// statement.
+TEST_P(BankFileDialectsTest, FeeAndInterestRowsBecomeTheirPostedDocuments)
+{
+    auto* f = openWithNewStatement(marchDay(18));
+    ASSERT_NE(f, nullptr);
+    TFBOExtrasBancaNota* bo = f->Statement();
+    const int statement = bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
+    offerFile(QStringLiteral("extras-bcr.sta"),
+              file({"{1:F01RNCBROBUAXXX0000000000}{2:I940RNCBROBUXXXXN}{4:", ":20:BCR%D", ":25:RO49RNCB0082000000000101",
+                    ":28C:00054/1", ":60F:C%PRON100,00", ":61:%D%ED12,50NCHGNONREF//RNC7", ":86:Comision administrare cont",
+                    ":61:%D%EC0,85NINTNONREF//RNC8", ":86:Dobanda lunara", ":61:%D%ED2,00NINTNOTPROVIDED//RNC9",
+                    ":86:Dobanda descoperit de cont", ":62F:C%DRON86,35", "-}"}));
+    QStringList errors;
+    ScopedMessageHook answers([&](const MessageRequest& r) {
+        if (r.kind == MessageKind::Error)
+            errors << r.text;
+        return MessageButton::Yes;
+    });
+    ScopedModalHook dialogs([&](QDialog& d) {
+        if (auto* e = qobject_cast<TFFEroare*>(&d)) {
+            errors << e->errorText();
+            return int(QDialog::Rejected);
+        }
+        auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
+        if (!rows)
+            return int(QDialog::Rejected);
+        // Every row ticked as proposed: nothing else to complete.
+        for (int r = 0; r < rows->Grid()->model()->rowCount(); ++r) {
+            rows->Grid()->setCurrentIndex(rows->Grid()->model()->index(r, 0));
+            Click(rows, "chkSelectat");
+        }
+        Click(rows, "btnPrelucreaza");
+        return d.result();
+    });
+    Click(f, "btnFisierBanca");
+    EXPECT_TRUE(errors.isEmpty()) << text(errors);
+    const db::ResultSet made = programConnection().select(
+        QStringLiteral("select E.Referinta, F.IdTipDocument, F.Sens, F.Numar, DA.Symbol, CA.Symbol, D.DebitValue "
+                       "from _ExtrasOnline E "
+                       "inner join _DocumentFinanciar F on F.IdDocumentFinanciar = E.IdDocumentFinanciar "
+                       "inner join _C_DocXDocument L on L.IdSpatiu = F.IdSpatiu and L.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                       "inner join _C_AccountingNote N on N.IdDoc = L.IdDoc "
+                       "inner join _C_AccountingNoteDetail D on D.IdSpatiu = N.IdSpatiu and D.IdAccountingNote = N.IdAccountingNote "
+                       "inner join _C_Account DA on DA.IdAccount = D.IdDebitAccount "
+                       "inner join _C_Account CA on CA.IdAccount = D.IdCreditAccount "
+                       "where E.IdAccountingNoteMaster = %1 and E.Prelucrat = 1 order by E.LiniaFisier")
+            .arg(statement));
+    QStringList posted;
+    for (const auto& r : made.rows)
+        posted << QStringLiteral("%1 %2 %3 %4 %5=%6 %7")
+                      .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString().startsWith(QLatin1String("EXT"))
+                                                                                 ? QStringLiteral("EXT")
+                                                                                 : r[3].toString(),
+                           r[4].toString(), r[5].toString(), storedMoney(r[6]).toString(2));
+    EXPECT_EQ(text(posted), text({QStringLiteral("NONREF//RNC7 4401 O EXT 627=5121.01 12.50"),
+                                  QStringLiteral("NONREF//RNC8 4400 I EXT 5121.01=766 0.85"),
+                                  QStringLiteral("NOTPROVIDED//RNC9 4400 O EXT 666=5121.01 2.00")}));
+    // The three notes are lines of the statement.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_AccountingNoteMasterDetail where IdAccountingNoteMaster = %1")
+                         .arg(statement))
+                  .toInt(),
+              3);
 }
 
 PV_INSTANTIATE_DB_TEST(BankFileDialectsTest);
