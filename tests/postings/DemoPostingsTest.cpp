@@ -215,4 +215,23 @@ TEST_P(DemoPostingsTest, APartnersBalanceIsKeptPerCurrency)
               (QStringList{QStringLiteral("EUR|20000|0|20000"), QStringLiteral("RON|100000|30000|70000")}));
 }
 
+
+// The demo's receptions with their VAT: the NIR of 20 x 4.50 at 19 %
+// (371 90.00, 4426 17.10 owed to the supplier); the foreign invoice of
+// 10 x 5.00 cleared by a customs declaration owes the goods to the
+// supplier, and the declaration its duty (5.00), commission (1.00) and the
+// import VAT on the three (19 % of 56.00 = 10.64) to customs.
+TEST_P(DemoPostingsTest, TheDemosReceptionsPostTheirVat)
+{
+    const auto document = [&](const char* number) {
+        return scalar(QStringLiteral("select min(IdDocument) from _Document where NumarDocument = '%1'").arg(QLatin1String(number))).toInt();
+    };
+    EXPECT_EQ(posted("IdDocument", document("NIR-DEMO-1")),
+              (QMap<QString, qint64>{{QStringLiteral("371"), 9000}, {QStringLiteral("4426"), 1710}, {QStringLiteral("401"), -10710}}));
+    EXPECT_EQ(posted("IdDocument", document("EXT-55")),
+              (QMap<QString, qint64>{{QStringLiteral("371"), 5000}, {QStringLiteral("401"), -5000}}));
+    EXPECT_EQ(posted("IdDocument", document("DVI-2026-1")),
+              (QMap<QString, qint64>{{QStringLiteral("371"), 600}, {QStringLiteral("4426"), 1064}, {QStringLiteral("446"), -1664}}));
+}
+
 PV_INSTANTIATE_DB_TEST(DemoPostingsTest);
