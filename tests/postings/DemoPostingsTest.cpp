@@ -234,4 +234,21 @@ TEST_P(DemoPostingsTest, TheDemosReceptionsPostTheirVat)
               (QMap<QString, qint64>{{QStringLiteral("371"), 600}, {QStringLiteral("4426"), 1064}, {QStringLiteral("446"), -1664}}));
 }
 
+// The demo's invoice FD-101 billed ten units still on their way; its NIR
+// received six. Returning goods against the invoice offers those six, which
+// the NIR brought in (not nothing, as when only the invoice's own entries
+// were offered).
+TEST_P(DemoPostingsTest, GoodsReceivedThroughANirCanBeReturnedAgainstTheirInvoice)
+{
+    const int billed = scalar(QStringLiteral("select IdDocument from _Document where NumarDocument = 'FD-101'")).toInt();
+    ASSERT_GT(billed, 0);
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), 1);
+    p.set(QStringLiteral("@IdDocument"), billed);
+    const db::ResultSet offered = programConnection().callProcedure(QStringLiteral("_StocReturFurnizor"), p);
+    ASSERT_EQ(offered.rowCount(), 1);
+    EXPECT_EQ(db::AmountOf(offered.value(0, QStringLiteral("CantUV"))), Money::fromInt(6));
+    EXPECT_EQ(db::AmountOf(offered.value(0, QStringLiteral("PretDoc"))), Money::fromInt(4));
+}
+
 PV_INSTANTIATE_DB_TEST(DemoPostingsTest);

@@ -141,7 +141,7 @@ PV_INSTANTIATE_DB_TEST(QuantityDocumentTest);
 // out of management takes a quarter of its value (1,000.00), of the
 // depreciation done on it (250.00) and of every month still to come; the
 // note puts the depreciation against the asset and the net book value to
-// 6583. Unconfirmed, the card and its months are as before.
+// 6583.
 TEST_P(QuantityDocumentTest, UnitsOfAFixedAssetTakeTheirShareOfItsValueDepreciationAndSchedule)
 {
     auto& con = programConnection();
