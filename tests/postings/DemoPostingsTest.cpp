@@ -251,4 +251,35 @@ TEST_P(DemoPostingsTest, GoodsReceivedThroughANirCanBeReturnedAgainstTheirInvoic
     EXPECT_EQ(db::AmountOf(offered.value(0, QStringLiteral("PretDoc"))), Money::fromInt(4));
 }
 
+// The demo's client service invoices: each line's value and VAT to the ban
+// worked out in fixed point from what the line holds (never by integer
+// division of a column SQLite stored as an integer: a VAT of 52.50 is not
+// 52), and the note posts exactly the lines' VAT.
+TEST_P(DemoPostingsTest, TheDemosServiceInvoicesCarryTheirVatToTheBan)
+{
+    const auto invoices = programConnection().select(QStringLiteral(
+        "select IdDocument from _Document where IdTipTran = -120002 and IsConfirmat = 1 order by IdDocument"));
+    ASSERT_FALSE(invoices.isEmpty());
+    Money allVat;
+    for (const auto& invoice : invoices.rows) {
+        const int document = invoice[0].toInt();
+        Money vatOfLines;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select E.CantDoc, E.PretCuDisc, E.ProcTVA, V.Valoare, V.ValTVA from _ElemDocument E "
+                                                        "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu "
+                                                        "and V.IdElemDocument = E.IdElemDocument where E.IdDocument = %1")
+                                             .arg(document))
+                                 .rows) {
+            const Money value = (db::AmountOf(r[0]) * db::AmountOf(r[1])).rounded(2);
+            const Money vat = (value * db::AmountOf(r[2]) / Money::fromInt(100)).rounded(2);
+            EXPECT_EQ(db::AmountOf(r[3]), value) << document;
+            EXPECT_EQ(db::AmountOf(r[4]), vat) << document;
+            vatOfLines += vat;
+        }
+        EXPECT_EQ(posted("IdDocument", document).value(QStringLiteral("4427")), -vatOfLines.raw() / 100) << document;
+        allVat += vatOfLines;
+    }
+    EXPECT_GT(allVat, Money()) << "the invoices carry VAT";
+}
+
 PV_INSTANTIATE_DB_TEST(DemoPostingsTest);
