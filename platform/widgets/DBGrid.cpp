@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+
+#include "platform/widgets/DateLineEdit.h"
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +24,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DataAwareControl.h"
+#include "platform/widgets/DateLineEdit.h"
 
 namespace pv::wdg {
 
@@ -511,12 +514,8 @@ public:
             cb->addItems(c->pickList());
             return cb;
         }
-        if (f->dataType() == ds::FieldType::Date) {
-            auto* de = new QDateEdit(parent);
-            de->setCalendarPopup(true);
-            de->setDisplayFormat(pv::formatSettings().shortDateFormat);
-            return de;
-        }
+        if (f->dataType() == ds::FieldType::Date)
+            return new DateLineEdit(parent);
         auto* le = new QLineEdit(parent);
         if (f->dataType() == ds::FieldType::String && f->size() > 0)
             le->setMaxLength(f->size());
@@ -541,9 +540,8 @@ public:
             }
             return;
         }
-        if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-            const QDate d = index.data(Qt::EditRole).toDate();
-            de->setDate(d.isValid() ? d : QDate::currentDate());
+        if (auto* de = qobject_cast<DateLineEdit*>(editor)) {
+            de->setDate(index.data(Qt::EditRole).toDate());
             return;
         }
         if (auto* le = qobject_cast<QLineEdit*>(editor))
@@ -563,8 +561,16 @@ public:
                 model->setData(index, cb->currentData(), Qt::EditRole);
             return;
         }
-        if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, de->date(), Qt::EditRole);
+        if (auto* de = qobject_cast<DateLineEdit*>(editor)) {
+            // A blank cell is no date; a text that is no date is said and
+            // writes nothing.
+            if (!de->isAcceptable()) {
+                DataAwareControl::reportError(m_grid, de->rejection());
+                return;
+            }
+            const QDate d = de->date();
+            if (d != index.data(Qt::EditRole).toDate() || (!d.isValid() && !index.data(Qt::EditRole).isNull()))
+                model->setData(index, d.isValid() ? QVariant(d) : QVariant(), Qt::EditRole);
             return;
         }
         if (auto* le = qobject_cast<QLineEdit*>(editor)) {

@@ -11,12 +11,12 @@
 #include "platform/db/Query.h"
 #include "platform/dataset/Provider.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateLineEdit.h"
 #include "tests/platform/widgets/WidgetFixtures.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
 using namespace pv::wdg;
-using pv::wdg::test::CapturedErrors;
 
 namespace {
 
@@ -195,6 +195,46 @@ TEST_F(GridTest, EnterWhileEditingWritesTheCellAndMovesOnLikeTab)
     EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 0));
     EXPECT_EQ(ds.recNo(), 2);
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
+}
+
+TEST_F(GridTest, ADateCellIsTypedAsInADateBoxAndABlankCellStaysBlank)
+{
+    grid.columns().add(QStringLiteral("Data"));
+    grid.show();
+    auto typeIn = [&](int row, const QString& text) {
+        const QModelIndex cell = grid.model()->index(row, 0);
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = openEditor<DateLineEdit>();
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    ds.last();
+    // A blank date cell opens blank (not on some date of its own).
+    grid.setCurrentIndex(grid.model()->index(2, 0));
+    grid.edit(grid.model()->index(2, 0));
+    auto* editor = openEditor<DateLineEdit>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->text().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    typeIn(2, QStringLiteral("17122026"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Data"))->asDate(), QDate(2026, 12, 17));
+    typeIn(0, QStringLiteral("1/2/25"));
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Data"))->asDate(), QDate(2025, 2, 1));
+    // No date: said, nothing written.
+    typeIn(0, QStringLiteral("31/02/2025"));
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Data"))->asDate(), QDate(2025, 2, 1));
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("31/02/2025")));
 }
 
 TEST_F(GridTest, ARowAddedUnderAnOpenEditorKeepsWhatIsTypedNextOnTheNewRow)
