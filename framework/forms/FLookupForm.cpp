@@ -15,6 +15,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/SearchBox.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -57,6 +58,7 @@ TFFLookupForm::TFFLookupForm(QObject* owner) : TFFBaseForm(owner)
         QLineEdit* box = *boxes[i];
         connect(box, &QLineEdit::textChanged, this, [this, box] { FilterChanged(box); });
         box->installEventFilter(this);
+        wdg::keepTypedText(box);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{lbFiltrareTitle, lbFiltrare, lbFiltrare2, lbFiltrare3,
                                                       edFiltrare1, edFiltrare2, edFiltrare3})
