@@ -170,8 +170,8 @@ void TFFLookupForm::PrepareGrid()
     cxGrid1->columns().clear();
     SearchColumnIndex = -1;
     if (data) {
-        for (ds::Field* f : data->fields())
-            cxGrid1->columns().add(f->fieldName());
+        // The keys hidden, captions for the rest.
+        cxGrid1->columns().addFields();
         for (int i = 0; i < cxGrid1->columns().count(); ++i) {
             wdg::GridColumn* c = cxGrid1->columns().at(i);
             if (cxGrid1->columnWidth(i) > 500)

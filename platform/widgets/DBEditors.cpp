@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QTimer>
 
 #include "platform/format/FormatSettings.h"
@@ -41,6 +42,21 @@ void DBEdit::writeField(ds::Field* f)
 void DBEdit::applyEditable(bool editable)
 {
     QLineEdit::setReadOnly(!editable);
+}
+
+int DBEdit::widthInChars(ds::Field* f) const
+{
+    switch (f->dataType()) {
+    case ds::FieldType::String:
+        // A long text (a name, an address) may take a wide line.
+        return f->size() > 0 ? qBound(8, f->size() + 2, 60) : 0;
+    case ds::FieldType::Memo: case ds::FieldType::Blob:
+        return 0;
+    case ds::FieldType::Date: case ds::FieldType::DateTime:
+        return 20;
+    default:
+        return 20;
+    }
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e)
@@ -556,6 +572,9 @@ void DBLookupCombo::showPopup()
 
 DBDateEdit::DBDateEdit(QWidget* parent) : DateLineEdit(parent), DataAwareControl(this)
 {
+    // Wide enough for dd/mm/yyyy beside the calendar's button.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000"))
+                    + 2 * style()->pixelMetric(QStyle::PM_SmallIconSize) + 8);
     connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
     connect(this, &DateLineEdit::dateChosen, this, [this] {
         if (userChanged())

@@ -37,6 +37,7 @@ protected:
     void applyEditable(bool editable) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    int widthInChars(ds::Field* field) const override;
 };
 
 // A multi-line text editor; written when focus leaves.
@@ -114,6 +115,7 @@ protected:
     void applyEditable(bool editable) override;
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
+    int widthInChars(ds::Field*) const override { return 45; }
 private:
     // Typed text (a line edit wired to the field) or a choice of the list.
     void setTyped(bool typed);
@@ -172,6 +174,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
     bool editsThroughKey() const override { return true; }
+    int widthInChars(ds::Field*) const override { return 45; }
 
 private:
     class ListModel;
@@ -218,6 +221,7 @@ protected:
     void applyEditable(bool editable) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    int widthInChars(ds::Field*) const override { return 13; }
 };
 
 // A number editor: shows the field's display text (its display format,
@@ -240,6 +244,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    int widthInChars(ds::Field*) const override { return 20; }
 };
 
 // A label showing the field's display text.

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QMouseEvent>
@@ -116,13 +117,51 @@ QString leafTitle(const QString& title)
 
 GridColumn::GridColumn(const QString& fieldName, QObject* parent) : QObject(parent), m_fieldName(fieldName) {}
 
+QString captionOfFieldName(const QString& fieldName)
+{
+    static const QStringList acronyms{
+        QStringLiteral("CNP"), QStringLiteral("CUI"), QStringLiteral("CIF"), QStringLiteral("TVA"),
+        QStringLiteral("IBAN"), QStringLiteral("CAEN"), QStringLiteral("COR"), QStringLiteral("UM"),
+        QStringLiteral("NIR"), QStringLiteral("DVI"), QStringLiteral("CAS"), QStringLiteral("CASS"),
+        QStringLiteral("SWIFT"), QStringLiteral("BIC"), QStringLiteral("PF"), QStringLiteral("PJ"),
+        QStringLiteral("MF"), QStringLiteral("CM"), QStringLiteral("CO"), QStringLiteral("CC"),
+        QStringLiteral("ID"), QStringLiteral("SQL"), QStringLiteral("XML"), QStringLiteral("PDF"),
+        QStringLiteral("EAN"), QStringLiteral("RO"), QStringLiteral("D112"), QStringLiteral("D394")};
+    // Words: runs of capitals, capitalised words, lower-case runs, digits.
+    static const QRegularExpression words(
+        QStringLiteral("[A-Z]+(?![a-z])|[A-Z][a-z]*|[a-z]+|[0-9]+|[^A-Za-z0-9_ ]+"));
+    const QString name = fieldName.trimmed();
+    QStringList parts;
+    for (auto it = words.globalMatch(name); it.hasNext();)
+        parts << it.next().captured();
+    if (parts.isEmpty())
+        return name;
+    for (int i = 0; i < parts.size(); ++i) {
+        QString& w = parts[i];
+        if (acronyms.contains(w))
+            continue;
+        w = w.toLower();
+        if (i == 0)
+            w[0] = w[0].toUpper();
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool isKeyFieldName(const QString& fieldName)
+{
+    static const QRegularExpression key(QStringLiteral("^(?:Id|ID|id)(?:[A-Z0-9_]|$)"));
+    return key.match(fieldName.trimmed()).hasMatch();
+}
+
 QString GridColumn::title() const
 {
     if (!m_title.isEmpty())
         return m_title;
-    if (ds::Field* f = field())
-        return f->displayLabel();
-    return m_fieldName;
+    if (ds::Field* f = field()) {
+        const QString label = f->displayLabel();
+        return label == f->fieldName() ? captionOfFieldName(label) : label;
+    }
+    return captionOfFieldName(m_fieldName);
 }
 
 void GridColumn::setCheckBox(bool on, const QVariant& checkedValue, const QVariant& uncheckedValue)
@@ -178,6 +217,25 @@ void GridColumn::changed()
 }
 
 // ================================================================== GridColumns
+
+void GridColumns::addFields()
+{
+    ds::DataSet* d = m_grid->dataSet();
+    if (!d)
+        return;
+    QStringList names;
+    bool anyOther = false;
+    for (ds::Field* f : d->fields())
+        if (f->visible()) {
+            names << f->fieldName();
+            anyOther = anyOther || !isKeyFieldName(f->fieldName());
+        }
+    for (const QString& name : names) {
+        GridColumn* c = add(name);
+        if (anyOther && isKeyFieldName(name))
+            c->setVisible(false);
+    }
+}
 
 GridColumn* GridColumns::add(const QString& fieldName, const QString& title, int width)
 {
@@ -717,8 +775,10 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_columns(this)
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     // A width the user drags stays the column's width.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!m_applying && logical >= 0 && logical < m_columns.count() && size > 0)
+        if (!m_applying && logical >= 0 && logical < m_columns.count() && size > 0) {
             m_columns.at(logical)->m_width = size;
+            m_columns.at(logical)->m_userWidth = true;
+        }
         updateFrozen();
     });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
@@ -846,9 +906,13 @@ void DBGrid::rebuildAutoColumns()
     if (same)
         return;
     m_columns.m_columns.clear();
+    const bool anyOther = std::any_of(fields.begin(), fields.end(),
+                                      [](ds::Field* f) { return !isKeyFieldName(f->fieldName()); });
     for (ds::Field* f : fields) {
         auto c = std::make_unique<GridColumn>(f->fieldName());
         c->m_grid = this;
+        // Keys are for the program; the user reads the rest.
+        c->m_visible = !(anyOther && isKeyFieldName(f->fieldName()));
         m_columns.m_columns.push_back(std::move(c));
     }
 }
@@ -873,10 +937,15 @@ void DBGrid::applyColumns()
         GridColumn* c = m_columns.at(i);
         setColumnHidden(i, !c->visible());
         int w = c->width();
+        // A title is read whole: a column is never narrower than its
+        // title's widest line, unless the user made it so.
+        const int titleWidth = h->fontMetrics().horizontalAdvance(leafTitle(c->title())) + 16;
         if (w <= 0) {
             ds::Field* f = c->field();
             const int chars = f ? qBound(4, f->displayWidth(), 40) : 10;
-            w = qMax(chars * charWidth + 8, fontMetrics().horizontalAdvance(leafTitle(c->title())) + 12);
+            w = qMax(chars * charWidth + 8, titleWidth);
+        } else if (!c->m_userWidth) {
+            w = qMax(w, titleWidth);
         }
         if (h->sectionSize(i) != w)
             h->resizeSection(i, w);
@@ -1508,8 +1577,10 @@ bool DBGrid::restoreLayout(const QString& layout)
         used << l;
         GridColumn* c = m_columns.at(l);
         const int w = o.value(QStringLiteral("width")).toInt();
-        if (w > 0 && w < 10000)
+        if (w > 0 && w < 10000) {
             c->m_width = w;
+            c->m_userWidth = true;
+        }
         c->m_visible = o.value(QStringLiteral("visible")).toBool(true);
         const int from = h->visualIndex(l);
         if (from != position)

@@ -24,8 +24,6 @@ DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent)
     open->setObjectName(QStringLiteral("calendarButton"));
     open->setToolTip(QStringLiteral("Calendar"));
     connect(open, &QAction::triggered, this, [this] { isCalendarShown() ? hideCalendar() : showCalendar(); });
-    // Wide enough for dd/mm/yyyy beside the button.
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 2 * style()->pixelMetric(QStyle::PM_SmallIconSize) + 8);
 }
 
 DateLineEdit::~DateLineEdit()

@@ -209,7 +209,6 @@ class BuiltInRomanian : public QTranslator {
 public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
-    QString language() const override { return QStringLiteral("ro_RO"); }
     QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
                       int n = -1) const override
     {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QTest>
 #include <QToolButton>
@@ -341,6 +342,42 @@ TEST_F(EditorsTest, AnEmptyDatesCalendarOpensAtTodayInRomanian)
     EXPECT_EQ(cal->selectedDate(), today.addDays(1));
     w.date->hideCalendar();
     ds.cancel();
+}
+
+TEST_F(EditorsTest, ARecordInOneColumnDoesNotStretchEveryControl)
+{
+    QWidget window;
+    auto* form = new QFormLayout(&window);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto bind = [&](auto* w, const char* field) {
+        w->setDataSource(&source);
+        w->setDataField(QLatin1String(field));
+        form->addRow(QLatin1String(field), w);
+        return w;
+    };
+    auto* active = bind(new DBEdit(&window), "Activ"); // one character
+    auto* name = bind(new DBEdit(&window), "Nume");    // thirty
+    auto* amount = bind(new DBNumberEdit(&window), "Suma");
+    auto* day = bind(new DBDateEdit(&window), "Data");
+    auto* notes = new DBMemo(&window);
+    notes->setDataSource(&source);
+    notes->setDataField(QStringLiteral("Nume"));
+    form->addRow(QStringLiteral("Note"), notes);
+    auto* wide = new DBEdit(&window); // a width the screen chose stays
+    wide->setMaximumWidth(900);
+    bind(wide, "Id");
+    window.resize(1400, 500);
+    window.show();
+    QCoreApplication::processEvents();
+    const int room = notes->width(); // what a stretched control gets
+    EXPECT_GT(room, 1000);
+    for (QWidget* w : std::initializer_list<QWidget*>{active, name, amount, day})
+        EXPECT_LT(w->width(), room / 2) << w->metaObject()->className();
+    EXPECT_LT(active->width(), name->width());
+    EXPECT_LT(day->width(), name->width());
+    // A date still shows whole.
+    EXPECT_GE(day->width(), day->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")));
+    EXPECT_EQ(wide->width(), 900);
 }
 
 TEST_F(EditorsTest, NumberEditShowsTheDisplayFormatAndParsesTheProgramFormats)

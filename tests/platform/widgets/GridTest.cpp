@@ -197,6 +197,54 @@ TEST_F(GridTest, EnterWhileEditingWritesTheCellAndMovesOnLikeTab)
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
 }
 
+TEST_F(GridTest, ColumnsOfAQueryShowCaptionsHideKeysAndShowTheirTitlesWhole)
+{
+    ds::DataSet q;
+    q.addFieldDef(QStringLiteral("IdLunaSalariu"), ds::FieldType::Integer);
+    q.addFieldDef(QStringLiteral("idFG"), ds::FieldType::Integer);
+    q.addFieldDef(QStringLiteral("NUME"), ds::FieldType::String, 40);
+    q.addFieldDef(QStringLiteral("StarePontaj"), ds::FieldType::String, 1);
+    q.addFieldDef(QStringLiteral("CNPSalariat"), ds::FieldType::String, 13);
+    q.addFieldDef(QStringLiteral("OreLucrateNormaIntreaga"), ds::FieldType::Integer);
+    q.createDataSet();
+    q.appendRecord({7, 3, QStringLiteral("Popescu Ion"), QStringLiteral("D"), QStringLiteral("1800101123456"), 168});
+    q.fieldByName(QStringLiteral("StarePontaj"))->setDisplayLabel(QStringLiteral("Stare"));
+    DataSource s(&q);
+    DBGrid list;
+    list.setDataSource(&s);
+    list.resize(900, 200);
+    list.show();
+    QApplication::processEvents();
+    QStringList shown;
+    for (int i = 0; i < list.columns().count(); ++i)
+        if (!list.isColumnHidden(i))
+            shown << list.model()->headerData(i, Qt::Horizontal).toString();
+    // The field's own label wins; the others read as words.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Nume"), QStringLiteral("Stare"), QStringLiteral("CNP salariat"),
+                                  QStringLiteral("Ore lucrate norma intreaga")}));
+    // Every title is read whole, also over a narrow column.
+    const int col = list.columns().indexOf(QStringLiteral("OreLucrateNormaIntreaga"));
+    list.columns().at(col)->setWidth(30);
+    QApplication::processEvents();
+    EXPECT_GE(list.columnWidth(col),
+              list.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Ore lucrate norma intreaga")));
+    // ...unless the user narrows it.
+    list.horizontalHeader()->resizeSection(col, 40);
+    list.columns().at(col)->setReadOnly(true); // the columns applied again
+    EXPECT_EQ(list.columnWidth(col), 40);
+
+    // A list of keys alone shows them.
+    ds::DataSet keys;
+    keys.addFieldDef(QStringLiteral("IdDocument"), ds::FieldType::Integer);
+    keys.createDataSet();
+    DataSource ks(&keys);
+    DBGrid only;
+    only.setDataSource(&ks);
+    ASSERT_EQ(only.columns().count(), 1);
+    EXPECT_FALSE(only.isColumnHidden(0));
+    EXPECT_EQ(only.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Id document"));
+}
+
 TEST_F(GridTest, ADateCellIsTypedAsInADateBoxAndABlankCellStaysBlank)
 {
     grid.columns().add(QStringLiteral("Data"));
@@ -350,6 +398,7 @@ TEST_F(GridTest, RowColourHookAndAlternateRows)
 
 TEST_F(GridTest, ACellsBottomLineHasItsWidthAndHeightAboveTheLowerEdge)
 {
+    grid.columns().add(QStringLiteral("Nume"));
     // Row 1: the plain line on the edge; row 2: two pixels, three above it.
     grid.setCellStyleHook([](const GridCell& cell, CellStyle& st) {
         if (cell.column != 0)

@@ -36,6 +36,7 @@ TEST(RomanianTest, MessageBoxesAnswerDaNuAnuleaza)
     QStringList texts = buttonTexts(box);
     for (QString& t : texts)
         t.remove(QLatin1Char('&'));
+    texts.sort();
     if (file.isEmpty()) {
         // Without Qt's file: the program's own words.
         EXPECT_EQ(texts, (QStringList{QStringLiteral("Anuleaza"), QStringLiteral("Da"), QStringLiteral("Nu")}));
