@@ -223,16 +223,14 @@ void GridColumns::addFields()
     ds::DataSet* d = m_grid->dataSet();
     if (!d)
         return;
-    QStringList names;
     bool anyOther = false;
     for (ds::Field* f : d->fields())
-        if (f->visible()) {
-            names << f->fieldName();
-            anyOther = anyOther || !isKeyFieldName(f->fieldName());
-        }
-    for (const QString& name : names) {
-        GridColumn* c = add(name);
-        if (anyOther && isKeyFieldName(name))
+        anyOther = anyOther || (f->visible() && !isKeyFieldName(f->fieldName()));
+    // Every field has its column (a hidden field's hidden), so a column's
+    // index is its field's.
+    for (ds::Field* f : d->fields()) {
+        GridColumn* c = add(f->fieldName());
+        if (!f->visible() || (anyOther && isKeyFieldName(f->fieldName())))
             c->setVisible(false);
     }
 }

@@ -175,8 +175,9 @@ public:
     GridColumn* at(int i) const { return m_columns.at(std::size_t(i)).get(); }
     GridColumn* operator[](int i) const { return at(i); }
     GridColumn* add(const QString& fieldName, const QString& title = {}, int width = 0);
-    // One column per visible field of the grid's dataset, the keys hidden
-    // unless there is nothing else to show (what a list of any query shows).
+    // One column per field of the grid's dataset, those of hidden fields
+    // and the keys hidden (the keys unless there is nothing else to show):
+    // what a list of any query shows.
     void addFields();
     // The first column of that field (case-insensitive), nullptr when none.
     GridColumn* find(const QString& fieldName) const;

@@ -255,8 +255,9 @@ QString installRomanianTexts()
     if (!app)
         return QString();
     static QString loaded;
-    if (app->findChild<BuiltInRomanian*>(QString(), Qt::FindDirectChildrenOnly))
+    if (app->property("pvRomanianTexts").toBool())
         return loaded;
+    app->setProperty("pvRomanianTexts", true);
     // Installed first, asked last: Qt's own file, when there, goes before.
     QCoreApplication::installTranslator(new BuiltInRomanian(app));
     loaded.clear();

@@ -32,8 +32,9 @@ private:
 
 void keepTypedText(QLineEdit* box)
 {
-    if (!box || box->findChild<TypedTextKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!box || box->property("pvKeepsTypedText").toBool())
         return;
+    box->setProperty("pvKeepsTypedText", true);
     box->installEventFilter(new TypedTextKeeper(box));
 }
 

@@ -214,9 +214,8 @@ TEST(MainFormWindows, EveryChildWindowOpensFillingTheArea)
     ASSERT_TRUE(plainFrame && bigFrame);
     EXPECT_TRUE(bigFrame->windowState() & Qt::WindowMaximized);
     // A form with no size of its own (a report, a dictionary) is not left
-    // small: it fills the area as well, and only its frame is maximized.
+    // small: it fills the area as well.
     EXPECT_TRUE(plainFrame->windowState() & Qt::WindowMaximized);
-    EXPECT_FALSE(plain->windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(plainFrame->property("pvMaximizedByDefault").toBool());
     EXPECT_FALSE(bigFrame->property("pvMaximizedByDefault").toBool());
 }

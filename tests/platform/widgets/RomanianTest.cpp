@@ -29,6 +29,8 @@ QStringList buttonTexts(QMessageBox& box)
 
 TEST(RomanianTest, MessageBoxesAnswerDaNuAnuleaza)
 {
+    // The application holds objects of its own already.
+    new QObject(QCoreApplication::instance());
     const QString file = installRomanianTexts();
     EXPECT_EQ(installRomanianTexts(), file); // once is enough
     QMessageBox box(QMessageBox::Question, QStringLiteral("Intrebare"), QStringLiteral("Salvati?"),
