@@ -139,14 +139,22 @@ std::optional<QDate> parseTypedDate(const QString& text, const QDate& today)
     };
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (digits.match(t).hasMatch()) {
-        if (t.size() == 8)
-            return make(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt());
+        if (t.size() == 8) {
+            // ddmmyyyy; a text that is none may be yyyymmdd.
+            if (auto d = make(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt()))
+                return d;
+            return make(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+        }
         if (t.size() == 6)
             return make(yearOf(t.mid(4)), t.mid(2, 2).toInt(), t.left(2).toInt());
         return std::nullopt;
     }
     static const QRegularExpression parts(
         QStringLiteral("^([0-9]{1,2})[/.\\-]([0-9]{1,2})(?:[/.\\-]([0-9]{2}|[0-9]{4}))?$"));
+    // The year first: yyyy-mm-dd.
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})[/.\\-]([0-9]{1,2})[/.\\-]([0-9]{1,2})$"));
+    if (const QRegularExpressionMatch m = iso.match(t); m.hasMatch())
+        return make(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     const QRegularExpressionMatch m = parts.match(t);
     if (!m.hasMatch())
         return std::nullopt;

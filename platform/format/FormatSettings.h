@@ -42,7 +42,8 @@ std::optional<QDate> parseDate(const QString& text);
 // A date as a user types it in a date box: day first, dd/mm/yyyy with "/",
 // "." or "-" (one-digit days and months, two-digit years: 00-69 are 20yy,
 // 70-99 19yy), ddmmyyyy and ddmmyy without separators, and d/m for a day
-// of `today`'s year. Nothing for anything else or an impossible date.
+// of `today`'s year; a date written year first (yyyy-mm-dd, yyyymmdd) is
+// read as well. Nothing for anything else or an impossible date.
 std::optional<QDate> parseTypedDate(const QString& text, const QDate& today = QDate::currentDate());
 // Number with `decimals` decimals, thousands grouped when `grouped`.
 QString formatNumber(double v, int decimals, bool grouped = false);

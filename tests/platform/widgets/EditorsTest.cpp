@@ -255,6 +255,7 @@ TEST_F(EditorsTest, AnEmptyDateIsTypedInTheUsualFormsAndLeavingKeepsIt)
     for (const Case& c : {Case{"17/12/2026", QDate(2026, 12, 17)}, Case{"17122026", QDate(2026, 12, 17)},
                           Case{"7/3/26", QDate(2026, 3, 7)}, Case{"07.03.1975", QDate(1975, 3, 7)},
                           Case{"1/2/99", QDate(1999, 2, 1)}, Case{"010226", QDate(2026, 2, 1)},
+                          Case{"2026-12-17", QDate(2026, 12, 17)}, Case{"20261217", QDate(2026, 12, 17)},
                           Case{"29/2", QDate(year, 2, 29).isValid() ? QDate(year, 2, 29) : QDate()},
                           Case{"5/11", QDate(year, 11, 5)}}) {
         if (!c.day.isValid())
