@@ -552,9 +552,11 @@ QString DecodeBankFile(const QByteArray& bytes, const QString& fileName, QString
     const bool bom = data.startsWith("\xEF\xBB\xBF");
     if (bom)
         data.remove(0, 3);
-    // A DOS end-of-file mark closes some older exports.
+    // A DOS end-of-file mark closes some older exports; the SWIFT network's
+    // start and end of a message (SOH, ETX) frame the messages of others.
     while (data.endsWith('\x1A'))
         data.chop(1);
+    data.replace('\x01', QByteArray()).replace('\x03', QByteArray());
     // Control characters are no text of a bank: a NUL or the like means a
     // damaged or foreign file, refused before the database ever sees it.
     qsizetype firstBadUtf8 = -1;

@@ -73,6 +73,12 @@ public:
         for (const QString& iban : IbansIn(t.counterpartAccount() + QLatin1Char(' ') + t.information, false))
             if (iban != m_own && m_byAccount.contains(iban))
                 return m_byAccount.value(iban);
+        // A sub-field of its own (the Polish layout's "~38"), glued to its
+        // marker in the whole text.
+        for (const QString& field : t.subfields)
+            for (const QString& iban : IbansIn(field, false))
+                if (iban != m_own && m_byAccount.contains(iban))
+                    return m_byAccount.value(iban);
         const qint64 byName = m_byName.value(plainName(t.counterpartName()), 0);
         return byName > 0 ? QVariant(byName) : QVariant();
     }

@@ -113,6 +113,7 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
     insertPartner(7009, "Van Dijk BV", 1, 1, QStringLiteral("NL91ABNA0417164300"));
     ownAccount(7101, "NL34RABO0142623393", "EUR");
     ownAccount(7102, "NL20ABNA0517852257", "EUR");
+    ownAccount(7103, "PL61109010140000071219812874", "EUR");
     // Each Romanian bank's file of the demo's own account, in turn.
     const Dialect romanian[] = {
         {"BCR: free text, the other party's IBAN in groups of four",
@@ -218,6 +219,12 @@ TEST_P(BankFileDialectsTest, EveryBanksFileIsReadWholeWithItsPartnersAndKinds)
                 ":61:%D%EC42,00N654NONREF", ":86:/TRTP/SEPA OVERBOEKING/IBAN/NL91ABNA0417164300/BIC/ABNANL2A/NAME/VAN DIJK",
                 " BV/REMI/FACTUUR 5/", ":62F:C%DEUR42,00"}),
           {QStringLiteral("N654 kind=0 partner=7009 C=42.00")}}},
+        {"PL61109010140000071219812874",
+         {"Polish layout: a code, ~NN sub-fields, the other party's IBAN in ~38",
+          file({":20:MT940", ":25:/PL61109010140000071219812874", ":28C:1", ":60F:C%PEUR100,00",
+                ":61:%D%EC25,00S0340123456789", ":86:020~00VE02~20FAKTURA 2024/7~21~22~3010901014~310000071219812874",
+                "~32VAN DIJK B.V. AMSTERDAM~38NL91ABNA0417164300~60~63", ":62F:C%DEUR125,00"}),
+          {QStringLiteral("S034 kind=0 partner=7009 C=25.00")}}},
     };
     int number = 60;
     for (const auto& c : foreign) {

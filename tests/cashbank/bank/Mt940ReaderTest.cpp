@@ -160,6 +160,11 @@ TEST(Mt940ReaderTest, BankFilesGiveTheirStatementsOrAreRefusedWithLineAndReason)
          {QStringLiteral("statement M NL34RABO0142623393/EUR no= 2024-03-15 0.00 -> 2024-03-15 7.00"),
           QStringLiteral("2024-03-15 C in 7.00 NTRF ref=X info=[Rabobank]")},
          nullptr},
+        {"messages framed by the SWIFT network's SOH and ETX",
+         QByteArray("\x01{1:F01RZBRROBUAXXX0000000000}{2:I940RZBRROBUXXXXN}{4:\r\n:20:F\r\n:25:RO49RNCB0082000000000101\r\n"
+                    ":60F:C240315RON3,00\r\n:62F:C240315RON3,00\r\n-}\x03"),
+         {QStringLiteral("statement F RO49RNCB0082000000000101/- no= 2024-03-15 3.00 -> 2024-03-15 3.00")},
+         nullptr},
         {"an amount beyond what a money column keeps",
          lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00", ":61:240315C123456789012345,00NTRFA",
                 ":62F:C240315RON0,00"}),

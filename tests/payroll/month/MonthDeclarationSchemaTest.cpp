@@ -109,14 +109,18 @@ TEST_P(MonthDeclarationSchemaTest, EachMonthsFileIsValidAgainstTheAuthoritysSche
         const QByteArray file = savedFile(1);
         EXPECT_EQ(schemaErrors(file), QString());
         EXPECT_EQ(schemaMessages(), QString());
-        const auto persons = elementsOf(file, {QStringLiteral("A_3"), QStringLiteral("A_4"), QStringLiteral("B1_3"),
-                                               QStringLiteral("B1_4"), QStringLiteral("D_9")});
-        // The part time is the contract's type, the daily norm stays 8.
-        EXPECT_EQ(persons.value(QStringLiteral("1850101400012")).first(), QStringLiteral("asiguratA A_3=P4 A_4=8"));
-        // The certificate in section D of the section B group.
-        EXPECT_EQ(persons.value(QStringLiteral("1850101400013")).mid(0, 4),
-                  (QStringList{QStringLiteral("asiguratB1 B1_3=N B1_4=8"), QStringLiteral("asiguratB4"),
-                               QStringLiteral("asiguratD D_9=01"), QStringLiteral("asiguratE3")}));
+        const auto persons = elementsOf(file, {QStringLiteral("A_3"), QStringLiteral("A_4"), QStringLiteral("A_sal1"),
+                                               QStringLiteral("B1_3"), QStringLiteral("B1_4"), QStringLiteral("D_9")});
+        // The part time is the contract's type, the daily norm stays 8; the
+        // base salary is the contract's.
+        EXPECT_EQ(persons.value(QStringLiteral("1850101400012")).first(),
+                  QStringLiteral("asiguratA A_3=P4 A_4=8 A_sal1=2100"));
+        // The certificate in section D of the section B group, its days and
+        // amounts in B.3.
+        EXPECT_EQ(persons.value(QStringLiteral("1850101400013")).mid(0, 5),
+                  (QStringList{QStringLiteral("asiguratB1 B1_3=N B1_4=8"), QStringLiteral("asiguratB3"),
+                               QStringLiteral("asiguratB4"), QStringLiteral("asiguratD D_9=01"),
+                               QStringLiteral("asiguratE3")}));
         EXPECT_TRUE(file.contains("A_codBugetar=\"20470101XX\" A_codOblig=\"602\"") ||
                     file.contains("A_codOblig=\"602\" A_codBugetar=\"20470101XX\""));
         EXPECT_TRUE(file.contains("casaAng=\"CJ\"") && file.contains("datCAM=\"1\""));
