@@ -144,9 +144,10 @@ TEST_P(NoteScreenTest, TheCatalogueCommandOpensTheNotesScreen)
     EXPECT_TRUE(f->acNotaSimilara()->isVisible());
     EXPECT_FALSE(f->lblPreview()->isVisibleTo(f));
     EXPECT_EQ(f->SelectedNotes(), (QList<int>{id}));
-    // The demo company's own note is there too, with its three lines.
+    // The demo company's own note is there too, with its three lines: goods
+    // of 1,000.00 and their VAT at 21 % (it is dated today), 210.00.
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("DocumentNumber"), QStringLiteral("F-1001")));
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1190));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1210));
     // At the head office, with the full right, a note of an open period opens
     // editable.
     f->OpenDocument(-1, id);
@@ -196,7 +197,7 @@ TEST_P(NoteScreenTest, PrintPreviewsTheNoteReportWithItsLinesAndTotalAndItsPdfRe
                                              QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"Nota contabila", "F-1001", "Total nota", "1 190.00", "Pagina 1 din 1"})
+    for (const char* expected : {"Nota contabila", "F-1001", "Total nota", "1 210.00", "Pagina 1 din 1"})
         EXPECT_TRUE(pdf.contains(QString::fromLatin1(expected))) << expected << "\n" << pdf.toStdString();
 }
 

@@ -271,11 +271,13 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
         for (m->first(); !m->eof(); m->next())
             EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), k.idTipTran);
         if (k.idTipTran == sales::TipFacturaClient) {
-            // The demo's invoices, one of them half collected.
+            // The demo's invoices, one of them half collected: dated today, 6 x
+            // 7.50 = 45.00 at 21 %, 9.45 of VAT, 54.45 to pay, of which half,
+            // 27.225, is 27.22 (half a ban to the even ban, as documents round).
             EXPECT_GE(m->recordCount(), 2);
             ASSERT_TRUE(m->locate(QStringLiteral("Comentariu"), QStringLiteral("Livrare lunara")));
             bo->SyncMasterDetail();
-            EXPECT_EQ(bo->SumCollections(), Money::fromDouble(26.78));
+            EXPECT_EQ(bo->SumCollections(), *Money::parse(QStringLiteral("27.22")));
             QDir().mkpath(DataModuleReportFolder());
             QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
                         QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));
