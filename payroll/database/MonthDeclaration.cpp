@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <QMap>
 #include <QSet>
 
 #include "payroll/database/MonthData.h"
@@ -229,6 +230,8 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
         t.employer += c.employer;
         t.fund += c.fund;
     }
+    // The CAS base of each employee's indemnities, as the settlement took it.
+    QHash<int, Money> casBaseOf;
     // The rows add up to the settlement as it stands: an amount the user
     // corrected there goes to the employee's last certificate.
     {
@@ -251,7 +254,8 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
             QStringList ids;
             for (qsizetype i = from; i < std::min(from + 500, withCertificate.size()); ++i)
                 ids << QString::number(withCertificate[i]);
-            sums << con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
+            sums << con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS), sum(CMBazaCAS) "
+                                              "from _HR_LichidareG "
                                               "where IdLunaSalariu = :m and IdAngajat in (%1) group by IdAngajat")
                                    .arg(ids.join(QLatin1Char(','))),
                                key)
@@ -264,10 +268,18 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
             CertificatePay& c = payOf[last.value(emp)];
             c.employer += MoneyOf(r[1]).wholeLei() - computed.value(emp).first;
             c.fund += MoneyOf(r[2]).wholeLei() - computed.value(emp).second;
+            casBaseOf.insert(emp, MoneyOf(r[3]).wholeLei());
         }
     }
 
     struct Row { int cases = 0, days = 0, fundDays = 0, employerDays = 0; Money amount, total, employer; };
+    // Per person, his section B.3: the indemnity days (normal conditions),
+    // those the fund bears, the work accident days, and the amounts.
+    struct Benefits {
+        int emp = 0, days = 0, fundDays = 0, accidentDays = 0;
+        Money employer, fund, accident;
+    };
+    QMap<int, Benefits> b3;
     QHash<int, Row> e2;
     Row infectious, quarantine;
     QHash<int, int> counter;
@@ -311,6 +323,17 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
                  cert[13].toString().left(10), pay.employerDays, pay.fundDays, pay.employerDays + pay.fundDays, baseIncome, baseDays, daily,
                  QVariant::fromValue(byEmployer), QVariant::fromValue(byFund)});
 
+        Benefits& own = b3[*insured];
+        own.emp = emp;
+        if (pay.accident) {
+            own.accidentDays += pay.employerDays + pay.fundDays;
+            own.accident += byEmployer + byFund;
+        } else {
+            own.days += pay.employerDays + pay.fundDays;
+            own.fundDays += pay.fundDays;
+            own.employer += byEmployer;
+            own.fund += byFund;
+        }
         auto add = [&](Row& r) {
             ++r.cases;
             r.days += pay.employerDays + pay.fundDays;
@@ -349,6 +372,35 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
                         .arg(ids.join(QLatin1Char(','))),
                     key);
     }
+
+    // Section B.3 of each person declared in section B (every one with a
+    // certificate): the indemnity days in normal conditions (B3_1), those
+    // the social insurance budget bears (B3_4), the work accident days
+    // (B3_8) and the insurance's amount (B3_9), the CAS base of the
+    // indemnities (B3_7, as the settlement took it), the total (B3_11) and
+    // the health indemnities by the employer (B3_12) and by the fund (B3_13).
+    for (auto it = b3.cbegin(); it != b3.cend(); ++it) {
+        const Benefits& b = it.value();
+        pv::db::Params u = key;
+        u.set(QStringLiteral("p"), it.key());
+        u.set(QStringLiteral("d1"), b.days);
+        u.set(QStringLiteral("d4"), b.fundDays);
+        u.set(QStringLiteral("d8"), b.accidentDays > 0 ? QVariant(b.accidentDays) : QVariant());
+        u.set(QStringLiteral("a9"), b.accidentDays > 0 ? QVariant::fromValue(b.accident) : QVariant());
+        u.set(QStringLiteral("a7"), QVariant::fromValue(casBaseOf.value(b.emp)));
+        u.set(QStringLiteral("a11"), QVariant::fromValue(b.employer + b.fund + b.accident));
+        u.set(QStringLiteral("a12"), QVariant::fromValue(b.employer));
+        u.set(QStringLiteral("a13"), QVariant::fromValue(b.fund));
+        con.execute(QStringLiteral("update sv_AsigB234 set B3_1 = :d1, B3_4 = :d4, B3_8 = :d8, B3_9 = :a9, B3_7 = :a7, "
+                                   "B3_11 = :a11, B3_12 = :a12, B3_13 = :a13 where IdFG = :fg and IdDeclaratie = :d "
+                                   "and IdAsigurat = :p"),
+                    u);
+    }
+    // The section B rows just changed: the fill's stamp reads them back.
+    if (known && !b3.isEmpty())
+        for (auto it = known->begin(); it != known->end();)
+            it = it.key().compare(QLatin1String("sv_AsigB234"), Qt::CaseInsensitive) == 0 ? known->erase(it)
+                                                                                           : std::next(it);
 
     // The employer's own medical leave settlement is section C.2 (E.2 is
     // that of the entities assimilated to employers): per row the cases,

@@ -27,7 +27,7 @@ struct AdjustmentTemplate {
 };
 
 const AdjustmentTemplate Templates[] = {
-    {-201, "371", "371", "ValCost"},      {822, "658", "371", "ValCost"},      {-202, "603", "303", "ValCost"},
+    {-201, "371", "371", "ValCost"},      {822, "6588", "371", "ValCost"},      {-202, "603", "303", "ValCost"},
     {-203, "371", "371", "ValCost"},      {-204, "371", "371", "ValCost"},     {826, "607", "371", "ValCost"},
     {-4000, "371", "371", "ValCost"},     {-501, "371", "371", "ValCost"},     {-502, "371", "371", "ValCost"},
     {816, "623", "371", "ValCost"},       {815, "623", "371", "ValCost"},      {-110114, "371", "371", "ValCost"},

@@ -115,10 +115,12 @@ TEST_P(MonthDeclarationSchemaTest, EachMonthsFileIsValidAgainstTheAuthoritysSche
         // base salary is the contract's.
         EXPECT_EQ(persons.value(QStringLiteral("1850101400012")).first(),
                   QStringLiteral("asiguratA A_3=P4 A_4=8 A_sal1=2100"));
-        // The certificate in section D of the section B group.
-        EXPECT_EQ(persons.value(QStringLiteral("1850101400013")).mid(0, 4),
-                  (QStringList{QStringLiteral("asiguratB1 B1_3=N B1_4=8"), QStringLiteral("asiguratB4"),
-                               QStringLiteral("asiguratD D_9=01"), QStringLiteral("asiguratE3")}));
+        // The certificate in section D of the section B group, its days and
+        // amounts in B.3.
+        EXPECT_EQ(persons.value(QStringLiteral("1850101400013")).mid(0, 5),
+                  (QStringList{QStringLiteral("asiguratB1 B1_3=N B1_4=8"), QStringLiteral("asiguratB3"),
+                               QStringLiteral("asiguratB4"), QStringLiteral("asiguratD D_9=01"),
+                               QStringLiteral("asiguratE3")}));
         EXPECT_TRUE(file.contains("A_codBugetar=\"20470101XX\" A_codOblig=\"602\"") ||
                     file.contains("A_codOblig=\"602\" A_codBugetar=\"20470101XX\""));
         EXPECT_TRUE(file.contains("casaAng=\"CJ\"") && file.contains("datCAM=\"1\""));

@@ -872,6 +872,21 @@ TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
               QStringList{QStringLiteral("1|5|5|0|723|0|0")});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from sv_socSecE where IdDeclaratie = %1").arg(decl)),
               QStringList{QStringLiteral("0")});
+    // Marin Ion, declared in section B for his certificate: his B.3 has
+    // the five days, none by the fund, the 723 lei by the employer (the
+    // total of his indemnities), and their CAS base as the settlement took
+    // it.
+    EXPECT_EQ(rows(QStringLiteral("select B.B3_1, B.B3_4, B.B3_8, cast(B.B3_11 as integer), cast(B.B3_12 as integer), "
+                                  "cast(B.B3_13 as integer) from sv_AsigB234 B join sv_socAsigurat A on "
+                                  "A.IdFG = B.IdFG and A.IdDeclaratie = B.IdDeclaratie and A.IdAsigurat = B.IdAsigurat "
+                                  "where B.IdDeclaratie = %1 and A.numeAsig = 'Marin'")
+                       .arg(decl)),
+              QStringList{QStringLiteral("5|0||723|723|0")});
+    EXPECT_EQ(money(QStringLiteral("select B.B3_7 from sv_AsigB234 B join sv_socAsigurat A on A.IdFG = B.IdFG and "
+                                   "A.IdDeclaratie = B.IdDeclaratie and A.IdAsigurat = B.IdAsigurat where "
+                                   "B.IdDeclaratie = %1 and A.numeAsig = 'Marin'")
+                        .arg(decl)),
+              money("select sum(CMBazaCAS) from _HR_LichidareG where IdLunaSalariu = 1 and IdAngajat = 3").wholeLei());
     EXPECT_EQ(rows(QStringLiteral("select D2, D3 from sv_socSecD where IdDeclaratie = %1").arg(decl)),
               QStringList{QStringLiteral("3|3")});
 
