@@ -1,6 +1,6 @@
 #pragma once
-// The editor of the user's own toolbar ("Toolbar properties"): "All menus"
-// lists the captions of the main window's visible commands, "My menus" the
+// The editor of the user's own toolbar ("Proprietati bara de meniuri"): "Toate meniurile"
+// lists the captions of the main window's visible commands, "Meniurile mele" the
 // user's toolbar rows (the global data module's ToolBar, _CustomMenu).
 // ">>" adds the chosen command, "<<" removes the current row; OK writes the
 // rows and reopens them (the main window's toolbar shows them), Cancel drops

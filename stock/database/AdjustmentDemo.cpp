@@ -44,6 +44,17 @@ QString postableAccount(Connection& con, const char* symbol)
     return leaf.isNull() ? s : leaf.toString();
 }
 
+// The credit of an adjustment: goods that leave the stock (to an expense
+// or another account) leave the stock account of their store or product
+// type (371 when neither has one); a move within the goods stays on 371.
+QString stockSide(Connection& con, const char* debit, const char* credit)
+{
+    const QString account = QLatin1Char('\'') + postableAccount(con, credit) + QLatin1Char('\'');
+    if (QLatin1String(credit) == QLatin1String("371") && QLatin1String(debit) != QLatin1String("371"))
+        return QStringLiteral("coalesce(ContStoc, %1)").arg(account);
+    return account;
+}
+
 int stockNotesType(Connection& con)
 {
     const QVariant id = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
@@ -72,7 +83,7 @@ void LoadAdjustmentPostingTemplates(Connection& con)
         ledger::WriteDemoTemplate(con, t.idTipTran, name, noteType,
                                   {{QString(),
                                     QString(QLatin1Char('\'') + postableAccount(con, t.debit) + QLatin1Char('\'')),
-                                    QString(QLatin1Char('\'') + postableAccount(con, t.credit) + QLatin1Char('\'')),
+                                    stockSide(con, t.debit, t.credit),
                                     QString::fromLatin1(t.value), quotedName}},
                                   QStringLiteral("_vw_C_Contare_D_Document"), false);
     }

@@ -23,6 +23,7 @@
 #include "framework/data/CsvImport.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FCentreCost.h"
@@ -1021,25 +1022,30 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(total(), Money::fromInt(1000));
     addDeduction(day.addDays(60));
-    EXPECT_EQ(type("ValDocument", QStringLiteral("1")),
-              QStringLiteral("Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!"));
-    // The refused row is taken off again.
+    // Refused; Enter then moves on past the row's last cell, which would
+    // post it: a row without a value is not posted.
+    EXPECT_EQ(type("ValDocument", QStringLiteral("1")).toStdString(),
+              "Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!\n"
+              "Introduceti valoarea deducerii!");
+    // The refused row keeps no value: it is neither posted nor saved, and
+    // the sponsorship's stored deductions stay the two above.
+    const QString storedCount = QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1 and Tip = 'Sponsorizari'").arg(sponsorship);
     for (QWidget* e : grid->viewport()->findChildren<QLineEdit*>())
         if (e->isVisible())
             QTest::keyClick(e, Qt::Key_Escape);
-    if (rowsOf->state() != ds::DataSetState::Browse)
-        QTest::keyClick(grid, Qt::Key_Escape);
-    if (rowsOf->recordCount() == 3) {
-        // Its row, found by its date, then "Sterge".
-        const int dateColumn = grid->columns().indexOf(QStringLiteral("DataDocument"));
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            const QModelIndex cell = grid->model()->index(row, dateColumn);
-            if (cell.data(Qt::EditRole).toDate() == day.addDays(60))
-                grid->setCurrentIndex(cell);
-        }
-        ASSERT_TRUE(rowsOf->fieldByName(QStringLiteral("ValDocument"))->isNull());
-        nav->click(wdg::DBNavigator::Delete);
+    said.lines.clear();
+    nav->click(wdg::DBNavigator::Post);
+    EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!"));
+    EXPECT_EQ(rowsOf->state(), ds::DataSetState::Insert);
+    try {
+        bo->Save();
+        ADD_FAILURE() << "a deduction without a value was saved";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti valoarea deducerii!"));
     }
+    EXPECT_EQ(rows(storedCount), QStringList{QStringLiteral("0")});
+    // Escape on the grid takes the row off.
+    QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(rowsOf->recordCount(), 2);
     EXPECT_EQ(total(), Money::fromInt(1000));
     bo->Save();
