@@ -59,13 +59,20 @@ void RegisterStartupClasses()
     InstallDataSetViewers();
 }
 
+void SetProgramIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Porvento"));
+    // The build's version, as the login window and the About box show it.
+    QCoreApplication::setApplicationVersion(QStringLiteral(PORVENTO_VERSION));
+}
+
 int RunProgram(ProgramStartup options)
 {
     auto trace = [&](const char* step) {
         if (options.trace)
             options.trace(QString::fromLatin1(step));
     };
-    QCoreApplication::setApplicationName(QStringLiteral("Porvento"));
+    SetProgramIdentity();
     RegisterStartupClasses();
     // The run's process-wide objects: the notice thread, idle until the
     // first notice, and the SQL runner's command history, its counter at 0.
