@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -66,13 +68,21 @@ QString sanitize(const QString& id)
 // Refuses, before SQLite writes a byte to it, a file that is not an SQLite
 // database: opening one would turn it into an empty database. An empty file
 // is a database only while it is being created.
+//
+// The file is read through SQLite and never opened by anything else: this
+// process may already hold connections to it, and closing any descriptor of
+// a file drops every lock the process holds on it, those of its SQLite
+// connections included. The next user to close would then take itself for
+// the last one and remove the write-ahead log with the others' commits in
+// it. SQLite's own layer keeps a file's descriptors open while any of the
+// process's connections holds a lock on it.
 void checkSqliteFile(const QString& file, OpenMode mode)
 {
-    QFile f(file);
-    if (!f.exists())
+    const QFileInfo info(file);
+    if (!info.exists())
         return;
-    const QString shown = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    if (f.size() == 0) {
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.size() == 0) {
         // A database whose first pages are still only in its write-ahead
         // log is not empty.
         if (mode == OpenMode::Existing && QFileInfo(file + QStringLiteral("-wal")).size() == 0)
@@ -80,10 +90,24 @@ void checkSqliteFile(const QString& file, OpenMode mode)
                 QStringLiteral("The database file \"%1\" is empty (0 bytes): it is not a company database").arg(shown));
         return;
     }
-    if (!f.open(QIODevice::ReadOnly))
-        throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be read: %2").arg(shown, f.errorString()));
-    static const QByteArray magic("SQLite format 3\0", 16);
-    if (f.read(magic.size()) != magic)
+    sqlite3* handle = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(handle, sqlite3_close_v2);
+    sqlite3_file* raw = nullptr;
+    if (opened != SQLITE_OK
+        || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &raw) != SQLITE_OK || !raw
+        || !raw->pMethods)
+        throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be read: %2")
+                                  .arg(shown, QString::fromUtf8(handle ? sqlite3_errmsg(handle) : "out of memory")));
+    static const char magic[] = "SQLite format 3";
+    char header[sizeof magic] = {};
+    // A file shorter than the header reads short, its missing bytes zero.
+    const int read = raw->pMethods->xRead(raw, header, int(sizeof header), 0);
+    if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ)
+        throw ConnectionError(QStringLiteral("The database file \"%1\" cannot be read: %2")
+                                  .arg(shown, QString::fromUtf8(sqlite3_errstr(read))));
+    if (read == SQLITE_IOERR_SHORT_READ || std::memcmp(header, magic, sizeof magic) != 0)
         throw ConnectionError(QStringLiteral("The file \"%1\" is not an SQLite database").arg(shown));
 }
 
