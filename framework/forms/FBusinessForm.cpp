@@ -342,8 +342,10 @@ void TFFBusinessForm::ReadListOnFirstShow()
     if (BO && list && !list->isActive() && !BO->HasChanges()) {
         try {
             BO->RefreshData();
-        } catch (const EAbort&) {
-            // a list whose reading was declined stays closed
+        } catch (...) {
+            // A list that cannot be read without the user's choice (a
+            // month, a partner) stays closed: its hint says what to do, and
+            // "Reciteste" shows the reason.
         }
     }
     UpdateListHint();
