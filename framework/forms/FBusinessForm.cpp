@@ -342,6 +342,10 @@ void TFFBusinessForm::ReadListOnFirstShow()
     if (BO && list && !list->isActive() && !BO->HasChanges()) {
         try {
             BO->RefreshData();
+            // An object whose re-read is its own handler's and which has
+            // none leaves the list closed: it is opened as it stands.
+            if (!list->isActive())
+                list->open();
         } catch (...) {
             // A list that cannot be read without the user's choice (a
             // month, a partner) stays closed: its hint says what to do, and

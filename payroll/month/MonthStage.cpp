@@ -74,7 +74,10 @@ void RunStageProcedure(const QString& Procedure, const StageMonth& Month, FetchM
         busy->setMinimumDuration(0);
         busy->setCancelButton(nullptr);
         busy->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Painted now, without running the program's other events (a
+        // screen's timer must not act while the stage works).
+        QCoreApplication::sendPostedEvents(busy.get());
+        busy->repaint();
     }
     DataModuleTransactionScope tran;
     RequireProgramConnection().callProcedure(Procedure, p);

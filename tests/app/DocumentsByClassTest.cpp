@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QScopeGuard>
 
 #include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
 #include "framework/forms/FBusinessForm.h"
 #include "framework/data/BOMasterDetail.h"
 #include "platform/dataset/DataSet.h"
@@ -56,14 +58,15 @@ TEST_P(DocumentsByClassTest, AKindOpenedByItsClassShowsItsListsJoinedColumns)
         startProgram(1);
         pv::test::Said said;
         QString shown;
-        pv::ScopedModalHook hook([&](QDialog& d) {
-            auto* f = qobject_cast<TFFBusinessForm*>(&d);
+        const pv::ModalRunner previous = pv::SetModalRunner([&](QDialog* d) {
+            auto* f = qobject_cast<TFFBusinessForm*>(d);
             auto* bo = f ? qobject_cast<TFBOMasterDetail*>(f->BO) : nullptr;
             if (bo && bo->Master()->isActive() && !bo->Master()->isEmpty())
                 if (ds::Field* field = bo->Master()->findField(QString::fromLatin1(k.field)))
                     shown = field->asString();
             return int(QDialog::Rejected);
         });
+        const auto restore = qScopeGuard([&] { pv::SetModalRunner(previous); });
         QAction* owner = mainForm().CatalogueAction(QString::fromLatin1(k.command));
         ASSERT_NE(owner, nullptr);
         try {
@@ -77,7 +80,7 @@ TEST_P(DocumentsByClassTest, AKindOpenedByItsClassShowsItsListsJoinedColumns)
         if (numeric)
             EXPECT_DOUBLE_EQ(shown.toDouble(), expected) << shown.toStdString();
         else
-            EXPECT_EQ(shown, QString::fromLatin1(k.value));
+            EXPECT_EQ(shown.trimmed(), QString::fromLatin1(k.value)); // a char column pads on PostgreSQL
     }
 }
 

@@ -3,8 +3,6 @@
 // head-office flags), both engines.
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -90,7 +88,7 @@ TEST_P(ShippedDemoTest, ListsOpenWithTheirRowsOrSayWhatToChoose)
         QStringLiteral("acPartener"),     QStringLiteral("acNotaContabila"), QStringLiteral("acFacturaVanzareAlte"),
         QStringLiteral("acFacturaFurnizorIntern"), QStringLiteral("acComandaClient"), QStringLiteral("acNIR"),
         QStringLiteral("acSalSalariati"), QStringLiteral("acExtrasBanca"),   QStringLiteral("acCasaMonetar"),
-        QStringLiteral("acValuta"),       QStringLiteral("acD112")};
+        QStringLiteral("acValuta"),       QStringLiteral("acD1122501")};
     QStringList silent, emptyMain;
     int lists = 0, withRows = 0;
     for (const ActionDef& def : ActionCatalogue()) {
@@ -122,7 +120,8 @@ TEST_P(ShippedDemoTest, ListsOpenWithTheirRowsOrSayWhatToChoose)
     EXPECT_GT(lists, 100);
     EXPECT_TRUE(silent.isEmpty()) << silent.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(emptyMain.isEmpty()) << emptyMain.join(QLatin1Char(' ')).toStdString();
-    std::cout << lists << " lists, " << withRows << " with rows\n";
+    // Most lists of the demo show rows as they open.
+    EXPECT_GT(withRows * 2, lists);
 }
 
 // The administrator's own menu holds, at his first login, every screen he

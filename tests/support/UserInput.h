@@ -125,18 +125,24 @@ inline bool ClickAction(QWidget* form, const char* action)
     // The states the form's update timer would have given by now.
     if (auto* business = qobject_cast<pv::TFFBusinessForm*>(form))
         business->ActionList1Update();
+    // The button of the action; one a narrow bar keeps behind its arrow
+    // counts as shown while its action is.
     QToolButton* button = nullptr;
     for (QToolButton* b : form->findChildren<QToolButton*>())
-        if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String(action) && b->isVisibleTo(form))
+        if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String(action)
+            && (!button || b->isVisibleTo(form)))
             button = b;
-    EXPECT_NE(button, nullptr) << action << " has no button shown";
+    EXPECT_NE(button, nullptr) << action << " has no button";
     if (!button)
         return false;
-    if (QAction* a = button->defaultAction(); !a->isEnabled()) {
-        ADD_FAILURE() << action << " is disabled";
+    if (QAction* a = button->defaultAction(); !a->isVisible() || !a->isEnabled()) {
+        ADD_FAILURE() << action << (a->isVisible() ? " is disabled" : " is not shown");
         return false;
     }
-    QTest::mouseClick(button, Qt::LeftButton);
+    if (button->isVisibleTo(form) && !button->rect().isEmpty())
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        button->click(); // the choice from the bar's overflow arrow
     QCoreApplication::processEvents();
     return true;
 }

@@ -829,14 +829,13 @@ TEST_P(NoteScreenTest, ANoteTypedByHandIsSavedWithItsDocumentNumberAndDate)
     ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
     QTest::qWait(150); // the head's dates get their calendars
     ASSERT_TRUE(test::Pick(f, "cbTip", QStringLiteral("Nota diverse test")));
-    auto* day = f->findChild<wdg::DBDateEdit*>(QStringLiteral("edtDataDate"));
-    ASSERT_NE(day, nullptr);
-    ASSERT_FALSE(day->readOnly());
+    // The accounting date chosen in its calendar.
     const QDate today = QDate::currentDate();
-    day->setFocus();
-    QTest::keyClick(day, Qt::Key_Home);
-    QTest::keyClicks(day, today.toString(QStringLiteral("dd/MM/yyyy")));
-    QTest::keyClick(day, Qt::Key_Return);
+    ASSERT_TRUE(test::PickDate(f, "edtDataDate", today));
+    ds::DataSet* head = f->Nota()->Master();
+    ASSERT_EQ(head->fieldByName(QStringLiteral("Data"))->asDate(), today);
+    // The document's date follows the accounting date while it has none.
+    EXPECT_EQ(head->fieldByName(QStringLiteral("DocumentDate"))->asDate(), today);
     // The justifying document's number is the user's to type.
     ASSERT_TRUE(test::Type(f, "edtDocumentNumber", QStringLiteral("NC-17")));
     ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));

@@ -240,19 +240,11 @@ TEST_P(UserDocsTest, TheDemoDocumentIsPostedFromItsLines)
 // its number.
 TEST_P(UserDocsTest, TheTypesCommandOpensItsWindowWithoutAnError)
 {
-    const QVariant type = typeId(QStringLiteral("Document intern cheltuieli"));
-    ASSERT_FALSE(type.isNull());
-    mainForm().show();
     Said said;
-    QAction* command = typeCommand(type);
-    ASSERT_NE(command, nullptr);
-    command->trigger();
+    TFFDocCustom* f = documentsOf(QStringLiteral("Document intern cheltuieli"));
+    ASSERT_NE(f, nullptr);
     QTest::qWait(250);
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-    TFFDocCustom* f = nullptr;
-    for (auto* w : mainForm().findChildren<TFFDocCustom*>())
-        f = w;
-    ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Document intern cheltuieli"));
     ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     QTest::qWait(250);

@@ -134,6 +134,7 @@ TEST_P(RecordEditorsTest, EachDictionaryIsAddedRenamedAndDeletedThroughItsScreen
         EXPECT_EQ(shown, QStringList{QStringLiteral("Doriti sa stergeti inregistrarea curenta?")});
         EXPECT_EQ(count(stored), 0);
         EXPECT_FALSE(m->locate(QString::fromLatin1(c.nameColumn), QString::fromUtf8(c.newName)));
+        shown.clear();
         f->close();
     }
 }

@@ -567,7 +567,8 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
     {
         pv::test::Said told;
         f->acGenereazaFisier()->trigger();
-        EXPECT_TRUE(told.lines.isEmpty()) << told.text();
+        // No question, only where the file went.
+        EXPECT_EQ(told.lines, QStringList{QStringLiteral("Fisierul de plata a fost scris: ") + QDir::toNativeSeparators(path)});
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << said();

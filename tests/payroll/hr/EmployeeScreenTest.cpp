@@ -2,6 +2,7 @@
 // list, and opened by another stage's screen on one employee's leave page.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include "payroll/hr/BOAngajati.h"
@@ -249,9 +250,10 @@ TEST_P(EmployeeScreenTest, TheCardIsEditedSavedAndLeftByItsButtons)
 {
     auto& con = programConnection();
     const int id = employeeNamed(con, "Popescu");
+    mainForm().show();
     auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
     ASSERT_NE(f, nullptr);
-    f->show();
+    QCoreApplication::processEvents(); // the shown list reads its rows
     pv::test::Said said(MessageButton::Yes);
     ds::DataSet* list = f->MasterDataSet();
     ASSERT_TRUE(list && list->isActive());
@@ -276,7 +278,13 @@ TEST_P(EmployeeScreenTest, TheCardIsEditedSavedAndLeftByItsButtons)
     ds::DataSet* card = f->BOAngajati()->Detail();
     EXPECT_EQ(card->state(), ds::DataSetState::Insert);
     EXPECT_TRUE(card->fieldByName(QStringLiteral("NumeFamilie"))->isNull());
+    // The new employee's card takes what is typed.
+    ASSERT_TRUE(pv::test::Type(f, "edtNumeFamilie", QStringLiteral("Ionescu")));
+    EXPECT_EQ(card->fieldByName(QStringLiteral("NumeFamilie"))->asString(), QStringLiteral("Ionescu"));
+    f->ActionList1Update();
+    EXPECT_TRUE(f->acSalveaza()->isEnabled());
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    f->BO->CancelChangesWithoutQuestion();
 }
 
 TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownLists)

@@ -44,11 +44,11 @@ protected:
                                    "(9701, 'Abc unu', 'F1'), (9702, 'abcd doi', 'F2'), (9703, 'Xabc trei', 'F3'), "
                                    "(9704, 'O''Brien', 'F4')"));
         // The stock is what is left of each entry: Abc unu in Depozit F in
-        // two entries (1 at 10, 0.5 at 16), an entry of Xabc trei in Magazin
-        // F taken out whole (nothing left: not stock).
+        // two entries (1.5 at 10, 0.5 at 16), an entry of Xabc trei in
+        // Magazin F taken out whole (nothing left: not stock).
         int id = 9700;
         for (const auto& [gest, prod, cant, left, cost] : std::vector<std::tuple<int, int, const char*, const char*, int>>{
-                 {9701, 9701, "1", "1", 10}, {9701, 9701, "0.5", "0.5", 16}, {9702, 9701, "2", "2", 10},
+                 {9701, 9701, "1.5", "1.5", 10}, {9701, 9701, "0.5", "0.5", 16}, {9702, 9701, "2", "2", 10},
                  {9701, 9702, "0.75", "0.75", 10}, {9701, 9703, "4", "4", 10}, {9702, 9704, "1", "1", 10},
                  {9702, 9703, "5", "0", 10}}) {
             ++id;
@@ -150,7 +150,7 @@ TEST_P(ReportFormTest, TheExampleStatementAndItsRowsMatchTheStock)
                                   "where  UPPER(\"Denumire\")  like :p1 group by \"Denumire\" order by \"Denumire\""));
     // The test's own sums of the stock rows whose name begins with abc, any case.
     // The quantities left of the products whose name begins with abc, any case.
-    const QMap<QString, double> expected{{QStringLiteral("Abc unu"), 3.5}, {QStringLiteral("abcd doi"), 0.75}};
+    const QMap<QString, double> expected{{QStringLiteral("Abc unu"), 4}, {QStringLiteral("abcd doi"), 0.75}};
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(captions.value(0), QStringLiteral("Stocul curent"));
     QMap<QString, double> shown;
@@ -293,14 +293,14 @@ TEST_P(ReportFormTest, AConditionOnAnAggregateGoesToHaving)
     });
     EXPECT_EQ(sql, QStringLiteral("select  \"Gestiune\" , SUM( \"Cantitate\" ) as \"SUM( Cantitate )\" from _vwStoc "
                                   "group by \"Gestiune\" having SUM(\"Cantitate\") > :p1 order by SUM( \"Cantitate\" ) desc "));
-    // Depozit F holds 1 + 0.5 + 0.75 + 4; Magazin F 2 + 1 (its emptied
+    // Depozit F holds 1.5 + 0.5 + 0.75 + 4; Magazin F 2 + 1 (its emptied
     // entry counts nothing), not above 3. The demo's own locations may show
     // beside them.
     ASSERT_EQ(results.size(), 1);
     QStringList shown;
     for (const QString& r : results[0])
         shown << r.section(QLatin1Char('|'), 0, 1);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Depozit F|6.25"))) << shown.join(QLatin1Char(';')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Depozit F|6.75"))) << shown.join(QLatin1Char(';')).toStdString();
     EXPECT_FALSE(shown.join(QLatin1Char(';')).contains(QStringLiteral("Magazin F")));
 }
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -114,7 +115,11 @@ TEST_P(ToolScreensTest, ACommandIsFoundByTypingAndAddedWithEnter)
     QTest::keyClicks(editor->edtCauta, QStringLiteral("Locatii"));
     QListWidgetItem* item = editor->lbAllMenus->currentItem();
     ASSERT_NE(item, nullptr);
+    QTest::qWait(50); // the list lays out what it shows now
+    editor->lbAllMenus->scrollToItem(item);
     const QRect cell = editor->lbAllMenus->visualItemRect(item);
+    // A double click: the first press and release, then the second.
+    QTest::mouseClick(editor->lbAllMenus->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(editor->lbAllMenus->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(editor->lbMyMenus->count(), 2);
     editor->lbMyMenus->setCurrentRow(0);
