@@ -60,6 +60,9 @@ CatalogueField readField(const QXmlStreamAttributes& own, const FieldDefaults& d
     f.element = d.get(own, "element");
     f.from = d.get(own, "from");
     f.to = d.get(own, "to");
+    f.required = d.get(own, "required") == QLatin1String("true");
+    f.min = d.get(own, "min").toInt();
+    f.lead = d.get(own, "lead") == QLatin1String("true");
     // Amounts and counts show grouped by thousands unless told otherwise.
     if (f.displayFormat.isEmpty() && (f.type == QLatin1String("Money") || f.type == QLatin1String("Count"))) {
         f.displayFormat = QStringLiteral("### ### ### ##0.");
@@ -223,6 +226,7 @@ D112Catalogue D112Catalogue::fromXml(const QByteArray& xml, const QString& fileN
                 v.periodFrom = a.value(QLatin1String("periodFrom")).toString();
                 v.xmlNamespace = a.value(QLatin1String("namespace")).toString();
                 v.caption = a.value(QLatin1String("caption")).toString();
+                v.schema = a.value(QLatin1String("schema")).toString();
                 // A version followed by months of no version of this
                 // catalogue says where its own end.
                 v.periodTo = a.value(QLatin1String("periodTo")).toString();
@@ -250,6 +254,7 @@ D112Catalogue D112Catalogue::fromXml(const QByteArray& xml, const QString& fileN
                 ds.element = a.value(QLatin1String("element")).toString();
                 if (a.value(QLatin1String("xml")) == QLatin1String("-"))
                     ds.element.clear();
+                ds.elementTo = a.value(QLatin1String("elementTo")).toString();
                 ds.from = a.value(QLatin1String("from")).toString();
                 ds.to = a.value(QLatin1String("to")).toString();
                 if (ds.name.isEmpty() || ds.table.isEmpty() || ds.key.isEmpty())
@@ -354,6 +359,8 @@ QList<CatalogueDataSet> D112Catalogue::dataSets(const QString& version) const
         if (!InVersion(version, ds.from, ds.to))
             continue;
         CatalogueDataSet v = ds;
+        if (!InVersion(version, QString(), ds.elementTo))
+            v.element.clear();
         v.fields.clear();
         for (const CatalogueField& f : ds.fields)
             if (InVersion(version, f.from, f.to))

@@ -39,6 +39,14 @@ struct CatalogueField {
     QString element;  // file element holding the attribute (default: the dataset's)
     QString from;     // first version it exists in (empty: every earlier one)
     QString to;       // last version it exists in (empty: every later one)
+    // Of the forms with a schema (CatalogueVersion::schema): the attribute
+    // is written whatever its value (0 or an empty text when it has none);
+    // `min` is the least value of its type, a smaller one (the lists' 0,
+    // "none chosen") is no value; an element holding a `lead` attribute is
+    // written only when that attribute has a value.
+    bool required = false;
+    int min = 0;
+    bool lead = false;
 
     bool written() const { return !table.isEmpty(); }
     // The resource field type (docs/resources.md) of the field.
@@ -62,6 +70,7 @@ struct CatalogueDataSet {
     QString counter;    // counter of the row key (_GetNextId)
     bool manyRows = true;
     QString element;    // element of the declaration file; empty when not written there
+    QString elementTo;  // last version whose file has the element (empty: every later one)
     QString select;     // SELECT text with {columns} and {period}; empty: generated
     QString from;
     QString to;
@@ -78,6 +87,9 @@ struct CatalogueVersion {
     QString periodTo;    // first period of the next version, empty for the last
     QString xmlNamespace;
     QString caption;
+    // The authority's schema the files of this form are validated against
+    // (pv::xml::SchemaValidator), empty when the program holds none.
+    QString schema;
     // The months the header list shows, yyyymm both included, when not the
     // version's periods (a business object that lists other months than the
     // catalogue version it takes its fields from); 0: the periods.

@@ -46,6 +46,11 @@ TFBODocumentMF::~TFBODocumentMF() = default;
 ds::DataSet* TFBODocumentMF::MijlocFix() const { return Component<ds::DataSet>(QStringLiteral("MijlocFix")); }
 ds::DataSet* TFBODocumentMF::qExplicatie() const { return Component<ds::DataSet>(QStringLiteral("qExplicatie")); }
 
+QStringList TFBODocumentMF::PrintKeys() const
+{
+    return {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentMF")};
+}
+
 int TFBODocumentMF::GetIdTipTran() const { return BODocument()->IdTipTran(); }
 QString TFBODocumentMF::GetDocumentNumberName() const { return BODocument()->DocumentNumber(); }
 

@@ -44,6 +44,8 @@ public:
 
     int GetIdTipTran() const;
     QString GetDocumentNumberName() const;
+    // The document prints by its own key in _MF_Document.
+    QStringList PrintKeys() const override;
 
     int IsObiectInventar() const { return m_isObiectInventar; }
     void SetIsObiectInventar(int flag);

@@ -75,6 +75,11 @@ void TFBODocumentMasterMF::DataModuleCreate()
     m_listSql = qMaster()->SQL().join(QLatin1Char('\n'));
 }
 
+QStringList TFBODocumentMasterMF::PrintKeys() const
+{
+    return {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentMFMaster")};
+}
+
 QString TFBODocumentMasterMF::GetMasterSQL()
 {
     // The list's condition (and the sheet's administrator clause) become

@@ -46,6 +46,8 @@ public:
 
     // One document: the kind's list text on the document's key.
     QString GetMasterSQL() override;
+    // The document prints by its head's key.
+    QStringList PrintKeys() const override;
 
     // The cards offered (the kind's MijlocFix list; parameter IsObiectInv).
     ds::DataSet* MijlocFix() const;

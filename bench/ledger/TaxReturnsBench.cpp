@@ -12,13 +12,22 @@
 //     month's lines, read to the client (on PostgreSQL with the memory for
 //     sorts and hashes the returns are given);
 //   - for the record, the D394's line rows alone written again from rows
-//     already made (RawLinesWrite): what its stored lines cost to write.
+//     already made (RawLinesWrite): what its stored lines cost to write;
+//   - the targets, each timed against its floor in the same iteration:
+//     D394RebuildTarget, the rebuild of the lines (one row per document
+//     and rate) within 3 x RawRebuildFloor, which reads the month's lines
+//     and writes the same rows with plain statements; D300Target, the
+//     cells computed and the file within 2 x RawAggregate. An iteration
+//     over its target is reported as an error.
 // PostgreSQL runs when PV_TEST_PG is set (scripts/with-postgres.sh).
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchDatabases.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <algorithm>
 #include <memory>
 
 #include "app/AllSubsystemDatabases.h"
@@ -228,6 +237,139 @@ void rawLinesWrite(benchmark::State& state, Target* t)
     }
 }
 
+// The floor of the D394's rebuild: the month's lines read to the client as
+// plain rows (document, kind, partner, rate, base, VAT, VAT code), summed
+// there per document and rate, and the same rows written with plain
+// statements (the earlier ones deleted first), in one transaction.
+void rawRebuildFloorOnce(Connection& con)
+{
+    Query q(&con);
+    q.setSql(QStringLiteral("select D.IdSpatiu, D.IdDocument, D.IdTipTran, D.IdPartener, ED.ProcTVA, EV.Valoare, EV.ValTVA, EF.CodTVA "
+                            "from _Document D inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                            "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+                            "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+                            "where D.DataDocument >= :Day and D.DataDocument < :NextDay and D.IsConfirmat = 1 and D.IsAnulat = 0"));
+    q.params().set(QStringLiteral("Day"), Start.startOfDay());
+    q.params().set(QStringLiteral("NextDay"), End.addDays(1).startOfDay());
+    struct Row {
+        QVariantList key;
+        double base = 0, vat = 0;
+        bool reverse = false;
+    };
+    QHash<QString, Row> rows;
+    for (q.open(); !q.eof(); q.next()) {
+        const int rate = q.value(4).toInt();
+        Row& r = rows[QStringLiteral("%1/%2/%3").arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong()).arg(rate)];
+        if (r.key.isEmpty())
+            r.key = QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), rate};
+        r.base += q.value(5).toDouble();
+        r.vat += q.value(6).toDouble();
+        r.reverse = r.reverse || q.value(7).toString().startsWith(QLatin1String("TI"));
+    }
+    QList<QVariantList> out;
+    out.reserve(rows.size());
+    for (const Row& r : std::as_const(rows))
+        out << QVariantList{D394Id, r.reverse ? QStringLiteral("C") : QStringLiteral("L"), r.key[0], r.key[1], r.key[2],
+                            QStringLiteral("Factura"), QStringLiteral("Partener"), QStringLiteral("RO1"), r.base + r.vat, r.base, r.vat,
+                            r.key[4], 1, r.key[3]};
+    TransactionScope tran(con);
+    con.execute(QStringLiteral("delete from Bench394Lines"));
+    con.insertRows(QStringLiteral("Bench394Lines"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("TipTranzactie"), QStringLiteral("IdSpatiu"), QStringLiteral("IdDocument"),
+                    QStringLiteral("IdTipTran"), QStringLiteral("TipDoc"), QStringLiteral("Partener"), QStringLiteral("RO"),
+                    QStringLiteral("ValTot"), QStringLiteral("BazaImp"), QStringLiteral("ValTVA"), QStringLiteral("ProcTVA"),
+                    QStringLiteral("TipPartener"), QStringLiteral("IdFirma")},
+                   out);
+    tran.commit();
+}
+
+void rawRebuildFloor(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        rawRebuildFloorOnce(*t->con);
+}
+
+void rebuildOnce(Connection& con)
+{
+    runReturn(con, QStringLiteral("_C_DoDeclariatie394"),
+              {{QStringLiteral("@IdDeclaratie"), D394Id}, {QStringLiteral("@GetFacturi"), 1}, {QStringLiteral("@Tip"), 0}});
+}
+
+void d394Rebuild(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        rebuildOnce(*t->con);
+}
+
+// The raw aggregate of the month's lines (the D300's floor), once.
+void rawAggregateOnce(Connection& con)
+{
+    Query q(&con);
+    q.setSql(QStringLiteral("select D.IdPartener, D.IdTipTran, ED.ProcTVA, sum(EV.Valoare), sum(EV.ValTVA), count(*) "
+                            "from _Document D inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+                            "inner join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
+                            "where D.DataDocument >= :Day and D.DataDocument < :NextDay and D.IsConfirmat = 1 "
+                            "group by D.IdPartener, D.IdTipTran, ED.ProcTVA"));
+    q.params().set(QStringLiteral("Day"), Start.startOfDay());
+    q.params().set(QStringLiteral("NextDay"), End.addDays(1).startOfDay());
+    for (q.open(); !q.eof(); q.next())
+        benchmark::DoNotOptimize(q.value(3));
+}
+
+void d300ComputeOnce(Connection& con)
+{
+    runReturn(con, QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), D300Id}, {QStringLiteral("@ExportXML"), false}});
+}
+
+void d300Once(Connection& con)
+{
+    runReturn(con, QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), D300Id}, {QStringLiteral("@ExportXML"), false}});
+    runReturn(con, QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), D300Id}, {QStringLiteral("@ExportXML"), true}});
+}
+
+// A path against its floor in every iteration: the iteration's time is the
+// path's; the counters say the floor's, the ratio of each iteration and the
+// worst; an iteration over `limit` x its floor is an error.
+void against(benchmark::State& state, Target* t, void (*path)(Connection&), void (*floor)(Connection&), double limit)
+{
+    Connection& con = *t->con;
+    const bool postgres = con.engine() == Engine::PostgreSQL;
+    double worst = 0, floorTotal = 0;
+    int n = 0;
+    for (auto _ : state) {
+        if (postgres)
+            con.executeDirect(QStringLiteral("set work_mem = '64MB'"));
+        QElapsedTimer f;
+        f.start();
+        floor(con);
+        const double floorMs = f.nsecsElapsed() / 1e6;
+        if (postgres)
+            con.executeDirect(QStringLiteral("reset work_mem"));
+        QElapsedTimer p;
+        p.start();
+        path(con);
+        const double pathMs = p.nsecsElapsed() / 1e6;
+        state.SetIterationTime(pathMs / 1000.0);
+        worst = std::max(worst, pathMs / floorMs);
+        floorTotal += floorMs;
+        ++n;
+    }
+    state.counters["floor_ms"] = n ? floorTotal / n : 0;
+    state.counters["worst_ratio"] = worst;
+    state.counters["limit"] = limit;
+    if (worst > limit) {
+        static std::string message;
+        message = "over the target at some iteration: " + std::to_string(worst) + " x the floor of " +
+                  std::to_string(n ? floorTotal / n : 0) + " ms";
+        state.SkipWithError(message.c_str());
+    }
+}
+
+void d394RebuildTarget(benchmark::State& state, Target* t) { against(state, t, rebuildOnce, rawRebuildFloorOnce, 3.0); }
+void d300Target(benchmark::State& state, Target* t) { against(state, t, d300Once, rawAggregateOnce, 2.0); }
+// The cells alone, for the record.
+void d300ComputeRatio(benchmark::State& state, Target* t) { against(state, t, d300ComputeOnce, rawAggregateOnce, 1e9); }
+
 void addTarget(const QString& name, const QString& cs)
 {
     Target* raw = pv::bench::OpenBenchTarget(targets, name, cs);
@@ -242,6 +384,16 @@ void addTarget(const QString& name, const QString& cs)
     reg("Month100k/D300", d300);
     reg("Month100k/RawAggregate", rawAggregate);
     reg("Month100k/RawLinesWrite", rawLinesWrite);
+    reg("Month100k/D394Rebuild", d394Rebuild);
+    reg("Month100k/RawRebuildFloor", rawRebuildFloor);
+    using Fn = void (*)(benchmark::State&, Target*);
+    for (const auto& [what, fn] : {std::pair<const char*, Fn>{"Month100k/D394RebuildTarget", d394RebuildTarget},
+                                   std::pair<const char*, Fn>{"Month100k/D300Target", d300Target},
+                                   std::pair<const char*, Fn>{"Month100k/D300ComputeRatio", d300ComputeRatio}})
+        benchmark::RegisterBenchmark((std::string(what) + "/" + n).c_str(), fn, raw)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
 }
 
 } // namespace

@@ -422,6 +422,24 @@ int TFBOExtrasBancaNota::ImportStatementFile(const QString& fileName, bool reimp
     } catch (const BankFileError& e) {
         RaiseError(e.message());
     }
+    m_fileHeader = {};
+    const QString ownNumber = RequireProgramConnection()
+                                  .scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = :c"),
+                                          db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()}}))
+                                  .toString();
+    for (const Mt940Statement& s : file.statements) {
+        if (!SameAccount(s, ownNumber))
+            continue;
+        QString amount = (s.opening.amount < Money() ? -s.opening.amount : s.opening.amount).toString(2);
+        amount.replace(QLatin1Char('.'), QLatin1Char(','));
+        m_fileHeader.account = s.accountText.trimmed();
+        m_fileHeader.currency = s.opening.currency;
+        m_fileHeader.opening = (s.opening.amount < Money() ? QStringLiteral("Debitor ") : QStringLiteral("Creditor ")) + amount;
+        m_fileHeader.explanation = QStringLiteral("Balanta %1 din data %2")
+                                       .arg(s.opening.intermediate ? QStringLiteral("Intermediara") : QStringLiteral("Deschidere"),
+                                            s.opening.date.toString(QStringLiteral("dd/MM/yyyy")));
+        break;
+    }
     db::Connection& con = RequireProgramConnection();
     StatementImportResult result;
     try {

@@ -138,6 +138,14 @@ public:
     // end date follows the latest transaction (saved with the statement).
     // Answers the number of rows read.
     int ImportStatementFile(const QString& fileName, bool reimport);
+    // What the last file read says of the statement's account: its account
+    // as written, its currency, its opening balance ("Creditor 1000,00")
+    // and the balance's explanation ("Balanta Deschidere din data
+    // 14/03/2024"). Empty before a file is read.
+    struct FileHeader {
+        QString account, currency, opening, explanation;
+    };
+    const FileHeader& LastFileHeader() const { return m_fileHeader; }
     void ReopenFileRows();
     // The ticked rows become documents (_C_PrelucreazaFisier with the
     // statement's id), in one transaction; then the notes they made join.
@@ -241,6 +249,7 @@ private:
 
     bool m_finaliseOlder = false;
     bool m_fillingFromAccount = false;
+    FileHeader m_fileHeader;
 };
 
 } // namespace pv

@@ -163,6 +163,8 @@ bool TFFExtrasBanca::readFile(bool reimport)
         return false;
     Statement()->ImportStatementFile(file, reimport);
     FileDialog()->ShowFile(file);
+    const TFBOExtrasBancaNota::FileHeader& h = Statement()->LastFileHeader();
+    FileDialog()->ShowHeader(h.account, h.currency, h.opening, h.explanation);
     return true;
 }
 
@@ -182,8 +184,11 @@ void TFFExtrasBanca::acFisierBancaExecute()
     if (F(bo->Master(), "IdContBanca")->isNull())
         RaiseError(QStringLiteral("Alegeti contul bancar!"));
     bo->ReopenFileRows();
-    // A statement reads its file once; later the rows are shown again.
-    if (bo->FisierBanca()->isEmpty() && !readFile(false))
+    // A statement reads its file once; later the rows are shown again,
+    // without the header of a file read.
+    if (!bo->FisierBanca()->isEmpty())
+        FileDialog()->HideHeader();
+    else if (!readFile(false))
         return;
     showFileRows();
 }

@@ -101,6 +101,26 @@ TFFExtrasConfirmareFisier::TFFExtrasConfirmareFisier(QWidget* parent) : QDialog(
     m_file = new QLabel(this);
     m_file->setObjectName(QStringLiteral("lblFisier"));
     layout->addWidget(m_file);
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("pnlAntet"));
+    auto* header = new QHBoxLayout(m_header);
+    header->setContentsMargins(0, 0, 0, 0);
+    const auto headerLabel = [&](const char* caption, const char* name) {
+        header->addWidget(new QLabel(QString::fromLatin1(caption), m_header));
+        auto* value = new QLabel(m_header);
+        value->setObjectName(QString::fromLatin1(name));
+        header->addWidget(value);
+        return value;
+    };
+    m_account = headerLabel("Cont", "lblCont");
+    m_currency = headerLabel("Valuta", "lblValuta");
+    m_opening = headerLabel("Sold initial", "lblSoldInitial");
+    m_explanation = new QLabel(m_header);
+    m_explanation->setObjectName(QStringLiteral("lblBalanta"));
+    header->addWidget(m_explanation);
+    header->addStretch();
+    m_header->hide();
+    layout->addWidget(m_header);
     m_grid = new wdg::DBGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     layout->addWidget(m_grid);
@@ -448,5 +468,17 @@ void TFFExtrasConfirmareFisier::Bind(wdg::DataSource* rows)
 }
 
 void TFFExtrasConfirmareFisier::ShowFile(const QString& fileName) { m_file->setText(QStringLiteral("Fisier: ") + fileName); }
+
+void TFFExtrasConfirmareFisier::ShowHeader(const QString& account, const QString& currency, const QString& opening,
+                                           const QString& explanation)
+{
+    m_account->setText(account);
+    m_currency->setText(currency);
+    m_opening->setText(opening);
+    m_explanation->setText(explanation);
+    m_header->show();
+}
+
+void TFFExtrasConfirmareFisier::HideHeader() { m_header->hide(); }
 
 } // namespace pv

@@ -53,6 +53,11 @@ public:
     // partner and invoice allocations ("Adauga" opens "Facturi").
     void BindStatement(TFBOExtrasBancaNota* statement);
     void ShowFile(const QString& fileName);
+    // The statement's header as the file read gives it: "Cont", "Valuta",
+    // "Sold initial" and the balance's explanation. Hidden when the rows are
+    // shown again without a file read.
+    void ShowHeader(const QString& account, const QString& currency, const QString& opening, const QString& explanation);
+    void HideHeader();
     wdg::DBGrid* Grid() const { return m_grid; }
     QLabel* lblFisier() const { return m_file; }
     TFFIntroducere* Allocation() const { return m_allocation; }
@@ -71,6 +76,8 @@ private:
 
     wdg::DBGrid* m_grid = nullptr;
     QLabel* m_file = nullptr;
+    QWidget* m_header = nullptr;
+    QLabel *m_account = nullptr, *m_currency = nullptr, *m_opening = nullptr, *m_explanation = nullptr;
     TFBOExtrasBancaNota* m_statement = nullptr;
     QCheckBox* m_selected = nullptr;
     QComboBox* m_kind = nullptr;

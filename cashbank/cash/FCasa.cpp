@@ -1,10 +1,13 @@
 #include "cashbank/cash/FCasa.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "cashbank/CashBankRows.h"
 #include "cashbank/cash/BOCasa.h"
@@ -24,41 +27,85 @@ using namespace pv::cashbank;
 TFFIntroducereDecont::TFFIntroducereDecont(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FFIntroducereDecont"));
-    setWindowTitle(QStringLiteral("Adaugare documente"));
+    setWindowTitle(QStringLiteral("Facturi"));
     auto* layout = new QVBoxLayout(this);
     auto* search = new QHBoxLayout;
+    auto* filter = new QPushButton(QStringLiteral("Filtreaza"), this);
+    filter->setObjectName(QStringLiteral("SpeedButton1"));
+    filter->setAutoDefault(false);
+    search->addWidget(filter);
     search->addWidget(new QLabel(QStringLiteral("Cautare numar"), this));
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("edNumar"));
     search->addWidget(m_number);
+    m_add = new QPushButton(QStringLiteral("Adauga"), this);
+    m_add->setObjectName(QStringLiteral("btnAdauga"));
+    m_add->setDefault(true);
+    m_add->installEventFilter(this);
+    search->addWidget(m_add);
     search->addStretch();
     layout->addLayout(search);
     connect(m_number, &QLineEdit::textEdited, this, [this](const QString& text) { LocateNumber(text); });
-    m_grid = new wdg::DBGrid(this);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    m_grid = new wdg::DBGrid(split);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    layout->addWidget(m_grid);
+    m_grid->setReadOnly(true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lines = new wdg::DBGrid(split);
+    m_lines->setObjectName(QStringLiteral("DBGrid2"));
+    m_lines->setReadOnly(true);
+    m_lines->setSelectionBehavior(QAbstractItemView::SelectRows);
+    split->addWidget(m_grid);
+    split->addWidget(m_lines);
+    layout->addWidget(split);
     auto* row = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Adauga"), this);
-    add->setObjectName(QStringLiteral("btnAdauga"));
-    add->setDefault(true);
     auto* close = new QPushButton(QStringLiteral("Inchide"), this);
     close->setObjectName(QStringLiteral("btnInchide"));
     close->setAutoDefault(false);
-    row->addWidget(add);
     row->addStretch();
     row->addWidget(close);
     layout->addLayout(row);
-    connect(add, &QPushButton::clicked, this, [this] {
+    const auto guarded = [](const std::function<void()>& work) {
         try {
-            if (OnAdd)
-                OnAdd();
-            m_number->clear();
+            work();
         } catch (...) {
             FormHostHandleError(std::current_exception());
         }
+    };
+    connect(m_add, &QPushButton::clicked, this, [this, guarded] {
+        guarded([this] {
+            if (OnAdd)
+                OnAdd();
+            m_number->clear();
+        });
+    });
+    connect(filter, &QPushButton::clicked, this, [this, filter, guarded] {
+        guarded([this, filter] {
+            if (OnRefresh)
+                OnRefresh(filter);
+        });
     });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    resize(800, 450);
+    resize(800, 500);
+}
+
+bool TFFIntroducereDecont::eventFilter(QObject* watched, QEvent* event)
+{
+    // Up and Down on "Adauga" walk the candidates, so the user adds one
+    // after another from the keyboard.
+    if (watched == m_add && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        ds::DataSet* list = m_candidates ? m_candidates->dataSet() : nullptr;
+        if (list && list->isActive() && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+            if (key == Qt::Key_Down)
+                list->next();
+            else
+                list->prior();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TFFIntroducereDecont::LocateNumber(const QString& text)
@@ -66,7 +113,9 @@ bool TFFIntroducereDecont::LocateNumber(const QString& text)
     ds::DataSet* list = m_candidates ? m_candidates->dataSet() : nullptr;
     if (!list || !list->isActive() || text.isEmpty())
         return false;
-    ds::Field* number = list->findField(QStringLiteral("Numar"));
+    ds::Field* number = list->findField(QStringLiteral("NumarDocument"));
+    if (!number)
+        number = list->findField(QStringLiteral("Numar"));
     if (!number)
         return false;
     for (int row = 0; row < list->recordCount(); ++row)
@@ -77,17 +126,24 @@ bool TFFIntroducereDecont::LocateNumber(const QString& text)
     return false;
 }
 
-void TFFIntroducereDecont::Bind(wdg::DataSource* candidates)
+void TFFIntroducereDecont::Bind(wdg::DataSource* candidates, wdg::DataSource* lines)
 {
     m_candidates = candidates;
-    m_grid->setDataSource(candidates);
-    auto& cols = m_grid->columns();
-    cols.clear();
-    cols.add(QStringLiteral("TipDocument"), QStringLiteral("Tip document"), 160);
-    cols.add(QStringLiteral("Numar"), QStringLiteral("Numar document"), 90);
-    cols.add(QStringLiteral("Data"), QStringLiteral("Data document"), 80);
-    cols.add(QStringLiteral("Sens"), QStringLiteral("Sens"), 40);
-    cols.add(QStringLiteral("ValDocument"), QStringLiteral("Valoare"), 100);
+    // Both lists show the same columns, those each list has.
+    const auto columns = [](wdg::DBGrid* grid, wdg::DataSource* source) {
+        grid->setDataSource(source);
+        auto& cols = grid->columns();
+        cols.clear();
+        ds::DataSet* data = source ? source->dataSet() : nullptr;
+        for (const auto& [field, title, width] :
+             {std::tuple{"TipDocument", "Tip document", 160}, std::tuple{"TipOperatie", "Tip operatie", 140},
+              std::tuple{"Numar", "Numar", 90}, std::tuple{"Data", "Data", 80}, std::tuple{"ValDocument", "Valoare", 100}})
+            if (!data || data->findField(QLatin1String(field)))
+                cols.add(QLatin1String(field), QLatin1String(title), width);
+    };
+    columns(m_grid, candidates);
+    columns(m_lines, lines);
+    m_lines->setVisible(lines != nullptr);
 }
 
 TFFCasa::TFFCasa(QObject* owner) : TFFMasterDetail(owner)
@@ -123,7 +179,8 @@ TFFIntroducereDecont* TFFCasa::Chooser()
     if (!m_chooser && bo) {
         m_chooser = new TFFIntroducereDecont(this);
         m_chooser->OnAdd = [bo] { bo->AddDocument(); };
-        m_chooser->Bind(dsDocAsociat);
+        m_chooser->OnRefresh = [bo](QObject*) { bo->RefreshCandidates(); };
+        m_chooser->Bind(dsDocAsociat, dsDetail());
     }
     return m_chooser;
 }

@@ -18,25 +18,37 @@ class DBGrid;
 } // namespace wdg
 class TFBOCasa;
 
-// The candidates' chooser: "Adauga" adds the current document, empties
-// the number box and stays open; "Inchide" (or Esc) closes. "Cautare
-// numar" moves to the first candidate whose own number (its "Numar"
-// column) begins with the typed text, whatever the case; a text that
-// matches none leaves the list where it was.
+// The document association dialog ("Facturi"): the candidates above, the
+// lines the caller's document already has below (a splitter between, both
+// read-only). "Filtreaza" asks the caller to read the candidates again;
+// "Adauga" adds the current candidate, empties the number box and stays
+// open (Up and Down on it move the candidates); "Inchide" (or Esc) closes.
+// "Cautare numar" moves to the first candidate whose number
+// ("NumarDocument", else "Numar") begins with the typed text, whatever the
+// case; a text that matches none leaves the list where it was. The caller
+// supplies the lists and what adding and refreshing do.
 class TFFIntroducereDecont : public QDialog {
     Q_OBJECT
 public:
     explicit TFFIntroducereDecont(QWidget* parent = nullptr);
     std::function<void()> OnAdd;
-    void Bind(wdg::DataSource* candidates);
+    // Receives the control that asked ("Filtreaza").
+    std::function<void(QObject*)> OnRefresh;
+    void Bind(wdg::DataSource* candidates, wdg::DataSource* lines = nullptr);
     wdg::DBGrid* Grid() const { return m_grid; }
+    wdg::DBGrid* LinesGrid() const { return m_lines; }
     // Locates the first candidate whose number begins with `text`.
     bool LocateNumber(const QString& text);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     wdg::DBGrid* m_grid = nullptr;
+    wdg::DBGrid* m_lines = nullptr;
     wdg::DataSource* m_candidates = nullptr;
     class QLineEdit* m_number = nullptr;
+    class QPushButton* m_add = nullptr;
 };
 
 class TFFCasa : public TFFMasterDetail {

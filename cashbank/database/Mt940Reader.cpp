@@ -1,6 +1,7 @@
 #include "cashbank/database/Mt940Reader.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -63,7 +64,7 @@ QDate dateOf(QStringView text)
 std::optional<Money> amountOf(QStringView text)
 {
     const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma < 1 || comma > 15 || text.size() - comma - 1 > 4)
+    if (comma < 1 || text.size() - comma - 1 > 4)
         return std::nullopt;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (i != comma && (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')))
@@ -73,6 +74,29 @@ std::optional<Money> amountOf(QStringView text)
     if (plain.endsWith(QLatin1Char('.')))
         plain.chop(1);
     return Money::parse(plain);
+}
+
+// The largest amount a statement row or balance keeps: fourteen digits of
+// lei and four decimals, as the database's money columns hold them.
+constexpr int MaxWholeDigits = 14;
+
+// Whether the digits before the comma fit a money column.
+bool amountInRange(QStringView text)
+{
+    qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        comma = text.size();
+    qsizetype first = 0;
+    while (first < comma - 1 && text[first] == QLatin1Char('0'))
+        ++first;
+    return comma - first <= MaxWholeDigits;
+}
+
+[[noreturn]] void refuseRange(const QString& file, int line, QStringView amount)
+{
+    refuse(file, line, QStringLiteral("suma \"%1\" depaseste suma maxima pe care o poate pastra programul "
+                                      "(99999999999999,9999)")
+                           .arg(amount));
 }
 
 Mt940Balance balanceOf(const QString& file, int line, const QString& tag, const QString& value)
@@ -88,6 +112,8 @@ Mt940Balance balanceOf(const QString& file, int line, const QString& tag, const 
     if (!b.date.isValid())
         refuse(file, line, QStringLiteral("data %1 nu exista").arg(m.captured(2)));
     b.currency = m.captured(3);
+    if (!amountInRange(m.capturedView(4)))
+        refuseRange(file, line, m.capturedView(4));
     const auto amount = amountOf(m.captured(4));
     if (!amount)
         refuse(file, line, QStringLiteral("suma \"%1\" nu este o suma cu virgula").arg(m.captured(4)));
@@ -177,6 +203,8 @@ void parseTransactionLine(const QString& file, int line, const QString& value, M
     // it back.
     t.credit = t.mark == QLatin1String("C") || t.mark == QLatin1String("RD");
     t.fundsCode = m.fundsCode.toString();
+    if (!amountInRange(m.amount))
+        refuseRange(file, line, m.amount);
     const auto amount = amountOf(m.amount);
     if (!amount)
         refuse(file, line, QStringLiteral("suma \"%1\" nu este o suma cu virgula").arg(m.amount));
@@ -188,34 +216,74 @@ void parseTransactionLine(const QString& file, int line, const QString& value, M
     t.bankReference = split < 0 ? QString() : refs.mid(split + 2).trimmed().toString();
 }
 
-// A structured :86: (an optional three-digit code, then ?NN sub-fields) gives
-// its sub-fields; a free text is kept as written. Scanned by hand.
+// A structured :86: gives its sub-fields: an optional three-digit code,
+// then sub-fields "<sep>NN" where each bank has its separator: "?" (the
+// German layout), "~" (ING), "^" (Raiffeisen), "+" (BRD). A free text that
+// only carries the other party's "<sep>31"/"<sep>32"/"<sep>33" fields gives
+// those. Anything else is kept as written. Scanned by hand.
 void parseInformation(Mt940Transaction& t)
 {
     const QString& text = t.information;
     const auto digit = [&](qsizetype i) { return i < text.size() && text[i].isDigit() && text[i].unicode() < 128; };
-    // "?NN" at i.
-    const auto marker = [&](qsizetype i) { return i < text.size() && text[i] == QLatin1Char('?') && digit(i + 1) && digit(i + 2); };
-    const bool coded = digit(0) && digit(1) && digit(2) && marker(3);
-    if (!coded && !marker(0))
-        return;
-    const qsizetype first = text.indexOf(QLatin1Char('?'));
-    t.informationCode = text.left(first);
-    int previousCode = -1;
-    qsizetype previousEnd = 0;
-    for (qsizetype i = first; i < text.size();) {
-        if (!marker(i)) {
-            ++i;
-            continue;
+    static const QString separators = QStringLiteral("?~^+");
+    const auto marker = [&](qsizetype i, QChar sep) { return i < text.size() && text[i] == sep && digit(i + 1) && digit(i + 2); };
+    QChar sep;
+    qsizetype first = -1;
+    for (QChar c : separators) {
+        if (marker(0, c)) {
+            sep = c;
+            first = 0;
+        } else if (digit(0) && digit(1) && digit(2) && marker(3, c)) {
+            sep = c;
+            first = 3;
+        }
+        if (first >= 0)
+            break;
+    }
+    if (first >= 0) {
+        t.informationCode = text.left(first);
+        int previousCode = -1;
+        qsizetype previousEnd = 0;
+        for (qsizetype i = first; i < text.size();) {
+            if (!marker(i, sep)) {
+                ++i;
+                continue;
+            }
+            if (previousCode >= 0)
+                t.subfields[previousCode] += text.mid(previousEnd, i - previousEnd);
+            previousCode = (text[i + 1].unicode() - '0') * 10 + (text[i + 2].unicode() - '0');
+            previousEnd = i + 3;
+            i += 3;
         }
         if (previousCode >= 0)
-            t.subfields[previousCode] += text.mid(previousEnd, i - previousEnd);
-        previousCode = (text[i + 1].unicode() - '0') * 10 + (text[i + 2].unicode() - '0');
-        previousEnd = i + 3;
-        i += 3;
+            t.subfields[previousCode] += text.mid(previousEnd);
+        return;
     }
-    if (previousCode >= 0)
-        t.subfields[previousCode] += text.mid(previousEnd);
+    // Free text with the other party's fields inside it.
+    for (QChar c : separators) {
+        const auto party = [&](qsizetype i) {
+            return marker(i, c) && text[i + 1] == QLatin1Char('3') && text[i + 2] >= QLatin1Char('1')
+                   && text[i + 2] <= QLatin1Char('3');
+        };
+        QList<qsizetype> at;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (party(i))
+                at.append(i);
+        if (at.isEmpty())
+            continue;
+        for (int k = 0; k < at.size(); ++k) {
+            const qsizetype from = at[k] + 3;
+            qsizetype to = k + 1 < at.size() ? at[k + 1] : text.size();
+            // The field ends where the next field of any number begins.
+            for (qsizetype i = from; i < to; ++i)
+                if (marker(i, c)) {
+                    to = i;
+                    break;
+                }
+            t.subfields[30 + (text[at[k] + 2].unicode() - '0')] += text.mid(from, to - from);
+        }
+        return;
+    }
 }
 
 // The account of a :25: line: "IBAN", "BANKCODE/IBAN", "IBAN/CCY",
@@ -227,6 +295,15 @@ void splitAccount(const QString& text, QString& account, QString& currency)
     static const QRegularExpression ccy(QStringLiteral("^[A-Z]{3}$"));
     if (parts.size() > 1 && ccy.match(parts.last().trimmed()).hasMatch()) {
         currency = parts.takeLast().trimmed();
+    }
+    // "NL34RABO0142623393 EUR": the account, a blank and its currency.
+    static const QRegularExpression blankCurrency(QStringLiteral("^(.*[0-9].*)\\s+([A-Z]{3})$"));
+    if (!parts.isEmpty()) {
+        const auto b = blankCurrency.match(parts.last().trimmed());
+        if (b.hasMatch()) {
+            parts.last() = b.captured(1).trimmed();
+            currency = b.captured(2);
+        }
     }
     account = parts.isEmpty() ? QString() : parts.last().trimmed();
     const QString plain = NormalisedAccount(account);
@@ -259,8 +336,14 @@ struct ReaderState {
     {
         Mt940Statement& s = *current;
         Money sum = s.opening.amount;
-        for (const Mt940Transaction& t : s.transactions)
-            sum += t.credit ? t.amount : -t.amount;
+        try {
+            for (const Mt940Transaction& t : s.transactions)
+                sum += t.credit ? t.amount : -t.amount;
+        } catch (const std::overflow_error&) {
+            refuse(file, line, QStringLiteral("miscarile extrasului %1 depasesc suma maxima pe care o poate pastra "
+                                              "programul")
+                                   .arg(s.reference));
+        }
         if (sum != s.closing.amount)
             refuse(file, line,
                    QStringLiteral("soldul final %1 al extrasului %2 (cont %3) nu este soldul initial %4 plus "
@@ -281,6 +364,8 @@ struct ReaderState {
         lastTag.clear();
     }
 
+    void readLine(int lineNo, QStringView raw, QStringView trimmed);
+
     Mt940Statement& statement(int line)
     {
         if (!current || closed) {
@@ -294,6 +379,115 @@ struct ReaderState {
     }
 };
 
+void ReaderState::readLine(int lineNo, QStringView raw, QStringView trimmed)
+{
+    auto& st = *this;
+    // A tag line: ":NN:" or ":NNa:" (read by hand: most lines of a large
+    // file are transactions and their information).
+    int tagEnd = -1;
+    if (raw.size() >= 4 && raw.at(0) == QLatin1Char(':') && raw.at(1).isDigit() && raw.at(2).isDigit()) {
+        if (raw.at(3) == QLatin1Char(':'))
+            tagEnd = 3;
+        else if (raw.size() >= 5 && raw.at(3).isUpper() && raw.at(4) == QLatin1Char(':'))
+            tagEnd = 4;
+    }
+    const bool seenStatement = !st.out.statements.isEmpty();
+    // The preambles some banks write before the first statement: ":940:"
+    // (Rabobank), the bank's BIC and "940" (ABN AMRO). Nothing else comes
+    // before it.
+    static const QRegularExpression preamble(QStringLiteral("^(:940:|940|[A-Z]{6}[A-Z0-9]{2}([A-Z0-9]{3})?)$"));
+    if (!seenStatement && preamble.match(trimmed).hasMatch())
+        return;
+    if (!seenStatement && (tagEnd < 0 || raw.mid(1, tagEnd - 1) != QLatin1String("20")))
+        refuse(st.file, lineNo,
+               QStringLiteral("fisierul nu incepe ca un extras MT940: se astepta referinta extrasului (:20:), "
+                              "nu \"%1\"")
+                   .arg(trimmed.left(40).toString()));
+    if (tagEnd < 0) {
+        // A continuation line: of the information to the account owner, or
+        // the supplementary details under a transaction line; of the
+        // statement's own information; else a text that belongs to no row.
+        if (st.tx && st.lastTag == QLatin1String("86"))
+            st.tx->information += raw;
+        else if (st.tx && st.lastTag == QLatin1String("61"))
+            st.tx->supplementary += trimmed;
+        else if (st.current && st.lastTag == QLatin1String("86s"))
+            st.current->information += raw;
+        return;
+    }
+    const QString tag = raw.mid(1, tagEnd - 1).toString();
+    const QString value = raw.mid(tagEnd + 1).toString();
+    if (tag == QLatin1String("20")) {
+        if (st.current)
+            st.endStatement(lineNo);
+        Mt940Statement& s = st.statement(lineNo);
+        s.reference = value.trimmed();
+    } else if (tag == QLatin1String("21") || tag == QLatin1String("13D") || tag == QLatin1String("34F")
+               || tag.startsWith(QLatin1String("90"))) {
+        // Related reference, date and time, floor limit, totals: not needed.
+    } else if (tag == QLatin1String("25")) {
+        Mt940Statement& s = st.statement(lineNo);
+        s.accountText = value;
+        splitAccount(value, s.account, s.accountCurrency);
+        if (s.account.isEmpty())
+            refuse(st.file, lineNo, QStringLiteral("contul lipseste"));
+    } else if (tag == QLatin1String("28C") || tag == QLatin1String("28")) {
+        st.statement(lineNo).number = value.trimmed();
+    } else if (tag == QLatin1String("60F") || tag == QLatin1String("60M")) {
+        Mt940Statement& s = st.statement(lineNo);
+        if (s.opening.date.isValid())
+            refuse(st.file, lineNo, QStringLiteral("al doilea sold initial in acelasi extras"));
+        s.opening = balanceOf(st.file, lineNo, tag, value);
+    } else if (tag == QLatin1String("61")) {
+        if (!st.current || st.closed || !st.current->opening.date.isValid())
+            refuse(st.file, lineNo, QStringLiteral("tranzactie in afara unui extras (inainte de soldul initial "
+                                                   ":60F: sau dupa soldul final :62F:)"));
+        st.finishTransaction();
+        st.current->transactions.append(Mt940Transaction());
+        st.tx = &st.current->transactions.last();
+        parseTransactionLine(st.file, lineNo, value, *st.tx);
+    } else if (tag == QLatin1String("86")) {
+        // Only right under its transaction: the statement's own
+        // information (after the closing balance, say) changes no row.
+        if (st.tx && st.lastTag == QLatin1String("61") && !st.closed)
+            st.tx->information = value;
+        else {
+            st.finishTransaction();
+            if (st.current) {
+                if (!st.current->information.isEmpty())
+                    st.current->information += QLatin1Char(' ');
+                st.current->information += value;
+            }
+            st.lastTag = QStringLiteral("86s");
+            return;
+        }
+    } else if (tag == QLatin1String("62F") || tag == QLatin1String("62M")) {
+        if (!st.current || st.closed || !st.current->opening.date.isValid())
+            refuse(st.file, lineNo, QStringLiteral("sold final fara sold initial"));
+        st.finishTransaction();
+        st.current->closing = balanceOf(st.file, lineNo, tag, value);
+        if (st.current->accountText.isEmpty())
+            refuse(st.file, lineNo, QStringLiteral("extrasul inceput la linia %1 nu are cont (:25:)")
+                                        .arg(st.current->line));
+        if (st.current->closing.currency != st.current->opening.currency)
+            refuse(st.file, lineNo,
+                   QStringLiteral("soldul final este in %1, iar soldul initial in %2: un extras are o singura valuta")
+                       .arg(st.current->closing.currency, st.current->opening.currency));
+        st.checkBalance(lineNo);
+        st.closed = true;
+    } else if (tag == QLatin1String("64")) {
+        if (!st.current || !st.closed)
+            refuse(st.file, lineNo, QStringLiteral("soldul disponibil :64: inainte de soldul final"));
+        st.current->available = balanceOf(st.file, lineNo, tag, value);
+        st.current->hasAvailable = true;
+    } else if (tag == QLatin1String("65")) {
+        // Forward available balances: not needed.
+    } else {
+        // Tags this reader does not use.
+    }
+    st.lastTag = tag;
+}
+
 } // namespace mt940reader
 
 using namespace mt940reader;
@@ -305,6 +499,123 @@ QString NormalisedAccount(const QString& account)
         if (!c.isSpace())
             s.append(c.toUpper());
     return s;
+}
+
+namespace mt940reader {
+
+QString hexByte(char c)
+{
+    return QString::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+int lineOfByte(const QByteArray& data, qsizetype at)
+{
+    // Lines end in LF, CR LF or CR alone.
+    int line = 1;
+    for (qsizetype i = 0; i < at; ++i)
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 >= data.size() || data[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+// The length of the well-formed UTF-8 sequence at `i` (0 when it is not
+// one): no overlong forms, no surrogates, nothing beyond U+10FFFF.
+int utf8Sequence(const QByteArray& d, qsizetype i)
+{
+    const auto b = [&](qsizetype k) { return k < d.size() ? static_cast<unsigned char>(d[k]) : 0u; };
+    const unsigned c = b(i);
+    const auto cont = [&](qsizetype k) { return (b(k) & 0xC0u) == 0x80u; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(i + 1) || !cont(i + 2))
+            return 0;
+        if ((c == 0xE0 && b(i + 1) < 0xA0) || (c == 0xED && b(i + 1) >= 0xA0))
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3))
+            return 0;
+        if ((c == 0xF0 && b(i + 1) < 0x90) || (c == 0xF4 && b(i + 1) >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace mt940reader
+
+QString DecodeBankFile(const QByteArray& bytes, const QString& fileName, QString* encoding)
+{
+    QByteArray data = bytes;
+    const bool bom = data.startsWith("\xEF\xBB\xBF");
+    if (bom)
+        data.remove(0, 3);
+    // A DOS end-of-file mark closes some older exports; the SWIFT network's
+    // start and end of a message (SOH, ETX) frame the messages of others.
+    while (data.endsWith('\x1A'))
+        data.chop(1);
+    data.replace('\x01', QByteArray()).replace('\x03', QByteArray());
+    // Control characters are no text of a bank: a NUL or the like means a
+    // damaged or foreign file, refused before the database ever sees it.
+    qsizetype firstBadUtf8 = -1;
+    qsizetype firstUndefined1250 = -1;
+    bool utf8Letters = bom;
+    for (qsizetype i = 0; i < data.size();) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            refuse(fileName, lineOfByte(data, i),
+                   QStringLiteral("caracterul de control 0x%1 nu are ce cauta intr-un extras de cont; fisierul este "
+                                  "deteriorat sau nu este un extras")
+                       .arg(hexByte(c)));
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (firstUndefined1250 < 0 && Cp1250High[c - 0x80] == 0xFFFD)
+            firstUndefined1250 = i;
+        const int n = utf8Sequence(data, i);
+        if (n > 0) {
+            utf8Letters = true;
+            // The bytes of the sequence are not judged as Windows-1250 on
+            // their own: check the continuation bytes too.
+            for (int k = 1; k < n; ++k)
+                if (firstUndefined1250 < 0
+                    && Cp1250High[static_cast<unsigned char>(data[i + k]) - 0x80] == 0xFFFD)
+                    firstUndefined1250 = i + k;
+            i += n;
+            continue;
+        }
+        if (firstBadUtf8 < 0)
+            firstBadUtf8 = i;
+        ++i;
+    }
+    if (firstBadUtf8 < 0) {
+        if (encoding)
+            *encoding = QStringLiteral("UTF-8");
+        return QString::fromUtf8(data);
+    }
+    // Letters written in UTF-8 beside a byte that is not: one encoding
+    // does not fit the whole file, and guessing would store garbled text.
+    if (utf8Letters)
+        refuse(fileName, lineOfByte(data, firstBadUtf8),
+               QStringLiteral("octetul 0x%1 nu este UTF-8, desi restul fisierului este scris in UTF-8; fisierul "
+                              "amesteca doua codificari si nu se citeste")
+                   .arg(hexByte(data[firstBadUtf8])));
+    if (firstUndefined1250 >= 0)
+        refuse(fileName, lineOfByte(data, firstUndefined1250),
+               QStringLiteral("octetul 0x%1 nu este nici UTF-8, nici un caracter Windows-1250; fisierul nu se citeste")
+                   .arg(hexByte(data[firstUndefined1250])));
+    if (encoding)
+        *encoding = QStringLiteral("Windows-1250");
+    QString out;
+    out.reserve(data.size());
+    for (char ch : data) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.append(b < 0x80 ? QChar(b) : QChar(Cp1250High[b - 0x80]));
+    }
+    return out;
 }
 
 QString DecodeBankText(const QByteArray& bytes, QString* encoding)
@@ -355,19 +666,128 @@ QString Mt940Transaction::counterpartName() const { return subfields.value(32) +
 
 QString Mt940Transaction::counterpartAccount() const { return subfields.value(31).trimmed(); }
 
+namespace mt940reader {
+
+// The lengths of the IBANs of the countries whose banks' files come here
+// (an IBAN in a free text ends where its country's length says).
+int ibanLength(QStringView country)
+{
+    static const QHash<QString, int> lengths = {
+        {QStringLiteral("AT"), 20}, {QStringLiteral("BE"), 16}, {QStringLiteral("BG"), 22}, {QStringLiteral("CH"), 21},
+        {QStringLiteral("CY"), 28}, {QStringLiteral("CZ"), 24}, {QStringLiteral("DE"), 22}, {QStringLiteral("DK"), 18},
+        {QStringLiteral("EE"), 20}, {QStringLiteral("ES"), 24}, {QStringLiteral("FI"), 18}, {QStringLiteral("FR"), 27},
+        {QStringLiteral("GB"), 22}, {QStringLiteral("GR"), 27}, {QStringLiteral("HR"), 21}, {QStringLiteral("HU"), 28},
+        {QStringLiteral("IE"), 22}, {QStringLiteral("IT"), 27}, {QStringLiteral("LT"), 20}, {QStringLiteral("LU"), 20},
+        {QStringLiteral("LV"), 21}, {QStringLiteral("MD"), 24}, {QStringLiteral("MT"), 31}, {QStringLiteral("NL"), 18},
+        {QStringLiteral("NO"), 15}, {QStringLiteral("PL"), 28}, {QStringLiteral("PT"), 25}, {QStringLiteral("RO"), 24},
+        {QStringLiteral("RS"), 22}, {QStringLiteral("SE"), 24}, {QStringLiteral("SI"), 19}, {QStringLiteral("SK"), 24},
+        {QStringLiteral("TR"), 26}, {QStringLiteral("UA"), 29}};
+    return lengths.value(country.toString(), 0);
+}
+
+// The IBAN check: the first four characters moved to the end, letters as
+// 10..35, the number modulo 97 is 1.
+bool ibanChecks(QStringView iban)
+{
+    if (iban.size() < 15 || iban.size() > 34)
+        return false;
+    int rest = 0;
+    const auto add = [&](QChar c) {
+        if (c.isDigit())
+            rest = (rest * 10 + (c.unicode() - '0')) % 97;
+        else
+            rest = (rest * 100 + (c.unicode() - 'A' + 10)) % 97;
+    };
+    for (qsizetype i = 4; i < iban.size(); ++i)
+        add(iban[i]);
+    for (qsizetype i = 0; i < 4; ++i)
+        add(iban[i]);
+    return rest == 1;
+}
+
+} // namespace mt940reader
+
+QStringList IbansIn(const QString& text, bool checkDigits)
+{
+    QStringList found;
+    const auto alnum = [&](qsizetype i) {
+        return i >= 0 && i < text.size() && text[i].unicode() < 128
+               && (text[i].isDigit() || (text[i] >= QLatin1Char('A') && text[i] <= QLatin1Char('Z')));
+    };
+    const auto letter = [&](qsizetype i) { return alnum(i) && !text[i].isDigit(); };
+    const auto digit = [&](qsizetype i) { return alnum(i) && text[i].isDigit(); };
+    for (qsizetype i = 0; i + 15 <= text.size(); ++i) {
+        if (!letter(i) || !letter(i + 1) || !digit(i + 2) || !digit(i + 3) || alnum(i - 1))
+            continue;
+        // The characters of the account, single blanks between groups allowed.
+        QString plain;
+        qsizetype k = i;
+        while (k < text.size() && plain.size() < 34) {
+            if (alnum(k))
+                plain.append(text[k++]);
+            else if (text[k] == QLatin1Char(' ') && alnum(k + 1) && plain.size() % 4 == 0)
+                ++k;
+            else
+                break;
+        }
+        const int known = ibanLength(QStringView(plain).left(2));
+        QString iban;
+        if (known > 0) {
+            if (plain.size() >= known && (!checkDigits || ibanChecks(QStringView(plain).left(known))))
+                iban = plain.left(known);
+        } else {
+            for (qsizetype n = plain.size(); n >= 15 && iban.isEmpty(); --n)
+                if (ibanChecks(QStringView(plain).left(n)))
+                    iban = plain.left(n);
+        }
+        if (!iban.isEmpty()) {
+            if (!found.contains(iban))
+                found.append(iban);
+            i = k - 1;
+        }
+    }
+    return found;
+}
+
+bool SameAccount(const Mt940Statement& s, const QString& account)
+{
+    const QString own = NormalisedAccount(account);
+    if (own.isEmpty())
+        return false;
+    const QString written = NormalisedAccount(s.account);
+    if (written == own)
+        return true;
+    // An older layout names the bank and a plain account number; the IBAN
+    // stands in the statement's own information.
+    if (own.size() >= 10 && NormalisedAccount(s.information).contains(own))
+        return true;
+    // A plain account number that is the IBAN's own account part.
+    static const QRegularExpression plainNumber(QStringLiteral("^[0-9]{8,}$"));
+    return plainNumber.match(written).hasMatch() && own.size() > written.size() + 4 && own.endsWith(written);
+}
+
 Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
 {
     ReaderState st;
     st.file = fileName;
     st.out.fileName = fileName;
-    const QString text = DecodeBankText(bytes, &st.out.encoding);
+    const QString text = DecodeBankFile(bytes, fileName, &st.out.encoding);
     int lineNo = 0;
-    // The lines are views of the text: most of a large file is read once
-    // and kept only as the transactions' own strings.
-    for (QStringView raw : qTokenize(text, u'\n')) {
+    // The lines are views of the text (LF, CR LF or CR alone end them):
+    // most of a large file is read once and kept only as the transactions'
+    // own strings.
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = from;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        QStringView raw = QStringView(text).mid(from, end - from);
+        from = end;
+        if (from < text.size() && text[from] == QLatin1Char('\r'))
+            ++from;
+        if (from < text.size() && text[from] == QLatin1Char('\n') && from - end <= 1)
+            ++from;
         ++lineNo;
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
         // The message blocks: "{1:...}{2:...}{4:" opens, "-}" closes.
         if (raw.startsWith(QLatin1Char('{'))) {
             const int body = raw.indexOf(QLatin1String("{4:"));
@@ -387,7 +807,7 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
             if (raw.trimmed().isEmpty())
                 continue;
         }
-        const QStringView trimmed = raw.trimmed();
+        QStringView trimmed = raw.trimmed();
         if (trimmed.startsWith(QLatin1String("-}")) || trimmed == QLatin1String("-")) {
             if (!st.current && !st.blockOpen)
                 continue;
@@ -398,91 +818,25 @@ Mt940File ReadMt940(const QByteArray& bytes, const QString& fileName)
             st.blockOpen = false;
             continue;
         }
-        if (trimmed.isEmpty())
-            continue;
-        // A tag line: ":NN:" or ":NNa:" (read by hand: most lines of a
-        // large file are transactions and their information).
-        int tagEnd = -1;
-        if (raw.size() >= 4 && raw.at(0) == QLatin1Char(':') && raw.at(1).isDigit() && raw.at(2).isDigit()) {
-            if (raw.at(3) == QLatin1Char(':'))
-                tagEnd = 3;
-            else if (raw.size() >= 5 && raw.at(3).isUpper() && raw.at(4) == QLatin1Char(':'))
-                tagEnd = 4;
+        // Some banks close the message at the end of its last line
+        // (":86:... RON  -}"): the line is read, then the message ends.
+        bool closesMessage = false;
+        if (st.blockOpen && trimmed.endsWith(QLatin1String("-}"))) {
+            closesMessage = true;
+            raw = raw.left(raw.lastIndexOf(QLatin1String("-}")));
+            while (!raw.isEmpty() && raw.back().isSpace())
+                raw.chop(1);
+            trimmed = raw.trimmed();
         }
-        if (tagEnd < 0) {
-            // A continuation line: of the information to the account owner,
-            // or the supplementary details under a transaction line. Outside
-            // a transaction (a statement's own information, a header) it
-            // belongs to no row.
-            if (st.tx && st.lastTag == QLatin1String("86"))
-                st.tx->information += raw;
-            else if (st.tx && st.lastTag == QLatin1String("61")) {
-                st.tx->supplementary += trimmed;
-            }
-            continue;
+        if (!trimmed.isEmpty())
+            st.readLine(lineNo, raw, trimmed);
+        if (closesMessage) {
+            if (!st.current)
+                refuse(st.file, lineNo, QStringLiteral("mesajul inceput la linia %1 nu contine niciun extras")
+                                            .arg(st.blockLine));
+            st.endStatement(lineNo);
+            st.blockOpen = false;
         }
-        const QString tag = raw.mid(1, tagEnd - 1).toString();
-        const QString value = raw.mid(tagEnd + 1).toString();
-        if (tag == QLatin1String("20")) {
-            if (st.current)
-                st.endStatement(lineNo);
-            Mt940Statement& s = st.statement(lineNo);
-            s.reference = value.trimmed();
-        } else if (tag == QLatin1String("21") || tag == QLatin1String("13D") || tag == QLatin1String("34F")
-                   || tag.startsWith(QLatin1String("90"))) {
-            // Related reference, date and time, floor limit, totals: not needed.
-        } else if (tag == QLatin1String("25")) {
-            Mt940Statement& s = st.statement(lineNo);
-            s.accountText = value;
-            splitAccount(value, s.account, s.accountCurrency);
-            if (s.account.isEmpty())
-                refuse(st.file, lineNo, QStringLiteral("contul lipseste"));
-        } else if (tag == QLatin1String("28C") || tag == QLatin1String("28")) {
-            st.statement(lineNo).number = value.trimmed();
-        } else if (tag == QLatin1String("60F") || tag == QLatin1String("60M")) {
-            Mt940Statement& s = st.statement(lineNo);
-            if (s.opening.date.isValid())
-                refuse(st.file, lineNo, QStringLiteral("al doilea sold initial in acelasi extras"));
-            s.opening = balanceOf(st.file, lineNo, tag, value);
-        } else if (tag == QLatin1String("61")) {
-            if (!st.current || st.closed || !st.current->opening.date.isValid())
-                refuse(st.file, lineNo, QStringLiteral("tranzactie in afara unui extras (inainte de soldul initial "
-                                                       ":60F: sau dupa soldul final :62F:)"));
-            st.finishTransaction();
-            st.current->transactions.append(Mt940Transaction());
-            st.tx = &st.current->transactions.last();
-            parseTransactionLine(st.file, lineNo, value, *st.tx);
-        } else if (tag == QLatin1String("86")) {
-            // Only right under its transaction: the statement's own
-            // information (after the closing balance, say) changes no row.
-            if (st.tx && st.lastTag == QLatin1String("61") && !st.closed)
-                st.tx->information = value;
-            else {
-                st.finishTransaction();
-                st.lastTag = QStringLiteral("86s");
-                continue;
-            }
-        } else if (tag == QLatin1String("62F") || tag == QLatin1String("62M")) {
-            if (!st.current || st.closed || !st.current->opening.date.isValid())
-                refuse(st.file, lineNo, QStringLiteral("sold final fara sold initial"));
-            st.finishTransaction();
-            st.current->closing = balanceOf(st.file, lineNo, tag, value);
-            if (st.current->accountText.isEmpty())
-                refuse(st.file, lineNo, QStringLiteral("extrasul inceput la linia %1 nu are cont (:25:)")
-                                            .arg(st.current->line));
-            st.checkBalance(lineNo);
-            st.closed = true;
-        } else if (tag == QLatin1String("64")) {
-            if (!st.current || !st.closed)
-                refuse(st.file, lineNo, QStringLiteral("soldul disponibil :64: inainte de soldul final"));
-            st.current->available = balanceOf(st.file, lineNo, tag, value);
-            st.current->hasAvailable = true;
-        } else if (tag == QLatin1String("65")) {
-            // Forward available balances: not needed.
-        } else {
-            // Tags this reader does not use.
-        }
-        st.lastTag = tag;
     }
     if (st.current)
         st.endStatement(lineNo);

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -85,6 +86,9 @@ struct Mt940Statement {
     QString number;               // :28C:
     Mt940Balance opening;
     Mt940Balance closing;
+    // The statement's own :86: text (after its transactions or its closing
+    // balance): some banks name the account's IBAN there.
+    QString information;
     bool hasAvailable = false;
     Mt940Balance available;       // :64:
     QList<Mt940Transaction> transactions;
@@ -107,7 +111,24 @@ Mt940File ReadMt940File(const QString& path);
 QString NormalisedAccount(const QString& account);
 
 // The bytes as text: UTF-8 (a byte-order mark dropped) when they are valid
-// UTF-8, else Windows-1250.
+// UTF-8, else Windows-1250. Lenient: for single characters of the code page.
 QString DecodeBankText(const QByteArray& bytes, QString* encoding = nullptr);
+// A whole bank file as text, in one encoding that fits every byte: UTF-8
+// when every byte is, Windows-1250 when the file has no UTF-8 letter and
+// every byte is a character of that code page. A file that mixes the two,
+// a byte of neither, or a control character (NUL and the like) is refused
+// with the line of the first bad byte.
+QString DecodeBankFile(const QByteArray& bytes, const QString& fileName, QString* encoding = nullptr);
+
+// The IBANs written in a text (blanks between groups of four allowed), in
+// the order found: of a known country by its length, with their check
+// digits right unless `checkDigits` is false (a lookup among known
+// accounts is check enough); of another country by their check digits.
+QStringList IbansIn(const QString& text, bool checkDigits = true);
+
+// Whether the statement is of the account: its :25: account, a plain
+// account number that is the IBAN's own part, or the IBAN named in the
+// statement's own information (ING's older "BIC/account number" layout).
+bool SameAccount(const Mt940Statement& statement, const QString& account);
 
 } // namespace pv::cashbank

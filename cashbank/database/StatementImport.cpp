@@ -23,6 +23,72 @@ QHash<int, StatementRowMaker>& makers()
 
 QVariant moneyValue(Money m) { return QVariant::fromValue(m); }
 
+// A name as compared with the partners' names: letters and digits only,
+// without diacritics, in capitals ("Farmexim Distributie S.R.L." and the
+// bank's "FARMEXIM DISTRIBUTIE SRL" are one name).
+QString plainName(const QString& name)
+{
+    QString out;
+    for (QChar c : name.normalized(QString::NormalizationForm_D))
+        if (c.isLetterOrNumber())
+            out.append(c.toUpper());
+    return out;
+}
+
+// The partner of a transaction: by the other party's account the bank
+// names (its own field, or an IBAN anywhere in a free text), else by the
+// other party's name when exactly one partner bears it. The company's own
+// accounts are nobody's.
+class PartnerFinder {
+public:
+    PartnerFinder(Connection& con, qint64 ownAccount, const QString& ownNumber) : m_own(ownNumber)
+    {
+        const db::ResultSet accounts = con.select(
+            QStringLiteral("select NrCont, IdFirma from _ContBanca where IdContBanca <> :Own and IdFirma is not null and "
+                           "cast(IdFirma as varchar(20)) <> coalesce((select trim(Valoare) from _Initializari "
+                           "where Nume = 'HostIdFirma'), '')"),
+            db::params({{QStringLiteral("Own"), ownAccount}}));
+        for (const auto& r : accounts.rows)
+            m_byAccount.insert(NormalisedAccount(r[0].toString()).remove(QLatin1Char('.')).remove(QLatin1Char('-')),
+                               r[1].toLongLong());
+        const db::ResultSet names = con.select(QStringLiteral(
+            "select IdFirma, Nume from _Firma where IsActiv = 1 and cast(IdFirma as varchar(20)) <> "
+            "coalesce((select trim(Valoare) from _Initializari where Nume = 'HostIdFirma'), '')"));
+        for (const auto& r : names.rows) {
+            const QString key = plainName(r[1].toString());
+            if (key.isEmpty())
+                continue;
+            // Two partners of one name name nobody.
+            m_byName.insert(key, m_byName.contains(key) ? 0 : r[0].toLongLong());
+        }
+    }
+
+    QVariant find(const Mt940Transaction& t) const
+    {
+        const QString field = NormalisedAccount(t.counterpartAccount());
+        if (!field.isEmpty() && field != m_own && m_byAccount.contains(field))
+            return m_byAccount.value(field);
+        // The IBAN may stand in the account field with more around it, or
+        // anywhere in a free text.
+        for (const QString& iban : IbansIn(t.counterpartAccount() + QLatin1Char(' ') + t.information, false))
+            if (iban != m_own && m_byAccount.contains(iban))
+                return m_byAccount.value(iban);
+        // A sub-field of its own (the Polish layout's "~38"), glued to its
+        // marker in the whole text.
+        for (const QString& field : t.subfields)
+            for (const QString& iban : IbansIn(field, false))
+                if (iban != m_own && m_byAccount.contains(iban))
+                    return m_byAccount.value(iban);
+        const qint64 byName = m_byName.value(plainName(t.counterpartName()), 0);
+        return byName > 0 ? QVariant(byName) : QVariant();
+    }
+
+private:
+    QString m_own;
+    QHash<QString, qint64> m_byAccount;
+    QHash<QString, qint64> m_byName;
+};
+
 } // namespace statementimport
 
 using namespace statementimport;
@@ -95,7 +161,7 @@ StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, c
     QList<const Mt940Statement*> mine;
     QStringList others;
     for (const Mt940Statement& s : file.statements) {
-        if (NormalisedAccount(s.account) == accountNumber)
+        if (SameAccount(s, accountNumber))
             mine.append(&s);
         else if (!others.contains(s.accountText))
             others.append(s.accountText);
@@ -132,14 +198,7 @@ StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, c
     const db::ResultSet codes = con.select(QStringLiteral("select Cod, Tip, IdTipDocument from _SwiftTipDocument"));
     for (const auto& r : codes.rows)
         codeKinds.insert(r[0].toString().toUpper() + QLatin1Char('/') + r[1].toString().toUpper(), r[2].toInt());
-    QHash<QString, qint64> partners;
-    const db::ResultSet accounts = con.select(
-        QStringLiteral("select NrCont, IdFirma from _ContBanca where IdContBanca <> :Own and "
-                       "cast(IdFirma as varchar(20)) <> coalesce((select trim(Valoare) from _Initializari "
-                       "where Nume = 'HostIdFirma'), '')"),
-        db::params({{QStringLiteral("Own"), account}}));
-    for (const auto& r : accounts.rows)
-        partners.insert(NormalisedAccount(r[0].toString()), r[1].toLongLong());
+    const PartnerFinder partners(con, account, accountNumber);
 
     int count = 0;
     for (const Mt940Statement* s : mine)
@@ -185,9 +244,7 @@ StatementImportResult ImportStatementRows(Connection& con, qint64 statementId, c
                                         .arg(RowReferenceLength));
             const QString mark = t.credit ? QStringLiteral("C") : QStringLiteral("D");
             const int kind = ProposedKind(t.information, codeKinds.value(t.typeCode.toUpper() + QLatin1Char('/') + mark, 0));
-            const QString counterpart = NormalisedAccount(t.counterpartAccount());
-            const QVariant partner =
-                counterpart.isEmpty() || !partners.contains(counterpart) ? QVariant() : QVariant(partners.value(counterpart));
+            const QVariant partner = partners.find(t);
             auto day = days.constFind(t.valueDate);
             if (day == days.constEnd())
                 day = days.insert(t.valueDate, QDateTime(t.valueDate, QTime()));

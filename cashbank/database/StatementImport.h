@@ -35,6 +35,8 @@ inline constexpr int KindSettlementAdvance = -110110;    // "DECONT"
 inline constexpr int KindTransferOwnAccounts = -120017;  // between own accounts
 inline constexpr int KindBankCollection = -250;
 inline constexpr int KindBankPayment = 2032;
+inline constexpr int KindBankFee = 4401;                 // the bank's fee (627)
+inline constexpr int KindBankInterest = 4400;            // interest in (766) or out (666)
 // The longest texts a row keeps (longer ones are refused, not cut).
 inline constexpr int RowDescriptionLength = 4000;
 inline constexpr int RowReferenceLength = 1000;

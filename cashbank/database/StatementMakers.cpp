@@ -54,7 +54,13 @@ QString numberOf(const StatementRow& row)
     if (split >= 0)
         ref = ref.left(split);
     ref = ref.trimmed();
-    if (ref.isEmpty() || ref.compare(QLatin1String("NONREF"), Qt::CaseInsensitive) == 0 || ref.size() > 50)
+    // What banks write where they have no reference is no number.
+    static const QStringList placeholders{QStringLiteral("NONREF"), QStringLiteral("NOTPROVIDED"),
+                                          QStringLiteral("NOREF"), QStringLiteral("NONE"), QStringLiteral("N/A")};
+    const bool placeholder = std::any_of(placeholders.cbegin(), placeholders.cend(), [&](const QString& p) {
+        return ref.compare(p, Qt::CaseInsensitive) == 0;
+    });
+    if (ref.isEmpty() || placeholder || ref.size() > 50)
         return QStringLiteral("EXT%1").arg(row.id);
     return ref;
 }

@@ -356,6 +356,32 @@ qint64 makeAdvance(Connection& con, const StatementRow& row)
         });
 }
 
+// The bank's own operations on the account: its fee (to 627) and the
+// interest it pays in (to 766) or takes (from 666), dated the bank's day,
+// posted through their own templates.
+qint64 makeBankOperation(Connection& con, const StatementRow& row, int kind, const char* fallback)
+{
+    if (amountOf(row) <= Money())
+        throw DbError(QStringLiteral("Randul din %1 nu are valoare!").arg(statementmakers::rowLabel(row)));
+    const QVariant account = col(row, "IdContBanca");
+    const QVariant currency = accountCurrency(con, account);
+    const QDateTime bankDay = dayOf(col(row, "Data"));
+    const Leg doc = leg(kind, isDebit(row) ? "O" : "I", bankDay, bankDay, amountOf(row), currency,
+        publishedRate(con, currency, bankDay, row), 1);
+    return writeOwn(con, row, doc, fallback, OwnBankDocument, QVariant(), QVariant(), QVariant(), [](qint64) {});
+}
+
+qint64 makeFee(Connection& con, const StatementRow& row)
+{
+    requireDirection(row, true, "comisionul bancar");
+    return makeBankOperation(con, row, KindBankFee, "Comision bancar");
+}
+
+qint64 makeInterest(Connection& con, const StatementRow& row)
+{
+    return makeBankOperation(con, row, KindBankInterest, "Dobanda bancara");
+}
+
 } // namespace ownmakers
 
 void RegisterOwnMoneyMakers()
@@ -365,6 +391,8 @@ void RegisterOwnMoneyMakers()
     RegisterStatementRowMaker(KindCashWithdrawalRow, makeWithdrawal);
     RegisterStatementRowMaker(KindTransferOwnAccounts, makeTransfer);
     RegisterStatementRowMaker(KindSettlementAdvance, makeAdvance);
+    RegisterStatementRowMaker(KindBankFee, makeFee);
+    RegisterStatementRowMaker(KindBankInterest, makeInterest);
 }
 
 } // namespace pv::cashbank

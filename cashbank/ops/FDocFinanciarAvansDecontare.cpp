@@ -75,7 +75,8 @@ TFFIntroducereDecont* TFFDocFinanciarAvansDecontare::AdvanceChooser()
         m_advances = new TFFIntroducereDecont(this);
         m_advances->setWindowTitle(QStringLiteral("Introducere avans"));
         m_advances->OnAdd = [bo] { bo->AddPickedAdvance(); };
-        m_advances->Bind(m_dsAvans);
+        m_advances->OnRefresh = [bo](QObject*) { bo->RefreshAdvances(); };
+        m_advances->Bind(m_dsAvans, dsDetail());
     }
     return m_advances;
 }
@@ -87,7 +88,8 @@ TFFIntroducereDecont* TFFDocFinanciarAvansDecontare::ExpenseChooser()
         m_expenses = new TFFIntroducereDecont(this);
         m_expenses->setWindowTitle(QStringLiteral("Introducere decont"));
         m_expenses->OnAdd = [bo] { bo->AddPickedExpense(); };
-        m_expenses->Bind(m_dsDecont);
+        m_expenses->OnRefresh = [bo](QObject*) { bo->RefreshExpenses(); };
+        m_expenses->Bind(m_dsDecont, dsDetail());
     }
     return m_expenses;
 }

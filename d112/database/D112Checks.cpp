@@ -4,16 +4,23 @@
 // insured type, dates outside the month, and the employer's totals against
 // the sums over the insured persons. A message about an insured person
 // names him as "[IdAsig = n]" (the form the validator uses too) and is tied
-// to him through IdAngajat; the others name their section.
+// to him through IdAngajat; the others name their section. The file the
+// declaration makes is validated against the authority's schema of its
+// form where the program holds one: each error the schema finds is a
+// message naming the person, the element and the attribute.
 #include <QDate>
 #include <QHash>
 #include <QSet>
 
 #include "d112/database/D112Procedures.h"
+#include "d112/database/DeclarationText.h"
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
 #include "platform/format/IdentityCodes.h"
+#include "platform/xml/SchemaValidator.h"
+
+#include <QRegularExpression>
 
 namespace pv::database::d112 {
 
@@ -110,6 +117,8 @@ public:
         m_agricultureFacilities = h[10].toInt() == 2;
         persons();
         totals(money(h[8]));
+        if (m_first.isValid())
+            schema(an, luna);
         write();
     }
 
@@ -141,10 +150,12 @@ private:
         const auto rs = select(QStringLiteral("select IdAsigurat, IdAsig, cnpAsig, numeAsig, prenAsig, dataAng, dataSf, "
                                               "eSecAB, eSecD, eSecE from sv_socAsigurat "
                                               "where IdFG = :fg and IdDeclaratie = :d order by IdAsig, IdAsigurat"));
-        for (const auto& r : rs.rows)
+        for (const auto& r : rs.rows) {
             m_names.insert(r[0].toLongLong(), QStringLiteral("Asigurat [IdAsig = %1] %2 %3")
                                                   .arg(r[1].toString(), r[3].toString(), r[4].toString())
                                                   .trimmed());
+            m_byIdAsig.insert(r[1].toString(), r[0].toLongLong());
+        }
         const QSet<qint64> withA = having(QStringLiteral("sv_AsigA"));
         const QSet<qint64> withB1 = having(QStringLiteral("sv_AsigB1"));
         const QSet<qint64> withC = having(QStringLiteral("sv_AsigC"));
@@ -335,12 +346,108 @@ private:
                     money(c.rows[0][0]), camBase, QStringLiteral("A_5 + B1_5"));
             compare(QStringLiteral("Sectiunea A: CAM datorat (obligatia 480) difera de contributia din sectiunea C (C4_ct)."),
                     owed.value(480), money(c.rows[0][1]), QStringLiteral("C4_ct"));
+            // The contribution is the base times the rate, rounded once (the
+            // construction facilities' own rate aside).
+            if (!m_constructionFacilities && m_last.isValid()) {
+                const pv::Money rate = camRate();
+                compare(QStringLiteral("Sectiunea C: contributia asiguratorie pentru munca (C4_ct) nu este baza (C4_baza) "
+                                       "inmultita cu cota, rotunjita o data."),
+                        money(c.rows[0][1]), (money(c.rows[0][0]) * rate / pv::Money::fromInt(100)).wholeLei(),
+                        QStringLiteral("C4_baza x %1 %").arg(rate.toPlainString()));
+            }
         }
+    }
+
+    // The file of the declaration against the schema of its form.
+    void schema(int an, int luna)
+    {
+        const auto& source = pv::d112::declarationLayoutSource();
+        if (!source)
+            return;
+        QStringList lines;
+        pv::d112::DeclarationLayout layout;
+        try {
+            layout = source(an, luna);
+            if (layout.schema.isEmpty())
+                return;
+            lines = pv::d112::buildDeclarationText(m_con, layout, int(m_fg), int(m_decl), QStringLiteral("DUK"));
+        } catch (const pv::db::DbError& e) {
+            employer(QStringLiteral("Fisierul declaratiei nu poate fi generat."), e.message());
+            return;
+        }
+        const pv::xml::SchemaValidator validator(layout.schema);
+        if (!validator.isLoaded()) {
+            employer(QStringLiteral("Schema declaratiei nu poate fi citita."), validator.loadError());
+            return;
+        }
+        for (const pv::xml::SchemaError& e : validator.validate(lines.join(QLatin1Char('\n')).toUtf8())) {
+            const QString where = e.element.isEmpty() ? QString() : QStringLiteral(" element %1").arg(e.element);
+            const QString field = e.attribute.isEmpty() ? QString() : QStringLiteral(", camp %1").arg(e.attribute);
+            const QString text = QStringLiteral("fisierul nu respecta schema ANAF (%1):%2%3.")
+                                     .arg(schemaReason(e), where, field);
+            const QString details = QStringLiteral("linia %1: %2").arg(e.line).arg(e.message);
+            const qint64 person = personAtLine(lines, e.line);
+            if (person)
+                about(person, text, details);
+            else
+                employer(QStringLiteral("Angajator: ") + text, details);
+        }
+    }
+
+    // The reason of a schema error, in the user's words.
+    static QString schemaReason(const pv::xml::SchemaError& e)
+    {
+        const QString& m = e.message;
+        if (m.contains(QLatin1String("is required but missing")))
+            return QStringLiteral("atribut obligatoriu lipsa");
+        if (m.contains(QLatin1String("is not allowed")))
+            return QStringLiteral("atribut nepermis");
+        if (m.contains(QLatin1String("Missing child element")))
+            return QStringLiteral("lipseste un element obligatoriu");
+        if (m.contains(QLatin1String("This element is not expected")))
+            return QStringLiteral("element in afara locului sau nepermis");
+        if (!e.attribute.isEmpty())
+            return QStringLiteral("valoare neacceptata");
+        return QStringLiteral("structura gresita");
+    }
+
+    // The person whose element holds a line of the file (0: the employer's
+    // part): the nearest person element opened above it and not closed.
+    qint64 personAtLine(const QStringList& lines, int line) const
+    {
+        static const QRegularExpression id(QStringLiteral("^<asigurat idAsig=\"([^\"]*)\""));
+        for (int i = std::min<int>(line, int(lines.size())) - 1; i >= 0; --i) {
+            const QString& l = lines[i];
+            if (l.startsWith(QLatin1String("</asigurat>")) || l.startsWith(QLatin1String("<angajator")))
+                return 0;
+            const auto m = id.match(l);
+            if (m.hasMatch())
+                return m_byIdAsig.value(m.captured(1), 0);
+        }
+        return 0;
+    }
+
+    // The work insurance contribution's rate of the month: the payroll's
+    // parameter (the firm's own value first), else that of the fiscal code
+    // (art. 220^3: 2.25 %).
+    pv::Money camRate()
+    {
+        pv::db::Params p = m_key;
+        p.set(QStringLiteral("d1"), QDateTime(m_last, QTime(23, 59, 59)));
+        p.set(QStringLiteral("d0"), QDateTime(m_last, QTime(0, 0)));
+        const auto rs = m_con.select(
+            QStringLiteral("select V.Valoare, case when P.IdFG is null then 1 else 0 end as General "
+                           "from _HR_Parametru P join _HR_ParametruValoare V on V.IdParametru = P.IdParametru "
+                           "where upper(P.Cod) = 'CAM' and (P.IdFG is null or P.IdFG = :fg) and V.DeLa <= :d1 "
+                           "and (V.PanaLa is null or V.PanaLa >= :d0) order by General desc, V.DeLa"),
+            p);
+        return rs.isEmpty() ? pv::Money::fromInt(225) / pv::Money::fromInt(100) : money(rs.rows.last()[0]);
     }
 
     void statistics(const QString& where)
     {
-        const auto b = select(QStringLiteral("select B_brutSalarii, B_sal from sv_socSecB") + where);
+        const auto b = select(QStringLiteral("select B_brutSalarii, B_sal, B_cnp, B_sanatate, B_pensie from sv_socSecB") +
+                              where);
         if (b.isEmpty()) {
             employer(QStringLiteral("Sectiunea B: indicatorii statistici lipsesc."));
             return;
@@ -353,6 +460,26 @@ private:
             sum(QStringLiteral("select count(*) from sv_socAsigurat") + where + QStringLiteral(" and eSecAB in (0, 1, 3)"));
         compare(QStringLiteral("Sectiunea B: numarul de salariati (B_sal) difera de numarul asiguratilor din sectiunile A si B."),
                 money(b.rows[0][1]), employees, QStringLiteral("asigurati cu sectiunea A sau B"));
+        compare(QStringLiteral("Sectiunea B: numarul asiguratilor pentru somaj (B_cnp) difera de asiguratii cu asigSO = 1."),
+                money(b.rows[0][2]), sum(QStringLiteral("select count(*) from sv_socAsigurat") + where +
+                                         QStringLiteral(" and asigSO = 1")),
+                QStringLiteral("asigurati cu asigSO = 1"));
+        compare(QStringLiteral("Sectiunea B: numarul asiguratilor pentru concedii si indemnizatii (B_sanatate) difera de "
+                               "asiguratii cu asigCI = 1."),
+                money(b.rows[0][3]), sum(QStringLiteral("select count(*) from sv_socAsigurat") + where +
+                                         QStringLiteral(" and asigCI = 1")),
+                QStringLiteral("asigurati cu asigCI = 1"));
+        compare(QStringLiteral("Sectiunea B: numarul asiguratilor pentru care se datoreaza CAS (B_pensie) difera de "
+                               "asiguratii cu CAS."),
+                money(b.rows[0][4]),
+                sum(QStringLiteral("select count(*) from sv_socAsigurat S") + where +
+                    QStringLiteral(" and (exists (select 1 from sv_AsigA X where X.IdFG = S.IdFG and X.IdDeclaratie = "
+                                   "S.IdDeclaratie and X.IdAsigurat = S.IdAsigurat and X.A_14 > 0) or exists (select 1 "
+                                   "from sv_AsigB234 X where X.IdFG = S.IdFG and X.IdDeclaratie = S.IdDeclaratie and "
+                                   "X.IdAsigurat = S.IdAsigurat and X.B4_8 > 0) or exists (select 1 from sv_AsigC X "
+                                   "where X.IdFG = S.IdFG and X.IdDeclaratie = S.IdDeclaratie and X.IdAsigurat = "
+                                   "S.IdAsigurat and X.C_11 > 0))")),
+                QStringLiteral("asigurati cu A_14, B4_8 sau C_11"));
     }
 
     void write()
@@ -397,6 +524,7 @@ private:
     bool m_constructionFacilities = false;
     bool m_agricultureFacilities = false;
     QHash<qint64, QString> m_names;
+    QHash<QString, qint64> m_byIdAsig;
     QList<Message> m_out;
 };
 

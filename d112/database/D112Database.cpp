@@ -48,7 +48,7 @@ void loadD112Demo(Connection& con)
                     {"den", QStringLiteral("Porvento Demo SRL")},
                     {"adrSoc", QStringLiteral("Bucuresti, Str. Fabricii nr. 12")}, {"telSoc", QStringLiteral("0211234567")},
                     {"adrFisc", QStringLiteral("Bucuresti, Str. Fabricii nr. 12")}, {"telFisc", QStringLiteral("0211234567")},
-                    {"mailFisc", QStringLiteral("contabilitate@porvento.ro")}, {"casaAng", QStringLiteral("B_")},
+                    {"mailFisc", QStringLiteral("contabilitate@porvento.ro")}, {"casaAng", QStringLiteral("_B")},
                     {"datCAM", 1}, {"cifAf1", 1000000}, {"cifAf2", 850000}, {"pond1", 85}, {"bifa_CAM", 1},
                     {"bifa_AgCon", 1}, {"totalPlata_A", 9030}}));
 
@@ -57,8 +57,8 @@ void loadD112Demo(Connection& con)
         int id, code;
         const char* budget;
         int owed;
-    } creante[] = {{1, 602, "5503XXXXXX", 1365}, {2, 412, "5502XXXXXX", 5250}, {3, 432, "5502XXXXXX", 2100},
-                   {4, 480, "5511XXXXXX", 315}};
+    } creante[] = {{1, 602, "20470101XX", 1365}, {2, 412, "5502XXXXXX", 5250}, {3, 432, "5502XXXXXX", 2100},
+                   {4, 480, "5502XXXXXX", 315}};
     for (const auto& c : creante)
         insertRow(con, "sv_socCreante", keys({{"IdSocCreanta", c.id}, {"A_codOblig", c.code},
                                               {"A_codBugetar", QString::fromLatin1(c.budget)}, {"A_datorat", c.owed},
@@ -83,8 +83,8 @@ void loadD112Demo(Connection& con)
     };
     const Person persons[] = {
         {1, 1800515123451LL, "Popescu", QStringLiteral("Ion"), 0, 0, 1},
-        {2, 2900714143483LL, "Ionescu", QStringLiteral("Maria"), 0, 1, 1},
-        {3, 1751120133478LL, "Georgescu", QStringLiteral("Vasile"), 1, 0, 1},
+        {2, 2900714143483LL, "Ionescu", QStringLiteral("Maria"), 0, 0, 1},
+        {3, 1751120133478LL, "Georgescu", QStringLiteral("Vasile"), 1, 1, 1},
         {4, 1680902243497LL, "Dumitrescu", QStringLiteral("Ana"), 2, 0, 1},
         {5, 2010203123408LL, "St\u0103nescu", QStringLiteral("\u0218tefania"), 3, 0, 1},
     };
@@ -92,7 +92,7 @@ void loadD112Demo(Connection& con)
         insertRow(con, "sv_socAsigurat",
                   keys({{"IdAsigurat", p.id}, {"IdPersoana", 1000 + p.id}, {"IdAsig", p.id}, {"cnpAsig", p.cnp},
                         {"numeAsig", QString::fromUtf8(p.nume)}, {"prenAsig", p.pren},
-                        {"dataAng", QDate(2020, 3, 1)}, {"casaSn", QStringLiteral("B_")}, {"asigCI", 1},
+                        {"dataAng", QDate(2020, 3, 1)}, {"casaSn", QStringLiteral("_B")}, {"asigCI", 1},
                         {"asigSO", p.secAB == 2 ? 2 : 1}, {"asigExc", 0}, {"asigScu", 0}, {"CifSediu", 12345674},
                         {"eSecAB", p.secAB}, {"eSecD", p.secD}, {"eSecE", p.secE}, {"detasat", 0}}));
     auto person = [&](int id, Row r) {
@@ -118,11 +118,13 @@ void loadD112Demo(Connection& con)
     insertRow(con, "sv_AsigCoasigurati",
               person(1, {{"IdAsigCoasigurati", 1}, {"tip", QStringLiteral("S")}, {"cnp", 2850308123468LL},
                          {"nume", QStringLiteral("Popescu")}, {"prenume", QStringLiteral("Elena")}}));
+    // A medical certificate belongs to a person of section B (or C).
     insertRow(con, "sv_AsigD",
-              person(2, {{"IdAsigD", 1}, {"D_1", QStringLiteral("CCMAI")}, {"D_2", QStringLiteral("1234567")},
+              person(3, {{"IdAsigD", 1}, {"D_1", QStringLiteral("CCMAI")}, {"D_2", QStringLiteral("1234567")},
                          {"D_5", QDate(2025, 1, 13)}, {"D_6", QDate(2025, 1, 13)}, {"D_7", QDate(2025, 1, 17)},
                          {"D_9", QStringLiteral("01")}, {"D_10", 1}, {"D_14", 3}, {"D_15", 2}, {"D_16", 5},
-                         {"D_17", 24000}, {"D_18", 120}, {"D_19", 200}, {"D_20", 480}, {"D_21", 320}}));
+                         {"D_17", 24000}, {"D_18", 120}, {"D_19", 200}, {"D_20", 480}, {"D_21", 320},
+                         {"D_23", QStringLiteral("001")}}));
     insertRow(con, "sv_AsigB1",
               person(3, {{"IdAsigB1", 1}, {"B1_1", 1}, {"B1_2", 0}, {"B1_3", QStringLiteral("N")}, {"B1_4", 8},
                          {"B1_5", 3000}, {"B1_6", 168}, {"B1_7", 0}, {"B1_10", 3000}, {"B1_15", 21},

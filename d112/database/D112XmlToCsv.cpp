@@ -63,8 +63,10 @@ public:
                 open << xml.name().toString();
                 break;
             case QXmlStreamReader::EndElement:
+                // The person's own element ends him (not one of its parts,
+                // the detachment's det1).
                 if (const CsvSection* s = m_sectionOf.value(xml.name().toString());
-                    s && s->level == XmlLevel::Person)
+                    s && s->level == XmlLevel::Person && s->name == xml.name())
                     m_person.clear();
                 open.removeLast();
                 break;
@@ -123,7 +125,9 @@ private:
         SplitFile& f = m_files[s->slot];
         // The elements of one row (C1 .. C5 of a section) fill the same line
         // until one repeats.
-        const QString sectionKey = s->name + QLatin1Char('/') + m_person;
+        // A person's parts (det1) complete his own row.
+        const QString sectionKey =
+            s->level == XmlLevel::Person ? s->name : s->name + QLatin1Char('/') + m_person;
         int rowIndex = m_openRow.value(sectionKey, -1);
         const bool split = std::any_of(s->attributes.cbegin(), s->attributes.cend(),
                                        [](const XmlAttributeSource& a) { return !a.element.isEmpty(); });

@@ -205,19 +205,40 @@ private:
     QHash<QString, QList<XmlAttribute>> m_byRow;
 };
 
+// Whether an attribute has a value in the file: a value below the least
+// its type takes is a list's "none chosen", no value.
+bool hasValue(const QVariant& v, const XmlAttributeSource& a)
+{
+    if (!hasXmlValue(v, a.kind))
+        return false;
+    if (a.min > 0 && a.kind == XmlValueKind::Whole) {
+        bool ok = false;
+        const qint64 n = xmlValueText(v, a.kind, a.column).toLongLong(&ok);
+        if (ok && n < a.min)
+            return false;
+    }
+    return true;
+}
+
 // Writes one element of a row, the attributes kept beside the form's after
-// the form's. A section's element without any value is left out (returns
-// false); a start tag (`open`) is always written.
+// the form's. A section's element without any value, or without a value of
+// its lead attribute, is left out (returns false); a start tag (`open`) is
+// always written. A required attribute without a value is written as 0 (a
+// number) or an empty text.
 bool writeElement(DeclarationXmlWriter& w, const ElementRows& r, const ElementGroup& g, int row, bool open,
                   const KeptAttributes& kept, const XmlAttribute* first = nullptr)
 {
     const QVector<QVariant>& values = r.rows.rows[row];
     const QList<XmlAttribute>* others = kept.of(g.element, r, row);
-    if (!open && !others) {
-        bool any = false;
-        for (int k = 0; k < g.attributes.size() && !any; ++k)
-            any = hasXmlValue(values[g.attributes[k] + 1], r.layout->attributes[g.attributes[k]].kind);
-        if (!any)
+    if (!open) {
+        bool any = others != nullptr, leadLacks = false;
+        for (int k = 0; k < g.attributes.size(); ++k) {
+            const XmlAttributeSource& a = r.layout->attributes[g.attributes[k]];
+            const bool has = hasValue(values[g.attributes[k] + 1], a);
+            any = any || has;
+            leadLacks = leadLacks || (a.lead && !has);
+        }
+        if (!any || leadLacks)
             return false;
     }
     w.openTag(g.element);
@@ -225,7 +246,13 @@ bool writeElement(DeclarationXmlWriter& w, const ElementRows& r, const ElementGr
         w.attribute(first->name, first->value);
     for (int k = 0; k < g.attributes.size(); ++k) {
         const XmlAttributeSource& a = r.layout->attributes[g.attributes[k]];
-        w.attribute(a.attribute, values[g.attributes[k] + 1], a.kind, a.column);
+        const QVariant& v = values[g.attributes[k] + 1];
+        if (hasValue(v, a))
+            w.attribute(a.attribute, v, a.kind, a.column);
+        else if (a.required && (a.kind == XmlValueKind::Whole || a.kind == XmlValueKind::Decimal))
+            w.keptAttribute(a.attribute, QStringLiteral("0"));
+        else if (a.required && a.kind == XmlValueKind::Text)
+            w.keptAttribute(a.attribute, QString());
     }
     if (others)
         for (const XmlAttribute& a : *others)
@@ -290,6 +317,8 @@ QStringList buildDeclarationText(Connection& con, const DeclarationLayout& layou
         for (int p = 0; p < person->rows.rowCount(); ++p) {
             const qint64 id = person->rows.rows[p][0].toLongLong();
             writeElement(w, *person, person->groups.first(), p, true, kept);
+            for (qsizetype g = 1; g < person->groups.size(); ++g)
+                writeElement(w, *person, person->groups[g], p, false, kept);
             for (const ElementRows& s : personSections) {
                 const auto it = s.byPerson.constFind(id);
                 if (it == s.byPerson.constEnd())

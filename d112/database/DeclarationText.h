@@ -35,6 +35,14 @@ struct XmlAttributeSource {
     // section may fill several elements (C1 .. C5 of the employer's
     // section C), each written in the order of its first attribute.
     QString element = {};
+    // The form's rules of the attribute (forms with a schema): written
+    // whatever its value (0, or an empty text, when it has none); `min` the
+    // least value its type takes, a smaller one being no value (a list's 0,
+    // "none chosen"); its element written only when a `lead` attribute has
+    // a value.
+    bool required = false;
+    int min = 0;
+    bool lead = false;
 };
 
 struct XmlElementLayout {
@@ -55,6 +63,9 @@ struct XmlElementLayout {
 
 struct DeclarationLayout {
     QString rootNamespace;
+    // The authority's schema the file is checked against (a name the
+    // program ships, pv::xml::SchemaValidator); empty when it holds none.
+    QString schema;
     // The persons are children of the employer element; the files of the
     // earliest versions have them after it, as children of the root.
     bool personsInsideEmployer = false;
@@ -66,7 +77,9 @@ struct DeclarationLayout {
 // placed inside the form's envelope, without it). Each line fits a row of
 // `maxLineLength` characters. The root, the employer and each person are
 // always written; a section element only when one of its attributes has a
-// value. A declaration that does not exist raises pv::db::DbError.
+// value (and its lead attribute, where it has one). The elements of a
+// person's own row other than the person element (the detachment, det1)
+// are written first inside it. A declaration that does not exist raises pv::db::DbError.
 QStringList buildDeclarationText(pv::db::Connection& con, const DeclarationLayout& layout, int idFG,
                                  int idDeclaratie, const QString& Tip, int maxLineLength = 800);
 

@@ -117,7 +117,7 @@ QString xmlValueText(const QVariant& value, XmlValueKind kind, const QString& na
         if (!m)
             throw pv::db::DbError(
                 QStringLiteral("Valoarea campului %1 nu este un numar: %2").arg(name, value.toString()));
-        return kind == XmlValueKind::Whole ? m->toString(0) : m->toPlainString();
+        return kind == XmlValueKind::Whole ? m->wholeLei().toString(0) : m->toPlainString();
     }
     }
     return QString();
@@ -250,7 +250,7 @@ void DeclarationXmlWriter::attribute(const QString& name, const QVariant& value,
     if (kind == XmlValueKind::Whole && isIntegerType(type)) {
         appendInteger(m_line, value.toLongLong());
     } else if (kind == XmlValueKind::Whole && value.metaType() == QMetaType::fromType<Money>()) {
-        const Money whole = value.value<Money>().rounded(0);
+        const Money whole = value.value<Money>().wholeLei();
         appendInteger(m_line, whole.raw() / Money::Scale);
     } else if (kind == XmlValueKind::Text && type == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(value.constData());

@@ -43,6 +43,7 @@ DeclarationLayout declarationLayout(const D112Catalogue& catalogue, const QStrin
         throw pv::db::DbError(QStringLiteral("Versiunea %1 a declaratiei D112 nu exista.").arg(version));
     DeclarationLayout layout;
     layout.rootNamespace = v->xmlNamespace;
+    layout.schema = v->schema;
     // Every published form puts the persons after the employer element, as
     // children of the root.
     layout.personsInsideEmployer = false;
@@ -76,6 +77,13 @@ DeclarationLayout declarationLayout(const D112Catalogue& catalogue, const QStrin
                        f.column;
             a.attribute = f.xmlName();
             a.kind = kindOf(f);
+            // The rules of the attribute hold for the forms the program can
+            // check against their schema.
+            if (!v->schema.isEmpty()) {
+                a.required = f.required;
+                a.min = f.min;
+                a.lead = f.lead;
+            }
             const QString element = f.element.isEmpty() || f.element == ds.element ? QString() : f.element;
             if (e.level == XmlLevel::Root && !element.isEmpty()) {
                 // The header's employer fields make the employer element.

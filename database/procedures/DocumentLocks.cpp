@@ -12,6 +12,31 @@ QString refusal(const QString& holder)
     return QStringLiteral("Documentul este deschis de utilizatorul %1").arg(holder);
 }
 
+// The user logged in through a session, as the connected users name it;
+// empty when the session never logged in.
+QString userOfSession(pv::db::Connection& con, const QString& session)
+{
+    if (!con.tableExists(QStringLiteral("_ConnectedUsers")) || !con.tableExists(QStringLiteral("_Utilizator")))
+        return QString();
+    return con
+        .scalar(QStringLiteral("select U.NumeUtilizator from _ConnectedUsers C inner join _Utilizator U "
+                               "on U.IdPersoana = C.IdUser where C.SessionId = :sid order by C.IdConnection desc limit 1"),
+                params({{QStringLiteral("sid"), session}}))
+        .toString()
+        .trimmed();
+}
+
+// Who holds a lock, for the refusal: the name stored with it, else the user
+// of its session; a session's id is never shown for a person.
+QString holderName(pv::db::Connection& con, const QString& session, const QString& stored)
+{
+    const QString name = stored.trimmed();
+    if (!name.isEmpty() && name != session)
+        return name;
+    const QString user = userOfSession(con, session);
+    return user.isEmpty() ? QStringLiteral("necunoscut") : user;
+}
+
 // _LockDocument: @IsLock = 1 takes the lock of (@IdSpatiu, @IdDocument,
 // @IdTipDocument) for this session, @IsLock = 0 gives it back. No row comes
 // back when the lock was taken (or given back); one row with the text
@@ -28,7 +53,7 @@ void lockDocument(ProcCall& call)
     const bool lock = call.inInt(QStringLiteral("@IsLock")) != 0;
     QString user = call.inString(QStringLiteral("@Utilizator")).trimmed();
     if (user.isEmpty())
-        user = session;
+        user = userOfSession(con, session);
     const pv::db::Params key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument},
                                        {QStringLiteral("t"), idTip}});
     const QString none = QStringLiteral("select cast(null as varchar(200)) as Blocat where 1 = 0");
@@ -49,9 +74,9 @@ void lockDocument(ProcCall& call)
     if (!rows.isEmpty()) {
         const QString holder = rows.rows[0][0].toString();
         if (holder != session && con.isSessionAlive(holder)) {
-            const QString name = rows.rows[0][1].toString().isEmpty() ? holder : rows.rows[0][1].toString();
             call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
-                                 params({{QStringLiteral("b"), refusal(name).left(200)}}));
+                                 params({{QStringLiteral("b"),
+                                          refusal(holderName(con, holder, rows.rows[0][1].toString())).left(200)}}));
             return;
         }
         pv::db::Params p = key;
@@ -65,8 +90,14 @@ void lockDocument(ProcCall& call)
                                                      "and IdTipDocument = :t and SessionId = :old"),
                                       p);
         if (taken == 0) {
+            // Another session took it between the read and the update.
+            const auto now = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
+                                                       "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
+                                        key);
+            const QString name = now.isEmpty() ? QStringLiteral("necunoscut")
+                                               : holderName(con, now.rows[0][0].toString(), now.rows[0][1].toString());
             call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
-                                 params({{QStringLiteral("b"), refusal(user).left(200)}}));
+                                 params({{QStringLiteral("b"), refusal(name).left(200)}}));
             return;
         }
         call.resultFromQuery(none);
@@ -82,15 +113,13 @@ void lockDocument(ProcCall& call)
                                      p);
     if (inserted == 0) {
         // Another session took it between the read and the insert.
-        const auto now = con.select(QStringLiteral("select Utilizator, SessionId from _DocumentLock "
+        const auto now = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
                                                    "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
                                     key);
-        const QString name = now.isEmpty() ? QString() : now.rows[0][0].toString();
+        const QString name = now.isEmpty() ? QStringLiteral("necunoscut")
+                                           : holderName(con, now.rows[0][0].toString(), now.rows[0][1].toString());
         call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
-                             params({{QStringLiteral("b"), refusal(name.isEmpty() && !now.isEmpty()
-                                                                       ? now.rows[0][1].toString()
-                                                                       : name)
-                                                              .left(200)}}));
+                             params({{QStringLiteral("b"), refusal(name).left(200)}}));
         return;
     }
     call.resultFromQuery(none);
@@ -121,8 +150,7 @@ QString documentLockRefusal(pv::db::Connection& con, qint64 idSpatiu, qint64 idD
     const QString holder = rows.rows[0][0].toString();
     if (holder == con.sessionId() || !con.isSessionAlive(holder))
         return QString();
-    const QString name = rows.rows[0][1].toString();
-    return refusal(name.isEmpty() ? holder : name).left(200);
+    return refusal(holderName(con, holder, rows.rows[0][1].toString())).left(200);
 }
 
 void registerDocumentLocks()

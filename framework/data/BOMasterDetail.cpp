@@ -214,17 +214,29 @@ QString TFBOMasterDetail::ReportFileName(const QString& reportFolder) const
     const QString byName = folder.filePath(objectName() + QStringLiteral(".rpt"));
     if (!objectName().isEmpty() && QFileInfo::exists(byName))
         return byName;
+    for (const QMetaObject* base = metaObject()->superClass(); base; base = base->superClass()) {
+        const QString byBase = folder.filePath(ShortClassName(base) + QStringLiteral(".rpt"));
+        if (QFileInfo::exists(byBase))
+            return byBase;
+    }
     return byKind;
+}
+
+QStringList TFBOMasterDetail::PrintKeys() const
+{
+    return {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocument")};
 }
 
 void TFBOMasterDetail::Print()
 {
     ds::DataSet* m = Master();
     const QString file = QFileInfo(ReportFileName(DataModuleReportFolder())).fileName();
-    DataModulePrintReport(file, {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
-                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(),
-                           m->fieldByName(QStringLiteral("IdDocument"))->asString()},
-                          false, QString());
+    QStringList names, values;
+    for (const QString& key : PrintKeys()) {
+        names << QLatin1Char('@') + key;
+        values << m->fieldByName(key)->asString();
+    }
+    DataModulePrintReport(file, names, values, false, QString());
 }
 
 void TFBOMasterDetail::OpenDocument(int IdSpatiu, int IdDocument)

@@ -78,14 +78,18 @@ public:
     void CheckCanChangeLocation() override;
     QString GetFilterDescription() override;
     // Previews the document's report through the global data module with
-    // "@IdSpatiu" and "@IdDocument" of the current master.
+    // the current master's keys (PrintKeys) as "@<key>" parameters.
     void Print() override;
+    // The master's fields that name the printed document (IdSpatiu and
+    // IdDocument; documents kept in tables of their own name their keys).
+    virtual QStringList PrintKeys() const;
     // Opens the one document GetMasterSQL's text selects, and its lines.
     void OpenDocument(int IdSpatiu, int IdDocument) override;
 
     // The report file: <kind name>.rpt in `reportFolder` for a kind, else
     // <class name>.rpt, else <component name>.rpt there when only that
-    // exists.
+    // exists, else the report of the nearest base class that has one (the
+    // family's form, titled by the document's own type).
     QString ReportFileName(const QString& reportFolder) const;
 
     // Takes the server lock of a document for this session; raises the

@@ -232,6 +232,23 @@ void TFBODocLife::LockDocument()
     CheckNotModified();
 }
 
+void TFBODocLife::RecheckLock()
+{
+    // A lock can be lost (a session that went away and came back under a
+    // new identity) and taken by another user meanwhile: every write of the
+    // document takes it again, or is refused naming who holds it.
+    const int document = CurrentIdDocument();
+    ds::DataSet* m = Master();
+    if (document == 0 || m->state() == ds::DataSetState::Insert || m->updateStatus() == ds::UpdateStatus::Inserted)
+        return;
+    const int spatiu = CurrentIdSpatiu();
+    const int type = documents::documentKind(m_letter).lockType;
+    LockDocumentOnServer(spatiu, document, type);
+    m_lockedSpatiu = spatiu;
+    m_lockedDocument = document;
+    m_lockedType = type;
+}
+
 void TFBODocLife::UnlockDocument()
 {
     if (m_lockedDocument == 0)
@@ -297,6 +314,7 @@ void TFBODocLife::AssignNumberOnConfirm()
 
 void TFBODocLife::BeforeUpdatesTran()
 {
+    RecheckLock();
     m_takenNumber = TakenNumber();
     TFBOMasterDetail::BeforeUpdatesTran();
 }
@@ -358,6 +376,7 @@ void TFBODocLife::BOManager__BeforeUpdates()
                 sides << side;
         {
             DataModuleTransactionScope tran;
+            RecheckLock();
             for (ds::DataSet* side : sides) {
                 PostIfEditing(*side);
                 if (side->changeCount() > 0)
@@ -494,6 +513,7 @@ bool TFBODocLife::UnconfirmDocument()
     const int document = CurrentIdDocument();
     {
         DataModuleTransactionScope tran;
+        RecheckLock();
         RunDocumentProcedure(QStringLiteral("spDeconfirmaDocument"));
         tran.commit();
     }

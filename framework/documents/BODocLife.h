@@ -85,6 +85,9 @@ public:
     void SyncMasterDetail() override;
     void LockDocument() override;
     void UnlockDocument() override;
+    // Takes the document's lock again inside a write (save, confirm,
+    // unconfirm); refused, naming the user, while another session holds it.
+    void RecheckLock();
     void ShowDocumentMap() override;
 
     virtual void CheckNotModified();

@@ -226,6 +226,24 @@ void transferCont(ProcCall& call)
     if (charts.size() > 1)
         throw DbError(QStringLiteral("Alegeti planul de conturi (RAS sau IFRS) al transferului!"));
     const Params p = params({{QStringLiteral("f"), from}, {QStringLiteral("t"), to}, {QStringLiteral("sys"), charts[0]}});
+    // Nothing of a closed month moves: neither the lines of its notes nor
+    // its balances, whoever asks.
+    const QString refused =
+        QStringLiteral("Perioada financiara este inchisa! Soldurile si rulajele contului parinte nu se pot prelua.");
+    RefuseNotesOfClosedMonths(con,
+        QStringLiteral("coalesce(N.IdAccountSystem, 0) = :sys and exists (select 1 from _C_AccountingNoteDetail L "
+                       "where L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+                       "and (L.IdDebitAccount = :f or L.IdCreditAccount = :f))"),
+        p, refused);
+    if (con.tableExists(QStringLiteral("_C_Account_Balance_All"))
+        && !con.scalar(QStringLiteral("select 1 from _C_Account_Balance_All B inner join _C_AccountPeriod P "
+                                      "on P.IdAccountPeriod = B.IdAccountPeriod where B.IdAccount = :f "
+                                      "and B.IdAccountSystem = :sys and (case when :sys = 0 then "
+                                      "case when P.State = 0 then 1 else 0 end else coalesce(P.IsIFRSClosed, 0) end) = 1 "
+                                      "limit 1"),
+                       p)
+                .isNull())
+        throw DbError(refused);
     // A note line belongs to the chart of its note.
     const QString noteOfChart = QStringLiteral(
         "exists (select 1 from _C_AccountingNote_All N where N.IdSpatiu = %1.IdSpatiu and N.IdAccountingNote = "

@@ -1143,7 +1143,7 @@ void reverseDocumentNotes(Connection& con, const documents::DocumentRef& doc, do
         try {
             RefuseClosedNoteMonth(con, day.toDateTime().date(), 0);
         } catch (const DbError&) {
-            throw DbError(what == documents::Reversal::Unconfirm
+            throw DbError(what == documents::Reversal::Unconfirm && !doc.deleting
                               ? QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
                                                "deconfirma!")
                               : QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "

@@ -409,13 +409,15 @@ void statementXml(ProcCall& call)
         if (!hasStatement(con, f.id, year, sel))
             computeStatement(con, f, year, sel);
         const Statement s = readStatement(con, f.id, year, sel);
+        const QString record = QStringLiteral("Formularul %1").arg(f.code);
         xml << QStringLiteral("<formular cod=\"%1\" tip=\"%2\" denumire=\"%3\">")
-                   .arg(XmlAttributeText(f.code))
+                   .arg(XmlAttributeText(f.code, record, QStringLiteral("cod")))
                    .arg(f.kind)
-                   .arg(XmlAttributeText(f.name));
+                   .arg(XmlAttributeText(f.name, record, QStringLiteral("denumire")));
         for (const auto& r : s.rows.rows) {
-            QString line = QStringLiteral("<rand nr=\"%1\" cod=\"%2\"").arg(XmlAttributeText(r[2].toString()),
-                                                                           XmlAttributeText(r[4].toString()));
+            const QString row = QStringLiteral("Formularul %1, randul %2").arg(f.code, r[2].toString());
+            QString line = QStringLiteral("<rand nr=\"%1\" cod=\"%2\"").arg(XmlAttributeText(r[2].toString(), row, QStringLiteral("nr")),
+                                                                           XmlAttributeText(r[4].toString(), row, QStringLiteral("cod")));
             for (const auto& c : s.cols.rows) {
                 const QString attr = c[2].toString().trimmed().isEmpty() ? columnName(c[1]) : c[2].toString().trimmed();
                 // A column code that is no XML name is written under its position.

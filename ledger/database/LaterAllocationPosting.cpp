@@ -76,8 +76,9 @@ void contareAlocariFacturiFurnizor(ProcCall& call)
 // notes with it, as it takes its own: they are linked to the allocation
 // rows, not to the payment, so the payment's own step does not reach them.
 // Their links go too, so that a payment confirmed again has its
-// allocations posted again by the next later-allocation save.
-void removeLaterAllocationNotes(Connection& con, const documents::DocumentRef& doc, documents::Reversal)
+// allocations posted again by the next later-allocation save. A payment
+// deleted takes the allocation rows themselves: nothing is left of it.
+void removeLaterAllocationNotes(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
 {
     if (doc.kind.letter != documents::financialDocumentKind().letter)
         return;
@@ -91,6 +92,9 @@ void removeLaterAllocationNotes(Connection& con, const documents::DocumentRef& d
     con.execute(QStringLiteral("delete from _C_DocXDocument where IdDocXDoc in (select X.IdDocXDoc from _C_DocXDocument X where %1)")
                     .arg(ofPayment),
                 key);
+    if (what == documents::Reversal::Delete)
+        con.execute(QStringLiteral("delete from _DocFinAlocare where IdSpatiu = :s and IdDocumentFinanciar = :f"),
+                    params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("f"), doc.idDocument}}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 
@@ -459,6 +460,8 @@ void LoadLedgerControlsDemo(Connection& con)
 {
     controls::provisionsDemo(con);
     controls::pharmacyDemo(con);
+    // The month's demo returns declare the pharmacy's sales just made.
+    RefreshDemoReturnsCashSales(con);
     LoadLaterAllocationDemo(con);
     Params none;
     con.callProcedure(QStringLiteral("_V_Validari"), none);

@@ -183,6 +183,12 @@ void valideazaNotePerioada(ProcCall& call)
 {
     const QDate from = call.in(QStringLiteral("@StartDate")).toDateTime().date();
     const QDate to = call.in(QStringLiteral("@EndDate")).toDateTime().date();
+    const pv::db::Params range =
+        params({{QStringLiteral("Day"), dayStart(from)}, {QStringLiteral("NextDay"), dayStart(to.addDays(1))}});
+    // A closed month's drafts stay drafts, whoever asks.
+    RefuseNotesOfClosedMonths(call.connection(), QStringLiteral("N.State = 0 and N.Data >= :Day and N.Data < :NextDay"),
+                              range,
+                              QStringLiteral("Perioada financiara este inchisa! Notele contabile nu se pot valida."));
     call.connection().execute(
         QStringLiteral("update _C_AccountingNote_All set State = 1, Versiune = Versiune + 1 where State = 0 "
                        "and Data >= :Day and Data < :NextDay and not ")
@@ -193,7 +199,7 @@ void valideazaNotePerioada(ProcCall& call)
                        "and not exists (select 1 from _C_AccountingNoteDetail L where L.IdSpatiu = "
                        "_C_AccountingNote_All.IdSpatiu and L.IdAccountingNote = _C_AccountingNote_All.IdAccountingNote "
                        "and (L.IdDebitAccount is null or L.IdCreditAccount is null or L.DebitValue <> L.CreditValue))"),
-        params({{QStringLiteral("Day"), dayStart(from)}, {QStringLiteral("NextDay"), dayStart(to.addDays(1))}}));
+        range);
 }
 
 struct DocumentSource {
@@ -264,7 +270,15 @@ void viewCloseNotes(ProcCall& call)
 void closeValidarePerioada(ProcCall& call)
 {
     Connection& con = call.connection();
+    // Two users closing the same month: the month's row is taken first, so
+    // the second waits for the first and then reads the month as the first
+    // left it, instead of recomputing its balances alongside and failing on
+    // the rows the first wrote.
+    con.execute(QStringLiteral("update _C_AccountPeriod set State = State where IdAccountPeriod = :Id"),
+                params({{QStringLiteral("Id"), call.inInt(QStringLiteral("@IdAccountPeriod"))}}));
     const Month m = requireMonth(con, call.inInt(QStringLiteral("@IdAccountPeriod")));
+    if (m.state == 0)
+        throw DbError(QStringLiteral("Perioada a fost deja inchisa!"));
     if (!(m.state == 1 || (m.isFirst == 1 && m.state != 0)))
         throw DbError(QStringLiteral("Perioada nu este deschisa!"));
     const Month before = neighbour(con, m, -1);
@@ -723,6 +737,36 @@ void RefuseClosedNoteMonth(Connection& con, const QDate& Day, int IdAccountSyste
         params({{QStringLiteral("NextDay"), dayStart(Day.addDays(1))}, {QStringLiteral("Day"), dayStart(Day)}}));
     if (closed.toInt() == 1)
         throw DbError(QStringLiteral("Perioada financiara a notei contabile este inchisa! Nota nu se poate modifica."));
+}
+
+void RefuseNotesOfClosedMonths(Connection& con, const QString& condition, const pv::db::Params& p,
+                               const QString& message)
+{
+    // The closed months are few; each is one indexed look for a note in it.
+    const pv::db::ResultSet closed = con.select(QStringLiteral(
+        "select StartDate, EndDate, case when State = 0 then 1 else 0 end, coalesce(IsIFRSClosed, 0) "
+        "from _C_AccountPeriod where State = 0 or coalesce(IsIFRSClosed, 0) = 1"));
+    for (const auto& row : closed.rows) {
+        const QDate start = row[0].toDateTime().date();
+        const QDate end = row[1].toDateTime().date();
+        if (!start.isValid() || !end.isValid())
+            continue;
+        for (int chart = 0; chart < 2; ++chart) {
+            if (row[2 + chart].toInt() != 1)
+                continue;
+            pv::db::Params q = p;
+            q.set(QStringLiteral("ClosedFrom"), dayStart(start));
+            q.set(QStringLiteral("ClosedTo"), dayStart(end.addDays(1)));
+            q.set(QStringLiteral("ClosedChart"), chart);
+            const QVariant hit = con.scalar(
+                QStringLiteral("select 1 from _C_AccountingNote_All N where N.Data >= :ClosedFrom and N.Data < :ClosedTo "
+                               "and coalesce(N.IdAccountSystem, 0) = :ClosedChart and (%1) limit 1")
+                    .arg(condition),
+                q);
+            if (!hit.isNull())
+                throw DbError(message);
+        }
+    }
 }
 
 void MarkNoteBalancesStale(Connection& con, const QVariant& IdSpatiu, const QVariant& IdAccountingNote)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/db/Params.h"
+
 namespace pv::db {
 class Connection;
 }
@@ -54,6 +56,12 @@ void MarkBalancesStale(pv::db::Connection& con, const QDate& Day, int IdAccountS
 // MarkNoteBalancesStale (the removal of a note, lines appended, the notes
 // screen's save before and after its statements).
 void RefuseClosedNoteMonth(pv::db::Connection& con, const QDate& Day, int IdAccountSystem);
+// The same refusal for many notes at once: throws pv::db::DbError with
+// `message` when a note of `_C_AccountingNote_All N` that meets `condition`
+// (an SQL condition on N, its parameters in `p`) lies in a month closed for
+// its chart.
+void RefuseNotesOfClosedMonths(pv::db::Connection& con, const QString& condition, const pv::db::Params& p,
+                               const QString& message);
 // Marks the month of the note (its date and chart as the database holds
 // them now); nothing for a note that is not there. Refused for a note of a
 // closed month (RefuseClosedNoteMonth).

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/db/DbTypes.h"
+#include "platform/format/XmlText.h"
 
 namespace pv::ledger {
 
@@ -892,7 +893,10 @@ namespace {
 
 const TaxReturnForm& D394FormFor(const QDate& start)
 {
-    if (start >= QDate(2025, 9, 1))
+    // The form of September 2025 is the first with the rates of 21 and 11 %,
+    // in force from August 2025: the return of August (filed in September)
+    // is written in it, as an older form could not state its invoices.
+    if (start >= QDate(2025, 8, 1))
         return D394v5;
     if (start >= QDate(2020, 9, 1))
         return D394v3;
@@ -915,28 +919,34 @@ const TaxReturnForm& D390FormFor(const QDate& start)
     noForm("D390", start);
 }
 
-QString XmlAttributeText(const QString& value)
+namespace {
+
+// A text as a message can show it: every character XML cannot carry named
+// ("Gama<U+0001> SA").
+QString shownText(QString text)
 {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        default: out += c;
-        }
+    while (const auto bad = pv::fmt::XmlForbiddenChar(text))
+        text.replace(bad->position, 1, QLatin1Char('<') + pv::fmt::XmlCharName(bad->code) + QLatin1Char('>'));
+    return text;
+}
+
+} // namespace
+
+QString XmlAttributeText(const QString& value, const QString& record, const QString& attribute)
+{
+    if (pv::fmt::XmlForbiddenChar(value)) {
+        QString where = shownText(record);
+        if (!attribute.isEmpty())
+            where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("campul %1").arg(attribute);
+        throw pv::db::DbError(pv::fmt::XmlForbiddenCharMessage(value, where) +
+                              QStringLiteral(" (textul \"%1\"). Corectati textul si scrieti din nou declaratia.").arg(shownText(value)));
     }
-    return out;
+    return pv::fmt::XmlEscaped(value);
 }
 
 FormXmlWriter::FormXmlWriter(const TaxReturnForm& form) : m_form(form) {}
 
-QString FormXmlWriter::attributes(const FormElement& e, const FormValues& values) const
+QString FormXmlWriter::attributes(const FormElement& e, const FormValues& values, const QString& record) const
 {
     QString out;
     for (int i = 0; i < e.count; ++i) {
@@ -950,29 +960,34 @@ QString FormXmlWriter::attributes(const FormElement& e, const FormValues& values
             continue;
         else if (a.number)
             value = QStringLiteral("0");
-        out += QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlAttributeText(value) + QLatin1Char('"');
+        out += QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlAttributeText(value, record, name) + QLatin1Char('"');
     }
     return out;
 }
 
-void FormXmlWriter::open(const FormValues& values)
+void FormXmlWriter::open(const FormValues& values, const QString& record)
 {
     m_lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     const FormElement* root = m_form.element(m_form.root);
     m_lines << QStringLiteral("<%1 xmlns=\"%2\"%3>")
-                   .arg(QLatin1String(m_form.root), QLatin1String(m_form.ns), attributes(*root, values));
+                   .arg(QLatin1String(m_form.root), QLatin1String(m_form.ns), attributes(*root, values, record));
+    m_rootOnly = true;
 }
 
-void FormXmlWriter::element(const char* name, const FormValues& values)
+void FormXmlWriter::element(const char* name, const FormValues& values, const QString& record)
 {
-    if (const FormElement* e = m_form.element(name))
-        m_lines << QStringLiteral("<%1%2/>").arg(QLatin1String(name), attributes(*e, values));
+    if (const FormElement* e = m_form.element(name)) {
+        m_lines << QStringLiteral("<%1%2/>").arg(QLatin1String(name), attributes(*e, values, record));
+        m_rootOnly = false;
+    }
 }
 
-void FormXmlWriter::begin(const char* name, const FormValues& values)
+void FormXmlWriter::begin(const char* name, const FormValues& values, const QString& record)
 {
-    if (const FormElement* e = m_form.element(name))
-        m_lines << QStringLiteral("<%1%2>").arg(QLatin1String(name), attributes(*e, values));
+    if (const FormElement* e = m_form.element(name)) {
+        m_lines << QStringLiteral("<%1%2>").arg(QLatin1String(name), attributes(*e, values, record));
+        m_rootOnly = false;
+    }
 }
 
 void FormXmlWriter::end(const char* name)
@@ -983,7 +998,14 @@ void FormXmlWriter::end(const char* name)
 
 QStringList FormXmlWriter::finish()
 {
-    m_lines << QStringLiteral("</%1>").arg(QLatin1String(m_form.root));
+    if (m_rootOnly) {
+        // "<root ...>" becomes "<root .../>".
+        QString& open = m_lines.last();
+        open.insert(open.size() - 1, QLatin1Char('/'));
+        m_rootOnly = false;
+    } else {
+        m_lines << QStringLiteral("</%1>").arg(QLatin1String(m_form.root));
+    }
     return m_lines;
 }
 

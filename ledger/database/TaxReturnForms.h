@@ -8,7 +8,16 @@
 // an attribute the form does not have is left out (a newer form's rate
 // that an older one lacks), a required one with no value is written as 0
 // (numbers) or empty (texts), the rest in the form's order. Each element
-// is one line of text, as the returns' procedures hand their files over.
+// is one line of text, as the returns' procedures hand their files over;
+// a root that gets no child element is written empty ("<root .../>"): the
+// forms whose root holds only attributes admit no text in it, not even a
+// line end.
+//
+// A text XML 1.0 cannot carry (pv::fmt::XmlForbiddenChar: control
+// characters other than tab and line ends, U+FFFE, U+FFFF, a lone
+// surrogate) is refused with a database error that names the record it
+// came from and the attribute, never written: the authority would refuse
+// the whole file as not well-formed.
 
 #include <QDate>
 #include <QMap>
@@ -50,23 +59,27 @@ class FormXmlWriter {
 public:
     explicit FormXmlWriter(const TaxReturnForm& form);
     // The XML declaration and the root element with its namespace.
-    void open(const FormValues& values);
+    // `record` names, for an error, where the values come from ("antetul
+    // declaratiei 12", "partenerul Alfa SRL").
+    void open(const FormValues& values, const QString& record = QString());
     // An element with no children (nothing when the form lacks it).
-    void element(const char* name, const FormValues& values);
+    void element(const char* name, const FormValues& values, const QString& record = QString());
     // An element whose children follow, up to close(name).
-    void begin(const char* name, const FormValues& values);
+    void begin(const char* name, const FormValues& values, const QString& record = QString());
     void end(const char* name);
     // Closes the root; the lines of the file.
     QStringList finish();
 
 private:
-    QString attributes(const FormElement& e, const FormValues& values) const;
+    QString attributes(const FormElement& e, const FormValues& values, const QString& record) const;
 
     const TaxReturnForm& m_form;
     QStringList m_lines;
+    bool m_rootOnly = false;
 };
 
-// XML text escaping of an attribute value.
-QString XmlAttributeText(const QString& value);
+// XML text escaping of an attribute value. A character XML 1.0 cannot carry
+// raises a database error naming `record` and `attribute` (when given).
+QString XmlAttributeText(const QString& value, const QString& record = QString(), const QString& attribute = QString());
 
 } // namespace pv::ledger

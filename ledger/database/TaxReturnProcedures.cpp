@@ -58,8 +58,8 @@ Money moneyOf(const QVariant& v)
     return Money::fromDouble(v.toDouble());
 }
 
-// Whole lei, a half to the even leu.
-qint64 lei(Money m) { return RoundAmount(m, 0).raw() / Money::Scale; }
+// Whole lei by the fiscal rule (50 bani and above go up).
+qint64 lei(Money m) { return m.wholeLei().raw() / Money::Scale; }
 
 QString num(qint64 v) { return QString::number(v); }
 
@@ -118,6 +118,9 @@ struct InvoiceLine {
     Money base, vat;
     bool reverse = false;
     bool sale = false;
+    // A service: the product's kind, or any line of a supplier's services
+    // invoice.
+    bool service = false;
 };
 
 QString typeList()
@@ -134,11 +137,12 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
         QStringLiteral(
             "select D.IdSpatiu, D.IdDocument, D.IdTipTran, coalesce(D.NumarDocument, D.Numar), D.IdPartener, F.Nume, "
             "F.CodFiscal, coalesce(F.IsExtern, 0), T.Cod, ED.ProcTVA, EV.Valoare, EV.ValTVA, EF.CodTVA, ED.CantDoc, "
-            "ED.PretCuDisc "
+            "ED.PretCuDisc, coalesce(P.IsServici, 0) "
             "from _Document D "
             "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
             "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
             "left join _ElemDocumentFactura EF on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument "
+            "left join _Produs P on P.IdProdus = ED.IdProdus "
             "left join _Firma F on F.IdFirma = D.IdPartener "
             "left join _Adresa A on A.IdAdresa = F.IdAdresa "
             "left join _Tara T on T.IdTara = A.IdTara "
@@ -171,6 +175,7 @@ QList<InvoiceLine> periodLines(Connection& con, const QDate& start, const QDate&
         }
         l.reverse = r[12].toString().trimmed().startsWith(QLatin1String("TI"), Qt::CaseInsensitive);
         l.sale = l.type == ClientInvoice;
+        l.service = r[15].toInt() != 0 || l.type == -120001;
         out << l;
     }
     return out;
@@ -378,6 +383,28 @@ void identification(FormValues& v, const Header& h)
     v[QStringLiteral("functie_declar")] = h.text("Functie");
 }
 
+// The company keeps VAT on collection in the period: a period of kind
+// 'TVA' of the company's own firm (IdFirma 1) with "La plata" (Valoare 1)
+// that covers the period's last day.
+bool vatOnCollection(Connection& con, const Header& h)
+{
+    return con.scalar(QStringLiteral("select count(*) from _FirmaXPerioada where IdFirma = 1 and Tip = 'TVA' "
+                                     "and coalesce(Valoare, 0) = 1 and DeLa < :e and (PanaLa is null or PanaLa >= :d)"),
+                      params({{QStringLiteral("e"), h.end().addDays(1).startOfDay()}, {QStringLiteral("d"), h.end().startOfDay()}}))
+               .toLongLong() > 0;
+}
+
+// A country code as the D394's list has it (Greece is GR there, EL in the
+// D390's); empty when it is no two-letter code.
+QString isoCountry(const QVariant& code)
+{
+    const QString c = code.toString().trimmed().toUpper();
+    if (c == QLatin1String("EL"))
+        return QStringLiteral("GR");
+    static const QRegularExpression two(QStringLiteral("^[A-Z]{2}$"));
+    return two.match(c).hasMatch() ? c : QString();
+}
+
 QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool pdf)
 {
     const TaxReturnForm& form = D394FormFor(h.start());
@@ -396,28 +423,38 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
                                   "where IdDeclaratie = :id and TipTranzactie in ('L', 'V') group by IdSpatiu, IdDocument) X"),
                    p)
             .toLongLong();
+    // The countries of the foreign partners (few), by their code and name.
+    QHash<QPair<QString, QString>, QString> countries;
+    for (const auto& r : con.select(QStringLiteral("select distinct L.RO, L.Partener, T.Cod from _C_Declaratia394_Facturi L "
+                                                   "inner join _Firma F on F.IdFirma = L.IdFirma "
+                                                   "inner join _Adresa A on A.IdAdresa = F.IdAdresa "
+                                                   "inner join _Tara T on T.IdTara = A.IdTara "
+                                                   "where L.IdDeclaratie = :id and L.TipPartener = 3"),
+                                    p)
+                             .rows)
+        countries.insert({r[0].toString().trimmed(), r[1].toString().trimmed()}, isoCountry(r[2]));
+    // An operation of the file, its amounts in whole lei: every sum of the
+    // file (summaries, control sum) adds these, so they agree exactly.
     struct Op {
-        QString tip, cui, den;
+        QString tip, cui, den, country;
         int kind = 0, rate = 0;
         qint64 docs = 0;
         Money base, vat;
+        qint64 baseLei() const { return lei(base); }
+        qint64 vatLei() const { return lei(vat); }
+        bool hasVat() const { return tip != QLatin1String("V"); }
     };
     QMap<QString, Op> ops;
-    struct Summary {
-        QHash<QString, qint64> docs;
-        QHash<QString, Money> base, vat;
-    };
-    QMap<QPair<int, int>, Summary> summaries;
-    QMap<int, Summary> byRate;
     QHash<int, QSet<QString>> partnersByKind;
     for (const auto& r : lines.rows) {
         const QString tip = r[0].toString().trimmed();
         const int kind = r[1].toInt();
         const int rate = r[2].toInt();
-        const QString cui = cuiDigits(r[3].toString());
+        const QString code = r[3].toString().trimmed();
         const QString den = r[4].toString().trimmed();
-        const qint64 docs = r[7].toLongLong();
-        const Money base = moneyOf(r[5]), vat = moneyOf(r[6]);
+        // A partner registered in Romania by the digits of its code; a
+        // foreign one by its own code, letters and all; a person by name.
+        const QString cui = kind == 1 ? cuiDigits(code) : kind == 3 ? code : QString();
         const QString partnerKey = cui.isEmpty() ? den : cui;
         Op& op = ops[QStringLiteral("%1|%2|%3|%4").arg(tip).arg(kind).arg(rate, 3, 10, QLatin1Char('0')).arg(partnerKey)];
         op.tip = tip;
@@ -425,15 +462,28 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         op.rate = rate;
         op.cui = cui;
         op.den = den;
-        op.docs += docs;
-        op.base += base;
-        op.vat += vat;
-        for (Summary* s : {&summaries[{kind, rate}], &byRate[rate]}) {
-            s->docs[tip] += docs;
-            s->base[tip] += base;
-            s->vat[tip] += vat;
-        }
+        if (kind == 3)
+            op.country = countries.value({code, den});
+        op.docs += r[7].toLongLong();
+        op.base += moneyOf(r[5]);
+        op.vat += moneyOf(r[6]);
         partnersByKind[kind].insert(partnerKey);
+    }
+    // The summaries: sums of the operations' whole lei.
+    struct Summary {
+        QHash<QString, qint64> docs, base, vat;
+        void add(const Op& op)
+        {
+            docs[op.tip] += op.docs;
+            base[op.tip] += op.baseLei();
+            vat[op.tip] += op.vatLei();
+        }
+    };
+    QMap<QPair<int, int>, Summary> summaries;
+    QMap<int, Summary> byRate;
+    for (const Op& op : ops) {
+        summaries[{op.kind, op.rate}].add(op);
+        byRate[op.rate].add(op);
     }
     // Side tables.
     const ResultSet other = con.select(
@@ -453,7 +503,16 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     struct CashSales {
         qint64 registers = 0, receipts = 0;
         QMap<int, Money> base, vat;
-        Money total;
+        qint64 baseLei(int rate) const { return lei(base.value(rate)); }
+        qint64 vatLei(int rate) const { return lei(vat.value(rate)); }
+        // The total: the sum of the values per rate as the file states them.
+        qint64 total() const
+        {
+            qint64 t = 0;
+            for (auto it = base.cbegin(); it != base.cend(); ++it)
+                t += baseLei(it.key()) + vatLei(it.key());
+            return t;
+        }
     };
     QMap<QString, CashSales> cashSales;
     const auto cashKind = [](const QVariant& serial) {
@@ -470,22 +529,19 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         const int rate = int(lei(moneyOf(r[1])));
         c.base[rate] += moneyOf(r[2]);
         c.vat[rate] += moneyOf(r[3]);
-        c.total += moneyOf(r[2]) + moneyOf(r[3]);
     }
-    const ResultSet collected = con.select(
-        QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVAColectata where IdDeclaratie = :id"), p);
-    const ResultSet deducted = con.select(
-        QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVADeductibila where IdDeclaratie = :id"), p);
+    const bool onCollection = vatOnCollection(con, h);
     const ResultSet rateValues = con.select(
         QStringLiteral("select Tip, CotaTVA, BazaImpozitare, ValTVA from _C_Declaratia394ValoriCoteTVA "
                        "where IdDeclaratie = :id order by CotaTVA, Tip"),
         p);
 
+    const QString headerRecord = QStringLiteral("Declaratia %1 (antetul)").arg(id.toString());
     FormXmlWriter w(form);
     FormValues root;
     identification(root, h);
     root[QStringLiteral("tip_D394")] = h.text("Perioada").isEmpty() ? QStringLiteral("L") : h.text("Perioada");
-    root[QStringLiteral("sistemTVA")] = QStringLiteral("0");
+    root[QStringLiteral("sistemTVA")] = onCollection ? QStringLiteral("1") : QStringLiteral("0");
     root[QStringLiteral("op_efectuate")] = lines.rows.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
     root[QStringLiteral("caen")] = h.text("CodCAEN");
     const QString cifR = h.text("CifR");
@@ -507,19 +563,22 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     if (h.flag("SchimbOptiune"))
         root[QStringLiteral("schimb_optiune")] = QStringLiteral("1");
     root[QStringLiteral("prsAfiliat")] = QStringLiteral("0");
-    // The control sum: the invoices, bases and VAT of every operation.
+    // The control sum: the bases of the op1 lines (in whole lei, as
+    // written) plus the number of partners (nrCui1 to nrCui4).
     qint64 control = 0;
     for (const Op& op : ops)
-        control += op.docs + lei(op.base) + lei(op.vat);
+        control += op.baseLei();
+    for (const auto& partners : partnersByKind)
+        control += partners.size();
     root[QStringLiteral("totalPlata_A")] = num(control);
-    w.open(root);
+    w.open(root, headerRecord);
 
     FormValues info;
     for (int k = 1; k <= 4; ++k)
         info[QStringLiteral("nrCui%1").arg(k)] = num(partnersByKind.value(k).size());
     info[QStringLiteral("nr_BF_i1")] = num(cashSales.value(QStringLiteral("I1")).receipts);
-    info[QStringLiteral("incasari_i1")] = num(lei(cashSales.value(QStringLiteral("I1")).total));
-    info[QStringLiteral("incasari_i2")] = num(lei(cashSales.value(QStringLiteral("I2")).total));
+    info[QStringLiteral("incasari_i1")] = num(cashSales.value(QStringLiteral("I1")).total());
+    info[QStringLiteral("incasari_i2")] = num(cashSales.value(QStringLiteral("I2")).total());
     const auto otherValue = [&](int c) { return other.rows.isEmpty() ? QVariant() : other.rows[0][c]; };
     info[QStringLiteral("nrFacturiL_PF")] = num(otherValue(0).toLongLong());
     info[QStringLiteral("nrFacturiLS_PF")] = num(otherValue(1).toLongLong());
@@ -527,12 +586,16 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     info[QStringLiteral("nrFacturi_benef")] = num(otherValue(3).toLongLong());
     info[QStringLiteral("val_LS_PF")] = num(lei(moneyOf(otherValue(4))));
     info[QStringLiteral("nrFacturi")] = num(salesDocs);
-    for (const auto& r : collected.rows)
-        info[QStringLiteral("tvaCol") + rateText(r[0])] = num(lei(moneyOf(r[1])));
-    for (const auto& r : deducted.rows)
-        info[QStringLiteral("tvaDed") + rateText(r[0])] = num(lei(moneyOf(r[1])));
+    // The VAT collected and deducted on what was cashed and paid is the
+    // return of a company on VAT at collection only.
+    if (onCollection) {
+        for (const auto& r : con.select(QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVAColectata where IdDeclaratie = :id"), p).rows)
+            info[QStringLiteral("tvaCol") + rateText(r[0])] = num(lei(moneyOf(r[1])));
+        for (const auto& r : con.select(QStringLiteral("select CotaTVA, ValTVA from _C_Declaratia394TVADeductibila where IdDeclaratie = :id"), p).rows)
+            info[QStringLiteral("tvaDed") + rateText(r[0])] = num(lei(moneyOf(r[1])));
+    }
     info[QStringLiteral("solicit")] = QStringLiteral("0");
-    w.element("informatii", info);
+    w.element("informatii", info, headerRecord);
 
     for (auto it = summaries.cbegin(); it != summaries.cend(); ++it) {
         FormValues s;
@@ -540,14 +603,15 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         s[QStringLiteral("cota")] = num(it.key().second);
         for (const QString& tip : it->docs.keys()) {
             s[QStringLiteral("facturi") + tip] = num(it->docs.value(tip));
-            s[QStringLiteral("baza") + tip] = num(lei(it->base[tip]));
+            s[QStringLiteral("baza") + tip] = num(it->base.value(tip));
             if (tip != QLatin1String("V"))
-                s[QStringLiteral("tva") + tip] = num(lei(it->vat[tip]));
+                s[QStringLiteral("tva") + tip] = num(it->vat.value(tip));
         }
         w.element("rezumat1", s);
     }
 
-    // By rate (at most five): the invoices and the values typed per rate.
+    // By rate (at most five): the invoices, the values typed per rate and
+    // the cash-register sales, for every rate that has any of them.
     QMap<int, FormValues> rates;
     for (auto it = byRate.cbegin(); it != byRate.cend(); ++it) {
         if (it.key() == 0)
@@ -556,8 +620,8 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         for (const char* tip : {"L", "A", "AI"}) {
             const QString t = QLatin1String(tip);
             s[QStringLiteral("nrFacturi") + t] = num(it->docs.value(t));
-            s[QStringLiteral("baza") + t] = num(lei(it->base.value(t)));
-            s[QStringLiteral("tva") + t] = num(lei(it->vat.value(t)));
+            s[QStringLiteral("baza") + t] = num(it->base.value(t));
+            s[QStringLiteral("tva") + t] = num(it->vat.value(t));
         }
     }
     for (const auto& r : rateValues.rows) {
@@ -576,17 +640,24 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
     }
     for (auto kind = cashSales.cbegin(); kind != cashSales.cend(); ++kind)
         for (auto it = kind->base.cbegin(); it != kind->base.cend(); ++it) {
-            if (it.key() == 0 || !rates.contains(it.key()))
+            if (it.key() == 0)
                 continue;
             FormValues& s = rates[it.key()];
             const QString k = kind.key().toLower();
-            s[QStringLiteral("baza_incasari_") + k] = num(lei(it.value()));
-            s[QStringLiteral("tva_incasari_") + k] = num(lei(kind->vat.value(it.key())));
+            s[QStringLiteral("baza_incasari_") + k] = num(kind->baseLei(it.key()));
+            s[QStringLiteral("tva_incasari_") + k] = num(kind->vatLei(it.key()));
         }
-    int written = 0;
-    for (auto it = rates.begin(); it != rates.end() && written < 5; ++it, ++written) {
+    if (rates.size() > 5) {
+        QStringList all;
+        for (int r : rates.keys())
+            all << QString::number(r);
+        throw DbError(QStringLiteral("Declaratia 394 cuprinde cel mult cinci cote de TVA; perioada are %1 (%2)")
+                          .arg(rates.size())
+                          .arg(all.join(QStringLiteral(", "))));
+    }
+    for (auto it = rates.begin(); it != rates.end(); ++it) {
         it.value()[QStringLiteral("cota")] = num(it.key());
-        w.element("rezumat2", it.value());
+        w.element("rezumat2", it.value(), QStringLiteral("cota %1").arg(it.key()));
     }
 
     const auto series = [&](const char* table, int tip) {
@@ -599,7 +670,7 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
             s[QStringLiteral("nrI")] = r[1].toString();
             if (!r[2].isNull())
                 s[QStringLiteral("nrF")] = r[2].toString();
-            w.element("serieFacturi", s);
+            w.element("serieFacturi", s, QStringLiteral("Seria de facturi %1").arg(r[0].toString().trimmed()));
         }
     };
     series("_C_Declaratia394PlajaSeriiFacturi", 1);
@@ -615,10 +686,13 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         f[QStringLiteral("tip_factura")] = r[2].toString() == QLatin1String("S") ? QStringLiteral("1") : QStringLiteral("2");
         f[QStringLiteral("serie")] = r[0].toString().trimmed().left(20);
         f[QStringLiteral("nr")] = r[1].toString();
-        w.element("facturi", f);
+        w.element("facturi", f, QStringLiteral("Factura anulata %1 %2").arg(r[0].toString().trimmed(), r[1].toString()));
     }
 
     for (const Op& op : ops) {
+        const QString record = QStringLiteral("Partenerul %1%2").arg(op.den, op.cui.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(op.cui));
+        if (op.cui.size() > 50)
+            throw DbError(QStringLiteral("%1: codul are %2 caractere, formularul primeste cel mult 50").arg(record).arg(op.cui.size()));
         FormValues o;
         o[QStringLiteral("tip")] = op.tip;
         o[QStringLiteral("tip_partener")] = num(op.kind);
@@ -626,11 +700,13 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
         if (!op.cui.isEmpty())
             o[QStringLiteral("cuiP")] = op.cui;
         o[QStringLiteral("denP")] = op.den.left(200);
+        if (!op.country.isEmpty())
+            o[QStringLiteral("taraP")] = op.country;
         o[QStringLiteral("nrFact")] = num(op.docs);
-        o[QStringLiteral("baza")] = num(lei(op.base));
-        if (op.tip != QLatin1String("V"))
-            o[QStringLiteral("tva")] = num(lei(op.vat));
-        w.element("op1", o);
+        o[QStringLiteral("baza")] = num(op.baseLei());
+        if (op.hasVat())
+            o[QStringLiteral("tva")] = num(op.vatLei());
+        w.element("op1", o, record);
     }
 
     // One op2 per kind of the period's month: registers and receipts only
@@ -644,10 +720,10 @@ QStringList d394File(Connection& con, const Header& h, const QVariant& id, bool 
             o[QStringLiteral("nrBF")] = num(kind->receipts);
         }
         for (int rate : {5, 9, 11, 19, 20, 21}) {
-            o[QStringLiteral("baza%1").arg(rate)] = num(lei(kind->base.value(rate)));
-            o[QStringLiteral("TVA%1").arg(rate)] = num(lei(kind->vat.value(rate)));
+            o[QStringLiteral("baza%1").arg(rate)] = num(kind->baseLei(rate));
+            o[QStringLiteral("TVA%1").arg(rate)] = num(kind->vatLei(rate));
         }
-        o[QStringLiteral("total")] = num(lei(kind->total));
+        o[QStringLiteral("total")] = num(kind->total());
         w.element("op2", o);
     }
     const QStringList xml = w.finish();
@@ -785,24 +861,22 @@ QList<QPair<QString, QString>>& cashSources()
     return sources;
 }
 
-void getAMEF(ProcCall& call)
+// The cash-register sales of a period from every registered source: the
+// receipts per register serial, and the base and VAT per serial and rate.
+struct CashRegisterSales {
+    QMap<QString, QSet<QString>> receipts;
+    QMap<QPair<QString, qint64>, QPair<Money, Money>> rates;
+};
+
+CashRegisterSales readCashRegisterSales(Connection& con, const QDate& start, const QDate& end)
 {
-    Connection& con = call.connection();
-    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
-    const Header h = readHeader(con, id);
-    const auto p = params({{QStringLiteral("StartDate"), h.start().startOfDay()},
-                           {QStringLiteral("NextDay"), h.end().addDays(1).startOfDay()}});
-    con.execute(QStringLiteral("delete from _C_Declaratia394VanzariAMEFDetail where IdDeclaratie = :id"),
-                params({{QStringLiteral("id"), id}}));
-    con.execute(QStringLiteral("delete from _C_Declaratia394VanzariAMEF where IdDeclaratie = :id"),
-                params({{QStringLiteral("id"), id}}));
+    const auto p = params({{QStringLiteral("StartDate"), start.startOfDay()}, {QStringLiteral("NextDay"), end.addDays(1).startOfDay()}});
     QList<QPair<QString, QString>> sources;
     {
         QMutexLocker lock(&sourcesMutex);
         sources = cashSources();
     }
-    QMap<QString, QSet<QString>> receipts;
-    QMap<QPair<QString, qint64>, QPair<Money, Money>> rates;
+    CashRegisterSales out;
     for (const auto& s : sources) {
         const ResultSet rs = con.select(s.second, p);
         const int cSerial = rs.columnIndex(QStringLiteral("SeriaAMEF")), cBon = rs.columnIndex(QStringLiteral("IdBon")),
@@ -810,9 +884,9 @@ void getAMEF(ProcCall& call)
                   cVat = rs.columnIndex(QStringLiteral("ValTVA")), cGross = rs.columnIndex(QStringLiteral("Brut"));
         for (const auto& r : rs.rows) {
             const QString serial = r[cSerial].toString().trimmed().isEmpty() ? QStringLiteral("fara") : r[cSerial].toString().trimmed();
-            receipts[serial].insert(s.first + QLatin1Char('/') + r[cBon].toString());
+            out.receipts[serial].insert(s.first + QLatin1Char('/') + r[cBon].toString());
             const Money rate = moneyOf(r[cRate]);
-            auto& v = rates[{serial, rate.raw()}];
+            auto& v = out.rates[{serial, rate.raw()}];
             if (cBase < 0 && cGross >= 0) {
                 // A gross amount: the base to the cent (a half to the even
                 // cent), the VAT what is left.
@@ -827,10 +901,23 @@ void getAMEF(ProcCall& call)
             v.second += moneyOf(r[cVat]);
         }
     }
+    return out;
+}
+
+void getAMEF(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
+    const Header h = readHeader(con, id);
+    con.execute(QStringLiteral("delete from _C_Declaratia394VanzariAMEFDetail where IdDeclaratie = :id"),
+                params({{QStringLiteral("id"), id}}));
+    con.execute(QStringLiteral("delete from _C_Declaratia394VanzariAMEF where IdDeclaratie = :id"),
+                params({{QStringLiteral("id"), id}}));
+    const CashRegisterSales sales = readCashRegisterSales(con, h.start(), h.end());
     QList<QVariantList> heads, details;
-    for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
+    for (auto it = sales.receipts.cbegin(); it != sales.receipts.cend(); ++it)
         heads << QVariantList{id, it.key(), 1, int(it->size())};
-    for (auto it = rates.cbegin(); it != rates.cend(); ++it)
+    for (auto it = sales.rates.cbegin(); it != sales.rates.cend(); ++it)
         details << QVariantList{id, it.key().first, dbMoney(Money::fromRaw(it.key().second)), dbMoney(it->first),
                                 dbMoney(it->second)};
     con.insertRows(QStringLiteral("_C_Declaratia394VanzariAMEF"),
@@ -894,23 +981,46 @@ void getTVA(ProcCall& call)
     vatOnSettlements(con, id, h, false);
 }
 
-// Invoices to persons without a fiscal code up to this value are counted
-// apart.
+// Supplies to persons without a fiscal code are declared apart, in the
+// number of invoices and the values per rate, by one rule: an invoice to a
+// person counts there when its whole value (bases and VAT of all its
+// rates) is at most 10,000 lei. Its lines, per rate.
 const Money SmallInvoiceLimit = Money::fromInt(10000);
+
+struct SmallPersonInvoices {
+    qint64 count = 0;
+    QMap<int, QPair<Money, Money>> byRate;
+};
+
+SmallPersonInvoices smallPersonInvoices(Connection& con, const Header& h)
+{
+    QHash<QPair<qint64, qint64>, QList<InvoiceLine>> invoices;
+    for (const InvoiceLine& l : periodLines(con, h.start(), h.end()))
+        if (l.sale && partnerKind(l) == 2)
+            invoices[{l.spatiu, l.document}] << l;
+    SmallPersonInvoices out;
+    for (const QList<InvoiceLine>& lines : invoices) {
+        Money total;
+        for (const InvoiceLine& l : lines)
+            total += l.base + l.vat;
+        if (total > SmallInvoiceLimit)
+            continue;
+        ++out.count;
+        for (const InvoiceLine& l : lines)
+            if (l.rate > 0) {
+                out.byRate[l.rate].first += l.base;
+                out.byRate[l.rate].second += l.vat;
+            }
+    }
+    return out;
+}
 
 void getAlteValori(ProcCall& call)
 {
     Connection& con = call.connection();
     const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
     const Header h = readHeader(con, id);
-    QHash<QPair<qint64, qint64>, Money> small;
-    for (const InvoiceLine& l : periodLines(con, h.start(), h.end()))
-        if (l.sale && partnerKind(l) == 2)
-            small[{l.spatiu, l.document}] += l.base + l.vat;
-    qint64 count = 0;
-    for (const Money& m : small)
-        if (m <= SmallInvoiceLimit)
-            ++count;
+    const qint64 count = smallPersonInvoices(con, h).count;
     con.execute(QStringLiteral("delete from _C_Declaratia394AlteValori where IdDeclaratie = :id"),
                 params({{QStringLiteral("id"), id}}));
     con.execute(QStringLiteral("insert into _C_Declaratia394AlteValori (IdDeclaratie, NrFacturiL_PF, NrFacturiL_LS_PF, "
@@ -923,13 +1033,7 @@ void getValoriCoteTVA(ProcCall& call)
     Connection& con = call.connection();
     const QVariant id = call.in(QStringLiteral("@IdDeclaratie"));
     const Header h = readHeader(con, id);
-    // Supplies to persons without a fiscal code, per rate.
-    QMap<int, QPair<Money, Money>> byRate;
-    for (const InvoiceLine& l : periodLines(con, h.start(), h.end()))
-        if (l.sale && partnerKind(l) == 2 && l.rate > 0) {
-            byRate[l.rate].first += l.base;
-            byRate[l.rate].second += l.vat;
-        }
+    const auto byRate = smallPersonInvoices(con, h).byRate;
     con.execute(QStringLiteral("delete from _C_Declaratia394ValoriCoteTVA where IdDeclaratie = :id"),
                 params({{QStringLiteral("id"), id}}));
     QList<QVariantList> rows;
@@ -944,17 +1048,37 @@ void getValoriCoteTVA(ProcCall& call)
 
 // --- D300
 
-// The cells the invoices give (the rest are typed or derived).
-const QStringList ComputedCells = {
-    QStringLiteral("R9_1"),     QStringLiteral("R10_1"),    QStringLiteral("R11_1"),    QStringLiteral("R12_1"),
-    QStringLiteral("R12_2"),    QStringLiteral("R12_1_1"),  QStringLiteral("R12_1_2"),  QStringLiteral("R12_2_1"),
-    QStringLiteral("R12_2_2"),  QStringLiteral("R12_3_1"),  QStringLiteral("R12_3_2"),  QStringLiteral("R13_1"),
-    QStringLiteral("R15_1"),    QStringLiteral("R22_1"),    QStringLiteral("R23_1"),    QStringLiteral("R24_1"),
-    QStringLiteral("R26_1"),    QStringLiteral("nr_facturi"), QStringLiteral("baza"),   QStringLiteral("tva"),
-    QStringLiteral("nr_facturi_primite"), QStringLiteral("baza_primite"), QStringLiteral("tva_primite")};
+// The member states of the European Union other than Romania, by the codes
+// of their VAT prefixes and their ISO codes (Greece EL and GR, Northern
+// Ireland XI).
+bool isMemberState(const QString& code)
+{
+    static const QSet<QString> members = {
+        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CZ"), QStringLiteral("CY"),
+        QStringLiteral("DK"), QStringLiteral("EE"), QStringLiteral("DE"), QStringLiteral("EL"), QStringLiteral("GR"),
+        QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("IE"), QStringLiteral("IT"), QStringLiteral("LV"),
+        QStringLiteral("LU"), QStringLiteral("LT"), QStringLiteral("MT"), QStringLiteral("XI"), QStringLiteral("NL"),
+        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("SI"), QStringLiteral("SK"), QStringLiteral("ES"),
+        QStringLiteral("SE"), QStringLiteral("HU"), QStringLiteral("HR")};
+    return members.contains(code.trimmed().toUpper());
+}
 
-// Which band of rates a rate falls in: 0 standard, 1 reduced, 2 the 5 %
-// rate, -1 none (0 %).
+// The cells the documents give (the rest are typed or derived).
+const QStringList ComputedCells = {
+    QStringLiteral("R1_1"),     QStringLiteral("R3_1"),     QStringLiteral("R3_1_1"),   QStringLiteral("R5_1"),
+    QStringLiteral("R5_2"),     QStringLiteral("R5_1_1"),   QStringLiteral("R5_1_2"),   QStringLiteral("R7_1"),
+    QStringLiteral("R7_2"),     QStringLiteral("R7_1_1"),   QStringLiteral("R7_1_2"),   QStringLiteral("R9_1"),
+    QStringLiteral("R9_2"),     QStringLiteral("R10_1"),    QStringLiteral("R10_2"),    QStringLiteral("R11_1"),
+    QStringLiteral("R11_2"),    QStringLiteral("R12_1"),    QStringLiteral("R12_2"),    QStringLiteral("R12_1_1"),
+    QStringLiteral("R12_1_2"),  QStringLiteral("R12_2_1"),  QStringLiteral("R12_2_2"),  QStringLiteral("R12_3_1"),
+    QStringLiteral("R12_3_2"),  QStringLiteral("R13_1"),    QStringLiteral("R15_1"),    QStringLiteral("R22_1"),
+    QStringLiteral("R22_2"),    QStringLiteral("R23_1"),    QStringLiteral("R23_2"),    QStringLiteral("R24_1"),
+    QStringLiteral("R24_2"),    QStringLiteral("R26_1"),    QStringLiteral("nr_facturi"), QStringLiteral("baza"),
+    QStringLiteral("tva"),      QStringLiteral("nr_facturi_primite"), QStringLiteral("baza_primite"),
+    QStringLiteral("tva_primite")};
+
+// Which band of rates a rate falls in: 0 standard (19, 21 and the older
+// 20, 24), 1 reduced (9, 11), 2 the 5 % rate, -1 none (0 %).
 int rateBand(int rate)
 {
     if (rate >= 19)
@@ -975,55 +1099,129 @@ void ensureD300Row(Connection& con, const QVariant& id)
                     params({{QStringLiteral("id"), id}}));
 }
 
-void calculD300(Connection& con, const QVariant& id);
+int StandardRateOn(const QDate& d) { return d >= QDate(2025, 8, 1) ? 21 : 19; }
+int ReducedRateOn(const QDate& d) { return d >= QDate(2025, 8, 1) ? 11 : 9; }
+
+void calculD300(Connection& con, const QVariant& id, bool deductionFromDocuments = false);
+
+// The rows of a rate, collected and deductible: base, VAT and the band of
+// rates (0 standard, 1 reduced, 2 the 5 % rate).
+struct RateRow {
+    const char* base;
+    const char* vat;
+    int band;
+};
+const RateRow RateRows[] = {{"R9_1", "R9_2", 0},   {"R10_1", "R10_2", 1}, {"R11_1", "R11_2", 2},
+                            {"R22_1", "R22_2", 0}, {"R23_1", "R23_2", 1}, {"R24_1", "R24_2", 2}};
+
+// Where a partner stands for the VAT return.
+enum class PartnerPlace { Domestic, MemberState, Outside };
 
 void computeD300(Connection& con, const QVariant& id, const Header& h)
 {
     ensureD300Row(con, id);
     QHash<QString, Money> c;
-    static const char* standard[] = {"R12_1_1", "R12_2_1", "R12_3_1"};
-    static const char* standardVat[] = {"R12_1_2", "R12_2_2", "R12_3_2"};
-    // One line's (or one group of lines') amounts into the cells.
-    const auto add = [&](bool sale, bool reverse, int rate, Money base, Money vat) {
+    const auto cell = [&c](const char* name) -> Money& { return c[QLatin1String(name)]; };
+    static const char* const salesBase[] = {"R9_1", "R10_1", "R11_1"};
+    static const char* const salesVat[] = {"R9_2", "R10_2", "R11_2"};
+    static const char* const boughtBase[] = {"R22_1", "R23_1", "R24_1"};
+    static const char* const boughtVat[] = {"R22_2", "R23_2", "R24_2"};
+    static const char* const reverseBase[] = {"R12_1_1", "R12_2_1", "R12_3_1"};
+    static const char* const reverseVat[] = {"R12_1_2", "R12_2_2", "R12_3_2"};
+    // The VAT the buyer owes on an acquisition under reverse charge: the
+    // VAT its invoice states at its rate, or, on an invoice without VAT (a
+    // foreign supplier's), the standard rate of the period on its base.
+    const int standard = StandardRateOn(h.start());
+    const auto selfAssessed = [standard](int rate, Money base, Money vat) {
+        if (rate > 0 && !vat.isZero())
+            return vat;
+        return (base * Money::fromInt(standard) / Money::fromInt(100)).rounded(2);
+    };
+    // One group of lines' amounts into its cells.
+    const auto add = [&](bool sale, bool reverse, int rate, Money base, Money vat, PartnerPlace place, bool service) {
         const int band = rateBand(rate);
-        if (sale) {
-            c[QStringLiteral("baza")] += base;
-            c[QStringLiteral("tva")] += vat;
-            if (reverse)
-                c[QStringLiteral("R15_1")] += base;
-            else if (band < 0)
-                c[QStringLiteral("R13_1")] += base;
-            else
-                c[QStringList{QStringLiteral("R9_1"), QStringLiteral("R10_1"), QStringLiteral("R11_1")}[band]] += base;
-        } else {
-            c[QStringLiteral("baza_primite")] += base;
-            c[QStringLiteral("tva_primite")] += vat;
-            if (reverse) {
-                c[QStringLiteral("R12_1")] += base;
-                c[QStringLiteral("R12_2")] += vat;
-                if (band >= 0) {
-                    c[QLatin1String(standard[band])] += base;
-                    c[QLatin1String(standardVat[band])] += vat;
+        if (place != PartnerPlace::Domestic) {
+            if (sale) {
+                // Supplies abroad: goods to another member state (exempt,
+                // row 1); goods and services whose place is outside Romania
+                // (row 3), the services to another member state also in 3.1.
+                if (place == PartnerPlace::MemberState && !service) {
+                    cell("R1_1") += base;
+                } else {
+                    cell("R3_1") += base;
+                    if (place == PartnerPlace::MemberState)
+                        cell("R3_1_1") += base;
                 }
-            } else if (band < 0) {
-                c[QStringLiteral("R26_1")] += base;
-            } else {
-                c[QStringList{QStringLiteral("R22_1"), QStringLiteral("R23_1"), QStringLiteral("R24_1")}[band]] += base;
+                return;
             }
+            // Acquisitions from abroad under reverse charge: goods from
+            // another member state (row 5, its supplier registered there:
+            // 5.1), services from there (row 7 and 7.1), and what comes
+            // from outside the Union (row 7).
+            const Money due = selfAssessed(rate, base, vat);
+            if (place == PartnerPlace::MemberState && !service) {
+                cell("R5_1") += base;
+                cell("R5_2") += due;
+                cell("R5_1_1") += base;
+                cell("R5_1_2") += due;
+            } else {
+                cell("R7_1") += base;
+                cell("R7_2") += due;
+                if (place == PartnerPlace::MemberState) {
+                    cell("R7_1_1") += base;
+                    cell("R7_1_2") += due;
+                }
+            }
+            return;
+        }
+        if (sale) {
+            cell("baza") += base;
+            cell("tva") += vat;
+            if (reverse)
+                cell("R13_1") += base; // supplies under the domestic reverse charge
+            else if (band < 0)
+                cell("R15_1") += base; // exempt, without the right to deduct
+            else {
+                c[QLatin1String(salesBase[band])] += base;
+                c[QLatin1String(salesVat[band])] += vat;
+            }
+            return;
+        }
+        cell("baza_primite") += base;
+        cell("tva_primite") += vat;
+        if (reverse) {
+            cell("R12_1") += base;
+            cell("R12_2") += vat;
+            if (band >= 0) {
+                c[QLatin1String(reverseBase[band])] += base;
+                c[QLatin1String(reverseVat[band])] += vat;
+            }
+        } else if (band < 0) {
+            cell("R26_1") += base;
+        } else {
+            c[QLatin1String(boughtBase[band])] += base;
+            c[QLatin1String(boughtVat[band])] += vat;
         }
     };
-    // The month's lines summed in the database by kind, rate and reverse
-    // charge in one pass (a few rows read, not one per line); a line
-    // without its kept values is priced as quantity x price to the cent and
-    // its VAT. Intra-community and foreign operations are the D390's.
-    // The foreign partners are left out through their few ids, not by
-    // reading each line's partner.
-    const QString where = QStringLiteral(
-        "where D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
-        "and (D.IdPartener is null or D.IdPartener not in (select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0)) "
-        "and D.DataDocument >= :s and D.DataDocument < :e").arg(typeList());
+    // The month's domestic lines summed in the database by kind, rate and
+    // reverse charge in one pass (a few rows read, not one per line); a
+    // line without its kept values is priced as quantity x price to the
+    // cent and its VAT. The foreign partners are left out through their few
+    // ids, not by reading each line's partner, and summed apart.
+    const QString foreignIds = QStringLiteral("select X.IdFirma from _Firma X where coalesce(X.IsExtern, 0) <> 0");
+    const QString period = QStringLiteral("D.IdTipTran in (%1) and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                                          "and D.DataDocument >= :s and D.DataDocument < :e")
+                               .arg(typeList());
+    const QString where =
+        QStringLiteral("where %1 and (D.IdPartener is null or D.IdPartener not in (%2))").arg(period, foreignIds);
     const QString rate = QStringLiteral("cast(round(coalesce(ED.ProcTVA, 0)) as integer)");
-    const Params period = params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    const Params periodParams =
+        params({{QStringLiteral("s"), h.start().startOfDay()}, {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    const auto isReverse = [](const QVariant& code) {
+        return code.toString().trimmed().left(2).compare(QLatin1String("TI"), Qt::CaseInsensitive) == 0;
+    };
+    // The rate as the database rounds it (half away from zero).
+    const auto wholeRate = [](const QVariant& v) { return int(std::llround(moneyOf(v).toDouble())); };
     // Grouped on the stored columns (invoice kind, VAT code, rate) rather
     // than on the side, reverse charge and whole rate made from them: the
     // groups are as few, and SQLite sorts 200,000 lines on plain values a
@@ -1033,43 +1231,78 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
     for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from _Document D %3%4 "
                                                    "group by ED.ProcTVA, D.IdTipTran, EF.CodTVA")
                                         .arg(lineBaseSql(), lineVatSql(rate), lineJoinsSql(con), where),
-                                    period)
-                             .rows) {
-        const bool reverse = r[1].toString().trimmed().left(2).compare(QLatin1String("TI"), Qt::CaseInsensitive) == 0;
-        // The rate as the database rounds it (half away from zero).
-        const int lineRate = int(std::llround(moneyOf(r[2]).toDouble()));
-        add(r[0].toInt() == ClientInvoice, reverse, lineRate, moneyOf(r[3]), moneyOf(r[4]));
+                                    periodParams)
+                             .rows)
+        add(r[0].toInt() == ClientInvoice, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[3]), moneyOf(r[4]), PartnerPlace::Domestic,
+            false);
+    // The foreign partners' lines, per partner, goods or services (the
+    // product's kind, or a supplier's services invoice).
+    QHash<qint64, PartnerPlace> places;
+    for (const auto& r : con.select(QStringLiteral("select F.IdFirma, T.Cod from _Firma F left join _Adresa A on A.IdAdresa = F.IdAdresa "
+                                                   "left join _Tara T on T.IdTara = A.IdTara where coalesce(F.IsExtern, 0) <> 0"))
+                             .rows)
+        places.insert(r[0].toLongLong(), isMemberState(r[1].toString()) ? PartnerPlace::MemberState : PartnerPlace::Outside);
+    if (!places.isEmpty()) {
+        const QString service = QStringLiteral("case when D.IdTipTran = -120001 or coalesce(P.IsServici, 0) <> 0 then 1 else 0 end");
+        for (const auto& r :
+             con.select(QStringLiteral("select D.IdPartener, D.IdTipTran, EF.CodTVA, ED.ProcTVA, %1, sum(%2), sum(%3) from _Document D %4"
+                                       "left join _Produs P on P.IdProdus = ED.IdProdus where %5 and D.IdPartener in (%6) "
+                                       "group by D.IdPartener, D.IdTipTran, EF.CodTVA, ED.ProcTVA, %1")
+                            .arg(service, lineBaseSql(), lineVatSql(rate), lineJoinsSql(con), period, foreignIds),
+                        periodParams)
+                 .rows)
+            add(r[1].toInt() == ClientInvoice, isReverse(r[2]), wholeRate(r[3]), moneyOf(r[5]), moneyOf(r[6]),
+                places.value(r[0].toLongLong(), PartnerPlace::Outside), r[4].toInt() != 0);
     }
-    // The documents with lines, counted per invoice kind and added up per
-    // side here: grouped on the kind, the documents come in the order of
-    // the index that finds them and are not sorted again.
+    // The cash-register sales of the period, at their rates.
+    const CashRegisterSales cash = readCashRegisterSales(con, h.start(), h.end());
+    for (auto it = cash.rates.cbegin(); it != cash.rates.cend(); ++it) {
+        const int band = rateBand(int(lei(Money::fromRaw(it.key().second))));
+        if (band < 0) {
+            cell("R15_1") += it->first;
+            continue;
+        }
+        c[QLatin1String(salesBase[band])] += it->first;
+        c[QLatin1String(salesVat[band])] += it->second;
+    }
+    // The domestic documents with lines, counted per invoice kind and
+    // added up per side here: grouped on the kind, the documents come in
+    // the order of the index that finds them and are not sorted again.
     qint64 soldCount = 0, boughtCount = 0;
     for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D "
                                                    "%1 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
                                                    "and ED.IdDocument = D.IdDocument) group by D.IdTipTran")
                                         .arg(where),
-                                    period)
+                                    periodParams)
                              .rows)
         (r[0].toInt() == ClientInvoice ? soldCount : boughtCount) += r[1].toLongLong();
     QStringList sets;
     Params p = params({{QStringLiteral("id"), id}});
-    for (const QString& cell : ComputedCells) {
-        sets << QStringLiteral("%1 = :%1").arg(cell);
-        if (cell == QLatin1String("nr_facturi"))
-            p.set(cell, soldCount);
-        else if (cell == QLatin1String("nr_facturi_primite"))
-            p.set(cell, boughtCount);
+    for (const QString& name : ComputedCells) {
+        sets << QStringLiteral("%1 = :%1").arg(name);
+        if (name == QLatin1String("nr_facturi"))
+            p.set(name, soldCount);
+        else if (name == QLatin1String("nr_facturi_primite"))
+            p.set(name, boughtCount);
         else
-            p.set(cell, lei(c.value(cell)));
+            p.set(name, lei(c.value(name)));
     }
     con.execute(QStringLiteral("update _C_Declaratia300_Detail set %1 where IdDeclaratie = :id").arg(sets.join(QStringLiteral(", "))), p);
-    calculD300(con, id);
+    // What the documents give in the rate rows, for the VAT of a base typed
+    // over later.
+    con.execute(QStringLiteral("delete from _C_Declaratia300_Documente where IdDeclaratie = :id"), params({{QStringLiteral("id"), id}}));
+    QList<QVariantList> documents;
+    for (const RateRow& row : RateRows)
+        documents << QVariantList{id, QLatin1String(row.base), lei(c.value(QLatin1String(row.base))), lei(c.value(QLatin1String(row.vat)))};
+    con.insertRows(QStringLiteral("_C_Declaratia300_Documente"),
+                   {QStringLiteral("IdDeclaratie"), QStringLiteral("Celula"), QStringLiteral("Baza"), QStringLiteral("ValTVA")}, documents);
+    calculD300(con, id, true);
 }
 
-int StandardRateOn(const QDate& d) { return d >= QDate(2025, 8, 1) ? 21 : 19; }
-int ReducedRateOn(const QDate& d) { return d >= QDate(2025, 8, 1) ? 11 : 9; }
-
-void calculD300(Connection& con, const QVariant& id)
+// The cells derived from others. With `deductionFromDocuments` (the
+// documents just read) the VAT deducted (row 28) is the deductible VAT
+// (row 27) at the return's pro-rata; otherwise row 28 stays as typed.
+void calculD300(Connection& con, const QVariant& id, bool deductionFromDocuments)
 {
     const Header h = readHeader(con, id);
     ensureD300Row(con, id);
@@ -1085,19 +1318,29 @@ void calculD300(Connection& con, const QVariant& id)
             s += g(n);
         return s;
     };
-    const auto vatOf = [](qint64 base, int rate) { return lei(Money::fromInt(base) * Money::fromInt(rate) / Money::fromInt(100)); };
-    const int standard = StandardRateOn(h.start()), reduced = ReducedRateOn(h.start());
     QHash<QString, qint64> d;
     const auto set = [&](const char* name, qint64 value) {
         d.insert(QString::fromLatin1(name), value);
         v.insert(QString::fromLatin1(name).toLower(), value);
     };
-    set("R9_2", vatOf(g("R9_1"), standard));
-    set("R10_2", vatOf(g("R10_1"), reduced));
-    set("R11_2", vatOf(g("R11_1"), 5));
+    // The VAT of a rate row: the documents' own, moved by a base typed over
+    // at the rate of its band in the period.
+    QHash<QString, QPair<qint64, qint64>> documents;
+    for (const auto& r : con.select(QStringLiteral("select Celula, Baza, ValTVA from _C_Declaratia300_Documente where IdDeclaratie = :id"),
+                                    params({{QStringLiteral("id"), id}}))
+                             .rows)
+        documents.insert(r[0].toString().trimmed(), {r[1].toLongLong(), r[2].toLongLong()});
+    const int bandRates[] = {StandardRateOn(h.start()), ReducedRateOn(h.start()), 5};
+    for (const RateRow& row : RateRows) {
+        const auto doc = documents.value(QLatin1String(row.base));
+        const qint64 typed = g(row.base) - doc.first;
+        set(row.vat, doc.second + lei(Money::fromInt(typed) * Money::fromInt(bandRates[row.band]) / Money::fromInt(100)));
+    }
+    // Collected: every row but the "of which" rows (3.1, 5.1, 7.1).
     set("R17_1", sum({"R1_1", "R2_1", "R3_1", "R4_1", "R5_1", "R6_1", "R7_1", "R8_1", "R9_1", "R10_1", "R11_1", "R12_1",
                       "R13_1", "R14_1", "R15_1", "R16_1"}));
     set("R17_2", sum({"R5_2", "R6_2", "R7_2", "R8_2", "R9_2", "R10_2", "R11_2", "R12_2", "R16_2"}));
+    // Deductible: the reverse-charge rows mirror the collected ones.
     set("R18_1", g("R5_1"));
     set("R18_2", g("R5_2"));
     set("R18_1_1", g("R5_1_1"));
@@ -1108,22 +1351,23 @@ void calculD300(Connection& con, const QVariant& id)
     set("R20_2", g("R7_2"));
     set("R20_1_1", g("R7_1_1"));
     set("R20_1_2", g("R7_1_2"));
-    set("R21_1", g("R8_1") + g("R12_1"));
-    set("R21_2", g("R8_2") + g("R12_2"));
-    set("R22_2", vatOf(g("R22_1"), standard));
-    set("R23_2", vatOf(g("R23_1"), reduced));
-    set("R24_2", vatOf(g("R24_1"), 5));
-    set("R25_1", sum({"R18_1", "R19_1", "R20_1", "R21_1", "R22_1", "R23_1", "R24_1"}));
-    set("R25_2", sum({"R18_2", "R19_2", "R20_2", "R21_2", "R22_2", "R23_2", "R24_2"}));
+    set("R21_1", g("R8_1"));
+    set("R21_2", g("R8_2"));
+    set("R25_1", g("R12_1"));
+    set("R25_2", g("R12_2"));
     set("R25_1_1", g("R12_1_1"));
     set("R25_1_2", g("R12_1_2"));
     set("R25_2_1", g("R12_2_1"));
     set("R25_2_2", g("R12_2_2"));
     set("R25_3_1", g("R12_3_1"));
     set("R25_3_2", g("R12_3_2"));
-    set("R27_1", g("R25_1") + g("R26_1"));
-    set("R27_2", sum({"R25_2", "R43_2", "R44_2"}));
-    set("R32_2", sum({"R27_2", "R28_2", "R29_2", "R30_2", "R31_2"}));
+    set("R27_1", sum({"R18_1", "R19_1", "R20_1", "R21_1", "R22_1", "R23_1", "R24_1", "R25_1", "R26_1"}));
+    set("R27_2", sum({"R18_2", "R19_2", "R20_2", "R21_2", "R22_2", "R23_2", "R24_2", "R25_2", "R43_2", "R44_2"}));
+    if (deductionFromDocuments) {
+        const Money proRata = h["ProRataDeducere"].isNull() ? Money::fromInt(100) : moneyOf(h["ProRataDeducere"]);
+        set("R28_2", lei(Money::fromInt(g("R27_2")) * proRata / Money::fromInt(100)));
+    }
+    set("R32_2", sum({"R28_2", "R29_2", "R30_2", "R31_2"}));
     set("R33_2", std::max<qint64>(g("R32_2") - g("R17_2"), 0));
     set("R34_2", std::max<qint64>(g("R17_2") - g("R32_2"), 0));
     set("R37_2", sum({"R34_2", "R35_2", "R36_2"}));
@@ -1137,6 +1381,22 @@ void calculD300(Connection& con, const QVariant& id)
         p.set(it.key(), it.value());
     }
     con.execute(QStringLiteral("update _C_Declaratia300_Detail set %1 where IdDeclaratie = :id").arg(sets.join(QStringLiteral(", "))), p);
+}
+
+// The payment's registration number (nr_evid), 23 digits: "10", the VAT's
+// obligation code 301, "01", the month and year of the period (MMYY), the
+// due day (the 25th of the month after the period, DDMMYY), "0000", and two
+// check digits: the sum of the 21 digits before them, its last two.
+QString D300RegistrationNumber(const QDate& periodEnd)
+{
+    const QDate next = periodEnd.addMonths(1);
+    const QDate due(next.year(), next.month(), 25);
+    const QString head = QStringLiteral("1030101") + periodEnd.toString(QStringLiteral("MMyy")) + due.toString(QStringLiteral("ddMMyy")) +
+                         QStringLiteral("0000");
+    int sum = 0;
+    for (const QChar c : head)
+        sum += c.digitValue();
+    return head + QStringLiteral("%1").arg(sum % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString daNu(int flag) { return flag ? QStringLiteral("D") : QStringLiteral("N"); }
@@ -1161,11 +1421,7 @@ QStringList d300File(Connection& con, const Header& h, const QVariant& id)
     root[QStringLiteral("bifa_disp")] = daNu(0);
     root[QStringLiteral("bifa_cons")] = daNu(0);
     root[QStringLiteral("solicit_ramb")] = daNu(h.flag("BifaRambursTVA"));
-    // The registration number: form, period and due day (the 25th of the
-    // month after the period).
-    const QDate due(h.end().addMonths(1).year(), h.end().addMonths(1).month(), 25);
-    root[QStringLiteral("nr_evid")] = QStringLiteral("10301") + h.end().toString(QStringLiteral("MMyy")) +
-                                      due.toString(QStringLiteral("ddMMyy"));
+    root[QStringLiteral("nr_evid")] = D300RegistrationNumber(h.end());
     qint64 control = 0;
     if (!rs.rows.isEmpty())
         for (int i = 0; i < rs.columnCount(); ++i) {
@@ -1182,7 +1438,7 @@ QStringList d300File(Connection& con, const Header& h, const QVariant& id)
         }
     root[QStringLiteral("totalPlata_A")] = num(control);
     FormXmlWriter w(form);
-    w.open(root);
+    w.open(root, QStringLiteral("Declaratia %1 (antetul)").arg(id.toString()));
     return inXdpPackage(w.finish());
 }
 
@@ -1206,15 +1462,9 @@ void doDeclaratie300Calcul(ProcCall& call) { calculD300(call.connection(), call.
 void computeD390(Connection& con, const QVariant& id, const Header& h)
 {
     // Supplies to and acquisitions from partners of the other member
-    // states, per operation and partner; lines typed by hand for another
-    // operation kind stay.
-    static const QSet<QString> members = {
-        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CZ"), QStringLiteral("CY"),
-        QStringLiteral("DK"), QStringLiteral("EE"), QStringLiteral("DE"), QStringLiteral("EL"), QStringLiteral("GR"),
-        QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("IE"), QStringLiteral("IT"), QStringLiteral("LV"),
-        QStringLiteral("LU"), QStringLiteral("LT"), QStringLiteral("MT"), QStringLiteral("XI"), QStringLiteral("NL"),
-        QStringLiteral("PL"), QStringLiteral("PT"), QStringLiteral("SI"), QStringLiteral("SK"), QStringLiteral("ES"),
-        QStringLiteral("SE"), QStringLiteral("HU"), QStringLiteral("HR")};
+    // states, per operation and partner: goods supplied (L) and acquired
+    // (A), services supplied (P) and acquired (S); lines typed by hand for
+    // another operation kind (T, R) stay.
     struct Op {
         QVariant country;
         QString code, name;
@@ -1226,16 +1476,17 @@ void computeD390(Connection& con, const QVariant& id, const Header& h)
     for (const auto& r : countries.rows)
         countryId.insert(r[1].toString().trimmed().toUpper(), r[0]);
     for (const InvoiceLine& l : periodLines(con, h.start(), h.end())) {
-        if (!l.foreign || !members.contains(l.country))
+        if (!l.foreign || !isMemberState(l.country))
             continue;
-        const QString tip = l.sale ? QStringLiteral("L") : QStringLiteral("A");
+        const QString tip = l.sale ? (l.service ? QStringLiteral("P") : QStringLiteral("L"))
+                                   : (l.service ? QStringLiteral("S") : QStringLiteral("A"));
         Op& op = ops[{tip, l.partner.toString()}];
         op.country = countryId.value(l.country);
         op.code = l.partnerCode.left(20);
         op.name = l.partnerName.left(200);
         op.base += l.base;
     }
-    con.execute(QStringLiteral("delete from _C_Declaratia390_Detail where IdDeclaratie = :id and TipOperatiune in ('L', 'A')"),
+    con.execute(QStringLiteral("delete from _C_Declaratia390_Detail where IdDeclaratie = :id and TipOperatiune in ('L', 'A', 'P', 'S')"),
                 params({{QStringLiteral("id"), id}}));
     for (auto it = ops.cbegin(); it != ops.cend(); ++it)
         con.execute(QStringLiteral("insert into _C_Declaratia390_Detail (IdDetaliu, IdDeclaratie, TipOperatiune, IdTara, "
@@ -1249,6 +1500,36 @@ void computeD390(Connection& con, const QVariant& id, const Header& h)
                             {QStringLiteral("b"), lei(it->base)}}));
 }
 
+// The member state codes as the D390's list has them (Greece is EL).
+QString memberState(const QVariant& code)
+{
+    const QString c = code.toString().trimmed().toUpper();
+    return c == QLatin1String("GR") ? QStringLiteral("EL") : c;
+}
+
+// A partner's VAT code as the D390 states it: without the prefix of its
+// member state (the state is an attribute of its own; "NL123456789B01" of
+// the Netherlands is "123456789B01"), blanks and dots out, whole. A code
+// longer than the form's twelve characters is refused, naming `record`,
+// rather than cut into another partner's code.
+QString d390VatCode(const QVariant& code, const QString& state, const QString& record)
+{
+    QString c = code.toString().toUpper();
+    c.remove(QRegularExpression(QStringLiteral("[\\s.]")));
+    if (c.size() > 2 && (c.left(2) == state || (state == QLatin1String("EL") && c.left(2) == QLatin1String("GR"))))
+        c = c.mid(2);
+    if (c.size() > 12)
+        throw DbError(QStringLiteral("%1: codul de TVA %2 are %3 caractere fara prefixul tarii; declaratia 390 primeste cel mult 12")
+                          .arg(record, code.toString().trimmed())
+                          .arg(c.size()));
+    return c;
+}
+
+// The D390 of the period. The control sum is the number of operations
+// plus their bases. The call-off stock (the form's "cos", sections A and
+// B) is written as typed on the return, before the operations, as the form
+// orders them; a return without call-off operations has no "cos" element:
+// nothing is declared that did not happen.
 QStringList d390File(Connection& con, const Header& h, const QVariant& id)
 {
     const TaxReturnForm& form = D390FormFor(h.start());
@@ -1263,51 +1544,50 @@ QStringList d390File(Connection& con, const Header& h, const QVariant& id)
         byKind[r[0].toString().trimmed()] += r[4].toLongLong();
         total += r[4].toLongLong();
     }
+    const QString headerRecord = QStringLiteral("Declaratia %1 (antetul)").arg(id.toString());
     FormValues root;
     identification(root, h);
     root[QStringLiteral("d_rec")] = num(h.flag("BifaRectificativa"));
-    root[QStringLiteral("totalPlata_A")] = num(total);
+    root[QStringLiteral("totalPlata_A")] = num(rs.rowCount() + total);
     FormXmlWriter w(form);
-    w.open(root);
+    w.open(root, headerRecord);
     FormValues sum;
     sum[QStringLiteral("nr_pag")] = QStringLiteral("1");
     sum[QStringLiteral("nrOPI")] = num(rs.rowCount());
     for (const char* k : {"L", "T", "A", "P", "S", "R"})
         sum[QStringLiteral("baza") + QLatin1String(k)] = num(byKind.value(QLatin1String(k)));
     sum[QStringLiteral("total_baza")] = num(total);
-    w.element("rezumat", sum);
-    // The member state codes as the form has them (Greece is EL).
-    const auto memberState = [](const QVariant& code) {
-        const QString c = code.toString().trimmed().toUpper();
-        return c == QLatin1String("GR") ? QStringLiteral("EL") : c;
-    };
+    w.element("rezumat", sum, headerRecord);
     const ResultSet callOff = con.select(
-        QStringLiteral("select C.Tip, T1.Cod, C.CodM1, C.Motiv, T2.Cod, C.CodM2 from _C_Declaratia390_Cos C "
+        QStringLiteral("select C.Tip, T1.Cod, C.CodM1, C.Motiv, T2.Cod, C.CodM2, C.IdCos from _C_Declaratia390_Cos C "
                        "left join _Tara T1 on T1.IdTara = C.IdTaraM1 left join _Tara T2 on T2.IdTara = C.IdTaraM2 "
                        "where C.IdDeclaratie = :id order by C.Tip, C.IdCos"),
         params({{QStringLiteral("id"), id}}));
     for (const auto& r : callOff.rows) {
+        const QString record = QStringLiteral("Stocul la dispozitia clientului, sectiunea %1, randul %2")
+                                   .arg(r[0].toString().trimmed(), r[6].toString());
         FormValues c;
         c[QStringLiteral("tip")] = r[0].toString().trimmed();
         c[QStringLiteral("tara_m1")] = memberState(r[1]);
-        c[QStringLiteral("cod_m1")] = r[2].toString().trimmed().left(12);
+        c[QStringLiteral("cod_m1")] = d390VatCode(r[2], memberState(r[1]), record);
         if (!r[3].isNull())
             c[QStringLiteral("motiv")] = num(r[3].toLongLong());
         if (!r[4].isNull())
             c[QStringLiteral("tara_m2")] = memberState(r[4]);
         if (!r[5].toString().trimmed().isEmpty())
-            c[QStringLiteral("cod_m2")] = r[5].toString().trimmed().left(12);
-        w.element("cos", c);
+            c[QStringLiteral("cod_m2")] = d390VatCode(r[5], memberState(r[4]), record);
+        w.element("cos", c, record);
     }
     for (const auto& r : rs.rows) {
+        const QString record = QStringLiteral("Operatia %1 cu %2").arg(r[0].toString().trimmed(), r[3].toString().trimmed());
         FormValues o;
         o[QStringLiteral("tip")] = r[0].toString().trimmed();
         o[QStringLiteral("tara")] = memberState(r[1]);
         if (!r[2].toString().trimmed().isEmpty())
-            o[QStringLiteral("codO")] = r[2].toString().trimmed().left(12);
+            o[QStringLiteral("codO")] = d390VatCode(r[2], memberState(r[1]), record);
         o[QStringLiteral("denO")] = r[3].toString().trimmed();
         o[QStringLiteral("baza")] = num(r[4].toLongLong());
-        w.element("operatie", o);
+        w.element("operatie", o, record);
     }
     return inXdpPackage(w.finish());
 }
@@ -1358,17 +1638,25 @@ void doDeclaratie100(ProcCall& call)
     qint64 total = 0;
     for (const auto& r : rs.rows)
         total += lei(moneyOf(r[7]));
+    const QString header = QStringLiteral("Declaratia %1 (antetul)").arg(id.toString());
+    const auto attr = [&header](const QString& value, const char* name) {
+        return XmlAttributeText(value, header, QLatin1String(name));
+    };
     out << QStringLiteral("<declaratie100 luna=\"%1\" an=\"%2\" cui=\"%3\" den=\"%4\" adresa=\"%5\" nume_declar=\"%6\" "
                           "prenume_declar=\"%7\" functie_declar=\"%8\" totalPlata_A=\"%9\">")
-               .arg(num(h.end().month()), num(h.end().year()), cuiDigits(h.text("CodFiscal")), XmlAttributeText(h.text("Societate")),
-                    XmlAttributeText(h.text("DomiciliuFiscal")), XmlAttributeText(h.text("Nume")), XmlAttributeText(h.text("Prenume")),
-                    XmlAttributeText(h.text("Functie")), num(total));
-    for (const auto& r : rs.rows)
+               .arg(num(h.end().month()), num(h.end().year()), cuiDigits(h.text("CodFiscal")), attr(h.text("Societate"), "den"),
+                    attr(h.text("DomiciliuFiscal"), "adresa"), attr(h.text("Nume"), "nume_declar"),
+                    attr(h.text("Prenume"), "prenume_declar"), attr(h.text("Functie"), "functie_declar"), num(total));
+    for (const auto& r : rs.rows) {
+        const QString record = QStringLiteral("Obligatia %1").arg(r[0].toString());
         out << QStringLiteral("<obligatie tip_oblig=\"%1\" cod_oblig=\"%2\" cod_bugetar=\"%3\" scadenta=\"%4\" nr_evid=\"%5\" "
                               "suma_dat=\"%6\" suma_ded=\"%7\" suma_plata=\"%8\" suma_rest=\"%9\"/>")
-                   .arg(r[0].toString(), XmlAttributeText(r[1].toString()), XmlAttributeText(r[2].toString()),
-                        r[3].toDate().toString(QStringLiteral("dd.MM.yyyy")), XmlAttributeText(r[4].toString()),
-                        num(lei(moneyOf(r[5]))), num(lei(moneyOf(r[6]))), num(lei(moneyOf(r[7]))), num(lei(moneyOf(r[8]))));
+                   .arg(r[0].toString(), XmlAttributeText(r[1].toString(), record, QStringLiteral("cod_oblig")),
+                        XmlAttributeText(r[2].toString(), record, QStringLiteral("cod_bugetar")),
+                        r[3].toDate().toString(QStringLiteral("dd.MM.yyyy")),
+                        XmlAttributeText(r[4].toString(), record, QStringLiteral("nr_evid")), num(lei(moneyOf(r[5]))),
+                        num(lei(moneyOf(r[6]))), num(lei(moneyOf(r[7]))), num(lei(moneyOf(r[8]))));
+    }
     out << QStringLiteral("</declaratie100>");
     resultLines(call, inXdpPackage(out));
 }
@@ -1466,8 +1754,8 @@ void LoadTaxReturnsDemo(Connection& con)
             run.set(QStringLiteral("@GetFacturi"), 1);
             run.set(QStringLiteral("@Tip"), 0);
             con.callProcedure(QStringLiteral("_C_DoDeclariatie394"), run);
-            for (const char* reload : {"_D394_GetSeriiFolosite", "_D394_GetSeriiAnulate", "_D394_GetAlteValori",
-                                       "_D394_GetTVA", "_D394_GetValoriCoteTVA"}) {
+            for (const char* reload : {"_D394_GetSeriiFolosite", "_D394_GetSeriiAnulate", "_D394_GetAMEF",
+                                       "_D394_GetAlteValori", "_D394_GetTVA", "_D394_GetValoriCoteTVA"}) {
                 Params r;
                 r.set(QStringLiteral("@IdDeclaratie"), id);
                 con.callProcedure(QString::fromLatin1(reload), r);
@@ -1480,6 +1768,22 @@ void LoadTaxReturnsDemo(Connection& con)
     LoadFinancialStatementsDemo(con);
     LoadProfitTaxDemo(con);
     LoadCustomDocumentsDemo(con);
+}
+
+void RefreshDemoReturnsCashSales(Connection& con)
+{
+    for (const auto& r : con.select(QStringLiteral("select IdDeclaratie, Tip from _C_Declaratie where Tip in ('394', '300') "
+                                                   "order by IdDeclaratie"))
+                             .rows) {
+        Params run;
+        run.set(QStringLiteral("@IdDeclaratie"), r[0]);
+        if (r[1].toString().trimmed() == QLatin1String("394")) {
+            con.callProcedure(QStringLiteral("_D394_GetAMEF"), run);
+        } else {
+            run.set(QStringLiteral("@ExportXML"), false);
+            con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), run);
+        }
+    }
 }
 
 bool IsTaxReturnScript(int version) { return version >= 200 && version <= 249; }

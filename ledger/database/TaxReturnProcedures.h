@@ -50,6 +50,10 @@ int ReducedVatRate(const QDate& day);
 // The month's returns of the demo company: a D394 and a D300 of the
 // current month, computed from its invoices.
 void LoadTaxReturnsDemo(pv::db::Connection& con);
+// The demo returns again take the cash-register sales of their period
+// (the D394's register rows, the D300's cells): for a side whose demo
+// writes such sales after the returns were made.
+void RefreshDemoReturnsCashSales(pv::db::Connection& con);
 // The tax returns' database side, "taxreturns": the ledger's scripts
 // numbered 200 to 249 (the returns' tables) and the demo returns. The demo
 // returns stand on the purchasing and sales demo invoices, which those

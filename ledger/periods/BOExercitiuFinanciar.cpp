@@ -220,6 +220,12 @@ void TFBOExercitiuFinanciar::ClosePeriod()
         if (d->state() != ds::DataSetState::Browse)
             d->cancel();
         d->revertRecord();
+        // The months as the database holds them now: a month another user
+        // closed meanwhile shows closed.
+        try {
+            reopenMonths(id);
+        } catch (...) {
+        }
         throw;
     }
     m_closing = false;

@@ -317,10 +317,24 @@ QString moneyText(const QVariant& v)
     return Money::fromDouble(db::convertValue(v, FieldType::Float).toDouble()).rounded(2).toString(2);
 }
 
+// The fields of the bank file and how wide each may be: a line of the file
+// is at most 254 characters, so every field has its own room. The names and
+// the payment details are shortened within their own field; a fiscal code,
+// an account, an amount or a count never is: one that does not fit refuses
+// the file.
+constexpr int FileLineWidth = 254;
+constexpr int NameWidth = 70;
+constexpr int DetailsWidth = 100;
+constexpr int FiscalCodeWidth = 20;
+constexpr int AccountWidth = 34;
+constexpr int BankCodeWidth = 20;
+
 // Our bank file: one semicolon-separated line per payment that has the
-// beneficiary's account, after a head line; the bank's export code names
-// the file. Texts keep their letters (the file is written in the bank's
-// code page by the program); a ';' inside a text becomes ','.
+// beneficiary's account, after a head line (the bank's code, the paying
+// account, the day, the payer, the number of lines and their total); the
+// bank's export code names the file. Texts keep their letters (the file is
+// written in the bank's code page by the program); a ';' inside a text
+// becomes ','.
 void exportPlataMultipla(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -358,18 +372,42 @@ void exportPlataMultipla(ProcCall& call)
                        "inner join _Firma Fi on Fi.IdFirma = L.IdPartener "
                        "order by L.Ordine, L.IsTVA"),
         key);
+    // A field that must be written whole.
+    const auto whole = [&](const QString& text, int width, const QString& what) {
+        if (text.size() > width)
+            throw DbError(QStringLiteral("%1 \"%2\" are %3 caractere, mai mult decat %4 cat are campul sau in fisierul "
+                                         "bancii! Fisierul de plata nu se va genera!")
+                              .arg(what, text)
+                              .arg(text.size())
+                              .arg(width));
+        return text;
+    };
+    const auto shortened = [](const QString& text, int width) { return text.left(width).trimmed(); };
     Money total;
-    for (const auto& r : lines.rows)
-        total += Money::fromDouble(db::convertValue(r[3], FieldType::Float).toDouble()).rounded(2);
-    const auto add = [&](const QString& text) { rs.rows.append({QVariant(text.left(254)), QVariant(fileName)}); };
-    add(QStringLiteral("H;%1;%2;%3;%4;%5;%6")
-            .arg(clean(head.rows[0][2]), clean(head.rows[0][1]).remove(QLatin1Char(' ')), day.toString(QStringLiteral("yyyyMMdd")),
-                 clean(head.rows[0][3]), QString::number(lines.rows.size()), total.toString(2)));
-    int n = 0;
-    for (const auto& r : lines.rows)
-        add(QStringLiteral("P;%1;%2;%3;%4;%5;%6")
-                .arg(QString::number(++n), clean(r[0]), clean(r[1]), clean(r[2]).remove(QLatin1Char(' ')), moneyText(r[3]),
-                     clean(r[4])));
+    QStringList body;
+    for (const auto& r : lines.rows) {
+        const QString amount = moneyText(r[3]);
+        total += *Money::parse(amount);
+        body << QStringLiteral("P;%1;%2;%3;%4;%5;%6")
+                    .arg(QString::number(body.size() + 1), shortened(clean(r[0]), NameWidth),
+                         whole(clean(r[1]), FiscalCodeWidth, QStringLiteral("Codul fiscal")),
+                         whole(clean(r[2]).remove(QLatin1Char(' ')), AccountWidth, QStringLiteral("Contul")), amount,
+                         shortened(clean(r[4]), DetailsWidth));
+    }
+    const QString headLine = QStringLiteral("H;%1;%2;%3;%4;%5;%6")
+                                 .arg(whole(clean(head.rows[0][2]), BankCodeWidth, QStringLiteral("Codul de export")),
+                                      whole(clean(head.rows[0][1]).remove(QLatin1Char(' ')), AccountWidth, QStringLiteral("Contul")),
+                                      day.toString(QStringLiteral("yyyyMMdd")), shortened(clean(head.rows[0][3]), NameWidth),
+                                      QString::number(body.size()), total.toString(2));
+    for (const QString& line : QStringList{headLine} + body) {
+        // The widths above keep every line inside the bank's; a line that
+        // still would not fit is never cut.
+        if (line.size() > FileLineWidth)
+            throw DbError(QStringLiteral("Linia \"%1\" depaseste %2 caractere! Fisierul de plata nu se va genera!")
+                              .arg(line)
+                              .arg(FileLineWidth));
+        rs.rows.append({QVariant(line), QVariant(fileName)});
+    }
     call.setResult(std::move(rs));
 }
 

@@ -10,6 +10,8 @@
 #include "payments/settlement/BODocFinCompensare.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+
+#include <tuple>
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
@@ -34,6 +36,14 @@ TFFDocFinCompensare::TFFDocFinCompensare(QObject* owner) : TFFDocFinanciar(owner
         m_grid3->setObjectName(QStringLiteral("DBGrid3"));
         m_grid3->setDataSource(m_dsFurnizor);
         m_grid3->setReadOnly(true);
+        // The supplier lines as the client lines show them: the invoice and
+        // what is allocated of it, no key.
+        for (const auto& [field, title, width] :
+             {std::tuple{"NumarDocument", "Numar factura", 100}, std::tuple{"DataDocument", "Data factura", 80},
+              std::tuple{"ValDePlata", "Valoare factura", 90}, std::tuple{"Valoare", "Valoare alocata", 90},
+              std::tuple{"EchivalentValuta", "Echivalent valuta", 90}, std::tuple{"TermenPlata", "Termen de plata", 80},
+              std::tuple{"MomentOperare", "Data alocare", 80}})
+            m_grid3->columns().add(QString::fromLatin1(field), QString::fromLatin1(title), width);
         panel->layout()->addWidget(caption);
         panel->layout()->addWidget(bar);
         panel->layout()->addWidget(m_grid3);

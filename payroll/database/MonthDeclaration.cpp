@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <QMap>
 #include <QSet>
 
 #include "payroll/database/MonthData.h"
@@ -89,7 +90,7 @@ pv::db::ResultSet fileRows(const QStringList& lines)
 }
 
 // Whole lei, as the declaration holds them.
-QVariant lei(const QVariant& v) { return QVariant::fromValue(MoneyOf(v).rounded(0)); }
+QVariant lei(const QVariant& v) { return QVariant::fromValue(MoneyOf(v).wholeLei()); }
 
 QVariant digits(const QString& text)
 {
@@ -229,6 +230,8 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
         t.employer += c.employer;
         t.fund += c.fund;
     }
+    // The CAS base of each employee's indemnities, as the settlement took it.
+    QHash<int, Money> casBaseOf;
     // The rows add up to the settlement as it stands: an amount the user
     // corrected there goes to the employee's last certificate.
     {
@@ -251,7 +254,8 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
             QStringList ids;
             for (qsizetype i = from; i < std::min(from + 500, withCertificate.size()); ++i)
                 ids << QString::number(withCertificate[i]);
-            sums << con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS) from _HR_LichidareG "
+            sums << con.select(QStringLiteral("select IdAngajat, sum(CMUnitate), sum(CMFNUASS), sum(CMBazaCAS) "
+                                              "from _HR_LichidareG "
                                               "where IdLunaSalariu = :m and IdAngajat in (%1) group by IdAngajat")
                                    .arg(ids.join(QLatin1Char(','))),
                                key)
@@ -262,12 +266,20 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
             if (!last.contains(emp))
                 continue;
             CertificatePay& c = payOf[last.value(emp)];
-            c.employer += MoneyOf(r[1]).rounded(0) - computed.value(emp).first;
-            c.fund += MoneyOf(r[2]).rounded(0) - computed.value(emp).second;
+            c.employer += MoneyOf(r[1]).wholeLei() - computed.value(emp).first;
+            c.fund += MoneyOf(r[2]).wholeLei() - computed.value(emp).second;
+            casBaseOf.insert(emp, MoneyOf(r[3]).wholeLei());
         }
     }
 
-    struct Row { int cases = 0, days = 0, fundDays = 0; Money amount, total; };
+    struct Row { int cases = 0, days = 0, fundDays = 0, employerDays = 0; Money amount, total, employer; };
+    // Per person, his section B.3: the indemnity days (normal conditions),
+    // those the fund bears, the work accident days, and the amounts.
+    struct Benefits {
+        int emp = 0, days = 0, fundDays = 0, accidentDays = 0;
+        Money employer, fund, accident;
+    };
+    QMap<int, Benefits> b3;
     QHash<int, Row> e2;
     Row infectious, quarantine;
     QHash<int, int> counter;
@@ -294,7 +306,7 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
         // (sp_HR_GetBazaCalculCM's); read here for a certificate without
         // medical hours in the timesheet.
         const MedicalBase base = payOf.contains(cert[0].toInt()) ? pay.base : MedicalBaseOf(con, emp, cert[0].toInt(), m);
-        const QVariant baseIncome = QVariant::fromValue(base.baza.rounded(0));
+        const QVariant baseIncome = QVariant::fromValue(base.baza.wholeLei());
         const int baseDays = base.zile;
         const QVariant daily = QVariant::fromValue(base.medieZilnica.rounded(2));
 
@@ -311,11 +323,24 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
                  cert[13].toString().left(10), pay.employerDays, pay.fundDays, pay.employerDays + pay.fundDays, baseIncome, baseDays, daily,
                  QVariant::fromValue(byEmployer), QVariant::fromValue(byFund)});
 
+        Benefits& own = b3[*insured];
+        own.emp = emp;
+        if (pay.accident) {
+            own.accidentDays += pay.employerDays + pay.fundDays;
+            own.accident += byEmployer + byFund;
+        } else {
+            own.days += pay.employerDays + pay.fundDays;
+            own.fundDays += pay.fundDays;
+            own.employer += byEmployer;
+            own.fund += byFund;
+        }
         auto add = [&](Row& r) {
             ++r.cases;
             r.days += pay.employerDays + pay.fundDays;
             r.fundDays += pay.fundDays;
+            r.employerDays += pay.employerDays;
             r.amount += byFund;
+            r.employer += byEmployer;
         };
         if (pay.accident) {
             add(accidents);
@@ -348,53 +373,78 @@ QList<int> fillMedicalLeaves(pv::db::Connection& con, const MonthRow& m, const p
                     key);
     }
 
-    // E.2: cases, days, days and amount borne by the health fund, per row.
-    QStringList cols{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdSocSecE")};
-    QVariantList values{fg, decl, 1};
-    auto put = [&](const QString& prefix, const Row& r) {
+    // Section B.3 of each person declared in section B (every one with a
+    // certificate): the indemnity days in normal conditions (B3_1), those
+    // the social insurance budget bears (B3_4), the work accident days
+    // (B3_8) and the insurance's amount (B3_9), the CAS base of the
+    // indemnities (B3_7, as the settlement took it), the total (B3_11) and
+    // the health indemnities by the employer (B3_12) and by the fund (B3_13).
+    for (auto it = b3.cbegin(); it != b3.cend(); ++it) {
+        const Benefits& b = it.value();
+        pv::db::Params u = key;
+        u.set(QStringLiteral("p"), it.key());
+        u.set(QStringLiteral("d1"), b.days);
+        u.set(QStringLiteral("d4"), b.fundDays);
+        u.set(QStringLiteral("d8"), b.accidentDays > 0 ? QVariant(b.accidentDays) : QVariant());
+        u.set(QStringLiteral("a9"), b.accidentDays > 0 ? QVariant::fromValue(b.accident) : QVariant());
+        u.set(QStringLiteral("a7"), QVariant::fromValue(casBaseOf.value(b.emp)));
+        u.set(QStringLiteral("a11"), QVariant::fromValue(b.employer + b.fund + b.accident));
+        u.set(QStringLiteral("a12"), QVariant::fromValue(b.employer));
+        u.set(QStringLiteral("a13"), QVariant::fromValue(b.fund));
+        con.execute(QStringLiteral("update sv_AsigB234 set B3_1 = :d1, B3_4 = :d4, B3_8 = :d8, B3_9 = :a9, B3_7 = :a7, "
+                                   "B3_11 = :a11, B3_12 = :a12, B3_13 = :a13 where IdFG = :fg and IdDeclaratie = :d "
+                                   "and IdAsigurat = :p"),
+                    u);
+    }
+    // The section B rows just changed: the fill's stamp reads them back.
+    if (known && !b3.isEmpty())
+        for (auto it = known->begin(); it != known->end();)
+            it = it.key().compare(QLatin1String("sv_AsigB234"), Qt::CaseInsensitive) == 0 ? known->erase(it)
+                                                                                           : std::next(it);
+
+    // The employer's own medical leave settlement is section C.2 (E.2 is
+    // that of the entities assimilated to employers): per row the cases,
+    // the days, the days the employer bore, those the health fund bears,
+    // and their amounts (the employer's where the form's row has them).
+    const bool employerColumnsOfEveryRow = m.An * 100 + m.Luna >= 202010;
+    QStringList cols{QStringLiteral("C2_T6"), QStringLiteral("C2_10"), QStringLiteral("C2_140")};
+    Money total;
+    for (const Row& r : std::as_const(e2))
+        total += r.amount;
+    QVariantList values{QVariant::fromValue(total), QVariant::fromValue(total), QVariant::fromValue(total)};
+    auto put = [&](const QString& prefix, const Row& r, bool employerColumns) {
         cols << prefix + QLatin1Char('1') << prefix + QLatin1Char('2') << prefix + QLatin1Char('4')
              << prefix + QLatin1Char('6');
         values << r.cases << r.days << r.fundDays << QVariant::fromValue(r.amount);
+        if (employerColumns) {
+            cols << prefix + QLatin1Char('3') << prefix + QLatin1Char('5');
+            values << r.employerDays << QVariant::fromValue(r.employer);
+        }
     };
-    Money total;
-    for (auto it = e2.cbegin(); it != e2.cend(); ++it) {
-        put(QStringLiteral("E2_%1").arg(it.key()), it.value());
-        total += it.value().amount;
-    }
+    for (auto it = e2.cbegin(); it != e2.cend(); ++it)
+        put(QStringLiteral("C2_%1").arg(it.key()), it.value(), it.key() == 1 || (it.key() == 2 && employerColumnsOfEveryRow));
     if (infectious.cases > 0)
-        put(QStringLiteral("E2_11"), infectious);
+        put(QStringLiteral("C2_11"), infectious, employerColumnsOfEveryRow);
     if (quarantine.cases > 0)
-        put(QStringLiteral("E2_21"), quarantine);
-    cols << QStringLiteral("E2_66") << QStringLiteral("E2_10") << QStringLiteral("E2_140");
-    values << QVariant::fromValue(total) << QVariant::fromValue(total) << QVariant::fromValue(total);
+        put(QStringLiteral("C2_21"), quarantine, employerColumnsOfEveryRow);
     // The work accidents and occupational diseases, temporary incapacity
-    // (row 1): from 2018 in E.3 (cases, days, days and amount borne by the
-    // insurance), before that in the employer's C.3 (cases, days, total
-    // amount, amount borne by the insurance).
-    if (accidents.cases > 0 && m.An >= 2018) {
-        cols << QStringLiteral("E3_11") << QStringLiteral("E3_12") << QStringLiteral("E3_13") << QStringLiteral("E3_14")
-             << QStringLiteral("E3_total") << QStringLiteral("E3_suma");
-        values << accidents.cases << accidents.days << QVariant::fromValue(Money::fromInt(accidents.fundDays))
-               << QVariant::fromValue(accidents.amount) << QVariant::fromValue(Money::fromInt(accidents.fundDays))
+    // (row 1), are the employer's C.3 too: cases, days, the total amount
+    // and the amount borne by the insurance.
+    if (accidents.cases > 0) {
+        cols << QStringLiteral("C3_11") << QStringLiteral("C3_12") << QStringLiteral("C3_13")
+             << QStringLiteral("C3_14") << QStringLiteral("C3_total") << QStringLiteral("C3_suma");
+        values << accidents.cases << accidents.days << QVariant::fromValue(accidents.total)
+               << QVariant::fromValue(accidents.amount) << QVariant::fromValue(accidents.total)
                << QVariant::fromValue(accidents.amount);
-    } else if (accidents.cases > 0) {
-        pv::db::Params c3 = key;
-        c3.set(QStringLiteral("n"), accidents.cases);
-        c3.set(QStringLiteral("z"), accidents.days);
-        c3.set(QStringLiteral("t"), QVariant::fromValue(accidents.total));
-        c3.set(QStringLiteral("s"), QVariant::fromValue(accidents.amount));
-        con.execute(QStringLiteral("update sv_socSecC set C3_11 = :n, C3_12 = :z, C3_13 = :t, C3_14 = :s, "
-                                   "C3_total = :t, C3_suma = :s where IdFG = :fg and IdDeclaratie = :d"),
-                    c3);
     }
-    QStringList marks;
-    pv::db::Params e;
+    QStringList sets;
+    pv::db::Params e = key;
     for (int i = 0; i < cols.size(); ++i) {
-        marks << QStringLiteral(":v%1").arg(i);
+        sets << QStringLiteral("%1 = :v%2").arg(cols[i]).arg(i);
         e.set(QStringLiteral("v%1").arg(i), values[i]);
     }
-    con.execute(QStringLiteral("insert into sv_socSecE (%1) values (%2)")
-                    .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+    con.execute(QStringLiteral("update sv_socSecC set %1 where IdFG = :fg and IdDeclaratie = :d")
+                    .arg(sets.join(QStringLiteral(", "))),
                 e);
     return withD;
 }
@@ -422,6 +472,7 @@ enum PeopleColumn {
     pcCasWithTopUp = 22,  // CAS + CASDiferenta
     pcCassWithTopUp = 23, // CASS + CASSDiferenta
     pcBazaDiferenta = 24,
+    pcBazaCas = 29, // the base the CAS was computed on (ceiling, 2017 medical-leave share)
 };
 struct Obligation {
     int code;
@@ -434,7 +485,9 @@ struct Obligation {
     bool onMinimumWage = false;
 };
 const Obligation kObligations[] = {
-    {411, pcBazaContributii, Summed::OnBase, &SalaryParams::casAngajator, true}, // CAS, the employer's (2017)
+    // CAS, the employer's (2017), on the base the settlement took: the
+    // ceiling and, for medical leave days, 35 % of the average gross.
+    {411, pcBazaCas, Summed::OnBase, &SalaryParams::casAngajator, true},
     // The insured's CAS and CASS with what the employer pays on top of a
     // part-time contract up to the minimum wage's (fiscal code art. 146
     // (5^1)-(5^3), 168): declared and paid as the insured's.
@@ -445,7 +498,7 @@ const Obligation kObligations[] = {
     {431, pcBazaContributii, Summed::OnBase, &SalaryParams::cassAngajator, true}, // CASS, the employer's
     {432, pcCassWithTopUp, Summed::PerPerson},                                // CASS, the insured's
     {439, pcBazaContributii, Summed::OnBase, &SalaryParams::cci},             // leave and indemnities
-    {451, pcBazaContributii, Summed::OnBase, &SalaryParams::accidente},       // work accidents
+    {416, pcBazaContributii, Summed::OnBase, &SalaryParams::accidente},       // work accidents, at the risk rate
     {480, pcCAM, Summed::Total},                                              // work insurance (from 2018)
     {602, pcImpozit, Summed::PerPerson},                                      // tax on salaries
 };
@@ -456,7 +509,7 @@ const Obligation kObligations[] = {
 // obligations' list where it has one. The rows are those of the people's
 // read: every settlement row of the month.
 void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const SalaryParams& rates,
-                     const QList<QVector<QVariant>>& people)
+                     const QList<QVector<QVariant>>& people, Money camDue)
 {
     Money due[std::size(kObligations)];
     for (const auto& r : people) {
@@ -470,19 +523,21 @@ void fillObligations(pv::db::Connection& con, const pv::db::Params& key, const S
             if (o.onMinimumWage)
                 v += topUp;
             if (o.summed == Summed::PerPerson)
-                v = v.rounded(0);
-            else if (o.rate == &SalaryParams::casAngajator && rates.casPlafon > Money())
-                v = std::min(v, rates.casPlafon);
+                v = v.wholeLei();
             due[i] += v;
         }
     }
-    for (int i = 0; i < int(std::size(kObligations)); ++i)
+    for (int i = 0; i < int(std::size(kObligations)); ++i) {
         if (kObligations[i].summed == Summed::OnBase)
             due[i] = due[i] * (rates.*kObligations[i].rate) / Money::fromInt(100);
+        // CAM as section C declares it: the base times the rate, once.
+        if (kObligations[i].code == 480)
+            due[i] = camDue;
+    }
     Money total;
     int n = 0;
     for (int i = 0; i < int(std::size(kObligations)); ++i) {
-        const Money amount = due[i].rounded(0);
+        const Money amount = due[i].wholeLei();
         if (amount.isZero())
             continue;
         total += amount;
@@ -536,7 +591,7 @@ void fillTaxRedirection(pv::db::Connection& con, const MonthRow& m, const pv::db
             shareUsed.value(emp) + share > sp.redirImpozit)
             continue;
         shareUsed[emp] += share;
-        const Money amount = (taxOfEmployee.value(emp) * share / Money::fromInt(100)).rounded(0);
+        const Money amount = (taxOfEmployee.value(emp) * share / Money::fromInt(100)).wholeLei();
         const QVariant sum = QVariant::fromValue(amount), cota = QVariant::fromValue(share);
         const bool scholarship = r[1].toInt() == 2;
         out.add({key.value(QStringLiteral("fg")), key.value(QStringLiteral("d")), *insured, ++count[emp],
@@ -657,6 +712,13 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
 
     // The month's rates and ceilings, read once for every section.
     const SalaryParams rates = LoadSalaryParams(con, m.last(), m.idFG);
+    // The form of 2017 names the employer's work accident risk rate (the
+    // rate of its obligation 416).
+    if (m.An == 2017) {
+        pv::db::Params r = key;
+        r.set(QStringLiteral("t"), rates.accidente.toString(3));
+        con.execute(QStringLiteral("update sv_soc set tRisc = :t where IdFG = :fg and IdDeclaratie = :d"), r);
+    }
     // What the month's contracts say of each employee: the daily hours of
     // his last annex and whether he works in construction.
     QHash<int, Annex> lastAnnex;
@@ -926,7 +988,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         r[31] = cassTopUp;
         r[14] = QVariant();
     }
-    Money brut, camBase, cam;
+    Money brut, camBase, camBaseOrdinary, camBaseConstruction;
     int idx = 0, payingCas = 0;
     QHash<int, int> insuredOfEmployee, insuredOfPerson;
     QHash<int, Money> taxOfEmployee;
@@ -941,7 +1003,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                                     QStringLiteral("IdPersoana"), QStringLiteral("IdAsig"), QStringLiteral("cnpAsig"),
                                     QStringLiteral("numeAsig"), QStringLiteral("prenAsig"), QStringLiteral("dataAng"),
                                     QStringLiteral("eSecAB"), QStringLiteral("eSecD"), QStringLiteral("eSecE"),
-                                    QStringLiteral("asigScu"), QStringLiteral("motivExc")};
+                                    QStringLiteral("asigScu"), QStringLiteral("motivExc"), QStringLiteral("asigCI"),
+                                    QStringLiteral("asigSO")};
     constexpr int personInsured = 2, personWithD = 10;
     BatchInsert persons(con, QStringLiteral("sv_socAsigurat"), personColumns);
     // Kept to be hashed once section D has marked its persons.
@@ -949,6 +1012,15 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     // The reason a part-time employee owes no contributions on the minimum
     // wage is declared from the form of August 2022, which has it.
     const bool withReason = m.An * 100 + m.Luna >= 202208;
+    // The employees with a medical certificate in the month.
+    QSet<int> withCertificate;
+    for (const auto& r : con.select(QStringLiteral("select distinct C.IdAngajat from _HR_AngajatConcediu C "
+                                                   "join _ElemDictionar T on T.IdElemDic = C.IdTipConcediu "
+                                                   "where T.Cod = 'CM' and C.DeLa <= :last and C.PanaLa >= :first"),
+                                    withMonthBounds(key, m))
+                             .rows)
+        withCertificate.insert(r[0].toInt());
+    int unemploymentInsured = 0;
     // Section B: an employee with hours of technical unemployment in the
     // month (Codul muncii art. 52 alin. (1) lit. c), art. 53), declared with
     // them by contract (B.1) and his totals (B.4); section A has no place
@@ -958,12 +1030,17 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                           QStringLiteral("B1_3"), QStringLiteral("B1_4"), QStringLiteral("B1_5"),
                           QStringLiteral("B1_6"), QStringLiteral("B1_7"), QStringLiteral("B1_8"),
                           QStringLiteral("B1_9"), QStringLiteral("B1_10"), QStringLiteral("B1_15")};
-    // From the forms of 2020: the CAS and CASS bases of the indemnity the
-    // unemployment insurance budget bore (OUG 30/2020 art. XI) per contract,
-    // with their total and its CAS in B.4.
+    // From the forms of 2020: the days of technical unemployment whose
+    // indemnity the unemployment insurance budget bore (OUG 30/2020 art. XI)
+    // per contract, the indemnity (the CAS base) and its CAS in B.4.
     const bool withStateIndemnity = m.An * 100 + m.Luna >= 202001;
     if (withStateIndemnity)
         b1Columns << QStringLiteral("B1_16") << QStringLiteral("B1_17");
+    // From the form of June 2022: the contract's base salary (A_sal1,
+    // B1_sal1; whole lei).
+    const bool withBaseSalary = m.An * 100 + m.Luna >= 202206;
+    if (withBaseSalary)
+        b1Columns << QStringLiteral("B1_sal1");
     DeclarationRows sectionB1(con, QStringLiteral("sv_AsigB1"), b1Columns, known);
     QStringList b4Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
                           QStringLiteral("IdAsigB234"), QStringLiteral("B4_1"), QStringLiteral("B4_2"),
@@ -993,6 +1070,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (withLimits)
         aColumns << QStringLiteral("A_13P") << QStringLiteral("A_14P") << QStringLiteral("A_14D")
                  << QStringLiteral("A_11P") << QStringLiteral("A_12P") << QStringLiteral("A_12D");
+    if (withBaseSalary)
+        aColumns << QStringLiteral("A_sal1");
     DeclarationRows sectionA(con, QStringLiteral("sv_AsigA"), aColumns, known);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
@@ -1022,7 +1101,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     for (const auto& r : people.rows) {
         ++idx;
         insuredOfEmployee.insert(r[0].toInt(), idx);
-        taxOfEmployee.insert(r[0].toInt(), MoneyOf(r[10]).rounded(0));
+        taxOfEmployee.insert(r[0].toInt(), MoneyOf(r[10]).wholeLei());
         insuredOfPerson.insert(r[1].toInt(), idx);
         payingCas += MoneyOf(r[8]) > Money() ? 1 : 0;
         QString family = r[3].toString(), first = r[4].toString();
@@ -1035,18 +1114,28 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         const bool exempt = MoneyOf(r[20]) > Money();
         const EmployeeMonth sheet = timesheetOf.value(r[0].toInt());
         const int technicalHours = sheet.technical;
-        const bool sectionB = technicalHours > 0;
+        // Section B: an employee with technical unemployment; one with a
+        // medical certificate, declared in section D, which the form places
+        // in the group of section B (or C), never beside section A.
+        // So is one with more than one contract (section A holds one).
+        const bool sectionB = technicalHours > 0 || withCertificate.contains(r[0].toInt()) ||
+                              contractsOf.value(r[0].toInt()).size() > 1;
         const int reason = r[25].isNull() ? 0 : r[25].toInt();
+        // Insured for leave and indemnities (1: yes); for unemployment too,
+        // but a pensioner (2: not insured).
+        const bool pensioner = r[13].toInt() != 0;
         const QVariantList person{fg, decl, idx, r[1], idx, digits(r[2].toString()), family.left(75), first.left(75),
                                   hired.isValid() ? QVariant(QDateTime(hired, QTime(0, 0))) : QVariant(),
-                                  sectionB ? 1 : 0, 0, 1, exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant()};
+                                  sectionB ? 1 : 0, 0, 1, exempt ? 7 : 0, withReason ? QVariant(reason) : QVariant(),
+                                  1, pensioner ? 2 : 1};
+        unemploymentInsured += pensioner ? 0 : 1;
         persons.add(person);
         if (known)
             personRows << person;
         const int emp = r[0].toInt();
         // The work-insurance base leaves out the indemnity the fund bears.
         const Money camBaseOf =
-            std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp) - stateBorneOf.value(emp)).rounded(0);
+            std::max(Money(), MoneyOf(r[7]) - fundIndemnity.value(emp) - stateBorneOf.value(emp)).wholeLei();
         // The contract's daily hours: full time "N" with its 8 hours, part
         // time "P" with its hours ("P4", 4).
         const int hours = lastAnnex.contains(emp) ? lastAnnex.value(emp).oreZi : 8;
@@ -1072,18 +1161,18 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         // employee's own pay reached it.
         QVariantList limits;
         if (withLimits) {
-            const Money casTop = MoneyOf(r[30]).rounded(0), cassTop = MoneyOf(r[31]).rounded(0);
+            const Money casTop = MoneyOf(r[30]).wholeLei(), cassTop = MoneyOf(r[31]).wholeLei();
             const bool raised = topUp > Money() && (casTop > Money() || cassTop > Money());
             auto v = [&](Money x) { return raised ? QVariant::fromValue(x) : QVariant(); };
-            limits = {raised ? declaredCasBase : QVariant(), v(MoneyOf(r[22]).rounded(0)), v(casTop),
-                      raised ? declaredCassBase : QVariant(), v(MoneyOf(r[23]).rounded(0)), v(cassTop)};
+            limits = {raised ? declaredCasBase : QVariant(), v(MoneyOf(r[22]).wholeLei()), v(casTop),
+                      raised ? declaredCassBase : QVariant(), v(MoneyOf(r[23]).wholeLei()), v(cassTop)};
         }
         // The unemployment insurance's base: in 2017 that of the insured's
         // own contribution (none for a pensioner), from 2018 the work
         // insurance's, which carries it (OUG 79/2017).
         const QVariant unemploymentBase =
             withCam ? QVariant::fromValue(camBaseOf)
-                    : QVariant::fromValue(r[13].toInt() != 0 ? Money() : MoneyOf(r[7]).rounded(0));
+                    : QVariant::fromValue(r[13].toInt() != 0 ? Money() : MoneyOf(r[7]).wholeLei());
         const int worked = sheet.worked;
         if (sectionB) {
             // One row per contract, its own hours and days; the employee's
@@ -1091,7 +1180,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
             // by the contracts' gross without the fund's indemnity, the last
             // taking what rounding leaves, so the rows add up to his.
             const QList<Annex> contracts = contractsOf.value(emp, {lastAnnex.value(emp)});
-            Money camLeft = camBaseOf, unemploymentLeft = MoneyOf(r[7]).rounded(0), grossAll, stateBases;
+            Money camLeft = camBaseOf, unemploymentLeft = MoneyOf(r[7]).wholeLei(), grossAll, stateBases;
             for (const Annex& c : contracts) {
                 const ContractMonth& cm = contractMonth.value({emp, c.IdContract});
                 grossAll += std::max(Money(), cm.gross - cm.fund - cm.stateBorne);
@@ -1102,23 +1191,29 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                 const bool lastRow = k == contracts.size() - 1;
                 const Money share = std::max(Money(), cm.gross - cm.fund - cm.stateBorne);
                 const auto part = [&](Money whole, Money& left) {
-                    const Money v = lastRow || grossAll.isZero() ? left : (whole * share / grossAll).rounded(0);
+                    const Money v = lastRow || grossAll.isZero() ? left : (whole * share / grossAll).wholeLei();
                     left -= v;
                     return QVariant::fromValue(v);
                 };
                 const QVariant cam = part(camBaseOf, camLeft);
-                const QVariant unemployment = part(MoneyOf(r[7]).rounded(0), unemploymentLeft);
+                const QVariant unemployment = part(MoneyOf(r[7]).wholeLei(), unemploymentLeft);
                 const int h = c.oreZi > 0 && c.oreZi < 8 ? c.oreZi : 8;
                 QVariantList b1{fg, decl, idx, k + 1, facilities ? 25 : 1, r[13].toInt() != 0 ? 1 : 0,
-                                h < 8 ? QStringLiteral("P%1").arg(h) : QStringLiteral("N"), h,
+                                h < 8 ? QStringLiteral("P%1").arg(h) : QStringLiteral("N"), 8,
                                 withCam ? cam : QVariant(), cm.worked, cm.suspended, cm.technical, cm.technicalDays,
                                 withCam ? QVariant() : unemployment, cm.workedDays};
                 if (withStateIndemnity) {
-                    const Money s = cm.stateBorne.rounded(0);
+                    // B1_16 and B1_17 are counts of days (0..99): the days of
+                    // technical unemployment whose indemnity the state bore
+                    // (OUG 30/2020 art. XI) in B1_16, B1_17 (the days of the
+                    // reduced working time, OUG 132/2020) left empty; the
+                    // amount goes to the totals of B.4 (B4_18, its CAS B4_20).
+                    const Money s = cm.stateBorne.wholeLei();
                     stateBases += s;
-                    b1 << (s > Money() ? QVariant::fromValue(s) : QVariant())
-                       << (s > Money() ? QVariant::fromValue(s) : QVariant());
+                    b1 << (s > Money() ? QVariant(cm.technicalDays) : QVariant()) << QVariant();
                 }
+                if (withBaseSalary)
+                    b1 << QVariant::fromValue(c.salariu.wholeLei());
                 sectionB1.add(b1);
             }
             QVariantList b4{fg,       decl, idx, 1, sheet.workedDays, sheet.technicalDays, declaredCassBase, lei(r[23]), declaredCasBase,
@@ -1128,7 +1223,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
             if (withStateIndemnity) {
                 const bool any = stateBases > Money();
                 b4 << (any ? QVariant::fromValue(stateBases) : QVariant())
-                   << (any ? QVariant::fromValue((stateBases * rates.casAngajat / Money::fromInt(100)).rounded(0))
+                   << (any ? QVariant::fromValue((stateBases * rates.casAngajat / Money::fromInt(100)).wholeLei())
                            : QVariant());
             }
             b4 << limits;
@@ -1141,7 +1236,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                        facilities ? 25 : 1,
                        r[13].toInt() != 0 ? 1 : 0,
                        norm,
-                       partTime ? hours : 8,
+                       // The daily norm of the workplace (8 hours); the part
+                       // time is in the contract type ("P4").
+                       8,
                        withCam ? QVariant::fromValue(camBaseOf) : QVariant(),
                        worked,
                        declaredCassBase,
@@ -1152,42 +1249,50 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         if (!withCam)
             a << lei(r[17]);
         a << limits;
+        if (withBaseSalary)
+            a << QVariant::fromValue(lastAnnex.value(emp).salariu.wholeLei());
         if (!sectionB)
             sectionA.add(a);
         if (sectionB) {
             // no section A: its split by the facilities neither
         } else if (facilities) {
             const Money part = MoneyOf(r[20]);
-            const Money casBase = MoneyOf(r[7]).rounded(0), cassBase = MoneyOf(r[16]).rounded(0);
-            const Money cas = MoneyOf(r[22]).rounded(0), cass = MoneyOf(r[23]).rounded(0);
-            const Money casF = std::min(part, casBase).rounded(0);
-            const Money casDueF = std::min((casF * rates.constrCas / Money::fromInt(100)).rounded(0), cas);
-            const Money cassF = std::min(part, cassBase).rounded(0);
+            const Money casBase = MoneyOf(r[7]).wholeLei(), cassBase = MoneyOf(r[16]).wholeLei();
+            const Money cas = MoneyOf(r[22]).wholeLei(), cass = MoneyOf(r[23]).wholeLei();
+            const Money casF = std::min(part, casBase).wholeLei();
+            const Money casDueF = std::min((casF * rates.constrCas / Money::fromInt(100)).wholeLei(), cas);
+            const Money cassF = std::min(part, cassBase).wholeLei();
             const Money cassDueF = rates.constrScutireCass
                                        ? Money()
-                                       : std::min((cassF * rates.cassAngajat / Money::fromInt(100)).rounded(0), cass);
-            const Money camF = std::min(part, camBaseOf).rounded(0);
+                                       : std::min((cassF * rates.cassAngajat / Money::fromInt(100)).wholeLei(), cass);
+            const Money camF = std::min(part, camBaseOf).wholeLei();
             auto v = [](Money x) { return QVariant::fromValue(x); };
             sectionA1.add({fg, decl, idx, 1, v(casF), v(casBase - casF), v(casDueF), v(cas - casDueF), v(cassF),
                            v(cassBase - cassF), v(cassDueF), v(cass - cassDueF), withCam ? v(camF) : QVariant(),
-                           withCam ? v(camBaseOf - camF) : QVariant(), v(lastAnnex.value(emp).salariu.rounded(0))});
+                           withCam ? v(camBaseOf - camF) : QVariant(), v(lastAnnex.value(emp).salariu.wholeLei())});
         } else {
             sectionA1.add({fg, decl, idx, 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                            QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
         }
         QVariantList line{fg, decl, idx, 1, sectionB ? QStringLiteral("B") : QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
-                          QVariant::fromValue(MoneyOf(r[8]).rounded(0) + MoneyOf(r[9]).rounded(0) +
-                                              MoneyOf(r[17]).rounded(0)),
-                          lei(r[18]), qRound(MoneyOf(r[12]).toDouble()),
+                          QVariant::fromValue(MoneyOf(r[8]).wholeLei() + MoneyOf(r[9]).wholeLei() +
+                                              MoneyOf(r[17]).wholeLei()),
+                          lei(r[18]), QVariant::fromValue(MoneyOf(r[12]).wholeLei()),
                           lei(r[19]), lei(r[10]), exempt ? lei(r[20]) : QVariant(), exempt ? lei(r[21]) : QVariant()};
         if (basicDeduction)
             line << lei(r[12]);
         income.add(line);
-        brut += MoneyOf(r[6]).rounded(0);
+        brut += MoneyOf(r[6]).wholeLei();
         camBase += camBaseOf;
-        cam += MoneyOf(r[11]);
+        // The work insurance contribution is due on the month's base at its
+        // rate (the construction facilities' own rate for their employees),
+        // rounded once: not the sum of each person's rounded amount.
+        (facilities && rates.constrCam > Money() ? camBaseConstruction : camBaseOrdinary) += camBaseOf;
     }
-    fillObligations(con, key, rates, people.rows);
+    const Money cam = (camBaseOrdinary * rates.cam / Money::fromInt(100) +
+                       camBaseConstruction * rates.constrCam / Money::fromInt(100))
+                          .wholeLei();
+    fillObligations(con, key, rates, people.rows, withCam ? cam : Money());
     persons.flush();
     sectionA.done();
     sectionA1.done();
@@ -1199,12 +1304,16 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     pv::db::Params b = key;
     b.set(QStringLiteral("brut"), QVariant::fromValue(brut));
     b.set(QStringLiteral("n"), idx);
-    con.execute(QStringLiteral("insert into sv_socSecB (IdFG, IdDeclaratie, IdSocSecB, B_brutSalarii, B_sal) "
-                               "values (:fg, :d, 1, :brut, :n)"),
+    // Insured for unemployment, for leave and indemnities (every employee),
+    // and those who owe CAS.
+    b.set(QStringLiteral("so"), unemploymentInsured);
+    b.set(QStringLiteral("cas"), payingCas);
+    con.execute(QStringLiteral("insert into sv_socSecB (IdFG, IdDeclaratie, IdSocSecB, B_cnp, B_sanatate, B_pensie, "
+                               "B_brutSalarii, B_sal) values (:fg, :d, 1, :so, :n, :cas, :brut, :n)"),
                 b);
     pv::db::Params c = key;
     c.set(QStringLiteral("baza"), withCam ? QVariant::fromValue(camBase) : QVariant());
-    c.set(QStringLiteral("ct"), withCam ? QVariant::fromValue(cam.rounded(0)) : QVariant());
+    c.set(QStringLiteral("ct"), withCam ? QVariant::fromValue(cam) : QVariant());
     con.execute(QStringLiteral("insert into sv_socSecC (IdFG, IdDeclaratie, IdSocSecC, C4_baza, C4_ct) "
                                "values (:fg, :d, 1, :baza, :ct)"),
                 c);

@@ -80,7 +80,12 @@ void TFBOD112::GenerateDeclaration(bool ExportXml)
     // A form the user filled in stays as it is.
     if (!QFileInfo::exists(files.formCopy) && QFileInfo::exists(blank))
         QFile::copy(blank, files.formCopy);
-    d112::writeDeclarationLines(files.dataFile, lines);
+    // The data file of the PDF form is an XDP package: the declaration
+    // (without its own XML declaration) inside the package's data, beside
+    // the name of the form it fills.
+    if (!lines.isEmpty() && lines.first().startsWith(QLatin1String("<?xml")))
+        lines.removeFirst();
+    d112::writeDeclarationLines(files.dataFile, d112::xdpEnvelope(lines, QFileInfo(files.formCopy).fileName()));
     d112::openDeclarationFile(files.dataFile);
 }
 

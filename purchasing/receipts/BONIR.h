@@ -23,6 +23,8 @@ public:
 
     // The NIR alone by its key (the list's text with the key's condition).
     QString GetMasterSQL() override;
+    // The NIR prints as the legal receipt form.
+    void Print() override { PrintNIR(); }
     void RecalculateDetailRow() override;
     void ResetTotals() override;
     void AddRowToTotals() override;

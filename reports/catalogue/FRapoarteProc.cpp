@@ -53,6 +53,21 @@ void ReportResultModel::setResult(pv::db::ResultSet rs)
 {
     beginResetModel();
     m_rs = std::move(rs);
+    // A double is an amount here: SQLite sums numeric columns as doubles
+    // (-130.79000000000002) where PostgreSQL gives numeric, and the grid and
+    // the exports show both engines' results alike.
+    for (int c = 0; c < m_rs.columnCount(); ++c) {
+        if (m_rs.columns[c].type != FieldType::Float)
+            continue;
+        m_rs.columns[c].type = FieldType::Money;
+        for (auto& row : m_rs.rows) {
+            QVariant& v = row[c];
+            if (v.isNull() || v.userType() == qMetaTypeId<pv::Money>())
+                continue;
+            const auto m = pv::Money::tryFromDouble(v.toDouble());
+            v = m ? QVariant::fromValue(*m) : QVariant();
+        }
+    }
     m_color = m_rs.columnIndex(QStringLiteral("Color"));
     m_font = m_rs.columnIndex(QStringLiteral("Font"));
     endResetModel();

@@ -61,6 +61,36 @@ QString keyCondition(const QString& column, const QString& sessionParam)
         .arg(column, sessionParam);
 }
 
+// SQLite types a computed column by its values (11 a whole number, 3.3 a
+// double), PostgreSQL by the expression (numeric): a report names its
+// amount columns so that both engines give them as amounts.
+pv::db::ResultSet amounts(pv::db::ResultSet rs, std::initializer_list<const char*> columns)
+{
+    for (const char* name : columns) {
+        const int c = rs.columnIndex(QString::fromUtf8(name));
+        if (c < 0)
+            continue;
+        rs.columns[c].type = FieldType::Money;
+        for (auto& row : rs.rows) {
+            QVariant& v = row[c];
+            if (v.isNull() || v.userType() == qMetaTypeId<pv::Money>())
+                continue;
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                v = QVariant::fromValue(pv::Money::fromInt(v.toLongLong()));
+                break;
+            case QMetaType::Double:
+                v = QVariant::fromValue(pv::Money::fromDouble(v.toDouble()));
+                break;
+            default:
+                v = QVariant::fromValue(pv::Money::parse(v.toString()).value_or(pv::Money()));
+            }
+        }
+    }
+    return rs;
+}
+
 // Documents of the stock locations: one row per document and location with
 // its value; unconfirmed ones painted.
 void documentsByLocation(ProcCall& call)
@@ -74,11 +104,12 @@ void documentsByLocation(ProcCall& call)
     p.set(QStringLiteral("f"), from).type = FieldType::DateTime;
     p.set(QStringLiteral("t"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))).type =
         FieldType::DateTime;
-    call.setResult(con.select(
-        QStringLiteral("select coalesce(G.Nume, '(fara gestiune)') as Gestiune, D.Numar, D.DataDocument, D.Partener, "
+    call.setResult(amounts(con.select(
+        QStringLiteral("select coalesce(G.Nume, '(fara gestiune)') as \"Gestiune\", D.Numar as \"Numar\", "
+                       "D.DataDocument as \"DataDocument\", D.Partener as \"Partener\", "
                        "count(*) as \"Linii\", sum(V.Valoare) as \"Valori|Fara TVA\", "
-                       "sum(V.ValTVA) as \"Valori|TVA\", D.IdSpatiu, D.IdDocument, "
-                       "case when D.IsConfirmat = 1 then null else 14745599 end as Color "
+                       "sum(V.ValTVA) as \"Valori|TVA\", D.IdSpatiu as \"IdSpatiu\", D.IdDocument as \"IdDocument\", "
+                       "case when D.IsConfirmat = 1 then null else 14745599 end as \"Color\" "
                        "from _Document D "
                        "inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
                        "left join _Gestiune G on G.IdGestiune = E.IdGestiune "
@@ -89,14 +120,76 @@ void documentsByLocation(ProcCall& call)
             + QStringLiteral(" and (:f is null or D.DataDocument >= :f) and (:t is null or D.DataDocument < :t) "
                              "group by G.Nume, D.Numar, D.DataDocument, D.Partener, D.IdSpatiu, D.IdDocument, "
                              "D.IsConfirmat order by G.Nume, D.DataDocument, D.IdDocument"),
-        p));
+        p), {"Valori|Fara TVA", "Valori|TVA"}));
+}
+
+// The fixed-asset register: every fixed-asset card with its classification,
+// the start and length of its depreciation, its entry value, the
+// depreciation its sheets executed and what remains.
+void fixedAssetRegister(ProcCall& call)
+{
+    call.setResult(amounts(call.connection().select(QStringLiteral(
+        "select F.NrInventar as \"Nr. inventar\", F.Denumire as \"Denumire\", C.Cod as \"Cod clasificare\", "
+        "F.DateBeginAmort as \"Inceput amortizare\", F.DurataFunc as \"Durata (luni)\", "
+        "F.EnterValue as \"Valoare|Intrare\", "
+        "coalesce((select sum(A.Amortizare) from _MF_AmortizareProgramata A where A.IdSpatiu = F.IdSpatiu "
+        "and A.IdFisaMF = F.IdFisaMF and A.IdDocumentMF is not null), 0) as \"Valoare|Amortizata\", "
+        "F.CurrentValue as \"Valoare|Ramasa\", S.Nume as \"Stare\", F.IdSpatiu as \"IdSpatiu\", "
+        "F.IdFisaMF as \"IdFisaMF\" "
+        "from _MF_Fisa F left join _MF_Clasa C on C.IdClasaMF = F.IdClasaMF "
+        "left join _ElemDictionar S on S.IdElemDic = F.IdStare "
+        "where F.IsObiectInventar = 0 order by F.NrInventar, F.IdFisaMF")),
+        {"Valoare|Intrare", "Valoare|Amortizata", "Valoare|Ramasa"}));
+}
+
+// The depreciation the sheets executed in each month of a year, per card.
+// The month is taken in the client so the text stays one for both engines.
+void depreciationByMonth(ProcCall& call)
+{
+    auto& con = call.connection();
+    const int year = int(call.inInt(QStringLiteral("@An"), QDate::currentDate().year()));
+    const auto rows = con.select(
+        QStringLiteral("select A.Data, F.NrInventar, F.Denumire, A.Amortizare from _MF_AmortizareProgramata A "
+                       "inner join _MF_Fisa F on F.IdSpatiu = A.IdSpatiu and F.IdFisaMF = A.IdFisaMF "
+                       "where A.IdDocumentMF is not null and A.Data >= :f and A.Data < :t "
+                       "order by A.Data, F.NrInventar, F.IdFisaMF"),
+        params({{QStringLiteral("f"), QDate(year, 1, 1)}, {QStringLiteral("t"), QDate(year + 1, 1, 1)}}));
+    pv::db::ResultSet rs;
+    rs.columns = {{QStringLiteral("An"), FieldType::Integer, 0},
+                  {QStringLiteral("Luna"), FieldType::Integer, 0},
+                  {QStringLiteral("Nr. inventar"), FieldType::Integer, 0},
+                  {QStringLiteral("Denumire"), FieldType::String, 500},
+                  {QStringLiteral("Amortizare"), FieldType::Money, 0}};
+    for (const auto& r : rows.rows)
+        rs.rows.append({year, r[0].toDate().month(), r[1], r[2],
+                        QVariant::fromValue(r[3].isNull() ? pv::Money() : r[3].value<pv::Money>())});
+    call.setResult(rs);
+}
+
+// Stock on hand by store and product: what is left of the entries, at
+// their cost.
+void stockByStore(ProcCall& call)
+{
+    pv::db::Params p;
+    p.set(QStringLiteral("s"), call.in(QStringLiteral("@IdGestiune"))).type = FieldType::Integer;
+    call.setResult(amounts(call.connection().select(
+        QStringLiteral("select G.Nume as \"Gestiune\", P.Nume as \"Produs\", sum(S.CantUV) as \"Cantitate\", "
+                       "sum(S.CantUV * T.Cost) as \"Valoare\" from _ElemStoc S "
+                       "inner join _ElemTranzactie T on T.IdSpatiu = S.IdSpatiu and T.IdElemTran = S.IdElemTran "
+                       "inner join _Gestiune G on G.IdGestiune = T.IdGestiune "
+                       "left join _Produs P on P.IdProdus = T.IdProdus where S.CantUV <> 0 and ")
+            + keyCondition(QStringLiteral("T.IdGestiune"), QStringLiteral("s"))
+            + QStringLiteral(" group by G.Nume, P.Nume order by G.Nume, P.Nume"),
+        p), {"Cantitate", "Valoare"}));
 }
 
 // The lines of one document (row action of the report above).
 void documentLines(ProcCall& call)
 {
     call.resultFromQuery(
-        QStringLiteral("select E.IdElemDocument, E.IdProdus, E.CantDoc, E.PretCuDisc, E.ProcTVA, V.Valoare "
+        QStringLiteral("select E.IdElemDocument as \"IdElemDocument\", E.IdProdus as \"IdProdus\", "
+                       "E.CantDoc as \"CantDoc\", E.PretCuDisc as \"PretCuDisc\", E.ProcTVA as \"ProcTVA\", "
+                       "V.Valoare as \"Valoare\" "
                        "from _ElemDocument E left join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu "
                        "and V.IdElemDocument = E.IdElemDocument "
                        "where E.IdSpatiu = :sp and E.IdDocument = :d order by E.IdElemDocument"),
@@ -138,7 +231,8 @@ void documentsOfMonth(ProcCall& call)
     if (!first.isValid())
         throw pv::db::DbError(QStringLiteral("Luna nu este valida!"));
     call.resultFromQuery(
-        QStringLiteral("select Numar, DataDocument, Partener, ValDocument, IdSpatiu, IdDocument from _Document "
+        QStringLiteral("select Numar as \"Numar\", DataDocument as \"DataDocument\", Partener as \"Partener\", "
+                       "ValDocument as \"ValDocument\", IdSpatiu as \"IdSpatiu\", IdDocument as \"IdDocument\" from _Document "
                        "where IsConfirmat = 1 and IsAnulat = 0 and DataDocument >= :f and DataDocument < :t "
                        "order by DataDocument, IdDocument"),
         params({{QStringLiteral("f"), QDateTime(first, QTime(0, 0))},
@@ -155,15 +249,15 @@ void vatByRate(ProcCall& call)
     p.set(QStringLiteral("f"), from).type = FieldType::DateTime;
     p.set(QStringLiteral("t"), to.isNull() ? QVariant() : QVariant(to.toDateTime().addDays(1))).type =
         FieldType::DateTime;
-    call.setResult(con.select(
-        QStringLiteral("select E.ProcTVA as \"Cota TVA\", count(*) as Linii, sum(V.Valoare) as \"Valoare\", "
+    call.setResult(amounts(con.select(
+        QStringLiteral("select E.ProcTVA as \"Cota TVA\", count(*) as \"Linii\", sum(V.Valoare) as \"Valoare\", "
                        "sum(V.ValTVA) as \"TVA\" from _ElemDocument E "
                        "inner join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
                        "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu "
                        "and V.IdElemDocument = E.IdElemDocument "
                        "where D.IsConfirmat = 1 and D.IsAnulat = 0 and (:f is null or D.DataDocument >= :f) "
                        "and (:t is null or D.DataDocument < :t) group by E.ProcTVA order by E.ProcTVA"),
-        p));
+        p), {"Valoare", "TVA"}));
 }
 
 // The confirmed lines of one VAT rate (row action of the report above).
@@ -172,8 +266,9 @@ void linesOfRate(ProcCall& call)
     pv::db::Params p;
     p.set(QStringLiteral("c"), call.in(QStringLiteral("@CotaTVA"))).type = FieldType::Float;
     call.resultFromQuery(
-        QStringLiteral("select D.Numar, D.DataDocument, E.IdProdus, E.ProcTVA, V.Valoare, V.ValTVA, D.IdSpatiu, "
-                       "D.IdDocument from _ElemDocument E "
+        QStringLiteral("select D.Numar as \"Numar\", D.DataDocument as \"DataDocument\", E.IdProdus as \"IdProdus\", "
+                       "E.ProcTVA as \"ProcTVA\", V.Valoare as \"Valoare\", V.ValTVA as \"ValTVA\", "
+                       "D.IdSpatiu as \"IdSpatiu\", D.IdDocument as \"IdDocument\" from _ElemDocument E "
                        "inner join _Document D on D.IdSpatiu = E.IdSpatiu and D.IdDocument = E.IdDocument "
                        "inner join _ElemDocumentValoare V on V.IdSpatiu = E.IdSpatiu "
                        "and V.IdElemDocument = E.IdElemDocument "
@@ -190,13 +285,14 @@ void payrollTotals(ProcCall& call)
     pv::db::Params p;
     p.set(QStringLiteral("a"), call.in(QStringLiteral("@An"))).type = FieldType::Integer;
     p.set(QStringLiteral("l"), call.in(QStringLiteral("@Luna"))).type = FieldType::Integer;
-    call.setResult(con.select(
-        QStringLiteral("select M.An, M.Luna, count(*) as Angajati, sum(L.VenitBrut) as \"Total|Venit brut\", "
+    call.setResult(amounts(con.select(
+        QStringLiteral("select M.An as \"An\", M.Luna as \"Luna\", count(*) as \"Angajati\", "
+                       "sum(L.VenitBrut) as \"Total|Venit brut\", "
                        "sum(L.RestPlata) as \"Total|Rest de plata\" from _HR_Lichidare L "
                        "inner join _HR_LunaSalariu M on M.IdLunaSalariu = L.IdLunaSalariu "
                        "where (:a is null or M.An = :a) and (:l is null or M.Luna = :l) "
                        "group by M.An, M.Luna order by M.An, M.Luna"),
-        p));
+        p), {"Total|Venit brut", "Total|Rest de plata"}));
 }
 
 // The ledger lines of partners: one row per side of a note line that names
@@ -205,20 +301,24 @@ QString partnerLinesSql()
 {
     return QStringLiteral(
         "select D.IdPartenerDebit as IdPartener, D.IdDebitAccount as IdAccount, D.DebitValue as Debit, "
-        "cast(0 as numeric(18,4)) as Credit, N.Data, N.Number, D.Explicatie, D.IdSpatiu, D.IdAccountingNote "
+        "cast(0 as numeric(18,4)) as Credit, D.IdValutaDebit as IdValuta, D.RefDebitValue as DebitValuta, "
+        "cast(0 as numeric(18,4)) as CreditValuta, N.Data, N.Number, D.Explicatie, D.IdSpatiu, D.IdAccountingNote "
         "from _C_AccountingNoteDetail D inner join _C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu "
         "and N.IdAccountingNote = D.IdAccountingNote "
         "where D.IdPartenerDebit is not null and D.IdDebitAccount is not null and N.State not in (-1, -2) "
         "union all "
-        "select D.IdPartenerCredit, D.IdCreditAccount, cast(0 as numeric(18,4)), D.CreditValue, N.Data, N.Number, "
+        "select D.IdPartenerCredit, D.IdCreditAccount, cast(0 as numeric(18,4)), D.CreditValue, D.IdValutaCredit, "
+        "cast(0 as numeric(18,4)), D.RefCreditValue, N.Data, N.Number, "
         "D.Explicatie, D.IdSpatiu, D.IdAccountingNote "
         "from _C_AccountingNoteDetail D inner join _C_AccountingNote_All N on N.IdSpatiu = D.IdSpatiu "
         "and N.IdAccountingNote = D.IdAccountingNote "
         "where D.IdPartenerCredit is not null and D.IdCreditAccount is not null and N.State not in (-1, -2)");
 }
 
-// Partner balances by account up to a day: debit and credit turnover and
-// the balance; a credit balance painted.
+// Partner balances by account and currency up to a day: debit and credit
+// turnover and the balance in lei, and the balance in the currency for a
+// currency other than lei (amounts of two currencies are never added); a
+// credit balance painted.
 void partnerBalances(ProcCall& call)
 {
     auto& con = call.connection();
@@ -230,20 +330,25 @@ void partnerBalances(ProcCall& call)
     p.set(QStringLiteral("p"), call.in(QStringLiteral("@IdPartener"))).type = FieldType::Integer;
     p.set(QStringLiteral("c"), account.isEmpty() ? QVariant() : QVariant(account + QLatin1Char('%'))).type =
         FieldType::String;
-    call.setResult(con.select(
+    call.setResult(amounts(con.select(
         QStringLiteral("select F.Nume as \"Partener\", A.Symbol as \"Cont\", A.Name as \"Denumire cont\", "
+                       "coalesce(V.Nume, 'RON') as \"Valuta\", "
                        "sum(X.Debit) as \"Rulaj|Debit\", sum(X.Credit) as \"Rulaj|Credit\", "
-                       "sum(X.Debit) - sum(X.Credit) as \"Sold\", X.IdPartener as \"IdPartener\", "
+                       "sum(X.Debit) - sum(X.Credit) as \"Sold\", "
+                       "case when coalesce(V.Nume, 'RON') = 'RON' then null "
+                       "else sum(coalesce(X.DebitValuta, 0)) - sum(coalesce(X.CreditValuta, 0)) end as \"Sold valuta\", "
+                       "X.IdPartener as \"IdPartener\", "
                        "X.IdAccount as \"IdAccount\", "
                        "case when sum(X.Debit) - sum(X.Credit) < 0 then 13421823 else null end as \"Color\" from (")
             + partnerLinesSql()
             + QStringLiteral(") X inner join _C_Account A on A.IdAccount = X.IdAccount "
                              "left join _Firma F on F.IdFirma = X.IdPartener "
+                             "left join _Valuta V on V.IdValuta = X.IdValuta "
                              "where (:t is null or X.Data < :t) and (:p is null or X.IdPartener = :p) "
                              "and (:c is null or A.Symbol like :c) "
-                             "group by F.Nume, A.Symbol, A.Name, X.IdPartener, X.IdAccount "
-                             "order by F.Nume, A.Symbol, X.IdPartener"),
-        p));
+                             "group by F.Nume, A.Symbol, A.Name, coalesce(V.Nume, 'RON'), X.IdPartener, X.IdAccount "
+                             "order by F.Nume, A.Symbol, coalesce(V.Nume, 'RON'), X.IdPartener"),
+        p), {"Rulaj|Debit", "Rulaj|Credit", "Sold", "Sold valuta"}));
 }
 
 // The ledger lines of one partner on one account (row action of the report
@@ -295,9 +400,19 @@ void RegisterCatalogueProcedures()
     report("_rpt__SolduriParteneri",
            {in("@IdPartener", FieldType::Integer), in("@PanaLa", FieldType::DateTime), in("@Cont", FieldType::String)},
            partnerBalances);
+    report("_rpt__RegistruMF", {}, fixedAssetRegister);
+    report("_rpt__AmortizareLuna", {in("@An", FieldType::Integer)}, depreciationByMonth);
+    report("_rpt__StocGestiune", {in("@IdGestiune", FieldType::Integer)}, stockByStore);
     report("_rpt__act_FisaPartener", {in("@IdPartener", FieldType::Integer), in("@IdAccount", FieldType::Integer)},
            partnerLedger);
 }
+
+// The year a year filter proposes: the year of the latest confirmed
+// document (the current year on an empty company), read by the filter when
+// it is shown.
+const char* const LatestDocumentYear =
+    "select coalesce(cast(substr(cast(max(DataDocument) as varchar(30)), 1, 4) as integer), "
+    "cast(substr(cast(current_date as varchar(30)), 1, 4) as integer)) as A from _Document where IsConfirmat = 1";
 
 void LoadCatalogueDemo(pv::db::Connection& con)
 {
@@ -355,6 +470,10 @@ void LoadCatalogueDemo(pv::db::Connection& con)
     const int ledger = category("Contabilitate");
     const int payroll = category("Salarii");
 
+    const int onHand = report(stock, "Stoc pe gestiuni", "_rpt__StocGestiune",
+                              "Stocul fiecarui produs in fiecare gestiune, la costul intrarilor.");
+    param(onHand, {"Gestiuni", "@IdGestiune", 1, 0, "_Gestiune", "Nume", "IdGestiune", "Nume"});
+
     const int docs = report(stock, "Documente pe gestiuni", "_rpt__DocumenteGestiune",
                             "Documentele nefiltrate pe gestiuni, cu valoarea si TVA-ul liniilor.");
     param(docs, {"Gestiuni", "@IdGestiune", 1, 0, "_Gestiune", "Nume", "IdGestiune", "Nume"});
@@ -364,8 +483,7 @@ void LoadCatalogueDemo(pv::db::Connection& con)
 
     const int months = report(sales, "Documente confirmate pe luni", "_rpt__DocumenteLuna",
                               "Numarul si valoarea documentelor confirmate in fiecare luna a anului.");
-    param(months, {"Anul", "@An", 0, 0, nullptr, nullptr, nullptr, nullptr, 0,
-                   "select cast(2024 as integer) as A"});
+    param(months, {"Anul", "@An", 0, 0, nullptr, nullptr, nullptr, nullptr, 0, LatestDocumentYear});
     action(months, "Documentele lunii", "_rpt__act_DocumenteLuna", ":An, :Luna");
 
     const int vat = report(ledger, "TVA pe cote", "_rpt__TVACota", "Valoarea si TVA-ul liniilor confirmate pe cote.");
@@ -380,9 +498,16 @@ void LoadCatalogueDemo(pv::db::Connection& con)
     param(partners, {"Cont (inceput)", "@Cont", 0, 0});
     action(partners, "Fisa partenerului", "_rpt__act_FisaPartener", ":IdPartener, :IdAccount");
 
+    const int assetsCategory = category("Mijloace fixe");
+    report(assetsCategory, "Registrul mijloacelor fixe", "_rpt__RegistruMF",
+           "Fiecare mijloc fix cu clasificarea, valoarea de intrare, amortizarea executata si valoarea ramasa.");
+    const int depreciation = report(assetsCategory, "Amortizare pe luni", "_rpt__AmortizareLuna",
+                                    "Amortizarea calculata prin fisele lunare, pe luni si mijloace fixe.");
+    param(depreciation, {"Anul", "@An", 0, 0, nullptr, nullptr, nullptr, nullptr, 0, LatestDocumentYear});
+
     const int pay = report(payroll, "Totaluri salarii pe luni", "_rpt__SalariiLuna",
                            "Venitul brut si restul de plata al lichidarilor, pe luni.");
-    param(pay, {"Anul", "@An", 0, 0});
+    param(pay, {"Anul", "@An", 0, 0, nullptr, nullptr, nullptr, nullptr, 0, LatestDocumentYear});
     param(pay, {"Luna", "@Luna", 0, 0});
     action(pay, "Documentele lunii", "_rpt__act_DocumenteLuna", ":An, :Luna");
 }

@@ -122,11 +122,10 @@ void RegisterReportToolProcedures()
 
 void LoadReportToolDemo(pv::db::Connection& con)
 {
-    // The demo company's own name heads its exported reports: the first
-    // partner of positive key (negative keys are the fixed partners, such
-    // as the state budget).
-    con.execute(QStringLiteral("update _Initializari set Valoare = (select Nume from _Firma where IdFirma > 0 "
-                               "order by IdFirma limit 1) "
+    // The demo company's own name heads its exported reports: the firm the
+    // company's settings name as its own.
+    con.execute(QStringLiteral("update _Initializari set Valoare = (select Nume from _Firma where IdFirma = "
+                               "(select cast(trim(I.Valoare) as integer) from _Initializari I where I.Nume = 'HostIdFirma')) "
                                "where Nume = 'Antet' and coalesce(Valoare, '') = ''"));
 }
 

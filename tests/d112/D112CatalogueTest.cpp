@@ -2,10 +2,14 @@
 // refuses, and its statements against the schema of both engines.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QXmlStreamReader>
 
 #include "d112/D112Catalogue.h"
+#include "platform/xml/SchemaValidator.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv::d112;
@@ -163,7 +167,7 @@ TEST_P(D112CatalogueSchemaTest, EveryStatementRunsOnTheSchema)
 // The lookup lists of the declaration are the authority's whole lists in a
 // company without the demo too: the 255 states (ISO 3166-1 and the
 // authority's AN, CS, XK, XL, XX, X5) with the 27 states of the European
-// Union marked, the 43 health insurance houses, the 615 activity codes and
+// Union marked, the 44 health insurance houses of the schema's list, the 615 activity codes and
 // the obligations of section A with the months of each.
 TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
 {
@@ -185,9 +189,9 @@ TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
     const QStringList houses = column(QStringLiteral("select E.Cod from _ElemDictionar E inner join _Dictionar D "
                                                      "on D.IdDic = E.IdDic where D.Nume = 'Case de asigurari' "
                                                      "order by E.Cod"));
-    EXPECT_EQ(houses.size(), 43);
-    EXPECT_EQ(QSet<QString>(houses.begin(), houses.end()).size(), 43);
-    for (const char* code : {"_A", "B_", "AB", "IF", "SM", "VN"})
+    EXPECT_EQ(houses.size(), 44);
+    EXPECT_EQ(QSet<QString>(houses.begin(), houses.end()).size(), 44);
+    for (const char* code : {"_A", "_B", "_T", "AB", "IF", "SM", "VN"})
         EXPECT_TRUE(houses.contains(QString::fromLatin1(code))) << code;
 
     const QStringList activities =
@@ -198,6 +202,13 @@ TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
     EXPECT_EQ(activities.last(), QStringLiteral("9900 Activitati ale organizatiilor si organismelor extrateritoriale"));
     EXPECT_TRUE(activities.contains(QStringLiteral("4120 Lucrari de constructii a cladirilor rezidentiale si nerezidentiale")));
 
+    // Each with the budget code of its kind: the income taxes that of the
+    // income tax, the contributions the single account.
+    EXPECT_EQ(column(QStringLiteral("select E.Cod || ':' || E.Alte from _ElemDictionar E inner join _Dictionar D "
+                                    "on D.IdDic = E.IdDic where D.Nume = 'Obligatii de plata la BS si BASFS' "
+                                    "and E.Cod in ('602', '412', '416', '480') order by E.Cod")),
+              (QStringList{QStringLiteral("412:5502XXXXXX"), QStringLiteral("416:5502XXXXXX"),
+                           QStringLiteral("480:5502XXXXXX"), QStringLiteral("602:20470101XX")}));
     // The obligations of section A of each year, each one of the dictionary:
     // those of 2017, and the ones OUG 79/2017 left and brought from 2018.
     auto obligationsOf = [&](int period) {
@@ -207,9 +218,12 @@ TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
                                      "and (P.PanaLa is null or P.PanaLa >= %1) order by P.Cod")
                           .arg(period));
     };
+    // The work accident contribution of 2017 is 416, the employer's CAS of
+    // 411 ends with it; 481 and 482 hold the employer's CAS for the
+    // particular and special conditions from 2018.
     const QStringList of2017 =
-        QStringLiteral("411 412 421 422 423 431 432 439 451 602").split(QLatin1Char(' '));
-    const QStringList later = QStringLiteral("411 412 432 480 602").split(QLatin1Char(' '));
+        QStringLiteral("411 412 416 421 422 423 431 432 439 602").split(QLatin1Char(' '));
+    const QStringList later = QStringLiteral("412 432 480 481 482 602").split(QLatin1Char(' '));
     EXPECT_EQ(obligationsOf(201701), of2017);
     EXPECT_EQ(obligationsOf(201712), of2017);
     for (int period : {201801, 201907, 202206, 202412, 202501, 202512})
@@ -219,3 +233,116 @@ TEST_P(D112CatalogueSchemaTest, TheLookupListsAreWholeInEveryCompany)
 PV_INSTANTIATE_DB_TEST(D112CatalogueSchemaTest);
 
 } // namespace
+
+namespace {
+
+// The authority's schema of the form of 2024-2025 as the program ships it:
+// for each element, its attributes with whether each is required and the
+// least value of its type (0 when the type takes 0 or is not a number);
+// elements whose type takes any attribute are marked open.
+struct SchemaElement {
+    QMap<QString, QPair<bool, int>> attributes;
+    bool open = false;
+};
+
+QMap<QString, SchemaElement> schemaElements(const QString& name)
+{
+    const pv::xml::SchemaValidator loaded(name); // makes the shipped schemas readable
+    EXPECT_TRUE(loaded.isLoaded()) << loaded.loadError().toStdString();
+    QFile f(QStringLiteral(":/schemas/%1.xsd").arg(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader r(f.readAll());
+    QMap<QString, QString> elementType;
+    QMap<QString, SchemaElement> types;
+    QMap<QString, int> least;
+    QList<QPair<QString, QString>> attributeTypes; // "type/attribute", its simple type
+    QString complexType, simpleType;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isEndElement() && r.name() == QLatin1String("complexType"))
+            complexType.clear();
+        if (!r.isStartElement())
+            continue;
+        const auto a = r.attributes();
+        const QString tag = r.name().toString();
+        if (tag == QLatin1String("element") && a.hasAttribute(QLatin1String("type")))
+            elementType.insert(a.value(QLatin1String("name")).toString(), a.value(QLatin1String("type")).toString());
+        else if (tag == QLatin1String("complexType"))
+            complexType = a.value(QLatin1String("name")).toString();
+        else if (tag == QLatin1String("simpleType"))
+            simpleType = a.value(QLatin1String("name")).toString();
+        else if (tag == QLatin1String("minInclusive"))
+            least.insert(simpleType, a.value(QLatin1String("value")).toString().toDouble() >= 1
+                                         ? a.value(QLatin1String("value")).toInt()
+                                         : 0);
+        else if (tag == QLatin1String("anyAttribute") && !complexType.isEmpty())
+            types[complexType].open = true;
+        else if (tag == QLatin1String("attribute") && !complexType.isEmpty()) {
+            const QString attribute = a.value(QLatin1String("name")).toString();
+            types[complexType].attributes.insert(attribute, {a.value(QLatin1String("use")) == QLatin1String("required"), 0});
+            attributeTypes.append({complexType + QLatin1Char('/') + attribute, a.value(QLatin1String("type")).toString()});
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    for (const auto& [at, type] : attributeTypes)
+        types[at.section(QLatin1Char('/'), 0, 0)].attributes[at.section(QLatin1Char('/'), 1)].second = least.value(type);
+    QMap<QString, SchemaElement> out;
+    for (auto it = elementType.cbegin(); it != elementType.cend(); ++it)
+        if (types.contains(it.value()))
+            out.insert(it.key(), types.value(it.value()));
+    return out;
+}
+
+} // namespace
+
+// Every attribute of the form of 2024-2025 is a field of the catalogue on
+// the element the authority's schema puts it, and every field the catalogue
+// writes there is one of the schema's, with the same obligation and the
+// same least value: checked both ways for each version of that form.
+TEST(D112CatalogueTest, TheFormsOf2024AndLaterWriteWhatTheirSchemaHas)
+{
+    const D112Catalogue& c = D112Catalogue::instance();
+    QStringList checked;
+    for (const CatalogueVersion& v : c.versions()) {
+        if (v.schema.isEmpty())
+            continue;
+        checked << v.id;
+        SCOPED_TRACE(v.id.toStdString());
+        const QMap<QString, SchemaElement> schema = schemaElements(v.schema);
+        ASSERT_TRUE(schema.contains(QStringLiteral("asiguratA1")));
+        QMap<QString, QMap<QString, const CatalogueField*>> written; // element: attribute: field
+        const QList<CatalogueDataSet> sets = c.dataSets(v.id);
+        for (const CatalogueDataSet& ds : sets) {
+            if (ds.element.isEmpty())
+                continue;
+            for (const CatalogueField& f : ds.fields) {
+                if (f.xmlName().isEmpty() || !f.select.isEmpty())
+                    continue;
+                const QString element = f.element.isEmpty() ? ds.element : f.element;
+                EXPECT_FALSE(written[element].contains(f.xmlName())) << element.toStdString() << "/" << f.xmlName().toStdString();
+                written[element].insert(f.xmlName(), &f);
+            }
+        }
+        for (auto e = written.cbegin(); e != written.cend(); ++e) {
+            ASSERT_TRUE(schema.contains(e.key())) << "the schema has no element " << e.key().toStdString();
+            const SchemaElement& s = schema[e.key()];
+            for (auto a = e->cbegin(); a != e->cend(); ++a) {
+                const std::string at = QString(e.key() + QLatin1Char('/') + a.key()).toStdString();
+                if (!s.attributes.contains(a.key())) {
+                    EXPECT_TRUE(s.open) << "not in the schema: " << at;
+                    continue;
+                }
+                EXPECT_EQ(a.value()->required, s.attributes[a.key()].first) << "required: " << at;
+                EXPECT_EQ(a.value()->min, s.attributes[a.key()].second) << "least value: " << at;
+            }
+            for (auto a = s.attributes.cbegin(); a != s.attributes.cend(); ++a)
+                EXPECT_TRUE(e->contains(a.key())) << "not in the catalogue: " << e.key().toStdString() << "/"
+                                                  << a.key().toStdString();
+        }
+        // Every element of the schema that carries attributes is written.
+        for (auto s = schema.cbegin(); s != schema.cend(); ++s)
+            if (!s->attributes.isEmpty())
+                EXPECT_TRUE(written.contains(s.key())) << "no field writes " << s.key().toStdString();
+    }
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("2401"), QStringLiteral("2501")}));
+}

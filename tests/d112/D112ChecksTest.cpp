@@ -64,8 +64,8 @@ TEST_P(D112ChecksTest, EachFaultGivesItsMessage)
         {"update sv_AsigA set A_1 = 48 where IdAsigurat = 1", "(bifa_AgCon = 2)", 1},
         {"update sv_socAsigurat set cnpAsig = 1800515123451 where IdAsigurat = 4",
          "apare la mai multi asigurati.|Asigurat [IdAsig = 1] Popescu Ion", 4},
-        {"update sv_AsigD set D_6 = '2024-12-01', D_7 = '2024-12-05'", "nu acopera nicio zi din luna", 2},
-        {"update sv_socAsigurat set eSecD = 1 where IdAsigurat = 3", "niciun certificat in sectiunea D", 3},
+        {"update sv_AsigD set D_6 = '2024-12-01', D_7 = '2024-12-05'", "nu acopera nicio zi din luna", 3},
+        {"update sv_socAsigurat set eSecD = 1 where IdAsigurat = 2", "niciun certificat in sectiunea D", 2},
         {"update sv_AsigCoasigurati set cnp = 2850308123469", "CNP-ul coasiguratului Popescu Elena", 1},
         {"update sv_AsigE3 set E3_15 = 400 where IdAsigE3 = 1", "(obligatia 602) difera de impozitul retinut asiguratilor.|declarat 1365, calculat 1440 (E3_15)", 0},
         {"update sv_AsigA set A_14 = 1000 where IdAsigurat = 1", "(obligatia 412) difera de CAS din sectiunile asiguratilor.|declarat 5250, calculat 5000", 0},
@@ -94,6 +94,112 @@ TEST_P(D112ChecksTest, EachFaultGivesItsMessage)
     }
 }
 
+// What the authority's schema refuses the check refuses too: one fault of
+// each kind, each message naming the person, the element and the field.
+TEST_P(D112ChecksTest, WhatTheSchemaRefusesIsReportedWhereItIs)
+{
+    struct Case {
+        const char* fault;
+        const char* message;
+        int person;
+    };
+    const Case cases[] = {
+        // a code outside the schema's list: the budget code, the house
+        {"update sv_socCreante set A_codBugetar = '5503XXXXXX' where A_codOblig = 602",
+         "Angajator: fisierul nu respecta schema ANAF (valoare neacceptata): element angajatorA, camp A_codBugetar.", 0},
+        {"update sv_socAsigurat set casaSn = 'B_' where IdAsigurat = 4",
+         "Asigurat [IdAsig = 4] Dumitrescu Ana: fisierul nu respecta schema ANAF (valoare neacceptata): element "
+         "asigurat, camp casaSn.", 4},
+        // a number outside its type's range: the daily norm of a part time
+        // contract written as its hours
+        {"update sv_AsigA set A_4 = 4 where IdAsigurat = 1",
+         "Asigurat [IdAsig = 1] Popescu Ion: fisierul nu respecta schema ANAF (valoare neacceptata): element "
+         "asiguratA, camp A_4.", 1},
+        // a count of days holding an amount
+        {"update sv_AsigB1 set B1_16 = 1500 where IdAsigurat = 3",
+         "fisierul nu respecta schema ANAF (valoare neacceptata): element asiguratB1, camp B1_16.", 3},
+        // a required text left empty
+        {"update sv_AsigA set A_3 = null where IdAsigurat = 2",
+         "Asigurat [IdAsig = 2] Ionescu Maria: fisierul nu respecta schema ANAF (valoare neacceptata): element "
+         "asiguratA, camp A_3.", 2},
+        // a section where the form has no place for it: a medical
+        // certificate beside section A
+        {"update sv_AsigD set IdAsigurat = 1",
+         "Asigurat [IdAsig = 1] Popescu Ion: fisierul nu respecta schema ANAF (element in afara locului sau "
+         "nepermis): element asiguratD.", 1},
+        // a text too long for its type
+        {"update sv_soc set caen = '9999'", "Angajator: fisierul nu respecta schema ANAF (valoare neacceptata): element angajator, camp caen.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        auto& con = programConnection();
+        db::TransactionScope tran(con);
+        con.execute(QString::fromLatin1(c.fault));
+        m_bo.reset();
+        const auto found = check();
+        bool seen = false;
+        for (const Found& x : found)
+            if (x.text.contains(QString::fromLatin1(c.message))) {
+                seen = true;
+                EXPECT_EQ(x.person.isNull() ? 0 : x.person.toInt(), c.person) << x.text.toStdString();
+                EXPECT_TRUE(x.text.contains(QLatin1String("|linia "))) << x.text.toStdString();
+            }
+        EXPECT_TRUE(seen) << join(found).toStdString();
+        bo().UnlockDocument();
+    }
+}
+
+// A month of the forms without a schema in the program is not validated
+// against the one of 2024: the check stays with its own rules.
+TEST_P(D112ChecksTest, OnlyTheFormsWithASchemaAreValidatedAgainstIt)
+{
+    auto& con = programConnection();
+    db::TransactionScope tran(con);
+    con.execute(QStringLiteral("update sv_socCreante set A_codBugetar = '5503XXXXXX' where A_codOblig = 602"));
+    for (const auto& [an, luna, validated] : {std::tuple{2023, 12, false}, std::tuple{2024, 1, true}}) {
+        con.execute(QStringLiteral("update sv_soc set An = %1, Luna = %2 where IdFG = 2 and IdDeclaratie = 1")
+                        .arg(an)
+                        .arg(luna));
+        con.execute(QStringLiteral("update sv_AsigD set D_5 = '%1-%2-13', D_6 = '%1-%2-13', D_7 = '%1-%2-17'")
+                        .arg(an)
+                        .arg(luna, 2, 10, QLatin1Char('0')));
+        db::Params p;
+        p.set(QStringLiteral("@IdFG"), 2);
+        p.set(QStringLiteral("@IdDeclaratie"), 1);
+        con.callProcedure(QStringLiteral("sv_VerificareDate"), p);
+        QStringList messages;
+        for (const auto& r : con.select(QStringLiteral("select Mesaj1 from sv_Verificari where IdDeclaratie = 1")).rows)
+            messages << r[0].toString();
+        EXPECT_EQ(messages.join(QLatin1Char('\n')).contains(QLatin1String("camp A_codBugetar")), validated)
+            << an << " " << messages.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The work insurance contribution is the base times the rate, rounded
+// once: a CAM of 316 lei on 14000 lei at 2.25 % (315) is refused even when
+// section A and the total agree with it.
+TEST_P(D112ChecksTest, TheWorkInsuranceIsItsBaseTimesTheRate)
+{
+    auto& con = programConnection();
+    db::TransactionScope tran(con);
+    for (const char* sql : {"update sv_soc set bifa_CAM = 0, totalPlata_A = totalPlata_A + 1",
+                            "update sv_AsigA set A_1 = 1 where IdAsigurat = 5",
+                            "update sv_AsigE3 set E3_2 = 1 where IdAsigurat = 5 and E3_1 = 'A'",
+                            "update sv_socSecC set C4_ct = 316",
+                            "update sv_socCreante set A_datorat = 316, A_plata = 316 where A_codOblig = 480"})
+        con.execute(QString::fromLatin1(sql));
+    const auto found = check();
+    ASSERT_EQ(found.size(), 1) << join(found).toStdString();
+    EXPECT_EQ(found[0].text, QStringLiteral("Sectiunea C: contributia asiguratorie pentru munca (C4_ct) nu este baza "
+                                            "(C4_baza) inmultita cu cota, rotunjita o data.|declarat 316, calculat 315 "
+                                            "(C4_baza x 2.25 %)"));
+    con.execute(QStringLiteral("update sv_socSecC set C4_ct = 315"));
+    con.execute(QStringLiteral("update sv_socCreante set A_datorat = 315, A_plata = 315 where A_codOblig = 480"));
+    con.execute(QStringLiteral("update sv_soc set totalPlata_A = totalPlata_A - 1"));
+    m_bo.reset();
+    EXPECT_TRUE(check().isEmpty()) << join(check()).toStdString();
+}
+
 TEST_P(D112ChecksTest, AFourthCoInsuredPersonAndAnotherRunReplaceTheMessages)
 {
     auto& con = programConnection();
@@ -101,12 +207,15 @@ TEST_P(D112ChecksTest, AFourthCoInsuredPersonAndAnotherRunReplaceTheMessages)
         con.execute(QStringLiteral("insert into sv_AsigCoasigurati (IdFG, IdDeclaratie, IdAsigurat, IdAsigCoasigurati, "
                                    "tip, cnp, nume, prenume) values (2, 1, 1, %1, 'P', 1680902243497, 'Popescu', 'X')")
                         .arg(i));
+    // The rule's own message, and the schema's (the form holds three).
     auto found = check();
-    ASSERT_EQ(found.size(), 1) << join(found).toStdString();
+    ASSERT_EQ(found.size(), 2) << join(found).toStdString();
     EXPECT_TRUE(found[0].text.contains(QStringLiteral("maxim 3 coasigurati")));
+    EXPECT_TRUE(found[1].text.contains(QStringLiteral("element coAsigurati.|linia ")));
     EXPECT_EQ(found[0].person.toInt(), 1);
+    EXPECT_EQ(found[1].person.toInt(), 1);
     // Checking again does not pile the messages up.
-    EXPECT_EQ(check().size(), 1);
+    EXPECT_EQ(check().size(), 2);
     con.execute(QStringLiteral("delete from sv_AsigCoasigurati where IdAsigCoasigurati > 1"));
     EXPECT_TRUE(check().isEmpty());
 }

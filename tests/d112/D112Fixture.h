@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "d112/BOD1122501Velmora.h"
+#include "d112/file/DeclarationLayouts.h"
 #include "database/Demo.h"
 #include "framework/data/MessageHook.h"
 #include "platform/dataset/DataSet.h"
@@ -28,6 +29,13 @@ protected:
 class D112Test : public ProgramDbTest {
 protected:
     QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
+    void SetUp() override
+    {
+        ProgramDbTest::SetUp();
+        // As the program's start-up: the file layouts of the forms, which
+        // the internal check validates against the authority's schema.
+        d112::installDeclarationLayouts();
+    }
     void TearDown() override
     {
         m_bo.reset();

@@ -49,7 +49,7 @@ TEST_P(D112LifecycleTest, TheDemoDeclarationOpensWithItsSections)
     auto& b = entered();
     EXPECT_EQ(b.Master()->recordCount(), 1);
     EXPECT_EQ(f("Master", "Firma")->asString(), QStringLiteral("Porvento Demo SRL"));
-    EXPECT_EQ(f("Master", "CasLK")->asString(), QStringLiteral("B_ - Bucuresti"));
+    EXPECT_EQ(f("Master", "CasLK")->asString(), QStringLiteral("_B - Bucuresti"));
     EXPECT_EQ(ds("SocSecACreante")->recordCount(), 4);
     EXPECT_EQ(ds("SocSecB")->recordCount(), 1);
     EXPECT_EQ(ds("Asig")->recordCount(), 5);

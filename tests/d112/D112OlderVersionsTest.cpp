@@ -271,13 +271,18 @@ protected:
 // form.
 TEST_P(D112ObligationsTest, EachFormOffersTheObligationsOfItsOwnYears)
 {
-    const QStringList y2017 = {QStringLiteral("411"), QStringLiteral("412:5502XXXXXX"), QStringLiteral("421"),
-                               QStringLiteral("422"), QStringLiteral("423"), QStringLiteral("431"),
-                               QStringLiteral("432:5502XXXXXX"), QStringLiteral("439"), QStringLiteral("451"),
-                               QStringLiteral("602:5503XXXXXX")};
-    const QStringList fromAll2018 = {QStringLiteral("411"), QStringLiteral("412:5502XXXXXX"),
-                                     QStringLiteral("432:5502XXXXXX"), QStringLiteral("480:5511XXXXXX"),
-                                     QStringLiteral("602:5503XXXXXX")};
+    // Every obligation with the budget code of its kind (the income tax's
+    // 20470101XX, the contributions' 5502XXXXXX); the work accident
+    // contribution of 2017 is 416, the employer's CAS 411 ends with 2017 and
+    // 481, 482 follow it.
+    const QStringList y2017 = {QStringLiteral("411:5502XXXXXX"), QStringLiteral("412:5502XXXXXX"),
+                               QStringLiteral("416:5502XXXXXX"), QStringLiteral("421:5502XXXXXX"),
+                               QStringLiteral("422:5502XXXXXX"), QStringLiteral("423:5502XXXXXX"),
+                               QStringLiteral("431:5502XXXXXX"), QStringLiteral("432:5502XXXXXX"),
+                               QStringLiteral("439:5502XXXXXX"), QStringLiteral("602:20470101XX")};
+    const QStringList fromAll2018 = {QStringLiteral("412:5502XXXXXX"), QStringLiteral("432:5502XXXXXX"),
+                                     QStringLiteral("480:5502XXXXXX"), QStringLiteral("481:5502XXXXXX"),
+                                     QStringLiteral("482:5502XXXXXX"), QStringLiteral("602:20470101XX")};
     EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122017Velmora")), y2017);
     EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122018Velmora")), fromAll2018);
     EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122501Velmora")), fromAll2018);
@@ -288,7 +293,7 @@ TEST_P(D112ObligationsTest, EachFormOffersTheObligationsOfItsOwnYears)
                                                "values (112399, 'Obligatie a firmei', 1123, 1, '999')"));
     EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122017Velmora")).first(), QStringLiteral("411:5502AAAAAA"));
     const QStringList now = obligationsOf(QStringLiteral("TFBOD1122501Velmora"));
-    EXPECT_EQ(now.first(), QStringLiteral("411:5502AAAAAA"));
+    EXPECT_EQ(now.first(), QStringLiteral("412:5502XXXXXX"));
     EXPECT_EQ(now.last(), QStringLiteral("999"));
     EXPECT_EQ(obligationsOf(QStringLiteral("TFBOD1122017Velmora")).last(), QStringLiteral("999"));
 }

@@ -104,19 +104,19 @@ TEST_P(D112RulesTest, ObligationCodeFillsItsBudgetCode)
     ds::DataSet* a = b.DataSet(QStringLiteral("SocSecACreante"));
     a->append();
     a->fieldByName(QStringLiteral("A_codOblig"))->setValue(480);
-    EXPECT_EQ(a->fieldByName(QStringLiteral("A_codBugetar"))->asString(), QStringLiteral("5511XXXXXX"));
+    EXPECT_EQ(a->fieldByName(QStringLiteral("A_codBugetar"))->asString(), QStringLiteral("5502XXXXXX"));
     EXPECT_EQ(a->fieldByName(QStringLiteral("ObligatieLK"))->asString(),
               QStringLiteral("Contributia asiguratorie pentru munca"));
     // A code the list does not know leaves the budget code as it was.
     a->fieldByName(QStringLiteral("A_codOblig"))->setValue(999);
-    EXPECT_EQ(a->fieldByName(QStringLiteral("A_codBugetar"))->asString(), QStringLiteral("5511XXXXXX"));
+    EXPECT_EQ(a->fieldByName(QStringLiteral("A_codBugetar"))->asString(), QStringLiteral("5502XXXXXX"));
     a->cancel();
 }
 
 TEST_P(D112RulesTest, DailyAverageOfAMedicalCertificate)
 {
     auto& b = entered();
-    toPerson(2);
+    toPerson(3);
     ds::DataSet* d = b.DataSet(QStringLiteral("AsigD"));
     ASSERT_EQ(d->recordCount(), 1);
     d->edit();

@@ -51,15 +51,30 @@ QString tokenForMonth(int an, int luna)
     return v && Tokens.contains(v->token) ? v->token : QString();
 }
 
+// The names "DataSet.Field" of a catalogue version's field set.
+QSet<QString> fieldSet(const QString& catalogue)
+{
+    QSet<QString> out;
+    for (const auto& ds : pv::d112::D112Catalogue::instance().dataSets(catalogue))
+        for (const auto& f : ds.fields)
+            out.insert(ds.name + QLatin1Char('.') + f.name);
+    return out;
+}
+
 TEST(D112Versions, EveryMonthMapsToTheVersionOfItsForm)
 {
     for (const MonthCase& c : MonthCases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.luna).arg(c.an).toStdString());
         EXPECT_EQ(tokenForMonth(c.an, c.luna), QString::fromLatin1(c.token));
         // The declaration file of the month is written with the field set
-        // of the business object that lists it.
-        if (const D112Version* v = pv::d112::D112VersionForMonth(c.an, c.luna))
-            EXPECT_EQ(pv::d112::versionOfPeriod(pv::d112::D112Catalogue::instance(), c.an, c.luna), v->catalogue);
+        // of the business object that lists it; the months of 2024, which
+        // the screen of November 2023 lists, with that of the form of 2024,
+        // which holds every field of the screen's.
+        if (const D112Version* v = pv::d112::D112VersionForMonth(c.an, c.luna)) {
+            const QString file = pv::d112::versionOfPeriod(pv::d112::D112Catalogue::instance(), c.an, c.luna);
+            EXPECT_EQ(file, c.an == 2024 ? QStringLiteral("2401") : v->catalogue);
+            EXPECT_TRUE((fieldSet(v->catalogue) - fieldSet(file)).isEmpty());
+        }
     }
     // No month is listed by two versions.
     for (int an = 2010; an <= 2030; ++an)
@@ -97,15 +112,6 @@ TEST(D112Versions, EveryVersionIsItsOwnKindOfTheOneObjectAndScreen)
     }
 }
 
-// The names "DataSet.Field" of a catalogue version's field set.
-QSet<QString> fieldSet(const QString& catalogue)
-{
-    QSet<QString> out;
-    for (const auto& ds : pv::d112::D112Catalogue::instance().dataSets(catalogue))
-        for (const auto& f : ds.fields)
-            out.insert(ds.name + QLatin1Char('.') + f.name);
-    return out;
-}
 
 TEST(D112Versions, EachGroupOfFieldsBelongsToTheFormsFromItsFirstVersionOn)
 {
@@ -135,11 +141,27 @@ TEST(D112Versions, EachGroupOfFieldsBelongsToTheFormsFromItsFirstVersionOn)
             EXPECT_EQ(has, i >= first) << g.dataSet << "." << g.field << " in " << Tokens[i].toStdString();
         }
     }
-    // 2301 and 2501 have one field set; 2310 has it and the days abroad.
+    // 2311 has the field set of 2301 and the days abroad; the form of
+    // 2024-2025 (2401, 2501: one field set) has those of 2311 and the
+    // attributes the authority's schema of 2024 added.
     const QSet<QString> f2301 = fieldSet(QStringLiteral("2301"));
-    EXPECT_EQ(f2301, fieldSet(QStringLiteral("2501")));
     EXPECT_EQ(fieldSet(QStringLiteral("2311")) - f2301, (QSet<QString>{QStringLiteral("AsigA.A_8r"), QStringLiteral("AsigA.A_8s")}));
     EXPECT_TRUE((f2301 - fieldSet(QStringLiteral("2311"))).isEmpty());
+    EXPECT_EQ(fieldSet(QStringLiteral("2401")), fieldSet(QStringLiteral("2501")));
+    QSet<QString> added;
+    for (const char* group :
+         {"Master: cifS", "SocSecB: nrSal1_111 nrSal2_111 nrSal3_111 bazaCAS_111 CAS_111",
+          "Asig: plata34 Timp_E3 Tcota_E4 Tsuma_E4 bifa_plataNerezident bifa_ucraina",
+          "AsigB234: B3_7S B3_7C B4_7S B4_7C B4_1s B4_1r", "AsigC: C_20 C_21 C_22 C_23 C_24 C_25 C_26 C_27 C_28",
+          "AsigE12: E1_41 E1_42 E1_421 E1_422",
+          "AsigE3: E3_45 E3_46 E3_47 E3_48 E3_49 E3_50 E3_51 E3_70 E3_80 E3_81 E3_82 E3_83 E3_84 E3_85 E3_86 E3_88 "
+          "E3_89 E3_90 E3_91 E3_92 E3_93"}) {
+        const QString g = QString::fromLatin1(group);
+        for (const QString& field : g.section(QLatin1String(": "), 1).split(QLatin1Char(' ')))
+            added << g.section(QLatin1Char(':'), 0, 0) + QLatin1Char('.') + field;
+    }
+    EXPECT_EQ(fieldSet(QStringLiteral("2401")) - fieldSet(QStringLiteral("2311")), added);
+    EXPECT_TRUE((fieldSet(QStringLiteral("2311")) - fieldSet(QStringLiteral("2401"))).isEmpty());
     // The comment of 2020-01..09 is of 200 characters, elsewhere of 2000.
     EXPECT_EQ(cat.dataSet(QStringLiteral("2001"), QStringLiteral("Master")).field(QStringLiteral("Comentariu"))->size, 200);
     EXPECT_EQ(cat.dataSet(QStringLiteral("2010"), QStringLiteral("Master")).field(QStringLiteral("Comentariu"))->size, 2000);
@@ -246,7 +268,9 @@ TEST_P(D112VersionsTest, AVersionSavesOnlyTheColumnsOfItsForm)
     EXPECT_EQ(text("select bifa_pilon2 from sv_socAsigurat where IdDeclaratie = 1 and IdAsigurat = 1"), QStringLiteral("1"));
 }
 
-TEST_P(D112VersionsTest, TheDaysAbroadBelongToTheFormOfNovember2023Alone)
+// The days worked in Romania and abroad came with the form of November
+// 2023 and stay in the one of 2024-2025 (the authority's schema has them).
+TEST_P(D112VersionsTest, TheDaysAbroadBelongToTheFormsFromNovember2023)
 {
     redate(2024, 3);
     auto b = version(QStringLiteral("2310"));
@@ -260,9 +284,10 @@ TEST_P(D112VersionsTest, TheDaysAbroadBelongToTheFormOfNovember2023Alone)
     EXPECT_EQ(scalar(QStringLiteral("select A_8r from sv_AsigA where IdDeclaratie = 1 and IdAsigurat = 1")).toInt(), 15);
     EXPECT_EQ(scalar(QStringLiteral("select A_8s from sv_AsigA where IdDeclaratie = 1 and IdAsigurat = 1")).toInt(), 6);
     for (const QString& other : {QStringLiteral("2301"), QStringLiteral("2501")})
-        EXPECT_FALSE(pv::d112::D112Catalogue::instance()
-                         .dataSet(pv::d112::D112VersionByToken(other)->catalogue, QStringLiteral("AsigA"))
-                         .field(QStringLiteral("A_8r")))
+        EXPECT_EQ(pv::d112::D112Catalogue::instance()
+                          .dataSet(pv::d112::D112VersionByToken(other)->catalogue, QStringLiteral("AsigA"))
+                          .field(QStringLiteral("A_8r")) != nullptr,
+                  other == QLatin1String("2501"))
             << other.toStdString();
 }
 
@@ -434,8 +459,9 @@ TEST_P(D112VersionsTest, TheFileOfAMonthHasTheFieldsOfItsForm)
                           {2018, 9, "declaratie:v3", false, false, false, false},
                           {2019, 2, "declaratie:v3", false, false, false, true},
                           {2022, 6, "declaratie:v5", true, false, true, true},
-                          {2024, 2, "declaratie:v5", true, true, true, true},
-                          {2025, 1, "declaratie:v6", true, false, true, true}};
+                          {2023, 11, "declaratie:v5", true, true, true, true},
+                          {2024, 2, "declaratie:v6", true, true, true, true},
+                          {2025, 1, "declaratie:v6", true, true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.luna).arg(c.an).toStdString());
         redate(c.an, c.luna);

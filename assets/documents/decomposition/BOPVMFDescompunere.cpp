@@ -38,6 +38,11 @@ void TFBOPVMFDescompunere::DataModuleCreate()
     m_groupListSql = qMaster()->SQL().join(QLatin1Char('\n'));
 }
 
+QStringList TFBOPVMFDescompunere::PrintKeys() const
+{
+    return {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentMFMaster")};
+}
+
 QString TFBOPVMFDescompunere::GetMasterSQL()
 {
     QString text = m_groupListSql;

@@ -33,6 +33,8 @@ public:
     void ChooseAsset() override;
     void AfterAssetChosen() override;
     QString GetMasterSQL() override;
+    // The decomposition prints by its head's key.
+    QStringList PrintKeys() const override;
 
     // "Adauga": a destination line named after the source card.
     void AddLine();

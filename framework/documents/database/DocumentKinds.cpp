@@ -201,7 +201,7 @@ void runCancellationChecks(Connection& con, int idSpatiu, int idDocument)
         c.check(con, idSpatiu, idDocument);
 }
 
-void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument)
+void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument, bool deleting)
 {
     if (!kind.built())
         requireDocumentKind(kind.letter);
@@ -212,7 +212,7 @@ void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSp
         throw DbError(QStringLiteral("Documentul nu exista!"));
     if (confirmed.toInt() != 1)
         throw DbError(QStringLiteral("Documentul nu este confirmat!"));
-    runReversalSteps(con, {kind, idSpatiu, idDocument}, Reversal::Unconfirm);
+    runReversalSteps(con, {kind, idSpatiu, idDocument, deleting}, Reversal::Unconfirm);
     con.execute(QStringLiteral("update %1 set IsConfirmat = 0, DataConfirmare = null").arg(kind.headTable) + where,
                 keyOf(idSpatiu, idDocument));
     db::Params q = keyOf(idSpatiu, idDocument);
@@ -231,8 +231,8 @@ void deleteDocumentOfKind(Connection& con, const DocumentKind& kind, int idSpati
     if (confirmed.isNull())
         throw DbError(QStringLiteral("Documentul nu exista!"));
     if (confirmed.toInt() == 1)
-        unconfirmDocumentOfKind(con, kind, idSpatiu, idDocument);
-    runReversalSteps(con, {kind, idSpatiu, idDocument}, Reversal::Delete);
+        unconfirmDocumentOfKind(con, kind, idSpatiu, idDocument, true);
+    runReversalSteps(con, {kind, idSpatiu, idDocument, true}, Reversal::Delete);
     if (OwnRows)
         OwnRows();
     db::Params q = keyOf(idSpatiu, idDocument);

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 namespace pv::db {
 class Connection;
@@ -68,9 +69,17 @@ DocumentKind financialDocumentKind();
 void registerKnownDocumentKinds();
 
 struct DocumentRef {
+    DocumentRef() = default;
+    DocumentRef(DocumentKind kind, int idSpatiu, int idDocument, bool deleting = false)
+        : kind(std::move(kind)), idSpatiu(idSpatiu), idDocument(idDocument), deleting(deleting)
+    {
+    }
     DocumentKind kind;
     int idSpatiu = 0;
     int idDocument = 0;
+    // An unconfirmation that is the first step of the document's deletion:
+    // a step that refuses it says the delete is refused.
+    bool deleting = false;
 };
 
 enum class Reversal { Unconfirm, Delete };
@@ -99,7 +108,8 @@ void runCancellationChecks(pv::db::Connection& con, int idSpatiu, int idDocument
 // other documents and its head. A kind's own rows (lines and side rows)
 // go in OwnRows, which runs after the steps and before the head: every
 // step still sees the document's lines and removes its rows of them.
-void unconfirmDocumentOfKind(pv::db::Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument);
+void unconfirmDocumentOfKind(pv::db::Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument,
+                             bool deleting = false);
 void deleteDocumentOfKind(pv::db::Connection& con, const DocumentKind& kind, int idSpatiu, int idDocument,
                           const std::function<void()>& OwnRows = {});
 

@@ -50,11 +50,11 @@ db::Params docKey(ProcCall& call)
 // The life common to every kind: the reversal steps (stock movements,
 // notes, ...), the flags, the posting queue; then the stock document's
 // other queued postings.
-void unconfirm(Connection& con, const db::Params& key)
+void unconfirm(Connection& con, const db::Params& key, bool deleting = false)
 {
     const DocumentKind kind = requireDocumentKind(QStringLiteral("D"));
     unconfirmDocumentOfKind(con, kind, key.value(QStringLiteral("IdSpatiu")).toInt(),
-                            key.value(QStringLiteral("IdDocument")).toInt());
+                            key.value(QStringLiteral("IdDocument")).toInt(), deleting);
     // Its other queued postings (the credit side of an incoming document,
     // "F") go too; those of another kind's document with the same id stay.
     QStringList others;
@@ -104,7 +104,7 @@ void deleteDocument(ProcCall& call)
     if (con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
                    key)
             .toInt() == 1)
-        unconfirm(con, key);
+        unconfirm(con, key, true);
     // The subsystems' reversal steps run first and still find the lines:
     // each removes its own rows of them; the document's own rows go after.
     deleteDocumentOfKind(con, requireDocumentKind(QStringLiteral("D")), key.value(QStringLiteral("IdSpatiu")).toInt(),

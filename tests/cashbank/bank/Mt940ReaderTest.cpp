@@ -135,7 +135,64 @@ TEST(Mt940ReaderTest, BankFilesGiveTheirStatementsOrAreRefusedWithLineAndReason)
                 ":61:240315C10,00NTRFA"}),
          {},
          "linia 5: tranzactie in afara unui extras"},
-        {"no statement at all", lines({"Extras indisponibil"}), {}, "nu contine niciun extras MT940"},
+        {"no statement at all", lines({"Extras indisponibil"}), {}, "linia 1: fisierul nu incepe ca un extras MT940"},
+        {"a header line before the first statement",
+         lines({":9401:", ":20:H", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00", ":62F:C240315RON0,00"}),
+         {},
+         "linia 1: fisierul nu incepe ca un extras MT940"},
+        {"BT: the end of the message at the end of the last information line",
+         lines({"{1:F01BTRLRO22AXXX0000000000}{2:I940BTRLRO22XXXXN}{4:", ":20:BT2", ":25:RO49RNCB0082000000000101",
+                ":28C:00012/001", ":60F:C240314RON100,00", ":61:2403150315D20,00NTRFNOTPROVIDED//BT9",
+                ":86:PLATA FACTURA 12 CATRE MEDIMPACT", ":62F:C240315RON80,00", ":64:C240315RON80,00",
+                ":86:SOLD DISPONIBIL 80,00 RON  -}"}),
+         {QStringLiteral("statement BT2 RO49RNCB0082000000000101/- no=00012/001 2024-03-14 100.00 -> 2024-03-15 80.00"),
+          QStringLiteral("2024-03-15 D out 20.00 NTRF ref=NOTPROVIDED//BT9 entry=2024-03-15 info=[PLATA FACTURA 12 CATRE "
+                         "MEDIMPACT]")},
+         nullptr},
+        {"the end of the message on the closing balance line",
+         lines({"{1:F01BTRLRO22AXXX0000000000}{2:I940BTRLRO22XXXXN}{4:", ":20:BT3", ":25:RO49RNCB0082000000000101",
+                ":60F:C240315RON5,00", ":62F:C240315RON5,00-}"}),
+         {QStringLiteral("statement BT3 RO49RNCB0082000000000101/- no= 2024-03-15 5.00 -> 2024-03-15 5.00")},
+         nullptr},
+        {"lines ended by a carriage return alone",
+         QByteArray(":20:M\r:25:NL34RABO0142623393 EUR\r:60F:C240315EUR0,00\r:61:240315C7,00NTRFX\r:86:Rabobank\r"
+                    ":62F:C240315EUR7,00\r"),
+         {QStringLiteral("statement M NL34RABO0142623393/EUR no= 2024-03-15 0.00 -> 2024-03-15 7.00"),
+          QStringLiteral("2024-03-15 C in 7.00 NTRF ref=X info=[Rabobank]")},
+         nullptr},
+        {"messages framed by the SWIFT network's SOH and ETX",
+         QByteArray("\x01{1:F01RZBRROBUAXXX0000000000}{2:I940RZBRROBUXXXXN}{4:\r\n:20:F\r\n:25:RO49RNCB0082000000000101\r\n"
+                    ":60F:C240315RON3,00\r\n:62F:C240315RON3,00\r\n-}\x03"),
+         {QStringLiteral("statement F RO49RNCB0082000000000101/- no= 2024-03-15 3.00 -> 2024-03-15 3.00")},
+         nullptr},
+        {"an amount beyond what a money column keeps",
+         lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00", ":61:240315C123456789012345,00NTRFA",
+                ":62F:C240315RON0,00"}),
+         {},
+         "linia 4: suma \"123456789012345,00\" depaseste suma maxima"},
+        {"a balance beyond what a money column keeps",
+         lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON999999999999999999,00", ":62F:C240315RON0,00"}),
+         {},
+         "linia 3: suma \"999999999999999999,00\" depaseste suma maxima"},
+        {"opening and closing balances in two currencies",
+         lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON10,00", ":62F:C240315EUR10,00"}),
+         {},
+         "linia 4: soldul final este in EUR, iar soldul initial in RON"},
+        {"a NUL byte",
+         QByteArray(":20:Q\r\n:25:RO49RNCB0082000000000101\r\n:60F:C240315RON0,00\r\n:86:A") + QByteArray(1, '\0')
+             + "B\r\n",
+         {},
+         "linia 4: caracterul de control 0x00"},
+        {"UTF-8 letters and one byte that is not UTF-8",
+         lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00", ":61:240315C1,00NTRFA",
+                ":86:\xC3\x8En\xC8\x9B" "elegere", ":61:240315C1,00NTRFB", ":86:Pl\xE3t\xE3", ":62F:C240315RON2,00"}),
+         {},
+         "linia 7: octetul 0xE3 nu este UTF-8"},
+        {"a byte that is no character of Windows-1250",
+         lines({":20:Q", ":25:RO49RNCB0082000000000101", ":60F:C240315RON0,00", ":61:240315C1,00NTRFA",
+                ":86:Pl\xE3t\xE3 \x98", ":62F:C240315RON1,00"}),
+         {},
+         "linia 5: octetul 0x98 nu este nici UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,4 +239,43 @@ TEST(Mt940ReaderTest, DiacriticsReadFromWindows1250AndUtf8)
     const Mt940File b = ReadMt940("\xEF\xBB\xBF" + head + expected.toUtf8() + tail, QStringLiteral("b.sta"));
     EXPECT_EQ(b.encoding, QStringLiteral("UTF-8"));
     EXPECT_EQ(b.statements.at(0).transactions.at(0).information, expected);
+}
+
+// The other party of a transaction as each bank writes it in the
+// information to the account owner.
+TEST(Mt940ReaderTest, TheOtherPartyIsReadInEveryBanksLayout)
+{
+    struct Layout {
+        const char* bank;
+        const char* information;
+        const char* account;
+        const char* name;
+    } layouts[] = {
+        {"German layout", "166?00GUTSCHRIFT?20RE 4711?31DE89370400440532013000?32MUELLER GMBH", "DE89370400440532013000",
+         "MUELLER GMBH"},
+        {"ING", "~20PLATA FACTURA 15~31RO87INGB0000999900000703~32ALFA COMERT~33 SRL", "RO87INGB0000999900000703",
+         "ALFA COMERT SRL"},
+        {"Raiffeisen", "^00TRANSFER^20FACT 9^31RO58RZBR0000060000000804^32BETA IMPEX SRL", "RO58RZBR0000060000000804",
+         "BETA IMPEX SRL"},
+        {"BRD", "+00INCASARE+20FACTURA 77 EREF+555+31RO04BRDE450SV00000000602+32GAMA DISTRIBUTIE SRL",
+         "RO04BRDE450SV00000000602", "GAMA DISTRIBUTIE SRL"},
+        {"BRD, other party inside a free text", "INCASARE FACT 8+31RO04BRDE450SV00000000602+32GAMA DISTRIBUTIE SRL",
+         "RO04BRDE450SV00000000602", "GAMA DISTRIBUTIE SRL"},
+        {"BCR free text", "Incasare OP 12 de la DELTA SRL cont RO32BACX0000000000000905 fact 3", "", ""},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.bank);
+        const QByteArray information = QByteArray(":86:") + l.information;
+        const Mt940File f = ReadMt940(lines({":20:S", ":25:RO49RNCB0082000000000101", ":60F:C240305RON0,00",
+                                             ":61:240305C1,00NTRFX", information.constData(), ":62F:C240305RON1,00"}),
+                                      QStringLiteral("s.sta"));
+        const Mt940Transaction& t = f.statements.at(0).transactions.at(0);
+        EXPECT_EQ(NormalisedAccount(t.counterpartAccount()).toStdString(), l.account);
+        EXPECT_EQ(t.counterpartName().toStdString(), l.name);
+    }
+    // IBANs anywhere in a text, with or without blanks between groups; a
+    // fiscal code or a number with wrong check digits is none.
+    EXPECT_EQ(IbansIn(QStringLiteral("cont RO32 BACX 0000 0000 0000 0905, CUI RO12345678, RO32BACX0000000000000906; "
+                                     "NL34RABO0142623393 EUR")),
+              (QStringList{QStringLiteral("RO32BACX0000000000000905"), QStringLiteral("NL34RABO0142623393")}));
 }

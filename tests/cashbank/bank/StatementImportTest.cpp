@@ -109,7 +109,7 @@ TEST_P(StatementImportTest, TheDemoStatementHoldsTheRowsOfItsFileAndItsCollectio
                                          + QStringLiteral("?32Client demo]"),
                                      test::isoDay(15) + QStringLiteral(" NTRF kind=2032 partner=- D=820,50 C=0,00 ref=OP 117//")
                                          + ref + QStringLiteral("002 [Plata furnizor Medimpact Logistic SRL factura 5531]"),
-                                     test::isoDay(15) + QStringLiteral(" NCHG kind=-9996 partner=- D=12,00 C=0,00 ref=NONREF "
+                                     test::isoDay(15) + QStringLiteral(" NCHG kind=4401 partner=- D=12,00 C=0,00 ref=NONREF "
                                                                        "[Comision administrare cont]")}));
     // The collection is a confirmed bank collection of the client, dated
     // inside the open periods, allocated what its row allocated; the
@@ -248,7 +248,7 @@ TEST_P(StatementImportTest, ProcessingRunsTheKindsMakersAllOrNothing)
                                   {{test::bankDay(18), QStringLiteral("C"), QStringLiteral("10,00"),
                                     QStringLiteral("NTRF"), QStringLiteral("A"), QString()},
                                    {test::bankDay(18), QStringLiteral("D"), QStringLiteral("1,00"),
-                                    QStringLiteral("NINT"), QStringLiteral("B"), QString()}}));
+                                    QStringLiteral("NDDT"), QStringLiteral("B"), QString()}}));
     int made = 0;
     // The program's own maker of the kind comes back after the test.
     const StatementRowMaker own = FindStatementRowMaker(KindBankCollection);
@@ -267,7 +267,7 @@ TEST_P(StatementImportTest, ProcessingRunsTheKindsMakersAllOrNothing)
         con.callProcedure(QStringLiteral("_C_PrelucreazaFisier"), p);
         tran.commit();
     };
-    // The debit's kind (none for NINT out) has no maker: no maker runs,
+    // The debit's kind (none for a direct debit) has no maker: no maker runs,
     // nothing is marked.
     EXPECT_THROW(process(statement), db::DbError);
     EXPECT_EQ(made, 0);

@@ -160,21 +160,34 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(1400));
 
-    QList<int> offered;
+    QList<int> offered, attached;
     ScopedModalHook chooser([&](QDialog& d) {
         auto* c = qobject_cast<TFFIntroducereDecont*>(&d);
         if (!c)
             return int(QDialog::Rejected);
+        EXPECT_EQ(c->windowTitle(), QStringLiteral("Facturi"));
+        QStringList headers;
+        for (int col = 0; col < c->Grid()->model()->columnCount(); ++col)
+            headers << c->Grid()->model()->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(headers.join(QLatin1Char('|')), QStringLiteral("Tip document|Tip operatie|Numar|Data|Valoare"));
+        offered << c->Grid()->model()->rowCount();
+        attached << c->LinesGrid()->model()->rowCount();
+        Click(c, "btnAdauga");
+        offered << c->Grid()->model()->rowCount();
+        attached << c->LinesGrid()->model()->rowCount();
+        // "Filtreaza" reads the candidates again: the one added stays out.
+        Click(c, "SpeedButton1");
         offered << c->Grid()->model()->rowCount();
         Click(c, "btnAdauga");
         offered << c->Grid()->model()->rowCount();
-        Click(c, "btnAdauga");
-        offered << c->Grid()->model()->rowCount();
+        attached << c->LinesGrid()->model()->rowCount();
         return int(QDialog::Rejected);
     });
     f->acAddDetail()->trigger();
-    // The demo register's documents are not offered again.
-    EXPECT_EQ(offered, (QList<int>{demo + 2, demo + 1, demo}));
+    // The demo register's documents are not offered again; each one added
+    // shows among the register's lines below.
+    EXPECT_EQ(offered, (QList<int>{demo + 2, demo + 1, demo + 1, demo}));
+    EXPECT_EQ(attached, (QList<int>{0, 1, 2}));
     EXPECT_TRUE(said.isEmpty()) << text(said);
     EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), Money::fromInt(1400 + 250 - 100));
     const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();

@@ -3,6 +3,7 @@
 // stand-in validator; both engines.
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 #include <QXmlStreamReader>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "framework/data/QivError.h"
 #include "platform/db/Money.h"
 #include "platform/db/ResultSet.h"
+#include "platform/xml/SchemaValidator.h"
 #include "tests/d112/D112Fixture.h"
 #include "tests/d112/file/StandInValidator.h"
 
@@ -181,10 +183,24 @@ protected:
                     it->second << &f;
                 }
                 for (const auto& [element, fields] : targets) {
+                    // The form of 2025 writes a required attribute without a
+                    // value as 0 (an empty text), leaves out a value below
+                    // its type's least one (a list's "none chosen"), and an
+                    // element whose lead attribute has no value.
                     QMap<QString, const CatalogueField*> expected;
-                    for (const CatalogueField* f : fields)
-                        if (!isEmptyValue(rows.value(r, f->column)))
+                    QSet<QString> requiredWithout;
+                    bool leadLacks = false;
+                    for (const CatalogueField* f : fields) {
+                        const QVariant v = rows.value(r, f->column);
+                        const bool has = !isEmptyValue(v) && !(f->min > 0 && v.toLongLong() < f->min);
+                        if (has)
                             expected.insert(f->xmlName(), f);
+                        else if (f->required)
+                            requiredWithout.insert(f->xmlName());
+                        leadLacks = leadLacks || (f->lead && !has);
+                    }
+                    if (leadLacks)
+                        continue;
                     const bool alwaysThere = element == QLatin1String("declaratieUnica") ||
                                              element == QLatin1String("angajator") ||
                                              element == QLatin1String("asigurat");
@@ -199,6 +215,12 @@ protected:
                     matched.insert(at);
                     QMap<QString, QString> attrs = file.elements[at].attributes;
                     attrs.remove(QStringLiteral("xmlns"));
+                    for (const QString& name : requiredWithout) {
+                        EXPECT_TRUE(attrs.value(name) == QLatin1String("0") || attrs.value(name).isEmpty())
+                            << key.toStdString() << " " << name.toStdString() << "=" << attrs.value(name).toStdString();
+                        EXPECT_TRUE(attrs.contains(name)) << key.toStdString() << " " << name.toStdString();
+                        attrs.remove(name);
+                    }
                     EXPECT_EQ(attrs.keys(), expected.keys()) << key.toStdString();
                     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
                         ++compared;
@@ -272,6 +294,67 @@ TEST_P(D112GenerationTest, DemoDeclarationFileReadsBackAsItsRows)
             EXPECT_FALSE(e.attributes.contains(QString::fromLatin1(key))) << e.name.toStdString() << " " << key;
 
     expectFileMatchesRows(file);
+}
+
+// The declaration a file holds (the declaratieUnica element, taken out of
+// the XDP package when the file is one), validated against the authority's
+// schema of 2024-2025: its errors, one a line.
+QString schemaErrors(const QByteArray& file)
+{
+    QByteArray declaration = file;
+    const qsizetype from = file.indexOf("<declaratieUnica");
+    const qsizetype to = file.indexOf("</declaratieUnica>");
+    if (from > 0 && to > from)
+        declaration = file.mid(from, to - from + qsizetype(sizeof "</declaratieUnica>") - 1);
+    const pv::xml::SchemaValidator schema(QStringLiteral("d112-2025"));
+    EXPECT_TRUE(schema.isLoaded()) << schema.loadError().toStdString();
+    QStringList out;
+    for (const pv::xml::SchemaError& e : schema.validate(declaration))
+        out << QStringLiteral("%1 %2 %3: %4").arg(e.line).arg(e.element, e.attribute, e.message);
+    return out.join(QLatin1Char('\n'));
+}
+
+// The demo's declaration of January 2025, as the validator's file and as
+// the PDF form's package, and the same with no insured person left: each
+// is valid against the authority's schema.
+TEST_P(D112GenerationTest, TheDemoDeclarationsFilesAreValidAgainstTheAuthoritysSchema)
+{
+    auto& b = entered();
+    b.GenerateXmlForDuk(QStringLiteral("DUK"));
+    QFile f(inputFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << inputFile().toStdString();
+    const QByteArray duk = f.readAll();
+    EXPECT_TRUE(duk.contains("<asiguratA1 ")); // the construction split of Stanescu Stefania
+    EXPECT_EQ(schemaErrors(duk), QString());
+
+    QDir().mkpath(templateFolder(programDir()));
+    QFile t(templateFolder(programDir()) + QStringLiteral("/D112XML_2025.pdf"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("form");
+    t.close();
+    chosen = programDir() + QStringLiteral("/decl.xml");
+    b.GenerateForPdf(QStringLiteral("PDF"));
+    QFile xdp(chosen + QStringLiteral(".xdp"));
+    ASSERT_TRUE(xdp.open(QIODevice::ReadOnly));
+    const QByteArray package = xdp.readAll();
+    ASSERT_TRUE(package.contains("<xdp:xdp") || package.contains("<xdp ")) << package.left(200).toStdString();
+    EXPECT_EQ(schemaErrors(package), QString());
+
+    // No insured person in the month: the employer's part alone.
+    auto& con = programConnection();
+    for (const char* table : {"sv_AsigA1", "sv_AsigA", "sv_AsigB1", "sv_AsigB234", "sv_AsigC", "sv_AsigD", "sv_AsigE12",
+                              "sv_AsigE3", "sv_AsigE4", "sv_AsigCoasigurati", "sv_socAsigurat"})
+        con.execute(QStringLiteral("delete from %1 where IdFG = 2 and IdDeclaratie = 1").arg(QString::fromLatin1(table)));
+    pv::db::Params p;
+    p.set(QStringLiteral("@IdFG"), 2);
+    p.set(QStringLiteral("@IdDeclaratie"), 1);
+    p.set(QStringLiteral("@Tip"), QStringLiteral("DUK"));
+    QStringList lines;
+    for (const auto& r : con.callProcedure(QStringLiteral("sv_GenereazaXML"), p).rows)
+        lines << r[0].toString();
+    const QByteArray alone = lines.join(QLatin1Char('\n')).toUtf8();
+    EXPECT_FALSE(alone.contains("<asigurat "));
+    EXPECT_EQ(schemaErrors(alone), QString());
 }
 
 TEST_P(D112GenerationTest, PdfEnvelopeHoldsTheSameDeclarationAndKeepsTheFilledCopy)

@@ -87,4 +87,26 @@ TEST(DeclarationXml, TextSurvivesEscapingAndLongTagsBreakBetweenAttributes)
     EXPECT_EQ(fromColumns.value(QStringLiteral("nume")), QStringLiteral("A & B"));
 }
 
+
+// Whole lei by the fiscal rule, in the text and in the rows the file is
+// written from: 50 bani and above go up, whatever the leu's parity (never
+// to the even leu), less is dropped.
+TEST(DeclarationXml, WholeLeiGoUpFromFiftyBaniWhateverTheParity)
+{
+    const struct {
+        qint64 raw;  // four decimals
+        const char* lei;
+    } cases[] = {{25000, "3"}, {35000, "4"}, {24999, "2"}, {1005000, "101"}, {1004999, "100"}, {5000, "1"}};
+    for (const auto& c : cases) {
+        const QVariant v = QVariant::fromValue(Money::fromRaw(c.raw));
+        EXPECT_EQ(xmlValueText(v, XmlValueKind::Whole, QStringLiteral("f")), QString::fromLatin1(c.lei)) << c.raw;
+        DeclarationXmlWriter w(800);
+        w.openTag(QStringLiteral("e"));
+        w.attribute(QStringLiteral("A_plata"), v, XmlValueKind::Whole, QStringLiteral("A_plata"));
+        w.closeTag(true);
+        EXPECT_EQ(w.lines().join(QString()), QStringLiteral("<e A_plata=\"%1\"/>").arg(QString::fromLatin1(c.lei)))
+            << c.raw;
+    }
+}
+
 } // namespace

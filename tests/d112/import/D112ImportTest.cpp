@@ -88,8 +88,8 @@ const char kForm2023In1250[] =
 // own attributes on the root, the employer, an obligation, the section C
 // row (an empty one among them), a person and his section A.
 const char kForm2024WithOwnAttributes[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<declaratieUnica xmlns="mfp:anaf:dgti:declaratie_unica:declaratie:v5" versiuneProgram="7.4.1" luna_r="03" an_r="2024" d_rec="0" nume_declar="Marinescu" prenume_declar="Dan" functie_declar="Administrator">
-  <angajator cif="12345674" codIntern="F-17" rgCom="J40/1234/2010" caen="6201" den="Porvento Demo SRL" adrSoc="Bucuresti" casaAng="B_" dat="1" totalPlata_A="1750" sucursala="Sediu &amp; depozit">
+<declaratieUnica xmlns="mfp:anaf:dgti:declaratie_unica:declaratie:v6" versiuneProgram="7.4.1" luna_r="03" an_r="2024" d_rec="0" nume_declar="Marinescu" prenume_declar="Dan" functie_declar="Administrator">
+  <angajator cif="12345674" codIntern="F-17" rgCom="J40/1234/2010" caen="6201" den="Porvento Demo SRL" adrSoc="Bucuresti" casaAng="_B" datCAM="1" bifa_CAM="0" totalPlata_A="1750" sucursala="Sediu &amp; depozit">
     <angajatorA A_codOblig="602" A_codBugetar="5503XXXXXX" A_datorat="260" A_deductibil="0" A_scutit="0" A_plata="260"/>
     <angajatorA A_codOblig="412" A_codBugetar="5502XXXXXX" A_datorat="1000" A_deductibil="0" A_scutit="0" A_plata="1000" nrDocPlata="OP 12" scadenta="25.04.2024"/>
     <angajatorA A_codOblig="432" A_codBugetar="5502XXXXXX" A_datorat="400" A_deductibil="0" A_scutit="0" A_plata="400"/>
@@ -97,9 +97,9 @@ const char kForm2024WithOwnAttributes[] = R"(<?xml version="1.0" encoding="UTF-8
     <angajatorB B_cnp="1" B_sanatate="1" B_pensie="1" B_brutSalarii="4000" B_sal="1"/>
     <angajatorC4 C4_baza="4000" notaC4="" C4_ct="90"/>
   </angajator>
-  <asigurat cnpAsig="1800515123451" marca="M-7" idAsig="1" numeAsig="Popescu" prenAsig="Ion" dataAng="15.03.2010" casaSn="B_" asigCI="1" asigSO="1" sectie="Productie">
-    <asiguratA A_1="1" A_2="0" A_3="N" A_4="8" A_5="4000" A_6="160" A_7="0" A_8="20" A_9="4000" A_11="4000" A_12="400" A_13="2600" A_14="1000" oreSuplimentare="4"/>
-    <asiguratE3 E3_1="A" E3_2="1" E3_3="1" E3_4="P" E3_8="4000" E3_12="0" E3_15="260"/>
+  <asigurat cnpAsig="1800515123451" marca="M-7" idAsig="1" numeAsig="Popescu" prenAsig="Ion" dataAng="15.03.2010" casaSn="_B" asigCI="1" asigSO="1" Timp_E3="0" sectie="Productie">
+    <asiguratA A_1="1" A_2="0" A_3="N" A_4="8" A_5="4000" A_6="160" A_7="0" A_8="20" A_9="4000" A_11="4000" A_12="400" A_13="2600" A_14="1000" A_sal1="4000" A_sal2="0" oreSuplimentare="4"/>
+    <asiguratE3 E3_1="A" E3_2="1" E3_3="1" E3_4="P" E3_8="4000" E3_9="1400" E3_12="0" E3_14="2600" E3_15="260" E3_16="2340" E3_19="0" E3_21="0"/>
   </asigurat>
 </declaratieUnica>
 )";
@@ -367,8 +367,11 @@ const FormAttributes kFormAttributes[] = {
     {202301, 0, "asiguratE3",
      "E3_61 E3_59 E3_52 E3_53 E3_54 E3_55 E3_56 E3_60 E3_72 E3_73 E3_74 E3_75 E3_57 E3_58 E3_69 E3_62 E3_63 E3_64 "
      "E3_65 E3_66 E3_67 E3_68 E3_71 E3_76 E3_77 E3_78 E3_79 E3_121 E3_122 E3_1221 E3_1222"},
-    // November 2023 to 2024: the days worked in Romania and abroad.
-    {202311, 202412, "asiguratA", "A_8r A_8s"},
+    // From November 2023: the days worked in Romania and abroad.
+    {202311, 0, "asiguratA", "A_8r A_8s"},
+    // Up to the form of 2024: the seat of a person, section G.
+    {0, 202312, "asigurat", "CifSediu"},
+    {0, 202312, "angajatorG", "cnp_d den_d nr_act_d data_d cnp_b den_b cuantum_b"},
 };
 
 // Whether the form of `period` (yyyymm) has the attribute.
@@ -379,6 +382,108 @@ bool formHas(int period, const QString& element, const QString& attribute)
             && QString::fromLatin1(g.names).split(QLatin1Char(' ')).contains(attribute))
             return period >= g.from && (g.to == 0 || period <= g.to);
     return true;
+}
+
+// The file of the form of 2024-2025 made of one in the shape of the earlier
+// forms: the health-insurance contribution's mark named datCAM, the
+// detachment in its own element det1 (first in the person), the split of
+// sections A and B4 in asiguratA1 and asiguratB41 (B_81 named B4_81), and
+// the required numbers of each element written (0) where the file has none.
+QString asForm2024(const QString& text, const QString& version)
+{
+    struct Element {
+        int depth;
+        QString name;
+        QList<QPair<QString, QString>> attributes;
+        QString take(const QString& n)
+        {
+            for (int i = 0; i < attributes.size(); ++i)
+                if (attributes[i].first == n) {
+                    const QString v = attributes[i].second;
+                    attributes.removeAt(i);
+                    return v;
+                }
+            return QString();
+        }
+        bool has(const QString& n) const
+        {
+            return std::any_of(attributes.begin(), attributes.end(), [&](const auto& a) { return a.first == n; });
+        }
+    };
+    QList<Element> all;
+    QXmlStreamReader r(text);
+    int depth = 0;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            Element e{depth++, r.name().toString(), {}};
+            for (const QXmlStreamNamespaceDeclaration& n : r.namespaceDeclarations())
+                e.attributes.append({QStringLiteral("xmlns"), n.namespaceUri().toString()});
+            for (const QXmlStreamAttribute& a : r.attributes())
+                e.attributes.append({a.name().toString(), a.value().toString()});
+            all << e;
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    auto moved = [](Element& from, const QString& name, const QStringList& names) {
+        Element to{from.depth + (name == QLatin1String("det1") ? 1 : 0), name, {}};
+        for (const QString& n : names)
+            if (from.has(n)) {
+                const QString own = n == QLatin1String("B_81") ? QStringLiteral("B4_81")
+                                    : n == QLatin1String("B_82") ? QStringLiteral("B4_82") : n;
+                to.attributes.append({own, from.take(n)});
+            }
+        return to;
+    };
+    const QStringList detachment = QStringLiteral("detasat cif_detasat dataD1 dataD2 bifa_stat stat_detasat acord_stat")
+                                       .split(QLatin1Char(' '));
+    const QStringList splitA = QStringLiteral("A_11i A_12i A_13i A_14i A_5i A_11f A_12f A_13f A_14f A_5f A_11iP A_11fP "
+                                              "A_12iP A_12fP A_13iP A_13fP A_14iP A_14fP A_81 A_82 SalBrut_A")
+                                   .split(QLatin1Char(' '));
+    const QStringList splitB = QStringLiteral("B4_5i B4_6i B4_7i B4_8i B4_14i B4_5f B4_6f B4_7f B4_8f B4_14f B4_5iP "
+                                              "B4_6iP B4_7iP B4_8iP B4_5fP B4_6fP B4_7fP B4_8fP B_81 B_82 SalBrut_B")
+                                   .split(QLatin1Char(' '));
+    QList<Element> out;
+    for (Element e : all) {
+        if (e.name == QLatin1String("angajator") && e.has(QStringLiteral("dat")))
+            e.attributes.append({QStringLiteral("datCAM"), e.take(QStringLiteral("dat"))});
+        Element extra{0, {}, {}};
+        if (e.name == QLatin1String("asigurat"))
+            extra = moved(e, QStringLiteral("det1"), detachment);
+        else if (e.name == QLatin1String("asiguratA"))
+            extra = moved(e, QStringLiteral("asiguratA1"), splitA);
+        else if (e.name == QLatin1String("asiguratB4"))
+            extra = moved(e, QStringLiteral("asiguratB41"), splitB);
+        out << e;
+        if (!extra.attributes.isEmpty())
+            out << extra;
+    }
+    // The numbers each element requires, from the catalogue of the form.
+    QHash<QString, QStringList> required;
+    for (const CatalogueDataSet& ds : D112Catalogue::instance().dataSets(version))
+        for (const CatalogueField& f : ds.fields)
+            if (f.required && f.type != QLatin1String("String") && f.type != QLatin1String("Date") &&
+                !f.xmlName().isEmpty())
+                required[f.element.isEmpty() ? ds.element : f.element] << f.xmlName();
+    QString result = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    QList<QString> open;
+    for (Element& e : out) {
+        while (open.size() > e.depth) {
+            result += QString((open.size() - 1) * 2, QLatin1Char(' ')) + QStringLiteral("</%1>\n").arg(open.takeLast());
+        }
+        for (const QString& n : required.value(e.name))
+            if (!e.has(n))
+                e.attributes.append({n, QStringLiteral("0")});
+        QString attributes;
+        for (const auto& [n, v] : e.attributes)
+            attributes += QStringLiteral(" %1=\"%2\"").arg(n, v.toHtmlEscaped());
+        result += QString(e.depth * 2, QLatin1Char(' ')) + QLatin1Char('<') + e.name + attributes + QStringLiteral(">\n");
+        open << e.name;
+    }
+    while (!open.isEmpty())
+        result += QString((open.size() - 1) * 2, QLatin1Char(' ')) + QStringLiteral("</%1>\n").arg(open.takeLast());
+    return result;
 }
 
 // The declaration of a month in that month's form: only its attributes
@@ -423,6 +528,8 @@ QString formFile(int year, int month, const QString& ns, int alsoInPeriod = 0)
         }
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    if (period >= 202401)
+        return asForm2024(out, versionOfPeriod(D112Catalogue::instance(), year, month));
     return out;
 }
 
@@ -555,7 +662,7 @@ TEST_P(D112ImportTest, SplitFilesImportBackIntoTheSameDeclaration)
     EXPECT_EQ(scalar(QStringLiteral("select eSecAB from sv_socAsigurat where IdFG = 2 and IdDeclaratie = 1 "
                                     "and IdAsig = 3")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select eSecD from sv_socAsigurat where IdFG = 2 and IdDeclaratie = 1 "
-                                    "and IdAsig = 2")).toInt(), 1);
+                                    "and IdAsig = 3")).toInt(), 1);
 
     // A repeated import replaces it again under its number.
     ASSERT_EQ(import(paths), QString());
@@ -905,7 +1012,7 @@ TEST_P(D112ImportTest, EveryAttributeOfEachFormComesBackFromItsFile)
         int year, month, namespaceNumber;
     } forms[] = {{2017, 3, 2},  {2018, 2, 3},  {2018, 5, 3},  {2018, 9, 3},  {2019, 2, 3},
                  {2019, 5, 3},  {2019, 9, 4},  {2020, 5, 4},  {2021, 6, 4},  {2022, 6, 5},
-                 {2022, 10, 5}, {2023, 5, 5},  {2024, 3, 5},  {2025, 2, 6}};
+                 {2022, 10, 5}, {2023, 5, 5},  {2024, 3, 6},  {2025, 2, 6}};
     QList<int> ids;
     for (const auto& form : forms) {
         SCOPED_TRACE(QStringLiteral("%1-%2").arg(form.year).arg(form.month).toStdString());

@@ -295,9 +295,9 @@ TEST_P(DocumentLifeTest, UnconfirmingAndDeletingAreRefusedInAClosedMonth)
     };
     const Case cases[] = {
         {"_DeconfirmareDocument", "@IdDocument", stock, "nu se poate deconfirma"},
-        {"_DeleteDocument", "@IdDocument", stock, "nu se poate deconfirma"},
+        {"_DeleteDocument", "@IdDocument", stock, "documentul nu se poate sterge!"},
         {"_DeconfirmareDocumentFinanciar", "@IdDocumentFinanciar", financial, "nu se poate deconfirma"},
-        {"_DeleteDocumentFinanciar", "@IdDocumentFinanciar", financial, "nu se poate deconfirma"},
+        {"_DeleteDocumentFinanciar", "@IdDocumentFinanciar", financial, "documentul nu se poate sterge!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.procedure);
@@ -333,6 +333,67 @@ TEST_P(DocumentLifeTest, UnconfirmingAndDeletingAreRefusedInAClosedMonth)
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("nu se poate sterge"))) << e.what();
     }
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentFinanciar")), 1);
+}
+
+// A document whose lock this session lost and another user took: its save
+// and its confirmation are refused, the refusal naming that user.
+TEST_P(DocumentLifeTest, SavingOrConfirmingADocumentAnotherUserHoldsIsRefusedNamingThem)
+{
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 2, 5, QStringLiteral("L1"), QDate(2027, 1, 1));
+    pressSave(*in);
+    const int id = in->CurrentIdDocument();
+    ASSERT_NE(id, 0);
+    auto& con = programConnection();
+    const auto lines = [&] {
+        return scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(id)).toInt();
+    };
+    ASSERT_EQ(lines(), 1);
+
+    // Ana logs in from another session and opens the document, whose lock
+    // this session has lost.
+    con.execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (9901, 'ana.pop')"));
+    auto ana = database().connect();
+    db::Params login;
+    login.set(QStringLiteral("@IdConnection"), 0);
+    login.set(QStringLiteral("@IP"), QStringLiteral("127.0.0.1"));
+    login.set(QStringLiteral("@HostName"), QStringLiteral("birou-2"));
+    login.set(QStringLiteral("@IdUser"), 9901);
+    login.set(QStringLiteral("@Versiune"), QStringLiteral("1"));
+    ana->callProcedure(QStringLiteral("_RegisterConnection"), login);
+    con.execute(QStringLiteral("delete from _DocumentLock"));
+    db::Params lock;
+    lock.set(QStringLiteral("@IdSpatiu"), in->CurrentIdSpatiu());
+    lock.set(QStringLiteral("@IdDocument"), id);
+    lock.set(QStringLiteral("@IsLock"), 1);
+    lock.set(QStringLiteral("@IdTipDocument"), documents::documentKind(QStringLiteral("D")).lockType);
+    ASSERT_TRUE(ana->callProcedure(QStringLiteral("_LockDocument"), lock).isEmpty());
+
+    const QString refusal = QStringLiteral("Documentul este deschis de utilizatorul ana.pop");
+    {
+        test::Said said(MessageButton::Yes);
+        typeLine(*in, QStringLiteral("Paine"), 1, 3, QStringLiteral("L2"), QDate(2027, 1, 1));
+        pressSave(*in);
+        EXPECT_TRUE(said.lines.contains(refusal)) << said.text();
+    }
+    EXPECT_EQ(lines(), 1);
+    {
+        test::Said said(MessageButton::Yes);
+        pressConfirm(*in);
+        EXPECT_TRUE(said.lines.contains(refusal)) << said.text();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(lines(), 1);
+
+    // Once Ana has left it, the same save goes through.
+    test::closeSession(ana, con);
+    {
+        test::Said said(MessageButton::Yes);
+        pressSave(*in);
+        EXPECT_FALSE(said.lines.contains(refusal)) << said.text();
+    }
+    EXPECT_EQ(lines(), 2);
 }
 
 TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)

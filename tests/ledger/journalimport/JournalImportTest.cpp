@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         auto& con = programConnection();
         // Two cost centres of our own, one found by its name and one by its code, blanks aside.
         con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, Name, Cod, IsActiv) values "

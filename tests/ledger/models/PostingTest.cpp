@@ -37,6 +37,8 @@ protected:
     void SetUp() override
     {
         pv::test::DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         // The documents are of March 2025.
         pv::test::addOpenFinancialYear(connection(), 2025);
         int id = 1;

@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
                                    "values (901, 'NC', 'Nota diverse test', 1)"));

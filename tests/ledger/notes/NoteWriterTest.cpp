@@ -50,6 +50,8 @@ protected:
     void SetUp() override
     {
         pv::test::DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         pv::test::addOpenFinancialYear(connection(), 2025);
     }
     int notes() { return connection().scalar(QStringLiteral("select count(*) from _C_AccountingNote_All")).toInt(); }

@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <functional>
+#include <thread>
 
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
@@ -1337,6 +1338,15 @@ TEST_P(PeriodsTest, EveryChangeOfAClosedMonthIsRefused)
     const QVariant idDoc = scalar(QStringLiteral("select IdDoc from _C_AccountingNote_All where IdAccountingNote = %1").arg(docNote));
     con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocument) values (987650, %1, -1, 987650)")
                     .arg(idDoc.toInt()));
+    // A draft left in the month, and entries on a parent account.
+    ledger::NoteHeader draftHead;
+    draftHead.Data = QDate(y, 1, 12);
+    ledger::NoteLine draftLine;
+    draftLine.IdDebitAccount = account("607");
+    draftLine.IdCreditAccount = account("401.00001");
+    draftLine.Value = Money::fromInt(3);
+    const int draft = ledger::NoteWriter(con).Write(draftHead, {draftLine});
+    const int bank = note(QDate(y, 1, 13), "5121", "5311", "40");
     closeMonth(bo);
     ASSERT_EQ(state(y, 1), 0);
     const std::string closed = balance("371", y, 1);
@@ -1368,6 +1378,20 @@ TEST_P(PeriodsTest, EveryChangeOfAClosedMonthIsRefused)
         {"appending lines", [&] { ledger::NoteWriter(con).AppendLines(-1, jan, {extra}); }},
         {"un-posting the document", [&] { ledger::removeDocumentNotes(con, -1, 987650); }},
         {"writing a note into the month", [&] { note(QDate(y, 1, 20), "371", "401.00001", "1"); }},
+        {"validating the month's drafts",
+         [&] {
+             db::Params p;
+             p.set(QStringLiteral("@StartDate"), QDateTime(QDate(y, 1, 1), QTime(0, 0)));
+             p.set(QStringLiteral("@EndDate"), QDateTime(QDate(y, 1, 31), QTime(0, 0)));
+             con.callProcedure(QStringLiteral("_C_ValideazaNotePerioada"), p);
+         }},
+        {"taking over the parent's entries",
+         [&] {
+             db::Params p;
+             p.set(QStringLiteral("@IdContFrom"), account("5121"));
+             p.set(QStringLiteral("@IdContTo"), account("5121.01"));
+             con.callProcedure(QStringLiteral("_C_TransferCont"), p);
+         }},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.path);
@@ -1376,6 +1400,24 @@ TEST_P(PeriodsTest, EveryChangeOfAClosedMonthIsRefused)
         con.rollbackTrans();
         EXPECT_EQ(lineCount(), 2);
     }
+    // Outside a transaction of the caller's too.
+    {
+        db::Params p;
+        p.set(QStringLiteral("@StartDate"), QDateTime(QDate(y, 1, 1), QTime(0, 0)));
+        p.set(QStringLiteral("@EndDate"), QDateTime(QDate(y, 1, 31), QTime(0, 0)));
+        try {
+            con.callProcedure(QStringLiteral("_C_ValideazaNotePerioada"), p);
+            ADD_FAILURE() << "validated";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Perioada financiara este inchisa! Notele contabile nu se pot valida."));
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(draft)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select IdDebitAccount from _C_AccountingNoteDetail where IdAccountingNote = %1")
+                         .arg(bank))
+                  .toInt(),
+              account("5121"));
+    EXPECT_EQ(balance("5121", y, 1), "0.00 0.00 40.00 0.00 40.00 0.00");
     // Un-posting the run that posted the document: refused with the reason,
     // the run stays posted.
     con.execute(QStringLiteral("insert into _C_ContareDoc (IdContare, Result) values (987650, 'Contat')"));
@@ -1679,3 +1721,63 @@ TEST_P(PeriodsTest, ValidatingTheMonthsNotesLeavesNotesOnAccountsWithAnalytics)
 }
 
 PV_INSTANTIATE_DB_TEST(PeriodsTest);
+
+namespace {
+
+// Two users closing the same month at once: one closes it, the other is
+// told the month is closed already, not a key the first one's rows took.
+class MonthCloseRaceTest : public pv::test::DbTest {
+protected:
+    QString demoCompanyPassword() const override { return QStringLiteral("demo-password"); }
+};
+
+TEST_P(MonthCloseRaceTest, TheSecondClosingIsToldTheMonthIsClosed)
+{
+    const int y = 2091;
+    auto& con = connection();
+    pv::test::addOpenFinancialYear(con, y);
+    con.execute(QStringLiteral("update _C_AccountPeriod set IsFirst = 1 where IdAccountPeriod = %1")
+                    .arg(pv::test::financialMonthId(y, 1)));
+    ledger::NoteHeader h;
+    h.Data = QDate(y, 1, 10);
+    h.State = 1;
+    ledger::NoteLine l;
+    l.IdDebitAccount = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '371'")).toInt();
+    l.IdCreditAccount = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '401'")).toInt();
+    l.Value = Money::fromInt(25);
+    ledger::NoteWriter(con).Write(h, {l});
+
+    const auto close = [&](db::Connection& c) {
+        for (const char* proc : {"_C_Close_ValidarePerioada", "_C_Close_CloseAccountPeriod", "_C_Close_LastActions"}) {
+            db::Params p;
+            p.set(QStringLiteral("@IdAccountPeriod"), pv::test::financialMonthId(y, 1));
+            c.callProcedure(QString::fromLatin1(proc), p);
+        }
+    };
+    auto first = database().connect();
+    first->beginTrans();
+    close(*first);
+    QString secondError;
+    std::thread second([&] {
+        try {
+            auto other = database().connect();
+            other->beginTrans();
+            close(*other);
+            other->commitTrans();
+        } catch (const std::exception& e) {
+            secondError = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    first->commitTrans();
+    second.join();
+    EXPECT_EQ(secondError, QStringLiteral("Perioada a fost deja inchisa!"));
+    EXPECT_EQ(con.scalar(QStringLiteral("select State from _C_AccountPeriod where IdAccountPeriod = %1")
+                             .arg(pv::test::financialMonthId(y, 1)))
+                  .toInt(),
+              0);
+}
+
+PV_INSTANTIATE_DB_TEST(MonthCloseRaceTest);
+
+} // namespace

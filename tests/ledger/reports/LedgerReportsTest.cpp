@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         QDir(programDir()).mkpath(QStringLiteral("Rapoarte"));
         for (const char* f : {"Cont_BalantaVerificare.rpt", "Cont_CarteaMare.rpt", "Cont_FisaContului.rpt",
                               "Cont_RegistruJurnal.rpt"})

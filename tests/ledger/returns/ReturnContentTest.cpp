@@ -1,17 +1,18 @@
-// What the returns hold, for a small company whose March 2024 invoices are
-// written as raw rows here: sales and purchases at 19, 9 and 5 %, reverse
-// charge both ways, a person without a fiscal code, a partner of another
-// member state, and invoices that must not count (cancelled, unconfirmed,
-// of April). The totals are worked out by hand below; the files written are
-// checked element by element against the authority's structure sheet, for
-// the form of the period and for the forms now in force.
+// What the returns hold, for a small company whose invoices are written as
+// raw rows here: sales and purchases at 19, 9 and 5 % (March 2024) and at
+// 21 and 11 % (from August 2025), reverse charge both ways, persons without
+// a fiscal code, partners of other member states and outside the Union,
+// and invoices that must not count (cancelled, unconfirmed, of April). The
+// amounts are worked out by hand below; every file written is validated
+// against the authority's schema of its period, and its control sum,
+// summaries and cells are checked against the hand figures.
 #include <gtest/gtest.h>
 
 #include <QMap>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
-#include "tests/ledger/returns/FileStructure.h"
+#include "tests/ledger/returns/AuthoritySchema.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
@@ -23,14 +24,18 @@ class ReturnContentTest : public pv::test::DbTest {
 protected:
     int m_line = 0;
 
+    // A partner; with a country, a foreign one (its address in that country).
     void firm(int id, const QString& name, const QVariant& code, bool foreign = false, const QString& country = {})
     {
         QVariant address;
         if (!country.isEmpty()) {
-            connection().execute(QStringLiteral("insert into _Tara (IdTara, Nume, Cod) values (9001, 'Germania', :c)"),
-                                 params({{QStringLiteral("c"), country}}));
-            connection().execute(QStringLiteral("insert into _Adresa (IdAdresa, IdTara, Adresa) values (9001, 9001, 'Berlin')"));
-            address = 9001;
+            const int place = 9000 + id;
+            connection().execute(QStringLiteral("insert into _Tara (IdTara, Nume, Cod) values (:i, :n, :c)"),
+                                 params({{QStringLiteral("i"), place}, {QStringLiteral("n"), QString(QStringLiteral("Tara ") + country)},
+                                         {QStringLiteral("c"), country}}));
+            connection().execute(QStringLiteral("insert into _Adresa (IdAdresa, IdTara, Adresa) values (:i, :i, 'Strada 1')"),
+                                 params({{QStringLiteral("i"), place}}));
+            address = place;
         }
         connection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsExtern, IdAdresa) "
                                             "values (:i, :n, :c, :e, :a)"),
@@ -46,6 +51,7 @@ protected:
         int rate;
         const char* vat;
         const char* code = nullptr; // "TI19" for reverse charge
+        bool service = false;       // a line of a service (the product's kind)
     };
 
     void invoice(int id, int type, int partner, const QDate& day, const QList<Line>& lines, int confirmed = 1,
@@ -68,9 +74,16 @@ protected:
                                    {QStringLiteral("b"), QString::fromLatin1(l.base)},
                                    {QStringLiteral("v"), QString::fromLatin1(l.vat)},
                                    {QStringLiteral("c"), l.code ? QString::fromLatin1(l.code) : QStringLiteral("TVA%1").arg(l.rate)}});
-            connection().execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, CantDoc, Cant, "
-                                                "ProcTVA) values (1, :l, :d, 1, 1, :r)"),
-                                 p);
+            QVariant product;
+            if (l.service) {
+                connection().execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IsServici) select 9901, 'Consultanta', 1 "
+                                                    "where not exists (select 1 from _Produs where IdProdus = 9901)"));
+                product = 9901;
+            }
+            connection().execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
+                                                "Cant, ProcTVA) values (1, :l, :d, :pr, 1, 1, :r)"),
+                                 params({{QStringLiteral("l"), line}, {QStringLiteral("d"), id}, {QStringLiteral("r"), l.rate},
+                                         {QStringLiteral("pr"), product}}));
             connection().execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA) "
                                                 "values (1, :l, cast(:b as numeric(19,4)), cast(:v as numeric(19,4)))"),
                                  p);
@@ -104,6 +117,37 @@ protected:
         if (returnValue)
             *returnValue = p.value(QStringLiteral("@RETURN_VALUE")).toInt();
         return rs;
+    }
+
+    int rebuild(int ret)
+    {
+        int result = 0;
+        run(QStringLiteral("_C_DoDeclariatie394"),
+            {{QStringLiteral("@IdDeclaratie"), ret}, {QStringLiteral("@GetFacturi"), 1}, {QStringLiteral("@Tip"), 0}}, &result);
+        return result;
+    }
+
+    QByteArray d394(int ret, int tip = 0)
+    {
+        return text(run(QStringLiteral("_C_DoDeclariatie394"),
+                        {{QStringLiteral("@IdDeclaratie"), ret}, {QStringLiteral("@GetFacturi"), 0}, {QStringLiteral("@Tip"), tip}}));
+    }
+
+    // "Refresh date" (false) or the XDP file (true) of a D300, D390 or D100.
+    QByteArray xdp(const char* procedure, int ret, bool file)
+    {
+        return text(run(QLatin1String(procedure), {{QStringLiteral("@IdDeclaratie"), ret}, {QStringLiteral("@ExportXML"), file}}));
+    }
+
+    QMap<QString, qint64> d300Cells(int ret)
+    {
+        const auto rs = connection().select(QStringLiteral("select * from _C_Declaratia300_Detail where IdDeclaratie = :i"),
+                                            params({{QStringLiteral("i"), ret}}));
+        QMap<QString, qint64> c;
+        if (rs.rowCount() == 1)
+            for (int i = 0; i < rs.columnCount(); ++i)
+                c.insert(rs.columns[i].name.toLower(), rs.rows[0][i].toLongLong());
+        return c;
     }
 
     static QByteArray text(const db::ResultSet& rs)
@@ -141,13 +185,9 @@ TEST_P(ReturnContentTest, D394LinesPerDocumentAndRateAndTheFileInTheFormOfThePer
 {
     marchBooks();
     const int id = newReturn(QStringLiteral("394"), QDate(2024, 3, 1), QDate(2024, 3, 31));
-    int result = 0;
-    run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), id}, {QStringLiteral("@GetFacturi"), 1},
-                                                {QStringLiteral("@Tip"), 0}},
-        &result);
     // The person without a fiscal code and the reverse charge are fine;
     // nothing is warned of.
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rebuild(id), 0);
     const auto lines = connection().select(
         QStringLiteral("select IdDocument, ProcTVA, TipTranzactie, TipPartener, BazaImp, ValTVA from _C_Declaratia394_Facturi "
                        "where IdDeclaratie = :i order by IdDocument, ProcTVA"),
@@ -163,71 +203,212 @@ TEST_P(ReturnContentTest, D394LinesPerDocumentAndRateAndTheFileInTheFormOfThePer
                                 "2/19 L1 300.60 57.11", "3/19 L2 50.00 9.50", "4/19 V1 2000.00 380.00",
                                 "5/0 L3 500.00 0.00", "6/9 A1 150.00 13.50", "6/19 A1 400.00 76.00",
                                 "7/19 C1 1000.00 190.00"}));
+    for (const char* p : {"_D394_GetAlteValori", "_D394_GetValoriCoteTVA"})
+        run(QLatin1String(p), {{QStringLiteral("@IdDeclaratie"), id}});
 
     // The file's grouping raises PostgreSQL's memory for sorting for the
     // call only: the session's own setting is back after it.
     const bool postgres = connection().engine() == db::Engine::PostgreSQL;
     if (postgres)
         connection().execute(QStringLiteral("set work_mem = '5MB'"));
-    const QByteArray xml = text(run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), id},
-                                                                           {QStringLiteral("@GetFacturi"), 0},
-                                                                           {QStringLiteral("@Tip"), 0}}));
+    const QByteArray xml = d394(id);
     if (postgres)
         EXPECT_EQ(connection().scalar(QStringLiteral("select current_setting('work_mem')")).toString(), QStringLiteral("5MB"));
-    const pv::test::SheetForm form = pv::test::ReadSheetForm(QStringLiteral("D394, in force from September 2020"));
-    const QStringList elements = pv::test::CheckAgainstSheet(form, xml);
-    EXPECT_EQ(elements.count(QStringLiteral("informatii")), 1);
-    EXPECT_EQ(elements.count(QStringLiteral("op1")), 9);
-    EXPECT_LE(elements.count(QStringLiteral("rezumat2")), 5);
+    // A return of March 2024 is written in the form of September 2020.
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2020"), xml), QStringList()) << xml.toStdString();
+    const auto all = pv::test::ReturnElements(xml);
 
-    // The operations with partner Alfa at 19 %: two invoices, 1300.60 of
-    // base (1301 lei) and 247.11 of VAT (247 lei).
-    QXmlStreamReader r(xml);
-    QMap<QString, QXmlStreamAttributes> ops;
-    QXmlStreamAttributes root, info;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement())
-            continue;
-        const auto a = r.attributes();
-        if (r.name() == QLatin1String("declaratie394"))
-            root = a;
-        if (r.name() == QLatin1String("informatii"))
-            info = a;
-        if (r.name() == QLatin1String("op1"))
-            ops.insert(QStringLiteral("%1 %2 %3 %4").arg(a.value(QLatin1String("tip")), a.value(QLatin1String("tip_partener")),
-                                                         a.value(QLatin1String("cota")), a.value(QLatin1String("denP"))),
-                       a);
+    // Every operation by hand: kind, partner kind, rate, partner (its code
+    // as the form wants it, the country of a foreign one), invoices, base
+    // and VAT in whole lei by the fiscal rule (9.50 and 13.50 go up).
+    QStringList ops;
+    for (const auto& o : pv::test::Named(all, "op1"))
+        ops << QStringLiteral("%1 %2 %3 %4 %5 %6: %7 %8 %9")
+                   .arg(o.text("tip"), o.text("tip_partener"), o.text("cota"), o.text("denP"), o.text("cuiP"), o.text("taraP"),
+                        o.text("nrFact"), o.text("baza"), o.has("tva") ? o.text("tva") : QStringLiteral("-"));
+    ops.sort();
+    EXPECT_EQ(ops, (QStringList{"A 1 19 Gama SA 23456789 : 1 400 76", "A 1 9 Gama SA 23456789 : 1 150 14",
+                                "C 1 19 Alfa SRL 12345678 : 1 1000 190", "L 1 19 Alfa SRL 12345678 : 2 1301 247",
+                                "L 1 5 Alfa SRL 12345678 : 1 100 5", "L 1 9 Alfa SRL 12345678 : 1 200 18",
+                                "L 2 19 Ion Popescu  : 1 50 10", "L 3 0 Delta GmbH DE811234567 DE: 1 500 0",
+                                "V 1 19 Gama SA 23456789 : 1 2000 -"}));
+
+    // The summaries are the sums of their operations, as written.
+    QMap<QString, qint64> fromOps;
+    for (const auto& o : pv::test::Named(all, "op1")) {
+        const QString k = o.text("tip_partener") + QLatin1Char('/') + o.text("cota") + QLatin1Char('/');
+        fromOps[k + QStringLiteral("facturi") + o.text("tip")] += o.number("nrFact");
+        fromOps[k + QStringLiteral("baza") + o.text("tip")] += o.number("baza");
+        if (o.has("tva"))
+            fromOps[k + QStringLiteral("tva") + o.text("tip")] += o.number("tva");
     }
-    const auto alfa = ops.value(QStringLiteral("L 1 19 Alfa SRL"));
-    EXPECT_EQ(alfa.value(QLatin1String("nrFact")), QLatin1String("2"));
-    EXPECT_EQ(alfa.value(QLatin1String("baza")), QLatin1String("1301"));
-    EXPECT_EQ(alfa.value(QLatin1String("tva")), QLatin1String("247"));
-    EXPECT_EQ(alfa.value(QLatin1String("cuiP")), QLatin1String("12345678"));
-    // Reverse charge: the seller's side has no VAT, the buyer's has.
-    const auto sold = ops.value(QStringLiteral("V 1 19 Gama SA"));
-    EXPECT_EQ(sold.value(QLatin1String("baza")), QLatin1String("2000"));
-    EXPECT_FALSE(sold.hasAttribute(QLatin1String("tva")));
-    const auto bought = ops.value(QStringLiteral("C 1 19 Alfa SRL"));
-    EXPECT_EQ(bought.value(QLatin1String("tva")), QLatin1String("190"));
-    // The person: no fiscal code written.
-    EXPECT_FALSE(ops.value(QStringLiteral("L 2 19 Ion Popescu")).hasAttribute(QLatin1String("cuiP")));
-    EXPECT_EQ(root.value(QLatin1String("luna")), QLatin1String("3"));
-    EXPECT_EQ(root.value(QLatin1String("an")), QLatin1String("2024"));
-    EXPECT_EQ(root.value(QLatin1String("cui")), QLatin1String("14399840"));
-    // Partners: Alfa and Gama with a code, Ion without, Delta abroad; five
-    // sales invoices.
-    EXPECT_EQ(info.value(QLatin1String("nrCui1")), QLatin1String("2"));
-    EXPECT_EQ(info.value(QLatin1String("nrCui2")), QLatin1String("1"));
-    EXPECT_EQ(info.value(QLatin1String("nrCui3")), QLatin1String("1"));
-    EXPECT_EQ(info.value(QLatin1String("nrFacturi")), QLatin1String("5"));
+    QMap<QString, qint64> summaries;
+    for (const auto& s : pv::test::Named(all, "rezumat1"))
+        for (const auto& a : s.attributes)
+            if (a.name() != QLatin1String("tip_partener") && a.name() != QLatin1String("cota"))
+                summaries[s.text("tip_partener") + QLatin1Char('/') + s.text("cota") + QLatin1Char('/') + a.name().toString()] =
+                    a.value().toLongLong();
+    EXPECT_EQ(summaries, fromOps);
+    // By rate: Alfa's and Ion's sales at 19 % (1301 + 50, 247 + 10), the
+    // purchases from Gama; the supplies to persons up to 10,000 lei (Ion's).
+    QMap<QString, QString> byRate;
+    for (const auto& s : pv::test::Named(all, "rezumat2"))
+        byRate.insert(s.text("cota"), QStringLiteral("L %1 %2 %3 A %4 %5 %6 PF %7 %8")
+                                          .arg(s.text("nrFacturiL"), s.text("bazaL"), s.text("tvaL"), s.text("nrFacturiA"),
+                                               s.text("bazaA"), s.text("tvaA"), s.text("bazaL_PF"), s.text("tvaL_PF")));
+    EXPECT_EQ(byRate, (QMap<QString, QString>{{"5", "L 1 100 5 A 0 0 0 PF 0 0"},
+                                              {"9", "L 1 200 18 A 1 150 14 PF 0 0"},
+                                              {"19", "L 3 1351 257 A 1 400 76 PF 50 10"}}));
 
-    // The PDF variant: the same data in an XDP package.
-    const QByteArray xdp = text(run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), id},
-                                                                           {QStringLiteral("@GetFacturi"), 0},
-                                                                           {QStringLiteral("@Tip"), 1}}));
-    EXPECT_TRUE(xdp.contains("<xdp:xdp"));
-    EXPECT_EQ(pv::test::CheckAgainstSheet(form, xdp), elements);
+    const auto root = pv::test::Named(all, "declaratie394").value(0);
+    const auto info = pv::test::Named(all, "informatii").value(0);
+    EXPECT_EQ(root.text("luna"), QLatin1String("3"));
+    EXPECT_EQ(root.text("an"), QLatin1String("2024"));
+    EXPECT_EQ(root.text("cui"), QLatin1String("14399840"));
+    EXPECT_EQ(root.text("sistemTVA"), QLatin1String("0"));
+    // Partners: Alfa and Gama with a code, Ion without, Delta abroad; five
+    // sales invoices, Ion's the one to a person up to 10,000 lei.
+    EXPECT_EQ(info.text("nrCui1"), QLatin1String("2"));
+    EXPECT_EQ(info.text("nrCui2"), QLatin1String("1"));
+    EXPECT_EQ(info.text("nrCui3"), QLatin1String("1"));
+    EXPECT_EQ(info.text("nrFacturi"), QLatin1String("5"));
+    EXPECT_EQ(info.text("nrFacturiL_PF"), QLatin1String("1"));
+    // The control sum: the bases of the operations (100 + 200 + 1301 + 50 +
+    // 2000 + 500 + 150 + 400 + 1000 = 5701) and the four partners.
+    EXPECT_EQ(root.text("totalPlata_A"), QLatin1String("5705"));
+
+    // The PDF variant: the same return in an XDP package.
+    const QByteArray package = d394(id, 1);
+    EXPECT_TRUE(package.contains("<xdp:xdp"));
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2020"), package), QStringList());
+    const auto dump = [](const QByteArray& file) {
+        QStringList out;
+        for (const auto& e : pv::test::ReturnElements(file)) {
+            QStringList parts{e.name};
+            for (const auto& a : e.attributes)
+                parts << a.name().toString() + QLatin1Char('=') + a.value().toString();
+            out << parts.join(QLatin1Char(' '));
+        }
+        return out;
+    };
+    EXPECT_EQ(dump(package), dump(xml));
+}
+
+// The form of August 2025 on: rates of 21 and 11 %. Two partners whose
+// bases each round down (1300.40, 2000.40): the summary is 1300 + 2000, not
+// the 3301 of their raw sum. Invoices to persons: one of 605 lei counted
+// apart (number and values per rate), one of 12,100 lei not. Sales exempt
+// from cash registers at 11 %, a rate no invoice has. A company on VAT at
+// collection says so and declares the VAT cashed and paid; one that is not
+// declares neither.
+TEST_P(ReturnContentTest, D394OfTodaySumsItsOperationsAsWrittenAndFollowsTheCompanysVatSystem)
+{
+    auto& con = connection();
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    firm(105, QStringLiteral("Beta SRL"), QStringLiteral("RO34567890"));
+    firm(106, QStringLiteral("Ion Popescu"), QVariant());
+    firm(107, QStringLiteral("Maria Ionescu"), QVariant());
+    const QDate day(2026, 2, 10);
+    invoice(1, -1005, 101, day, {{"1300.40", 21, "273.08"}});
+    invoice(2, -1005, 105, day, {{"2000.40", 21, "420.08"}});
+    invoice(3, -1005, 106, day, {{"500.00", 21, "105.00"}});
+    invoice(4, -1005, 107, day, {{"10000.00", 21, "2100.00"}});
+    invoice(5, 819, 105, day, {{"100.50", 21, "21.11"}});
+    con.execute(QStringLiteral("insert into _FirmaXPerioada (IdFirma, Tip, DeLa, PanaLa, Valoare) values (1, 'TVA', :d, null, 1)"),
+                params({{QStringLiteral("d"), QDate(2025, 1, 1).startOfDay()}}));
+    const int id = newReturn(QStringLiteral("394"), QDate(2026, 2, 1), QDate(2026, 2, 28));
+    EXPECT_EQ(rebuild(id), 0);
+    for (const char* p : {"_D394_GetAlteValori", "_D394_GetValoriCoteTVA", "_D394_GetAMEF"})
+        run(QLatin1String(p), {{QStringLiteral("@IdDeclaratie"), id}});
+    const auto i = params({{QStringLiteral("i"), id}});
+    // Typed on the return: the sales exempt from registers, the VAT cashed
+    // and paid.
+    con.execute(QStringLiteral("insert into _C_Declaratia394VanzariAMEF (IdDeclaratie, SeriaAMEF, NrAmefuri, NrBonuri) "
+                               "values (:i, 'fara', 0, 3)"), i);
+    con.execute(QStringLiteral("insert into _C_Declaratia394VanzariAMEFDetail (IdDeclaratie, SeriaAMEF, CotaTVA, Baza, ValTVA) "
+                               "values (:i, 'fara', 11, 200.00, 22.00)"), i);
+    con.execute(QStringLiteral("insert into _C_Declaratia394TVAColectata (IdDeclaratie, CotaTVA, ValTVA) values (:i, 21, 100.50)"), i);
+    con.execute(QStringLiteral("insert into _C_Declaratia394TVADeductibila (IdDeclaratie, CotaTVA, ValTVA) values (:i, 21, 20.49)"), i);
+
+    const QByteArray xml = d394(id);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), xml), QStringList()) << xml.toStdString();
+    const auto all = pv::test::ReturnElements(xml);
+    QStringList ops;
+    for (const auto& o : pv::test::Named(all, "op1"))
+        ops << QStringLiteral("%1 %2 %3 %4: %5 %6 %7")
+                   .arg(o.text("tip"), o.text("tip_partener"), o.text("cota"), o.text("denP"), o.text("nrFact"), o.text("baza"),
+                        o.text("tva"));
+    ops.sort();
+    EXPECT_EQ(ops, (QStringList{"A 1 21 Beta SRL: 1 101 21", "L 1 21 Alfa SRL: 1 1300 273", "L 1 21 Beta SRL: 1 2000 420",
+                                "L 2 21 Ion Popescu: 1 500 105", "L 2 21 Maria Ionescu: 1 10000 2100"}));
+    QMap<QString, QString> summaries;
+    for (const auto& s : pv::test::Named(all, "rezumat1"))
+        summaries.insert(s.text("tip_partener") + QLatin1Char('/') + s.text("cota"),
+                         QStringLiteral("L %1 %2 %3 A %4 %5 %6")
+                             .arg(s.text("facturiL"), s.text("bazaL"), s.text("tvaL"), s.text("facturiA"), s.text("bazaA"),
+                                  s.text("tvaA")));
+    EXPECT_EQ(summaries, (QMap<QString, QString>{{"1/21", "L 2 3300 693 A 1 101 21"}, {"2/21", "L 2 10500 2205 A   "}}));
+    QMap<QString, QString> byRate;
+    for (const auto& s : pv::test::Named(all, "rezumat2"))
+        byRate.insert(s.text("cota"), QStringLiteral("L %1 %2 %3 A %4 %5 %6 PF %7 %8 I2 %9 %10")
+                                          .arg(s.text("nrFacturiL"), s.text("bazaL"), s.text("tvaL"), s.text("nrFacturiA"),
+                                               s.text("bazaA"), s.text("tvaA"), s.text("bazaL_PF"), s.text("tvaL_PF"))
+                                          .arg(s.text("baza_incasari_i2"), s.text("tva_incasari_i2")));
+    EXPECT_EQ(byRate, (QMap<QString, QString>{{"11", "L 0 0 0 A 0 0 0 PF 0 0 I2 200 22"},
+                                              {"21", "L 4 13800 2898 A 1 101 21 PF 500 105 I2  "}}));
+    const auto root = pv::test::Named(all, "declaratie394").value(0);
+    const auto info = pv::test::Named(all, "informatii").value(0);
+    // 1300 + 2000 + 500 + 10000 + 101 and four partners.
+    EXPECT_EQ(root.text("totalPlata_A"), QLatin1String("13905"));
+    EXPECT_EQ(info.text("nrFacturiL_PF"), QLatin1String("1"));
+    EXPECT_EQ(info.text("incasari_i2"), QLatin1String("222"));
+    const auto op2 = pv::test::Named(all, "op2");
+    ASSERT_EQ(op2.size(), 1);
+    EXPECT_EQ(op2[0].text("baza11") + QLatin1Char('/') + op2[0].text("TVA11") + QLatin1Char('/') + op2[0].text("total"),
+              QLatin1String("200/22/222"));
+    EXPECT_EQ(root.text("sistemTVA"), QLatin1String("1"));
+    EXPECT_EQ(info.text("tvaCol21"), QLatin1String("101"));
+    EXPECT_EQ(info.text("tvaDed21"), QLatin1String("20"));
+
+    // Without VAT at collection: neither the system nor its values.
+    con.execute(QStringLiteral("update _FirmaXPerioada set Valoare = 0 where IdFirma = 1"));
+    const QByteArray plain = d394(id);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), plain), QStringList());
+    const auto plainAll = pv::test::ReturnElements(plain);
+    EXPECT_EQ(pv::test::Named(plainAll, "declaratie394").value(0).text("sistemTVA"), QLatin1String("0"));
+    EXPECT_FALSE(pv::test::Named(plainAll, "informatii").value(0).has("tvaCol21"));
+    EXPECT_FALSE(pv::test::Named(plainAll, "informatii").value(0).has("tvaDed21"));
+}
+
+// A text XML cannot carry (a partner named with a control character) is
+// refused with the record named, not written into an ill-formed file.
+TEST_P(ReturnContentTest, ATextXmlCannotCarryIsRefusedNamingItsRecord)
+{
+    marchBooks();
+    connection().execute(QStringLiteral("update _Firma set Nume = :n where IdFirma = 103"),
+                         params({{QStringLiteral("n"), QStringLiteral("Gama\x01 SA")}}));
+    const int id = newReturn(QStringLiteral("394"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    rebuild(id);
+    try {
+        d394(id);
+        ADD_FAILURE() << "the file was written";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Partenerul Gama<U+0001> SA (23456789)"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("denP"))) << e.message().toStdString();
+    }
+    // The header of a VAT return: its firm's name.
+    const int d300 = newReturn(QStringLiteral("300"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    connection().execute(QStringLiteral("update _C_Declaratie set Societate = :n where IdDeclaratie = :i"),
+                         params({{QStringLiteral("n"), QString(QStringLiteral("Porvento") + QChar(0xFFFE))}, {QStringLiteral("i"), d300}}));
+    xdp("_C_DoDeclaratie300", d300, false);
+    try {
+        xdp("_C_DoDeclaratie300", d300, true);
+        ADD_FAILURE() << "the file was written";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Declaratia %1 (antetul)").arg(d300))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("U+FFFE"))) << e.message().toStdString();
+    }
 }
 
 // The cash-register sales: the pharmacies' sales acts of March (gross
@@ -283,8 +464,8 @@ TEST_P(ReturnContentTest, D394CashRegisterSalesByKindInTheFile)
     const QByteArray xml = text(run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), id},
                                                                            {QStringLiteral("@GetFacturi"), 0},
                                                                            {QStringLiteral("@Tip"), 0}}));
-    const QStringList elements = pv::test::CheckAgainstSheet(pv::test::ReadSheetForm(QStringLiteral("D394, in force from September 2020")), xml);
-    EXPECT_EQ(elements.count(QStringLiteral("op2")), 2);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2020"), xml), QStringList()) << xml.toStdString();
+    EXPECT_EQ(pv::test::Named(pv::test::ReturnElements(xml), "op2").size(), 2);
     QXmlStreamReader r(xml);
     QMap<QString, QXmlStreamAttributes> op2;
     QXmlStreamAttributes info;
@@ -305,10 +486,10 @@ TEST_P(ReturnContentTest, D394CashRegisterSalesByKindInTheFile)
     EXPECT_EQ(i1.value(QLatin1String("nrAMEF")), QLatin1String("2"));
     EXPECT_EQ(i1.value(QLatin1String("nrBF")), QLatin1String("3"));
     EXPECT_EQ(i1.value(QLatin1String("baza9")), QLatin1String("150"));   // 150.00
-    EXPECT_EQ(i1.value(QLatin1String("TVA9")), QLatin1String("14"));     // 13.50 to the even 14
+    EXPECT_EQ(i1.value(QLatin1String("TVA9")), QLatin1String("14"));     // 13.50, 50 bani up
     EXPECT_EQ(i1.value(QLatin1String("baza19")), QLatin1String("208"));  // 208.41
     EXPECT_EQ(i1.value(QLatin1String("TVA19")), QLatin1String("40"));    // 39.60
-    EXPECT_EQ(i1.value(QLatin1String("total")), QLatin1String("412"));   // 411.51
+    EXPECT_EQ(i1.value(QLatin1String("total")), QLatin1String("412"));   // 150 + 14 + 208 + 40, as written
     const auto i2 = op2.value(QStringLiteral("I2"));
     EXPECT_FALSE(i2.hasAttribute(QLatin1String("nrAMEF")));
     EXPECT_EQ(i2.value(QLatin1String("baza19")), QLatin1String("300"));
@@ -350,7 +531,7 @@ TEST_P(ReturnContentTest, D394WarnsOfLinesItCannotDeclareAndSideTablesFollowTheI
     ASSERT_EQ(rates.rowCount(), 1);
     EXPECT_EQ(rates.rows[0][0].toString(), QStringLiteral("L_PF"));
     EXPECT_EQ(rates.rows[0][1].toLongLong(), 50);
-    EXPECT_EQ(rates.rows[0][2].toLongLong(), 10); // 9.50 to the even leu
+    EXPECT_EQ(rates.rows[0][2].toLongLong(), 10); // 9.50, 50 bani up
 }
 
 // "Readuce facturi" on a return that has its lines, after the invoices
@@ -419,76 +600,195 @@ TEST_P(ReturnContentTest, D394ReloadFollowsTheInvoicesAndUndoesEdits)
                                 "6/19 400.00 Gama SA !", "7/19 1000.00 Alfa SRL", "11/9 80.00 Alfa SRL"}));
 }
 
-TEST_P(ReturnContentTest, D300CellsFromTheInvoicesAndTheDerivedOnes)
+// The VAT return of March 2024 from every kind of document: the domestic
+// invoices of the month, supplies to another member state (goods, and
+// services) and outside the Union, acquisitions of goods from another
+// member state (VAT self-assessed at 19 %) and of services, and the
+// cash-register sales of a pharmacy.
+TEST_P(ReturnContentTest, D300CellsFromEveryKindOfDocument)
 {
     marchBooks();
+    firm(108, QStringLiteral("Wien Beratung GmbH"), QStringLiteral("ATU12345678"), true, QStringLiteral("AT"));
+    firm(109, QStringLiteral("Ohio Corp"), QStringLiteral("US-4455"), true, QStringLiteral("US"));
+    const QDate day(2024, 3, 20);
+    invoice(21, -1005, 108, day, {{"300.00", 0, "0.00", nullptr, true}});   // services to Austria
+    invoice(22, -1005, 109, day, {{"700.00", 0, "0.00"}});                  // an export
+    invoice(23, 819, 104, day, {{"1000.00", 0, "0.00"}});                   // goods from Germany, no VAT on the invoice
+    invoice(24, -120001, 108, day, {{"200.00", 19, "38.00", "TI19"}});      // services from Austria
+    // A pharmacy's act: 119.00 at 19 % is 100.00 and 19.00.
+    auto& con = connection();
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (9301, 1, 'Farmacia Centrala')"));
+    con.execute(QStringLiteral("insert into _C_DocIncasareFarmacii (IdDocFarm, DataStart, DataSfarsit, IsFinalizat) values "
+                               "(9301, '2024-03-01 00:00:00.000', '2024-03-31 00:00:00.000', 1)"));
+    con.execute(QStringLiteral("insert into _C_ElemDocIncasareFarmacii (IdDocFarm, IdElemDocFarm, IdPunctLucru, NrAct, DataStart, "
+                               "Valoare19) values (9301, 1, 9301, 'A1', '2024-03-04 00:00:00.000', 119.00)"));
     const int id = newReturn(QStringLiteral("300"), QDate(2024, 3, 1), QDate(2024, 3, 31));
-    run(QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), id}, {QStringLiteral("@ExportXML"), false}});
-    const auto rs = connection().select(QStringLiteral("select * from _C_Declaratia300_Detail where IdDeclaratie = :i"),
-                                        params({{QStringLiteral("i"), id}}));
-    ASSERT_EQ(rs.rowCount(), 1);
-    QMap<QString, qint64> c;
-    for (int i = 0; i < rs.columnCount(); ++i)
-        c.insert(rs.columns[i].name.toLower(), rs.rows[0][i].toLongLong());
-    // Sales at 19 %: 1000 + 300.60 + 50 = 1350.60, 1351 lei; its VAT 19 %
-    // of 1351 = 256.69, 257 lei. At 9 %: 200 / 18; at 5 %: 100 / 5. The
-    // reverse-charge sale 2000 (base only). Delta abroad is the D390's.
+    xdp("_C_DoDeclaratie300", id, false);
+    const QMap<QString, qint64> c = d300Cells(id);
     const QMap<QString, qint64> expected = {
-        {"r9_1", 1351},  {"r9_2", 257},  {"r10_1", 200},  {"r10_2", 18},  {"r11_1", 100}, {"r11_2", 5},
-        {"r15_1", 2000},
-        // The reverse-charge purchase, on both sides.
-        {"r12_1", 1000}, {"r12_2", 190}, {"r12_1_1", 1000}, {"r12_1_2", 190}, {"r21_1", 1000}, {"r21_2", 190},
+        // Abroad: Delta's goods (row 1); the services to Austria and the
+        // export (row 3), the services also in 3.1.
+        {"r1_1", 500}, {"r3_1", 1000}, {"r3_1_1", 300},
+        // Goods from Germany: 19 % of 1000 owed and deducted (rows 5, 18);
+        // services from Austria at their invoice's VAT (rows 7, 20).
+        {"r5_1", 1000}, {"r5_2", 190}, {"r5_1_1", 1000}, {"r5_1_2", 190},
+        {"r7_1", 200}, {"r7_2", 38}, {"r7_1_1", 200}, {"r7_1_2", 38},
+        {"r18_1", 1000}, {"r18_2", 190}, {"r20_1", 200}, {"r20_2", 38},
+        // Sales at 19 %: 1000 + 300.60 + 50 + the pharmacy's 100 = 1450.60;
+        // their VAT as invoiced, 190 + 57.11 + 9.50 + 19 = 275.61. At 9 %:
+        // 200 / 18; at 5 %: 100 / 5. The domestic reverse-charge sale 2000.
+        {"r9_1", 1451}, {"r9_2", 276}, {"r10_1", 200}, {"r10_2", 18}, {"r11_1", 100}, {"r11_2", 5}, {"r13_1", 2000},
+        // The domestic reverse-charge purchase, on both sides.
+        {"r12_1", 1000}, {"r12_2", 190}, {"r12_1_1", 1000}, {"r12_1_2", 190}, {"r25_1", 1000}, {"r25_2", 190},
+        {"r21_1", 0},
         // Purchases: 400 at 19 % (76) and 150 at 9 % (13.50, 14 lei).
         {"r22_1", 400}, {"r22_2", 76}, {"r23_1", 150}, {"r23_2", 14},
-        // Collected: 1351 + 200 + 100 + 1000 + 2000; 257 + 18 + 5 + 190.
-        {"r17_1", 4651}, {"r17_2", 470},
-        // Deductible: 1000 + 400 + 150; 190 + 76 + 14.
-        {"r25_1", 1550}, {"r25_2", 280}, {"r27_2", 280}, {"r32_2", 280},
-        // To pay: 470 - 280.
-        {"r34_2", 190}, {"r33_2", 0}, {"r37_2", 190}, {"r41_2", 190}, {"r42_2", 0},
-        // Four domestic sales invoices: 3650.60 of base, 659.61 of VAT;
-        // two purchases: 1550 and 279.50 (280 lei).
+        // Collected: 500 + 1000 + 1000 + 200 + 1451 + 200 + 100 + 1000 + 2000;
+        // 190 + 38 + 276 + 18 + 5 + 190.
+        {"r17_1", 7451}, {"r17_2", 717},
+        // Deductible: 1000 + 200 + 400 + 150 + 1000; 190 + 38 + 76 + 14 + 190,
+        // all of it deducted (pro-rata 100 %).
+        {"r27_1", 2750}, {"r27_2", 508}, {"r28_2", 508}, {"r32_2", 508},
+        // To pay: 717 - 508.
+        {"r34_2", 209}, {"r33_2", 0}, {"r37_2", 209}, {"r41_2", 209}, {"r42_2", 0},
+        // The four domestic sales invoices: 3650.60 of base, 659.61 of VAT;
+        // the two domestic purchases: 1550 and 279.50.
         {"nr_facturi", 4}, {"baza", 3651}, {"tva", 660}, {"nr_facturi_primite", 2}, {"baza_primite", 1550},
         {"tva_primite", 280}};
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(c.value(it.key()), it.value()) << it.key().toStdString();
 
+    const QByteArray file = xdp("_C_DoDeclaratie300", id, true);
+    // The root holds only attributes: written empty, it validates.
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d300-2019"), file), QStringList()) << file.toStdString();
+    const auto root = pv::test::Named(pv::test::ReturnElements(file), "declaratie300").value(0);
+    EXPECT_EQ(root.text("R9_2"), QLatin1String("276"));
+    EXPECT_EQ(root.text("R5_2"), QLatin1String("190"));
+    // The registration number: 10, the VAT's 301, 01, March 2024 (0324),
+    // due on 25 April 2024 (250424), 0000, and the last two digits of the
+    // sum of those 21 digits (1+3+1+1+3+2+4+2+5+4+2+4 = 32).
+    EXPECT_EQ(root.text("nr_evid"), QLatin1String("10301010324250424000032"));
+    // The control sum: the cells written.
+    qint64 cells = 0;
+    for (const auto& a : root.attributes)
+        if (a.name().startsWith(QLatin1Char('R')) || a.name().startsWith(QLatin1String("nr_facturi")) ||
+            a.name() == QLatin1String("baza") || a.name() == QLatin1String("tva") || a.name().endsWith(QLatin1String("_primite")))
+            cells += a.value().toLongLong();
+    EXPECT_EQ(root.number("totalPlata_A"), cells);
+
     // A cell typed by hand (the VAT still due from before) moves the totals.
     connection().execute(QStringLiteral("update _C_Declaratia300_Detail set R35_2 = 10, R38_2 = 500 where IdDeclaratie = :i"),
                          params({{QStringLiteral("i"), id}}));
     run(QStringLiteral("_C_DoDeclaratie300_Calcul"), {{QStringLiteral("@IdDeclaratie"), id}});
-    EXPECT_EQ(connection().scalar(QStringLiteral("select R41_2 from _C_Declaratia300_Detail where IdDeclaratie = :i"),
-                                  params({{QStringLiteral("i"), id}})).toLongLong(),
-              0);
-    EXPECT_EQ(connection().scalar(QStringLiteral("select R42_2 from _C_Declaratia300_Detail where IdDeclaratie = :i"),
-                                  params({{QStringLiteral("i"), id}})).toLongLong(),
-              300); // 500 negative against 200 due
-
-    const QByteArray xdp = text(run(QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), id},
-                                                                          {QStringLiteral("@ExportXML"), true}}));
-    const QStringList elements =
-        pv::test::CheckAgainstSheet(pv::test::ReadSheetForm(QStringLiteral("D300, in force from August 2019")), xdp);
-    EXPECT_EQ(elements, QStringList{QStringLiteral("declaratie300")});
-    EXPECT_TRUE(xdp.contains("R9_1=\"1351\"")) << xdp.toStdString();
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r41_2")), 0);
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r42_2")), 281); // 500 negative against 219 due
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r9_2")), 276);
 }
 
+// The VAT of a rate row is the invoices' own: in September 2025 a supply
+// invoiced at the former 19 % (a correction) beside one at 21 % gives 190 +
+// 420, not 21 % of both. A base typed over moves its VAT by the difference
+// at the row's rate; typing elsewhere leaves it.
+TEST_P(ReturnContentTest, D300VatCellsCarryTheInvoicesOwnRates)
+{
+    firm(1, QStringLiteral("Porvento Demo SRL"), QStringLiteral("RO14399840"));
+    firm(101, QStringLiteral("Alfa SRL"), QStringLiteral("RO12345678"));
+    const QDate day(2025, 9, 12);
+    invoice(1, -1005, 101, day, {{"1000.00", 19, "190.00"}});
+    invoice(2, -1005, 101, day, {{"2000.00", 21, "420.00"}, {"100.00", 11, "11.00"}});
+    const int id = newReturn(QStringLiteral("300"), QDate(2025, 9, 1), QDate(2025, 9, 30));
+    xdp("_C_DoDeclaratie300", id, false);
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r9_1")), 3000);
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r9_2")), 610);
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r10_2")), 11);
+    const auto i = params({{QStringLiteral("i"), id}});
+    connection().execute(QStringLiteral("update _C_Declaratia300_Detail set R35_2 = 7 where IdDeclaratie = :i"), i);
+    run(QStringLiteral("_C_DoDeclaratie300_Calcul"), {{QStringLiteral("@IdDeclaratie"), id}});
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r9_2")), 610);
+    connection().execute(QStringLiteral("update _C_Declaratia300_Detail set R9_1 = 3100 where IdDeclaratie = :i"), i);
+    run(QStringLiteral("_C_DoDeclaratie300_Calcul"), {{QStringLiteral("@IdDeclaratie"), id}});
+    EXPECT_EQ(d300Cells(id).value(QStringLiteral("r9_2")), 631); // 610 + 21 % of 100
+    const QByteArray file = xdp("_C_DoDeclaratie300", id, true);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d300-2019"), file), QStringList()) << file.toStdString();
+    EXPECT_EQ(pv::test::Named(pv::test::ReturnElements(file), "declaratie300").value(0).text("R9_2"), QLatin1String("631"));
+}
+
+// The D390 of March 2024: goods and services supplied to and acquired from
+// partners of other member states, their codes without the country prefix
+// and whole; the call-off stock typed on the return; the control sum.
 TEST_P(ReturnContentTest, D390OfThePartnersOfOtherMemberStates)
 {
     marchBooks();
+    firm(108, QStringLiteral("Wien Beratung GmbH"), QStringLiteral("ATU12345678"), true, QStringLiteral("AT"));
+    firm(110, QStringLiteral("Rotterdam Trade BV"), QStringLiteral("NL123456789B01"), true, QStringLiteral("NL"));
+    firm(109, QStringLiteral("Ohio Corp"), QStringLiteral("US-4455"), true, QStringLiteral("US"));
+    const QDate day(2024, 3, 20);
+    invoice(21, -1005, 108, day, {{"300.00", 0, "0.00", nullptr, true}});
+    invoice(22, -1005, 109, day, {{"700.00", 0, "0.00"}}); // outside the Union: not in the D390
+    invoice(23, 819, 110, day, {{"800.40", 0, "0.00"}});
+    invoice(24, -120001, 108, day, {{"200.00", 19, "38.00", "TI19"}});
     const int id = newReturn(QStringLiteral("390"), QDate(2024, 3, 1), QDate(2024, 3, 31));
-    run(QStringLiteral("_C_DoDeclaratie390"), {{QStringLiteral("@IdDeclaratie"), id}, {QStringLiteral("@ExportXML"), false}});
+    xdp("_C_DoDeclaratie390", id, false);
     const auto rs = connection().select(
-        QStringLiteral("select TipOperatiune, CodOperator, BazaImpozitare, IdTara from _C_Declaratia390_Detail where IdDeclaratie = :i"),
+        QStringLiteral("select TipOperatiune, DenumireOperator, BazaImpozitare from _C_Declaratia390_Detail where IdDeclaratie = :i "
+                       "order by TipOperatiune"),
         params({{QStringLiteral("i"), id}}));
-    ASSERT_EQ(rs.rowCount(), 1);
-    EXPECT_EQ(rs.rows[0][0].toString(), QStringLiteral("L"));
-    EXPECT_EQ(rs.rows[0][2].toLongLong(), 500);
-    EXPECT_EQ(rs.rows[0][3].toInt(), 9001);
-    const QByteArray xdp = text(run(QStringLiteral("_C_DoDeclaratie390"), {{QStringLiteral("@IdDeclaratie"), id},
-                                                                          {QStringLiteral("@ExportXML"), true}}));
-    const QStringList elements =
-        pv::test::CheckAgainstSheet(pv::test::ReadSheetForm(QStringLiteral("D390, in force from 2021")), xdp);
-    EXPECT_EQ(elements, (QStringList{QStringLiteral("declaratie390"), QStringLiteral("rezumat"), QStringLiteral("operatie")}));
+    QStringList lines;
+    for (const auto& r : rs.rows)
+        lines << QStringLiteral("%1 %2 %3").arg(r[0].toString(), r[1].toString(), r[2].toString());
+    EXPECT_EQ(lines, (QStringList{"A Rotterdam Trade BV 800", "L Delta GmbH 500", "P Wien Beratung GmbH 300",
+                                  "S Wien Beratung GmbH 200"}));
+
+    // Without call-off operations the return has none to write: the schema
+    // of 2021 asks for at least one "cos", and that is all it finds wrong.
+    const QByteArray plain = xdp("_C_DoDeclaratie390", id, true);
+    const QStringList plainErrors = pv::test::SchemaErrors(QStringLiteral("d390-2021"), plain);
+    ASSERT_EQ(plainErrors.size(), 1) << plainErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(plainErrors[0].contains(QLatin1String("cos"))) << plainErrors[0].toStdString();
+    EXPECT_TRUE(pv::test::Named(pv::test::ReturnElements(plain), "cos").isEmpty());
+
+    // A transfer to the Dutch acquirer (A) and its replacement by the
+    // Austrian one (B, reason 1), typed as their codes come.
+    connection().execute(QStringLiteral("insert into _C_Declaratia390_Cos (IdDeclaratie, IdCos, Tip, IdTaraM1, CodM1, Motiv, IdTaraM2, "
+                                        "CodM2) values (:i, 1, 'A', 9110, '123456789B01', null, null, null), "
+                                        "(:i, 2, 'B', 9110, '123456789B01', 1, 9108, 'ATU12345678')"),
+                         params({{QStringLiteral("i"), id}}));
+    const QByteArray file = xdp("_C_DoDeclaratie390", id, true);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d390-2021"), file), QStringList()) << file.toStdString();
+    const auto all = pv::test::ReturnElements(file);
+    QStringList got;
+    for (const auto& e : all) {
+        if (e.name != QLatin1String("cos") && e.name != QLatin1String("operatie"))
+            continue;
+        QStringList parts;
+        for (const auto& a : e.attributes)
+            parts << a.name().toString() + QLatin1Char('=') + a.value().toString();
+        got << e.name + QLatin1Char(' ') + parts.join(QLatin1Char(' '));
+    }
+    EXPECT_EQ(got, (QStringList{"cos tip=A tara_m1=NL cod_m1=123456789B01",
+                                "cos tip=B tara_m1=NL cod_m1=123456789B01 motiv=1 tara_m2=AT cod_m2=U12345678",
+                                "operatie tip=A tara=NL codO=123456789B01 denO=Rotterdam Trade BV baza=800",
+                                "operatie tip=L tara=DE codO=811234567 denO=Delta GmbH baza=500",
+                                "operatie tip=P tara=AT codO=U12345678 denO=Wien Beratung GmbH baza=300",
+                                "operatie tip=S tara=AT codO=U12345678 denO=Wien Beratung GmbH baza=200"}));
+    const auto sum = pv::test::Named(all, "rezumat").value(0);
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4 %5 %6").arg(sum.text("nrOPI"), sum.text("bazaL"), sum.text("bazaA"), sum.text("bazaP"),
+                                                      sum.text("bazaS"), sum.text("total_baza")),
+              QLatin1String("4 500 800 300 200 1800"));
+    // Four operations and their 1800 lei.
+    EXPECT_EQ(pv::test::Named(all, "declaratie390").value(0).text("totalPlata_A"), QLatin1String("1804"));
+
+    // A code longer than the form's twelve characters is refused, named,
+    // not cut into another partner's.
+    connection().execute(QStringLiteral("update _C_Declaratia390_Detail set CodOperator = 'NL1234567890B012' "
+                                        "where IdDeclaratie = :i and TipOperatiune = 'A'"),
+                         params({{QStringLiteral("i"), id}}));
+    try {
+        xdp("_C_DoDeclaratie390", id, true);
+        ADD_FAILURE() << "the file was written";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Rotterdam Trade BV"))) << e.message().toStdString();
+    }
 }
 
 TEST_P(ReturnContentTest, ReturnsOfTodayAreWrittenInTheFormsNowInForce)
@@ -500,23 +800,19 @@ TEST_P(ReturnContentTest, ReturnsOfTodayAreWrittenInTheFormsNowInForce)
     invoice(1, -1005, 101, day, {{"1000.00", 21, "210.00"}, {"100.00", 11, "11.00"}});
     invoice(2, 819, 101, day, {{"300.00", 21, "63.00", "TI21"}});
     const int d394 = newReturn(QStringLiteral("394"), QDate(2026, 2, 1), QDate(2026, 2, 28));
-    run(QStringLiteral("_C_DoDeclariatie394"), {{QStringLiteral("@IdDeclaratie"), d394}, {QStringLiteral("@GetFacturi"), 1},
-                                                {QStringLiteral("@Tip"), 0}});
-    const QStringList e394 = pv::test::CheckAgainstSheet(
-        pv::test::ReadSheetForm(QStringLiteral("D394, in force from September 2025")),
-        text(run(QStringLiteral("_C_DoDeclariatie394"),
-                 {{QStringLiteral("@IdDeclaratie"), d394}, {QStringLiteral("@GetFacturi"), 0}, {QStringLiteral("@Tip"), 0}})));
-    EXPECT_EQ(e394.count(QStringLiteral("op1")), 3);
+    rebuild(d394);
+    const QByteArray f394 = this->d394(d394);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d394-2025"), f394), QStringList()) << f394.toStdString();
+    EXPECT_EQ(pv::test::Named(pv::test::ReturnElements(f394), "op1").size(), 3);
     const int d300 = newReturn(QStringLiteral("300"), QDate(2026, 2, 1), QDate(2026, 2, 28));
-    run(QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), d300}, {QStringLiteral("@ExportXML"), false}});
-    const QByteArray xdp = text(run(QStringLiteral("_C_DoDeclaratie300"), {{QStringLiteral("@IdDeclaratie"), d300},
-                                                                          {QStringLiteral("@ExportXML"), true}}));
-    pv::test::CheckAgainstSheet(pv::test::ReadSheetForm(QStringLiteral("D300, in force from 2026")), xdp);
-    // The standard rate of 2026 gives the derived VAT: 21 % of 1000.
-    EXPECT_TRUE(xdp.contains("R9_2=\"210\"")) << xdp.toStdString();
-    EXPECT_TRUE(xdp.contains("R10_2=\"11\"")) << xdp.toStdString();
+    xdp("_C_DoDeclaratie300", d300, false);
+    const QByteArray f300 = xdp("_C_DoDeclaratie300", d300, true);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d300-2026"), f300), QStringList()) << f300.toStdString();
+    const auto root = pv::test::Named(pv::test::ReturnElements(f300), "declaratie300").value(0);
+    EXPECT_EQ(root.text("R9_2"), QLatin1String("210"));
+    EXPECT_EQ(root.text("R10_2"), QLatin1String("11"));
     // The older form's 5 % rows are not in this one.
-    EXPECT_FALSE(xdp.contains("R24_1="));
+    EXPECT_FALSE(root.has("R24_1"));
 }
 
 TEST_P(ReturnContentTest, D392OfTheYear)

@@ -1,11 +1,12 @@
 // The period of a return from its kind, year and month, the file name
-// rule, and the form a period is written in.
+// rule, the form a period is written in, and whole lei for the authority.
 #include <gtest/gtest.h>
 
 #include "ledger/database/TaxReturnForms.h"
 #include "ledger/returns/BODeclaratia392.h"
 #include "ledger/returns/BODeclaratie.h"
 #include "platform/db/DbTypes.h"
+#include "platform/db/Money.h"
 
 using namespace pv;
 
@@ -48,13 +49,32 @@ TEST(ReturnPeriod, EachPeriodIsWrittenInTheFormInForceForIt)
 {
     using namespace pv::ledger;
     EXPECT_STREQ(D394FormFor(QDate(2025, 9, 1)).ns, "mfp:anaf:dgti:d394:declaratie:v5");
-    EXPECT_STREQ(D394FormFor(QDate(2025, 8, 1)).ns, "mfp:anaf:dgti:d394:declaratie:v3");
+    // August 2025 has the rates of 21 and 11 %, which only the newer form states.
+    EXPECT_STREQ(D394FormFor(QDate(2025, 8, 1)).ns, "mfp:anaf:dgti:d394:declaratie:v5");
+    EXPECT_STREQ(D394FormFor(QDate(2025, 7, 1)).ns, "mfp:anaf:dgti:d394:declaratie:v3");
     EXPECT_STREQ(D394FormFor(QDate(2020, 9, 1)).ns, "mfp:anaf:dgti:d394:declaratie:v3");
     EXPECT_THROW(D394FormFor(QDate(2020, 8, 1)), pv::db::DbError);
     EXPECT_STREQ(D300FormFor(QDate(2026, 1, 1)).ns, "mfp:anaf:dgti:d300:declaratie:v12");
     EXPECT_STREQ(D300FormFor(QDate(2025, 12, 1)).ns, "mfp:anaf:dgti:d300:declaratie:v6");
     EXPECT_THROW(D300FormFor(QDate(2019, 7, 1)), pv::db::DbError);
     EXPECT_STREQ(D390FormFor(QDate(2021, 1, 1)).ns, "mfp:anaf:dgti:d390:declaratie:v3");
+}
+
+// Whole lei for the authority: under 50 bani dropped, 50 bani and above up
+// (never to the even leu), negative amounts alike in size.
+TEST(WholeLei, FiftyBaniAndAboveGoUp)
+{
+    const struct {
+        const char* amount;
+        const char* lei;
+    } cases[] = {{"12.50", "13"},  {"12.49", "12"},  {"13.50", "14"},     {"12.4999", "12"}, {"0.50", "1"},
+                 {"0.49", "0"},    {"-12.50", "-13"}, {"-12.49", "-12"}, {"3300.80", "3301"}, {"1300.40", "1300"},
+                 {"9.50", "10"},   {"100", "100"}};
+    for (const auto& c : cases) {
+        const auto m = pv::Money::parse(QLatin1String(c.amount));
+        ASSERT_TRUE(m.has_value()) << c.amount;
+        EXPECT_EQ(m->wholeLei().toString(0), QLatin1String(c.lei)) << c.amount;
+    }
 }
 
 TEST(D392File, TwoLinesPerVariantWhoseNamesCannotMoveTheFields)

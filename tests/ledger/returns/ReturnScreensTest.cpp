@@ -31,7 +31,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "shell/ExceptionHook.h"
-#include "tests/ledger/returns/FileStructure.h"
+#include "tests/ledger/returns/AuthoritySchema.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -96,6 +96,15 @@ TEST_P(ReturnScreensTest, EveryReturnOpensFromItsCommandOnTheDemoMonth)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia300_Detail F inner join _C_Declaratie D "
                                     "on D.IdDeclaratie = F.IdDeclaratie where D.Tip = '300'")).toInt(),
               1);
+    // The D394 declares the demo pharmacy's sales of the month as loaded:
+    // two acts, 1090 + 545 at 9 % and 2380 + 1190 at 19 % gross, of which
+    // the bases 1500 and 3000.
+    EXPECT_EQ(scalar(QStringLiteral("select sum(A.NrBonuri) from _C_Declaratia394VanzariAMEF A inner join _C_Declaratie D "
+                                    "on D.IdDeclaratie = A.IdDeclaratie where D.Tip = '394'")).toInt(),
+              2);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(sum(A.Baza) as integer) from _C_Declaratia394VanzariAMEFDetail A "
+                                    "inner join _C_Declaratie D on D.IdDeclaratie = A.IdDeclaratie where D.Tip = '394'")).toInt(),
+              4500);
 }
 
 TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsItsLines)
@@ -237,9 +246,9 @@ TEST_P(ReturnScreensTest, AD300CellMovesTheDerivedOnesUntilTheScreenCancels)
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "R22_1", QString::number(base + 1000)));
     f->DBGrid2()->setCurrentIndex(f->DBGrid2()->model()->index(0, 0)); // leave the cell: the row is posted
     d->checkBrowseMode();
-    // 1000 more at the standard rate.
+    // The invoices' VAT and that of 1000 more at the standard rate.
     EXPECT_EQ(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(),
-              (Money::fromInt(base + 1000) * Money::fromInt(rate) / Money::fromInt(100)).rounded(0).raw() / Money::Scale);
+              before + (Money::fromInt(1000) * Money::fromInt(rate) / Money::fromInt(100)).wholeLei().raw() / Money::Scale);
     EXPECT_NE(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(), before);
     // Nothing is in the database yet, and the screen's cancel undoes it all.
     EXPECT_EQ(scalar(QStringLiteral("select R22_1 from _C_Declaratia300_Detail where IdDeclaratie = :i"),
@@ -290,9 +299,9 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
 }
 
 // D390's call-off stock typed on the return: a transfer (A) and a change
-// of acquirer (B, reason 1) whose new acquirer is asked for; the file
-// written from the screen holds both "cos" elements, checked against the
-// structure sheet.
+// of acquirer (B, reason 1) whose new acquirer is asked for; with an
+// operation typed beside them, the file written from the screen holds both
+// "cos" elements and validates against the authority's schema.
 TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
 {
     programConnection().execute(QStringLiteral("insert into _Tara (IdTara, Nume, Cod) values (9401, 'Austria', 'AT'), "
@@ -349,14 +358,24 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :i"),
                      db::params({{QStringLiteral("i"), id}})).toInt(), 2);
     EXPECT_EQ(cos->recordCount(), 2);
+    // The supply itself, typed as a line.
+    f->acAddDetail()->trigger();
+    const int line = f->DBGrid2()->currentIndex().row();
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), line, "TipOperatiune", QStringLiteral("L")));
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), line, "Tara", QStringLiteral("Austria")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), line, "CodOperator", QStringLiteral("ATU12345678")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), line, "DenumireOperator", QStringLiteral("Wien Handel GmbH")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), line, "BazaImpozitare", QStringLiteral("4200")));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    ASSERT_FALSE(bo->HasChanges()) << messages.join(QLatin1Char('|')).toStdString();
 
     messages.clear();
     ASSERT_TRUE(pv::test::Click(f, "btnSalveazaXML"));
     QFile file(out.filePath(QStringLiteral("d390.xdp")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << messages.join(QLatin1Char('|')).toStdString();
     const QByteArray xdp = file.readAll();
-    const QStringList elements = pv::test::CheckAgainstSheet(pv::test::ReadSheetForm(QStringLiteral("D390, in force from 2021")), xdp);
-    EXPECT_EQ(elements.count(QStringLiteral("cos")), 2);
+    EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d390-2021"), xdp), QStringList()) << xdp.toStdString();
     QXmlStreamReader r(xdp);
     QStringList got;
     while (!r.atEnd()) {
@@ -370,6 +389,8 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
     }
     EXPECT_EQ(got, (QStringList{QStringLiteral("tip=A tara_m1=AT cod_m1=U12345678"),
                                 QStringLiteral("tip=B tara_m1=EL cod_m1=094012345 motiv=1 tara_m2=AT cod_m2=U87654321")}));
+    EXPECT_TRUE(xdp.contains("<operatie tip=\"L\" tara=\"AT\" codO=\"U12345678\" denO=\"Wien Handel GmbH\" baza=\"4200\"/>"))
+        << xdp.toStdString();
     d112::setDeclarationOpener(std::move(opener));
 }
 

@@ -556,6 +556,20 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
               0);
     EXPECT_NEAR(number(QStringLiteral("select Valoare from _DocPlataXFactIn where IdDocumentFinanciar = %1").arg(rs.rows[0][1].toInt())),
                 number(QStringLiteral("select Valoare from _PlataMultiplaXFactura where IdPlata = %1").arg(batch)), 0.00005);
+    // The supplier's name is longer than a line of the bank's file.
+    const QString longName = QStringLiteral("Societatea Comerciala de Distributie Farmaceutica; Import Export si Logistica "
+                                            "Medicala Regionala Transilvania Banat Crisana Maramures Moldova Muntenia "
+                                            "Oltenia Dobrogea si Bucuresti Ilfov SRL");
+    programConnection().execute(QStringLiteral("update _Firma set Nume = :n where IdFirma = (select IdPartener from _Document "
+                                               "where IdDocument = :d)"),
+                                db::params({{QStringLiteral("n"), longName}, {QStringLiteral("d"), rs.rows[0][2]}}));
+    const db::ResultSet payee = programConnection().select(
+        QStringLiteral("select F.CodFiscal, CB.NrCont, X.Valoare, D.NumarDocument from _PlataMultiplaXFactura X "
+                       "inner join _Document D on D.IdSpatiu = X.IdSpatiu and D.IdDocument = X.IdDocument "
+                       "inner join _Firma F on F.IdFirma = D.IdPartener "
+                       "inner join _ContBanca CB on CB.IdContBanca = X.IdContBanca where X.IdPlata = %1")
+            .arg(batch));
+    ASSERT_EQ(payee.rowCount(), 1);
     auto* f = openForm();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->BOPM()->Master()->locate(QStringLiteral("IdPlata"), batch));
@@ -575,9 +589,21 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
     const QList<QByteArray> fileLines = file.readAll().split('\n');
     ASSERT_EQ(fileLines.size(), 3); // two lines, each ended
     EXPECT_TRUE(fileLines[0].startsWith("H;BTRL;"));
-    EXPECT_TRUE(fileLines[1].startsWith("P;1;"));
     EXPECT_TRUE(fileLines[1].endsWith("\r"));
     EXPECT_TRUE(fileLines[2].isEmpty());
+    // The name is shortened within its own field (a ';' in it written as
+    // ','); the fiscal code, the account, the amount and the details whole.
+    const Money amount =
+        Money::fromDouble(number(QStringLiteral("select Valoare from _PlataMultiplaXFactura where IdPlata = %1").arg(batch))).rounded(2);
+    EXPECT_EQ(fileLines[1].trimmed().toStdString(),
+              QString(QStringLiteral("P;1;") + longName.left(70).replace(QLatin1Char(';'), QLatin1Char(',')).trimmed()
+               + QLatin1Char(';') + payee.rows[0][0].toString() + QLatin1Char(';')
+               + payee.rows[0][1].toString().remove(QLatin1Char(' ')) + QLatin1Char(';') + amount.toString(2)
+               + QStringLiteral(";Plata factura ") + payee.rows[0][3].toString())
+                  .toStdString());
+    // The head counts the one line and totals its amount.
+    const QByteArray headTail = QByteArray(";1;") + amount.toString(2).toLatin1();
+    EXPECT_TRUE(fileLines[0].trimmed().endsWith(headTail)) << fileLines[0].toStdString();
 
     // Its payment in a finalised bank statement: "Modifica plata" changes
     // nothing and says why.

@@ -13,6 +13,7 @@
 
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/MessageHook.h"
+#include "platform/db/TransactionScope.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
@@ -711,6 +712,18 @@ TEST_P(OtherPaymentTest, ALaterPaymentAllocationIsPostedOnItsOwn)
                   .toInt(),
               0)
         << "the payment itself is not posted again";
+    // The payment deleted takes its later allocations with it.
+    {
+        db::TransactionScope tran(con);
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocumentFinanciar"), payment);
+        con.callProcedure(QStringLiteral("_DeconfirmareDocumentFinanciar"), p);
+        con.callProcedure(QStringLiteral("_DeleteDocumentFinanciar"), p);
+        tran.commit();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(payment)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocFinAlocare where IdDocumentFinanciar = %1").arg(payment)).toInt(), 0);
 }
 
 PV_INSTANTIATE_DB_TEST(OtherPaymentTest);

@@ -86,6 +86,18 @@ TEST_P(CompensationTest, AClientAndASupplierInvoiceOfDifferentAmountsAreNettedAn
     });
     const QMap<int, double> supplierLines{{9521, 120}, {9522, 10}};
     EXPECT_EQ(allocations("_DocPlataXFactIn", supplier), supplierLines) << errors.join(QLatin1Char('|')).toStdString();
+    // The supplier lines' grid shows the invoices and their amounts, no key.
+    auto* supplierGrid = f->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid3"));
+    ASSERT_NE(supplierGrid, nullptr);
+    QStringList headers;
+    for (int c = 0; c < supplierGrid->model()->columnCount(); ++c)
+        headers << supplierGrid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers.join(QLatin1Char('|')).toStdString(),
+              "Numar factura|Data factura|Valoare factura|Valoare alocata|Echivalent valuta|Termen de plata|Data alocare");
+    QStringList shown;
+    for (int r = 0; r < supplierGrid->model()->rowCount(); ++r)
+        shown << supplierGrid->model()->index(r, 0).data().toString();
+    EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), "SF-1|SF-2");
 
     ASSERT_TRUE(Click(f, "chkConfirmat"));
     ASSERT_TRUE(Click(f, "chkAlocat"));

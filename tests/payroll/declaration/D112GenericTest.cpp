@@ -99,7 +99,19 @@ TEST_P(D112GenericTest, AMonthsDeclarationIsComputedSavedAndExported)
     chosen = out.filePath(QStringLiteral("martie"));
     bo->GenerateDeclaration(true);
     ASSERT_EQ(opened, QStringList{out.filePath(QStringLiteral("martie.xdp"))});
-    EXPECT_TRUE(read(opened[0]).contains("declaratieUnica"));
+    // The data file of the PDF form is an XDP package: the declaration in
+    // its data (one XML declaration, the package's), then the form it
+    // fills.
+    const QByteArray package = read(opened[0]);
+    EXPECT_TRUE(package.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << package.left(80).toStdString();
+    EXPECT_EQ(package.count("<?xml "), 1);
+    const qsizetype data = package.indexOf("<xfa:data>"), declaration = package.indexOf("<declaratieUnica ");
+    EXPECT_GT(package.indexOf("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">"), 0);
+    EXPECT_GT(data, 0);
+    EXPECT_GT(declaration, data);
+    EXPECT_GT(package.indexOf("</declaratieUnica>"), declaration);
+    EXPECT_GT(package.indexOf("<pdf href=\"D112.pdf\""), package.indexOf("</declaratieUnica>"));
+    EXPECT_TRUE(package.trimmed().endsWith("</xdp:xdp>"));
     EXPECT_EQ(read(out.filePath(QStringLiteral("D112.pdf"))), QByteArray("blank form"));
     {
         QFile filled(out.filePath(QStringLiteral("D112.pdf")));

@@ -154,18 +154,23 @@ TEST_P(MonthDeclarationTest, TheMonthsFileHasEverySectionAAndTheObligationsOfIts
     EXPECT_GT(scalar("select count(*) from sv_Verificari").toInt(), 0); // kept for the D112 screen
 
     const DeclarationFile file = readDeclaration(saveFile(MessageButton::Yes));
-    // One section A per insured person; the contract's time: Ionescu Dan
-    // works 4 hours a day.
+    // One section A per insured person but Marin Ion, whose medical
+    // certificate puts him in section B (section D has no place beside
+    // section A); the contract's time: Ionescu Dan works 4 hours a day,
+    // the daily norm staying 8.
     ASSERT_EQ(file.sectionA.keys(),
               (QStringList{QStringLiteral("1850101400012"), QStringLiteral("1850101400013"), QStringLiteral("2850101400011")}));
     QStringList codes;
     for (auto it = file.sectionA.cbegin(); it != file.sectionA.cend(); ++it) {
-        ASSERT_EQ(it->size(), 1) << it.key().toStdString();
-        const QXmlStreamAttributes& a = it->first();
-        codes << QStringLiteral("%1|%2|%3").arg(a.value(QLatin1String("A_1")), a.value(QLatin1String("A_3")),
-                                                a.value(QLatin1String("A_4")));
+        const auto& b1 = file.person.value(it.key()).value(QStringLiteral("asiguratB1"));
+        ASSERT_EQ(it->size() + b1.size(), 1) << it.key().toStdString();
+        const QXmlStreamAttributes& a = it->isEmpty() ? b1.first() : it->first();
+        const QString s = it->isEmpty() ? QStringLiteral("B1_") : QStringLiteral("A_");
+        codes << QStringLiteral("%1 %2|%3|%4")
+                     .arg(s, a.value(s + QLatin1Char('1')), a.value(s + QLatin1Char('3')), a.value(s + QLatin1Char('4')));
     }
-    EXPECT_EQ(codes, (QStringList{QStringLiteral("1|P4|4"), QStringLiteral("1|N|8"), QStringLiteral("1|N|8")}));
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("A_ 1|P4|8"), QStringLiteral("B1_ 1|N|8"), QStringLiteral("A_ 1|N|8")}));
+    EXPECT_EQ(attribute(file, "1850101400013", "asiguratD", "D_9"), QStringLiteral("01"));
     // The worked month: CAS 1575 + 525 + 877, CASS 630 + 210 + 279, tax
     // 410 + 35 + 154, CAM 142 + 47 + 79; Ionescu Dan works part time without
     // one of the law's exceptions, so the employer tops his CAS and CASS up
@@ -209,7 +214,9 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
                                                 "where IdDeclaratie = %1")
                                      .arg(d.IdDeclaratie)))
         declared[r.section(QLatin1Char('|'), 0, 0).toInt()] = r.section(QLatin1Char('|'), 1).toLongLong();
-    EXPECT_EQ(declared.keys(), (QList<int>{411, 412, 421, 422, 423, 431, 432, 439, 451, 602}));
+    // The work accident insurance of 2017 is obligation 416 (451 is
+    // another's in the authority's list).
+    EXPECT_EQ(declared.keys(), (QList<int>{411, 412, 416, 421, 422, 423, 431, 432, 439, 602}));
     const QMap<int, qint64> own = obligationsOfRows();
     for (auto it = own.cbegin(); it != own.cend(); ++it)
         EXPECT_EQ(declared.value(it.key()), it.value()) << it.key();
@@ -222,7 +229,7 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
     EXPECT_EQ(declared.value(423), 31);
     EXPECT_EQ(declared.value(431), 647);
     EXPECT_EQ(declared.value(439), 106);
-    EXPECT_EQ(declared.value(451), 19);
+    EXPECT_EQ(declared.value(416), 19);
     qint64 total = 0;
     for (const qint64 v : declared)
         total += v;
@@ -245,6 +252,28 @@ TEST_P(MonthDeclarationTest, A2017DeclarationCarriesTheEmployersObligationsAndNo
         EXPECT_EQ(a.size(), 1);
     EXPECT_EQ(file.obligations, declared);
     EXPECT_FALSE(file.hasCam);
+    // Every obligation with its budget code: the tax on salaries the income
+    // tax's, each contribution the single account of contributions; the
+    // work accident contribution's risk rate in the header.
+    QXmlStreamReader xml(lines.join(QLatin1Char('\n')));
+    QStringList budget;
+    QString risk;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("angajatorA"))
+            budget << xml.attributes().value(QLatin1String("A_codOblig")).toString() + QLatin1Char(':') +
+                          xml.attributes().value(QLatin1String("A_codBugetar")).toString();
+        if (xml.name() == QLatin1String("angajator"))
+            risk = xml.attributes().value(QLatin1String("tRisc")).toString();
+    }
+    budget.sort();
+    EXPECT_EQ(budget, (QStringList{QStringLiteral("411:5502XXXXXX"), QStringLiteral("412:5502XXXXXX"),
+                                   QStringLiteral("416:5502XXXXXX"), QStringLiteral("421:5502XXXXXX"),
+                                   QStringLiteral("422:5502XXXXXX"), QStringLiteral("423:5502XXXXXX"),
+                                   QStringLiteral("431:5502XXXXXX"), QStringLiteral("432:5502XXXXXX"),
+                                   QStringLiteral("439:5502XXXXXX"), QStringLiteral("602:20470101XX")}));
+    EXPECT_EQ(risk, QStringLiteral("0.150"));
 }
 
 TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)
@@ -274,16 +303,22 @@ TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)
             .rounded(0)
             .toString(0);
     };
+    // Marin Ion, with his certificate, in section B.
     EXPECT_EQ(rows(QStringLiteral("select P.numeAsig, A.A_1, A.A_3, A.A_4, cast(A.A_5 as integer) from sv_AsigA A "
                                   "join sv_socAsigurat P on P.IdFG = A.IdFG and P.IdDeclaratie = A.IdDeclaratie and "
                                   "P.IdAsigurat = A.IdAsigurat where A.IdDeclaratie = %1 order by P.numeAsig")
                        .arg(decl)),
-              (QStringList{QStringLiteral("Ionescu|1|P4|4|") + base(2), QStringLiteral("Marin|1|N|8|") + base(3),
-                           QStringLiteral("Pop|25|N|8|") + base(1)}));
+              (QStringList{QStringLiteral("Ionescu|1|P4|8|") + base(2), QStringLiteral("Pop|25|N|8|") + base(1)}));
+    EXPECT_EQ(rows(QStringLiteral("select P.numeAsig, B.B1_1, B.B1_3, B.B1_4, cast(B.B1_5 as integer) from sv_AsigB1 B "
+                                  "join sv_socAsigurat P on P.IdFG = B.IdFG and P.IdDeclaratie = B.IdDeclaratie and "
+                                  "P.IdAsigurat = B.IdAsigurat where B.IdDeclaratie = %1 order by P.numeAsig")
+                       .arg(decl)),
+              QStringList{QStringLiteral("Marin|1|N|8|") + base(3)});
     EXPECT_EQ(scalar(QStringLiteral("select bifa_CAM from sv_soc where IdDeclaratie = %1").arg(decl)).toInt(), 1);
     // The section C base is the persons' and the CAM the settlement's.
     EXPECT_EQ(money(QStringLiteral("select C4_baza from sv_socSecC where IdDeclaratie = %1").arg(decl)),
-              money(QStringLiteral("select sum(A_5) from sv_AsigA where IdDeclaratie = %1").arg(decl)));
+              money(QStringLiteral("select sum(A_5) from sv_AsigA where IdDeclaratie = %1").arg(decl)) +
+                  money(QStringLiteral("select sum(B1_5) from sv_AsigB1 where IdDeclaratie = %1").arg(decl)));
     // Marin Ion's CAM: 2.25 % of his base without the fund's part.
     EXPECT_EQ(money("select CAM from _HR_LichidareAngajat where IdLunaSalariu = 2 and IdAngajat = 3").rounded(0),
               (Money::fromInt(base(3).toLongLong()) * Money::fromInt(225) / Money::fromInt(10000)).rounded(0));
@@ -295,7 +330,7 @@ TEST_P(MonthDeclarationTest, TheCodesFollowEachContract)
                                   "from sv_AsigA1 where IdDeclaratie = %1 and A_13f is not null")
                        .arg(decl)),
               QStringList{QStringLiteral("6300|0|1339|0|6300|630|6300|0|6300")});
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigA1 where IdDeclaratie = %1").arg(decl)).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigA1 where IdDeclaratie = %1").arg(decl)).toInt(), 2);
     // The fill's stamp (the facilities' split, the certificate's row and
     // its person marked for it) is the engine's digest of the stored rows.
     EXPECT_FALSE(pv::database::payroll::StateOfMonthDeclaration(programConnection(), 2, true).edited);
@@ -484,14 +519,21 @@ TEST_P(MonthDeclarationTest, APartTimeContractsBasesAreTheMinimumWagesItsContrib
         EXPECT_EQ(attribute(file, "2850101400011", "asiguratA", f), QString()) << f;
     // The contributions due to the state are on the same bases.
     runStage("_HR_CalculDariLichidare");
+    // (Marin Ion, with a medical certificate, is in section B: his in B4_7.)
     qint64 declaredCasBase = 0;
     for (const auto& a : file.sectionA)
-        declaredCasBase += a.first().value(QLatin1String("A_13")).toLongLong();
+        for (const QXmlStreamAttributes& row : a)
+            declaredCasBase += row.value(QLatin1String("A_13")).toLongLong();
+    for (const auto& person : file.person)
+        for (const QXmlStreamAttributes& row : person.value(QStringLiteral("asiguratB4")))
+            declaredCasBase += row.value(QLatin1String("B4_7")).toLongLong();
     EXPECT_EQ(whole(scalar("select Baza from _HR_DariLichidare where IdLunaSalariu = 1 and Cod = '412'")),
               declaredCasBase);
     // Everyone's bases times the year's rates (CAS 25 %, CASS 10 %) are his
     // contributions.
     for (auto it = file.sectionA.cbegin(); it != file.sectionA.cend(); ++it) {
+        if (it->isEmpty())
+            continue; // section B
         ASSERT_EQ(it->size(), 1);
         const QXmlStreamAttributes& a = it->first();
         EXPECT_EQ(percentOf(a.value(QLatin1String("A_13")).toLongLong(), 25), a.value(QLatin1String("A_14")).toLongLong())
@@ -509,7 +551,9 @@ TEST_P(MonthDeclarationTest, APartTimeContractsBasesAreTheMinimumWagesItsContrib
     EXPECT_EQ(attribute(student, "1850101400012", "asiguratA", "A_14").toLongLong(), percentOf(pay, 25));
     EXPECT_EQ(attribute(student, "1850101400012", "asiguratA", "A_14D"), QString());
     EXPECT_EQ(attribute(student, "1850101400012", "asigurat", "motivExc"), QStringLiteral("1"));
-    EXPECT_EQ(attribute(student, "2850101400011", "asigurat", "motivExc"), QStringLiteral("0"));
+    // Without a reason the attribute is left out: the form's reasons are
+    // 1 to 5, a 0 would be refused.
+    EXPECT_EQ(attribute(student, "2850101400011", "asigurat", "motivExc"), QString());
 }
 
 TEST_P(MonthDeclarationTest, TechnicalUnemploymentIsDeclaredInSectionBWithItsHoursAndBases)
@@ -676,8 +720,11 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentTheStateBoreIsDeclaredWithItsB
                                 .arg(QString::fromLatin1(column), QString::fromLatin1(table))
                                 .arg(d.IdDeclaratie)));
     };
-    EXPECT_EQ(field("sv_AsigB1", "B1_16"), indemnity);
-    EXPECT_EQ(field("sv_AsigB1", "B1_17"), indemnity);
+    // B1_16 counts the days of the technical unemployment the state bore
+    // (the form's 0..99), the amount is in B.4; B1_17 (the reduced working
+    // time) stays empty.
+    EXPECT_EQ(field("sv_AsigB1", "B1_16"), 12);
+    EXPECT_EQ(field("sv_AsigB1", "B1_17"), 0);
     EXPECT_EQ(field("sv_AsigB1", "B1_8"), 96);
     EXPECT_EQ(field("sv_AsigB1", "B1_5"), base - indemnity);
     EXPECT_EQ(field("sv_AsigB234", "B4_18"), indemnity);
@@ -685,16 +732,17 @@ TEST_P(MonthDeclarationTest, TechnicalUnemploymentTheStateBoreIsDeclaredWithItsB
     EXPECT_EQ(field("sv_AsigB234", "B4_14"), base - indemnity);
     EXPECT_EQ(field("sv_AsigB234", "B4_7"), base);
     // The others have none of it; the CAM the employer declares is the
-    // settlement's.
+    // month's base (the persons' bases summed) at 2.25 %, rounded once.
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_AsigB1 where IdDeclaratie = %1 and B1_16 is not null")
                          .arg(d.IdDeclaratie)).toInt(), 1);
-    qint64 cam = 0;
-    for (const auto& r : programConnection()
-                             .select(QStringLiteral("select CAM from _HR_LichidareAngajat where IdLunaSalariu = 2"))
-                             .rows)
-        cam += units(pv::database::payroll::MoneyOf(r[0]));
+    const qint64 camBase = whole(scalar(QStringLiteral("select (select coalesce(sum(A_5), 0) from sv_AsigA where "
+                                                       "IdDeclaratie = %1) + (select coalesce(sum(B1_5), 0) from "
+                                                       "sv_AsigB1 where IdDeclaratie = %1)")
+                                            .arg(d.IdDeclaratie)));
+    EXPECT_EQ(whole(scalar(QStringLiteral("select C4_baza from sv_socSecC where IdDeclaratie = %1").arg(d.IdDeclaratie))),
+              camBase);
     EXPECT_EQ(whole(scalar(QStringLiteral("select C4_ct from sv_socSecC where IdDeclaratie = %1").arg(d.IdDeclaratie))),
-              cam);
+              (camBase * 225 + 5000) / 10000);
     // The declaration's own check finds its obligations and bases agree.
     db::Params k;
     k.set(QStringLiteral("@IdFG"), d.IdFG);
@@ -738,7 +786,8 @@ TEST_P(MonthDeclarationTest, SuspendedHoursAndTheUnemploymentBaseAreDeclared)
     ASSERT_EQ(hours(1, "OreConcediuFaraPlata"), QStringLiteral("16"));
     ASSERT_EQ(hours(3, "OreNemotivate"), QStringLiteral("8"));
     EXPECT_EQ(attribute(file, "2850101400011", "asiguratB1", "B1_7"), hours(1, "OreConcediuFaraPlata"));
-    EXPECT_EQ(attribute(file, "1850101400013", "asiguratA", "A_7"), hours(3, "OreNemotivate"));
+    // (Marin Ion, with his medical certificate, in section B.)
+    EXPECT_EQ(attribute(file, "1850101400013", "asiguratB1", "B1_7"), hours(3, "OreNemotivate"));
     EXPECT_EQ(attribute(file, "1850101400012", "asiguratA", "A_7"), QStringLiteral("0"));
     // From 2018 the unemployment insurance rides on the work insurance:
     // its base is the CAM base.

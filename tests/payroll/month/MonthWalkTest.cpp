@@ -233,13 +233,21 @@ TEST_P(MonthWalkTest, SettlementContributionsAndDeclaration)
               lei(2977 + 488 + 1119 + 195 + 599 + 268));
     EXPECT_EQ(money(QStringLiteral("select B_brutSalarii from sv_socSecB where IdDeclaratie = %1").arg(decl)),
               lei(6300 + 2100 + 3086 + 723));
-    EXPECT_EQ(money(QStringLiteral("select sum(A_14) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
-              lei(2977 + 488));
+    // Marin Ion, with a medical certificate, is declared in section B (the
+    // form places section D in the group of B or C, never beside A): the
+    // persons' CAS and CASS bases are those of A and B4 together.
+    const auto ofAandB = [&](const char* a, const char* b) {
+        return money(QStringLiteral("select (select sum(%1) from sv_AsigA where IdDeclaratie = %3) + "
+                                    "(select sum(%2) from sv_AsigB234 where IdDeclaratie = %3)")
+                         .arg(QString::fromLatin1(a), QString::fromLatin1(b))
+                         .arg(decl));
+    };
+    EXPECT_EQ(ofAandB("A_14", "B4_8"), lei(2977 + 488));
+    EXPECT_EQ(money(QStringLiteral("select count(*) from sv_AsigB1 where IdDeclaratie = %1").arg(decl)), lei(1));
     // The CASS base leaves Marin Ion's medical leave out: 3809 - 300 - 723;
     // Ionescu Dan's is the minimum wage his CASS was computed on (his 2100
     // topped up to 4050).
-    EXPECT_EQ(money(QStringLiteral("select sum(A_11) from sv_AsigA where IdDeclaratie = %1").arg(decl)),
-              lei(6300 + 4050 + 2786));
+    EXPECT_EQ(ofAandB("A_11", "B4_5"), lei(6300 + 4050 + 2786));
     // Opened on its own, as the settlement's "D112" button opens it.
     std::unique_ptr<TFBOD1122501Velmora> one(CreateBO<TFBOD1122501Velmora>());
     one->OpenDocument(fg, decl);
@@ -855,10 +863,30 @@ TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
     EXPECT_EQ(money(QStringLiteral("select D.D_19") + in).rounded(2), Money::fromDouble(192.86));
     EXPECT_EQ(money(QStringLiteral("select D.D_20") + in), lei(723));
     EXPECT_EQ(money(QStringLiteral("select D.D_21") + in), lei(0));
-    // The employer's health indemnities: one case of five days, none on the fund.
-    EXPECT_EQ(rows(QStringLiteral("select E2_11, E2_12, E2_14, cast(E2_16 as integer), cast(E2_10 as integer) from sv_socSecE where IdDeclaratie = %1")
+    // The employer's health indemnities, in its own section C.2 (E.2 is
+    // the assimilated entities'): one case of five days, all five and 723
+    // lei borne by the employer, none by the fund.
+    EXPECT_EQ(rows(QStringLiteral("select C2_11, C2_12, C2_13, C2_14, cast(C2_15 as integer), cast(C2_16 as integer), "
+                                  "cast(C2_10 as integer) from sv_socSecC where IdDeclaratie = %1")
                        .arg(decl)),
-              QStringList{QStringLiteral("1|5|0|0|0")});
+              QStringList{QStringLiteral("1|5|5|0|723|0|0")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from sv_socSecE where IdDeclaratie = %1").arg(decl)),
+              QStringList{QStringLiteral("0")});
+    // Marin Ion, declared in section B for his certificate: his B.3 has
+    // the five days, none by the fund, the 723 lei by the employer (the
+    // total of his indemnities), and their CAS base as the settlement took
+    // it.
+    EXPECT_EQ(rows(QStringLiteral("select B.B3_1, B.B3_4, B.B3_8, cast(B.B3_11 as integer), cast(B.B3_12 as integer), "
+                                  "cast(B.B3_13 as integer) from sv_AsigB234 B join sv_socAsigurat A on "
+                                  "A.IdFG = B.IdFG and A.IdDeclaratie = B.IdDeclaratie and A.IdAsigurat = B.IdAsigurat "
+                                  "where B.IdDeclaratie = %1 and A.numeAsig = 'Marin'")
+                       .arg(decl)),
+              QStringList{QStringLiteral("5|0||723|723|0")});
+    EXPECT_EQ(money(QStringLiteral("select B.B3_7 from sv_AsigB234 B join sv_socAsigurat A on A.IdFG = B.IdFG and "
+                                   "A.IdDeclaratie = B.IdDeclaratie and A.IdAsigurat = B.IdAsigurat where "
+                                   "B.IdDeclaratie = %1 and A.numeAsig = 'Marin'")
+                        .arg(decl)),
+              money("select sum(CMBazaCAS) from _HR_LichidareG where IdLunaSalariu = 1 and IdAngajat = 3").wholeLei());
     EXPECT_EQ(rows(QStringLiteral("select D2, D3 from sv_socSecD where IdDeclaratie = %1").arg(decl)),
               QStringList{QStringLiteral("3|3")});
 
@@ -882,7 +910,7 @@ TEST_P(MonthWalkTest, TheDeclarationCarriesMedicalCertificatesAndCoInsured)
     EXPECT_EQ(rows(QStringLiteral("select D.D_14, D.D_15, cast(D.D_20 as integer)") + in), QStringList{QStringLiteral("0|5|0")});
     EXPECT_EQ(money(QStringLiteral("select D.D_21") + in), money("select CMFNUASS from _HR_LichidareG where IdAngajat = 3"));
     EXPECT_GT(money(QStringLiteral("select D.D_21") + in), lei(0));
-    EXPECT_EQ(money(QStringLiteral("select E2_16 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
+    EXPECT_EQ(money(QStringLiteral("select C2_16 from sv_socSecC where IdDeclaratie = %1").arg(decl)),
               money(QStringLiteral("select D.D_21") + in));
     // The stamp of the rows written again (co-insured, the certificate's row
     // and its person marked for it) is the engine's digest of them as stored.
@@ -935,13 +963,14 @@ TEST_P(MonthWalkTest, EachCertificateIsPaidAndDeclaredAtItsOwnRateAndWorkAcciden
                               .arg(decl);
     EXPECT_EQ(rows(certs), (QStringList{QStringLiteral("Marin|0|2|0|900"), QStringLiteral("Marin|5|0|723|0"),
                                         QStringLiteral("Pop|0|5|0|1200")}));
-    // E.2 holds the two illnesses, E.3 the accident: one case of five
-    // days, all of them and 1200 lei borne by the insurance.
-    EXPECT_EQ(rows(QStringLiteral("select E2_11, E2_12, cast(E3_11 as integer), cast(E3_12 as integer), "
-                                  "cast(E3_13 as integer), cast(E3_14 as integer), cast(E3_suma as integer) "
-                                  "from sv_socSecE where IdDeclaratie = %1")
+    // C.2 holds the two illnesses, C.3 the accident: one case of five
+    // days, its 1200 lei all borne by the insurance (the employer's own
+    // sections; E.2 and E.3 are the assimilated entities').
+    EXPECT_EQ(rows(QStringLiteral("select C2_11, C2_12, cast(C3_11 as integer), cast(C3_12 as integer), "
+                                  "cast(C3_13 as integer), cast(C3_14 as integer), cast(C3_suma as integer) "
+                                  "from sv_socSecC where IdDeclaratie = %1")
                        .arg(decl)),
-              QStringList{QStringLiteral("2|7|1|5|5|1200|1200")});
+              QStringList{QStringLiteral("2|7|1|5|1200|1200|1200")});
 
     // An amount corrected on the settlement: the rows still add up to it.
     exec("update _HR_LichidareG set CMUnitate = 1700 where IdAngajat = 3");
@@ -1012,8 +1041,25 @@ TEST_P(MonthWalkTest, Before2018AWorkAccidentIsDeclaredInC3)
                                   "where IdDeclaratie = %1")
                        .arg(decl)),
               QStringList{QStringLiteral("1|5|1096|1096|1096|1096")});
-    EXPECT_EQ(rows(QStringLiteral("select E3_11, E2_11 from sv_socSecE where IdDeclaratie = %1").arg(decl)),
-              QStringList{QStringLiteral("|")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from sv_socSecE where IdDeclaratie = %1").arg(decl)),
+              QStringList{QStringLiteral("0")});
+    // The employer's CAS (411) is declared on the base the settlement took
+    // (the medical leave days at 35 % of the average gross, not their
+    // indemnity), the work accident contribution (416, at the risk rate) on
+    // its own: the declaration and the settlement's amounts agree (one
+    // employee, so one rounding either way).
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from _HR_LichidareAngajat where IdLunaSalariu = 2")),
+              QStringList{QStringLiteral("1")});
+    for (const auto& [code, column] : {std::pair{"411", "CASAngajator"}, std::pair{"416", "Accidente"}})
+        EXPECT_EQ(rows(QStringLiteral("select cast(A_datorat as integer) from sv_socCreante where IdDeclaratie = %1 "
+                                      "and A_codOblig = %2")
+                           .arg(decl)
+                           .arg(QString::fromLatin1(code))),
+                  QStringList{money(QStringLiteral("select %1 from _HR_LichidareAngajat where IdLunaSalariu = 2")
+                                        .arg(QString::fromLatin1(column)))
+                                  .wholeLei()
+                                  .toString(0)})
+            << code;
 }
 
 TEST_P(MonthWalkTest, MedicalLeaveBaseWithAndWithoutContinuation)

@@ -40,6 +40,7 @@ PV_INSTANTIATE_DB_TEST(ReceiptScreensTest);
 #include "platform/widgets/DBEditors.h"
 #include "purchasing/receipts/BONIR.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 
 namespace {
@@ -93,6 +94,25 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(onHand(pv::test::Product), Money::fromInt(5));
+
+    // "Tiparire" prints the legal receipt form: 5 received of 5 billed at 3.00.
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    said.clear();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString& nir = printed.texts[0];
+    const QString number = scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1")
+                                      .arg(bo->CurrentIdDocument()))
+                               .toString();
+    for (const QString& shown : QStringList{QStringLiteral("Nota de receptie si constatare de diferente"),
+                                            QStringLiteral("Porvento Demo SRL"), QStringLiteral("Numar: ") + number,
+                                            QStringLiteral("Furnizor: Furnizor receptii SRL"),
+                                            QStringLiteral("5.000 5.000 0.000 3.0000 19 15.00"), QStringLiteral("Total 15.00"),
+                                            QStringLiteral("Comisia de receptie")})
+        EXPECT_TRUE(nir.contains(shown)) << shown.toStdString() << "\n" << nir.toStdString();
 }
 
 } // namespace

@@ -579,8 +579,8 @@ TEST_P(CatalogueScreenTest, HiddenReportsAndTheTreeDialog)
     } categories[] = {
         {"&Vanzari", {QStringLiteral("Vanzari")}},
         {"Ob inventar/&materiale", {QStringLiteral("Stocuri")}},
-        {"Rapoarte", {QStringLiteral("Contabilitate"), QStringLiteral("Salarii"), QStringLiteral("Stocuri"),
-                      QStringLiteral("Vanzari")}},
+        {"Rapoarte", {QStringLiteral("Contabilitate"), QStringLiteral("Mijloace fixe"), QStringLiteral("Salarii"),
+                      QStringLiteral("Stocuri"), QStringLiteral("Vanzari")}},
     };
     for (const auto& c : categories) {
         chooser->SetCategory(QString::fromLatin1(c.caption));

@@ -34,6 +34,11 @@ protected:
         line(3, 2, 1, "999", 1, 3, "999", QVariant());  // cancelled
         line(4, 3, 3, "30", QVariant(), 1, "30", 1);    // Alfa paid 30
         line(5, 4, 1, "555", 1, 3, "555", QVariant());  // preview
+        // Alfa also owes 100.00 EUR (497.50 lei) on 4111: a balance of its own.
+        con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume) values (2, 'EUR')"));
+        line(6, 1, 1, "497.50", 1, 3, "497.50", QVariant());
+        con.execute(QStringLiteral("update _C_AccountingNoteDetail set IdValutaDebit = 2, RefDebitValue = 100 "
+                                   "where IdAccountingNoteDetail = 6"));
     }
     void note(int id, int state, QDate day)
     {
@@ -57,7 +62,7 @@ protected:
                                             "IdPartenerCredit, Explicatie) values (1, :i, :n, :da, :dv, :dp, :ca, :cv, :cp, 'x')"),
                              p);
     }
-    // "partner|account|debit|credit|balance|painted" per row.
+    // "partner|account|currency|debit|credit|balance|currency balance|painted" per row.
     QStringList balances(const QVariant& partner, const QVariant& to, const QVariant& account)
     {
         pv::db::Params p;
@@ -73,9 +78,13 @@ protected:
         for (const auto& r : rs.rows)
             out << QStringList{r.value(rs.columnIndex(QStringLiteral("Partener"))).toString(),
                                r.value(rs.columnIndex(QStringLiteral("Cont"))).toString(),
+                               r.value(rs.columnIndex(QStringLiteral("Valuta"))).toString(),
                                money(r.value(rs.columnIndex(QStringLiteral("Rulaj|Debit")))),
                                money(r.value(rs.columnIndex(QStringLiteral("Rulaj|Credit")))),
                                money(r.value(rs.columnIndex(QStringLiteral("Sold")))),
+                               r.value(rs.columnIndex(QStringLiteral("Sold valuta"))).isNull()
+                                   ? QStringLiteral("-")
+                                   : money(r.value(rs.columnIndex(QStringLiteral("Sold valuta")))),
                                r.value(rs.columnIndex(QStringLiteral("Color"))).isNull() ? QStringLiteral("-")
                                                                                          : QStringLiteral("painted")}
                        .join(QLatin1Char('|'));
@@ -91,10 +100,15 @@ TEST_P(PartnerBalanceTest, BalancesOfTheNotesInForceByPartnerAndAccount)
         QVariant partner, to, account;
         QStringList rows;
     } cases[] = {
-        {"everything", {}, {}, {}, {"Alfa SRL|4111|100.00|30.00|70.00|-", "Beta SA|401|0.00|40.00|-40.00|painted"}},
-        {"up to the end of March", {}, march, {}, {"Alfa SRL|4111|100.00|0.00|100.00|-", "Beta SA|401|0.00|40.00|-40.00|painted"}},
-        {"one partner", 2, {}, {}, {"Beta SA|401|0.00|40.00|-40.00|painted"}},
-        {"accounts beginning with 41", {}, {}, QStringLiteral("41"), {"Alfa SRL|4111|100.00|30.00|70.00|-"}},
+        {"everything", {}, {}, {},
+         {"Alfa SRL|4111|EUR|497.50|0.00|497.50|100.00|-", "Alfa SRL|4111|RON|100.00|30.00|70.00|-|-",
+          "Beta SA|401|RON|0.00|40.00|-40.00|-|painted"}},
+        {"up to the end of March", {}, march, {},
+         {"Alfa SRL|4111|EUR|497.50|0.00|497.50|100.00|-", "Alfa SRL|4111|RON|100.00|0.00|100.00|-|-",
+          "Beta SA|401|RON|0.00|40.00|-40.00|-|painted"}},
+        {"one partner", 2, {}, {}, {"Beta SA|401|RON|0.00|40.00|-40.00|-|painted"}},
+        {"accounts beginning with 41", {}, {}, QStringLiteral("41"),
+         {"Alfa SRL|4111|EUR|497.50|0.00|497.50|100.00|-", "Alfa SRL|4111|RON|100.00|30.00|70.00|-|-"}},
         {"an account text with a quote is a value", {}, {}, QStringLiteral("4' or '1'='1"), {}},
     };
     for (const auto& c : cases)
@@ -103,10 +117,10 @@ TEST_P(PartnerBalanceTest, BalancesOfTheNotesInForceByPartnerAndAccount)
     // The row action: Alfa's lines on 4111, each with its note.
     pv::db::Params p = params({{QStringLiteral("@IdPartener"), 1}, {QStringLiteral("@IdAccount"), 1}});
     const auto lines = connection().callProcedure(QStringLiteral("_rpt__act_FisaPartener"), p);
-    ASSERT_EQ(lines.rowCount(), 2);
+    ASSERT_EQ(lines.rowCount(), 3);
     EXPECT_EQ(lines.value(0, QStringLiteral("IdAccountingNote")).toInt(), 1);
-    EXPECT_EQ(lines.value(1, QStringLiteral("IdAccountingNote")).toInt(), 3);
-    EXPECT_EQ(lines.value(1, QStringLiteral("Nota")).toString(), QStringLiteral("NC3"));
+    EXPECT_EQ(lines.value(2, QStringLiteral("IdAccountingNote")).toInt(), 3);
+    EXPECT_EQ(lines.value(2, QStringLiteral("Nota")).toString(), QStringLiteral("NC3"));
 }
 
 } // namespace

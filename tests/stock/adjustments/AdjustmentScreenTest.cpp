@@ -21,6 +21,7 @@
 #include "framework/data/FilterClientDataset.h"
 #include "stock/database/AdjustmentKinds.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 #include "framework/data/DataSetUtils.h"
 #include "shell/ExceptionHook.h"
@@ -123,6 +124,20 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
                                   "where X.IdDocument = %1")
                        .arg(document)),
               QStringList{QStringLiteral("1")});
+
+    // "Tiparire": the report titled by the document's type, with the unit,
+    // the line and its value.
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    said.clear();
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString& pv = printed.texts[0];
+    for (const char* shown : {"PV Corectie cantitate minus", "Porvento Demo SRL", "Toner", "Gestiune materiale",
+                              "3.000 120.0000", "Total 360.00", "Intocmit"})
+        EXPECT_TRUE(pv.contains(QString::fromLatin1(shown))) << shown << "\n" << pv.toStdString();
 }
 
 // The goods on hand of every own location: location, stock location,

@@ -1,0 +1,192 @@
+// The salary months' D112 files as "Salveaza D112 (XML)" saves them, each
+// validated against the authority's schema of 2024-2025: full time, part
+// time under the minimum-wage rule, medical leave with its certificate,
+// construction with its facilities and a continued certificate, a second
+// contract. Both engines.
+#include "tests/payroll/month/MonthFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "framework/data/QivError.h"
+#include "payroll/month/BOLichidare.h"
+#include "platform/xml/SchemaValidator.h"
+
+using namespace pv;
+using pv::test::Answering;
+
+namespace {
+
+class MonthDeclarationSchemaTest : public pv::test::MonthTest {
+protected:
+    void SetUp() override
+    {
+        MonthTest::SetUp();
+        addEmployees();
+        exec("update _Firma set CodFiscal = 'RO12345674' where IdFirma = 1");
+        // Marin Ion's certificate as the user completes it: given by the
+        // family doctor.
+        exec("update _HR_AngajatConcediuBoala set IdLocPrescriere = -303001 where IdConcediu = 1");
+        // The employer's standing data, as its declaration of an earlier
+        // month holds them (the fill carries them over).
+        exec("insert into sv_soc (IdFG, IdDeclaratie, An, Luna, cif, den, caen, casaAng, datCAM, bifa_CAM, "
+             "nume_declar, prenume_declar, functie_declar, totalPlata_A) values (1, 900, 2023, 12, 12345674, "
+             "'Firma test SRL', '6201', 'CJ', 1, 0, 'Pop', 'Ana', 'Administrator', 0)");
+    }
+
+    // The month computed and its file saved from the settlement's screen
+    // (any question answered Yes).
+    QByteArray savedFile(int month)
+    {
+        m_stageMonth = month;
+        runStage("_HR_GetPontaj");
+        runStage("_HR_GetLichidare");
+        std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+        bo->Master()->open();
+        EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), month));
+        bo->GoToDetail();
+        QTemporaryDir dir;
+        Answering answering(MessageButton::Yes);
+        bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+        QFile f(dir.filePath(QStringLiteral("d112.xml")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+
+    static QString schemaErrors(const QByteArray& file)
+    {
+        const pv::xml::SchemaValidator schema(QStringLiteral("d112-2025"));
+        EXPECT_TRUE(schema.isLoaded()) << schema.loadError().toStdString();
+        QStringList out;
+        for (const pv::xml::SchemaError& e : schema.validate(file))
+            out << QStringLiteral("%1 %2 %3: %4").arg(e.line).arg(e.element, e.attribute, e.message);
+        return out.join(QLatin1Char('\n'));
+    }
+
+    // The check's messages that come from the schema.
+    QString schemaMessages()
+    {
+        QStringList out;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select Mesaj1 from sv_Verificari where Mesaj1 like "
+                                                        "'%schema ANAF%'"))
+                                 .rows)
+            out << r[0].toString();
+        return out.join(QLatin1Char('\n'));
+    }
+
+    // Each person's elements in the file, by CNP: "element attr=value ...".
+    static QMap<QString, QStringList> elementsOf(const QByteArray& file, const QStringList& shown)
+    {
+        QMap<QString, QStringList> out;
+        QXmlStreamReader xml(file);
+        QString person;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QString name = xml.name().toString();
+            if (name == QLatin1String("asigurat"))
+                person = xml.attributes().value(QLatin1String("cnpAsig")).toString();
+            if (person.isEmpty() || !name.startsWith(QLatin1String("asigurat")) || name == QLatin1String("asigurat"))
+                continue;
+            QString line = name;
+            for (const QString& a : shown)
+                if (xml.attributes().hasAttribute(a))
+                    line += QLatin1Char(' ') + a + QLatin1Char('=') + xml.attributes().value(a).toString();
+            out[person] << line;
+        }
+        return out;
+    }
+};
+
+TEST_P(MonthDeclarationSchemaTest, EachMonthsFileIsValidAgainstTheAuthoritysSchema)
+{
+    // March 2025: Pop Ana full time, Ionescu Dan 4 hours a day under the
+    // minimum-wage rule, Marin Ion with a medical certificate.
+    {
+        SCOPED_TRACE("2025-03");
+        const QByteArray file = savedFile(1);
+        EXPECT_EQ(schemaErrors(file), QString());
+        EXPECT_EQ(schemaMessages(), QString());
+        const auto persons = elementsOf(file, {QStringLiteral("A_3"), QStringLiteral("A_4"), QStringLiteral("A_sal1"),
+                                               QStringLiteral("B1_3"), QStringLiteral("B1_4"), QStringLiteral("D_9")});
+        // The part time is the contract's type, the daily norm stays 8; the
+        // base salary is the contract's.
+        EXPECT_EQ(persons.value(QStringLiteral("1850101400012")).first(),
+                  QStringLiteral("asiguratA A_3=P4 A_4=8 A_sal1=2100"));
+        // The certificate in section D of the section B group, its days and
+        // amounts in B.3.
+        EXPECT_EQ(persons.value(QStringLiteral("1850101400013")).mid(0, 5),
+                  (QStringList{QStringLiteral("asiguratB1 B1_3=N B1_4=8"), QStringLiteral("asiguratB3"),
+                               QStringLiteral("asiguratB4"), QStringLiteral("asiguratD D_9=01"),
+                               QStringLiteral("asiguratE3")}));
+        EXPECT_TRUE(file.contains("A_codBugetar=\"20470101XX\" A_codOblig=\"602\"") ||
+                    file.contains("A_codOblig=\"602\" A_codBugetar=\"20470101XX\""));
+        EXPECT_TRUE(file.contains("casaAng=\"CJ\"") && file.contains("datCAM=\"1\""));
+    }
+    // March 2024: Pop Ana in construction with the facilities, Marin Ion on
+    // a continued certificate.
+    {
+        SCOPED_TRACE("2024-03");
+        exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2024, 3)");
+        exec("update _HR_AngajatContract set IsConstructii = 1 where IdContract = 1");
+        exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+             "values (2, 3, -200063, '2024-03-11 00:00:00', '2024-03-15 00:00:00')");
+        exec("insert into _HR_AngajatConcediuBoala (IdConcediu, IsContinuare, IdLocPrescriere) values (2, 1, -303001)");
+        const QByteArray file = savedFile(2);
+        EXPECT_EQ(schemaErrors(file), QString());
+        EXPECT_EQ(schemaMessages(), QString());
+        const auto persons = elementsOf(file, {QStringLiteral("A_1"), QStringLiteral("A_13f")});
+        EXPECT_EQ(persons.value(QStringLiteral("2850101400011")).mid(0, 2),
+                  (QStringList{QStringLiteral("asiguratA A_1=25"), QStringLiteral("asiguratA1 A_13f=6300")}));
+        exec("update _HR_AngajatContract set IsConstructii = 0 where IdContract = 1");
+    }
+    // April 2025: Pop Ana with a second contract of 4 hours a day.
+    {
+        SCOPED_TRACE("2025-04");
+        exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (3, 1, 2025, 4)");
+        exec("insert into _HR_AngajatContract (IdContract, IdAngajat, DeLa, IsActiv, IdCalendar) "
+             "values (4, 1, '2025-04-01 00:00:00', 1, 1)");
+        exec("insert into _HR_AngajatContractAditional (IdContractAditional, IdAngajat, IdContract, DeLa, "
+             "SalIncadrare, OreLucruZi, Avans) values (41, 1, 4, '2025-04-01 00:00:00', 2500, 4, 0)");
+        const QByteArray file = savedFile(3);
+        EXPECT_EQ(schemaErrors(file), QString());
+        EXPECT_EQ(schemaMessages(), QString());
+    }
+}
+
+// A certificate whose place of prescription was never given: the form
+// requires it (1 to 4), so the check before saving names the person, the
+// element and the field, and nothing is saved unless the user says so.
+TEST_P(MonthDeclarationSchemaTest, AFileTheSchemaRefusesIsSavedOnlyWhenTheUserSaysSo)
+{
+    exec("update _HR_AngajatConcediuBoala set IdLocPrescriere = null where IdConcediu = 1");
+    runStage("_HR_GetPontaj");
+    runStage("_HR_GetLichidare");
+    std::unique_ptr<TFBOLichidare> bo(CreateBO<TFBOLichidare>());
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 1));
+    bo->GoToDetail();
+    QTemporaryDir dir;
+    {
+        Answering answering(MessageButton::No);
+        bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+        ASSERT_EQ(answering.seen.size(), 1);
+        EXPECT_TRUE(answering.seen[0].contains(QStringLiteral("Salvati totusi fisierul?")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("d112.xml"))));
+    EXPECT_EQ(schemaMessages(), QStringLiteral("Asigurat [IdAsig = 2] Marin Ion: fisierul nu respecta schema ANAF "
+                                               "(valoare neacceptata): element asiguratD, camp D_10."));
+    {
+        Answering answering(MessageButton::Yes);
+        bo->SaveDeclaratie112(dir.filePath(QStringLiteral("d112")));
+    }
+    QFile f(dir.filePath(QStringLiteral("d112.xml")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(schemaErrors(f.readAll()).contains(QLatin1String("D_10")));
+}
+
+PV_INSTANTIATE_DB_TEST(MonthDeclarationSchemaTest);
+
+} // namespace

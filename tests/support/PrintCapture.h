@@ -1,0 +1,77 @@
+#pragma once
+// A printer for tests: the program's report files installed where the
+// program looks for them, and every print the program makes rendered to a
+// PDF as a printer would receive it; the PDF's text (pdftotext, from
+// poppler-utils) is what a test reads back.
+//
+//   PrintCapture printed(common(), PV_APP_REPORTS);
+//   ...press "Tiparire"...
+//   ASSERT_EQ(printed.texts.size(), 1);
+//   EXPECT_TRUE(printed.texts[0].contains("Nota de receptie"));
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/report/ReportOutput.h"
+#include "shell/FBCommon.h"
+
+namespace pv::test {
+
+class PrintCapture {
+public:
+    // Copies every report file of `sourceFolder` into the program's report
+    // folder (files already there are kept).
+    PrintCapture(TFBCommon& common, const QString& sourceFolder)
+    {
+        const QString target = common.ReportFolder();
+        QDir().mkpath(target);
+        const QDir source(sourceFolder);
+        for (const QString& file : source.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+            QFile::copy(source.filePath(file), QDir(target).filePath(file));
+        m_previous = TFBCommon::setReportPreviewer([this](const report::ReportLayout& layout, const QString&) {
+            const QString pdf = m_dir.filePath(QStringLiteral("print%1.pdf").arg(texts.size()));
+            report::writePdf(layout, pdf);
+            texts << pdfText(pdf);
+        });
+    }
+    ~PrintCapture() { TFBCommon::setReportPreviewer(m_previous); }
+    PrintCapture(const PrintCapture&) = delete;
+    PrintCapture& operator=(const PrintCapture&) = delete;
+
+    // The text of each print, in order, with runs of blanks made one.
+    QStringList texts;
+
+    static QString pdfText(const QString& pdf)
+    {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(30000))
+            return QStringLiteral("pdftotext (poppler-utils) is needed");
+        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    TFBCommon::ReportPreviewer m_previous;
+};
+
+// Clicks the tool button that shows `action` on `form`, as a user does;
+// false when no button the form shows (or would show, a form a test did not
+// put on screen) carries the action enabled.
+inline bool PressActionButton(QWidget* form, QAction* action)
+{
+    for (QToolButton* b : form->findChildren<QToolButton*>()) {
+        if (b->defaultAction() == action && b->isVisibleTo(form) && b->isEnabled()) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace pv::test
