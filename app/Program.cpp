@@ -32,6 +32,7 @@
 #include "shell/MainForm.h"
 #include "shell/tools/ShellToolsClasses.h"
 #include "shell/tools/Updater.h"
+#include "platform/widgets/Romanian.h"
 
 namespace pv {
 
@@ -73,6 +74,8 @@ int RunProgram(ProgramStartup options)
             options.trace(QString::fromLatin1(step));
     };
     SetProgramIdentity();
+    // Qt's own texts (buttons, file dialogs, calendars) in Romanian.
+    pv::wdg::installRomanianTexts();
     RegisterStartupClasses();
     // The run's process-wide objects: the notice thread, idle until the
     // first notice, and the SQL runner's command history, its counter at 0.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <memory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -524,18 +525,32 @@ void TMainForm::AddMdiTab(QWidget* form)
     if (!subWindowOf(form)) {
         QMdiSubWindow* s = m_mdi->addSubWindow(form);
         s->setAttribute(Qt::WA_DeleteOnClose);
-        // A form made to open maximized fills the area; the state belongs to
-        // its frame now.
-        if (form->windowState() & Qt::WindowMaximized) {
-            form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
-            s->setWindowState(s->windowState() | Qt::WindowMaximized);
-        }
+        // A child window fills the area, so that its lists and reports show
+        // what they hold; the state belongs to its frame now. A form made to
+        // open maximized keeps that state; any other takes back the size
+        // its user left it at, when there is one (the position's loading).
+        if (!(form->windowState() & Qt::WindowMaximized))
+            s->setProperty("pvMaximizedByDefault", true);
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        s->setWindowState(s->windowState() | Qt::WindowMaximized);
         // The window frame goes with its form.
         connect(form, &QObject::destroyed, s, [s] { s->deleteLater(); });
     }
     const int i = m_tabs->addTab(form->windowTitle());
     m_tabs->setTabData(i, QVariant::fromValue(reinterpret_cast<quintptr>(form)));
     m_tabs->setCurrentIndex(i);
+    // A window that had no caption yet (a report named once it is chosen)
+    // gives its tab the first caption it gets; later changes show when the
+    // form asks.
+    if (form->windowTitle().isEmpty()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(form, &QWidget::windowTitleChanged, this, [this, form, once](const QString& title) {
+            if (title.isEmpty())
+                return;
+            QObject::disconnect(*once);
+            RenameMdiTab(form);
+        });
+    }
 }
 
 void TMainForm::selectTabOf(QWidget* form)

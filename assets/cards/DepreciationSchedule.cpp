@@ -110,12 +110,17 @@ void appendMonthly(QVector<ScheduleRow>& out, QDate& next, Money yearAmount, int
     }
 }
 
-QDate startAfter(const QDate& today, const Walk& w)
+// The first month of a schedule by the year's months: the month after the
+// last row kept, else the card's first month of depreciation (the month
+// after its commissioning), whatever the day the schedule is generated;
+// only a card without that date starts after the server's date.
+QDate startAfter(const ScheduleInput& in, const Walk& w)
 {
-    QDate t = today;
-    if (w.latest.isValid() && w.latest > t)
-        t = w.latest;
-    return FirstDayOfNextMonth(t);
+    if (w.latest.isValid())
+        return FirstDayOfNextMonth(w.latest);
+    if (in.beginDate.isValid())
+        return QDate(in.beginDate.year(), in.beginDate.month(), 1);
+    return FirstDayOfNextMonth(in.today);
 }
 
 ScheduleOutcome linear(ScheduleKind kind, const ScheduleInput& in, const ScheduleQuestions& q)
@@ -222,7 +227,7 @@ ScheduleOutcome accelerated(ScheduleKind kind, const ScheduleInput& in, const Sc
     if (m < 12)
         RaiseError(QStringLiteral("Durata de functionare este mai mic de un an!"));
     ScheduleOutcome out;
-    QDate next = startAfter(in.today, w);
+    QDate next = startAfter(in, w);
     const Money r = w.remaining;
     if (m == 12) {
         // With one year left the second half has no later month: the whole
@@ -275,7 +280,7 @@ ScheduleOutcome degressive(ScheduleKind kind, const ScheduleInput& in, const Sch
         refuseNoMonthLeft();
     const DecliningRates d = decliningRates(m);
     ScheduleOutcome out;
-    QDate next = startAfter(in.today, w);
+    QDate next = startAfter(in, w);
     Money r = w.remaining;
     Money e;
     bool switched = false;
@@ -315,7 +320,7 @@ ScheduleOutcome degressive2(ScheduleKind kind, const ScheduleInput& in, const Sc
     const int straightYears = int(Money::fromInt(100).raw() / d.rate.raw());
     const int decliningYears = d.years - 2 * straightYears;
     ScheduleOutcome out;
-    QDate next = startAfter(in.today, w);
+    QDate next = startAfter(in, w);
     Money r = w.remaining;
     for (int i = 1; i <= decliningYears; ++i) {
         const Money e = std::min(mulDivHalfEven(r, d.rate, 100), r);

@@ -75,7 +75,7 @@ int noteType(Connection& con)
 }
 
 // The templates: the card's own accounts (its class's when it has none)
-// come from the posting sources; 231, 105 and 658 are the other sides.
+// come from the posting sources; 231, 105 and 6583 are the other sides.
 void writeTemplates(Connection& con)
 {
     using pv::ledger::DemoTemplateLine;
@@ -100,23 +100,25 @@ void writeTemplates(Connection& con)
         WriteDemoTemplate(con, tran, QString::fromLatin1(name), type,
                           {{QStringLiteral("AmortizareCumulata <> 0 and ContAmort <> ContMF"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
                             QStringLiteral("AmortizareCumulata"), QStringLiteral("'Amortizare ' + Denumire")},
-                           {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
+                           {QStringLiteral("CurrentValue <> 0"), account("6583"), QStringLiteral("ContMF"),
                             QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
                           single, false);
     // The scrapping PV of several inventory objects: the same, per object.
     WriteDemoTemplate(con, TranScrappingObInvMaster, QStringLiteral("PV scoatere din uz obiecte de inventar"), type,
                       {{QStringLiteral("AmortizareCumulata <> 0 and ContAmort <> ContMF"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
                         QStringLiteral("AmortizareCumulata"), QStringLiteral("'Amortizare ' + Denumire")},
-                       {QStringLiteral("CurrentValue <> 0"), account("658"), QStringLiteral("ContMF"),
+                       {QStringLiteral("CurrentValue <> 0"), account("6583"), QStringLiteral("ContMF"),
                         QStringLiteral("CurrentValue"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
                       sheet, false);
-    // The fixed-asset reception: the assets received from the supplier.
+    // The fixed-asset reception: the assets received from the supplier wait
+    // in 231 until their commissioning moves them to their own account
+    // (2131 = 231), so that their value is booked once.
     WriteDemoTemplate(con, TranReceptionMF, QStringLiteral("Receptie mijloace fixe"), type,
-                      {{QString(), account("2131"), account("404"), QStringLiteral("Valoare"),
+                      {{QString(), account("231"), account("404"), QStringLiteral("Valoare"),
                         QStringLiteral("'Receptie mijloace fixe'")}});
     // Its cancellation: the reversal, over the cancelled reception's lines.
     WriteDemoTemplate(con, TranReceptionCancellationMF, QStringLiteral("Anulare PV receptie mijloc fix"), type,
-                      {{QString(), account("404"), account("2131"), QStringLiteral("Valoare"),
+                      {{QString(), account("404"), account("231"), QStringLiteral("Valoare"),
                         QStringLiteral("'Anulare receptie mijloace fixe'")}},
                       QStringLiteral("_vw_C_Contare_D_AnulareDocument"));
     // The consumption voucher: the objects' value to their expense account
@@ -142,6 +144,14 @@ void writeTemplates(Connection& con)
                             QStringLiteral("'Amortizare ' + Denumire")}},
                           moved, false);
     }
+    // Units of a fixed asset taken out of management: the depreciation done
+    // on them against the asset, their net book value to 6583.
+    WriteDemoTemplate(con, TranQuantityMF, QStringLiteral("Scoatere din gestiune mijloc fix"), type,
+                      {{QStringLiteral("AmortizareIesita <> 0"), QStringLiteral("ContAmort"), QStringLiteral("ContMF"),
+                        QStringLiteral("AmortizareIesita"), QStringLiteral("'Amortizare ' + Denumire")},
+                       {QStringLiteral("ValoareRamasaIesita <> 0"), account("6583"), QStringLiteral("ContMF"),
+                        QStringLiteral("ValoareRamasaIesita"), QStringLiteral("'Valoare ramasa ' + Denumire")}},
+                      QStringLiteral("_vw_C_Contare_D_CantitateMF"), false);
     WriteDemoTemplate(con, TranDepreciationSheet, QStringLiteral("Fisa amortizare lunara"), type,
                       {{QString(), QStringLiteral("ContChelt"), QStringLiteral("ContAmort"), QStringLiteral("Amortizare"),
                         QStringLiteral("'Amortizare ' + Denumire")}},

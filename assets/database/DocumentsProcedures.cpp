@@ -171,9 +171,11 @@ void applyWrittenRow(ProcCall& call, bool commissioning)
         if (code != QLatin1String("I") && code != QLatin1String("IC"))
             throw DbError(QStringLiteral("Fisa %1 nu este receptionata sau in conservare: nu se poate pune in functiune!")
                               .arg(cardLabel(con, spatiu, d.card)));
+        // Depreciation starts with the month after the one the asset is
+        // put in service.
         Params p = cardrows::Key(spatiu, "h", d.newHistory);
         p.set(QStringLiteral("st"), CardStateActive);
-        p.set(QStringLiteral("day"), d.date);
+        p.set(QStringLiteral("day"), QDate(d.date.year(), d.date.month(), 1).addMonths(1));
         con.execute(QStringLiteral("update _MF_FisaIstoric set IdStare = :st, DateBeginAmort = coalesce(DateBeginAmort, :day) "
                                    "where IdSpatiu = :s and IdFisaIstoric = :h"),
                     p);

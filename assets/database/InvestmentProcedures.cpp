@@ -7,12 +7,15 @@
 // without one, over the card's months still to depreciate after the end
 // date), month ends from the month after the end date, beside the card's
 // programmed schedule. Applying it again adds only what the costs grew by.
+// What it adds moves from the works in progress (231) to the card's asset
+// account, in a note of its own.
 #include "assets/database/AssetsProcedureGroups.h"
 
 #include <QDate>
 
 #include "assets/database/CardRows.h"
 #include "database/procedures/Procedures.h"
+#include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Params.h"
@@ -149,6 +152,38 @@ void applyFinished(ProcCall& call)
                                "where IdSpatiu = :s and IdFisaIstoric = :h"),
                 h);
     cardrows::MakeCurrent(con, spatiu, card, fresh);
+
+    // The amount leaves the works in progress for the card's asset account
+    // (the card's own, else its class's, else its kind's).
+    const QVariant assetAccount = con.scalar(
+        QStringLiteral("select coalesce(X.IdContMF, C.ContMF, I.ContMF) from _MF_FisaIstoric O "
+                       "left join _MF_FisaEx X on X.IdSpatiu = O.IdSpatiu and X.IdFisaMF = O.IdFisaMF and X.IdFisaIstoric = O.IdFisaIstoric "
+                       "left join _MF_Clasa C on C.IdClasaMF = O.IdClasaMF "
+                       "left join _MF_ConturiImplicite I on I.IsObiectInventar = coalesce(O.IsObiectInventar, 0) "
+                       "where O.IdSpatiu = :s and O.IdFisaIstoric = :h"),
+        cardrows::Key(spatiu, "h", fresh));
+    const QVariant inProgress = con.scalar(QStringLiteral("select min(Symbol) from _C_Account where coalesce(HasAnalitics, 0) = 0 "
+                                                          "and (Symbol = '231' or Symbol like '231.%')"));
+    ledger::PostedNote note;
+    note.idSpatiu = int(spatiu);
+    note.idTipDocumentContabil = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil "
+                                                           "where Denumire = 'Mijloace fixe'"));
+    if (note.idTipDocumentContabil.isNull())
+        note.idTipDocumentContabil = con.scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil"));
+    // Booked the day the finished investment is recorded, on the document
+    // of its end date.
+    note.data = QDateTime(con.serverTime().date(), QTime());
+    note.documentDate = end.startOfDay();
+    note.documentNumber = QStringLiteral("INV%1").arg(investment);
+    note.comment = QStringLiteral("Investitie ") + row[5].toString();
+    ledger::PostedLine line;
+    line.debitSymbol = assetAccount.isNull() ? QStringLiteral("2131") : assetAccount.toString();
+    line.creditSymbol = inProgress.isNull() ? QStringLiteral("231") : inProgress.toString();
+    line.value = delta.toDouble();
+    line.explicatie = note.comment;
+    note.lines << line;
+    ledger::writeAccountingNote(con, note, 0);
+
     Params done = ik;
     done.set(QStringLiteral("v"), QVariant::fromValue(total));
     con.execute(QStringLiteral("update _MF_Investitie set ValoareAplicata = :v where IdSpatiu = :s and IdInvestitie = :i"), done);

@@ -76,22 +76,67 @@ void takeOut(ProcCall& call)
     out.set(QStringLiteral("@IdDocument"), d.document);
     con.callProcedure(QStringLiteral("_DoStocTranOut"), out);
     qint64 taken = 0;
-    Money value;
-    for (const auto& r : con.select(QStringLiteral("select CantDoc, PretDoc from _ElemDocument where IdSpatiu = :s and IdDocument = :d"),
+    for (const auto& r : con.select(QStringLiteral("select CantDoc from _ElemDocument where IdSpatiu = :s and IdDocument = :d"),
                                     cardrows::Key(spatiu, "d", d.document))
-                             .rows) {
-        const Money q = cardrows::MoneyOf(r[0]);
-        taken += q.raw() / Money::Scale;
-        value += q * cardrows::MoneyOf(r[1]);
-    }
+                             .rows)
+        taken += cardrows::MoneyOf(r[0]).raw() / Money::Scale;
+    // The units that leave take their share of everything the card holds:
+    // its values, the depreciation done on it (its initial value less its
+    // current one) and each month of its schedule still to come, each
+    // share to the ban; the last unit takes all that is left.
+    const auto held = con.select(QStringLiteral("select Cant, EnterValue, InitialValue, CurrentValue from _MF_FisaIstoric "
+                                                "where IdSpatiu = :s and IdFisaIstoric = :h"),
+                                 cardrows::Key(spatiu, "h", d.oldHistory));
+    const qint64 units = held.isEmpty() ? 0 : cardrows::MoneyOf(held.rows[0][0]).raw() / Money::Scale;
+    auto shareOf = [&](const QVariant& v) {
+        const Money whole = cardrows::MoneyOf(v);
+        if (units <= 0 || taken >= units)
+            return whole;
+        const __int128 scaled = __int128(whole.raw()) * taken;
+        const qint64 ban = Money::Scale / 100;
+        __int128 q = scaled / (__int128(units) * ban);
+        const __int128 rest = scaled - q * units * ban;
+        if (2 * (rest < 0 ? -rest : rest) >= __int128(units) * ban)
+            q += rest < 0 ? -1 : 1;
+        return Money::fromRaw(qint64(q * ban));
+    };
+    const Money enterOut = held.isEmpty() ? Money() : shareOf(held.rows[0][1]);
+    const Money valueOut = held.isEmpty() ? Money() : shareOf(held.rows[0][2]);
+    const Money currentOut = held.isEmpty() ? Money() : shareOf(held.rows[0][3]);
     const qint64 fresh = cardrows::NewRowFrom(con, spatiu, d.oldHistory);
     Params h = cardrows::Key(spatiu, "h", fresh);
     h.set(QStringLiteral("q"), taken);
-    h.set(QStringLiteral("v"), QVariant::fromValue(value));
-    con.execute(QStringLiteral("update _MF_FisaIstoric set Cant = coalesce(Cant, 0) - :q, EnterValue = coalesce(EnterValue, 0) - :v, "
-                               "InitialValue = coalesce(InitialValue, 0) - :v, CurrentValue = coalesce(CurrentValue, 0) - :v "
+    h.set(QStringLiteral("e"), QVariant::fromValue(enterOut));
+    h.set(QStringLiteral("v"), QVariant::fromValue(valueOut));
+    h.set(QStringLiteral("c"), QVariant::fromValue(currentOut));
+    con.execute(QStringLiteral("update _MF_FisaIstoric set Cant = coalesce(Cant, 0) - :q, EnterValue = coalesce(EnterValue, 0) - :e, "
+                               "InitialValue = coalesce(InitialValue, 0) - :v, CurrentValue = coalesce(CurrentValue, 0) - :c "
                                "where IdSpatiu = :s and IdFisaIstoric = :h"),
                 h);
+    // The months to come keep the units left's share.
+    int tip = 0;
+    for (const char* table : {"_MF_AmortizareProgramata", "_MF_AmortizareReala"}) {
+        const auto months = con.select(QStringLiteral("select Data, Amortizare from %1 where IdSpatiu = :s and IdFisaMF = :f "
+                                                      "and IdDocumentMF is null")
+                                           .arg(QLatin1String(table)),
+                                       cardrows::Key(spatiu, "f", d.card));
+        for (const auto& r : months.rows) {
+            Params m = cardrows::Key(spatiu, "f", d.card);
+            m.set(QStringLiteral("d"), r[0]);
+            m.set(QStringLiteral("a"), QVariant::fromValue(cardrows::MoneyOf(r[1]) - shareOf(r[1])));
+            m.set(QStringLiteral("x"), QVariant::fromValue(shareOf(r[1])));
+            m.set(QStringLiteral("doc"), call.in(QStringLiteral("@IdDocumentMF")));
+            m.set(QStringLiteral("t"), tip);
+            con.execute(QStringLiteral("update %1 set Amortizare = :a where IdSpatiu = :s and IdFisaMF = :f and Data = :d "
+                                       "and IdDocumentMF is null")
+                            .arg(QLatin1String(table)),
+                        m);
+            con.execute(QStringLiteral("insert into _MF_CantitateAmortizare (IdSpatiu, IdDocumentMF, Tip, Data, Amortizare) "
+                                       "values (:s, :doc, :t, :d, :x)"),
+                        m);
+        }
+        ++tip;
+    }
     cardrows::MakeCurrent(con, spatiu, d.card, fresh);
     Params doc = cardrows::Key(spatiu, "d", call.in(QStringLiteral("@IdDocumentMF")));
     doc.set(QStringLiteral("h"), fresh);
@@ -130,6 +175,21 @@ void giveBack(Connection& con, const documents::DocumentRef& doc, documents::Rev
         if (cardrows::CurrentHistory(con, doc.idSpatiu, d.card) != d.newHistory)
             throw DbError(QStringLiteral("Fisa are documente ulterioare: documentul nu se poate deconfirma!"));
         cardrows::MakeCurrent(con, doc.idSpatiu, d.card, d.oldHistory);
+        // The months to come get back what the units took.
+        Params back = cardrows::Key(doc.idSpatiu, "d", doc.idDocument);
+        back.set(QStringLiteral("f"), d.card);
+        int tip = 0;
+        for (const char* table : {"_MF_AmortizareProgramata", "_MF_AmortizareReala"})
+            con.execute(QStringLiteral("update %1 set Amortizare = Amortizare + coalesce((select C.Amortizare from _MF_CantitateAmortizare C "
+                                       "inner join _MF_Document M on M.IdSpatiu = C.IdSpatiu and M.IdDocumentMF = C.IdDocumentMF "
+                                       "where M.IdSpatiu = :s and M.IdDocument = :d and C.Tip = %2 and C.Data = %1.Data), 0) "
+                                       "where IdSpatiu = :s and IdFisaMF = :f and IdDocumentMF is null")
+                            .arg(QLatin1String(table))
+                            .arg(tip++),
+                        back);
+        con.execute(QStringLiteral("delete from _MF_CantitateAmortizare where IdSpatiu = :s and IdDocumentMF in "
+                                   "(select IdDocumentMF from _MF_Document where IdSpatiu = :s and IdDocument = :d)"),
+                    back);
         const Params h = cardrows::Key(doc.idSpatiu, "h", d.newHistory);
         con.execute(QStringLiteral("delete from _MF_FisaEx where IdSpatiu = :s and IdFisaIstoric = :h"), h);
         con.execute(QStringLiteral("delete from _MF_FisaIstoric where IdSpatiu = :s and IdFisaIstoric = :h"), h);

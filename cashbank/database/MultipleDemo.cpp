@@ -11,6 +11,7 @@
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
+#include "payments/database/PaymentProcedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -38,7 +39,7 @@ bool hasTemplate(Connection& con, int type)
 void writeTemplates(Connection& con)
 {
     const int noteType = ledger::DemoInvoiceNoteType(con);
-    const QString bank = ledger::DemoPostableAccount(con, QStringLiteral("5121"));
+    const QString bank = payments::moneyAccountOf(con, "5121");
     const QString source = QStringLiteral("_vw_C_Contare_DF_PlataIncasare");
     const QString value = QStringLiteral("ValoareLei");
     // Fees, interest and withdrawals post through the own operations'

@@ -412,6 +412,9 @@ void LoadOperationsDemo(Connection& con)
     pv::database::insertDemoRow(con, "_DocumentBanca",
                                 {{"IdSpatiu", 1}, {"IdDocumentFinanciar", legs + 2}, {"IdContBancaProprie", 101},
                                  {"IdTipDocBanca", 1602}});
+    // Paid and confirmed: posted as its confirmation posts it (542 = the
+    // account's bank account).
+    ledger::postDocumentOfKind(con, documents::financialDocumentKind(), 1, int(legs + 2), 100);
     pv::database::insertDemoRow(con, "_DocumentFinanciarMaster",
                                 {{"IdSpatiu", 1}, {"IdDocumentFinanciarMaster", master + 1}, {"IdOperator", 1},
                                  {"Numar", QStringLiteral("1")}, {"Data", later},

@@ -1,5 +1,6 @@
 #include "framework/data/MessageHook.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QtGlobal>
@@ -44,6 +45,12 @@ MessageButton defaultShow(const MessageRequest& m)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, QApplication::applicationDisplayName(), m.text, buttons,
                     QApplication::activeWindow());
+    // The program's own answers are Romanian whatever translation Qt has.
+    const std::pair<QMessageBox::StandardButton, const char*> words[] = {
+        {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Anuleaza"}, {QMessageBox::Yes, "&Da"}, {QMessageBox::No, "&Nu"}};
+    for (const auto& [which, word] : words)
+        if (QAbstractButton* b = box.button(which))
+            b->setText(QString::fromLatin1(word));
     switch (box.exec()) {
     case QMessageBox::Cancel: return MessageButton::Cancel;
     case QMessageBox::Yes: return MessageButton::Yes;

@@ -49,8 +49,12 @@ TFReportClientDataSetForm::TFReportClientDataSetForm(TReportClientDataset* repor
     grid->addWidget(m_available, 1, 0, 3, 1);
     m_aggregate = new QComboBox;
     m_aggregate->setObjectName(QStringLiteral("Aggregate"));
-    m_aggregate->addItems({QStringLiteral("none"), QStringLiteral("Sum"), QStringLiteral("Avg"), QStringLiteral("Max"),
-                           QStringLiteral("Min")});
+    // Shown in Romanian; the item's data is the aggregate's SQL name.
+    m_aggregate->addItem(QStringLiteral("fara"), QString());
+    m_aggregate->addItem(QStringLiteral("Suma"), QStringLiteral("SUM"));
+    m_aggregate->addItem(QStringLiteral("Medie"), QStringLiteral("AVG"));
+    m_aggregate->addItem(QStringLiteral("Maxim"), QStringLiteral("MAX"));
+    m_aggregate->addItem(QStringLiteral("Minim"), QStringLiteral("MIN"));
     grid->addWidget(m_aggregate, 1, 1);
     grid->addWidget(new QPushButton(QStringLiteral(">>>")), 2, 1);
     grid->addWidget(new QPushButton(QStringLiteral("<<<")), 3, 1);

@@ -191,12 +191,17 @@ QWidget* positionedWidget(TFFBaseForm* form)
 void TFBSaveForm::LoadFormPosition(TFFBaseForm* form)
 {
     QWidget* w = positionedWidget(form);
-    // A frame opened maximized (or minimized) keeps that state.
-    if (w != form && (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+    // A frame opened maximized (or minimized) by its form keeps that state;
+    // one maximized only because child windows open so takes back the
+    // position its user left it at, when there is one.
+    const bool byDefault = w != form && w->property("pvMaximizedByDefault").toBool();
+    if (w != form && !byDefault && (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         return;
     int left = 0, top = 0, width = 0, height = 0;
     if (!LoadPosition(WindowKey(form), left, top, width, height))
         return;
+    if (byDefault)
+        w->setWindowState(w->windowState() & ~Qt::WindowMaximized);
     w->move(left, top);
     w->resize(width, height);
 }

@@ -6,6 +6,7 @@
 
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/SearchBox.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -22,6 +23,7 @@ TFFLookupDinamic::TFFLookupDinamic(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     cxTextEdit1 = new QLineEdit(this);
+    wdg::keepTypedText(cxTextEdit1);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
     cxTextEdit1->setFixedHeight(20);
     layout->addWidget(cxTextEdit1);

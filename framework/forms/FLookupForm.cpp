@@ -15,6 +15,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
+#include "platform/widgets/SearchBox.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 
@@ -57,6 +58,7 @@ TFFLookupForm::TFFLookupForm(QObject* owner) : TFFBaseForm(owner)
         QLineEdit* box = *boxes[i];
         connect(box, &QLineEdit::textChanged, this, [this, box] { FilterChanged(box); });
         box->installEventFilter(this);
+        wdg::keepTypedText(box);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{lbFiltrareTitle, lbFiltrare, lbFiltrare2, lbFiltrare3,
                                                       edFiltrare1, edFiltrare2, edFiltrare3})
@@ -168,8 +170,8 @@ void TFFLookupForm::PrepareGrid()
     cxGrid1->columns().clear();
     SearchColumnIndex = -1;
     if (data) {
-        for (ds::Field* f : data->fields())
-            cxGrid1->columns().add(f->fieldName());
+        // The keys hidden, captions for the rest.
+        cxGrid1->columns().addFields();
         for (int i = 0; i < cxGrid1->columns().count(); ++i) {
             wdg::GridColumn* c = cxGrid1->columns().at(i);
             if (cxGrid1->columnWidth(i) > 500)

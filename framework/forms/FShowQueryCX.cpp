@@ -133,9 +133,8 @@ void TFFShowQueryCX::FormShow()
     RefreshAggregates();
     // One column per field, whatever layout was saved for this form.
     cxGrid1->columns().clear();
-    if (ds::DataSet* data = dsObject->dataSet())
-        for (ds::Field* f : data->fields())
-            cxGrid1->columns().add(f->fieldName());
+    // (the keys hidden, captions for the rest).
+    cxGrid1->columns().addFields();
     TranslateForm(this);
 }
 

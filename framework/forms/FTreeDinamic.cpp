@@ -9,6 +9,7 @@
 
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/SearchBox.h"
 #include "platform/widgets/DTClientTree.h"
 #include "platform/widgets/DataSource.h"
 
@@ -27,6 +28,7 @@ TFFTreeDinamic::TFFTreeDinamic(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     layout->setSpacing(0);
     auto* top = new QHBoxLayout;
     cxTextEdit1 = new QLineEdit(this);
+    wdg::keepTypedText(cxTextEdit1);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
     cxTextEdit1->setFixedHeight(20);
     top->addWidget(cxTextEdit1, 1);

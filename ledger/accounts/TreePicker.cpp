@@ -11,6 +11,7 @@
 
 #include "framework/forms/DataSetViewers.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/widgets/SearchBox.h"
 #include "platform/widgets/DTClientTree.h"
 #include "platform/widgets/DataSource.h"
 
@@ -74,6 +75,9 @@ TFFTreePicker::TFFTreePicker(QObject* owner) : TFFBaseForm(owner)
         connect(DataSource1, signal, this, &TFFTreePicker::UpdateAddEnabled);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
+    // The key that opened the picker stays when the next ones are typed.
+    wdg::keepTypedText(Edit1);
+    wdg::keepTypedText(Edit2);
 }
 
 ds::DataSet* TFFTreePicker::DataSet() const { return DataSource1->dataSet(); }

@@ -60,6 +60,20 @@ void writeArticleTemplates(Connection& con, int noteType)
     }
 }
 
+} // namespace paymentdemo
+
+QString moneyAccountOf(Connection& con, const char* symbol)
+{
+    const QString account = ledger::DemoPostableAccount(con, QString::fromLatin1(symbol));
+    if (QLatin1String(symbol).startsWith(QLatin1String("512")))
+        return QStringLiteral("coalesce(ContBanca, %1)").arg(account);
+    if (QLatin1String(symbol).startsWith(QLatin1String("531")))
+        return QStringLiteral("coalesce(ContCasa, %1)").arg(account);
+    return account;
+}
+
+namespace paymentdemo {
+
 void writeTemplates(Connection& con)
 {
     const int noteType = ledger::DemoInvoiceNoteType(con);
@@ -75,7 +89,10 @@ void writeTemplates(Connection& con)
             > 0)
             continue;
         const PaymentSide& side = PaymentSideOf(k.sens);
-        const QString money = ledger::DemoPostableAccount(con, QString::fromLatin1(k.moneyAccount));
+        // The money moves on the ledger account of the document's own bank
+        // account or cash desk (the chart's first of the kind's account when
+        // that one names none).
+        const QString money = moneyAccountOf(con, k.moneyAccount);
         // The other payments and collections post against the sundry
         // creditors and debtors, the rest against the partner.
         const QString partner =
@@ -92,10 +109,23 @@ void writeTemplates(Connection& con)
             lines = {{QString(), money, partner, QStringLiteral("ValoareFaraDif"), quotedText(name)},
                      {QStringLiteral("DifPozitiva <> 0"), money, gain, QStringLiteral("DifPozitiva"), quotedText(QStringLiteral("Diferente de curs"))},
                      {QStringLiteral("DifNegativa <> 0"), loss, partner, QStringLiteral("DifNegativa"), quotedText(QStringLiteral("Diferente de curs"))}};
+        // An advance is no settlement of an invoice: paid to a supplier it
+        // is a debt of the supplier's (409), collected from a client one to
+        // the client (419), until its closing moves it onto the partner.
+        const bool closing = k.idTipTran == TipInchidereAvansPlata || k.idTipTran == TipInchidereAvansIncasare;
+        if (!closing && !k.counterAccount) {
+            const QString advances = ledger::DemoPostableAccount(con, k.sens == 'O' ? QStringLiteral("409") : QStringLiteral("419"));
+            ledger::DemoTemplateLine advance = lines.first();
+            lines.first().conditie = QStringLiteral("coalesce(IsAvans, 0) = 0");
+            advance.conditie = QStringLiteral("coalesce(IsAvans, 0) = 1");
+            (k.sens == 'O' ? advance.debit : advance.credit) = advances;
+            advance.explicatie = quotedText(QStringLiteral("Avans ") + name);
+            lines.insert(1, advance);
+        }
         if (k.deskAccount) {
             // Paid from a desk the money is the desk's: each line moving it
             // twice, by bank and by desk.
-            const QString desk = ledger::DemoPostableAccount(con, QString::fromLatin1(k.deskAccount));
+            const QString desk = moneyAccountOf(con, k.deskAccount);
             QList<ledger::DemoTemplateLine> both;
             for (const ledger::DemoTemplateLine& l : lines) {
                 if (l.debit != money && l.credit != money) {

@@ -76,7 +76,7 @@ const QList<PaymentKind>& PaymentKinds()
         {"TFBODocFinanciarPlataDiverse", "TFFDocFinanciarPlataDiverse", "Plata furnizor diverse motive", "acPlataDiverse",
          TipPlataDiverse, 'O', "Plata factura diverse", false, false, true, "758"},
         {"TFBODocFinanciarIncasareDiverse", "TFFDocFinanciarIncasareDiverse", "Incasare factura client diverse motive",
-         "acIncasareDiverse", TipIncasareDiverse, 'I', "Incasare factura diverse", false, false, true, "658"},
+         "acIncasareDiverse", TipIncasareDiverse, 'I', "Incasare factura diverse", false, false, true, "6588"},
         // Money paid or received for something else than an invoice.
         {"TFBODocFinanciarPlataFF", "TFFDocFinanciarPlataFF", "Plati diverse", "acAltePlatiChitanta", TipAltePlatiCash, 'O',
          "Alte plati cash", false, false, false, "5311", "TFBODocFinanciarAlte", "TFFDocFinanciarAlte", true, "462"},

@@ -9,7 +9,10 @@
 #include "ledger/database/DocumentPosting.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentsProcedureGroups.h"
+#include <QMap>
+
 #include "platform/db/Connection.h"
+#include "platform/db/RowAmount.h"
 #include "platform/db/DbTypes.h"
 
 namespace pv::payments {
@@ -229,43 +232,69 @@ void RecomputePartnerBalance(Connection& con, const PaymentSide& side, int partn
                            {QStringLiteral("xs"), exceptSpatiu},
                            {QStringLiteral("xf"), exceptDocument}});
     const QString types = QString::fromLatin1(side.invoiceTypes);
-    const QVariant invoicesDue =
-        con.scalar(QStringLiteral("select coalesce(sum(F.ValDePlata), 0) from _Document D inner join _Factura F "
-                                  "on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument where D.IdPartener = :p "
-                                  "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1)")
-                       .arg(types),
-                   p);
-    const double invoices = figure(invoicesDue);
-    double paid = figure(con.scalar(QStringLiteral("select coalesce(sum(ValDocument), 0) from _DocumentFinanciar where IdPartener = :p "
-                                            "and Sens = :sens and IsConfirmat = 1 and IsAnulat = 0 "
-                                            // An advance closing moves the advance's money,
-                                            // counted once with the advance.
-                                            "and IdTipDocument not in (-12003, -12004) "
-                                            "and not (IdSpatiu = :xs and IdDocumentFinanciar = :xf)"),
-                             p));
+    // One balance per currency: an invoice counts in its own currency, a
+    // payment in its own; euro are never added to lei. Summed here in fixed
+    // point, row by row (an aggregate's type differs between the engines).
+    QMap<int, std::pair<Money, Money>> byCurrency;
+    // A document that names no currency is in lei.
+    const QVariant leiId = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume = 'RON'"));
+    const int lei = leiId.isNull() ? 0 : leiId.toInt();
+    const auto currencyOf = [lei](const QVariant& v) { return v.isNull() ? lei : v.toInt(); };
+    for (const auto& r : con.select(QStringLiteral("select D.IdValuta, F.ValDePlata from _Document D inner join _Factura F "
+                                                   "on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument where D.IdPartener = :p "
+                                                   "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1)")
+                                        .arg(types),
+                                    p)
+                             .rows)
+        byCurrency[currencyOf(r[0])].first += db::AmountOf(r[1]);
+    for (const auto& r : con.select(QStringLiteral("select IdValuta, ValDocument from _DocumentFinanciar where IdPartener = :p "
+                                                   "and Sens = :sens and IsConfirmat = 1 and IsAnulat = 0 "
+                                                   // An advance closing moves the advance's money,
+                                                   // counted once with the advance.
+                                                   "and IdTipDocument not in (-12003, -12004) "
+                                                   "and not (IdSpatiu = :xs and IdDocumentFinanciar = :xf)"),
+                                    p)
+                             .rows)
+        byCurrency[currencyOf(r[0])].second += db::AmountOf(r[1]);
     // Collections and payments typed on an invoice become financial
     // documents of their own at its confirmed save, counted above; a typed
-    // collection without one (saved before they were made) counts here, so
-    // each is counted once.
+    // collection without one (saved before they were made) counts here, in
+    // its invoice's currency, so each is counted once.
     if (side.sens == 'I')
-        paid += figure(con.scalar(QStringLiteral("select coalesce(sum(I.Valoare), 0) from _FacturaXIncasare I inner join _Document D "
-                                          "on D.IdSpatiu = I.IdSpatiu and D.IdDocument = I.IdDocument where D.IdPartener = :p "
-                                          "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1) "
-                                          "and not exists (select 1 from _DocumentFinanciar F where F.IdSpatiu = I.IdSpatiu "
-                                          "and F.IdDocumentFinanciar = I.IdDocumentFinanciar)")
-                               .arg(types),
-                           p));
-    const Money f = Money::fromDouble(invoices).rounded(4), pl = Money::fromDouble(paid).rounded(4);
-    db::Params w = params({{QStringLiteral("p"), partner},
-                           {QStringLiteral("t"), QString::fromLatin1(side.balanceTip)},
-                           {QStringLiteral("f"), QVariant::fromValue(f)},
-                           {QStringLiteral("pl"), QVariant::fromValue(pl)},
-                           {QStringLiteral("sold"), QVariant::fromValue(f - pl)}});
-    con.execute(QStringLiteral("insert into _SoldPartener (IdPartener, Tip, ValFacturi, ValPlati, Sold, DataCalcul) "
-                               "values (:p, :t, :f, :pl, :sold, getdate()) on conflict (IdPartener, Tip) do update set "
-                               "ValFacturi = excluded.ValFacturi, ValPlati = excluded.ValPlati, Sold = excluded.Sold, "
-                               "DataCalcul = excluded.DataCalcul"),
-                w);
+        for (const auto& r : con.select(QStringLiteral("select D.IdValuta, I.Valoare from _FacturaXIncasare I inner join _Document D "
+                                                       "on D.IdSpatiu = I.IdSpatiu and D.IdDocument = I.IdDocument where D.IdPartener = :p "
+                                                       "and D.IsConfirmat = 1 and D.IsAnulat = 0 and D.IdTipTran in (%1) "
+                                                       "and not exists (select 1 from _DocumentFinanciar F where F.IdSpatiu = I.IdSpatiu "
+                                                       "and F.IdDocumentFinanciar = I.IdDocumentFinanciar)")
+                                            .arg(types),
+                                        p)
+                                 .rows)
+            byCurrency[currencyOf(r[0])].second += db::AmountOf(r[1]);
+    // A partner with nothing still has his row (in lei, or the currency he
+    // has documents in).
+    if (byCurrency.isEmpty())
+        byCurrency[lei];
+    for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it) {
+        const Money f = it.value().first, pl = it.value().second;
+        db::Params w = params({{QStringLiteral("p"), partner},
+                               {QStringLiteral("t"), QString::fromLatin1(side.balanceTip)},
+                               {QStringLiteral("v"), it.key()},
+                               {QStringLiteral("f"), QVariant::fromValue(f)},
+                               {QStringLiteral("pl"), QVariant::fromValue(pl)},
+                               {QStringLiteral("sold"), QVariant::fromValue(f - pl)}});
+        con.execute(QStringLiteral("insert into _SoldPartener (IdPartener, Tip, IdValuta, ValFacturi, ValPlati, Sold, DataCalcul) "
+                                   "values (:p, :t, :v, :f, :pl, :sold, getdate()) on conflict (IdPartener, Tip, IdValuta) do update set "
+                                   "ValFacturi = excluded.ValFacturi, ValPlati = excluded.ValPlati, Sold = excluded.Sold, "
+                                   "DataCalcul = excluded.DataCalcul"),
+                    w);
+    }
+    // A currency the partner no longer has documents in keeps no balance.
+    QStringList kept;
+    for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it)
+        kept << QString::number(it.key());
+    con.execute(QStringLiteral("delete from _SoldPartener where IdPartener = :p and Tip = :t and IdValuta not in (%1)")
+                    .arg(kept.join(QStringLiteral(", "))),
+                params({{QStringLiteral("p"), partner}, {QStringLiteral("t"), QString::fromLatin1(side.balanceTip)}}));
 }
 
 void RegisterDocumentsProcedures()

@@ -34,6 +34,14 @@ void RecomputePartnerBalance(pv::db::Connection& con, const PaymentSide& side, i
 // documents, from either side. Written into ValDisponibila and returned.
 Money RefreshAvailableValue(pv::db::Connection& con, int spatiu, int document);
 
+// The demo templates' account of the money a payment or collection moves
+// for the chart symbol `symbol`: a bank symbol (512...) becomes the
+// document's own bank account's ledger account (ContBanca of the posting
+// source), a cash symbol (531...) its desk's (ContCasa), each falling back
+// to the chart's first postable account of the symbol; any other symbol
+// is that postable account.
+QString moneyAccountOf(pv::db::Connection& con, const char* symbol);
+
 // A demo row of another side's: one bank document of the kind from the own
 // account, confirmed, allocated to the invoice for `amount` and posted, as
 // a confirming save leaves it.

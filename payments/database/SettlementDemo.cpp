@@ -2,6 +2,7 @@
 // reversing document (the payment's lines, which its negative value turns
 // round). The kinds of the family get theirs with the family's templates.
 #include "ledger/database/DocumentPosting.h"
+#include "payments/database/PaymentProcedures.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentsProcedureGroups.h"
 #include "platform/db/Connection.h"
@@ -16,7 +17,7 @@ void LoadSettlementDemo(pv::db::Connection& con)
             .toInt()
         > 0)
         return;
-    const QString money = ledger::DemoPostableAccount(con, QStringLiteral("5121"));
+    const QString money = moneyAccountOf(con, "5121");
     const QString partner = ledger::DemoPostableAccount(con, QString::fromLatin1(PaymentSideOf('O').partnerAccount));
     ledger::WriteDemoTemplate(con, TipStornarePlata, QStringLiteral("Stornare plata"), ledger::DemoInvoiceNoteType(con),
                               {{QString(), partner, money, QStringLiteral("ValoareFaraDif"), QStringLiteral("'Stornare plata'")}},

@@ -1,6 +1,7 @@
 #include "platform/format/FormatSettings.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace pv {
 
@@ -121,6 +122,44 @@ std::optional<QDate> parseDate(const QString& text)
         year += 2000;
     const QDate d(year, month, day);
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+std::optional<QDate> parseTypedDate(const QString& text, const QDate& today)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    auto yearOf = [](const QString& y) {
+        const int n = y.toInt();
+        return y.size() <= 2 ? (n < 70 ? 2000 + n : 1900 + n) : n;
+    };
+    auto make = [](int y, int m, int d) {
+        const QDate day(y, m, d);
+        return day.isValid() && y >= 1000 ? std::optional<QDate>(day) : std::nullopt;
+    };
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (digits.match(t).hasMatch()) {
+        if (t.size() == 8) {
+            // ddmmyyyy; a text that is none may be yyyymmdd.
+            if (auto d = make(t.mid(4).toInt(), t.mid(2, 2).toInt(), t.left(2).toInt()))
+                return d;
+            return make(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+        }
+        if (t.size() == 6)
+            return make(yearOf(t.mid(4)), t.mid(2, 2).toInt(), t.left(2).toInt());
+        return std::nullopt;
+    }
+    static const QRegularExpression parts(
+        QStringLiteral("^([0-9]{1,2})[/.\\-]([0-9]{1,2})(?:[/.\\-]([0-9]{2}|[0-9]{4}))?$"));
+    // The year first: yyyy-mm-dd.
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})[/.\\-]([0-9]{1,2})[/.\\-]([0-9]{1,2})$"));
+    if (const QRegularExpressionMatch m = iso.match(t); m.hasMatch())
+        return make(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QRegularExpressionMatch m = parts.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(3).isEmpty() ? today.year() : yearOf(m.captured(3));
+    return make(year, m.captured(2).toInt(), m.captured(1).toInt());
 }
 
 QString formatNumber(double v, int decimals, bool grouped)

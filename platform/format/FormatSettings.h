@@ -39,6 +39,12 @@ QString formatDateTime(const QDateTime& dt); // date + " hh:mm:ss"
 // Accepts d/m/yyyy with the date separator (also '.' and '-'), two-digit
 // years (20yy), and yyyymmdd. Nothing for anything else or an invalid date.
 std::optional<QDate> parseDate(const QString& text);
+// A date as a user types it in a date box: day first, dd/mm/yyyy with "/",
+// "." or "-" (one-digit days and months, two-digit years: 00-69 are 20yy,
+// 70-99 19yy), ddmmyyyy and ddmmyy without separators, and d/m for a day
+// of `today`'s year; a date written year first (yyyy-mm-dd, yyyymmdd) is
+// read as well. Nothing for anything else or an impossible date.
+std::optional<QDate> parseTypedDate(const QString& text, const QDate& today = QDate::currentDate());
 // Number with `decimals` decimals, thousands grouped when `grouped`.
 QString formatNumber(double v, int decimals, bool grouped = false);
 QString formatMoney(const Money& m, int decimals, bool grouped = false);

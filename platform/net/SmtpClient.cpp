@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QTcpSocket>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QUuid>
 
 namespace pv::net {
@@ -12,11 +14,27 @@ namespace {
 
 class Session {
 public:
-    Session(const SmtpServer& s) : m_server(s) {}
+    Session(const SmtpServer& s) : m_server(s)
+    {
+        if (!s.extraCaCertificatesPem.isEmpty()) {
+            QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+            conf.addCaCertificates(QSslCertificate::fromData(s.extraCaCertificatesPem, QSsl::Pem));
+            m_socket.setSslConfiguration(conf);
+        }
+    }
 
     bool connect()
     {
-        m_socket.connectToHost(m_server.host, quint16(m_server.port));
+        const bool tls = m_server.security == SmtpSecurity::Tls || m_server.port == 465;
+        if (tls) {
+            if (!QSslSocket::supportsSsl()) {
+                m_error = QStringLiteral("Criptarea TLS nu este disponibila pe acest calculator");
+                return false;
+            }
+            m_socket.connectToHostEncrypted(m_server.host, quint16(m_server.port));
+        } else {
+            m_socket.connectToHost(m_server.host, quint16(m_server.port));
+        }
         if (!m_socket.waitForConnected(m_server.timeoutMs)) {
             m_error = QStringLiteral("Serverul de e-mail %1:%2 nu raspunde: %3")
                           .arg(m_server.host)
@@ -24,8 +42,44 @@ public:
                           .arg(m_socket.errorString());
             return false;
         }
+        if (tls && !waitEncrypted())
+            return false;
         return expect(220, QStringLiteral("conectare"));
     }
+
+    // EHLO, and HELO when the server does not know EHLO; then STARTTLS
+    // whenever offered on a plain connection, and EHLO again over TLS (the
+    // capabilities read before the upgrade are not to be trusted).
+    bool greet()
+    {
+        if (!command("EHLO porvento", 250, QStringLiteral("EHLO"))) {
+            m_capabilities.clear();
+            return command("HELO porvento", 250, QStringLiteral("HELO"));
+        }
+        m_capabilities = m_lines.mid(1);
+        if (m_socket.isEncrypted() || !offers("STARTTLS"))
+            return true;
+        if (!QSslSocket::supportsSsl()) {
+            m_error = QStringLiteral("Criptarea TLS nu este disponibila pe acest calculator");
+            return false;
+        }
+        if (!command("STARTTLS", 220, QStringLiteral("STARTTLS")))
+            return false;
+        // Anything the server sent after its answer would be read as if it
+        // came over TLS (a known injection); a sound server sends nothing.
+        if (m_socket.bytesAvailable() > 0) {
+            m_error = QStringLiteral("STARTTLS: serverul a trimis date inaintea criptarii");
+            return false;
+        }
+        m_socket.startClientEncryption();
+        if (!waitEncrypted() || !command("EHLO porvento", 250, QStringLiteral("EHLO")))
+            return false;
+        m_capabilities = m_lines.mid(1);
+        return true;
+    }
+
+    bool encrypted() const { return m_socket.isEncrypted(); }
+    bool onLoopback() const { return m_socket.peerAddress().isLoopback(); }
 
     // Sends a command (nothing when empty) and reads the answer: its code
     // must be `code`.
@@ -47,6 +101,7 @@ public:
     {
         // A reply is one or more lines; the last has a blank after its code.
         QByteArray last;
+        m_lines.clear();
         for (;;) {
             while (!m_socket.canReadLine()) {
                 if (!m_socket.waitForReadyRead(m_server.timeoutMs)) {
@@ -55,6 +110,7 @@ public:
                 }
             }
             last = m_socket.readLine().trimmed();
+            m_lines << last.mid(4);
             if (last.size() < 4 || last.at(3) != '-')
                 break;
         }
@@ -78,9 +134,32 @@ public:
     void setError(const QString& e) { m_error = e; }
 
 private:
+    bool offers(const QByteArray& capability) const
+    {
+        for (const QByteArray& c : m_capabilities)
+            if (c.split(' ').value(0).compare(capability, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    bool waitEncrypted()
+    {
+        if (m_socket.waitForEncrypted(m_server.timeoutMs))
+            return true;
+        QStringList why;
+        for (const QSslError& e : m_socket.sslHandshakeErrors())
+            why << e.errorString();
+        if (why.isEmpty())
+            why << m_socket.errorString();
+        m_error = QStringLiteral("Conexiunea criptata cu serverul de e-mail %1 nu s-a putut stabili: %2")
+                      .arg(m_server.host, why.join(QStringLiteral("; ")));
+        return false;
+    }
+
     const SmtpServer& m_server;
-    QTcpSocket m_socket;
+    QSslSocket m_socket;
     QString m_error;
+    QList<QByteArray> m_lines, m_capabilities;
 };
 
 QByteArray encodedHeader(const QString& text)
@@ -117,14 +196,6 @@ QByteArray dotStuffed(const QByteArray& data)
     return out;
 }
 
-bool isLoopback(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress a(host);
-    return !a.isNull() && a.isLoopback();
-}
-
 } // namespace
 
 QStringList splitAddresses(const QString& list)
@@ -152,10 +223,6 @@ SmtpResult sendMail(const SmtpServer& server, const SmtpMessage& message)
             r.error = QStringLiteral("Adresa \"%1\" nu este valida").arg(a);
             return r;
         }
-    if (!server.userName.isEmpty() && !isLoopback(server.host)) {
-        r.error = QStringLiteral("Autentificarea se trimite doar unui server local: conexiunea nu este criptata");
-        return r;
-    }
     // The attachments are read before anything is sent.
     QList<QPair<QString, QByteArray>> files;
     for (const QString& path : message.attachments) {
@@ -172,8 +239,14 @@ SmtpResult sendMail(const SmtpServer& server, const SmtpMessage& message)
         s.quit();
         return r;
     };
-    if (!s.connect() || !s.command("HELO porvento", 250, QStringLiteral("HELO")))
+    if (!s.connect() || !s.greet())
         return fail();
+    if (!server.userName.isEmpty() && !s.encrypted() && !s.onLoopback()) {
+        s.setError(QStringLiteral("Serverul de e-mail %1 nu ofera o conexiune criptata (STARTTLS): datele de "
+                                  "autentificare nu se trimit necriptat")
+                       .arg(server.host));
+        return fail();
+    }
     if (!server.userName.isEmpty()
         && (!s.command("AUTH LOGIN", 334, QStringLiteral("AUTH"))
             || !s.command(server.userName.toUtf8().toBase64(), 334, QStringLiteral("AUTH"))

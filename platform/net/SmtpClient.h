@@ -1,17 +1,29 @@
 #pragma once
-// Sends one e-mail by SMTP (RFC 5321) over a plain TCP connection: HELO,
-// AUTH LOGIN when a user name is given, MAIL FROM, RCPT TO for every
-// recipient, DATA with a MIME message (an HTML body and the files attached
-// in base64). The call waits for each answer within a time limit and never
-// throws: the result says which step the server refused, with its answer.
+// Sends one e-mail by SMTP (RFC 5321): EHLO, STARTTLS when the server offers
+// it (or TLS from the first byte on a TLS port), AUTH LOGIN when a user name
+// is given, MAIL FROM, RCPT TO for every recipient, DATA with a MIME message
+// (an HTML body and the files attached in base64). The call waits for each
+// answer within a time limit and never throws: the result says which step
+// the server refused, with its answer.
 //
-// Credentials travel only to a server on the loopback address: a plain
-// connection elsewhere would show them to the network.
+// The encrypted connection checks the server's certificate (the system's
+// authorities plus any the caller adds) and its name; a failed check ends
+// the call, never falls back to plain text. Credentials go over a plain
+// connection only to a server reached on the loopback address: elsewhere
+// they would show to the network, so the call stops before AUTH.
 
 #include <QString>
 #include <QStringList>
 
 namespace pv::net {
+
+enum class SmtpSecurity {
+    // TLS from the first byte on port 465, otherwise STARTTLS whenever the
+    // server offers it.
+    Automatic,
+    // TLS from the first byte whatever the port.
+    Tls,
+};
 
 struct SmtpServer {
     QString host;
@@ -19,6 +31,9 @@ struct SmtpServer {
     QString userName;
     QString password;
     int timeoutMs = 15000;
+    SmtpSecurity security = SmtpSecurity::Automatic;
+    // Further certificate authorities to trust (PEM), beside the system's.
+    QByteArray extraCaCertificatesPem;
 };
 
 struct SmtpMessage {

@@ -4,6 +4,8 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTimer>
 
 #include "platform/format/FormatSettings.h"
 
@@ -40,6 +42,21 @@ void DBEdit::writeField(ds::Field* f)
 void DBEdit::applyEditable(bool editable)
 {
     QLineEdit::setReadOnly(!editable);
+}
+
+int DBEdit::widthInChars(ds::Field* f) const
+{
+    switch (f->dataType()) {
+    case ds::FieldType::String:
+        // A long text (a name, an address) may take a wide line.
+        return f->size() > 0 ? qBound(8, f->size() + 2, 60) : 0;
+    case ds::FieldType::Memo: case ds::FieldType::Blob:
+        return 0;
+    case ds::FieldType::Date: case ds::FieldType::DateTime:
+        return 20;
+    default:
+        return 20;
+    }
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e)
@@ -553,73 +570,64 @@ void DBLookupCombo::showPopup()
 
 // ------------------------------------------------------------------ DBDateEdit
 
-DBDateEdit::DBDateEdit(QWidget* parent) : QDateEdit(parent), DataAwareControl(this)
+DBDateEdit::DBDateEdit(QWidget* parent) : DateLineEdit(parent), DataAwareControl(this)
 {
-    setCalendarPopup(true);
-    setDisplayFormat(pv::formatSettings().shortDateFormat);
-    // The smallest date stands for "no date" and shows blank.
-    setMinimumDate(blankDate());
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(blankDate());
-    connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (showing())
-            return;
+    // Wide enough for dd/mm/yyyy beside the calendar's button.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000"))
+                    + 2 * style()->pixelMetric(QStyle::PM_SmallIconSize) + 8);
+    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(this, &DateLineEdit::dateChosen, this, [this] {
         if (userChanged())
-            m_null = d == blankDate();
+            commit();
     });
-    if (QCalendarWidget* cal = calendarWidget())
-        connect(cal, &QCalendarWidget::clicked, this, [this] { commit(); });
     refresh();
-}
-
-QDate DBDateEdit::blankDate() const
-{
-    return QDate(1752, 12, 31);
 }
 
 QDate DBDateEdit::value() const
 {
-    return m_null ? QDate() : date();
+    return date();
 }
 
 void DBDateEdit::setValue(const QDate& d)
 {
     if (!userChanged())
         return;
-    setDate(d.isValid() ? d : blankDate());
-    m_null = !d.isValid();
+    setDate(d);
     commit();
 }
 
 void DBDateEdit::showField(ds::Field* f)
 {
-    const QDate d = f ? f->asDate() : QDate();
-    m_null = !d.isValid();
-    setDate(m_null ? blankDate() : d);
+    setDate(f && !f->isNull() ? f->asDate() : QDate());
 }
 
 void DBDateEdit::writeField(ds::Field* f)
 {
-    if (m_null || date() == blankDate()) {
+    if (text().trimmed().isEmpty()) {
         f->clear();
         return;
     }
+    const QDate d = date();
+    if (!d.isValid())
+        throw ds::DataSetError(rejection());
     if (f->dataType() == ds::FieldType::DateTime) {
         const QDateTime old = f->asDateTime();
-        f->setValue(QDateTime(date(), old.isValid() ? old.time() : QTime(0, 0)));
+        f->setValue(QDateTime(d, old.isValid() ? old.time() : QTime(0, 0)));
     } else {
-        f->setValue(date());
+        f->setValue(d);
     }
 }
 
 void DBDateEdit::applyEditable(bool editable)
 {
-    QDateEdit::setReadOnly(!editable);
+    QLineEdit::setReadOnly(!editable);
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier) {
+    // Delete on a date shown (not on one being typed) empties it.
+    if (e->key() == Qt::Key_Delete && e->modifiers() == Qt::NoModifier
+        && (!pending() || selectedText() == text())) {
         setValue(QDate());
         return;
     }
@@ -629,13 +637,28 @@ void DBDateEdit::keyPressEvent(QKeyEvent* e)
     }
     if (dropPendingOnEscape(e->key()))
         return;
-    QDateEdit::keyPressEvent(e);
+    DateLineEdit::keyPressEvent(e);
 }
 
 void DBDateEdit::focusOutEvent(QFocusEvent* e)
 {
-    updateRecord();
-    QDateEdit::focusOutEvent(e);
+    // Opening the calendar is no leaving. A text that is no date is said
+    // once the focus has moved on (no message inside the focus change,
+    // whose window would hand the focus back here), and stays to be
+    // corrected; saving the record asks again.
+    if (e->reason() != Qt::PopupFocusReason) {
+        if (pending() && !isAcceptable()) {
+            QPointer<DBDateEdit> self(this);
+            const QString why = rejection();
+            QTimer::singleShot(0, this, [self, why] {
+                if (self)
+                    reportError(self, why);
+            });
+        } else {
+            updateRecord();
+        }
+    }
+    DateLineEdit::focusOutEvent(e);
 }
 
 // ------------------------------------------------------------------ DBNumberEdit

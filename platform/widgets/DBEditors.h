@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "platform/widgets/DataAwareControl.h"
+#include "platform/widgets/DateLineEdit.h"
 
 namespace pv::wdg {
 
@@ -36,6 +37,7 @@ protected:
     void applyEditable(bool editable) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    int widthInChars(ds::Field* field) const override;
 };
 
 // A multi-line text editor; written when focus leaves.
@@ -113,6 +115,7 @@ protected:
     void applyEditable(bool editable) override;
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
+    int widthInChars(ds::Field*) const override { return 45; }
 private:
     // Typed text (a line edit wired to the field) or a choice of the list.
     void setTyped(bool typed);
@@ -171,6 +174,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
     bool editsThroughKey() const override { return true; }
+    int widthInChars(ds::Field*) const override { return 45; }
 
 private:
     class ListModel;
@@ -191,9 +195,13 @@ private:
     bool m_internal = false;
 };
 
-// A date editor with a calendar drop-down, shown dd/mm/yyyy. An empty
-// field shows blank; Delete (or clearing the text) makes the field null.
-class DBDateEdit : public QDateEdit, public DataAwareControl {
+// A date editor over a field: a DateLineEdit (the date typed as
+// dd/mm/yyyy, ddmmyyyy or d/m/yy, or picked in its calendar). A blank box is
+// a null field; Delete on a box the user is not typing in clears it.
+// Leaving the box writes what was typed; a text that is no date is reported
+// (with the forms it takes) and stays in the box to be corrected, and the
+// focus goes on where the user sent it.
+class DBDateEdit : public DateLineEdit, public DataAwareControl {
     Q_OBJECT
     Q_PROPERTY(pv::wdg::DataSource* dataSource READ dataSource WRITE setDataSource)
     Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
@@ -213,9 +221,7 @@ protected:
     void applyEditable(bool editable) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
-private:
-    QDate blankDate() const;
-    bool m_null = true;
+    int widthInChars(ds::Field*) const override { return 13; }
 };
 
 // A number editor: shows the field's display text (its display format,
@@ -238,6 +244,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    int widthInChars(ds::Field*) const override { return 20; }
 };
 
 // A label showing the field's display text.

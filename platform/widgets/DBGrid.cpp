@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+
+#include "platform/widgets/DateLineEdit.h"
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QMouseEvent>
@@ -22,6 +25,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DataAwareControl.h"
+#include "platform/widgets/DateLineEdit.h"
 
 namespace pv::wdg {
 
@@ -113,13 +117,51 @@ QString leafTitle(const QString& title)
 
 GridColumn::GridColumn(const QString& fieldName, QObject* parent) : QObject(parent), m_fieldName(fieldName) {}
 
+QString captionOfFieldName(const QString& fieldName)
+{
+    static const QStringList acronyms{
+        QStringLiteral("CNP"), QStringLiteral("CUI"), QStringLiteral("CIF"), QStringLiteral("TVA"),
+        QStringLiteral("IBAN"), QStringLiteral("CAEN"), QStringLiteral("COR"), QStringLiteral("UM"),
+        QStringLiteral("NIR"), QStringLiteral("DVI"), QStringLiteral("CAS"), QStringLiteral("CASS"),
+        QStringLiteral("SWIFT"), QStringLiteral("BIC"), QStringLiteral("PF"), QStringLiteral("PJ"),
+        QStringLiteral("MF"), QStringLiteral("CM"), QStringLiteral("CO"), QStringLiteral("CC"),
+        QStringLiteral("ID"), QStringLiteral("SQL"), QStringLiteral("XML"), QStringLiteral("PDF"),
+        QStringLiteral("EAN"), QStringLiteral("RO"), QStringLiteral("D112"), QStringLiteral("D394")};
+    // Words: runs of capitals, capitalised words, lower-case runs, digits.
+    static const QRegularExpression words(
+        QStringLiteral("[A-Z]+(?![a-z])|[A-Z][a-z]*|[a-z]+|[0-9]+|[^A-Za-z0-9_ ]+"));
+    const QString name = fieldName.trimmed();
+    QStringList parts;
+    for (auto it = words.globalMatch(name); it.hasNext();)
+        parts << it.next().captured();
+    if (parts.isEmpty())
+        return name;
+    for (int i = 0; i < parts.size(); ++i) {
+        QString& w = parts[i];
+        if (acronyms.contains(w))
+            continue;
+        w = w.toLower();
+        if (i == 0)
+            w[0] = w[0].toUpper();
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool isKeyFieldName(const QString& fieldName)
+{
+    static const QRegularExpression key(QStringLiteral("^(?:Id|ID|id)(?:[A-Z0-9_]|$)"));
+    return key.match(fieldName.trimmed()).hasMatch();
+}
+
 QString GridColumn::title() const
 {
     if (!m_title.isEmpty())
         return m_title;
-    if (ds::Field* f = field())
-        return f->displayLabel();
-    return m_fieldName;
+    if (ds::Field* f = field()) {
+        const QString label = f->displayLabel();
+        return label == f->fieldName() ? captionOfFieldName(label) : label;
+    }
+    return captionOfFieldName(m_fieldName);
 }
 
 void GridColumn::setCheckBox(bool on, const QVariant& checkedValue, const QVariant& uncheckedValue)
@@ -175,6 +217,23 @@ void GridColumn::changed()
 }
 
 // ================================================================== GridColumns
+
+void GridColumns::addFields()
+{
+    ds::DataSet* d = m_grid->dataSet();
+    if (!d)
+        return;
+    bool anyOther = false;
+    for (ds::Field* f : d->fields())
+        anyOther = anyOther || (f->visible() && !isKeyFieldName(f->fieldName()));
+    // Every field has its column (a hidden field's hidden), so a column's
+    // index is its field's.
+    for (ds::Field* f : d->fields()) {
+        GridColumn* c = add(f->fieldName());
+        if (!f->visible() || (anyOther && isKeyFieldName(f->fieldName())))
+            c->setVisible(false);
+    }
+}
 
 GridColumn* GridColumns::add(const QString& fieldName, const QString& title, int width)
 {
@@ -511,12 +570,8 @@ public:
             cb->addItems(c->pickList());
             return cb;
         }
-        if (f->dataType() == ds::FieldType::Date) {
-            auto* de = new QDateEdit(parent);
-            de->setCalendarPopup(true);
-            de->setDisplayFormat(pv::formatSettings().shortDateFormat);
-            return de;
-        }
+        if (f->dataType() == ds::FieldType::Date)
+            return new DateLineEdit(parent);
         auto* le = new QLineEdit(parent);
         if (f->dataType() == ds::FieldType::String && f->size() > 0)
             le->setMaxLength(f->size());
@@ -541,9 +596,8 @@ public:
             }
             return;
         }
-        if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-            const QDate d = index.data(Qt::EditRole).toDate();
-            de->setDate(d.isValid() ? d : QDate::currentDate());
+        if (auto* de = qobject_cast<DateLineEdit*>(editor)) {
+            de->setDate(index.data(Qt::EditRole).toDate());
             return;
         }
         if (auto* le = qobject_cast<QLineEdit*>(editor))
@@ -563,8 +617,16 @@ public:
                 model->setData(index, cb->currentData(), Qt::EditRole);
             return;
         }
-        if (auto* de = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, de->date(), Qt::EditRole);
+        if (auto* de = qobject_cast<DateLineEdit*>(editor)) {
+            // A blank cell is no date; a text that is no date is said and
+            // writes nothing.
+            if (!de->isAcceptable()) {
+                DataAwareControl::reportError(m_grid, de->rejection());
+                return;
+            }
+            const QDate d = de->date();
+            if (d != index.data(Qt::EditRole).toDate() || (!d.isValid() && !index.data(Qt::EditRole).isNull()))
+                model->setData(index, d.isValid() ? QVariant(d) : QVariant(), Qt::EditRole);
             return;
         }
         if (auto* le = qobject_cast<QLineEdit*>(editor)) {
@@ -711,8 +773,10 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_columns(this)
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer, qOverload<>(&QWidget::update));
     // A width the user drags stays the column's width.
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!m_applying && logical >= 0 && logical < m_columns.count() && size > 0)
+        if (!m_applying && logical >= 0 && logical < m_columns.count() && size > 0) {
             m_columns.at(logical)->m_width = size;
+            m_columns.at(logical)->m_userWidth = true;
+        }
         updateFrozen();
     });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
@@ -840,9 +904,13 @@ void DBGrid::rebuildAutoColumns()
     if (same)
         return;
     m_columns.m_columns.clear();
+    const bool anyOther = std::any_of(fields.begin(), fields.end(),
+                                      [](ds::Field* f) { return !isKeyFieldName(f->fieldName()); });
     for (ds::Field* f : fields) {
         auto c = std::make_unique<GridColumn>(f->fieldName());
         c->m_grid = this;
+        // Keys are for the program; the user reads the rest.
+        c->m_visible = !(anyOther && isKeyFieldName(f->fieldName()));
         m_columns.m_columns.push_back(std::move(c));
     }
 }
@@ -867,10 +935,15 @@ void DBGrid::applyColumns()
         GridColumn* c = m_columns.at(i);
         setColumnHidden(i, !c->visible());
         int w = c->width();
+        // A title is read whole: a column is never narrower than its
+        // title's widest line, unless the user made it so.
+        const int titleWidth = h->fontMetrics().horizontalAdvance(leafTitle(c->title())) + 16;
         if (w <= 0) {
             ds::Field* f = c->field();
             const int chars = f ? qBound(4, f->displayWidth(), 40) : 10;
-            w = qMax(chars * charWidth + 8, fontMetrics().horizontalAdvance(leafTitle(c->title())) + 12);
+            w = qMax(chars * charWidth + 8, titleWidth);
+        } else if (!c->m_userWidth) {
+            w = qMax(w, titleWidth);
         }
         if (h->sectionSize(i) != w)
             h->resizeSection(i, w);
@@ -1502,8 +1575,10 @@ bool DBGrid::restoreLayout(const QString& layout)
         used << l;
         GridColumn* c = m_columns.at(l);
         const int w = o.value(QStringLiteral("width")).toInt();
-        if (w > 0 && w < 10000)
+        if (w > 0 && w < 10000) {
             c->m_width = w;
+            c->m_userWidth = true;
+        }
         c->m_visible = o.value(QStringLiteral("visible")).toBool(true);
         const int from = h->visualIndex(l);
         if (from != position)

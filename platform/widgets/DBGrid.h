@@ -45,13 +45,14 @@ public:
     void setFieldName(const QString& s) { m_fieldName = s; changed(); }
     // "Group|Title" makes a title of two levels (more "|" for more); the
     // group is drawn once over the adjacent columns that share it. Empty:
-    // the field's display label.
+    // the field's display label, or a caption made of its name when the
+    // field has no label of its own.
     QString title() const;
     QString rawTitle() const { return m_title; }
     void setTitle(const QString& s) { m_title = s; changed(); }
     // Pixels; 0: from the field's display width.
     int width() const { return m_width; }
-    void setWidth(int w) { m_width = w; changed(); }
+    void setWidth(int w) { m_width = w; m_userWidth = false; changed(); }
     // Empty (default): the field's alignment.
     Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment a) { m_alignment = a; changed(); }
@@ -139,6 +140,9 @@ private:
     friend class DBGrid;
     QString m_fieldName, m_title, m_displayFormat, m_footerText, m_footerField, m_ellipsisCaption;
     int m_width = 0;
+    // The width was the user's (dragged or restored), not declared: it is
+    // kept even below the title's width.
+    bool m_userWidth = false;
     Qt::Alignment m_alignment;
     bool m_readOnly = false, m_visible = true, m_checkBox = false, m_ellipsis = false,
          m_ellipsisViewOnly = false;
@@ -153,8 +157,17 @@ private:
     DBGrid* m_grid = nullptr;
 };
 
+// A caption for a field that has none of its own: "StarePontaj" gives
+// "Stare pontaj", "NUME" "Nume", "DataDoc_2" "Data doc 2"; the usual
+// acronyms (CNP, CUI, TVA, IBAN, ...) stay in capitals.
+QString captionOfFieldName(const QString& fieldName);
+// A record key rather than something a user reads: "Id", "IdPartener",
+// "IDFIRMA", "idFG".
+bool isKeyFieldName(const QString& fieldName);
+
 // The columns of a grid in their logical order. Without any column the grid
-// shows one column per visible field (rebuilt when the fields change).
+// shows one column per visible field (rebuilt when the fields change), with
+// the key columns hidden unless there is nothing else to show.
 class GridColumns {
 public:
     explicit GridColumns(DBGrid* grid) : m_grid(grid) {}
@@ -162,6 +175,10 @@ public:
     GridColumn* at(int i) const { return m_columns.at(std::size_t(i)).get(); }
     GridColumn* operator[](int i) const { return at(i); }
     GridColumn* add(const QString& fieldName, const QString& title = {}, int width = 0);
+    // One column per field of the grid's dataset, those of hidden fields
+    // and the keys hidden (the keys unless there is nothing else to show):
+    // what a list of any query shows.
+    void addFields();
     // The first column of that field (case-insensitive), nullptr when none.
     GridColumn* find(const QString& fieldName) const;
     int indexOf(const QString& fieldName) const;

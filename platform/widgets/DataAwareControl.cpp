@@ -138,13 +138,32 @@ void DataAwareControl::updateEditable()
 void DataAwareControl::refresh()
 {
     m_showing = true;
+    ds::Field* f = nullptr;
     try {
-        showField(field());
+        f = field();
+        showField(f);
     } catch (const std::exception&) {
+        f = nullptr;
         showField(nullptr);
     }
     m_showing = false;
     updateEditable();
+    fitWidth(f);
+}
+
+void DataAwareControl::fitWidth(ds::Field* f)
+{
+    const int chars = f ? widthInChars(f) : 0;
+    if (chars <= 0)
+        return;
+    const int current = m_self->maximumWidth();
+    if (current != QWIDGETSIZE_MAX && current != m_fittedWidth)
+        return; // the screen's own width
+    // Room for the frame, the margins and a drop-down's arrow.
+    const int width = qMax(m_self->fontMetrics().averageCharWidth() * chars + 40, m_self->minimumWidth());
+    m_fittedWidth = width;
+    if (current != width)
+        m_self->setMaximumWidth(width);
 }
 
 void DataAwareControl::onSourceChanged()

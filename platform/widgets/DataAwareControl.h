@@ -81,6 +81,15 @@ protected:
     // Whether the control edits a lookup field by writing its key fields
     // (only the lookup combo does; other controls show lookups read-only).
     virtual bool editsThroughKey() const { return false; }
+    // How many characters wide the control needs to be at most for its
+    // field (0: no limit, it takes the room its layout gives). A record
+    // laid out in one column then does not stretch a date or a code over
+    // the whole window; a width a screen set itself stays.
+    virtual int widthInChars(ds::Field* field) const
+    {
+        Q_UNUSED(field);
+        return 0;
+    }
 
     // For derived controls: the user changed the value (marks it pending,
     // puts the dataset in edit when autoEdit allows); false when the value
@@ -103,6 +112,7 @@ protected:
 
 private:
     void onSourceChanged();
+    void fitWidth(ds::Field* f);
     void onFieldChanged(ds::Field* f);
     void updateEditable();
 
@@ -114,6 +124,7 @@ private:
     int m_tag = 0;
     bool m_pending = false;
     bool m_showing = false;
+    int m_fittedWidth = -1;
 };
 
 } // namespace pv::wdg

@@ -351,6 +351,20 @@ int DemoPurchaseInvoice(Connection& con, const PurchaseInvoiceKind& kind, const 
     return id;
 }
 
+QString DemoPurchaseLineAccount(Connection& con, const PurchaseInvoiceKind& k)
+{
+    const QString expense = quoted(postableInvoiceAccount(con, QString::fromLatin1(k.expenseAccount)));
+    if (k.idTipTran == ForeignInvoiceType || k.serviceLines || QLatin1String(k.expenseAccount) == QLatin1String("6582"))
+        return expense;
+    return QStringLiteral("case when IsStoc = 1 then coalesce(ContStoc, %1) when IsServici = 1 "
+                          "then coalesce(ContCheltuialaTipProdus, %2) else %3 end")
+        .arg(quoted(postableInvoiceAccount(con, QStringLiteral("371"))),
+             quoted(postableInvoiceAccount(con, QLatin1String(k.expenseAccount) == QLatin1String("371")
+                                                     ? QStringLiteral("628")
+                                                     : QString::fromLatin1(k.expenseAccount))),
+             quoted(postableInvoiceAccount(con, QStringLiteral("408"))));
+}
+
 void LoadPurchaseInvoiceTemplates(Connection& con)
 {
     const int noteType = purchaseNotesType(con);
@@ -382,14 +396,14 @@ void LoadPurchaseInvoiceTemplates(Connection& con)
             > 0)
             continue;
         const QString name = QString::fromUtf8(k.description);
-        const QString expense = quoted(postableInvoiceAccount(con, QString::fromLatin1(k.expenseAccount)));
         // The line's value to its account, its VAT to deductible VAT, both
         // owed to the supplier; a foreign invoice cleared by a customs
         // declaration owes its import VAT to customs (the declaration posts
         // it).
         const bool foreign = k.idTipTran == ForeignInvoiceType;
+        const QString account = DemoPurchaseLineAccount(con, k);
         ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType,
-                                  {{QString(), expense, supplier, QStringLiteral("Valoare"), quoted(name)},
+                                  {{QString(), account, supplier, QStringLiteral("Valoare"), quoted(name)},
                                    {foreign ? QStringLiteral("InDVI = 0") : QString(), vat, supplier, QStringLiteral("ValTVA"),
                                     quoted(name + QStringLiteral(" TVA"))}},
                                   foreign ? QStringLiteral("_vw_C_Contare_D_FacturaExtern") : QStringLiteral("_vw_C_Contare_D_Document"));

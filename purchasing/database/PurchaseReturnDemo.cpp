@@ -10,6 +10,7 @@
 #include "purchasing/database/PurchaseReturnDatabase.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
 #include "purchasing/database/PurchasingTypes.h"
+#include "purchasing/database/PurchasingProcedureGroups.h"
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
@@ -210,13 +211,13 @@ void loadPurchaseReturnDemo(Connection& con)
     const QList<ledger::DemoTemplateLine> service{
         {QString(), services, suppliers, QStringLiteral("Valoare"), QStringLiteral("'Servicii ' + NumarDocument")},
         {hasVat, vat, suppliers, QStringLiteral("ValTVA"), QStringLiteral("'TVA deductibila'")}};
-    returns_demo::demoTemplate(con, SupplierInvoiceType, QStringLiteral("Factura furnizor"), document, purchase);
-    // The cancellation takes back exactly what the invoice's own template
-    // posted: the value on the account of the invoice kind.
+    // The invoice posts each line on the account of what it is; its
+    // cancellation takes back exactly that.
     const PurchaseInvoiceKind* invoiceKind = PurchaseInvoiceKindByType(SupplierInvoiceType);
     QList<ledger::DemoTemplateLine> invoiced = purchase;
     if (invoiceKind)
-        invoiced[0].debit = ledger::DemoPostableAccount(con, QString::fromLatin1(invoiceKind->expenseAccount));
+        invoiced[0].debit = DemoPurchaseLineAccount(con, *invoiceKind);
+    returns_demo::demoTemplate(con, SupplierInvoiceType, QStringLiteral("Factura furnizor"), document, invoiced);
     returns_demo::demoTemplate(con, TipAnulareFacturaFurnizor, QStringLiteral("Anulare factura furnizor"), cancelled,
                                returns_demo::exchanged(invoiced));
     // A return invoice gives back goods from stock, or, made from a return

@@ -34,6 +34,17 @@ db::Params key(qint64 spatiu, const QVariant& document)
     return params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
 }
 
+// The entries a document brought in, as a condition on ET: its own, and
+// those of the NIRs that received its lines (an invoice billed before its
+// goods arrived); `document` names the document's parameter.
+QString broughtInBy(const QString& document)
+{
+    return QStringLiteral("(ET.IdDocument = %1 or ET.IdElemDocument in (select X.IdElemDocumentChild from _ElemDocumentXElemDocument X "
+                          "inner join _ElemDocument B on B.IdSpatiu = X.IdSpatiu and B.IdElemDocument = X.IdElemDocument "
+                          "where B.IdSpatiu = :s and B.IdDocument = %1 and X.IdSpatiuChild = :s and X.Tip = 'NIR'))")
+        .arg(document);
+}
+
 // _StocReturFurnizor / _StocReturFurnizorAviz: one row per entry the
 // document brought in with something free (on hand, less what any line
 // holds), with the document's line it came from and its prices.
@@ -55,9 +66,9 @@ void stocReturFurnizor(ProcCall& call)
             "left join _ElemDocumentFactura EDF on EDF.IdSpatiu = ED.IdSpatiu and EDF.IdElemDocument = ED.IdElemDocument "
             "left join (select IDSPATIU, IdElemTran, sum(Cant) as Tinut from _ELEMSTOCREZERVAT where MARKEDFD = 0 "
             "group by IDSPATIU, IdElemTran) R on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
-            "where ET.IdSpatiu = :s and ET.IdDocument = :d and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran "
+            "where ET.IdSpatiu = :s and %1 and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran "
             "and ES.CantUV - coalesce(R.Tinut, 0) > 0 "
-            "order by P.Nume, ET.IdElemTran"),
+            "order by P.Nume, ET.IdElemTran").arg(broughtInBy(QStringLiteral(":d"))),
         key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument"))));
 }
 
@@ -116,7 +127,8 @@ void doTranDocReturFacturaFurn(ProcCall& call)
     // Each stock line names entries, and holds stock, of the returned
     // document only.
     const QString ofReturned = QStringLiteral("(select ET.IdElemTran from _ElemTranzactie ET where ET.IdSpatiu = :s "
-                                              "and ET.IdDocument = :r and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran)");
+                                              "and %1 and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran)")
+                                   .arg(broughtInBy(QStringLiteral(":r")));
     const db::ResultSet foreign = con.select(
         QStringLiteral("select P.Nume from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
                        "where ED.IdSpatiu = :s and ED.IdDocument = :d and coalesce(ED.IsNotStock, 0) = 0 "

@@ -20,6 +20,15 @@ void LoadPurchaseInvoiceDemo(pv::db::Connection& con);
 // The posting templates of the family's kinds (value and VAT to the supplier).
 void LoadPurchaseInvoiceTemplates(pv::db::Connection& con);
 struct PurchaseInvoiceKind;
+// The debit account of a line of an invoice of the kind, as a template
+// expression over the stock documents' posting source: where the lines
+// may be goods, what enters a store goes to the stock account of its
+// store or product type (371 when neither has one), a service to its
+// product type's expense account (the kind's own, or 628, otherwise),
+// goods billed before they arrive to the invoices to receive (408), which
+// the NIR that receives them clears; other kinds post on their own account.
+QString DemoPurchaseLineAccount(pv::db::Connection& con, const PurchaseInvoiceKind& kind);
+struct PurchaseInvoiceKind;
 // One confirmed, posted demo invoice of a kind with one line; `beforePosting`
 // adds rows of the line (its id given) before the posting runs.
 int DemoPurchaseInvoice(pv::db::Connection& con, const PurchaseInvoiceKind& kind, const QDate& day, int partner, int product,

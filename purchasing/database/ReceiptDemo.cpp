@@ -139,14 +139,16 @@ void loadReceiptDemo(Connection& con)
                   tva = postable(con, {QStringLiteral("4426")}),
                   inCurs = postable(con, {QStringLiteral("357"), QStringLiteral("408"), QStringLiteral("401")}),
                   decontari = postable(con, {QStringLiteral("482"), QStringLiteral("461"), QStringLiteral("401")});
+    // Goods enter the stock account of their store or product type.
+    const QString stock = QStringLiteral("coalesce(ContStoc, %1)").arg(marfuri);
     receiptTemplate(con, GoodsInvoiceType, QStringLiteral("Factura achizitie marfa"),
-                    {{QString(), marfuri, furnizori, QStringLiteral("Valoare"), QStringLiteral("'Factura marfa ' + NumarDocument")},
+                    {{QString(), stock, furnizori, QStringLiteral("Valoare"), QStringLiteral("'Factura marfa ' + NumarDocument")},
                      {QStringLiteral("coalesce(ValTVA, 0) <> 0"), tva, furnizori, QStringLiteral("ValTVA"), QStringLiteral("'TVA deductibila'")}});
     // The NIR brings in what an invoice billed while it was on its way.
     receiptTemplate(con, NirType, QStringLiteral("NIR"),
-                    {{QString(), marfuri, inCurs, QStringLiteral("ValCost"), QStringLiteral("'NIR ' + NumarDocument")}});
+                    {{QString(), stock, inCurs, QStringLiteral("ValCost"), QStringLiteral("'NIR ' + NumarDocument")}});
     receiptTemplate(con, IncomingNoteType, QStringLiteral("Aviz intrare"),
-                    {{QString(), marfuri, decontari, QStringLiteral("ValCost"), QStringLiteral("'Aviz intrare ' + NumarDocument")}});
+                    {{QString(), stock, decontari, QStringLiteral("ValCost"), QStringLiteral("'Aviz intrare ' + NumarDocument")}});
     // The declaration: the customs duty and commission raise the goods'
     // cost and, with the import VAT paid at customs, are owed to the
     // customs office (446); the goods against the supplier are each

@@ -1261,6 +1261,16 @@ void TFBOFacturaIntrareAlte::DeducereSponsorizariBeforeDelete(ds::DataSet* DataS
     ShowDeductionTotal(m_postedDeductions - moneyOf(DataSet, "ValDocument"));
 }
 
+void TFBOFacturaIntrareAlte::DeducereSponsorizariBeforePost(ds::DataSet* DataSet)
+{
+    // A deduction whose value was refused (or never typed) keeps its row
+    // open: it is not written as a deduction of nothing.
+    if (DataSet->fieldByName(QStringLiteral("DataDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti data deducerii!"));
+    if (DataSet->fieldByName(QStringLiteral("ValDocument"))->isNull())
+        RaiseError(QStringLiteral("Introduceti valoarea deducerii!"));
+}
+
 void TFBOFacturaIntrareAlte::DeducereSponsorizariDataDocumentValidate(ds::Field* Sender)
 {
     const ds::Field* head = Master()->fieldByName(QStringLiteral("DataDocument"));

@@ -229,6 +229,7 @@ public:
     Q_INVOKABLE void DeducereSponsorizariAfterEdit(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DeducereSponsorizariAfterSettle(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DeducereSponsorizariBeforeDelete(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DeducereSponsorizariBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void DeducereSponsorizariDataDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DeducereSponsorizariValDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DeducereSponsorizariValDocumentChange(pv::ds::Field* Sender);

@@ -376,12 +376,14 @@ void TFBODocReturFurnizor::AddRowToTotals()
 {
     TFBODocOut::AddRowToTotals();
     const ds::DataSet* d = Detail();
-    const Money value = moneyField(d, "CantDoc") * moneyField(d, "PretDoc");
-    m_base += value;
+    // The totals are the sums of the lines as the document prints and posts
+    // them: each line's value and VAT to the ban.
+    const LineAmounts line = LineValues();
+    m_base += line.Valoare;
     // A reverse-charge line's VAT is the buyer's: not on the document.
     const ds::Field* code = d->findField(QStringLiteral("CodTVA"));
     if (!(code && code->asString().trimmed().startsWith(QStringLiteral("TI"), Qt::CaseInsensitive)))
-        m_vat += DiscountFlags ? LineValues().ValTVA : value * moneyField(d, "ProcTVA") / Money::fromInt(100);
+        m_vat += line.ValTVA;
 }
 
 void TFBODocReturFurnizor::WriteTotals()
@@ -403,14 +405,9 @@ TFBODoc::LineAmounts TFBODocReturFurnizor::LineValues() const
     // line's on that value.
     LineAmounts a;
     const ds::DataSet* d = Detail();
-    if (DiscountFlags) {
-        // At four decimals, on the price after the discounts.
-        a.Valoare = moneyField(d, "CantDoc") * moneyField(d, "PretCuDisc");
-        a.ValTVA = a.Valoare * moneyField(d, "ProcTVA") / Money::fromInt(100);
-        a.ValCost = a.Valoare;
-        return a;
-    }
-    a.Valoare = (moneyField(d, "CantDoc") * moneyField(d, "PretDoc")).rounded(2);
+    // To the ban, as every document's line: on the price after the
+    // discounts where the kind keeps discounts.
+    a.Valoare = (moneyField(d, "CantDoc") * moneyField(d, DiscountFlags ? "PretCuDisc" : "PretDoc")).rounded(2);
     a.ValTVA = (a.Valoare * moneyField(d, "ProcTVA") / Money::fromInt(100)).rounded(2);
     a.ValCost = a.Valoare;
     return a;

@@ -31,6 +31,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Procedures.h"
+#include "platform/format/FormatSettings.h"
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
@@ -99,19 +100,6 @@ QColor resultColor(qint64 v)
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-QString groupedNumber(const QString& digits)
-{
-    QString out;
-    const bool negative = digits.startsWith(QLatin1Char('-'));
-    const QString d = negative ? digits.mid(1) : digits;
-    for (int i = 0; i < d.size(); ++i) {
-        if (i > 0 && (d.size() - i) % 3 == 0)
-            out += QLatin1Char(',');
-        out += d[i];
-    }
-    return negative ? QLatin1Char('-') + out : out;
-}
-
 } // namespace
 
 QVariant ReportResultModel::data(const QModelIndex& index, int role) const
@@ -128,12 +116,14 @@ QVariant ReportResultModel::data(const QModelIndex& index, int role) const
         if (type == FieldType::Money || type == FieldType::Float) {
             const pv::Money m = v.userType() == qMetaTypeId<pv::Money>() ? v.value<pv::Money>()
                                                                           : pv::Money::fromDouble(v.toDouble());
-            const QString t = m.rounded(m_decimals).toString(m_decimals);
-            const int dot = t.indexOf(QLatin1Char('.'));
-            return QString(groupedNumber(dot < 0 ? t : t.left(dot)) + (dot < 0 ? QString() : t.mid(dot)));
+            // Amounts as everywhere in the program: "2 150.50".
+            return pv::formatMoney(m.rounded(m_decimals), m_decimals, true);
         }
+        // Whole numbers are mostly identifiers and counts: no grouping.
         if (type == FieldType::Integer || type == FieldType::SmallInt || type == FieldType::LargeInt)
-            return groupedNumber(QString::number(v.toLongLong()));
+            return QString::number(v.toLongLong());
+        if (type == FieldType::Boolean || v.typeId() == QMetaType::Bool)
+            return v.toBool() ? QStringLiteral("Da") : QStringLiteral("Nu");
         if (type == FieldType::DateTime || type == FieldType::Date) {
             const QDateTime dt = v.toDateTime();
             return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))

@@ -71,8 +71,12 @@ TFFReportForm::TFFReportForm(QObject* owner) : TFFBaseForm(owner)
     bFiltre = adHocList(this, "bFiltre");
     cbAgregare = new QComboBox(this);
     cbAgregare->setObjectName(QStringLiteral("cbAgregare"));
-    cbAgregare->addItems({QString(), QStringLiteral("Sum"), QStringLiteral("Avg"), QStringLiteral("Max"),
-                          QStringLiteral("Min")});
+    // Shown in Romanian; the item's data is the aggregate's SQL name.
+    cbAgregare->addItem(QString(), QString());
+    cbAgregare->addItem(QStringLiteral("Suma"), QStringLiteral("SUM"));
+    cbAgregare->addItem(QStringLiteral("Medie"), QStringLiteral("AVG"));
+    cbAgregare->addItem(QStringLiteral("Maxim"), QStringLiteral("MAX"));
+    cbAgregare->addItem(QStringLiteral("Minim"), QStringLiteral("MIN"));
     cbConditie = new QComboBox(this);
     cbConditie->setObjectName(QStringLiteral("cbConditie"));
     cbConditie->addItems({QStringLiteral("egal"), QStringLiteral("mai mare"), QStringLiteral("mai mare sau egal"),
@@ -189,7 +193,7 @@ void TFFReportForm::chooseValueForm()
 
 void TFFReportForm::AddReportFields()
 {
-    const QString aggregate = cbAgregare->currentText().trimmed().toUpper();
+    const QString aggregate = cbAgregare->currentData().toString();
     for (int c : selectedRows(bCamp)) {
         const AdHocEntry e{c, aggregate};
         m_query.fields.append(e);

@@ -251,7 +251,7 @@ void LoadSalesInvoiceDemo(Connection& con)
         if (!type.isNull())
             ledger::WriteDemoTemplate(con, TipAvizClient, QStringLiteral("Aviz iesire client"), type.toInt(),
                                       {{QStringLiteral("coalesce(ValCost, 0) <> 0"), account(QStringLiteral("607")),
-                                        account(QStringLiteral("371")), QStringLiteral("ValCost"),
+                                        QStringLiteral("coalesce(ContStoc, %1)").arg(account(QStringLiteral("371"))), QStringLiteral("ValCost"),
                                         QStringLiteral("'Descarcare gestiune ' + NumarDocument")}});
         ledger::linkDemoPrimaryTypes(con);
     }

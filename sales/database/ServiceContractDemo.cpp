@@ -8,6 +8,8 @@
 
 #include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/db/RowAmount.h"
 #include "sales/database/SalesInvoiceCopy.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/database/SalesProcedureGroups.h"
@@ -53,10 +55,20 @@ void confirm(Connection& con, const QVariant& id)
     con.execute(QStringLiteral("update _Document set IsConfirmat = 1, Numar = :n, NumarDocument = :n, DataConfirmare = current_timestamp "
                                "where IdSpatiu = 1 and IdDocument = :d"),
                 key);
-    con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
-                               "select IdSpatiu, IdElemDocument, round(CantDoc * PretCuDisc, 2), "
-                               "round(CantDoc * PretCuDisc * ProcTVA / 100, 2), 0 from _ElemDocument where IdSpatiu = 1 and IdDocument = :d"),
-                key);
+    // Each line's value and VAT to the ban, worked out in fixed point here
+    // (on SQLite a column may hold an integer, and SQL arithmetic on it
+    // would divide as integers).
+    for (const auto& r : con.select(QStringLiteral("select IdElemDocument, CantDoc, PretCuDisc, ProcTVA from _ElemDocument "
+                                                   "where IdSpatiu = 1 and IdDocument = :d"),
+                                    key)
+                             .rows) {
+        const Money value = (db::AmountOf(r[1]) * db::AmountOf(r[2])).rounded(2);
+        const Money vat = (value * db::AmountOf(r[3]) / Money::fromInt(100)).rounded(2);
+        con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+                                   "values (1, :l, :v, :t, 0)"),
+                    params({{QStringLiteral("l"), r[0]}, {QStringLiteral("v"), QVariant::fromValue(value)},
+                            {QStringLiteral("t"), QVariant::fromValue(vat)}}));
+    }
     run(con, QStringLiteral("_DoTranServ"), id);
     run(con, QStringLiteral("_DoDocFinanciarIncasare"), id);
     run(con, QStringLiteral("_C_ContareDocInTran"), id, {{QStringLiteral("@Tip"), QStringLiteral("D")}});

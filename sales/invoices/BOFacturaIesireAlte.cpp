@@ -459,7 +459,7 @@ void TFBOFacturaIesireAlte::DetailCalcFieldsFactura(ds::DataSet* DataSet)
                                      moneyOf(DataSet->fieldByName(QStringLiteral("PretFaraDisc"))),
                                      moneyOf(DataSet->fieldByName(QStringLiteral("ProcDisc"))),
                                      moneyOf(Master()->fieldByName(QStringLiteral("ProcDiscFact"))));
-    const Money value = Kind().totals == InvoiceTotals::Invoice ? sales::RoundCents(net) : net;
+    const Money value = sales::RoundCents(net);
     DataSet->fieldByName(QStringLiteral("Valoare"))->setAsMoney(value);
     DataSet->fieldByName(QStringLiteral("ValTVA"))
         ->setAsMoney(sales::RoundCents(sales::PercentOf(value, moneyOf(DataSet->fieldByName(QStringLiteral("ProcTVA"))))));
@@ -542,10 +542,12 @@ void TFBOFacturaIesireAlte::AddRowToTotals()
     const Money quantity = moneyOf(d->fieldByName(invoice ? QStringLiteral("CantDoc") : QStringLiteral("Cant")));
     const Money price = moneyOf(d->fieldByName(QStringLiteral("PretDoc")));
     const Money discFact = moneyOf(Master()->fieldByName(QStringLiteral("ProcDiscFact")));
-    const Money net = sales::LineNet(quantity, price, moneyOf(d->fieldByName(QStringLiteral("ProcDisc"))), discFact);
+    // Each line's value and VAT to the ban, as the invoice prints them and
+    // the ledger posts them: the totals are their sums.
+    const Money net = sales::RoundCents(sales::LineNet(quantity, price, moneyOf(d->fieldByName(QStringLiteral("ProcDisc"))), discFact));
     m_base += net;
-    m_discount += sales::LineNet(quantity, price, Money(), Money()) - net;
-    const Money lineVat = sales::PercentOf(net, moneyOf(d->fieldByName(QStringLiteral("ProcTVA"))));
+    m_discount += sales::RoundCents(sales::LineNet(quantity, price, Money(), Money())) - net;
+    const Money lineVat = sales::RoundCents(sales::PercentOf(net, moneyOf(d->fieldByName(QStringLiteral("ProcTVA")))));
     m_vat += lineVat;
     const bool reverseCharge = invoice && d->fieldByName(QStringLiteral("CodTVA"))->asString().left(2).toUpper()
                                               == QLatin1String("TI");
@@ -576,7 +578,7 @@ TFBODoc::LineAmounts TFBOFacturaIesireAlte::LineValues() const
                                      moneyOf(d->fieldByName(QStringLiteral("ProcDisc"))),
                                      moneyOf(Master()->fieldByName(QStringLiteral("ProcDiscFact"))));
     a.Valoare = sales::RoundCents(net);
-    a.ValTVA = sales::RoundCents(sales::PercentOf(net, moneyOf(d->fieldByName(QStringLiteral("ProcTVA")))));
+    a.ValTVA = sales::RoundCents(sales::PercentOf(a.Valoare, moneyOf(d->fieldByName(QStringLiteral("ProcTVA")))));
     // The goods at cost are known once they went out (RunPosting).
     a.ValCost = Money();
     return a;

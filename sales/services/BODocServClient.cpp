@@ -291,7 +291,7 @@ TFBODoc::LineAmounts TFBODocServClient::LineValues() const
     a.Valoare = sales::RoundCents(net);
     a.ValTVA = m_options.value(QStringLiteral("TVAEditabilLinie")) == 1
                    ? servMoney(d->fieldByName(QStringLiteral("ValTVA")))
-                   : sales::RoundCents(sales::PercentOf(net, servMoney(d->fieldByName(QStringLiteral("ProcTVA")))));
+                   : sales::RoundCents(sales::PercentOf(a.Valoare, servMoney(d->fieldByName(QStringLiteral("ProcTVA")))));
     a.ValCost = Money();
     return a;
 }
@@ -310,11 +310,14 @@ void TFBODocServClient::AddRowToTotals()
     ds::DataSet* d = Detail();
     const Money quantity = servMoney(d->fieldByName(QStringLiteral("CantDoc")));
     const Money price = servMoney(d->fieldByName(QStringLiteral("PretDoc")));
-    const Money net = sales::LineNet(quantity, price, servMoney(d->fieldByName(QStringLiteral("ProcDisc"))),
-                                     servMoney(Master()->fieldByName(QStringLiteral("ProcDiscFact"))));
+    // The totals are the sums of the lines as the invoice prints them and
+    // the ledger posts them (LineValues): each line's value and VAT to the
+    // ban.
+    const LineAmounts line = LineValues();
+    const Money net = line.Valoare;
     m_base += net;
-    m_discount += sales::LineNet(quantity, price, Money(), Money()) - net;
-    const Money lineVat = sales::PercentOf(net, servMoney(d->fieldByName(QStringLiteral("ProcTVA"))));
+    m_discount += sales::RoundCents(sales::LineNet(quantity, price, Money(), Money())) - net;
+    const Money lineVat = line.ValTVA;
     m_vat += lineVat;
     if (d->fieldByName(QStringLiteral("CodTVA"))->asString().left(2).toUpper() != QLatin1String("TI"))
         m_vatPayable += lineVat;

@@ -34,7 +34,7 @@ QString plainCaption(QString caption) { return caption.remove(u'&'); }
 TFFToolBar::TFFToolBar(QObject* owner) : TFFBaseForm(owner)
 {
     setObjectName(QStringLiteral("FFToolBar"));
-    setWindowTitle(QStringLiteral("Toolbar properties"));
+    setWindowTitle(QStringLiteral("Proprietati bara de meniuri"));
     edtCauta = new QLineEdit(this);
     edtCauta->setObjectName(QStringLiteral("edtCauta"));
     edtCauta->setPlaceholderText(QStringLiteral("Cauta comanda"));
@@ -49,7 +49,7 @@ TFFToolBar::TFFToolBar(QObject* owner) : TFFBaseForm(owner)
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel = new QPushButton(QStringLiteral("Renunta"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto column = [this](const QString& title, QWidget* list, QWidget* above = nullptr) {
@@ -66,9 +66,9 @@ TFFToolBar::TFFToolBar(QObject* owner) : TFFBaseForm(owner)
     middle->addWidget(btnRemove);
     middle->addStretch(1);
     auto* lists = new QHBoxLayout;
-    lists->addLayout(column(QStringLiteral("All menus"), lbAllMenus, edtCauta));
+    lists->addLayout(column(QStringLiteral("Toate meniurile"), lbAllMenus, edtCauta));
     lists->addLayout(middle);
-    lists->addLayout(column(QStringLiteral("My menus"), lbMyMenus));
+    lists->addLayout(column(QStringLiteral("Meniurile mele"), lbMyMenus));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
@@ -215,7 +215,7 @@ void ShowUserToolBar(QMainWindow* main, TQivClientDataSet* rows)
         return;
     auto* bar = main->findChild<QToolBar*>(QStringLiteral("UserToolBar"));
     if (!bar) {
-        bar = new QToolBar(QStringLiteral("My menus"), main);
+        bar = new QToolBar(QStringLiteral("Meniurile mele"), main);
         bar->setObjectName(QStringLiteral("UserToolBar"));
         main->addToolBar(bar);
     }

@@ -1,10 +1,10 @@
 #pragma once
-// The editor of the user's own toolbar ("Toolbar properties"): "All menus"
-// lists the captions of the main window's visible commands, "My menus" the
+// The editor of the user's own toolbar ("Proprietati bara de meniuri"): "Toate meniurile"
+// lists the captions of the main window's visible commands, "Meniurile mele" the
 // user's toolbar rows (the global data module's ToolBar, _CustomMenu).
 // ">>" (or a double click, or Enter, on a command) adds the chosen command,
-// "<<" (or Delete in "My menus") removes the current row; the box above
-// "All menus" keeps the commands whose caption holds what is typed; OK
+// "<<" (or Delete in the user's list) removes the current row; the box
+// above all commands keeps those whose caption holds what is typed; OK
 // writes the rows and reopens them (the main window's toolbar shows them),
 // Cancel drops the changes.
 //

@@ -26,7 +26,7 @@ struct AdjustmentTemplate {
 };
 
 const AdjustmentTemplate Templates[] = {
-    {-201, "371", "371", "ValCost"},      {822, "658", "371", "ValCost"},      {-202, "603", "303", "ValCost"},
+    {-201, "371", "371", "ValCost"},      {822, "6588", "371", "ValCost"},      {-202, "603", "303", "ValCost"},
     {-203, "371", "371", "ValCost"},      {-204, "371", "371", "ValCost"},     {826, "607", "371", "ValCost"},
     {-4000, "371", "371", "ValCost"},     {-501, "371", "371", "ValCost"},     {-502, "371", "371", "ValCost"},
     {816, "623", "371", "ValCost"},       {815, "623", "371", "ValCost"},      {-110114, "371", "371", "ValCost"},
@@ -41,6 +41,17 @@ QString postableAccount(Connection& con, const char* symbol)
                                                     "and (Symbol = :s or Symbol like :p)"),
                                      params({{QStringLiteral("s"), s}, {QStringLiteral("p"), QString(s + QStringLiteral(".%"))}}));
     return leaf.isNull() ? s : leaf.toString();
+}
+
+// The credit of an adjustment: goods that leave the stock (to an expense
+// or another account) leave the stock account of their store or product
+// type (371 when neither has one); a move within the goods stays on 371.
+QString stockSide(Connection& con, const char* debit, const char* credit)
+{
+    const QString account = QLatin1Char('\'') + postableAccount(con, credit) + QLatin1Char('\'');
+    if (QLatin1String(credit) == QLatin1String("371") && QLatin1String(debit) != QLatin1String("371"))
+        return QStringLiteral("coalesce(ContStoc, %1)").arg(account);
+    return account;
 }
 
 int stockNotesType(Connection& con)
@@ -71,7 +82,7 @@ void LoadAdjustmentPostingTemplates(Connection& con)
         ledger::WriteDemoTemplate(con, t.idTipTran, name, noteType,
                                   {{QString(),
                                     QString(QLatin1Char('\'') + postableAccount(con, t.debit) + QLatin1Char('\'')),
-                                    QString(QLatin1Char('\'') + postableAccount(con, t.credit) + QLatin1Char('\'')),
+                                    stockSide(con, t.debit, t.credit),
                                     QString::fromLatin1(t.value), quotedName}},
                                   QStringLiteral("_vw_C_Contare_D_Document"), false);
     }

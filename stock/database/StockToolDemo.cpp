@@ -8,6 +8,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Money.h"
 
 namespace pv::stock {
 
@@ -63,6 +64,7 @@ struct DemoDoc {
     const char* number;
     double quantity;
     double price;
+    double vat = 0; // the line's VAT rate
 };
 
 // A confirmed document of one line of the product, with the line values
@@ -81,12 +83,16 @@ std::pair<qint64, qint64> document(Connection& con, const DemoDoc& doc, int firm
                         {QStringLiteral("v"), doc.quantity * doc.price}}));
     con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, "
                                "Cant, PretDoc, PretCuDisc, PretFaraDisc, ProcDisc, ProcTVA, IdGestiune, Lot, BBD) "
-                               "values (1, :e, :id, :p, :q, :q, :pr, :pr, :pr, 0, 0, 1, 'DEMO-1', '2028-06-30')"),
+                               "values (1, :e, :id, :p, :q, :q, :pr, :pr, :pr, 0, :r, 1, 'DEMO-1', '2028-06-30')"),
                 params({{QStringLiteral("e"), line}, {QStringLiteral("id"), id}, {QStringLiteral("p"), product},
-                        {QStringLiteral("q"), doc.quantity}, {QStringLiteral("pr"), doc.price}}));
+                        {QStringLiteral("q"), doc.quantity}, {QStringLiteral("pr"), doc.price}, {QStringLiteral("r"), doc.vat}}));
+    // The line's value and its VAT to the ban.
+    const Money value = (Money::fromDouble(doc.quantity) * Money::fromDouble(doc.price)).rounded(2);
+    const Money vat = (value * Money::fromDouble(doc.vat) / Money::fromInt(100)).rounded(2);
     con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
-                               "values (1, :e, :v, 0, :v)"),
-                params({{QStringLiteral("e"), line}, {QStringLiteral("v"), doc.quantity * doc.price}}));
+                               "values (1, :e, :v, :t, :v)"),
+                params({{QStringLiteral("e"), line}, {QStringLiteral("v"), QVariant::fromValue(value)},
+                        {QStringLiteral("t"), QVariant::fromValue(vat)}}));
     return {id, line};
 }
 
@@ -152,8 +158,11 @@ void loadStockToolDemo(Connection& con)
     pv::ledger::linkDemoPrimaryTypes(con);
 
     // 20 received, 8 sent on note AV-DEMO-1, 3 of them back on note RT-DEMO-1.
-    const auto received = document(con, {1, 702, "NIR-DEMO-1", 20, 4.5}, firm, workPoint, product);
+    // The goods came in on a NIR with their VAT, posted as its
+    // confirmation posts it.
+    const auto received = document(con, {1, 702, "NIR-DEMO-1", 20, 4.5, 19}, firm, workPoint, product);
     run(con, QStringLiteral("_DoStocTranIn"), received.first);
+    run(con, QStringLiteral("_C_ContareDocInTran"), received.first, QStringLiteral("D"));
     const auto sent = document(con, {813, 701, "AV-DEMO-1", 8, 4.5}, firm, workPoint, product);
     run(con, QStringLiteral("_DoStocTranOut"), sent.first);
     con.execute(QStringLiteral("insert into _Tranzactie (IdSpatiu, IdTran, IdDocument, IdTipTran) select 1, :id, :id, "

@@ -100,8 +100,8 @@ TEST(ActionCatalogue, EntriesAsListed)
         {"acAlocarePlatiFacturiEx", "Alocare plati pe facturi (in luna deschisa)", "", -9980,
          "TFFDocFinanciarPlataAlocareEx", O::ChildNewForPartner},
         {"acIerarhCateg", "Ierarhii && Categorii", "Dictionare", -9870, "TFFIerarhiiCategorii", O::Child},
-        {"WindowTileHorizontal1", "Tile &Horizontally", "Window", 0, "", O::Special},
-        {"FileExit1", "E&xit", "File", 0, "", O::Special},
+        {"WindowTileHorizontal1", "Alaturate &orizontal", "Window", 0, "", O::Special},
+        {"FileExit1", "&Iesire", "File", 0, "", O::Special},
         {"acQuick", "", "File", 0, "", O::Nothing},
         {"acDCI", "DCI", "Dictionare", 1004, "TFFDCI", O::ModalSingle},
         {"acCelula", "Celule", "Dictionare", -9871, "TFFCelula", O::Modal},
@@ -222,8 +222,8 @@ TEST(ActionCatalogue, MainMenuAsDesigned)
         if (a->isVisible())
             visibleTop << a->text();
     }
-    EXPECT_EQ(visibleTop, (QStringList{"&File", "Transforma XML in CSV", "Declaratii 112", "Rapoarte", "Dictionare",
-                                       "Configurari", "&Window", "&Help"}));
+    EXPECT_EQ(visibleTop, (QStringList{"&Fisier", "Transforma XML in CSV", "Declaratii 112", "Rapoarte", "Dictionare",
+                                       "Configurari", "Fe&restre", "&Ajutor"}));
     EXPECT_EQ(top.mid(8), (QStringList{"XXDictionareXX", "XXSalariiXX"}));
 
     auto* file = window.findChild<QMenu*>(QStringLiteral("File1"));

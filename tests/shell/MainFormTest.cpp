@@ -201,7 +201,7 @@ TEST(MainFormWindows, AMissingToolbarEditorFailsAsAMissingWindow)
     EXPECT_TRUE(main.ChildWindows().isEmpty());
 }
 
-TEST(MainFormWindows, AFormMadeMaximizedFillsTheArea)
+TEST(MainFormWindows, EveryChildWindowOpensFillingTheArea)
 {
     registerTestForms();
     TMainForm main;
@@ -213,7 +213,29 @@ TEST(MainFormWindows, AFormMadeMaximizedFillsTheArea)
     auto* bigFrame = qobject_cast<QMdiSubWindow*>(big->parentWidget());
     ASSERT_TRUE(plainFrame && bigFrame);
     EXPECT_TRUE(bigFrame->windowState() & Qt::WindowMaximized);
-    EXPECT_FALSE(plainFrame->windowState() & Qt::WindowMaximized);
+    // A form with no size of its own (a report, a dictionary) is not left
+    // small: it fills the area as well.
+    EXPECT_TRUE(plainFrame->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(plainFrame->property("pvMaximizedByDefault").toBool());
+    EXPECT_FALSE(bigFrame->property("pvMaximizedByDefault").toBool());
+}
+
+TEST(MainFormWindows, AWindowNamedAfterItOpenedGivesItsTabThatName)
+{
+    registerTestForms();
+    TMainForm main;
+    // A report window is named once its report is chosen.
+    auto* second = new TFFTestChild;
+    second->setWindowTitle(QString());
+    second->Construct();
+    const int tab = main.mdiChildrenTabs()->count() - 1;
+    EXPECT_TRUE(main.mdiChildrenTabs()->tabText(tab).isEmpty());
+    second->setWindowTitle(QStringLiteral("Balanta de verificare"));
+    EXPECT_EQ(main.mdiChildrenTabs()->tabText(tab), QStringLiteral("Balanta de verificare"));
+    // Later captions show when the form asks, as for every window.
+    second->setWindowTitle(QStringLiteral("  **  Balanta  **  "));
+    EXPECT_EQ(main.mdiChildrenTabs()->tabText(tab), QStringLiteral("Balanta de verificare"));
+    delete second;
 }
 
 TEST(MainFormWindows, OpenModalByClassLoadsOneDocument)

@@ -166,7 +166,7 @@ void TFBODocumentMFCantitate::WriteOwnRowsInTran()
 }
 
 // Confirmed and not cancelled: the document's procedure, the card's stock
-// out (the card lowered) and the kind's step; no posting.
+// out (the card lowered), the kind's step and the posting.
 void TFBODocumentMFCantitate::RunPostingChain()
 {
     ds::DataSet* m = Master();
@@ -184,6 +184,13 @@ void TFBODocumentMFCantitate::RunPostingChain()
         q.set(QStringLiteral("@IdDocumentMF"), qtyf(m, "IdDocumentMF")->value());
         RequireProgramConnection().callProcedure(Procedure(QStringLiteral("spAfterQuantity"))->procedureName(), q);
     }
+    // Posted by its transaction type's template (what the units took from
+    // the card, once the card is lowered).
+    db::Params post;
+    post.set(QStringLiteral("@IdSpatiu"), qtyf(m, "IdSpatiu")->value());
+    post.set(QStringLiteral("@IdDocument"), qtyf(m, "IdDocument")->value());
+    post.set(QStringLiteral("@Tip"), QStringLiteral("D"));
+    RequireProgramConnection().callProcedure(QStringLiteral("_C_ContareDocInTran"), post);
 }
 
 } // namespace pv

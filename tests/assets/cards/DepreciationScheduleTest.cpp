@@ -101,16 +101,17 @@ TEST(DepreciationSchedule, WorkedExamplesOfTwelveThousand)
         EXPECT_EQ(a.proposedMonths, 36);
         EXPECT_FALSE(a.correctionAsked) << "no row was counted";
     }
-    // AMACC, AMDEGRED and AMDEG2RED over 36 months start the month after the
-    // server's date (12.12.2026).
+    // AMACC, AMDEGRED and AMDEG2RED over 36 months start with the card's
+    // first month of depreciation (January 2026), not after the server's
+    // date (12.12.2026) on which they are generated.
     for (auto method : {DepreciationMethod::Accelerated, DepreciationMethod::Degressive}) {
         Answers a;
         const auto out = generateSchedule(method, ScheduleKind::Programmed, card("12000", 36), a.questions());
         ASSERT_EQ(out.added.size(), 36);
         expectRun(out.added, 0, 12, "500");
         expectRun(out.added, 12, 24, "250");
-        expectFirstDays(out.added, d(1, 1, 2027));
-        EXPECT_EQ(out.added.last().date, d(1, 12, 2029));
+        expectFirstDays(out.added, d(1, 1, 2026));
+        EXPECT_EQ(out.added.last().date, d(1, 12, 2028));
     }
     {
         Answers a;
@@ -118,8 +119,8 @@ TEST(DepreciationSchedule, WorkedExamplesOfTwelveThousand)
                                           card("12000", 36), a.questions());
         ASSERT_EQ(out.added.size(), 24) << "two straight-line years of 6,000.00, no declining year";
         expectRun(out.added, 0, 24, "500");
-        expectFirstDays(out.added, d(1, 1, 2027));
-        EXPECT_EQ(out.added.last().date, d(1, 12, 2028));
+        expectFirstDays(out.added, d(1, 1, 2026));
+        EXPECT_EQ(out.added.last().date, d(1, 12, 2027));
     }
     // AMDEGRED over 84 months: four declining years, then the switch to the
     // straight line over the three left.
@@ -136,8 +137,8 @@ TEST(DepreciationSchedule, WorkedExamplesOfTwelveThousand)
         EXPECT_EQ(out.added.at(11).amount, m("285.7580"));
         expectRun(out.added, 72, 11, "86.77");
         EXPECT_EQ(out.added.last().amount, m("86.7645"));
-        expectFirstDays(out.added, d(1, 1, 2027));
-        EXPECT_EQ(out.added.last().date, d(1, 12, 2033));
+        expectFirstDays(out.added, d(1, 1, 2026));
+        EXPECT_EQ(out.added.last().date, d(1, 12, 2032));
         EXPECT_EQ(out.total(), m("12000"));
     }
     // AMDEG2RED over 84 months: one declining year, then three straight-line
@@ -152,8 +153,8 @@ TEST(DepreciationSchedule, WorkedExamplesOfTwelveThousand)
             expectRun(out.added, y * 12, 11, "238.10");
             EXPECT_EQ(out.added.at(y * 12 + 11).amount, m("238.0440"));
         }
-        expectFirstDays(out.added, d(1, 1, 2027));
-        EXPECT_EQ(out.added.last().date, d(1, 12, 2030));
+        expectFirstDays(out.added, d(1, 1, 2026));
+        EXPECT_EQ(out.added.last().date, d(1, 12, 2029));
         EXPECT_EQ(out.total(), m("12000"));
     }
 }

@@ -42,8 +42,9 @@ class ScheduleWindowTest : public CardFixture {};
 
 TEST_P(ScheduleWindowTest, TheWorkedExamplesOfTwelveThousandThroughTheWindow)
 {
-    const QDate today = scalar(QStringLiteral("select current_date")).toDate();
-    const QDate nextMonth = QDate(today.year(), today.month(), 1).addMonths(1);
+    // The other methods start with the card's first month of depreciation
+    // (January 2026), whatever the day they are generated.
+    const QDate firstMonth(2026, 1, 1);
     const Example examples[] = {
         {"Amortizare liniara", 36, 36, {{35, "333.33"}}, {{1, "333.45"}}, {}, true},
         {"Amortizare accelerata", 36, 36, {{12, "500"}, {24, "250"}}, {}, {}, false},
@@ -92,7 +93,7 @@ TEST_P(ScheduleWindowTest, TheWorkedExamplesOfTwelveThousandThroughTheWindow)
             EXPECT_EQ(shown.dates.last(), QDate(2028, 12, 31));
         } else {
             for (int i = 0; i < shown.dates.size(); ++i)
-                EXPECT_EQ(shown.dates.at(i), nextMonth.addMonths(i)) << "row " << i + 1;
+                EXPECT_EQ(shown.dates.at(i), firstMonth.addMonths(i)) << "row " << i + 1;
         }
 
         // Saved with the card: the rows as shown, the card's end with the last.

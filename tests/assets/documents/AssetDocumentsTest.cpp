@@ -750,7 +750,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     const int reception = rf->BOMD()->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
     rf->close();
     const Money value = Money::fromInt(4000) * qint64(3);
-    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("2131|404|%1").arg(cents(value))});
+    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("231|404|%1").arg(cents(value))});
     card = scalar(QStringLiteral("select F.IdFisaMF from _MF_Fisa F join _ElemDocument E on E.IdElemDocument = "
                                  "F.IdElemDocumentIntrare where E.IdDocument = %1").arg(reception)).toInt();
     ASSERT_NE(card, 0) << "the reception made no card";
@@ -806,10 +806,11 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
         const Shown shown = generate(cf, "Amortizare liniara", 36);
         EXPECT_TRUE(shown.commandShown);
         ASSERT_EQ(shown.amounts.size(), 36) << shown.said.join(u'|').toStdString();
-        // From the depreciation start the commissioning set, then month ends.
-        EXPECT_EQ(shown.dates.first(), QDate(2026, 1, 10));
-        EXPECT_EQ(shown.dates.at(1), QDate(2026, 2, 28));
-        EXPECT_EQ(shown.dates.last(), QDate(2028, 12, 31));
+        // From the month after the commissioning (January): February's
+        // first day, then month ends.
+        EXPECT_EQ(shown.dates.first(), QDate(2026, 2, 1));
+        EXPECT_EQ(shown.dates.at(1), QDate(2026, 3, 31));
+        EXPECT_EQ(shown.dates.last(), QDate(2029, 1, 31));
         Said said;
         cf->acSalveaza()->trigger();
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
@@ -829,18 +830,19 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     EXPECT_EQ(planned, value);
     EXPECT_EQ(history(), 2) << "the schedule is no history";
 
-    // ---- three monthly sheets
+    // ---- three monthly sheets, from February: the commissioning month
+    // depreciates nothing
     auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
     ASSERT_NE(sf, nullptr);
     Money current = value;
-    for (int month = 1; month <= 3; ++month) {
+    for (int month = 2; month <= 4; ++month) {
         SCOPED_TRACE(month);
         QStringList lines;
         const int sheet = depreciate(sf, QDate(2026, month, 20), 300 + month, &lines);
-        const Money amount = months.at(month - 1);
+        const Money amount = months.at(month - 2);
         current = current - amount;
         EXPECT_EQ(lines, QStringList{QStringLiteral("Strung CNC|") + (-amount).toString()});
-        EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|%2").arg(cents(current)).arg(2 + month).toStdString());
+        EXPECT_EQ(cardValues().toStdString(), QStringLiteral("Strung CNC|A|%1|%2").arg(cents(current)).arg(1 + month).toStdString());
         EXPECT_EQ(notes("IdDocumentMFMaster", sheet), QStringList{QStringLiteral("6811|2813|%1").arg(cents(amount))});
         sf->BackToList();
     }
@@ -854,7 +856,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     auto* mf = open<TFFDocumentMF>("acModificareMF");
     ASSERT_NE(mf, nullptr);
     mf->acNewMaster()->trigger();
-    pickDate(mf, QDate(2026, 4, 10));
+    pickDate(mf, QDate(2026, 5, 10));
     chooseCard(mf, "7101");
     EXPECT_EQ(mf->BOIstoric()->Master()->fieldByName(QStringLiteral("CurrentValue"))->asMoney(), current);
     Type(mf, "edNrInventarNew", QStringLiteral("7102"));
@@ -869,7 +871,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
     ASSERT_NE(df, nullptr);
     df->acNewMaster()->trigger();
     ASSERT_TRUE(df->InDetailView);
-    pickDate(df, QDate(2026, 4, 20));
+    pickDate(df, QDate(2026, 5, 20));
     ASSERT_TRUE(offerCard(df, "7102", true));
     EXPECT_EQ(addPart(df, QStringLiteral("Strung CNC B"), QStringLiteral("7103"), QStringLiteral("1")), QStringList());
     const int part = df->BODocumentMF()->Detail()->fieldByName(QStringLiteral("IdFisaMFDest"))->asInteger();
@@ -907,7 +909,7 @@ TEST_P(AssetDocumentsTest, AReceivedAssetGoesFromItsReceptionThroughItsSheetsToI
               (QMap<QString, qint64>{{QStringLiteral("2131|2131"), initialPart},
                                      {QStringLiteral("2813|2813"), initialPart - currentPart}}));
     // The earlier notes stand as they were.
-    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("2131|404|%1").arg(cents(value))});
+    EXPECT_EQ(notes("IdDocument", reception), QStringList{QStringLiteral("231|404|%1").arg(cents(value))});
     EXPECT_EQ(notes("IdDocumentMF", commissioning), QStringList{QStringLiteral("2131|231|%1").arg(cents(value))});
 }
 

@@ -176,6 +176,14 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
     // its end of depreciation the last month of the investment's.
     const qint64 value = (Money::fromInt(12000) + total).raw();
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("%1|%1|2|2029-12-31").arg(value).toStdString()) << before.toStdString();
+    // What it added left the works in progress for the card's asset
+    // account (a card of no class: 2131), in one note.
+    const QString finishedNote = QStringLiteral(
+        "select DA.Symbol, CA.Symbol, cast(round(E.DebitValue * 10000) as integer) from _C_AccountingNote_All N "
+        "join _C_AccountingNoteDetail E on E.IdSpatiu = N.IdSpatiu and E.IdAccountingNote = N.IdAccountingNote "
+        "join _C_Account DA on DA.IdAccount = E.IdDebitAccount join _C_Account CA on CA.IdAccount = E.IdCreditAccount "
+        "where N.DocumentNumber = 'INV%1'").arg(investment);
+    EXPECT_EQ(rows(finishedNote), QStringList{QStringLiteral("2131|231|%1").arg(total.raw())});
     // 12 months from January 2029: cents(total / 12), the last the rest.
     const qint64 monthly = (total.raw() / 12 + 50) / 100 * 100;
     QStringList expected;
@@ -194,6 +202,7 @@ TEST_P(InvestmentTest, AReceptionChargesAnOpenInvestmentAndTheFinishedInvestment
     p.set(QStringLiteral("@IdInvestitie"), investment);
     programConnection().callProcedure(QStringLiteral("_sp_MF_DoInvestmentPeriod"), p);
     EXPECT_EQ(cardValues().toStdString(), QStringLiteral("%1|%1|2|2029-12-31").arg(value).toStdString());
+    EXPECT_EQ(rows(finishedNote).size(), 1) << "posted once";
     // A finished investment takes no more costs.
     pv->acMasterDetail()->trigger();
     ASSERT_FALSE(pv->InDetailView);

@@ -303,8 +303,8 @@ TEST_P(MovementVoucherTest, AScrappingPVScrapsTheObjectsOfItsSourceOnceAndPostsT
     EXPECT_EQ(millUsed, 0);
     EXPECT_EQ(chairsUsed, Money::fromInt(4000).raw());
     EXPECT_EQ(postedSums("IdDocumentMFMaster", head),
-              (QMap<QString, qint64>{{QStringLiteral("658|303"), millValue - millUsed},
-                                     {QStringLiteral("658|214"), chairsValue - chairsUsed},
+              (QMap<QString, qint64>{{QStringLiteral("6583|303"), millValue - millUsed},
+                                     {QStringLiteral("6583|214"), chairsValue - chairsUsed},
                                      {QStringLiteral("2814|214"), chairsUsed}}));
     // Scrapped once: never offered again.
     f->acMasterDetail()->trigger();

@@ -136,3 +136,58 @@ TEST_P(QuantityDocumentTest, AnObjectsStockTakenOutLowersItsQuantityAndValueOnce
 }
 
 PV_INSTANTIATE_DB_TEST(QuantityDocumentTest);
+
+// A fixed asset of four units, a quarter of it depreciated: one unit taken
+// out of management takes a quarter of its value (1,000.00), of the
+// depreciation done on it (250.00) and of every month still to come; the
+// note puts the depreciation against the asset and the net book value to
+// 6583.
+TEST_P(QuantityDocumentTest, UnitsOfAFixedAssetTakeTheirShareOfItsValueDepreciationAndSchedule)
+{
+    auto& con = programConnection();
+    Goods goods;
+    goods.product = AssetProduct;
+    goods.store = AssetStore;
+    goods.quantity = 4;
+    goods.price = 1000;
+    const int reception = bringIn(QStringLiteral("TFBODocTestReceptieMF"), goods);
+    const int line = scalar(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = %1").arg(reception)).toInt();
+    const int laptops = insertCard(QStringLiteral("Laptopuri"), assets::CardStateActive, 16, 1, 0);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set NrInventar = 7401, Cant = 4, EnterValue = 4000, InitialValue = 4000, "
+                                   "CurrentValue = 3000, IdElemDocumentIntrare = %2, IdCentruCost = 9101 where IdFisaMF = %3")
+                        .arg(QString::fromLatin1(table))
+                        .arg(line)
+                        .arg(laptops));
+    // Sixteen months of 250.00: four done, twelve to come.
+    for (int m = 0; m < 16; ++m)
+        con.execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare, IdDocumentMF) "
+                                   "values (1, :f, :d, 250, :x)"),
+                    db::params({{QStringLiteral("f"), laptops},
+                                {QStringLiteral("d"), QDate(2026, 2, 1).addMonths(m).addDays(-1)},
+                                {QStringLiteral("x"), m < 4 ? QVariant(-1) : QVariant()}}));
+    const QString card = QStringLiteral("select F.Cant, cast(round(F.InitialValue * 100) as integer), "
+                                        "cast(round(F.CurrentValue * 100) as integer) from _MF_Fisa F where F.IdFisaMF = %1")
+                             .arg(laptops);
+    const QString schedule = QStringLiteral("select count(*), cast(round(sum(Amortizare) * 100) as integer) from _MF_AmortizareProgramata "
+                                            "where IdFisaMF = %1 and IdDocumentMF is null group by Amortizare")
+                                 .arg(laptops);
+
+    auto* f = open<TFFDocumentObInvCantitate>("acConsumMF");
+    ASSERT_NE(f, nullptr);
+    TFBODocumentMFCantitate* bo = f->BOCantitate();
+    EXPECT_EQ(bo->BODocument()->IdTipTran(), assets::TranQuantityMF);
+    f->acReciteste()->trigger();
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    pickDate(f, QDate(2026, 6, 15));
+    EXPECT_EQ(take(f, "7401", "1"), QStringList());
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const int document = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    EXPECT_EQ(rows(card), QStringList{QStringLiteral("3|300000|225000")});
+    EXPECT_EQ(rows(schedule), QStringList{QStringLiteral("12|225000")}) << "each month to come at 187.50";
+    EXPECT_EQ(postedSums("IdDocument", document),
+              (QMap<QString, qint64>{{QStringLiteral("2813|2131"), Money::fromInt(250).raw()},
+                                     {QStringLiteral("6583|2131"), Money::fromInt(750).raw()}}));
+}

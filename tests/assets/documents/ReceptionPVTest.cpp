@@ -88,7 +88,7 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
                                         QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore),
                                         QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore),
                                         QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore)}));
-    EXPECT_EQ(notes("IdDocument", doc), QStringList{QStringLiteral("2131|404|%1").arg(total.raw() / 100)});
+    EXPECT_EQ(notes("IdDocument", doc), QStringList{QStringLiteral("231|404|%1").arg(total.raw() / 100)});
 
     // "Deconfirmare": the cards go with the confirmation.
     f->acMasterDetail()->trigger();
@@ -143,7 +143,7 @@ TEST_P(ReceptionPVTest, AReceptionCancelledLosesItsCardsItsGoodsAndItsNoteOnce)
                   .toInt(),
               0)
         << "the goods go out again";
-    EXPECT_EQ(notes("IdDocument", cancellation), QStringList{QStringLiteral("404|2131|20000")});
+    EXPECT_EQ(notes("IdDocument", cancellation), QStringList{QStringLiteral("404|231|20000")});
     // A reception is cancelled once.
     c->acMasterDetail()->trigger();
     c->acNewMaster()->trigger();

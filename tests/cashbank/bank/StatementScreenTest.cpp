@@ -44,11 +44,13 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
         return answer;
     });
     QList<int> shown;
+    QList<bool> header;
     ScopedModalHook rowsDialog([&](QDialog& d) {
         auto* dialog = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
         if (!dialog)
             return int(QDialog::Rejected);
         shown << dialog->Grid()->model()->rowCount();
+        header << !dialog->findChild<QWidget*>(QStringLiteral("pnlAntet"))->isHidden();
         return int(QDialog::Rejected);
     });
     Click(f, "btnFisierBanca");
@@ -60,10 +62,12 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
     f->acSalveaza()->trigger();
     EXPECT_EQ(scalar(QStringLiteral("select Data from _ExtrasCont where Numar = 53")).toDateTime().date(), marchDay(19));
 
-    // The rows are read once: the next "Fisier banca" only shows them.
+    // The rows are read once: the next "Fisier banca" only shows them,
+    // without the header of a file read.
     Click(f, "btnFisierBanca");
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(shown, (QList<int>{2, 2}));
+    EXPECT_EQ(header, (QList<bool>{true, false}));
 
     // "Reimporta fisier" in the rows' dialog, answered "No", then "Yes".
     answer = second;

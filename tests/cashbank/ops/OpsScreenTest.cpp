@@ -815,9 +815,10 @@ TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
     TFBCommon::setReportPreviewer(previous);
 }
 
-// The settlement's "Nota contabila": its documents' notes (the demo's two
-// posted fiscal receipts) are offered to choose from (closing the choice
-// shows none); a settlement whose documents made no note says so.
+// The settlement's "Nota contabila": its documents' notes (the demo's
+// advance paid from the bank and its two posted fiscal receipts) are
+// offered to choose from (closing the choice shows none); a settlement
+// whose documents made no note says so.
 TEST_P(OpsScreenTest, TheSettlementsNoteIsChosenAmongItsDocumentsNotes)
 {
     auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
@@ -829,7 +830,7 @@ TEST_P(OpsScreenTest, TheSettlementsNoteIsChosenAmongItsDocumentsNotes)
         "select cast(A.IdAccountingNote as varchar(20)) from _DocumentFinanciarMasterXDoc X inner join _C_DocXDocument L "
         "on L.IdSpatiu = X.IdSpatiu and L.IdDocumentFinanciar = X.IdDocumentFinanciar inner join _C_AccountingNote A "
         "on A.IdDoc = L.IdDoc where X.IdDocumentFinanciarMaster = %1 order by 1").arg(id));
-    ASSERT_EQ(expected.size(), 2);
+    ASSERT_EQ(expected.size(), 3);
     QStringList offered;
     ScopedModalHook hook([&](QDialog& d) {
         if (d.windowTitle() == QLatin1String("Alegeti nota contabila generata!"))

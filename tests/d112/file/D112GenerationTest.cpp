@@ -319,12 +319,22 @@ QString schemaErrors(const QByteArray& file)
 // is valid against the authority's schema.
 TEST_P(D112GenerationTest, TheDemoDeclarationsFilesAreValidAgainstTheAuthoritysSchema)
 {
+    // Popescu Ion detached to Germany: his detachment is the element det1,
+    // first in his person; the others, not detached (0), have none.
+    programConnection().execute(QStringLiteral(
+        "update sv_socAsigurat set detasat = 2, cif_detasat = 12345674, dataD1 = '2025-01-06', dataD2 = '2025-01-31', "
+        "bifa_stat = 1, stat_detasat = 'DE', acord_stat = 1 where IdFG = 2 and IdDeclaratie = 1 and IdAsig = 1"));
     auto& b = entered();
     b.GenerateXmlForDuk(QStringLiteral("DUK"));
     QFile f(inputFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << inputFile().toStdString();
     const QByteArray duk = f.readAll();
     EXPECT_TRUE(duk.contains("<asiguratA1 ")); // the construction split of Stanescu Stefania
+    EXPECT_EQ(duk.count("<det1 "), 1);
+    const qsizetype person = duk.indexOf("<asigurat idAsig=\"1\"");
+    EXPECT_GT(duk.indexOf("<det1 detasat=\"2\""), person);
+    EXPECT_LT(duk.indexOf("<det1 "), duk.indexOf("<coAsigurati ", person));
+    EXPECT_FALSE(duk.contains("CifSediu="));
     EXPECT_EQ(schemaErrors(duk), QString());
 
     QDir().mkpath(templateFolder(programDir()));

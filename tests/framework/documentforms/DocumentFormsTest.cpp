@@ -111,10 +111,11 @@ protected:
         press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         saveTyped(f, comment);
     }
-    // The new document's head typed and "Salveaza" pressed.
+    // The new document's head typed and "Salveaza" pressed (the empty
+    // date typed as people type it, without separators).
     void saveTyped(TFFDocIn* f, const QString& comment)
     {
-        ASSERT_TRUE(PickDate(f, "edDataDocument", QDate(2024, 3, 5)));
+        ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("05032024")));
         ASSERT_TRUE(Type(f, "edNumarDocument", QStringLiteral("F-17")));
         ASSERT_TRUE(Type(f, "edComentariu", comment));
         press(f, "acSalveaza");
@@ -180,6 +181,8 @@ TEST_P(DocumentFormsTest, ADocumentIsSavedAndConfirmedThroughTheFormAndTurnsRead
     const QString comment = QStringLiteral("de confirmat");
     saveNewDocument(f, comment);
     ASSERT_EQ(stored(QStringLiteral("IsConfirmat"), comment).toInt(), 0);
+    EXPECT_EQ(stored(QStringLiteral("DataDocument"), comment).toString().left(10), QStringLiteral("2024-03-05"))
+        << "the date as typed";
     EXPECT_TRUE(stored(QStringLiteral("Numar"), comment).isNull()) << "no number before the confirmation";
     // The grid menu offers the "similar" fills over the editable lines only.
     auto similarShownOn = [&](wdg::DBGrid* grid) {

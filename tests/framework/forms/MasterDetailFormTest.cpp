@@ -860,6 +860,9 @@ TEST_P(MasterDetailFormTest, AChildWindowKeepsItsPositionInTheMainWindow)
     {
         QWidget* f = main.OpenChild(QStringLiteral("TFFPlainChild"), &action, true);
         ASSERT_NE(frameOf(f), nullptr);
+        // It opens filling the area; its user makes it smaller and moves it.
+        EXPECT_TRUE(frameOf(f)->isMaximized());
+        frameOf(f)->showNormal();
         frameOf(f)->setGeometry(placed);
         f->close();
 

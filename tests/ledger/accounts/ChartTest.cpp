@@ -180,11 +180,11 @@ TEST_P(ChartTest, TheAccountPagesButtonsChooseAccountsAndItsTickShowsTheRevaluat
     EXPECT_EQ(field(bo, "IsReev").toInt(), 1);
     EXPECT_TRUE(revaluation->isVisibleTo(m_form));
     {
-        auto hook = typeInPicker(QStringLiteral("658"));
+        auto hook = typeInPicker(QStringLiteral("6588"));
         ASSERT_TRUE(pv::test::Click(m_form, "edCheltuialaButton"));
     }
-    EXPECT_EQ(bo->AccountXAccount()->fieldByName(QStringLiteral("ContDebit"))->asString(), QStringLiteral("658"));
-    EXPECT_EQ(m_form->findChild<QLineEdit*>(QStringLiteral("edCheltuiala"))->text(), QStringLiteral("658"));
+    EXPECT_EQ(bo->AccountXAccount()->fieldByName(QStringLiteral("ContDebit"))->asString(), QStringLiteral("6588"));
+    EXPECT_EQ(m_form->findChild<QLineEdit*>(QStringLiteral("edCheltuiala"))->text(), QStringLiteral("6588"));
     {
         auto hook = typeInPicker(QStringLiteral("3"));
         ASSERT_TRUE(pv::test::Click(m_form, "edParinteButton"));
@@ -323,7 +323,7 @@ TEST_P(ChartTest, RevaluationAccountsAndTheCostCentreSplitOfAnAccount)
         EXPECT_TRUE(bo->AccountXAccount()->isEmpty());
     }
     {
-        auto hook = typeInPicker(QStringLiteral("658"));
+        auto hook = typeInPicker(QStringLiteral("6588"));
         bo->ChooseAccount(QStringLiteral("ContDebit"));
     }
     {
@@ -370,7 +370,7 @@ TEST_P(ChartTest, RevaluationAccountsAndTheCostCentreSplitOfAnAccount)
                                   "inner join _C_Account C on C.IdAccount = X.IdContCredit "
                                   "where X.TipRelatie = 'Reevaluare' and X.IdContPrincipal = %1")
                        .arg(id)),
-              QStringList{QStringLiteral("658|758")});
+              QStringList{QStringLiteral("6588|758")});
     EXPECT_EQ(rows(QStringLiteral("select IdTipCentruCost from _C_AccountXTipCentruCost where IdAccount = %1 "
                                   "order by IdTipCentruCost")
                        .arg(id)),

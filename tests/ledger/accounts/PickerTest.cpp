@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "framework/data/DictionaryLookups.h"
 #include "framework/forms/DataSetViewers.h"
@@ -110,6 +111,26 @@ TEST_P(AccountPickerTest, OnlyAccountsWithinTheAnalyticsLimitCanBeChosen)
         return picker->result();
     });
     EXPECT_FALSE(PickAccount(*picker, *accounts, QStringLiteral("4427"), 0, 0));
+}
+
+TEST_P(AccountPickerTest, TheDigitThatOpenedThePickerStaysWhenTheNextAreTyped)
+{
+    // "6" on an account cell opens the picker; "2" and "8" typed there
+    // search "628", not "28". Each show starts over.
+    for (int round = 0; round < 2; ++round) {
+        QString typed, current;
+        ScopedModalHook hook([&](QDialog&) {
+            QApplication::processEvents();
+            QTest::keyClicks(picker->Edit1, QStringLiteral("28"));
+            typed = picker->Edit1->text();
+            current = symbol();
+            picker->btnRenunta->click();
+            return picker->result();
+        });
+        EXPECT_FALSE(PickAccount(*picker, *accounts, QString(), int('6'), 1000));
+        EXPECT_EQ(typed, QStringLiteral("628"));
+        EXPECT_EQ(current, QStringLiteral("628"));
+    }
 }
 
 PV_INSTANTIATE_DB_TEST(AccountPickerTest);

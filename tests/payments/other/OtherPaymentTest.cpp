@@ -525,13 +525,13 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
                 pickerKey = picker->InitialKey;
                 if (!choose)
                     return int(QDialog::Rejected);
-                picker->Edit1->setText(QStringLiteral("658"));
+                picker->Edit1->setText(QStringLiteral("6581"));
                 picker->btnAdauga->click();
                 return picker->result();
             });
             EXPECT_TRUE(list->GridKeyDown(grid, Qt::Key_6, Qt::NoModifier));
             EXPECT_EQ(list->BO->findChild<ds::DataSet*>(QStringLiteral("Master"))->fieldByName(QStringLiteral("Cod"))->asString(),
-                      choose ? QStringLiteral("658") : QString());
+                      choose ? QStringLiteral("6581") : QString());
         }
         list->acSalveaza()->trigger();
         return int(QDialog::Accepted);
@@ -541,10 +541,10 @@ TEST_P(OtherPaymentTest, TheExplanationsAreEditedFromTheDocumentAndOfferedAtOnce
     ASSERT_TRUE(shown);
     EXPECT_EQ(rows(QStringLiteral("select IdDic, IsActiv, Cod from _ElemDictionar where Nume = 'Penalitati test' and IdElemDic > %1")
                        .arg(before)),
-              QStringList{QStringLiteral("%1|1|658").arg(payments::DicExplicatieDocFin)})
+              QStringList{QStringLiteral("%1|1|6581").arg(payments::DicExplicatieDocFin)})
         << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(pickerKey, int(Qt::Key_6));
-    EXPECT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("658 - Penalitati test")));
+    EXPECT_TRUE(Pick(f, "lcbExplicatie", QStringLiteral("6581 - Penalitati test")));
 }
 
 // Two sessions netting the same payment: the other one nets all it has

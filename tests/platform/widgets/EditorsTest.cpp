@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBNavigator.h"
@@ -206,7 +211,6 @@ TEST_F(EditorsTest, DateEditShowsDayMonthYearBlankForNullAndDeleteClears)
     DBDateEdit edit;
     edit.setDataSource(&source);
     edit.setDataField(QStringLiteral("Data"));
-    EXPECT_TRUE(edit.calendarPopup());
     EXPECT_EQ(edit.text(), QStringLiteral("05/03/2024"));
     EXPECT_EQ(edit.value(), QDate(2024, 3, 5));
     ds.last();
@@ -219,6 +223,162 @@ TEST_F(EditorsTest, DateEditShowsDayMonthYearBlankForNullAndDeleteClears)
     QTest::keyClick(&edit, Qt::Key_Delete);
     EXPECT_TRUE(f("Data")->isNull());
     EXPECT_TRUE(edit.text().trimmed().isEmpty());
+}
+
+// A window with a date box and a box after it, the date box focused.
+struct DateWindow {
+    explicit DateWindow(DataSource* source)
+    {
+        auto* l = new QVBoxLayout(&window);
+        date = new DBDateEdit(&window);
+        date->setDataSource(source);
+        date->setDataField(QStringLiteral("Data"));
+        next = new DBEdit(&window);
+        next->setDataSource(source);
+        next->setDataField(QStringLiteral("Nume"));
+        l->addWidget(date);
+        l->addWidget(next);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        date->setFocus(Qt::TabFocusReason);
+    }
+    QWidget window;
+    DBDateEdit* date;
+    DBEdit* next;
+};
+
+TEST_F(EditorsTest, AnEmptyDateIsTypedInTheUsualFormsAndLeavingKeepsIt)
+{
+    const int year = QDate::currentDate().year();
+    struct Case { const char* typed; QDate day; };
+    for (const Case& c : {Case{"17/12/2026", QDate(2026, 12, 17)}, Case{"17122026", QDate(2026, 12, 17)},
+                          Case{"7/3/26", QDate(2026, 3, 7)}, Case{"07.03.1975", QDate(1975, 3, 7)},
+                          Case{"1/2/99", QDate(1999, 2, 1)}, Case{"010226", QDate(2026, 2, 1)},
+                          Case{"2026-12-17", QDate(2026, 12, 17)}, Case{"20261217", QDate(2026, 12, 17)},
+                          Case{"29/2", QDate(year, 2, 29).isValid() ? QDate(year, 2, 29) : QDate()},
+                          Case{"5/11", QDate(year, 11, 5)}}) {
+        if (!c.day.isValid())
+            continue;
+        ds.last(); // Avram: no date
+        DateWindow w(&source);
+        ASSERT_TRUE(w.date->text().isEmpty());
+        QTest::keyClicks(w.date, QLatin1String(c.typed));
+        EXPECT_EQ(w.date->text(), QLatin1String(c.typed)) << "the slashes stay as typed";
+        QTest::keyClick(w.date, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.next->hasFocus()) << c.typed << ": the focus went on";
+        EXPECT_EQ(f("Data")->asDate(), c.day) << c.typed;
+        EXPECT_EQ(w.date->text(), c.day.toString(QStringLiteral("dd/MM/yyyy"))) << c.typed;
+        ds.cancel();
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(EditorsTest, ADateThatIsNoneIsSaidWithoutHoldingTheFocus)
+{
+    for (const char* typed : {"31/02/2026", "17/13/2026", "1712202", "17//2026"}) {
+        errors.messages.clear();
+        ds.first(); // 05/03/2024
+        DateWindow w(&source);
+        QTest::keyClick(w.date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.date, QLatin1String(typed));
+        QTest::keyClick(w.date, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.next->hasFocus()) << typed;
+        ASSERT_EQ(errors.messages.size(), 1) << typed;
+        EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("nu este o data valida"))) << errors.messages[0].toStdString();
+        EXPECT_TRUE(errors.messages[0].contains(QLatin1String(typed)));
+        // What was typed stays to be corrected; the field is untouched.
+        EXPECT_EQ(w.date->text(), QLatin1String(typed));
+        EXPECT_EQ(f("Data")->asDate(), QDate(2024, 3, 5));
+        // Back in the box, the correction is written on leaving.
+        w.date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.date, QStringLiteral("28/02/2026"));
+        QTest::keyClick(w.date, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f("Data")->asDate(), QDate(2026, 2, 28));
+        EXPECT_EQ(errors.messages.size(), 1);
+        ds.cancel();
+    }
+    // Letters cannot be typed at all.
+    DateWindow w(&source);
+    QTest::keyClick(w.date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.date, QStringLiteral("ab1"));
+    EXPECT_EQ(w.date->text(), QStringLiteral("1"));
+    ds.cancel();
+}
+
+TEST_F(EditorsTest, AnEmptyDatesCalendarOpensAtTodayInRomanian)
+{
+    ds.last(); // no date
+    DateWindow w(&source);
+    auto* button = w.date->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(w.date->isCalendarShown());
+    QCalendarWidget* cal = w.date->calendarWidget();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(cal->selectedDate(), today);
+    EXPECT_EQ(cal->yearShown(), today.year());
+    EXPECT_EQ(cal->monthShown(), today.month());
+    EXPECT_EQ(cal->locale().language(), QLocale::Romanian);
+    EXPECT_EQ(cal->firstDayOfWeek(), Qt::Monday);
+    EXPECT_EQ(cal->locale().monthName(12).toLower(), QStringLiteral("decembrie"));
+
+    // The day after today chosen with the keyboard is written.
+    auto* days = cal->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(w.date->isCalendarShown());
+    EXPECT_EQ(f("Data")->asDate(), today.addDays(1));
+    EXPECT_EQ(w.date->text(), today.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+
+    // A date shown opens its own month; Alt+Down opens it as well.
+    w.date->setFocus();
+    QTest::keyClick(w.date, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(w.date->isCalendarShown());
+    EXPECT_EQ(cal->selectedDate(), today.addDays(1));
+    w.date->hideCalendar();
+    ds.cancel();
+}
+
+TEST_F(EditorsTest, ARecordInOneColumnDoesNotStretchEveryControl)
+{
+    QWidget window;
+    auto* form = new QFormLayout(&window);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto bind = [&](auto* w, const char* field) {
+        w->setDataSource(&source);
+        w->setDataField(QLatin1String(field));
+        form->addRow(QLatin1String(field), w);
+        return w;
+    };
+    auto* active = bind(new DBEdit(&window), "Activ"); // one character
+    auto* name = bind(new DBEdit(&window), "Nume");    // thirty
+    auto* amount = bind(new DBNumberEdit(&window), "Suma");
+    auto* day = bind(new DBDateEdit(&window), "Data");
+    auto* notes = new DBMemo(&window);
+    notes->setDataSource(&source);
+    notes->setDataField(QStringLiteral("Nume"));
+    form->addRow(QStringLiteral("Note"), notes);
+    auto* wide = new DBEdit(&window); // a width the screen chose stays
+    wide->setMaximumWidth(900);
+    bind(wide, "Id");
+    window.resize(1400, 500);
+    window.show();
+    QCoreApplication::processEvents();
+    const int room = notes->width(); // what a stretched control gets
+    EXPECT_GT(room, 1000);
+    for (QWidget* w : std::initializer_list<QWidget*>{active, name, amount, day})
+        EXPECT_LT(w->width(), room / 2) << w->metaObject()->className();
+    EXPECT_LT(active->width(), name->width());
+    EXPECT_LT(day->width(), name->width());
+    // A date still shows whole.
+    EXPECT_GE(day->width(), day->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")));
+    EXPECT_EQ(wide->width(), 900);
 }
 
 TEST_F(EditorsTest, NumberEditShowsTheDisplayFormatAndParsesTheProgramFormats)

@@ -11,12 +11,12 @@
 #include "platform/db/Query.h"
 #include "platform/dataset/Provider.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateLineEdit.h"
 #include "tests/platform/widgets/WidgetFixtures.h"
 #include "tests/support/TestDatabase.h"
 
 using namespace pv;
 using namespace pv::wdg;
-using pv::wdg::test::CapturedErrors;
 
 namespace {
 
@@ -197,6 +197,94 @@ TEST_F(GridTest, EnterWhileEditingWritesTheCellAndMovesOnLikeTab)
     EXPECT_EQ(ds.state(), ds::DataSetState::Browse);
 }
 
+TEST_F(GridTest, ColumnsOfAQueryShowCaptionsHideKeysAndShowTheirTitlesWhole)
+{
+    ds::DataSet q;
+    q.addFieldDef(QStringLiteral("IdLunaSalariu"), ds::FieldType::Integer);
+    q.addFieldDef(QStringLiteral("idFG"), ds::FieldType::Integer);
+    q.addFieldDef(QStringLiteral("NUME"), ds::FieldType::String, 40);
+    q.addFieldDef(QStringLiteral("StarePontaj"), ds::FieldType::String, 1);
+    q.addFieldDef(QStringLiteral("CNPSalariat"), ds::FieldType::String, 13);
+    q.addFieldDef(QStringLiteral("OreLucrateNormaIntreaga"), ds::FieldType::Integer);
+    q.createDataSet();
+    q.appendRecord({7, 3, QStringLiteral("Popescu Ion"), QStringLiteral("D"), QStringLiteral("1800101123456"), 168});
+    q.fieldByName(QStringLiteral("StarePontaj"))->setDisplayLabel(QStringLiteral("Stare"));
+    DataSource s(&q);
+    DBGrid list;
+    list.setDataSource(&s);
+    list.resize(900, 200);
+    list.show();
+    QApplication::processEvents();
+    QStringList shown;
+    for (int i = 0; i < list.columns().count(); ++i)
+        if (!list.isColumnHidden(i))
+            shown << list.model()->headerData(i, Qt::Horizontal).toString();
+    // The field's own label wins; the others read as words.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Nume"), QStringLiteral("Stare"), QStringLiteral("CNP salariat"),
+                                  QStringLiteral("Ore lucrate norma intreaga")}));
+    // Every title is read whole, also over a narrow column.
+    const int col = list.columns().indexOf(QStringLiteral("OreLucrateNormaIntreaga"));
+    list.columns().at(col)->setWidth(30);
+    QApplication::processEvents();
+    EXPECT_GE(list.columnWidth(col),
+              list.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Ore lucrate norma intreaga")));
+    // ...unless the user narrows it.
+    list.horizontalHeader()->resizeSection(col, 40);
+    list.columns().at(col)->setReadOnly(true); // the columns applied again
+    EXPECT_EQ(list.columnWidth(col), 40);
+
+    // A list of keys alone shows them.
+    ds::DataSet keys;
+    keys.addFieldDef(QStringLiteral("IdDocument"), ds::FieldType::Integer);
+    keys.createDataSet();
+    DataSource ks(&keys);
+    DBGrid only;
+    only.setDataSource(&ks);
+    ASSERT_EQ(only.columns().count(), 1);
+    EXPECT_FALSE(only.isColumnHidden(0));
+    EXPECT_EQ(only.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Id document"));
+}
+
+TEST_F(GridTest, ADateCellIsTypedAsInADateBoxAndABlankCellStaysBlank)
+{
+    grid.columns().add(QStringLiteral("Data"));
+    grid.show();
+    auto typeIn = [&](int row, const QString& text) {
+        const QModelIndex cell = grid.model()->index(row, 0);
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = openEditor<DateLineEdit>();
+        EXPECT_NE(editor, nullptr);
+        if (!editor)
+            return;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    ds.last();
+    // A blank date cell opens blank (not on some date of its own).
+    grid.setCurrentIndex(grid.model()->index(2, 0));
+    grid.edit(grid.model()->index(2, 0));
+    auto* editor = openEditor<DateLineEdit>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->text().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    typeIn(2, QStringLiteral("17122026"));
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Data"))->asDate(), QDate(2026, 12, 17));
+    typeIn(0, QStringLiteral("1/2/25"));
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Data"))->asDate(), QDate(2025, 2, 1));
+    // No date: said, nothing written.
+    typeIn(0, QStringLiteral("31/02/2025"));
+    ds.first();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("Data"))->asDate(), QDate(2025, 2, 1));
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages[0].contains(QStringLiteral("31/02/2025")));
+}
+
 TEST_F(GridTest, ARowAddedUnderAnOpenEditorKeepsWhatIsTypedNextOnTheNewRow)
 {
     grid.columns().add(QStringLiteral("Nume"));
@@ -310,6 +398,7 @@ TEST_F(GridTest, RowColourHookAndAlternateRows)
 
 TEST_F(GridTest, ACellsBottomLineHasItsWidthAndHeightAboveTheLowerEdge)
 {
+    grid.columns().add(QStringLiteral("Nume"));
     // Row 1: the plain line on the edge; row 2: two pixels, three above it.
     grid.setCellStyleHook([](const GridCell& cell, CellStyle& st) {
         if (cell.column != 0)

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QMap>
 #include <QSet>
 #include <QSpinBox>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "framework/data/CsvImport.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
+#include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/forms/FCentreCost.h"
@@ -1020,25 +1022,30 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(total(), Money::fromInt(1000));
     addDeduction(day.addDays(60));
-    EXPECT_EQ(type("ValDocument", QStringLiteral("1")),
-              QStringLiteral("Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!"));
-    // The refused row is taken off again.
+    // Refused; Enter then moves on past the row's last cell, which would
+    // post it: a row without a value is not posted.
+    EXPECT_EQ(type("ValDocument", QStringLiteral("1")).toStdString(),
+              "Totalul deducerilor trebuie sa fie mai mic decat valoarea sponzorizarii!\n"
+              "Introduceti valoarea deducerii!");
+    // The refused row keeps no value: it is neither posted nor saved, and
+    // the sponsorship's stored deductions stay the two above.
+    const QString storedCount = QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1 and Tip = 'Sponsorizari'").arg(sponsorship);
     for (QWidget* e : grid->viewport()->findChildren<QLineEdit*>())
         if (e->isVisible())
             QTest::keyClick(e, Qt::Key_Escape);
-    if (rowsOf->state() != ds::DataSetState::Browse)
-        QTest::keyClick(grid, Qt::Key_Escape);
-    if (rowsOf->recordCount() == 3) {
-        // Its row, found by its date, then "Sterge".
-        const int dateColumn = grid->columns().indexOf(QStringLiteral("DataDocument"));
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            const QModelIndex cell = grid->model()->index(row, dateColumn);
-            if (cell.data(Qt::EditRole).toDate() == day.addDays(60))
-                grid->setCurrentIndex(cell);
-        }
-        ASSERT_TRUE(rowsOf->fieldByName(QStringLiteral("ValDocument"))->isNull());
-        nav->click(wdg::DBNavigator::Delete);
+    said.lines.clear();
+    nav->click(wdg::DBNavigator::Post);
+    EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!"));
+    EXPECT_EQ(rowsOf->state(), ds::DataSetState::Insert);
+    try {
+        bo->Save();
+        ADD_FAILURE() << "a deduction without a value was saved";
+    } catch (const EQivException& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti valoarea deducerii!"));
     }
+    EXPECT_EQ(rows(storedCount), QStringList{QStringLiteral("0")});
+    // Escape on the grid takes the row off.
+    QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(rowsOf->recordCount(), 2);
     EXPECT_EQ(total(), Money::fromInt(1000));
     bo->Save();
@@ -1877,4 +1884,81 @@ TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
     // The service invoice's list keeps its own rule: capital and interest
     // without the CASCO do not count there.
     EXPECT_EQ(rows(QStringLiteral("select Numar from _vw_C_ScadentaLeasingFacturata where IdContractLeasing = 870730")), QStringList());
+}
+
+namespace {
+
+// What the notes of one document put on each account: debit minus credit,
+// to the ban, by account symbol.
+QMap<QString, qint64> postedByAccount(pv::db::Connection& con, int document)
+{
+    QMap<QString, qint64> out;
+    const auto rows = con.select(QStringLiteral(
+        "select A.Symbol, L.DebitValue, 1 from _C_DocXDocument X "
+        "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account A on A.IdAccount = L.IdDebitAccount where X.IdDocument = %1 "
+        "union all select A.Symbol, L.CreditValue, -1 from _C_DocXDocument X "
+        "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account A on A.IdAccount = L.IdCreditAccount where X.IdDocument = %1")
+                                     .arg(document));
+    for (const auto& r : rows.rows) {
+        const double v = r[1].metaType() == QMetaType::fromType<Money>() ? r[1].value<Money>().toDouble() : r[1].toDouble();
+        out[r[0].toString().section(QLatin1Char('.'), 0, 0)] += r[2].toInt() * qRound64(v * 100);
+    }
+    return out;
+}
+
+} // namespace
+
+// Stocked goods go to the stock account of their product type, a service to
+// its product type's expense account, and nothing to 628 or 371; goods
+// billed before they arrive wait on 408 until the NIR that receives them.
+TEST_P(PurchaseInvoiceTest, EachLineIsPostedToTheAccountOfWhatItIs)
+{
+    ASSERT_GT(supplier, 0);
+    ASSERT_GT(paper, 0);
+    auto& con = programConnection();
+    const int transport = scalar(QStringLiteral("select min(IdProdus) from _Produs where Nume = 'Transport marfa'")).toInt();
+    ASSERT_GT(transport, 0);
+    // Two product types: consumables kept on 302, transport booked on 624.
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-77001, 'Consumabile', 1210, 1), "
+                               "(-77002, 'Transport', 1210, 1)"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(-77001, -50001, '302 - Materiale consumabile', '302'), "
+                               "(-77002, -50000, '624 - Cheltuieli cu transportul', '624')"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77001 where IdProdus = %1").arg(paper));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77002, IdTVA = (select IdTVA from _Produs where IdProdus = %1) "
+                               "where IdProdus = %2").arg(paper).arg(transport));
+
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 12.5);
+    ASSERT_NE(bo, nullptr);
+    const int document = bo->CurrentIdDocument();
+    addLineByCode(transport);
+    const int row = form->DBGrid2()->currentIndex().row();
+    test::TypeInCell(form->DBGrid2(), row, "CantDoc", QStringLiteral("1"));
+    test::TypeInCell(form->DBGrid2(), row, "PretDoc", QStringLiteral("100"));
+    // Both lines at the paper's rate (21 % today): 50.00 + 10.50 VAT and
+    // 100.00 + 21.00 VAT.
+    const qint64 rate = qRound64(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asFloat());
+    const qint64 vat = 50 * rate + 100 * rate; // bani
+    EXPECT_EQ(confirmWithTyped(150 + vat / 100.0).indexOf(QStringLiteral("nu poate")), -1);
+    const QMap<QString, qint64> posted = postedByAccount(con, document);
+    const QMap<QString, qint64> expected{{QStringLiteral("302"), 5000},   {QStringLiteral("624"), 10000},
+                                         {QStringLiteral("4426"), vat},  {QStringLiteral("401"), -15000 - vat}};
+    EXPECT_EQ(posted, expected);
+
+    // The demo's invoice FD-101 billed 10 x 4.00 still on their way, its NIR
+    // received 6: 40.00 in, 24.00 out of 408, none of it expensed.
+    const int billed = scalar(QStringLiteral("select IdDocument from _Document where NumarDocument = 'FD-101'")).toInt();
+    const int nir = scalar(QStringLiteral("select min(E.IdDocument) from _ElemDocumentXElemDocument X inner join _ElemDocument E "
+                                          "on E.IdSpatiu = X.IdSpatiuChild and E.IdElemDocument = X.IdElemDocumentChild "
+                                          "inner join _ElemDocument B on B.IdSpatiu = X.IdSpatiu and B.IdElemDocument = X.IdElemDocument "
+                                          "where B.IdDocument = %1").arg(billed)).toInt();
+    ASSERT_GT(nir, 0);
+    // (its VAT as the demo wrote it, 19 %: 7.60)
+    EXPECT_EQ(postedByAccount(con, billed),
+              (QMap<QString, qint64>{{QStringLiteral("408"), 4000}, {QStringLiteral("4426"), 760}, {QStringLiteral("401"), -4760}}));
+    EXPECT_EQ(postedByAccount(con, nir), (QMap<QString, qint64>{{QStringLiteral("371"), 2400}, {QStringLiteral("408"), -2400}}));
 }

@@ -618,6 +618,7 @@ TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
     };
     const double price = 2.5, line = 10, invoice = 20, quantity = 4;
     auto r4 = [](double v) { return std::round(v * 10000.0) / 10000.0; };
+    auto r2 = [](double v) { return std::round(v * 100.0) / 100.0; };
     Yes yes;
     setHeadOffice(pv::test::HeadOffice::No);
     startProgram();
@@ -684,7 +685,8 @@ TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
         EXPECT_NEAR(money(r[1]).toDouble(), invoice, 1e-9);
         EXPECT_EQ(r[2].toInt(), c.lineIncluded ? 1 : 0);
         EXPECT_EQ(r[3].toInt(), c.invoiceIncluded ? 1 : 0);
-        EXPECT_NEAR(money(r[4]).toDouble(), r4(r4(quantity * after) * 19 / 100), 1e-9) << "VAT on the price after the discounts";
+        // The line's value and its VAT to the ban, as every document's.
+        EXPECT_NEAR(money(r[4]).toDouble(), r2(r2(quantity * after) * 19 / 100), 1e-9) << "VAT on the price after the discounts";
         EXPECT_EQ(r[5].toInt(), 1);
         ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
         f->close();

@@ -128,7 +128,7 @@ TEST_P(ReportFormTest, TheExampleStatementAndItsRowsMatchTheStock)
     withForm([&](TFFReportForm& f) {
         select(f.bCamp, {QStringLiteral("Denumire")});
         pv::test::Click(&f, "btnAdaugaRaport");
-        pv::test::Pick(&f, "cbAgregare", QStringLiteral("Sum"));
+        pv::test::Pick(&f, "cbAgregare", QStringLiteral("Suma"));
         select(f.bCamp, {QStringLiteral("Cantitate")});
         pv::test::Click(&f, "btnAdaugaRaport");
         select(f.bCamp, {QStringLiteral("Denumire")});
@@ -175,7 +175,7 @@ TEST_P(ReportFormTest, ChecksAndRefusalsOfTheChoice)
         // A plain column beside an aggregate must be grouped.
         select(f.bCamp, {QStringLiteral("Gestiune")});
         pv::test::Click(&f, "btnAdaugaRaport");
-        pv::test::Pick(&f, "cbAgregare", QStringLiteral("Max"));
+        pv::test::Pick(&f, "cbAgregare", QStringLiteral("Maxim"));
         select(f.bCamp, {QStringLiteral("Pret")});
         pv::test::Click(&f, "btnAdaugaRaport");
         pv::test::Click(&f, "btnExecuta");
@@ -275,7 +275,7 @@ TEST_P(ReportFormTest, AConditionOnAnAggregateGoesToHaving)
     withForm([&](TFFReportForm& f) {
         select(f.bCamp, {QStringLiteral("Gestiune")});
         pv::test::Click(&f, "btnAdaugaRaport");
-        pv::test::Pick(&f, "cbAgregare", QStringLiteral("Sum"));
+        pv::test::Pick(&f, "cbAgregare", QStringLiteral("Suma"));
         select(f.bCamp, {QStringLiteral("Cantitate")});
         pv::test::Click(&f, "btnAdaugaRaport");
         pv::test::Click(&f, "btnAdaugaGrupareRamase");

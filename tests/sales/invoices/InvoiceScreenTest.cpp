@@ -171,8 +171,10 @@ TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowThe
             .arg(bo->CurrentIdDocument()));
     ASSERT_EQ(stored.rows.size(), 4);
     // The test's own arithmetic: net = quantity x price x (1 - disc) x (1 -
-    // invoice disc) at four decimals, VAT per line at four decimals, the
-    // VAT summed and rounded once to the cent, reverse charge not paid.
+    // invoice disc) at four decimals, then to the ban; VAT per line on that
+    // net, to the ban; the totals the sums of the lines as printed (what the
+    // note posts), reverse charge not paid.
+    const auto toBan = [](Raw r) { return divideHalfEven(r, 100) * 100; };
     const Raw discFact = rawOf("2.5");
     Raw base = 0, vat = 0, payable = 0, discount = 0;
     for (int i = 0; i < 4; ++i) {
@@ -182,17 +184,17 @@ TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowThe
         EXPECT_EQ(money(r[1]), *Money::parse(QString::fromLatin1(l.price))) << i;
         EXPECT_EQ(money(r[2]), *Money::parse(QString::fromLatin1(l.discount))) << i;
         EXPECT_EQ(money(r[3]), *Money::parse(QString::fromLatin1(l.rate))) << i;
-        const Raw gross = divideHalfEven(rawOf(l.quantity) * rawOf(l.price), 10000);
-        const Raw net = divideHalfEven(rawOf(l.quantity) * rawOf(l.price) * (1000000 - rawOf(l.discount)) * (1000000 - discFact),
-                                       Raw(10000) * 1000000 * 1000000);
-        const Raw lineVat = divideHalfEven(net * rawOf(l.rate), 1000000);
+        const Raw gross = toBan(divideHalfEven(rawOf(l.quantity) * rawOf(l.price), 10000));
+        const Raw net = toBan(divideHalfEven(rawOf(l.quantity) * rawOf(l.price) * (1000000 - rawOf(l.discount)) * (1000000 - discFact),
+                                             Raw(10000) * 1000000 * 1000000));
+        const Raw lineVat = toBan(divideHalfEven(net * rawOf(l.rate), 1000000));
         base += net;
         vat += lineVat;
         discount += gross - net;
         if (QByteArray(l.code).left(2) != "TI")
             payable += lineVat;
     }
-    const Raw vatCents = divideHalfEven(vat, 100) * 100;
+    const Raw vatCents = vat;
     EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), moneyOfRaw(base));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), moneyOfRaw(vatCents));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), moneyOfRaw(base + payable));
@@ -200,6 +202,18 @@ TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowThe
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), moneyOfRaw(base + payable));
     // The head shows the saved totals.
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), moneyOfRaw(base + payable));
+    // Confirmed, its note posts exactly those totals: the sales its base,
+    // the VAT its VAT, to the ban.
+    Click(f, "chkConfirmat");
+    f->acSalveazaExecute();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where ") + key).toInt(), 1);
+    const QString side = QStringLiteral(
+        "select coalesce(sum(L.%1), 0) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu and L.IdAccountingNote = N.IdAccountingNote "
+        "inner join _C_Account A on A.IdAccount = L.%2 where X.IdDocument = %3 and A.Symbol like '%4%'");
+    const int document = bo->CurrentIdDocument();
+    EXPECT_EQ(moneyOf(side.arg("CreditValue", "IdCreditAccount").arg(document).arg("707")), moneyOfRaw(base));
+    EXPECT_EQ(moneyOf(side.arg("CreditValue", "IdCreditAccount").arg(document).arg("4427")), moneyOfRaw(vatCents));
 }
 
 TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMonthsMustAddUp)
@@ -699,7 +713,7 @@ TEST_P(InvoiceScreenTest, ConfirmingAnInvoiceThatSellsAnAssetTakesItsCardOutOfUs
                                   .arg(card);
     EXPECT_EQ(text(cardState), QStringList{QStringLiteral("9305|A|1800")});
     const Money assets = balance(QStringLiteral("2131")), depreciation = balance(QStringLiteral("2813")),
-                expenses = balance(QStringLiteral("658"));
+                expenses = balance(QStringLiteral("6583"));
     const int histories = scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt();
 
     auto* f = openInvoices();
@@ -732,12 +746,12 @@ TEST_P(InvoiceScreenTest, ConfirmingAnInvoiceThatSellsAnAssetTakesItsCardOutOfUs
     EXPECT_EQ(scalar(QStringLiteral("select DataDocument from _MF_Document where IdDocument = %1").arg(invoice)).toDateTime().date(),
               head.rows[0][1].toDateTime().date());
     // Posted as a decommissioning: the depreciation done against the
-    // asset, the value left to expenses (from the card's own row).
+    // asset, the value left to 6583 (from the card's own row).
     const auto values = programConnection().select(
         QStringLiteral("select InitialValue, CurrentValue from _MF_FisaIstoric where IdFisaIstoric = %1").arg(history));
     const Money initial = money(values.rows[0][0]), current = money(values.rows[0][1]);
     EXPECT_EQ(balance(QStringLiteral("2813")) - depreciation, initial - current);
-    EXPECT_EQ(balance(QStringLiteral("658")) - expenses, current);
+    EXPECT_EQ(balance(QStringLiteral("6583")) - expenses, current);
     EXPECT_EQ(balance(QStringLiteral("2131")) - assets, Money() - initial);
 
     // Unconfirmed on the screen: the card back on its row, in use, the
@@ -754,7 +768,7 @@ TEST_P(InvoiceScreenTest, ConfirmingAnInvoiceThatSellsAnAssetTakesItsCardOutOfUs
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_FisaIstoric where IdFisaMF = %1").arg(card)).toInt(), histories);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_Document where IdDocument = %1").arg(invoice)).toInt(), 0);
     EXPECT_EQ(balance(QStringLiteral("2813")), depreciation);
-    EXPECT_EQ(balance(QStringLiteral("658")), expenses);
+    EXPECT_EQ(balance(QStringLiteral("6583")), expenses);
     EXPECT_EQ(balance(QStringLiteral("2131")), assets);
 }
 

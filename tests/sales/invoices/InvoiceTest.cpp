@@ -44,7 +44,7 @@ TEST(InvoiceArithmetic, LinesAreNettedAndRoundedHalfToEven)
 
 using InvoiceTest = InvoiceFixture;
 
-TEST_P(InvoiceTest, TotalsSumLineVatOnceAndLeaveReverseChargeUnpaid)
+TEST_P(InvoiceTest, TotalsAreTheLinesToTheBanAndLeaveReverseChargeUnpaid)
 {
     receive({{InvProduct, 100, 4}, {InvProduct2, 100, 1}});
     auto bo = newDocument();
@@ -67,21 +67,13 @@ TEST_P(InvoiceTest, TotalsSumLineVatOnceAndLeaveReverseChargeUnpaid)
     typeInLine(*bo, {{QStringLiteral("PretDoc"), 0.0263}, {QStringLiteral("ProcTVA"), 19}});
     bo->Save();
     const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
-    // The test's own sums from the lines as stored.
-    Money base, vat;
-    for (const auto& r : programConnection()
-                             .select(QStringLiteral("select CantDoc, PretDoc, ProcDisc, ProcTVA from _ElemDocument where ") + key)
-                             .rows) {
-        const Money net = sales::LineNet(money(r[0]), money(r[1]), money(r[2]), Money());
-        base += net;
-        vat += sales::PercentOf(net, money(r[3]));
-    }
-    EXPECT_EQ(base, m("0.1052"));
-    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), base);
-    EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), m("0.02"))
-        << "0.005 + 0.015 summed, then rounded once";
-    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), base + vat) << "four decimals";
-    EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), base + vat);
+    // Each line to the ban as the invoice prints it: 1 x 0.0263 = 0.03 with
+    // 0.0057 = 0.01 VAT, 3 x 0.0263 = 0.08 with 0.0152 = 0.02 VAT; the
+    // totals are their sums.
+    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), m("0.11"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), m("0.03"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), m("0.14"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), m("0.14"));
 
     // A reverse-charge line: its VAT is in ValTVA, not in what the client pays.
     bo->Detail()->first();
@@ -89,15 +81,16 @@ TEST_P(InvoiceTest, TotalsSumLineVatOnceAndLeaveReverseChargeUnpaid)
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19)) << "the code's rate";
     bo->Save();
     EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), m("19.02"));
-    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), m("100.0939"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), m("100.10"));
 
     // The invoice discount applies to every line.
     head->edit();
     head->fieldByName(QStringLiteral("ProcDiscFact"))->setAsFloat(10);
     head->post();
     bo->Save();
-    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), m("90.0710"));
-    EXPECT_EQ(moneyOf(QStringLiteral("select ValDiscTot from _Factura where ") + key), m("10.0079"));
+    // 90.00 and 3 x 0.0263 x 90 % = 0.07101 = 0.07; 100.08 before it.
+    EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), m("90.07"));
+    EXPECT_EQ(moneyOf(QStringLiteral("select ValDiscTot from _Factura where ") + key), m("10.01"));
     // The lines' discounted prices follow it (a return prices by them).
     EXPECT_EQ(text(QStringLiteral("select PretCuDisc from _ElemDocument where ") + key + QStringLiteral(" order by IdElemDocument")),
               (QStringList{QStringLiteral("90"), QStringLiteral("0.0237")}));
