@@ -831,9 +831,14 @@ TEST_P(NoteScreenTest, ANoteTypedByHandIsSavedWithItsDocumentNumberAndDate)
     ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
     QTest::qWait(150); // the head's dates get their calendars
     ASSERT_TRUE(test::Pick(f, "cbTip", QStringLiteral("Nota diverse test")));
-    // The accounting date chosen in its calendar.
+    // The accounting date typed as dd/mm/yyyy.
     const QDate today = QDate::currentDate();
-    ASSERT_TRUE(test::PickDate(f, "edtDataDate", today));
+    auto* day = f->findChild<wdg::DBDateEdit*>(QStringLiteral("edtDataDate"));
+    ASSERT_NE(day, nullptr);
+    ASSERT_FALSE(day->readOnly());
+    day->setFocus();
+    QTest::keyClicks(day, today.toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::keyClick(day, Qt::Key_Return);
     ds::DataSet* head = f->Nota()->Master();
     ASSERT_EQ(head->fieldByName(QStringLiteral("Data"))->asDate(), today);
     // The document's date follows the accounting date while it has none.
