@@ -68,6 +68,34 @@ TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHo
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 6.000")});
 }
 
+// A client with an open proforma: saving an invoice typed for him offers
+// no source document; the explicit "Alege factura proforma" still does.
+TEST_P(InvoiceDocumentsTest, SavingAnInvoiceOffersNoProformaNobodyAskedFor)
+{
+    receive({{InvProduct, 10, 4}});
+    auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
+    pick(*proforma, InvProduct, 2);
+    confirm(*proforma);
+    QStringList offered;
+    ScopedModalHook hook([&](QDialog& dialog) {
+        offered << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    Answering no(MessageButton::No);
+    auto invoice = make(QStringLiteral("TFBOFacturaIesireAlte"));
+    invoice->AddMaster();
+    ds::DataSet* m = invoice->Master();
+    m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
+    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(InvClient);
+    try {
+        invoice->Save();
+    } catch (const std::exception&) {
+        // what the save itself refuses is not the question here
+    }
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(u',').toStdString();
+    invoice->CancelChangesWithoutQuestion();
+}
+
 TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDebitTheClientOnce)
 {
     receive({{InvProduct, 10, 4}});
