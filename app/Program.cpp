@@ -60,13 +60,20 @@ void RegisterStartupClasses()
     InstallDataSetViewers();
 }
 
+void SetProgramIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Porvento"));
+    // The build's version, as the login window and the About box show it.
+    QCoreApplication::setApplicationVersion(QStringLiteral(PORVENTO_VERSION));
+}
+
 int RunProgram(ProgramStartup options)
 {
     auto trace = [&](const char* step) {
         if (options.trace)
             options.trace(QString::fromLatin1(step));
     };
-    QCoreApplication::setApplicationName(QStringLiteral("Porvento"));
+    SetProgramIdentity();
     // Qt's own texts (buttons, file dialogs, calendars) in Romanian.
     pv::wdg::installRomanianTexts();
     RegisterStartupClasses();

@@ -35,6 +35,9 @@ struct ProgramStartup {
 // the framework's and each subsystem's (through its <Subsystem>Classes.cpp).
 // Calling it again does nothing more.
 void RegisterStartupClasses();
+// The program's name and version (the project's) for the windows that show
+// them; the first step of a run.
+void SetProgramIdentity();
 int RunProgram(ProgramStartup options);
 
 } // namespace pv

@@ -290,7 +290,7 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("%1 needs a connection string or an SQLite file").arg(command));
     if (!adminPasswordFile.isEmpty() && !demo)
         return usage(QStringLiteral("--admin-password-file goes with --demo"));
-    if (!ConnectionString(toConnectionString(target)).password().isEmpty())
+    if (ConnectionString(toConnectionString(target)).holdsPassword())
         return usage(QStringLiteral("the connection string holds a password, which every user of the machine sees on "
                                     "the command line; leave it out and give it with --password-file <file>, the "
                                     "environment variable PORVENTO_DB_PASSWORD, or a data-link file "

@@ -66,7 +66,9 @@ void loadCoreRows(Connection& con, const QString& adminHash)
     const QList<QPair<const char*, QString>> settings{
         {"HostIdFirma", QStringLiteral("1")},
         {"HostIdSpatiu", QStringLiteral("1")},
-        {"IsHeadOffice", QStringLiteral("1")},
+        // Head-office flags ignored: the one installation is the head office
+        // and its own shop, and its administrator adds every kind of document.
+        {"IsHeadOffice", QStringLiteral("2")},
         {"DatabaseLock", QStringLiteral("0")},
         {"DatabaseVersion", QStringLiteral("1.0.0")},
         {"IsDepozitPrincipal", QStringLiteral("1")},
@@ -75,6 +77,9 @@ void loadCoreRows(Connection& con, const QString& adminHash)
         {"AlocarePlataNota", QStringLiteral("0")},
         {"CentruCost2In1", QStringLiteral("1")},
         {"FloatFieldDecimal", QStringLiteral("2")},
+        // Each user's own menu starts, at his first login, with every screen
+        // he may open, by category.
+        {"MeniuPersonalComplet", QStringLiteral("1")},
     };
 
     // The right levels; the administrators' group gets the full level (2)

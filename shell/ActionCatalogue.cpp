@@ -440,6 +440,8 @@ const MenuLine Menu[] = {
     {1, Kind::Item, "SQL Run", "SQLRun"},
     {1, Kind::Action, nullptr, "acSQLManagement"},
     {0, Kind::Menu, "Fe&restre", "Window1"},
+    {1, Kind::Action, nullptr, "acToolBarrs"},
+    {1, Kind::Separator, nullptr, nullptr},
     {1, Kind::Action, nullptr, "WindowCascade1"},
     {1, Kind::Action, nullptr, "WindowTileHorizontal1"},
     {1, Kind::Action, nullptr, "WindowTileVertical1"},

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include "framework/data/DataModuleServices.h"
 #include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/data/QivClientDataSet.h"
@@ -264,6 +265,18 @@ void DictionaryMenuHost::openUserToolBar(int idPersoana)
 {
     if (TFBCommon* common = FBCommon()) {
         common->OpenCustomMenu(idPersoana);
+        // A company may give each user, at his first login, a menu of every
+        // screen he may open (the demo does): made once, then his to edit.
+        if (common->ToolBar()->isActive() && common->ToolBar()->isEmpty()
+            && DictionaryGetInitDef(QStringLiteral("MeniuPersonalComplet"), QStringLiteral("0")).trimmed() == QLatin1String("1")
+            && FillCustomMenuFromCatalogue(common->ToolBar(), pv::MainForm()) > 0) {
+            try {
+                common->SaveCustomMenu();
+            } catch (...) {
+                // the menu shows for this run all the same
+            }
+            common->OpenCustomMenu(idPersoana);
+        }
         common->ToolBar()->last();
         ShowUserToolBar(pv::MainForm(), common->ToolBar());
     }

@@ -117,7 +117,8 @@ void TFLoginForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_P && (event->modifiers() & Qt::ControlModifier)
         && (event->modifiers() & Qt::AltModifier)) {
-        User->setText(QStringLiteral("administrator"));
+        // The administrator every company database is made with.
+        User->setText(QStringLiteral("admin"));
         return;
     }
     QDialog::keyPressEvent(event);

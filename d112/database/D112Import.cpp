@@ -822,6 +822,36 @@ void fileText(Connection& con, const pv::db::Params& p, const QString& text)
                 row);
 }
 
+// The staged and filed lines of imports and splits whose session has
+// ended (a program killed in the middle of an import): nobody will process
+// or remove them but the next import, which does so before it files its own.
+void sweepEndedSessions(Connection& con)
+{
+    for (const char* table : {"sv_ImpCSVLinii", "CSVVelmora_impD112", "impD112_Linii", "xx_XML"}) {
+        const QString name = QString::fromLatin1(table);
+        if (!con.tableExists(name))
+            continue;
+        const auto sessions = con.select(QStringLiteral("select distinct Sesiune from %1").arg(name));
+        for (const auto& row : sessions.rows) {
+            const QString session = row[0].toString();
+            if (session == con.sessionId() || con.isSessionAlive(session))
+                continue;
+            con.execute(QStringLiteral("delete from %1 where Sesiune = :ses").arg(name),
+                        params({{QStringLiteral("ses"), session}}));
+        }
+    }
+}
+
+// A NUL in a line is refused here, on either engine (one stores it, the
+// other refuses it with a message of its own), naming the file and line.
+void refuseNul(const QString& fileName, const QString& line, qsizetype lineNumber)
+{
+    if (line.contains(QChar(0)))
+        throw DbError(QStringLiteral("Fisierul %1, linia %2: linia contine caracterul NUL.")
+                          .arg(fileName.trimmed())
+                          .arg(lineNumber));
+}
+
 // The keys of a file's filing: the session, the slot of the file's name
 // (a name of no slot is refused) and the name.
 pv::db::Params filingOf(Connection& con, const QString& fileName)
@@ -839,6 +869,7 @@ void impCsv(ProcCall& call)
     auto& con = call.connection();
     const QString name = call.inString(QStringLiteral("@Tabel")).trimmed();
     const pv::db::Params p = filingOf(con, name);
+    sweepEndedSessions(con);
     QString text;
     int expected = 1;
     const auto cursor = con.openCursor(QStringLiteral("select Id, Continut from CSVVelmora_impD112 "
@@ -853,6 +884,7 @@ void impCsv(ProcCall& call)
         if (id > 1)
             text += QLatin1Char('\n');
         const QString line = cursor->value(1).toString();
+        refuseNul(name, line, id);
         if (line.contains(QLatin1Char('\n')))
             throw DbError(QStringLiteral("Fisierul %1, linia %2: linia contine un sfarsit de linie.").arg(name).arg(id));
         text += line;
@@ -920,10 +952,12 @@ void FilePayrollLines(Connection& con, const QString& fileName, const QStringLis
 {
     const pv::db::Params p = payroll_import::filingOf(con, fileName);
     pv::db::TransactionScope tran(con);
+    payroll_import::sweepEndedSessions(con);
     // What sv_ImpCSV leaves: no staged line of the session.
     con.execute(QStringLiteral("delete from CSVVelmora_impD112 where Sesiune = :ses"), p);
     qsizetype size = lines.size();
     for (const QString& line : lines) {
+        payroll_import::refuseNul(fileName, line, &line - lines.constData() + 1);
         if (line.contains(QLatin1Char('\n')))
             throw DbError(QStringLiteral("Fisierul %1, linia %2: linia contine un sfarsit de linie.")
                               .arg(fileName.trimmed())
@@ -940,6 +974,8 @@ void FilePayrollLines(Connection& con, const QString& fileName, const QStringLis
     payroll_import::fileText(con, p, text);
     tran.commit();
 }
+
+void SweepEndedImports(Connection& con) { payroll_import::sweepEndedSessions(con); }
 
 void registerImportProcedures()
 {

@@ -33,5 +33,9 @@ QStringList DeclarationTables();
 // transaction. The program's own import hands its lines over here instead
 // of writing each one into the staging table to be read back at once.
 void FilePayrollLines(pv::db::Connection& con, const QString& fileName, const QStringList& lines);
+// Removes the staged lines, filed files and split files of sessions that
+// have ended (an import killed half-way); every import and split starts
+// with it.
+void SweepEndedImports(pv::db::Connection& con);
 
 } // namespace pv::database::d112

@@ -58,6 +58,10 @@ public:
             case QXmlStreamReader::EntityReference:
                 throw DbError(QStringLiteral("Fisierul XML foloseste entitati nedeclarate."));
             case QXmlStreamReader::StartElement:
+                // A declaration is a few levels deep; a file nested past
+                // that is not one, and is not followed down.
+                if (open.size() >= MaxDepth)
+                    refuse(xml, QStringLiteral("elementele sunt imbricate pe mai mult de %1 niveluri.").arg(MaxDepth));
                 start(xml, open);
                 open << xml.name().toString();
                 break;
@@ -93,6 +97,11 @@ public:
 
     const CsvLayout& layout() const { return *m_layout; }
     const SplitFile& file(int slot) const { return m_files[slot]; }
+
+    // The deepest nesting a declaration file is read to, and the longest
+    // attribute value taken (the longest field of the form is far shorter).
+    static constexpr int MaxDepth = 16;
+    static constexpr int MaxAttributeLength = 1000;
 
 private:
     [[noreturn]] void refuse(const QXmlStreamReader& xml, const QString& text) const
@@ -172,10 +181,14 @@ private:
                     continue;
                 const QString col = a.column.mid(a.column.indexOf(QLatin1Char('.')) + 1);
                 const QString v = xml.attributes().value(a.attribute).toString();
+                // Range-checked before any arithmetic: a year of ten digits
+                // would overflow the period's number.
+                bool ok = false;
+                const int n = v.trimmed().toInt(&ok);
                 if (col.compare(QLatin1String("An"), Qt::CaseInsensitive) == 0)
-                    an = v.toInt();
+                    an = ok && n >= 1900 && n <= 9999 ? n : 0;
                 else if (col.compare(QLatin1String("Luna"), Qt::CaseInsensitive) == 0)
-                    luna = v.toInt();
+                    luna = ok && n >= 1 && n <= 12 ? n : 0;
             }
             if (an > 0 && luna >= 1 && luna <= 12 && l->covers(an * 100 + luna)) {
                 m_layout = l;
@@ -219,6 +232,10 @@ private:
             if (!a.namespaceUri().isEmpty())
                 continue;  // xsi:schemaLocation and the like are not the form's
             const QString name = a.name().toString();
+            if (a.value().size() > MaxAttributeLength)
+                refuse(xml, QStringLiteral("atributul %1 al elementului %2 are peste %3 de caractere.")
+                                .arg(name, element.isEmpty() ? m_layout->rootElement : element)
+                                .arg(MaxAttributeLength));
             bool known = false;
             for (const XmlAttributeSource& src : s.attributes) {
                 const bool here = s.level == XmlLevel::Root ? (element.isEmpty() ? src.element.isEmpty()
@@ -288,6 +305,7 @@ void proceseazaXml(ProcCall& call)
     if (stored.rowCount() != 1 || stored.rows[0][0].toString().trimmed().isEmpty())
         throw DbError(QStringLiteral("Nu exista un fisier XML de procesat."));
 
+    SweepEndedImports(con);
     Splitter splitter(pv::d112::csvLayouts(), fco);
     splitter.read(stored.rows[0][0].toString());
 

@@ -19,6 +19,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Resource.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/PageBuilder.h"
 #include "platform/dataset/DataSet.h"
@@ -499,8 +500,13 @@ void TFFD1122501Velmora::acFaDuplicatExecute() { acCopiazaDeclaratieExecute(); }
 
 void TFFD1122501Velmora::acVerificareInternaExecute()
 {
-    if (TFBOD1122501Velmora* bo = BOD112())
+    if (TFBOD1122501Velmora* bo = BOD112()) {
         bo->RunInternalChecks();
+        // A check that found nothing says so: an empty list alone looks like
+        // a check that did not run.
+        if (bo->Erori()->isActive() && bo->Erori()->isEmpty())
+            TranslatedMessageDlg(QStringLiteral("Nu sunt erori"), MessageKind::Information, MessageButtons::Ok);
+    }
 }
 
 void TFFD1122501Velmora::acVerificareDUKExecute()

@@ -125,7 +125,25 @@ QString decodePayrollFile(const QByteArray& bytes, const QString& fileName)
     return decode1250(b);
 }
 
+namespace {
+QString decodeDeclarationBytes(const QByteArray& bytes, const QString& fileName);
+}
+
 QString decodeDeclarationFile(const QByteArray& bytes, const QString& fileName)
+{
+    QString text = decodeDeclarationBytes(bytes, fileName);
+    // XML has no NUL, and the engines disagree on storing one: refused here,
+    // with its line, on both.
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+        throw std::runtime_error(QStringLiteral("Fisierul %1, linia %2: fisierul contine caracterul NUL.")
+                                     .arg(fileName)
+                                     .arg(QStringView(text).left(nul).count(QLatin1Char('\n')) + 1)
+                                     .toStdString());
+    return text;
+}
+
+namespace {
+QString decodeDeclarationBytes(const QByteArray& bytes, const QString& fileName)
 {
     QByteArray b = bytes;
     const bool marked = b.startsWith("\xEF\xBB\xBF");
@@ -167,6 +185,7 @@ QString decodeDeclarationFile(const QByteArray& bytes, const QString& fileName)
     text.remove(0, m.capturedEnd(0));
     return text;
 }
+} // namespace
 
 QStringList readPayrollFileLines(const QString& path)
 {

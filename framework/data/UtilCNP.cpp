@@ -159,7 +159,8 @@ QString NormalizedIBAN(const QString& IBAN)
     QString s;
     s.reserve(IBAN.size());
     for (QChar c : IBAN)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QChar(0x00A0) && c != QLatin1Char('-'))
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QChar(0x00A0) && c != QLatin1Char('-')
+            && c != QLatin1Char('.'))
             s += c.toUpper();
     return s;
 }

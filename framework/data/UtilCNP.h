@@ -28,9 +28,9 @@ QDate BirthDateFromCNP(const QString& CNP);
 // "M" for a first digit 1, 3, 5, 7; "F" for 2, 4, 6, 8; else empty.
 QString SexFromCNP(const QString& CNP);
 
-// The account as it is kept: the blanks (spaces, tabs) and hyphens of its
-// printed form removed and its letters upper-cased; any other character is
-// left for the check to refuse.
+// The account as it is kept: the blanks (spaces, tabs), hyphens and dots of
+// its printed form removed and its letters upper-cased; any other character
+// is left for the check to refuse.
 QString NormalizedIBAN(const QString& IBAN);
 // Whether a normalised IBAN has the length and the shape (letters, digits
 // or either, position by position) its country's accounts have; false for

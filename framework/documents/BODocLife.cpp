@@ -1,6 +1,7 @@
 #include "framework/documents/BODocLife.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 
 #include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
@@ -105,13 +106,24 @@ void TFBODocLife::OpenDocument(int IdSpatiu, int IdDocument)
         filter->SetWarnIfNotFiltered(false);
     }
     try {
-        // The kind's own text, else its head by key (numbers only reach
-        // the text).
-        const QString format = GetMasterSQL().isEmpty()
-            ? QStringLiteral("select * from %1 D where D.IdSpatiu = %d and D.%2 = %d").arg(HeadTable(), KeyField())
-            : GetMasterSQL();
+        // The kind's own text, else the list's columns for that one
+        // document (the screen binds to the columns its list joins in),
+        // else its head by key (numbers only reach the text).
+        const QString own = GetMasterSQL();
+        const QString plain =
+            QStringLiteral("select * from %1 D where D.IdSpatiu = %d and D.%2 = %d").arg(HeadTable(), KeyField());
+        const QString fromList = own.isEmpty() ? ListOneDocumentSQL() : QString();
         Master()->close();
-        masterlist::OpenOne(this, Master(), qMaster(), format, IdSpatiu, IdDocument);
+        if (!fromList.isEmpty()) {
+            try {
+                masterlist::OpenOne(this, Master(), qMaster(), fromList, IdSpatiu, IdDocument);
+            } catch (const db::DbError&) {
+                Master()->close();
+                masterlist::OpenOne(this, Master(), qMaster(), plain, IdSpatiu, IdDocument);
+            }
+        } else {
+            masterlist::OpenOne(this, Master(), qMaster(), own.isEmpty() ? plain : own, IdSpatiu, IdDocument);
+        }
         SyncMasterDetail();
     } catch (...) {
         if (filter) {
@@ -124,6 +136,34 @@ void TFBODocLife::OpenDocument(int IdSpatiu, int IdDocument)
         filter->SetWarnIfNotFiltered(warned);
         filter->SetActive(wasActive);
     }
+}
+
+QString TFBODocLife::ListOneDocumentSQL() const
+{
+    // The list's text up to its own where (one outside every bracket), with
+    // the document's key as the only condition; empty when the list does
+    // not read the head as D.
+    TQivQuery* q = qMaster();
+    if (!q)
+        return QString();
+    const QStringList lines = masterlist::ListSQL(q);
+    QStringList head;
+    int depth = 0;
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (depth == 0 && t.startsWith(QLatin1String("where "), Qt::CaseInsensitive))
+            break;
+        if (depth == 0 && (t.startsWith(QLatin1String("order by"), Qt::CaseInsensitive) || t.startsWith(QLatin1String("--"))))
+            break;
+        depth += line.count(QLatin1Char('(')) - line.count(QLatin1Char(')'));
+        head << line;
+    }
+    const QString text = head.join(QLatin1Char('\n'));
+    const QRegularExpression readsHead(QStringLiteral("\\bfrom\\s+%1\\s+D\\b").arg(QRegularExpression::escape(HeadTable())),
+                                       QRegularExpression::CaseInsensitiveOption);
+    if (head.isEmpty() || text.contains(QLatin1Char('%')) || text.contains(QLatin1Char(':')) || !readsHead.match(text).hasMatch())
+        return QString();
+    return text + QStringLiteral("\nwhere D.IdSpatiu = %d and D.%1 = %d").arg(KeyField());
 }
 
 // ------------------------------------------------------------------ line rules

@@ -50,6 +50,9 @@ public:
     QString PostingLetter() const { return m_letter; }
     QString HeadTable() const;
     QString KeyField() const;
+    // One document's head read with the list's own columns, as a format
+    // with two %d; empty when the list's text cannot be cut so.
+    QString ListOneDocumentSQL() const;
 
     TBODocument* BODocument() const;
     TQivQuery* CheckModif() const;

@@ -725,7 +725,13 @@ void TFFBaseForm::ReplaceDateEdits()
     for (wdg::DBEdit* e : edits) {
         if (e->property("pvReplacedByDate").toBool() || !e->dataSource() || !e->dataSource()->dataSet())
             continue;
-        ds::Field* f = e->dataSource()->dataSet()->fieldByName(e->dataField()); // a missing field raises
+        ds::DataSet* set = e->dataSource()->dataSet();
+        // A set that makes its columns when it opens (a user-defined
+        // document before one is chosen) has none yet: its edits are looked
+        // at again the next time; on an open set a missing field raises.
+        if (!set->isActive() && !set->findField(e->dataField()))
+            continue;
+        ds::Field* f = set->fieldByName(e->dataField());
         if (f->dataType() != db::FieldType::Date && f->dataType() != db::FieldType::DateTime)
             continue;
         auto* d = new wdg::DBDateEdit(e->parentWidget());

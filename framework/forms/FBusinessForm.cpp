@@ -1,4 +1,6 @@
 #include "framework/forms/FBusinessForm.h"
+
+#include <QLabel>
 #include "framework/forms/FImportDocumentCSV.h"
 
 #include <QAction>
@@ -125,6 +127,13 @@ TFFBusinessForm::TFFBusinessForm(QObject* owner) : TFFBaseForm(owner)
     m_toolBar1 = MakeToolBar(this, QStringLiteral("ToolBar1"),
                              {m_acFiltreaza, nullptr, m_acReciteste, nullptr, m_acSalveaza, nullptr, m_acAnuleaza,
                               nullptr, m_acInchide, nullptr, m_acRecDic});
+    m_listHint = new QLabel(this);
+    m_listHint->setObjectName(QStringLiteral("lblListHint"));
+    m_listHint->setText(QStringLiteral("Lista nu are inregistrari: \"Filtreaza\" alege ce se arata, \"Reciteste\" "
+                                       "citeste din nou, \"Adauga\" adauga o inregistrare noua."));
+    m_listHint->setContentsMargins(6, 2, 6, 2);
+    m_listHint->hide();
+    layout->addWidget(m_listHint);
     layout->addWidget(m_toolBar1);
     connect(m_acFiltreaza, &QAction::hovered, this, [this] { acFiltreazaHint(); });
 
@@ -308,6 +317,50 @@ void TFFBusinessForm::ActionList1Update()
     const bool changes = BO && BO->HasChanges();
     m_acSalveaza->setEnabled(changes);
     m_acAnuleaza->setEnabled(changes);
+    UpdateListHint();
+}
+
+void TFFBusinessForm::FormShow()
+{
+    TFFBaseForm::FormShow();
+    if (m_listRead)
+        return;
+    m_listRead = true;
+    // After the window is up: a long read shows the window first.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            ReadListOnFirstShow();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
+}
+
+void TFFBusinessForm::ReadListOnFirstShow()
+{
+    ds::DataSet* list = ShownList();
+    if (BO && list && !list->isActive() && !BO->HasChanges()) {
+        try {
+            BO->RefreshData();
+            // An object whose re-read is its own handler's and which has
+            // none leaves the list closed: it is opened as it stands.
+            if (!list->isActive())
+                list->open();
+        } catch (...) {
+            // A list that cannot be read without the user's choice (a
+            // month, a partner) stays closed: its hint says what to do, and
+            // "Reciteste" shows the reason.
+        }
+    }
+    UpdateListHint();
+}
+
+void TFFBusinessForm::UpdateListHint()
+{
+    ds::DataSet* list = ShownList();
+    const bool empty = list && (!list->isActive() || list->isEmpty());
+    if (m_listHint->isHidden() == empty)
+        m_listHint->setVisible(empty);
 }
 
 // --- actions

@@ -17,8 +17,13 @@
 #include "framework/data/FormControl.h"
 #include "framework/forms/FBaseForm.h"
 
+class QLabel;
 class QToolBar;
 class QTimer;
+
+namespace pv::ds {
+class DataSet;
+}
 
 namespace pv {
 
@@ -88,11 +93,21 @@ public:
     // object's pending changes); run on a timer while the form shows, and
     // after every action.
     virtual void ActionList1Update();
+    // The list the form shows while it shows one (its object's master), for
+    // the first show's reading and the empty list's hint; nullptr while a
+    // document or record is shown, and on forms that are no list.
+    virtual ds::DataSet* ShownList() const { return nullptr; }
+    // The line under a list that is closed or empty, saying what to do.
+    QLabel* ListHint() const { return m_listHint; }
 
     void OpenDocumentFromHost(int IdSpatiu, int IdDocument) override { OpenDocument(IdSpatiu, IdDocument); }
 
     // --- handlers
     void FormCreate() override;
+    // The first show reads a list that is not open yet, once the window is
+    // up (as "Reciteste" does); a list that cannot be read stays empty with
+    // its hint.
+    void FormShow() override;
     bool FormCloseQuery() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
     // Runs each time the form becomes the active window; empty here.
@@ -126,6 +141,11 @@ protected:
     QAction* makeAction(QObject* list, const QString& name, const QString& caption);
 
 private:
+    void ReadListOnFirstShow();
+    void UpdateListHint();
+
+    QLabel* m_listHint = nullptr;
+    bool m_listRead = false;
     TBOControl* m_boControl = nullptr;
     QWidget* m_client = nullptr;
     QToolBar* m_toolBar1 = nullptr;

@@ -41,6 +41,8 @@ void TFFMaster::FormCreate()
         m_dsMaster->dataSet()->open();
 }
 
+ds::DataSet* TFFMaster::ShownList() const { return m_dsMaster->dataSet(); }
+
 void TFFMaster::ApplyRights()
 {
     TFFBusinessForm::ApplyRights();

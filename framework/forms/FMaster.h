@@ -28,6 +28,7 @@ public:
     // Binds the grid to the object's Master, applies the rights, and opens
     // the list when OpenMasterOnCreate says so.
     void FormCreate() override;
+    ds::DataSet* ShownList() const override;
     // Inherited, then the whole form editable when the rights and the
     // head office match.
     void ApplyRights() override;

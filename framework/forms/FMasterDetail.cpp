@@ -304,6 +304,11 @@ void TFFMasterDetail::ActionList1Update()
     m_acNotaMaster->setVisible(OpenedOnOneDocument);
 }
 
+ds::DataSet* TFFMasterDetail::ShownList() const
+{
+    return InDetailView || OpenedOnOneDocument ? nullptr : m_dsMaster->dataSet();
+}
+
 // --- handlers
 
 void TFFMasterDetail::acMasterDetailExecute()

@@ -103,6 +103,7 @@ public:
     void OpenDocument(int IdSpatiu, int IdDocument) override;
     void ShowPostingModel() override;
     void ActionList1Update() override;
+    ds::DataSet* ShownList() const override;
     void FormCreate() override;
     // Called by FormCreate once the head the form's resources describe is
     // built (framework/forms/DocumentHead.h), before the list is shown: a

@@ -140,6 +140,8 @@ void TFFMasterEx::ActionList1Update()
     m_acMasterDetail->setEnabled(m && m->isActive() && !m->isEmpty());
 }
 
+ds::DataSet* TFFMasterEx::ShownList() const { return InRecordView ? nullptr : MasterDataSet(); }
+
 void TFFMasterEx::acMasterDetailExecute()
 {
     if (InRecordView) {

@@ -55,6 +55,7 @@ public:
     void SetShortcutHints() override;
     void OpenDocument(int IdSpatiu, int IdDocument) override;
     void ActionList1Update() override;
+    ds::DataSet* ShownList() const override;
     void FormCreate() override;
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 

@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 
 namespace pv::ledger {
@@ -44,12 +45,13 @@ void LoadNotesDemo(db::Connection& con)
     merchandise.Explicatie = QStringLiteral("Marfa");
     NoteLine tax;
     tax.IdDebitAccount = vat;
-    tax.Value = Money::fromInt(190);
+    // The invoice's VAT at the standard rate in force on the note's day.
+    tax.Value = Money::fromInt(10 * StandardVatRate(h.Data));
     tax.CodTVA = QString();
     tax.Explicatie = QStringLiteral("TVA deductibila");
     NoteLine payable;
     payable.IdCreditAccount = supplier;
-    payable.Value = Money::fromInt(1190);
+    payable.Value = merchandise.Value + tax.Value;
     NoteWriter(con).Write(h, {merchandise, tax, payable});
 }
 

@@ -1228,9 +1228,21 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
     // good deal faster than on expressions. Their kinds are read here.
     // With the rate first in the key SQLite's sort of the month's lines
     // measured about 5 % faster (the groups are the same).
-    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from _Document D %3%4 "
+    // On SQLite the month's invoices are first listed in the order of
+    // their key and their lines read in that order: read in the order of
+    // the index that finds them (kind, day, partner) each invoice's lines,
+    // kept values and VAT code were sought all over their tables, which
+    // measured half as slow again as the same lines read in key order.
+    // PostgreSQL joins the lines by hashing and needs no such order.
+    const bool keyOrder = con.engine() == pv::db::Engine::SQLite;
+    const QString invoices =
+        keyOrder ? QStringLiteral("(select D.IdSpatiu, D.IdDocument, D.IdTipTran from _Document D %1 order by D.IdSpatiu, D.IdDocument) D ")
+                       .arg(where)
+                 : QStringLiteral("_Document D ");
+    const QString invoicesWhere = keyOrder ? QString() : where;
+    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from %3%4%5 "
                                                    "group by ED.ProcTVA, D.IdTipTran, EF.CodTVA")
-                                        .arg(lineBaseSql(), lineVatSql(rate), lineJoinsSql(con), where),
+                                        .arg(lineBaseSql(), lineVatSql(rate), invoices, lineJoinsSql(con), invoicesWhere),
                                     periodParams)
                              .rows)
         add(r[0].toInt() == ClientInvoice, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[3]), moneyOf(r[4]), PartnerPlace::Domestic,
@@ -1267,7 +1279,9 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
     }
     // The domestic documents with lines, counted per invoice kind and
     // added up per side here: grouped on the kind, the documents come in
-    // the order of the index that finds them and are not sorted again.
+    // the order of the index that finds them and are not sorted again
+    // (one seek for a line each: on SQLite this measured faster than the
+    // same count over the list in key order, which must be sorted again).
     qint64 soldCount = 0, boughtCount = 0;
     for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D "
                                                    "%1 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "

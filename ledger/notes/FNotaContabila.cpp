@@ -381,8 +381,20 @@ void TFFNotaContabila::SetNewMasterEditable()
 {
     TFFMasterDetail::SetNewMasterEditable();
     SetReadOnlyMode(false);
+    SetPrimaryDocumentEditable(true);
     if (QWidget* tip = findChild<QWidget*>(QStringLiteral("cbTip")))
         tip->setFocus();
+}
+
+void TFFNotaContabila::SetPrimaryDocumentEditable(bool Editable)
+{
+    // Each edit and, once the form has put a calendar in its place, the
+    // date edit that stands for it.
+    for (const char* name : {"edtDocumentNumber", "edtDocumentDate", "edtDocumentDateDate"})
+        if (auto* dac = wdg::DataAwareControl::of(findChild<QWidget*>(QLatin1String(name)))) {
+            dac->setTag(1);
+            dac->setReadOnly(!Editable);
+        }
 }
 
 void TFFNotaContabila::SetDetailEditable()
@@ -410,6 +422,8 @@ void TFFNotaContabila::SetDetailEditable()
     m_rgStare->setReadOnly(!editable);
     SetEditable(pnlDetail(), editable);
     SetReadOnlyMode(!editable);
+    ds::Field* generated = bo->Master()->findField(QStringLiteral("IsGenerated"));
+    SetPrimaryDocumentEditable(editable && generated && !generated->isNull() && generated->asInteger() == 0);
 }
 
 bool TFFNotaContabila::MayEditNotes() { return RightsMatch(); }

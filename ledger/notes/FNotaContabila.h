@@ -86,6 +86,10 @@ public:
     void SetNewMasterEditable() override;
     void SetDetailEditable() override;
     void ActionList1Update() override;
+    // The justifying document's number and date of a note typed by hand
+    // are the user's to fill; those of a generated note stay as the posting
+    // wrote them. The viewer keeps its own rule (EnablePrimaryDocument).
+    virtual void SetPrimaryDocumentEditable(bool Editable);
     // The header's controls the screen drives, found once it is built.
     void HeadBuilt() override;
     void FormCreate() override;
@@ -170,6 +174,7 @@ public:
     void ApplyRights() override;
     void FormCreate() override;
     void SetDetailEditable() override;
+    void SetPrimaryDocumentEditable(bool) override {}
     // The viewer has no command of its own: the user's right on the notes
     // screen's command decides.
     bool MayEditNotes() override;

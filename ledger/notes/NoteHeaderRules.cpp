@@ -155,6 +155,11 @@ void NoteHeaderRules::MasterDataChange(ds::Field* Sender)
         F(Master(), "IdPeriod")->setValue(per.rows[0][0]);
         F(Master(), "IdAccountPeriod")->setValue(per.rows[0][1]);
     }
+    // A note entered by hand justifies itself: until the user names another
+    // document, its document date is its accounting date (the save asks for
+    // one, and nothing else would fill it).
+    if (ds::Field* docDate = Master()->findField(QStringLiteral("DocumentDate")); docDate && docDate->isNull())
+        docDate->setValue(Sender->value());
     if (ds::DataSet* accounts = Accounts())
         ReopenIfParamsChanged(accounts, {QStringLiteral("Data")}, {Sender->asDateTime()}, false);
     for (ds::DataSet* cc : {CentruCost(), CentruCostLocate()})

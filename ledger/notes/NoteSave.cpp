@@ -35,7 +35,8 @@ void NoteSave::BOManager__BeforeUpdates()
                 RaiseError(QStringLiteral("Nu puteti anula o nota care are alocari! Deconfirmati alocarile inainte "
                                           "de a anula nota!"));
             }
-        d->gotoBookmark(mark);
+        if (mark.isValid())
+            d->gotoBookmark(mark);
     }
     if (m_note.RecalcDisabled)
         return;
@@ -52,7 +53,9 @@ void NoteSave::RecalculateNoteTotal()
         const ds::Bookmark mark = d->bookmark();
         for (d->first(); !d->eof(); d->next())
             total += moneyOf(F(d, "DebitValue"));
-        d->gotoBookmark(mark);
+        // A note without lines has no line to go back to.
+        if (mark.isValid())
+            d->gotoBookmark(mark);
     }
     SetNoteTotal(total);
 }
@@ -82,7 +85,8 @@ void NoteSave::ValidateNoteLines()
             CheckCostCentresAllocated(F(d, "IdCreditAccount")->asInteger(), line);
         }
     }
-    d->gotoBookmark(mark);
+    if (mark.isValid())
+        d->gotoBookmark(mark);
 }
 
 void NoteSave::CheckCostCentresAllocated(int IdAccount, int IdAccountingNoteDetail)

@@ -1,24 +1,84 @@
 #include "masterdata/common/FNomenclatorDetaliu.h"
 
+#include <QAction>
 #include <QFormLayout>
+#include <QToolBar>
 
 #include "framework/data/BOMasterDetail.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "framework/forms/RecordPage.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
 
 namespace pv {
 
-TFFNomenclatorDetaliu::TFFNomenclatorDetaliu(QObject* owner) : TFFMasterDetail(owner) {}
+TFFNomenclatorDetaliu::TFFNomenclatorDetaliu(QObject* owner) : TFFMasterDetail(owner)
+{
+    m_acStergeMaster = new QAction(QStringLiteral("Sterge"), findChild<QObject*>(QStringLiteral("ActionList1")));
+    m_acStergeMaster->setObjectName(QStringLiteral("acStergeMaster"));
+    m_acStergeMaster->setVisible(false);
+    if (QToolBar* bar = findChild<QToolBar*>(QStringLiteral("ToolBar2"))) {
+        const QList<QAction*> shown = bar->actions();
+        bar->insertAction(shown.size() > 1 ? shown.at(1) : nullptr, m_acStergeMaster);
+    }
+}
 
 void TFFNomenclatorDetaliu::FormCreate()
 {
     TFFMasterDetail::FormCreate();
     BuildRecordEditors();
+    const QString key = ShortcutKeyText("VK_btnStergeDetaliu");
+    if (!key.isEmpty())
+        m_acStergeMaster->setText(QStringLiteral("Sterge ") + key);
     if (TFBOMasterDetail* bo = BOMD(); bo && OpenMasterOnCreate && !bo->Master()->isActive())
         bo->Master()->open();
+}
+
+void TFFNomenclatorDetaliu::ActionList1Update()
+{
+    TFFMasterDetail::ActionList1Update();
+    TFBOMasterDetail* bo = BOMD();
+    ds::DataSet* m = bo ? bo->Master() : nullptr;
+    m_acStergeMaster->setVisible(ListDeletes && !InDetailView && RightsMatch());
+    m_acStergeMaster->setEnabled(m && m->isActive() && !m->isEmpty() && !bo->HasChanges());
+}
+
+void TFFNomenclatorDetaliu::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
+{
+    // Ctrl+Del on the list deletes its row as the button does.
+    if (Key == Qt::Key_Delete && Shift == Qt::ControlModifier && !InDetailView && DBGrid1()->hasFocus()) {
+        ActionList1Update();
+        if (m_acStergeMaster->isVisible() && m_acStergeMaster->isEnabled()) {
+            Key = 0;
+            ExecuteAction(m_acStergeMaster);
+            return;
+        }
+    }
+    TFFMasterDetail::FormKeyDown(Key, Shift);
+}
+
+void TFFNomenclatorDetaliu::acStergeMasterExecute()
+{
+    TFBOMasterDetail* bo = BOMD();
+    if (!bo || !ListDeletes || InDetailView || !RightsMatch())
+        return;
+    ds::DataSet* m = bo->Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    if (TranslatedMessageDlg(QStringLiteral("Doriti sa stergeti inregistrarea curenta?"), MessageKind::Confirmation,
+                             MessageButtons::YesNo) != MessageButton::Yes)
+        return;
+    try {
+        bo->DeleteMaster();
+        bo->Save();
+    } catch (...) {
+        // The row stays as it was; the reason is shown.
+        bo->CancelChangesWithoutQuestion();
+        throw;
+    }
 }
 
 void TFFNomenclatorDetaliu::BuildRecordEditors()

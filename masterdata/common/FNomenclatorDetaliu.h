@@ -6,6 +6,9 @@
 //
 //   RecordEditors       "Nume=Nume|NumeLung=Nume lung|IsActiv=Activ=1/0"
 //   OpenMasterOnCreate  the list shows its rows when the screen opens
+//   ListDeletes         the list offers "Sterge" (and Ctrl+Del): the
+//                       current row, after a question, is deleted by the
+//                       object's own delete statement at once
 //
 // Each entry of RecordEditors is a field of the head and its caption. The
 // field decides the editor: a lookup field a drop-down of its own list, a
@@ -22,6 +25,7 @@ class TFFNomenclatorDetaliu : public TFFMasterDetail {
     Q_OBJECT
     Q_PROPERTY(QString RecordEditors READ RecordEditors WRITE SetRecordEditors)
     Q_PROPERTY(bool OpenMasterOnCreate MEMBER OpenMasterOnCreate)
+    Q_PROPERTY(bool ListDeletes MEMBER ListDeletes)
 
 public:
     explicit TFFNomenclatorDetaliu(QObject* owner = nullptr);
@@ -29,14 +33,23 @@ public:
     QString RecordEditors() const { return m_recordEditors; }
     void SetRecordEditors(const QString& v) { m_recordEditors = v; }
     bool OpenMasterOnCreate = false;
+    bool ListDeletes = false;
+
+    QAction* acStergeMaster() const { return m_acStergeMaster; }
+    // The list's current row, asked and then deleted and saved; a refused
+    // delete leaves the row as it was.
+    Q_INVOKABLE void acStergeMasterExecute();
 
     void FormCreate() override;
+    void ActionList1Update() override;
+    void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
 
 private:
     void BuildRecordEditors();
 
     QString m_recordEditors;
     bool m_built = false;
+    QAction* m_acStergeMaster = nullptr;
 };
 
 } // namespace pv

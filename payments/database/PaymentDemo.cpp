@@ -6,6 +6,7 @@
 #include "cashbank/database/CashIds.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "payments/database/PaymentKinds.h"
 #include "payments/database/PaymentProcedures.h"
 #include "payments/database/PaymentsProcedureGroups.h"
@@ -313,7 +314,9 @@ void articleDocuments(Connection& con, const QVariant& account)
         const char* text;
         double net, vatRate;
     };
-    for (const Article& a : {Article{TipPlataCommonArticole, -309201, "O", "PD1", "IsFurnizor = 1", "Servicii protocol", 100, 19},
+    // Dated today: the service at the standard rate in force today.
+    const double rate = ledger::StandardVatRate(QDate::currentDate());
+    for (const Article& a : {Article{TipPlataCommonArticole, -309201, "O", "PD1", "IsFurnizor = 1", "Servicii protocol", 100, rate},
                              Article{TipIncasareCommonArticole, -309401, "I", "ID1", "IsClient = 1", "Venituri diverse", 200, 0}}) {
         const QVariant partner =
             con.scalar(QStringLiteral("select min(IdFirma) from _Firma where IsActiv = 1 and %1").arg(QLatin1String(a.partnerFilter)));

@@ -1,5 +1,7 @@
 #include "payments/multiple/BOPlataMultipla.h"
 
+#include <QDir>
+
 #include <QFile>
 #include <QSet>
 #include <cmath>
@@ -470,18 +472,31 @@ QString TFBOPlataMultipla::ExportPaymentFile(const std::function<QString(const Q
     if (!own->locate(QStringLiteral("IdContBanca"), F(Master(), "IdContBanca")->value())
         || F(own, "CodExport")->asString().trimmed().isEmpty())
         RaiseError(QStringLiteral("Banca proprie nu are cod de export fisier! Fisierul de plata nu se va genera!"));
-    int with = 0, without = 0;
+    int with = 0;
+    QStringList without; // the payments the file leaves out, as the user finds them
     ds::DataSet lines;
     lines.cloneCursor(*Detail(), true);
-    for (lines.first(); !lines.eof(); lines.next())
-        (emptyId(F(&lines, "IdContBanca")) ? without : with)++;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        if (!emptyId(F(&lines, "IdContBanca"))) {
+            ++with;
+            continue;
+        }
+        ds::Field* partner = lines.findField(QStringLiteral("Partener"));
+        without << QStringLiteral("%1 - %2 (%3)")
+                       .arg(partner ? partner->asString().trimmed() : QString(), F(&lines, "NumarDocument")->asString().trimmed(),
+                            F(&lines, "Valoare")->asMoney().toPlainString());
+    }
     if (with == 0)
         RaiseError(QStringLiteral("Nici o plata nu are introdus contul beneficiarului! Fisierul de plata nu se va genera!"));
-    if (without > 0
-        && TranslatedMessageDlg(QStringLiteral("Exista cel putin o plata care nu are introdus contul beneficiarului! Doriti sa continuati?"),
-                                MessageKind::Confirmation, MessageButtons::YesNo)
+    if (!without.isEmpty()) {
+        TranslatedMessageDlg(Translate(QStringLiteral("Platile fara contul beneficiarului nu intra in fisier:")) + QLatin1Char('\n')
+                                 + without.join(QLatin1Char('\n')),
+                             MessageKind::Warning, MessageButtons::Ok);
+        if (TranslatedMessageDlg(QStringLiteral("Exista cel putin o plata care nu are introdus contul beneficiarului! Doriti sa continuati?"),
+                                 MessageKind::Confirmation, MessageButtons::YesNo)
             != MessageButton::Yes)
-        return {};
+            return {};
+    }
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), F(Master(), "IdSpatiu")->value());
     p.set(QStringLiteral("@IdPlataMultipla"), F(Master(), "IdPlata")->value());
@@ -503,6 +518,9 @@ QString TFBOPlataMultipla::ExportPaymentFile(const std::function<QString(const Q
             != MessageButton::Yes)
         return {};
     WritePaymentFile(path, text);
+    TranslatedMessageDlg(Translate(QStringLiteral("Fisierul de plata a fost scris:")) + QLatin1Char(' ')
+                             + QDir::toNativeSeparators(path),
+                         MessageKind::Information, MessageButtons::Ok);
     return path;
 }
 

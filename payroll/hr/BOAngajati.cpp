@@ -149,10 +149,21 @@ void TFBOAngajati::BOManager_MD_OnGoToMaster()
 {
     TFBOMasterDetail::BOManager_MD_OnGoToMaster();
     const QVariant current = Master()->isEmpty() ? QVariant() : F(Master(), "IdAngajat")->value();
-    Master()->close();
-    Master()->open();
-    if (!current.isNull())
-        Master()->locate(QStringLiteral("IdAngajat"), current);
+    // The list read again and its row found while the record is still
+    // entered: the list's own moves are allowed for that (else they stop
+    // the way back to the list, and "Adauga nou" with it).
+    const bool allowed = ScrollAllowed;
+    ScrollAllowed = true;
+    try {
+        Master()->close();
+        Master()->open();
+        if (!current.isNull())
+            Master()->locate(QStringLiteral("IdAngajat"), current);
+    } catch (...) {
+        ScrollAllowed = allowed;
+        throw;
+    }
+    ScrollAllowed = allowed;
     UnlockDocument();
 }
 

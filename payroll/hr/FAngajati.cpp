@@ -198,6 +198,8 @@ void TFFMasterDetailMultiple::BeforeShowRecord()
         md->GoToDetail();
 }
 
+void TFFMasterDetailMultiple::SetNewRecordEditable() { SetDetailEditable(); }
+
 void TFFMasterDetailMultiple::LeaveRecord()
 {
     TFFMasterEx::LeaveRecord();

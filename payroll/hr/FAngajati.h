@@ -30,6 +30,9 @@ public:
 
     void BeforeShowRecord() override;
     void LeaveRecord() override;
+    // A new record's pages are the record itself: editable as an existing
+    // one's are.
+    void SetNewRecordEditable() override;
 };
 
 class TFFAngajati : public TFFMasterDetailMultiple {

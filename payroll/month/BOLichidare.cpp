@@ -36,6 +36,15 @@ bool TFBOLichidare::StageEditable() const
 
 bool TFBOLichidare::Fetch(payroll::FetchMode Mode)
 {
+    // The settlement is made of the month's timesheet: without one it would
+    // bring nobody, and the user would not know why.
+    if (const int month = CurrentMonth().IdLunaSalariu; month != 0
+        && RequireProgramConnection()
+                   .scalar(QStringLiteral("select count(*) from _HR_Pontaj where IdLunaSalariu = :m"),
+                           db::params({{QStringLiteral("m"), month}}))
+                   .toInt()
+               == 0)
+        RaiseError(QStringLiteral("Luna nu are pontaj! Generati intai pontajul lunii (Pontaj), apoi lichidarea."));
     if (HasChanges() &&
         TranslatedMessageDlg(QStringLiteral("Lichidarea a fost modificata.\n\rDoriti sa salvati aceste modificari?"),
                              MessageKind::Confirmation, MessageButtons::YesNo) == MessageButton::Yes)

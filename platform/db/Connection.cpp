@@ -861,7 +861,32 @@ QString Connection::preparedCall(const QString& sql)
     if (body.isEmpty())
         raise(DbError(QStringLiteral("Command text was not set for the command object."), sql));
     const QString prepare = QStringLiteral("prepare %1 as %2").arg(name, body);
-    if (!inTransaction()) {
+    if (m_engine == Engine::PostgreSQL && singleStatementsOnly()) {
+        // Parsed by the protocol's own prepare: one statement, never a text
+        // that goes on after a semicolon.
+        PGconn* pg = postgresHandle(*this);
+        if (!pg)
+            raise(DbError(QStringLiteral("The connection is not open"), sql));
+        const bool tran = inTransaction();
+        if (tran)
+            runControl(QStringLiteral("savepoint pv_prep"));
+        PGresult* r = PQprepare(pg, name.toUtf8().constData(), body.toUtf8().constData(), 0, nullptr);
+        if (!r || PQresultStatus(r) != PGRES_COMMAND_OK) {
+            const DbError e(QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed(), sql);
+            if (r)
+                PQclear(r);
+            if (tran) {
+                try {
+                    runControl(QStringLiteral("rollback to savepoint pv_prep; release savepoint pv_prep"));
+                } catch (const DbError&) {
+                }
+            }
+            raise(e);
+        }
+        PQclear(r);
+        if (tran)
+            m_d->pendingControl += QStringLiteral("release savepoint pv_prep; ");
+    } else if (!inTransaction()) {
         runControl(prepare);
     } else {
         // A text the server refuses must not leave the caller's transaction

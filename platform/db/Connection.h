@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 // The database connection: one per process on the user-interface thread,
 // one per worker thread. SQLite (a company file) and PostgreSQL (the
 // multi-user server) behind one interface; SQL texts use ":Name" parameters
@@ -103,6 +104,14 @@ public:
     void rollbackTrans();
     int transLevel() const { return m_transLevel; }
     bool inTransaction() const { return m_transLevel > 0; }
+    // PostgreSQL: while above zero every statement (and every text prepared
+    // on the server) is sent by the extended query protocol, under which
+    // the server runs exactly one statement of a text and refuses a text of
+    // several: a read-only block (ReadOnlyScope) cannot be ended by a
+    // "commit" hidden in the text it evaluates.
+    void beginSingleStatements() { ++m_singleStatements; }
+    void endSingleStatements() { m_singleStatements = std::max(0, m_singleStatements - 1); }
+    bool singleStatementsOnly() const { return m_singleStatements > 0; }
 
     // The identity of this connection's session on the server, and whether
     // a session is still connected (its locks die with it).
@@ -214,6 +223,7 @@ private:
     Engine m_engine = Engine::SQLite;
     int m_commandTimeout = 30;
     int m_transLevel = 0;
+    int m_singleStatements = 0;
     QString m_sessionId;
     qint64 m_sessionNumber = 0;
 };

@@ -99,6 +99,16 @@ bool ConnectionString::contains(const QString& key) const
     return false;
 }
 
+bool ConnectionString::holdsPassword() const
+{
+    for (const auto& p : m_pairs)
+        if ((p.first.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
+             || p.first.compare(QLatin1String("Pwd"), Qt::CaseInsensitive) == 0)
+            && !p.second.isEmpty())
+            return true;
+    return false;
+}
+
 QString ConnectionString::redacted() const
 {
     QStringList out;

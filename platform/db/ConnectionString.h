@@ -46,6 +46,10 @@ public:
     QString initialCatalog() const { return value(QStringLiteral("Initial Catalog")); }
     QString userId() const { return value(QStringLiteral("User ID")); }
     QString password() const { return value(QStringLiteral("Password")); }
+    // Whether any part of the text gives a password (Password or its alias
+    // Pwd, in any case, each occurrence): a text that must not carry one is
+    // refused whole, whichever occurrence a reader would take.
+    bool holdsPassword() const;
     // "Data Source" split into host and port ("host,port" or "host:port").
     QString host() const;
     int port(int defaultPort = 5432) const;

@@ -1146,6 +1146,10 @@ void Statement::execPostgres(const Params& params)
         true));
     if (text.trimmed().isEmpty())
         throw DbError(QStringLiteral("Command text was not set for the command object."), m_scanned.source());
+    if (m_con.singleStatementsOnly()) {
+        execPostgresSingle(text);
+        return;
+    }
     if (!m_con.inTransaction()) {
         clearResult();
         if (!m_query.exec(text))
@@ -1195,6 +1199,41 @@ void Statement::execPostgres(const Params& params)
     if (!m_result)
         m_con.raise(DbError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), m_scanned.source()));
     pending = QStringLiteral("release savepoint pv_stmt; ");
+}
+
+// One statement by the extended query protocol: the server parses the text
+// as one statement and refuses a text of several ("cannot insert multiple
+// commands into a prepared statement"), whatever quoting hides them from a
+// reading on this side. Inside a transaction the statement savepoint goes
+// first, in a round trip of its own.
+void Statement::execPostgresSingle(const QString& text)
+{
+    clearResult();
+    PGconn* pg = postgresHandle(m_con);
+    if (!pg)
+        m_con.raise(DbError(QStringLiteral("The connection is not open"), m_scanned.source()));
+    const bool inTransaction = m_con.inTransaction();
+    if (inTransaction) {
+        QString& pending = pendingControl(m_con);
+        execPostgresControl(m_con, std::exchange(pending, QString()) + QStringLiteral("savepoint pv_stmt"));
+    }
+    PGresult* r = PQexecParams(pg, text.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    if (!r || failedStatus(r)) {
+        const DbError e = postgresError(pg, r, m_scanned.source());
+        if (r)
+            PQclear(r);
+        if (inTransaction) {
+            try {
+                execPostgresControl(m_con, QStringLiteral("rollback to savepoint pv_stmt; release savepoint pv_stmt"));
+            } catch (const DbError&) {
+                // The statement's own failure is the one to report.
+            }
+        }
+        m_con.raise(e);
+    }
+    m_result = r;
+    if (inTransaction)
+        pendingControl(m_con) = QStringLiteral("release savepoint pv_stmt; ");
 }
 
 // Money as the shortest decimal text of its four decimals ("12.5", "-0.25",

@@ -63,6 +63,7 @@ public:
 private:
     friend class SqliteCursor;
     void execPostgres(const Params& params);
+    void execPostgresSingle(const QString& text);
     // Binds and takes the first step; true when a row is waiting.
     bool execSqlite(const Params& params);
     void prepareSqlite();

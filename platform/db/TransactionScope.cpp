@@ -89,6 +89,7 @@ ReadOnlyScope::ReadOnlyScope(Connection& connection) : m_con(connection)
         // Allowed at any level before the first query of the level; a
         // read-write mode cannot be set again inside it.
         m_con.executeDirect(QStringLiteral("set local transaction_read_only = on"));
+        m_con.beginSingleStatements();
         return;
     }
     m_wasQueryOnly = m_con.scalar(QStringLiteral("pragma query_only")).toInt() != 0;
@@ -99,6 +100,7 @@ ReadOnlyScope::ReadOnlyScope(Connection& connection) : m_con(connection)
 ReadOnlyScope::~ReadOnlyScope()
 {
     if (m_tran) {
+        m_con.endSingleStatements();
         m_tran->rollbackAfterError();
         return;
     }

@@ -66,9 +66,21 @@ bool IsValidCnp(const QString& cnp)
 {
     if (!cnpChecksumMatches(cnp))
         return false;
-    for (int century : CnpCenturies(cnp[0]))
-        if (CnpBirthDateIn(cnp, century).isValid())
+    // The county of birth or registration: 01-46, Bucharest's sectors
+    // 41-46, Calarasi 51, Giurgiu 52, 70 for registrations from abroad;
+    // the sectors 7 and 8 (47, 48) only for those born while they existed
+    // (up to 1979). The serial within the county and day starts at 001.
+    const int county = digitsAt(cnp, 7, 2);
+    const bool sector78 = county == 47 || county == 48;
+    if (!((county >= 1 && county <= 46) || sector78 || county == 51 || county == 52 || county == 70))
+        return false;
+    if (digitsAt(cnp, 9, 3) == 0)
+        return false;
+    for (int century : CnpCenturies(cnp[0])) {
+        const QDate born = CnpBirthDateIn(cnp, century);
+        if (born.isValid() && (!sector78 || born.year() <= 1979))
             return true;
+    }
     return false;
 }
 

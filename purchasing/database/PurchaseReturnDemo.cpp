@@ -14,6 +14,7 @@
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 
 namespace pv::purchasing {
@@ -22,6 +23,12 @@ using pv::db::Connection;
 using pv::db::params;
 
 namespace returns_demo {
+
+// The standard VAT rate in force on the documents' day (today).
+int todaysRate(Connection& con)
+{
+    return ledger::StandardVatRate(con.scalar(QStringLiteral("select current_date")).toDate());
+}
 
 // A template of the type over the view, unless the type has one.
 void demoTemplate(Connection& con, int idTipTran, const QString& name, const QString& view,
@@ -78,9 +85,10 @@ qint64 demoDoc(Connection& con, int type, int category, const QString& counter, 
 {
     const qint64 id = nextOf(con, QStringLiteral("Document"), false).toLongLong();
     const QString number = nextOf(con, counter, true).toString();
+    const int rate = todaysRate(con);
     double value = 0;
     for (const DemoLine& l : lines)
-        value += l.quantity * l.price * 1.19;
+        value += l.quantity * l.price * (100 + rate) / 100;
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Descriere, Numar, NumarDocument, ValDocument, "
                                "DataIntroducere, DataConfirmare, Curs) values (1, :d, current_date, 0, 1, :c, :t, 1, "
@@ -93,10 +101,11 @@ qint64 demoDoc(Connection& con, int type, int category, const QString& counter, 
         const auto p = params({{QStringLiteral("l"), line}, {QStringLiteral("d"), id}, {QStringLiteral("p"), l.product},
                                {QStringLiteral("g"), l.store}, {QStringLiteral("q"), l.quantity},
                                {QStringLiteral("pr"), l.price}, {QStringLiteral("v"), l.quantity * l.price},
-                               {QStringLiteral("vt"), qRound64(l.quantity * l.price * 19) / 100.0}});
+                               {QStringLiteral("vt"), qRound64(l.quantity * l.price * rate) / 100.0},
+                               {QStringLiteral("t"), rate}});
         con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
                                    "PretDoc, PretCuDisc, PretFaraDisc, ProcTVA, IdGestiune, Lot, BBD, IsNotStock) values (1, :l, "
-                                   ":d, :p, :q, :q, :pr, :pr, :pr, 19, :g, 'DEMO-F', '2031-06-30', 0)"),
+                                   ":d, :p, :q, :q, :pr, :pr, :pr, :t, :g, 'DEMO-F', '2031-06-30', 0)"),
                     p);
         con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
                                    "values (1, :l, :v, :vt, :v)"),
@@ -116,7 +125,7 @@ qint64 demoDoc(Connection& con, int type, int category, const QString& counter, 
 void invoiceRows(Connection& con, qint64 document, double base)
 {
     const auto p = params({{QStringLiteral("d"), document}, {QStringLiteral("b"), base},
-                           {QStringLiteral("t"), qRound64(base * 19) / 100.0}});
+                           {QStringLiteral("t"), qRound64(base * todaysRate(con)) / 100.0}});
     con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, BazaImpozitare, ValTVA, ValDePlata) "
                                "values (1, :d, :b, :t, :b + :t)"),
                 p);

@@ -11,6 +11,7 @@
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 #include "purchasing/database/PurchasingTypes.h"
 
@@ -168,19 +169,23 @@ void loadReceiptDemo(Connection& con)
     if (product.isNull() || supplier.isEmpty())
         return;
     const QVariant firm = supplier.rows[0][0], point = supplier.rows[0][1];
+    // The documents are dated today, at the standard rate in force today;
+    // the VAT of a value in whole bani as each line has it.
+    const int rate = ledger::StandardVatRate(con.scalar(QStringLiteral("select current_date")).toDate());
+    auto vatOf = [rate](double value) { return qRound64(value * rate) / 100.0; };
 
     // Ten billed out of stock, six received by a NIR.
     const qint64 billed = head(con, {SupplierInvoiceType, IncomingCategory, firm, point, QStringLiteral("FD-101"),
-                                     number(con, QStringLiteral("NumarFactFurnInt")), 47.6});
-    const qint64 billedLine = line(con, billed, {product, 10, 4, 19, true});
-    invoiceRows(con, billed, 40, 7.6);
+                                     number(con, QStringLiteral("NumarFactFurnInt")), 40 + vatOf(40)});
+    const qint64 billedLine = line(con, billed, {product, 10, 4, double(rate), true});
+    invoiceRows(con, billed, 40, vatOf(40));
     // A confirmed invoice of the demo is posted, as its screen would.
     post(con, billed, QStringLiteral("_C_ContareDocInTranFacturaIntrare"));
     const qint64 nir = head(con, {NirType, IncomingCategory, firm, point, QString(), QString(), 24});
     const QString nirNumber = number(con, QStringLiteral("NrPVReceptie"));
     con.execute(QStringLiteral("update _Document set Numar = :n, NumarDocument = :n where IdDocument = :d"),
                 params({{QStringLiteral("n"), nirNumber}, {QStringLiteral("d"), nir}}));
-    const qint64 received = line(con, nir, {product, 6, 4, 19});
+    const qint64 received = line(con, nir, {product, 6, 4, double(rate)});
     con.execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, IdSpatiuChild, IdElemDocumentChild, Tip) "
                                "values (1, :p, 1, :c, 'NIR')"),
                 params({{QStringLiteral("p"), billedLine}, {QStringLiteral("c"), received}}));
@@ -192,9 +197,9 @@ void loadReceiptDemo(Connection& con)
 
     // A goods invoice, wholly in stock.
     const qint64 goods = head(con, {GoodsInvoiceType, IncomingCategory, firm, point, QStringLiteral("FM-7"),
-                                    number(con, QStringLiteral("NumarFactFurnInt")), 29.75});
-    line(con, goods, {product, 5, 5, 19});
-    invoiceRows(con, goods, 25, 4.75);
+                                    number(con, QStringLiteral("NumarFactFurnInt")), 25 + vatOf(25)});
+    line(con, goods, {product, 5, 5, double(rate)});
+    invoiceRows(con, goods, 25, vatOf(25));
     con.execute(QStringLiteral("update _FacturaIn set NrPVReceptie = :n where IdDocument = :d"),
                 params({{QStringLiteral("n"), number(con, QStringLiteral("NrPVReceptie"))}, {QStringLiteral("d"), goods}}));
     post(con, goods);
@@ -221,7 +226,7 @@ void loadReceiptDemo(Connection& con)
         con.execute(QStringLiteral("insert into _AvizIn (IdSpatiu, IdDocument, Serie, NrPVReceptie, IdSpatiuImport, IdAvizImport) "
                                    "values (1, :d, 'TR', :n, 2, 90001)"),
                     params({{QStringLiteral("d"), note}, {QStringLiteral("n"), number(con, QStringLiteral("NrPVReceptieAviz"))}}));
-        const qint64 taken = line(con, note, {product, 2, 3, 19});
+        const qint64 taken = line(con, note, {product, 2, 3, double(rate)});
         con.execute(QStringLiteral("update _ElemAvizTransfer set IdSpatiuIntrare = 1, IdElemDocumentIntrare = :l where IdElemAviz = 90001"),
                     params({{QStringLiteral("l"), taken}}));
         run(con, QStringLiteral("_DoTranDocAvizIn"), note);
@@ -230,7 +235,7 @@ void loadReceiptDemo(Connection& con)
     }
 
     // A customs declaration clearing one foreign invoice: 10 at 5.00, duty
-    // 10 %, commission 2 %, import VAT 19 % of 56.
+    // 10 %, commission 2 %, import VAT at the standard rate of 56.
     const qint64 declaration = head(con, {CustomsDeclarationType, CustomsDeclarationCategory, firm, point,
                                           QStringLiteral("DVI-2026-1"), number(con, QStringLiteral("DVI")), 50});
     con.execute(QStringLiteral("update _Document set Descriere = 'DVI' where IdDocument = :d"), params({{QStringLiteral("d"), declaration}}));
@@ -241,10 +246,10 @@ void loadReceiptDemo(Connection& con)
                                       number(con, QStringLiteral("NumarFactFurnExt")), 50});
     con.execute(QStringLiteral("update _Document set Descriere = 'Factura furnizor extern' where IdDocument = :d"),
                 params({{QStringLiteral("d"), foreign}}));
-    invoiceRows(con, foreign, 50, 10.64, declaration);
+    invoiceRows(con, foreign, 50, vatOf(56), declaration);
     con.execute(QStringLiteral("insert into _DocumentXDocument (IdSpatiu, IdDocument, IdSpatiuChild, IdDocumentChild) values (1, :d, 1, :f)"),
                 params({{QStringLiteral("d"), declaration}, {QStringLiteral("f"), foreign}}));
-    const qint64 cleared = line(con, foreign, {product, 10, 5, 19});
+    const qint64 cleared = line(con, foreign, {product, 10, 5, double(rate)});
     con.execute(QStringLiteral("insert into _ElemDocumentVamal (IdSpatiu, IdElemDocument, ProcTaxaVamala, ProcComisionVamal) "
                                "values (1, :l, 10, 2)"),
                 params({{QStringLiteral("l"), cleared}}));

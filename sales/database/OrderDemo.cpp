@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "database/procedures/Procedures.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 
 namespace pv::sales {
@@ -24,6 +25,8 @@ qint64 demoOrder(db::Connection& con, const QVariant& client, const QVariant& po
     con.callProcedure(QStringLiteral("_GetNextNrDoc"), n);
     const QString number = n.value(QStringLiteral("@NextId")).toString();
     const QDateTime day(QDate::currentDate(), QTime(0, 0));
+    // The standard rate in force on the order's day.
+    const int rate = ledger::StandardVatRate(day.date());
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Partener, Descriere, Numar, NumarDocument, "
                                "DataIntroducere, ValDocument, Curs, IdGestiune, IdOperator) values (1, :d, :day, 0, 0, -350, 352, 1, :c, "
@@ -31,14 +34,14 @@ qint64 demoOrder(db::Connection& con, const QVariant& client, const QVariant& po
                                ":v, 1, :g, 1)"),
                 params({{QStringLiteral("d"), doc}, {QStringLiteral("day"), day}, {QStringLiteral("c"), client},
                         {QStringLiteral("p"), point}, {QStringLiteral("n"), number},
-                        {QStringLiteral("v"), quantity * price * 1.19}, {QStringLiteral("g"), location}}));
+                        {QStringLiteral("v"), quantity * price * (100 + rate) / 100}, {QStringLiteral("g"), location}}));
     con.execute(QStringLiteral("insert into _ComandaClient (IdSpatiu, IdDocument, ProcDisc, IdRezolutie, TiparireExpl, "
                                "BazaImpozitare) values (1, :d, 0, 1, 1, :b)"),
                 params({{QStringLiteral("d"), doc}, {QStringLiteral("b"), quantity * price}}));
     con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, PretDoc, "
                                "PretFaraDisc, PretCuDisc, ProcDisc, ProcTVA, IdGestiune, IsNotStock) values (1, :l, :d, :p, :q, "
-                               ":q, :pr, :pr, :pr, 0, 19, :g, 0)"),
-                params({{QStringLiteral("l"), line}, {QStringLiteral("d"), doc}, {QStringLiteral("p"), product},
+                               ":q, :pr, :pr, :pr, 0, :t, :g, 0)"),
+                params({{QStringLiteral("l"), line}, {QStringLiteral("t"), rate}, {QStringLiteral("d"), doc}, {QStringLiteral("p"), product},
                         {QStringLiteral("q"), quantity}, {QStringLiteral("pr"), price}, {QStringLiteral("g"), location}}));
     con.execute(QStringLiteral("insert into _ElemComandaClient (IdSpatiu, IdElemDocument, CantCeruta, TermenPlata) "
                                "values (1, :l, :q, 0)"),

@@ -10,7 +10,9 @@
 #include <tuple>
 
 #include "ledger/database/DocumentPosting.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowAmount.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/database/SalesProcedureGroups.h"
 
@@ -162,7 +164,8 @@ void demoAdvance(Connection& con)
     if (!con.scalar(QStringLiteral("select 1 from _Produs where CodProdus = 'AVANS'")).isNull())
         return;
     const QVariant id = con.scalar(QStringLiteral("select coalesce(max(IdProdus), 0) + 1 from _Produs"));
-    const QVariant vat = con.scalar(QStringLiteral("select min(IdTVA) from _TVA where Valoare = 19"));
+    const QVariant vat = con.scalar(QStringLiteral("select min(IdTVA) from _TVA where Valoare = :r"),
+                                    params({{QStringLiteral("r"), ledger::StandardVatRate(con.scalar(QStringLiteral("select current_date")).toDate())}}));
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodProdus, IdTVA, IsActiv, IsServici, IsAvans) values "
                                "(:id, 'Avans la contract', 'AVANS', :t, 1, 1, 1)"),
                 params({{QStringLiteral("id"), id}, {QStringLiteral("t"), vat}}));
@@ -269,21 +272,30 @@ void LoadSalesInvoiceDemo(Connection& con)
         return;
     const QVariant product = item.rows[0][0], store = item.rows[0][1];
     const QVariant firm = client.rows[0][0], point = client.rows[0][1];
-    const QVariant first = demoDocument(con, TipFacturaClient, 701, firm, point, {{product, store, 4, 7.5, 19}}, QString());
+    // The invoices are dated today, at the standard rate in force today.
+    const QDate today = con.scalar(QStringLiteral("select current_date")).toDate();
+    const double rate = ledger::StandardVatRate(today);
+    const QVariant first = demoDocument(con, TipFacturaClient, 701, firm, point, {{product, store, 4, 7.5, rate}}, QString());
     confirmSale(con, first);
-    const QVariant second = demoDocument(con, TipFacturaClient, 701, firm, point, {{product, store, 6, 7.5, 19}},
+    const QVariant second = demoDocument(con, TipFacturaClient, 701, firm, point, {{product, store, 6, 7.5, rate}},
                                          QStringLiteral("Livrare lunara"));
     confirmSale(con, second);
-    // Half of the second collected in cash on the invoice.
+    // Half of the second collected in cash on the invoice (in whole bani,
+    // half a ban up).
+    const Money half = RoundCents(db::AmountOf(con.scalar(QStringLiteral("select ValDePlata from _Factura where IdSpatiu = 1 "
+                                                                          "and IdDocument = :d"),
+                                                           params({{QStringLiteral("d"), second}})))
+                                  / Money::fromInt(2));
     con.execute(QStringLiteral("insert into _FacturaXIncasare (IdSpatiu, IdDocument, IdDocumentFinanciar, Valoare, NumarDocument, "
-                               "DataDocument) values (1, :d, :f, 26.78, 'CH1', :day)"),
+                               "DataDocument) values (1, :d, :f, :h, 'CH1', :day)"),
                 params({{QStringLiteral("d"), second}, {QStringLiteral("f"), nextId(con, QStringLiteral("DocumentFinanciar"))},
+                        {QStringLiteral("h"), QVariant::fromValue(half)},
                         // A timestamp as the screens write it: the receipt it
                         // becomes sorts by its date like the other documents.
-                        {QStringLiteral("day"), QDateTime(con.scalar(QStringLiteral("select current_date")).toDate(), QTime(0, 0))}}));
+                        {QStringLiteral("day"), QDateTime(today, QTime(0, 0))}}));
     run(con, QStringLiteral("_DoDocFinanciarIncasare"), second);
     // A proforma for the same client, confirmed, not yet invoiced.
-    demoDocument(con, TipProforma, 701, firm, point, {{product, store, 10, 7.5, 19}}, QStringLiteral("Oferta trimestriala"));
+    demoDocument(con, TipProforma, 701, firm, point, {{product, store, 10, 7.5, rate}}, QStringLiteral("Oferta trimestriala"));
     demoAdvance(con);
 }
 

@@ -204,6 +204,12 @@ void TFBOFacturaIesireAlte::MasterIdPartenerChange(ds::Field*)
     m_offerSource = true;
 }
 
+void TFBOFacturaIesireAlte::BeforeUpdates()
+{
+    m_offerSource = false;
+    TFBODocOut::BeforeUpdates();
+}
+
 void TFBOFacturaIesireAlte::MasterAfterPostFactura(ds::DataSet*)
 {
     if (!m_offerSource)

@@ -54,6 +54,9 @@ public:
     void ClearSourceDocument();
     // The partner's open proformas only ("Alege factura proforma").
     bool ChooseProforma();
+    // A save posts the head as a step of its own: it offers no source
+    // document (the user saving did not ask for one).
+    void BeforeUpdates() override;
     // The delivering person, picked among the persons ("Alegeti delegatul").
     bool ChooseDelegate();
     // The current line's cost-centre row: when it has none, the location's

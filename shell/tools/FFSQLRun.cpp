@@ -1,4 +1,5 @@
 #include "shell/tools/FFSQLRun.h"
+#include "platform/db/Money.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -368,7 +369,12 @@ void TFFSQLRun::RunScript()
     for (int row = 0; row < rs.rowCount(); ++row)
         for (int col = 0; col < rs.columnCount(); ++col) {
             const QVariant& v = rs.rows[row][col];
-            auto* item = new QTableWidgetItem(v.isNull() ? QString() : v.toString());
+            // PostgreSQL's numeric columns come back as amounts, which have
+            // no text of their own in a variant.
+            const QString text = v.isNull()                                 ? QString()
+                                 : v.userType() == qMetaTypeId<pv::Money>() ? v.value<pv::Money>().toPlainString()
+                                                                            : v.toString();
+            auto* item = new QTableWidgetItem(text);
             grdResults->setItem(row, col, item);
         }
     grdResults->resizeColumnsToContents();

@@ -1,11 +1,16 @@
 #include "shell/tools/FFToolBar.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSet>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -13,6 +18,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "shell/FBCommon.h"
+#include "shell/ActionCatalogue.h"
 #include "shell/MainForm.h"
 
 namespace pv {
@@ -29,6 +35,10 @@ TFFToolBar::TFFToolBar(QObject* owner) : TFFBaseForm(owner)
 {
     setObjectName(QStringLiteral("FFToolBar"));
     setWindowTitle(QStringLiteral("Proprietati bara de meniuri"));
+    edtCauta = new QLineEdit(this);
+    edtCauta->setObjectName(QStringLiteral("edtCauta"));
+    edtCauta->setPlaceholderText(QStringLiteral("Cauta comanda"));
+    edtCauta->setClearButtonEnabled(true);
     lbAllMenus = new QListWidget(this);
     lbAllMenus->setObjectName(QStringLiteral("lbAllMenus"));
     lbMyMenus = new QListWidget(this);
@@ -42,9 +52,11 @@ TFFToolBar::TFFToolBar(QObject* owner) : TFFBaseForm(owner)
     btnCancel = new QPushButton(QStringLiteral("Renunta"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
-    auto column = [this](const QString& title, QWidget* list) {
+    auto column = [this](const QString& title, QWidget* list, QWidget* above = nullptr) {
         auto* l = new QVBoxLayout;
         l->addWidget(new QLabel(title, this));
+        if (above)
+            l->addWidget(above);
         l->addWidget(list);
         return l;
     };
@@ -54,7 +66,7 @@ TFFToolBar::TFFToolBar(QObject* owner) : TFFBaseForm(owner)
     middle->addWidget(btnRemove);
     middle->addStretch(1);
     auto* lists = new QHBoxLayout;
-    lists->addLayout(column(QStringLiteral("Toate meniurile"), lbAllMenus));
+    lists->addLayout(column(QStringLiteral("Toate meniurile"), lbAllMenus, edtCauta));
     lists->addLayout(middle);
     lists->addLayout(column(QStringLiteral("Meniurile mele"), lbMyMenus));
     auto* buttons = new QHBoxLayout;
@@ -69,6 +81,25 @@ TFFToolBar::TFFToolBar(QObject* owner) : TFFBaseForm(owner)
     connect(btnRemove, &QPushButton::clicked, this, [this] { RemoveClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    // A command is added as it is found: a double click or Enter on it.
+    connect(lbAllMenus, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        lbAllMenus->setCurrentItem(item);
+        AddClick();
+    });
+    connect(edtCauta, &QLineEdit::textChanged, this, [this](const QString& text) {
+        QListWidgetItem* first = nullptr;
+        for (int i = 0; i < lbAllMenus->count(); ++i) {
+            QListWidgetItem* item = lbAllMenus->item(i);
+            const bool shown = item->text().contains(text.trimmed(), Qt::CaseInsensitive);
+            item->setHidden(!shown);
+            if (shown && !first)
+                first = item;
+        }
+        lbAllMenus->setCurrentItem(first);
+    });
+    lbAllMenus->installEventFilter(this);
+    lbMyMenus->installEventFilter(this);
+    edtCauta->installEventFilter(this);
     if (TFBCommon* common = FBCommon())
         Rows = common->ToolBar();
 }
@@ -93,6 +124,27 @@ void TFFToolBar::FormCreate()
     RefreshMyMenus();
 }
 
+bool TFFToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && (watched == lbAllMenus || watched == edtCauta)) {
+            AddClick();
+            return true;
+        }
+        if (key == Qt::Key_Down && watched == edtCauta) {
+            lbAllMenus->setFocus();
+            return true;
+        }
+        if (key == Qt::Key_Delete && watched == lbMyMenus) {
+            RemoveClick();
+            return true;
+        }
+    }
+    return TFFBaseForm::eventFilter(watched, event);
+}
+
 void TFFToolBar::RefreshMyMenus()
 {
     lbMyMenus->clear();
@@ -112,7 +164,7 @@ void TFFToolBar::RefreshMyMenus()
 void TFFToolBar::AddClick()
 {
     QListWidgetItem* item = lbAllMenus->currentItem();
-    if (!item || !Rows || !Rows->isActive())
+    if (!item || item->isHidden() || !Rows || !Rows->isActive())
         return;
     Rows->append();
     Rows->fieldByName(QStringLiteral("Caption"))->setValue(item->text());
@@ -167,27 +219,101 @@ void ShowUserToolBar(QMainWindow* main, TQivClientDataSet* rows)
         bar->setObjectName(QStringLiteral("UserToolBar"));
         main->addToolBar(bar);
     }
+    for (QObject* old : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
     bar->clear();
     if (!rows || !rows->isActive())
         return;
+    struct Entry {
+        QString name, caption;
+        QAction* target;
+    };
+    QList<Entry> entries;
     const int current = rows->recNo();
     rows->first();
     while (!rows->eof()) {
         const QString name = rows->fieldByName(QStringLiteral("Menu"))->asString();
         const QString caption = rows->fieldByName(QStringLiteral("Caption"))->asString();
         QAction* target = name.isEmpty() ? nullptr : main->findChild<QAction*>(name);
-        if (target && target->parent() != bar) {
-            QAction* button = bar->addAction(caption);
-            button->setObjectName(QStringLiteral("tb") + name);
-            // The command keeps its own enabled state and rights.
-            button->setEnabled(target->isEnabled() && target->isVisible());
-            QObject::connect(button, &QAction::triggered, target, &QAction::trigger);
-        }
+        if (target && target->parent() != bar)
+            entries << Entry{name, caption, target};
         rows->next();
     }
     if (current > 0)
         rows->setRecNo(current);
+    const auto add = [](QWidget* where, const Entry& e) {
+        auto* button = new QAction(e.caption, where);
+        button->setObjectName(QStringLiteral("tb") + e.name);
+        // The command keeps its own enabled state and rights.
+        button->setEnabled(e.target->isEnabled() && e.target->isVisible());
+        QObject::connect(button, &QAction::triggered, e.target, &QAction::trigger);
+        where->addAction(button);
+    };
+    // A few commands are buttons; a long menu is grouped by category.
+    constexpr int ButtonsAtMost = 12;
+    if (entries.size() <= ButtonsAtMost) {
+        for (const Entry& e : entries)
+            add(bar, e);
+    } else {
+        QStringList order;
+        QHash<QString, QMenu*> menus;
+        for (const Entry& e : entries) {
+            const ActionDef* def = FindActionDef(e.name);
+            QString category = def ? def->category : QString();
+            if (category.isEmpty())
+                category = QStringLiteral("Altele");
+            QMenu* menu = menus.value(category);
+            if (!menu) {
+                menu = new QMenu(category, bar);
+                menu->setObjectName(QStringLiteral("mnu") + category);
+                menus.insert(category, menu);
+                order << category;
+            }
+            add(menu, e);
+        }
+        for (const QString& category : order) {
+            auto* button = new QToolButton(bar);
+            button->setObjectName(QStringLiteral("btn") + category);
+            button->setText(category);
+            button->setMenu(menus.value(category));
+            button->setPopupMode(QToolButton::InstantPopup);
+            bar->addWidget(button);
+        }
+    }
     bar->setVisible(!bar->actions().isEmpty());
+}
+
+int FillCustomMenuFromCatalogue(TQivClientDataSet* rows, QMainWindow* main)
+{
+    if (!rows || !rows->isActive() || !main)
+        return 0;
+    QSet<QString> present;
+    for (rows->first(); !rows->eof(); rows->next())
+        present << rows->fieldByName(QStringLiteral("Menu"))->asString();
+    int added = 0;
+    for (const ActionDef& def : ActionCatalogue()) {
+        // The window arrangement, help and exit are the menu bar's own.
+        if (def.category == QLatin1String("Window") || def.category == QLatin1String("Help")
+            || def.category == QLatin1String("File"))
+            continue;
+        if (def.opening == ActionOpening::Nothing || def.opening == ActionOpening::ActiveForm
+            || (def.target.isEmpty() && def.opening != ActionOpening::Special) || present.contains(def.name))
+            continue;
+        if (!main->findChild<QAction*>(def.name))
+            continue;
+        // Hidden from the user by his rights: not offered.
+        if (def.tag != 0 && def.tag != -1) {
+            const int level = ActionRightLevel(def.tag);
+            if (level == -1 || level == -100)
+                continue;
+        }
+        rows->append();
+        rows->fieldByName(QStringLiteral("Caption"))->setValue(QString(def.caption).remove(u'&'));
+        rows->fieldByName(QStringLiteral("Menu"))->setValue(def.name);
+        rows->post();
+        ++added;
+    }
+    return added;
 }
 
 } // namespace pv

@@ -155,27 +155,76 @@ namespace {
 
 // The text without its comments and with every quoted string or name
 // emptied, so that what is left shows the statement's own words and
-// separators.
-QString withoutCommentsAndQuotes(const QString& text)
+// separators, read as the engine reads it. PostgreSQL: a string after E (or
+// e) takes backslash escapes, so E'\'' ; ... is one string only up to its
+// third quote; a dollar quote ($$...$$, $tag$...$tag$) runs to its closing
+// tag; block comments nest. SQLite: none of these. A quote or comment left
+// open runs to the end.
+QString withoutCommentsAndQuotes(const QString& text, bool postgres)
 {
+    const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
     QString out;
-    for (int i = 0; i < text.size(); ++i) {
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
         const QChar c = text[i];
-        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        const QChar next = i + 1 < n ? text[i + 1] : QChar();
+        const QChar before = i > 0 ? text[i - 1] : QChar();
         if (c == u'-' && next == u'-') {
-            while (i < text.size() && text[i] != u'\n')
+            while (i < n && text[i] != u'\n')
                 ++i;
             out += u' ';
         } else if (c == u'/' && next == u'*') {
-            const int end = text.indexOf(QStringLiteral("*/"), i + 2);
-            i = end < 0 ? text.size() : end + 1;
+            int depth = 1;
+            i += 2;
+            while (i < n && depth > 0) {
+                if (postgres && text[i] == u'/' && i + 1 < n && text[i + 1] == u'*') {
+                    ++depth;
+                    i += 2;
+                } else if (text[i] == u'*' && i + 1 < n && text[i + 1] == u'/') {
+                    --depth;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            }
+            --i;
             out += u' ';
         } else if (c == u'\'' || c == u'"') {
+            // An E-string: the E stands alone before the quote (not the end
+            // of a longer word).
+            const bool escapes = postgres && c == u'\'' && (before == u'e' || before == u'E')
+                && (i < 2 || !wordChar(text[i - 2]));
             int j = i + 1;
-            while (j < text.size() && text[j] != c)
+            while (j < n) {
+                if (escapes && text[j] == u'\\') {
+                    j += 2;
+                    continue;
+                }
+                if (text[j] == c) {
+                    if (j + 1 < n && text[j + 1] == c) { // doubled: part of the text
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
                 ++j;
-            i = j;
+            }
+            i = std::min(j, n);
             out += QStringLiteral(" '' ");
+        } else if (postgres && c == u'$' && !wordChar(before)) {
+            // $tag$ with a tag of letters, digits and _ not starting with a
+            // digit ($1 is a parameter, not a quote).
+            int j = i + 1;
+            while (j < n && (text[j].isLetterOrNumber() || text[j] == u'_') && !(j == i + 1 && text[j].isDigit()))
+                ++j;
+            if (j < n && text[j] == u'$') {
+                const QString tag = text.mid(i, j - i + 1);
+                const int close = text.indexOf(tag, j + 1);
+                i = close < 0 ? n : close + int(tag.size()) - 1;
+                out += QStringLiteral(" '' ");
+            } else {
+                out += c;
+            }
         } else {
             out += c;
         }
@@ -188,12 +237,14 @@ QString withoutCommentsAndQuotes(const QString& text)
 StatementResult runReadOnlySelect(db::Connection& con, const QString& text)
 {
     StatementResult r;
-    QString words = withoutCommentsAndQuotes(text).trimmed();
+    QString words = withoutCommentsAndQuotes(text, con.engine() == db::Engine::PostgreSQL).trimmed();
     if (words.endsWith(u';'))
         words.chop(1);
     static const QRegularExpression select(QStringLiteral("^select\\b"), QRegularExpression::CaseInsensitiveOption);
-    // Dollar quoting could hide a second statement from the reading above.
-    if (words.contains(u';') || words.contains(u'$') || !select.match(words).hasMatch()) {
+    // One statement: no separator outside quotes and comments. On
+    // PostgreSQL the read-only block also sends it so that the server runs
+    // one statement of the text at most.
+    if (words.contains(u';') || !select.match(words).hasMatch()) {
         r.failed = true;
         r.message = QStringLiteral("Cu dreptul de vizualizare se poate rula doar o singura comanda select!");
         return r;

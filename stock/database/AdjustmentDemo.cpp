@@ -5,6 +5,7 @@
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 #include "stock/database/AdjustmentKinds.h"
 #include "stock/database/StockProcedureGroups.h"
@@ -194,7 +195,8 @@ void LoadAdjustmentDemo(Connection& con)
     if (con.scalar(QStringLiteral("select count(*) from _Gestiune where IdGestiune = 1")).toInt() == 0)
         return;
     if (con.scalar(QStringLiteral("select count(*) from _TVA")).toInt() == 0)
-        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
+        con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, :v)"),
+                    params({{QStringLiteral("v"), ledger::StandardVatRate(QDate::currentDate())}}));
     if (con.scalar(QStringLiteral("select count(*) from _Gestiune where IdGestiune = 2")).toInt() == 0)
         con.execute(QStringLiteral("insert into _Gestiune (IdGestiune, Nume) values (2, 'Gestiune magazin')"));
     // The shop's location is the one goods are sold from.

@@ -12,6 +12,7 @@
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 
 namespace pv::stock {
@@ -126,16 +127,18 @@ void loadDemoDocuments(Connection& con)
         return;
     const QVariant item = product.rows[0][0];
     const QVariant firm = client.rows[0][0], point = client.rows[0][1];
+    // The documents are dated today, at the standard rate in force today.
+    const int rate = ledger::StandardVatRate(con.scalar(QStringLiteral("select current_date")).toDate());
     // 50 received at 4.00.
     const qint64 in = demoDocument(con, 1, 702, QStringLiteral("NumarReceptieDemo"), supplier, QVariant(),
-                                   {{item, store, 50, 4, 19, QVariant()}});
+                                   {{item, store, 50, 4, double(rate), QVariant()}});
     run(con, "_DoStocTranIn", in);
     post(con, in);
     // Three invoices at 6.00 plus VAT.
     QList<qint64> invoices;
     for (double quantity : {5.0, 8.0, 3.0}) {
         const qint64 sale = demoDocument(con, -1005, 701, QStringLiteral("NumarFacturaClientDemo"), firm, point,
-                                         {{item, store, quantity, 6, 19, QVariant()}});
+                                         {{item, store, quantity, 6, double(rate), QVariant()}});
         run(con, "_DoStocTranOut", sale);
         con.execute(QStringLiteral("update _ElemDocumentValoare set ValCost = (select sum(ET.CantUV * ET.Cost) "
                                    "from _ElemTranzactie ET where ET.IdSpatiu = 1 "
@@ -166,11 +169,14 @@ void loadDemoDocuments(Connection& con)
     if (returnable.isEmpty())
         return;
     const qint64 ret = demoDocument(con, 807, 702, QStringLiteral("NumarReturFacturaClient"), firm, point,
-                                    {{item, store, 2, 6, 19, returnable.value(0, QStringLiteral("IdElemTran"))}});
+                                    {{item, store, 2, 6, double(rate), returnable.value(0, QStringLiteral("IdElemTran"))}});
+    // Its base 2 x 6.00 and the VAT on it in whole bani, as its line has it.
+    const double returnedVat = qRound64(12.0 * rate) / 100.0;
     con.execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat, BazaImpozitare, ValTVA, "
-                               "ProcDiscFact) values (1, :d, :r, 12, 2.28, 0)"),
-                params({{QStringLiteral("d"), ret}, {QStringLiteral("r"), invoices[1]}}));
-    con.execute(QStringLiteral("update _Document set ValDocument = 14.28 where IdDocument = :d"), params({{QStringLiteral("d"), ret}}));
+                               "ProcDiscFact) values (1, :d, :r, 12, :t, 0)"),
+                params({{QStringLiteral("d"), ret}, {QStringLiteral("r"), invoices[1]}, {QStringLiteral("t"), returnedVat}}));
+    con.execute(QStringLiteral("update _Document set ValDocument = :v where IdDocument = :d"),
+                params({{QStringLiteral("d"), ret}, {QStringLiteral("v"), 12 + returnedVat}}));
     con.execute(QStringLiteral("update _ElemDocumentValoare set ValCost = 2 * :c where IdElemDocument in "
                                "(select IdElemDocument from _ElemDocument where IdDocument = :d)"),
                 params({{QStringLiteral("c"), returnable.value(0, QStringLiteral("Cost"))}, {QStringLiteral("d"), ret}}));

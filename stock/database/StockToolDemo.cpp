@@ -7,6 +7,7 @@
 
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
+#include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -159,8 +160,9 @@ void loadStockToolDemo(Connection& con)
 
     // 20 received, 8 sent on note AV-DEMO-1, 3 of them back on note RT-DEMO-1.
     // The goods came in on a NIR with their VAT, posted as its
-    // confirmation posts it.
-    const auto received = document(con, {1, 702, "NIR-DEMO-1", 20, 4.5, 19}, firm, workPoint, product);
+    // confirmation posts it; dated today, at the standard rate in force today.
+    const double rate = pv::ledger::StandardVatRate(con.scalar(QStringLiteral("select current_date")).toDate());
+    const auto received = document(con, {1, 702, "NIR-DEMO-1", 20, 4.5, rate}, firm, workPoint, product);
     run(con, QStringLiteral("_DoStocTranIn"), received.first);
     run(con, QStringLiteral("_C_ContareDocInTran"), received.first, QStringLiteral("D"));
     const auto sent = document(con, {813, 701, "AV-DEMO-1", 8, 4.5}, firm, workPoint, product);

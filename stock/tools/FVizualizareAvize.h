@@ -15,6 +15,8 @@ public:
     QAction* acExportFisier() const { return m_acExport; }
     void FormCreate() override;
     void ActionList1Update() override;
+    // A viewer of the notes made elsewhere: it adds none.
+    bool CanAddMaster() override { return false; }
 
 private:
     QAction* m_acExport = nullptr;

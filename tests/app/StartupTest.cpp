@@ -27,6 +27,10 @@
 #include <QPushButton>
 #include "platform/widgets/DBEditors.h"
 #include "shell/FLoginForm.h"
+#include "framework/forms/AboutBox.h"
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
 #include "shell/MainForm.h"
 #include "tests/support/TestDatabase.h"
 
@@ -70,8 +74,12 @@ protected:
             splashDuringLogin = FFSplash() && FFSplash()->isVisible();
             if (passwords.isEmpty())
                 return QDialog::Rejected;
-            login->User->setText(QStringLiteral("admin"));
-            login->Password->setText(passwords.takeFirst());
+            loginVersion = login->lbVersion->text();
+            // Ctrl+Alt+P gives the administrator's name; the password typed.
+            login->User->clear();
+            QTest::keyClick(login, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+            login->Password->clear();
+            QTest::keyClicks(login->Password, passwords.takeFirst());
         }
         if (auto* chooser = qobject_cast<TFFChangeLocatie*>(d)) {
             // The user picks the first location in the list.
@@ -95,6 +103,7 @@ protected:
     QString m_oldCwd;
     ModalRunner m_previous;
     QStringList shown, steps, passwords;
+    QString loginVersion;
     bool splashDuringLogin = false;
 };
 } // namespace
@@ -140,6 +149,11 @@ TEST_P(StartupTest, StartUpOrderThenTheMainWindowWithTheAdministratorsActions)
         ASSERT_NE(partners, nullptr);
         EXPECT_TRUE(partners->isVisible());
         EXPECT_EQ(main.statusPanel(2), QStringLiteral("Administrator"));
+        // The login and the About box show the build's version.
+        static const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+\\.\\d+ build \\d+$"));
+        EXPECT_TRUE(version.match(loginVersion).hasMatch()) << loginVersion.toStdString();
+        ASSERT_NE(AboutBox, nullptr);
+        EXPECT_EQ(AboutBox->lbVersion->text(), loginVersion);
         // The administrator's working location shows its name.
         EXPECT_EQ(main.statusPanel(0), QStringLiteral("Sediu central"));
         // The recent commands of the File menu open their screens.

@@ -199,13 +199,17 @@ TEST_P(PorventoDbTest, PasswordFromStandardInputAndFailures)
 // the command line is refused before anything is made.
 TEST_P(PorventoDbTest, PasswordsNeverOnTheCommandLine)
 {
-    const QString withPassword = engine() == Engine::SQLite
-        ? QStringLiteral("Provider=SQLite;Data Source=%1;Password=Sekret9").arg(m_file)
-        : m_target + QStringLiteral(";Password=Sekret9");
-    ToolRun r = tool({QStringLiteral("create"), withPassword});
-    EXPECT_EQ(r.code, 2);
-    EXPECT_FALSE(r.err.contains(QStringLiteral("Sekret9"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("PORVENTO_DB_PASSWORD"))) << r.err.toStdString();
+    const QString base = engine() == Engine::SQLite ? QStringLiteral("Provider=SQLite;Data Source=%1").arg(m_file)
+                                                    : m_target;
+    // Under its alias, in another case, or behind an empty one.
+    for (const QString& secret : {QStringLiteral(";Password=Sekret9"), QStringLiteral(";Pwd=Sekret9"),
+                                  QStringLiteral("; PASSWORD = \"Sekret9\""),
+                                  QStringLiteral(";Password=;Password=Sekret9")}) {
+        ToolRun r = tool({QStringLiteral("create"), base + secret});
+        EXPECT_EQ(r.code, 2) << secret.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Sekret9"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("PORVENTO_DB_PASSWORD"))) << r.err.toStdString();
+    }
     if (engine() == Engine::SQLite)
         EXPECT_FALSE(QFileInfo::exists(m_file));
     else
@@ -213,8 +217,8 @@ TEST_P(PorventoDbTest, PasswordsNeverOnTheCommandLine)
                                       params({{QStringLiteral("n"), m_pgName}}))
                       .toInt(),
                   0);
-    r = tool({QStringLiteral("create"), m_target, QStringLiteral("--demo"), QStringLiteral("--admin-password"),
-              QStringLiteral("Sekret9")});
+    ToolRun r = tool({QStringLiteral("create"), m_target, QStringLiteral("--demo"), QStringLiteral("--admin-password"),
+                      QStringLiteral("Sekret9")});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("--admin-password-file"))) << r.err.toStdString();
 

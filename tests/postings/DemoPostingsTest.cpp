@@ -216,22 +216,22 @@ TEST_P(DemoPostingsTest, APartnersBalanceIsKeptPerCurrency)
 }
 
 
-// The demo's receptions with their VAT: the NIR of 20 x 4.50 at 19 %
-// (371 90.00, 4426 17.10 owed to the supplier); the foreign invoice of
-// 10 x 5.00 cleared by a customs declaration owes the goods to the
-// supplier, and the declaration its duty (5.00), commission (1.00) and the
-// import VAT on the three (19 % of 56.00 = 10.64) to customs.
+// The demo's receptions with their VAT, dated today (21 %): the NIR of 20 x
+// 4.50 (371 90.00, 4426 18.90 owed to the supplier, 108.90); the foreign
+// invoice of 10 x 5.00 cleared by a customs declaration owes the goods to
+// the supplier, and the declaration its duty (5.00), commission (1.00) and
+// the import VAT on the three (21 % of 56.00 = 11.76) to customs (17.76).
 TEST_P(DemoPostingsTest, TheDemosReceptionsPostTheirVat)
 {
     const auto document = [&](const char* number) {
         return scalar(QStringLiteral("select min(IdDocument) from _Document where NumarDocument = '%1'").arg(QLatin1String(number))).toInt();
     };
     EXPECT_EQ(posted("IdDocument", document("NIR-DEMO-1")),
-              (QMap<QString, qint64>{{QStringLiteral("371"), 9000}, {QStringLiteral("4426"), 1710}, {QStringLiteral("401"), -10710}}));
+              (QMap<QString, qint64>{{QStringLiteral("371"), 9000}, {QStringLiteral("4426"), 1890}, {QStringLiteral("401"), -10890}}));
     EXPECT_EQ(posted("IdDocument", document("EXT-55")),
               (QMap<QString, qint64>{{QStringLiteral("371"), 5000}, {QStringLiteral("401"), -5000}}));
     EXPECT_EQ(posted("IdDocument", document("DVI-2026-1")),
-              (QMap<QString, qint64>{{QStringLiteral("371"), 600}, {QStringLiteral("4426"), 1064}, {QStringLiteral("446"), -1664}}));
+              (QMap<QString, qint64>{{QStringLiteral("371"), 600}, {QStringLiteral("4426"), 1176}, {QStringLiteral("446"), -1776}}));
 }
 
 // The demo's invoice FD-101 billed ten units still on their way; its NIR

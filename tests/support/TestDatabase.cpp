@@ -253,6 +253,10 @@ void DbTest::SetUp()
     m_db = demo.isEmpty() ? std::make_unique<TestDatabase>(GetParam(), withSchema())
                           : std::make_unique<TestDatabase>(GetParam(), demo);
     m_con = m_db->connect();
+    if (!demo.isEmpty() && !shippedDemo()) {
+        m_con->execute(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'IsHeadOffice'"));
+        m_con->execute(QStringLiteral("delete from _Initializari where Nume = 'MeniuPersonalComplet'"));
+    }
 }
 
 void DbTest::TearDown()

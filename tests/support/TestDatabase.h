@@ -79,6 +79,13 @@ protected:
     // for each test: loading it, with its password hash, costs far more
     // than the copy).
     virtual QString demoCompanyPassword() const { return {}; }
+    // The demo company ships with the head-office flags ignored (its
+    // administrator adds every kind of document) and a full menu of its own
+    // for each user at his first login; the tests were written for an
+    // installation at the head office whose users start with no menu of
+    // their own, and get one, unless they override this to meet the company
+    // as shipped.
+    virtual bool shippedDemo() const { return false; }
 
 private:
     std::unique_ptr<TestDatabase> m_db;

@@ -20,10 +20,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QCoreApplication>
+#include <QAction>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBusinessForm.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -111,6 +114,36 @@ inline bool Click(QWidget* form, const char* name)
     if (!b)
         return false;
     b->click();
+    return true;
+}
+
+// Clicks with the mouse the tool button of the form's action `action`
+// (its caption on a bar of the form); false when no shown, enabled button
+// stands for it.
+inline bool ClickAction(QWidget* form, const char* action)
+{
+    // The states the form's update timer would have given by now.
+    if (auto* business = qobject_cast<pv::TFFBusinessForm*>(form))
+        business->ActionList1Update();
+    // The button of the action; one a narrow bar keeps behind its arrow
+    // counts as shown while its action is.
+    QToolButton* button = nullptr;
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+        if (b->defaultAction() && b->defaultAction()->objectName() == QLatin1String(action)
+            && (!button || b->isVisibleTo(form)))
+            button = b;
+    EXPECT_NE(button, nullptr) << action << " has no button";
+    if (!button)
+        return false;
+    if (QAction* a = button->defaultAction(); !a->isVisible() || !a->isEnabled()) {
+        ADD_FAILURE() << action << (a->isVisible() ? " is disabled" : " is not shown");
+        return false;
+    }
+    if (button->isVisibleTo(form) && !button->rect().isEmpty())
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        button->click(); // the choice from the bar's overflow arrow
+    QCoreApplication::processEvents();
     return true;
 }
 

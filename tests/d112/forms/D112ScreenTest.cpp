@@ -459,9 +459,12 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     EXPECT_EQ(count(QStringLiteral("select count(*) from sv_socAsigurat where prenAsig = 'Corectat' and ") + keys), 1);
     f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
 
-    // The internal checks find nothing wrong in the demo declaration.
+    // The internal checks find nothing wrong in the demo declaration, and
+    // say so.
+    boxes.clear();
     f->Action(QStringLiteral("acVerificareInterna"))->trigger();
     EXPECT_EQ(count(QStringLiteral("select count(*) from sv_Verificari where ") + keys), 0);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Nu sunt erori")});
 
     // The validator's messages come back into the message grid, tied to the
     // person they name; a clean run says so.

@@ -747,6 +747,74 @@ TEST_P(D112ImportTest, TheFilesReaderAnswersOnlyTheSplitsFiles)
     }
 }
 
+// A program killed in the middle of an import or a split leaves its files
+// in the database; the next import or split removes them, and never those
+// of a user still at work.
+TEST_P(D112ImportTest, TheFilesOfAKilledImportGoAtTheNextImport)
+{
+    const QStringList original = declarationText(2, 1);
+    const QStringList paths = split(original.join(QLatin1Char('\n')));
+    auto killed = database().connect();
+    auto working = database().connect();
+    for (const QString& path : paths.mid(0, 3))
+        stagePayrollFile(*killed, path);
+    storeDeclarationXml(*killed, withoutXmlDeclarations(original.join(QLatin1Char('\n'))));
+    db::Params p;
+    p.set(QStringLiteral("@FCO"), QStringLiteral("123"));
+    killed->callProcedure(QStringLiteral("_sp_ProceseazaXML"), p);
+    stagePayrollFile(*working, paths[0]);
+    const QString killedSession = killed->sessionId();
+    const auto rowsOf = [&](const QString& session) {
+        int n = 0;
+        for (const char* table : {"sv_ImpCSVLinii", "impD112_Linii", "xx_XML"})
+            n += scalar(QStringLiteral("select count(*) from %1 where Sesiune = '%2'")
+                            .arg(QString::fromLatin1(table), session))
+                     .toInt();
+        return n;
+    };
+    ASSERT_GT(rowsOf(killedSession), 3);
+    test::closeSession(killed, con());
+
+    for (const QString& path : paths)
+        stagePayrollFile(con(), path);
+    db::Params run;
+    run.set(QStringLiteral("@LogLevel"), 1);
+    run.set(QStringLiteral("@Inlocuieste"), 1);
+    EXPECT_EQ(con().callProcedure(QStringLiteral("sv_ImpDec"), run).value(0, QStringLiteral("Mesaj")).toString(), QString());
+    EXPECT_EQ(rowsOf(killedSession), 0);
+    EXPECT_EQ(rowsOf(working->sessionId()), 1) << "a live user's file stays";
+    EXPECT_EQ(declarationText(2, 1), original);
+}
+
+// A NUL in a payroll file is refused on both engines alike, naming the file
+// and the line, before anything is filed.
+TEST_P(D112ImportTest, ANulInAPayrollFileIsRefusedNamingItsLine)
+{
+    const QStringList paths = split(declarationText(2, 1).join(QLatin1Char('\n')));
+    QStringList lines = readPayrollFileLines(paths[3]);
+    ASSERT_GE(lines.size(), 2);
+    lines[1].insert(5, QChar(0));
+    writeCsvFile(paths[3], lines);
+    try {
+        stagePayrollFile(con(), paths[3]);
+        ADD_FAILURE() << "filed";
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(QFileInfo(paths[3]).fileName() + QStringLiteral(", linia 2"))) << e.what();
+        EXPECT_TRUE(message.contains(QStringLiteral("NUL"))) << e.what();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_ImpCSVLinii")).toInt(), 0);
+    // A declaration file with a NUL is refused before it is stored.
+    QByteArray xml = declarationText(2, 1).join(QLatin1Char('\n')).toUtf8();
+    xml.insert(xml.indexOf('\n') + 3, '\0');
+    try {
+        decodeDeclarationFile(xml, QStringLiteral("d112.xml"));
+        ADD_FAILURE() << "read";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("d112.xml, linia 2"))) << e.what();
+    }
+}
+
 // The program files its lines without staging them; a caller that stages
 // them row by row (sv_ImpCSV) gets the same file: each line in its place,
 // a number left out an empty line, a repeated number read once.
@@ -942,6 +1010,18 @@ TEST_P(D112ImportTest, TheSplitRefusesWhatIsNotADeclarationOfAKnownForm)
          QStringLiteral("123"), "tip de document"},
         {"an element of no version", QString(xml).replace(QStringLiteral("<angajatorB "), QStringLiteral("<angajatorZ ")),
          QStringLiteral("123"), "angajatorZ"},
+        // A year whose period would overflow, read as no year at all.
+        {"a year of eight digits",
+         QString(xml).replace(QRegularExpression(QStringLiteral("\\ban_r=\"[0-9]+\"")), QStringLiteral("an_r=\"21474837\"")),
+         QStringLiteral("123"), "luna declaratiei nu corespunde"},
+        {"a month past twelve",
+         QString(xml).replace(QRegularExpression(QStringLiteral("\\bluna_r=\"[0-9]+\"")),
+                              QStringLiteral("luna_r=\"4294967297\"")),
+         QStringLiteral("123"), "luna declaratiei nu corespunde"},
+        {"an attribute of 5000 characters",
+         QString(xml).replace(QStringLiteral("<angajatorB "),
+                              QStringLiteral("<angajatorB B_lung=\"%1\" ").arg(QString(5000, u'9'))),
+         QStringLiteral("123"), "linia 8: atributul B_lung al elementului angajatorB are peste 1000 de caractere"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

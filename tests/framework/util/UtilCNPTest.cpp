@@ -33,8 +33,8 @@ TEST(CNP, CheckAsksOnlyForDoubtfulCodes)
     } cases[] = {
         {"1800101221144", Outcome::Quiet},
         {"5010203123454", Outcome::Quiet},
-        {"1800101000001", Outcome::Quiet}, // weighted sum leaves 10: check digit 1
-        {"1800101000000", Outcome::Asks},  // ... and 0 is wrong there
+        {"1800101010041", Outcome::Quiet}, // weighted sum leaves 10: check digit 1
+        {"1800101010040", Outcome::Asks},  // ... and 0 is wrong there
         {"1800101221145", Outcome::Asks},  // wrong check digit
         {"180010122114", Outcome::Asks},   // 12 characters
         {"18001012211444", Outcome::Asks}, // 14 characters
@@ -164,7 +164,8 @@ TEST(IBAN, TheStoredFormHasNoSeparatorsAndCapitalLetters)
         {"DE89-3704-0044-0532-0130-00", "DE89370400440532013000"},
         {"\tGB29 NWBK\t6016 1331 9268 19 ", "GB29NWBK60161331926819"},
         {"RO49\xC2\xA0" "AAAA1B31007593840000", "RO49AAAA1B31007593840000"}, // a non-breaking space
-        {"RO49AAAA1B31.0759384000", "RO49AAAA1B31.0759384000"},             // left for the check
+        {"RO49.AAAA.1B31.0075.9384.0000", "RO49AAAA1B31007593840000"},      // typed with dots
+        {"RO49AAAA1B31_0759384000", "RO49AAAA1B31_0759384000"},             // left for the check
         {"", ""},
     };
     for (const auto& c : cases)

@@ -36,6 +36,7 @@
 #include "shell/ExceptionHook.h"
 #include "shell/FBCommon.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using namespace pv::ledger;
@@ -144,9 +145,10 @@ TEST_P(NoteScreenTest, TheCatalogueCommandOpensTheNotesScreen)
     EXPECT_TRUE(f->acNotaSimilara()->isVisible());
     EXPECT_FALSE(f->lblPreview()->isVisibleTo(f));
     EXPECT_EQ(f->SelectedNotes(), (QList<int>{id}));
-    // The demo company's own note is there too, with its three lines.
+    // The demo company's own note is there too, with its three lines: goods
+    // of 1,000.00 and their VAT at 21 % (it is dated today), 210.00.
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("DocumentNumber"), QStringLiteral("F-1001")));
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1190));
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(1210));
     // At the head office, with the full right, a note of an open period opens
     // editable.
     f->OpenDocument(-1, id);
@@ -196,7 +198,7 @@ TEST_P(NoteScreenTest, PrintPreviewsTheNoteReportWithItsLinesAndTotalAndItsPdfRe
                                              QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"Nota contabila", "F-1001", "Total nota", "1 190.00", "Pagina 1 din 1"})
+    for (const char* expected : {"Nota contabila", "F-1001", "Total nota", "1 210.00", "Pagina 1 din 1"})
         EXPECT_TRUE(pdf.contains(QString::fromLatin1(expected))) << expected << "\n" << pdf.toStdString();
 }
 
@@ -810,6 +812,50 @@ TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
     // Without its document type the model screen keeps it to be completed.
     EXPECT_FALSE(said.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_ModelContare where Denumire = 'Automat'")).toInt(), 0);
+}
+
+// A note typed by hand: "Adauga", its type, its accounting date and the
+// number of the document that justifies it typed in the head; "Salveaza"
+// writes it with that date as the document's date.
+TEST_P(NoteScreenTest, ANoteTypedByHandIsSavedWithItsDocumentNumberAndDate)
+{
+    login();
+    QStringList said;
+    const ErrorsSaid errors(said);
+    ScopedMessageHook hook([&](const MessageRequest& r) {
+        said << r.text;
+        return MessageButton::No;
+    });
+    auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
+    ASSERT_NE(f, nullptr);
+    f->show();
+    ASSERT_TRUE(test::ClickAction(f, "acNewMaster"));
+    QTest::qWait(150); // the head's dates get their calendars
+    ASSERT_TRUE(test::Pick(f, "cbTip", QStringLiteral("Nota diverse test")));
+    // The accounting date typed as dd/mm/yyyy.
+    const QDate today = QDate::currentDate();
+    auto* day = f->findChild<wdg::DBDateEdit*>(QStringLiteral("edtDataDate"));
+    ASSERT_NE(day, nullptr);
+    ASSERT_FALSE(day->readOnly());
+    day->setFocus();
+    QTest::keyClicks(day, today.toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::keyClick(day, Qt::Key_Return);
+    ds::DataSet* head = f->Nota()->Master();
+    ASSERT_EQ(head->fieldByName(QStringLiteral("Data"))->asDate(), today);
+    // The document's date follows the accounting date while it has none.
+    EXPECT_EQ(head->fieldByName(QStringLiteral("DocumentDate"))->asDate(), today);
+    // The justifying document's number is the user's to type.
+    ASSERT_TRUE(test::Type(f, "edtDocumentNumber", QStringLiteral("NC-17")));
+    ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select DocumentNumber, IdTipDocumentContabil from _C_AccountingNote_All "
+                                  "where DocumentNumber = 'NC-17'")),
+              QStringList{QStringLiteral("NC-17|901")});
+    const auto dates = programConnection().select(QStringLiteral(
+        "select Data, DocumentDate from _C_AccountingNote_All where DocumentNumber = 'NC-17'"));
+    ASSERT_EQ(dates.rowCount(), 1);
+    EXPECT_EQ(dates.rows[0][0].toDateTime().date(), today);
+    EXPECT_EQ(dates.rows[0][1].toDateTime().date(), today);
 }
 
 PV_INSTANTIATE_DB_TEST(NoteScreenTest);

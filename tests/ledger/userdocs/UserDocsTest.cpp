@@ -234,6 +234,26 @@ TEST_P(UserDocsTest, TheDemoDocumentIsPostedFromItsLines)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Locatie")).toInt(), places);
 }
 
+// The type's own command opens its documents as the user meets them: the
+// window shown and left to its timers (its dates get their calendars while
+// no document is chosen yet), then a document entered from the list shows
+// its number.
+TEST_P(UserDocsTest, TheTypesCommandOpensItsWindowWithoutAnError)
+{
+    Said said;
+    TFFDocCustom* f = documentsOf(QStringLiteral("Document intern cheltuieli"));
+    ASSERT_NE(f, nullptr);
+    QTest::qWait(250);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Document intern cheltuieli"));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
+    QTest::qWait(250);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    auto* numar = Control<wdg::DBEdit>(f, "edNumar");
+    ASSERT_NE(numar, nullptr);
+    EXPECT_EQ(numar->text(), QStringLiteral("1"));
+}
+
 TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
 {
     Said said;

@@ -57,7 +57,7 @@ struct ScreenCase {
     const char* renamedRow;
 };
 
-TEST_P(RecordEditorsTest, EachDictionaryIsAddedAndRenamedThroughItsRecordPage)
+TEST_P(RecordEditorsTest, EachDictionaryIsAddedRenamedAndDeletedThroughItsScreen)
 {
     // A parameter for the document attribute to name.
     exec(QStringLiteral("insert into _AttributeParam (IdAttributeParam, Name, IsDateTime, IsTree, IsCheck) "
@@ -114,6 +114,27 @@ TEST_P(RecordEditorsTest, EachDictionaryIsAddedAndRenamedThroughItsRecordPage)
         ASSERT_TRUE(f->InDetailView);
         EXPECT_EQ(enterAndSave(c.added), QStringList{QString::fromUtf8(c.addedRow)});
         EXPECT_EQ(enterAndSave(c.renamed), QStringList{QString::fromUtf8(c.renamedRow)});
+        // Back on the list, "Sterge" asks and deletes the row at once; a
+        // "No" keeps it.
+        ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+        ASSERT_FALSE(f->InDetailView);
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        ASSERT_TRUE(m->locate(QString::fromLatin1(c.nameColumn), QString::fromUtf8(c.newName)));
+        const QString stored = QStringLiteral("select count(*) from %1 where %2 = '%3'")
+                                   .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.nameColumn),
+                                        QString::fromLatin1(c.newName));
+        shown.clear();
+        answer = pv::MessageButton::No;
+        ASSERT_TRUE(pv::test::ClickAction(f, "acStergeMaster"));
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Doriti sa stergeti inregistrarea curenta?")});
+        EXPECT_EQ(count(stored), 1);
+        answer = pv::MessageButton::Yes;
+        shown.clear();
+        ASSERT_TRUE(pv::test::ClickAction(f, "acStergeMaster"));
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Doriti sa stergeti inregistrarea curenta?")});
+        EXPECT_EQ(count(stored), 0);
+        EXPECT_FALSE(m->locate(QString::fromLatin1(c.nameColumn), QString::fromUtf8(c.newName)));
+        shown.clear();
         f->close();
     }
 }

@@ -351,7 +351,10 @@ TEST_P(MultiplePaymentTest, ChoosingConfirmingTheBankFileAndUndoing)
     });
     f->ActionList1Update();
     ASSERT_TRUE(f->acGenereazaFisier()->isVisible());
+    messages.clear();
     f->acGenereazaFisier()->trigger();
+    // The user is told where the file went.
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Fisierul de plata a fost scris: ") + QDir::toNativeSeparators(path)});
     const QString batchDay = f->BOPM()->Master()->fieldByName(QStringLiteral("Data"))->asDateTime().date().toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(proposed, QStringLiteral("PM_BTRL_%1_%2.txt").arg(batch).arg(batchDay));
     QFile file(path);
@@ -578,7 +581,8 @@ TEST_P(MultiplePaymentTest, TheDemoBatchWritesItsBankFile)
     {
         pv::test::Said told;
         f->acGenereazaFisier()->trigger();
-        EXPECT_TRUE(told.lines.isEmpty()) << told.text();
+        // No question, only where the file went.
+        EXPECT_EQ(told.lines, QStringList{QStringLiteral("Fisierul de plata a fost scris: ") + QDir::toNativeSeparators(path)});
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << said();

@@ -2,6 +2,7 @@
 // list, and opened by another stage's screen on one employee's leave page.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include "payroll/hr/BOAngajati.h"
@@ -24,6 +25,8 @@
 #include "platform/db/Procedures.h"
 #include "platform/widgets/Containers.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -238,6 +241,51 @@ int employeeNamed(pv::db::Connection& c, const char* name)
 }
 
 } // namespace
+
+// The employee card as the user meets it from the menu: a row of the list,
+// "Vezi Detalii", a field typed, "Salveaza" (enabled by the change) writes
+// it; "Vezi Lista" goes back to the list; "Adauga nou" on the card starts a
+// new employee.
+TEST_P(EmployeeScreenTest, TheCardIsEditedSavedAndLeftByItsButtons)
+{
+    auto& con = programConnection();
+    const int id = employeeNamed(con, "Popescu");
+    mainForm().show();
+    auto* f = openScreen<TFFAngajati>(QStringLiteral("acSalSalariati"));
+    ASSERT_NE(f, nullptr);
+    QCoreApplication::processEvents(); // the shown list reads its rows
+    pv::test::Said said(MessageButton::Yes);
+    ds::DataSet* list = f->MasterDataSet();
+    ASSERT_TRUE(list && list->isActive());
+    ASSERT_TRUE(list->locate(QStringLiteral("IdAngajat"), id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(f->InRecordView);
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acSalveaza()->isEnabled());
+    ASSERT_TRUE(pv::test::Type(f, "edtNumeTata", QStringLiteral("Ion")));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(con.scalar(QStringLiteral("select NumeTata from _HR_Angajat where IdAngajat = %1").arg(id)).toString(),
+              QStringLiteral("Ion"));
+
+    // "Vezi Lista" back to the list, "Vezi Detalii" again, "Adauga nou".
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    EXPECT_FALSE(f->InRecordView);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(f->InRecordView);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewFromDetail"));
+    EXPECT_TRUE(f->InRecordView);
+    ds::DataSet* card = f->BOAngajati()->Detail();
+    EXPECT_EQ(card->state(), ds::DataSetState::Insert);
+    EXPECT_TRUE(card->fieldByName(QStringLiteral("NumeFamilie"))->isNull());
+    // The new employee's card takes what is typed.
+    ASSERT_TRUE(pv::test::Type(f, "edtNumeFamilie", QStringLiteral("Ionescu")));
+    EXPECT_EQ(card->fieldByName(QStringLiteral("NumeFamilie"))->asString(), QStringLiteral("Ionescu"));
+    f->ActionList1Update();
+    EXPECT_TRUE(f->acSalveaza()->isEnabled());
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    f->BO->CancelChangesWithoutQuestion();
+}
 
 TEST_P(EmployeeScreenTest, PersonalPageEditsTheRecordWithItsOwnCountyAndTownLists)
 {

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include <QGroupBox>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,6 +23,7 @@
 #include "payroll/month/BOPontaj.h"
 #include "payroll/month/FPontaj.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
@@ -32,6 +35,7 @@
 #include <QXmlStreamReader>
 #include "shell/MainForm.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 using pv::test::Right;
@@ -229,6 +233,69 @@ TEST_P(MonthScreensTest, AFinalisedAdvanceIsReadOnlyUntilUnticked)
     f->ActionList1Update();
     EXPECT_TRUE(f->btnFetchAll()->isEnabled());
     EXPECT_FALSE(f->DBGrid2()->readOnly());
+}
+
+TEST_P(MonthScreensTest, ASettlementWithoutTimesheetSaysSo)
+{
+    setRight(QStringLiteral("acLichidare"), Right::Full);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("delete from _HR_Pontaj where IdLunaSalariu = 100"));
+    con.execute(QStringLiteral("update _HR_LunaSalariu set Stare = 0, StareLichidare = 0 where IdLunaSalariu = 100"));
+    auto* f = openScreen<TFFLichidare>(QStringLiteral("acLichidare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = f->Lichidare();
+    bo->Master()->close();
+    bo->Master()->open();
+    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdLunaSalariu"), 100));
+    f->GoToDetail();
+    f->ActionList1Update();
+    pv::test::Said said(MessageButton::Yes);
+    QPushButton* all = button(f, QStringLiteral("Toti angajatii"));
+    ASSERT_NE(all, nullptr);
+    ASSERT_TRUE(all->isEnabled());
+    QTest::mouseClick(all, Qt::LeftButton);
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Luna nu are pontaj! Generati intai pontajul lunii (Pontaj), apoi lichidarea.")});
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _HR_Lichidare where IdLunaSalariu = 100")).toInt(), 0);
+}
+
+// The timesheet made again for every employee: while its procedure runs a
+// window says that the timesheet of that month is being made.
+TEST_P(MonthScreensTest, TheTimesheetSaysWhatRunsWhileItIsMade)
+{
+    setRight(QStringLiteral("acPontaj"), Right::Full);
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _HR_LunaSalariu set Stare = 0, StarePontaj = 0 where IdLunaSalariu = 100"));
+    auto& registry = db::ProcedureRegistry::instance();
+    const db::ProcedureDef* real = registry.find(QStringLiteral("_HR_GetPontaj"));
+    ASSERT_NE(real, nullptr);
+    const db::ProcedureDef original = *real;
+    QStringList shown;
+    db::ProcedureDef watched = original;
+    watched.body = [&shown, original](db::ProcCall& call) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                shown << p->labelText();
+        original.body(call);
+    };
+    registry.add(watched);
+    const auto restore = qScopeGuard([&] { registry.add(original); });
+    auto* f = openScreen<TFFPontaj>(QStringLiteral("acPontaj"));
+    ASSERT_NE(f, nullptr);
+    f->Pontaj()->ChooseMonth(100);
+    shown.clear();
+    const QString month = con.scalar(QStringLiteral("select cast(Luna as varchar(2)) || '/' || cast(An as varchar(4)) "
+                                                    "from _HR_LunaSalariu where IdLunaSalariu = 100")).toString();
+    pv::test::Said said(MessageButton::Yes);
+    QPushButton* all = button(f, QStringLiteral("Toti angajatii"));
+    ASSERT_NE(all, nullptr);
+    QTest::mouseClick(all, Qt::LeftButton);
+    ASSERT_EQ(shown.size(), 1) << said.text();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Se genereaza pontajul"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(month.section(u'/', 1))) << shown[0].toStdString();
+    // Done, the window is gone.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<QProgressDialog*>(w))
+            EXPECT_FALSE(p->isVisible());
 }
 
 TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)

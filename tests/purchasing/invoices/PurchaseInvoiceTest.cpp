@@ -1957,8 +1957,8 @@ TEST_P(PurchaseInvoiceTest, EachLineIsPostedToTheAccountOfWhatItIs)
                                           "inner join _ElemDocument B on B.IdSpatiu = X.IdSpatiu and B.IdElemDocument = X.IdElemDocument "
                                           "where B.IdDocument = %1").arg(billed)).toInt();
     ASSERT_GT(nir, 0);
-    // (its VAT as the demo wrote it, 19 %: 7.60)
+    // (its VAT as the demo wrote it, dated today at 21 %: 8.40, 48.40 owed)
     EXPECT_EQ(postedByAccount(con, billed),
-              (QMap<QString, qint64>{{QStringLiteral("408"), 4000}, {QStringLiteral("4426"), 760}, {QStringLiteral("401"), -4760}}));
+              (QMap<QString, qint64>{{QStringLiteral("408"), 4000}, {QStringLiteral("4426"), 840}, {QStringLiteral("401"), -4840}}));
     EXPECT_EQ(postedByAccount(con, nir), (QMap<QString, qint64>{{QStringLiteral("371"), 2400}, {QStringLiteral("408"), -2400}}));
 }

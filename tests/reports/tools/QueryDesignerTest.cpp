@@ -175,17 +175,21 @@ TEST_P(QueryDesignerTest, ConditionsAreBoundAndTheFreeFilterIsTheDesignersAndRea
                                      "inner join rep_plati Plati on Persoane.IdPersoana = Plati.IdPersoana\n\r\n\r"));
     EXPECT_THROW(pv::reports::RunDesignerStatement(con, st, false), pv::db::DbError);
     EXPECT_EQ(pv::reports::RunDesignerStatement(con, st, true).rowCount(), 3);
-    st = pv::reports::BuildDesignerSql(con, {nume}, {}, true,
-                                       QStringLiteral("where Plati.IdPlata in (select IdPlata from rep_plati); "
-                                                      "delete from rep_plati"));
-    try {
-        pv::reports::RunDesignerStatement(con, st, true);
-    } catch (const pv::db::DbError&) {
-        // Refused outright is as good as run without its write.
+    for (const QString& filter :
+         {QStringLiteral("where Plati.IdPlata in (select IdPlata from rep_plati); delete from rep_plati"),
+          // A commit would end the read-only block and the delete would stay.
+          QStringLiteral("where 1 = 1; commit; delete from rep_plati"),
+          QStringLiteral("where Persoane.Nume <> E'\\'' ; commit; delete from rep_plati; select '")}) {
+        st = pv::reports::BuildDesignerSql(con, {nume}, {}, true, filter);
+        try {
+            pv::reports::RunDesignerStatement(con, st, true);
+        } catch (const pv::db::DbError&) {
+            // Refused outright is as good as run without its write.
+        }
+        if (con.inTransaction())
+            con.rollbackTrans();
+        EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from rep_plati")).toInt(), 3) << filter.toStdString();
     }
-    if (con.inTransaction())
-        con.rollbackTrans();
-    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from rep_plati")).toInt(), 3);
     // The connection writes again afterwards.
     EXPECT_NO_THROW(con.execute(QStringLiteral("insert into rep_detalii values (2, 'C')")));
 }

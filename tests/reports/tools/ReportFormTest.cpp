@@ -43,15 +43,27 @@ protected:
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, CodProdus) values "
                                    "(9701, 'Abc unu', 'F1'), (9702, 'abcd doi', 'F2'), (9703, 'Xabc trei', 'F3'), "
                                    "(9704, 'O''Brien', 'F4')"));
+        // The stock is what is left of each entry: Abc unu in Depozit F in
+        // two entries (1.5 at 10, 0.5 at 16), an entry of Xabc trei in
+        // Magazin F taken out whole (nothing left: not stock).
         int id = 9700;
-        for (const auto& [gest, prod, cant] : std::vector<std::tuple<int, int, const char*>>{
-                 {9701, 9701, "1.5"}, {9702, 9701, "2"}, {9701, 9702, "0.75"}, {9701, 9703, "4"}, {9702, 9704, "1"}})
-            con.execute(QStringLiteral("insert into _Stoc (IdStoc, IdGestiune, IdProdus, Lot, Cant, Pret) "
-                                       "values (%1, %2, %3, '', %4, 10)")
-                            .arg(++id)
-                            .arg(gest)
+        for (const auto& [gest, prod, cant, left, cost] : std::vector<std::tuple<int, int, const char*, const char*, int>>{
+                 {9701, 9701, "1.5", "1.5", 10}, {9701, 9701, "0.5", "0.5", 16}, {9702, 9701, "2", "2", 10},
+                 {9701, 9702, "0.75", "0.75", 10}, {9701, 9703, "4", "4", 10}, {9702, 9704, "1", "1", 10},
+                 {9702, 9703, "5", "0", 10}}) {
+            ++id;
+            con.execute(QStringLiteral("insert into _ElemTranzactie (IdSpatiu, IdElemTran, IdTran, IdDocument, Sens, IdProdus, "
+                                       "IdGestiune, Lot, CantUV, Cost, CostV, IdElemTranOrig, IdElemTranPrim) "
+                                       "values (1, %1, 0, 0, 1, %2, %3, '', %4, %5, 0, %1, %1)")
+                            .arg(id)
                             .arg(prod)
-                            .arg(QLatin1String(cant)));
+                            .arg(gest)
+                            .arg(QLatin1String(cant))
+                            .arg(cost));
+            con.execute(QStringLiteral("insert into _ElemStoc (IdSpatiu, IdElemTran, CantUV) values (1, %1, %2)")
+                            .arg(id)
+                            .arg(QLatin1String(left)));
+        }
     }
 
     // Opens "Vizualizare stoc" and runs `use` on the form while it is shown;
@@ -137,11 +149,8 @@ TEST_P(ReportFormTest, TheExampleStatementAndItsRowsMatchTheStock)
     EXPECT_EQ(sql, QStringLiteral("select  \"Denumire\" , SUM( \"Cantitate\" ) as \"SUM( Cantitate )\" from _vwStoc "
                                   "where  UPPER(\"Denumire\")  like :p1 group by \"Denumire\" order by \"Denumire\""));
     // The test's own sums of the stock rows whose name begins with abc, any case.
-    QMap<QString, double> expected;
-    for (const auto& r : programConnection().select(QStringLiteral("select P.Nume, S.Cant from _Stoc S inner join _Produs P "
-                                                                 "on P.IdProdus = S.IdProdus where S.Cant <> 0")).rows)
-        if (r.value(0).toString().startsWith(QStringLiteral("abc"), Qt::CaseInsensitive))
-            expected[r.value(0).toString()] += amount(r.value(1));
+    // The quantities left of the products whose name begins with abc, any case.
+    const QMap<QString, double> expected{{QStringLiteral("Abc unu"), 4}, {QStringLiteral("abcd doi"), 0.75}};
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(captions.value(0), QStringLiteral("Stocul curent"));
     QMap<QString, double> shown;
@@ -284,20 +293,15 @@ TEST_P(ReportFormTest, AConditionOnAnAggregateGoesToHaving)
     });
     EXPECT_EQ(sql, QStringLiteral("select  \"Gestiune\" , SUM( \"Cantitate\" ) as \"SUM( Cantitate )\" from _vwStoc "
                                   "group by \"Gestiune\" having SUM(\"Cantitate\") > :p1 order by SUM( \"Cantitate\" ) desc "));
-    // The test's own totals per location above 3.
-    QStringList expected;
-    for (const auto& r : programConnection().select(QStringLiteral("select G.Nume, sum(S.Cant) from _Stoc S inner join _Gestiune G "
-                                                                 "on G.IdGestiune = S.IdGestiune where S.Cant <> 0 "
-                                                                 "group by G.Nume having sum(S.Cant) > 3")).rows)
-        expected << r.value(0).toString();
+    // Depozit F holds 1.5 + 0.5 + 0.75 + 4; Magazin F 2 + 1 (its emptied
+    // entry counts nothing), not above 3. The demo's own locations may show
+    // beside them.
     ASSERT_EQ(results.size(), 1);
     QStringList shown;
     for (const QString& r : results[0])
-        shown << r.section(QLatin1Char('|'), 0, 0);
-    std::sort(expected.begin(), expected.end());
-    std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, expected);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Depozit F")));
+        shown << r.section(QLatin1Char('|'), 0, 1);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Depozit F|6.75"))) << shown.join(QLatin1Char(';')).toStdString();
+    EXPECT_FALSE(shown.join(QLatin1Char(';')).contains(QStringLiteral("Magazin F")));
 }
 
 } // namespace

@@ -69,6 +69,34 @@ TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHo
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 6.000")});
 }
 
+// A client with an open proforma: saving an invoice typed for him offers
+// no source document; the explicit "Alege factura proforma" still does.
+TEST_P(InvoiceDocumentsTest, SavingAnInvoiceOffersNoProformaNobodyAskedFor)
+{
+    receive({{InvProduct, 10, 4}});
+    auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
+    pick(*proforma, InvProduct, 2);
+    confirm(*proforma);
+    QStringList offered;
+    ScopedModalHook hook([&](QDialog& dialog) {
+        offered << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    Answering no(MessageButton::No);
+    auto invoice = make(QStringLiteral("TFBOFacturaIesireAlte"));
+    invoice->AddMaster();
+    ds::DataSet* m = invoice->Master();
+    m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
+    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(InvClient);
+    try {
+        invoice->Save();
+    } catch (const std::exception&) {
+        // what the save itself refuses is not the question here
+    }
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(u',').toStdString();
+    invoice->CancelChangesWithoutQuestion();
+}
+
 TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDebitTheClientOnce)
 {
     receive({{InvProduct, 10, 4}});
@@ -300,11 +328,13 @@ TEST_P(InvoiceDocumentsTest, EveryKindsScreenOpensFromItsCommandOnTheDemoDocumen
         for (m->first(); !m->eof(); m->next())
             EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), k.idTipTran);
         if (k.idTipTran == sales::TipFacturaClient) {
-            // The demo's invoices, one of them half collected.
+            // The demo's invoices, one of them half collected: dated today, 6 x
+            // 7.50 = 45.00 at 21 %, 9.45 of VAT, 54.45 to pay, of which half,
+            // 27.225, is 27.22 (half a ban to the even ban, as documents round).
             EXPECT_GE(m->recordCount(), 2);
             ASSERT_TRUE(m->locate(QStringLiteral("Comentariu"), QStringLiteral("Livrare lunara")));
             bo->SyncMasterDetail();
-            EXPECT_EQ(bo->SumCollections(), Money::fromDouble(26.78));
+            EXPECT_EQ(bo->SumCollections(), *Money::parse(QStringLiteral("27.22")));
             QDir().mkpath(DataModuleReportFolder());
             QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
                         QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));

@@ -4,10 +4,14 @@
 // page's agent text and fields.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
+
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -83,6 +87,46 @@ TEST_P(ToolScreensTest, ToolbarEditorWritesTheRowsAndTheMainWindowShowsThem)
     EXPECT_EQ(again->lbMyMenus->count(), 0);
     again->CancelClick();
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _CustomMenu where IdPersoana = 1")).toInt(), 1);
+}
+
+// The editor's plain road: the command found by typing a part of its name,
+// Enter adds it; Delete in "My menus" takes the chosen row away again.
+TEST_P(ToolScreensTest, ACommandIsFoundByTypingAndAddedWithEnter)
+{
+    startProgram(1);
+    FBODictionary()->OpenUserToolBar();
+    FormPtr<TFFToolBar> editor(CreateForm<TFFToolBar>());
+    editor->show();
+    QTest::keyClicks(editor->edtCauta, QStringLiteral("valut"));
+    int shown = 0;
+    for (int i = 0; i < editor->lbAllMenus->count(); ++i)
+        if (!editor->lbAllMenus->item(i)->isHidden()) {
+            ++shown;
+            EXPECT_TRUE(editor->lbAllMenus->item(i)->text().contains(QStringLiteral("valut"), Qt::CaseInsensitive));
+        }
+    EXPECT_GE(shown, 1);
+    ASSERT_NE(editor->lbAllMenus->currentItem(), nullptr);
+    const QString chosen = editor->lbAllMenus->currentItem()->text();
+    QTest::keyClick(editor->edtCauta, Qt::Key_Return);
+    ASSERT_EQ(editor->lbMyMenus->count(), 1);
+    EXPECT_EQ(editor->lbMyMenus->item(0)->text(), chosen);
+    // A double click on another adds it too.
+    editor->edtCauta->clear();
+    QTest::keyClicks(editor->edtCauta, QStringLiteral("Locatii"));
+    QListWidgetItem* item = editor->lbAllMenus->currentItem();
+    ASSERT_NE(item, nullptr);
+    QTest::qWait(50); // the list lays out what it shows now
+    editor->lbAllMenus->scrollToItem(item);
+    const QRect cell = editor->lbAllMenus->visualItemRect(item);
+    // A double click: the first press and release, then the second.
+    QTest::mouseClick(editor->lbAllMenus->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(editor->lbAllMenus->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(editor->lbMyMenus->count(), 2);
+    editor->lbMyMenus->setCurrentRow(0);
+    QTest::keyClick(editor->lbMyMenus, Qt::Key_Delete);
+    ASSERT_EQ(editor->lbMyMenus->count(), 1);
+    QTest::mouseClick(editor->btnOK, Qt::LeftButton);
+    EXPECT_EQ(programConnection().scalar(QStringLiteral("select count(*) from _CustomMenu where IdPersoana = 1")).toInt(), 1);
 }
 
 PV_INSTANTIATE_DB_TEST(ToolScreensTest);

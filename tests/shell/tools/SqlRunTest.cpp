@@ -63,6 +63,16 @@ TEST_P(SqlRunTest, SelectShowsRowsUpdateShowsRulatErrorShowsServerText)
     EXPECT_LE(f->grdResults->columnWidth(1), 200);
     EXPECT_TRUE(messages(*f).isEmpty());
 
+    // Amounts of a numeric column show as the server holds them.
+    programConnection().execute(QStringLiteral("create table t_amounts (Id integer primary key, Suma numeric(18,4))"));
+    programConnection().execute(QStringLiteral("insert into t_amounts (Id, Suma) values (1, 1234.5), (2, -0.0125)"));
+    f->SynEdit1->setPlainText(QStringLiteral("select Suma from t_amounts order by Id"));
+    f->RunScript();
+    ASSERT_EQ(f->pcResults->currentWidget(), f->grdResults) << messages(*f).toStdString();
+    ASSERT_EQ(f->grdResults->rowCount(), 2);
+    EXPECT_EQ(f->grdResults->item(0, 0)->text(), QStringLiteral("1234.5"));
+    EXPECT_EQ(f->grdResults->item(1, 0)->text(), QStringLiteral("-0.0125"));
+
     f->SynEdit1->setPlainText(QStringLiteral("select NoSuchColumn from t_run"));
     f->RunScript();
     EXPECT_EQ(f->pcResults->currentWidget(), f->mmMessages);
@@ -118,6 +128,17 @@ TEST_P(SqlRunTest, ViewLevelRunsOneSelectAndWritesNothing)
             "create function f_run_delete() returns integer language sql as 'delete from t_run; select 1'"));
     runLevel = 0;
     auto f = open();
+    // Dollar quotes and E-strings read whole: their ';' stays theirs.
+    for (const QString& text : {QStringLiteral("select Nume from t_run where Nume <> $$x;y$$"),
+                                QStringLiteral("select Nume from t_run where Nume <> $t$x';'y$t$"),
+                                QStringLiteral("select Nume from t_run where Nume <> E'x\\';y'"),
+                                QStringLiteral("select Nume from t_run /* /* */ ; delete from t_run; */")}) {
+        if (!postgres)
+            break;
+        f->SynEdit1->setPlainText(text);
+        f->RunScript();
+        EXPECT_EQ(f->pcResults->currentWidget(), f->grdResults) << text.toStdString() << messages(*f).toStdString();
+    }
     // A select, its ';' in a string and a comment, still shows its rows.
     f->SynEdit1->setPlainText(QStringLiteral("-- the names\nselect Nume from t_run where Nume <> 'x;y';"));
     f->RunScript();
@@ -130,7 +151,15 @@ TEST_P(SqlRunTest, ViewLevelRunsOneSelectAndWritesNothing)
                           QStringLiteral("select 1 /* ; */ ; delete from t_run -- ;"),
                           QStringLiteral("with x as (select 1) delete from t_run"),
                           QStringLiteral("update t_run set Nume = 'z' -- select"),
-                          QStringLiteral("/* select */ drop table t_run")};
+                          QStringLiteral("/* select */ drop table t_run"),
+                          // Quotes and comments as PostgreSQL reads them.
+                          QStringLiteral("select E'\\'' ; commit; delete from t_run; select '"),
+                          QStringLiteral("select e'a\\'' ; commit; delete from t_run --'"),
+                          QStringLiteral("select $q$ x $q$ ; commit; delete from t_run; select $q$ $q$")};
+    // Block comments nest on PostgreSQL only (where this text is one select
+    // of 1, shown above).
+    if (!postgres)
+        writes << QStringLiteral("select 1 /* /* */ ; commit; delete from t_run; select */");
     if (postgres)
         writes << QStringLiteral("select f_run_delete()") << QStringLiteral("select * into t_run_copy from t_run");
     for (const QString& text : writes) {

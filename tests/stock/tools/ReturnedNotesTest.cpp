@@ -212,7 +212,10 @@ TEST_P(ReturnedNotesTest, TheDatabaseRefusesTakingTheSameLineBackTwice)
 
 TEST_P(ReturnedNotesTest, ThePrintKindQueuesItsNoteOnceAndKeepsToItsMaximumOfLines)
 {
-    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('NrMaxPozAviz', '1')"));
+    // Every company has the setting (20 lines); this one prints one.
+    EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'NrMaxPozAviz'")).toString(),
+              QStringLiteral("20"));
+    programConnection().execute(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'NrMaxPozAviz'"));
     QStringList said;
     ScopedMessageHook hook([&](const MessageRequest& m) {
         said << m.text;
