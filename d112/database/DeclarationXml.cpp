@@ -7,6 +7,7 @@
 
 #include "platform/db/DbTypes.h"
 #include "platform/db/Money.h"
+#include "platform/format/XmlText.h"
 
 namespace pv::d112 {
 
@@ -137,35 +138,9 @@ QString xmlAttributeEscape(const QString& text)
     }
     if (plain)
         return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&apos;"); break;
-        case '\t': out += QLatin1String("&#x9;"); break;
-        case '\n': out += QLatin1String("&#xA;"); break;
-        case '\r': out += QLatin1String("&#xD;"); break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
-                break;  // not allowed in XML 1.0
-            if (c.isHighSurrogate()) {
-                if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-                    out += c;
-                    out += text.at(++i);
-                }
-                break;  // a lone half of a pair is no character
-            }
-            if (c.isLowSurrogate())
-                break;
-            out += c;
-        }
-    }
-    return out;
+    // What XML 1.0 cannot carry is dropped (the declaration's check refuses
+    // it before a file is written); the rest is escaped.
+    return fmt::XmlEscaped(fmt::XmlStripForbidden(text));
 }
 
 void DeclarationXmlWriter::declaration()

@@ -1079,7 +1079,7 @@ TEST_P(D112ImportTest, OtherProgramsFilesComeBackAsTheyWereWritten)
                   .toString(),
               QStringLiteral("Maria\t"));
     const QString written = declarationText(2, id2017).join(QLatin1Char('\n'));
-    EXPECT_TRUE(written.contains(QStringLiteral("prenAsig=\"Maria&#x9;\""))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("prenAsig=\"Maria&#9;\""))) << written.toStdString();
     EXPECT_LT(written.indexOf(QStringLiteral("idAsig=\"1\"")), written.indexOf(QStringLiteral("idAsig=\"2\"")));
     EXPECT_TRUE(written.contains(QStringLiteral("tRisc=\"0.150\"")));
 
