@@ -55,7 +55,7 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
     auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
     ASSERT_NE(pf, nullptr);
     pf->acNewMaster()->trigger();
-    pickDate(pf, QDate(2026, 1, 5));
+    ASSERT_TRUE(Type(pf, "edDataDocument", QStringLiteral("05/01/2026")));
     ASSERT_TRUE(offerCard(pf, "7001", true));
     Click(pf, "chkConfirmat");
     EXPECT_EQ(save(pf), QStringList());
@@ -77,7 +77,7 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
     auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
     ASSERT_NE(sf, nullptr);
     sf->acNewMaster()->trigger();
-    pickDate(sf, QDate(2026, 2, 15));
+    ASSERT_TRUE(Type(sf, "edDataDocument", QStringLiteral("15/02/2026")));
     Type(sf, "edNumarDocument", QStringLiteral("802"));
     Pick(sf, "cbGrupa", QStringLiteral("Constructii"));
     sf->ActionList1Update();

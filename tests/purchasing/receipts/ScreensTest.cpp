@@ -141,7 +141,7 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
     auto* bo = qobject_cast<TFBONIR*>(f->BO);
     ASSERT_NE(bo, nullptr);
     f->acNewMasterExecute();
-    f->edDataDocument()->setValue(QDate::currentDate());
+    ASSERT_TRUE(pv::test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     pv::test::TypeOver(f->edNumarDocument(), QStringLiteral("NIR-S1"));
     wdg::DBLookupCombo* supplier = nullptr;
     for (auto* combo : f->findChildren<wdg::DBLookupCombo*>())
@@ -191,6 +191,7 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
                                .toString();
     for (const QString& shown : QStringList{QStringLiteral("Nota de receptie si constatare de diferente"),
                                             QStringLiteral("Porvento Demo SRL"), QStringLiteral("Numar: ") + number,
+                                            QStringLiteral("Data: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                                             QStringLiteral("Furnizor: Furnizor receptii SRL"),
                                             QStringLiteral("5.000 5.000 0.000 3.0000 19 15.00"), QStringLiteral("Total 15.00"),
                                             QStringLiteral("Comisia de receptie")})

@@ -62,7 +62,7 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
     ASSERT_GT(before, 3.0) << "the demo company holds toner";
 
     f->acNewMasterExecute();
-    f->edDataDocument()->setValue(QDate::currentDate());
+    ASSERT_TRUE(pv::test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
     // No line before a location.
     try {
         f->acAddDetailExecute();
