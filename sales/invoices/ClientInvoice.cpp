@@ -8,6 +8,7 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/BODocOut.h"
