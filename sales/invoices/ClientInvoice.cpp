@@ -124,6 +124,18 @@ void TFBOClientInvoice<B>::CollectionAfterInsert(ds::DataSet* DataSet)
 }
 
 template <class B>
+void TFBOClientInvoice<B>::LinkSourceOnHead(int IdSpatiu, int IdDocument, const QVariant& Number, const QVariant& Date)
+{
+    ds::DataSet* m = this->Master();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
+    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
+    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(Number);
+    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(Date);
+    m->post();
+}
+
+template <class B>
 void TFBOClientInvoice<B>::PostCollections()
 {
     if (TQivClientDataSet* c = Incasari(); c && c->isActive())
@@ -257,21 +269,23 @@ void TFBOClientInvoice<B>::InvoiceSaved()
 }
 
 template <class B>
+QList<ds::DataSet*> TFBOClientInvoice<B>::WithCollections(QList<ds::DataSet*> Sets) const
+{
+    if (KeepsCollections() && Incasari())
+        Sets << Incasari();
+    return Sets;
+}
+
+template <class B>
 QList<ds::DataSet*> TFBOClientInvoice<B>::SideDataSets() const
 {
-    QList<ds::DataSet*> sets = B::SideDataSets();
-    if (KeepsCollections() && Incasari())
-        sets << Incasari();
-    return sets;
+    return WithCollections(B::SideDataSets());
 }
 
 template <class B>
 QList<ds::DataSet*> TFBOClientInvoice<B>::SideDataSetsOfConfirmed() const
 {
-    QList<ds::DataSet*> sets = B::SideDataSetsOfConfirmed();
-    if (KeepsCollections() && Incasari())
-        sets << Incasari();
-    return sets;
+    return WithCollections(B::SideDataSetsOfConfirmed());
 }
 
 template <class B>
