@@ -1150,7 +1150,14 @@ QString TFBOFacturaIesireAlte::MasterSelect() const
 
 QString TFBOFacturaIesireAlte::GetMasterSQL()
 {
-    return MasterSelect() + QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d");
+    // One invoice by its key (the document map, a report's "Vezi document",
+    // a note's links): the list's columns with its rows beside the head
+    // joined left, so that an invoice that has not all of them (one written
+    // by another program or a posting demo) still opens with its head and
+    // lines instead of an empty window.
+    static const QRegularExpression inner(QStringLiteral("\\binner join\\b"), QRegularExpression::CaseInsensitiveOption);
+    return MasterSelect().replace(inner, QStringLiteral("left join")) +
+           QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d");
 }
 
 void TFBOFacturaIesireAlte::OpenListWhere(const QString& Condition)
