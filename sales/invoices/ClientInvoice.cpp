@@ -1,5 +1,6 @@
 #include "sales/invoices/ClientInvoice.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
 
@@ -421,7 +422,14 @@ QString TFBOClientInvoice<B>::MasterSelect() const
 template <class B>
 QString TFBOClientInvoice<B>::GetMasterSQL()
 {
-    return MasterSelect() + QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d");
+    // One invoice by its key (the document map, a report's "Vezi document",
+    // a note's links): the list's columns with its rows beside the head
+    // joined left, so that an invoice that has not all of them (one written
+    // by another program, the demo's cancelled and returned invoices) still
+    // opens with its head and lines instead of an empty window.
+    static const QRegularExpression inner(QStringLiteral("\\binner join\\b"), QRegularExpression::CaseInsensitiveOption);
+    return MasterSelect().replace(inner, QStringLiteral("left join")) +
+           QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d");
 }
 
 template <class B>
