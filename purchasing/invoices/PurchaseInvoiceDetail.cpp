@@ -34,19 +34,7 @@ namespace pv::invoice_detail {
 
 using ds::moneyOf;
 
-bool flagOf(const ds::DataSet* d, const char* name)
-{
-    const ds::Field* f = d->findField(QString::fromLatin1(name));
-    if (!f)
-        return false;
-    // The value read once (the totals read several flags a line).
-    const QVariant v = f->value();
-    if (v.isNull())
-        return false;
-    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toLongLong() == 1;
-    return f->asInteger() == 1;
-}
+bool flagOf(const ds::DataSet* d, const char* name) { return flagOf(d->findField(QString::fromLatin1(name))); }
 
 QString settingText(const QString& name)
 {
@@ -115,6 +103,7 @@ Money amountOf(const ds::Field* f)
 }
 bool flagOf(const ds::Field* f)
 {
+    // The value read once (the totals read several flags a line).
     if (!f)
         return false;
     const QVariant v = f->value();
