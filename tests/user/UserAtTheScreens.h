@@ -86,6 +86,7 @@ protected:
         DbTest::TearDown();
     }
 
+public:
     // Runs the program: the login typed ("admin" and the password), then
     // the user's tasks at the main window, then the program's end.
     void asUser(const std::function<void(TMainForm&)>& tasks)

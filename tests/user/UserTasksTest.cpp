@@ -9,6 +9,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QListWidget>
 #include <QMap>
 #include <memory>
 #include <QProcess>
@@ -21,7 +23,11 @@
 #include <QTemporaryDir>
 
 #include "d112/file/D112Programs.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FShowQueryCX.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "reports/tools/FReportForm.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "ledger/reports/FRapoarteContabile.h"
 #include "platform/db/Money.h"
@@ -335,6 +341,133 @@ TEST_P(UserTasksTest, AManualNoteSavedThenTheTrialBalanceRun)
     EXPECT_EQ(amount(after[QStringLiteral("5311")].credit) - amount(before[QStringLiteral("5311")].credit),
               Money::fromInt(150));
     EXPECT_EQ(amount(after[QStringLiteral("5311")].debit), amount(before[QStringLiteral("5311")].debit));
+}
+
+// Altele > "Vizualizare stoc": the product's name and the sum of its
+// quantity left, grouped by name, run ("Executa"); what the result window
+// lists, by name.
+QMap<QString, QString> stockView(UserTasksTest& t, TMainForm& main)
+{
+    QMap<QString, QString> shown;
+    bool formShown = false;
+    t.onNextModal([&](QDialog* d) {
+        auto* f = qobject_cast<reports::TFFReportForm*>(d);
+        if (!f)
+            return int(QDialog::Rejected);
+        formShown = true;
+        f->show();
+        const auto choose = [](QListWidget* list, const QString& text) {
+            const auto items = list->findItems(text, Qt::MatchExactly);
+            EXPECT_EQ(items.size(), 1) << text.toStdString();
+            if (items.isEmpty())
+                return;
+            list->scrollToItem(items[0]);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        };
+        choose(f->bCamp, QStringLiteral("Denumire"));
+        test::Click(f, "btnAdaugaRaport");
+        test::Pick(f, "cbAgregare", QStringLiteral("Suma"));
+        choose(f->bCamp, QStringLiteral("Cantitate"));
+        test::Click(f, "btnAdaugaRaport");
+        choose(f->bCamp, QStringLiteral("Denumire"));
+        test::Click(f, "btnAdaugaGrupare");
+        t.onNextModal([&](QDialog* r) {
+            auto* result = qobject_cast<TFFShowQueryCX*>(r);
+            if (!result)
+                return int(QDialog::Rejected);
+            result->show();
+            const QAbstractItemModel* m = result->cxGrid1->model();
+            for (int row = 0; row < m->rowCount(); ++row)
+                shown.insert(m->index(row, 0).data().toString(), m->index(row, 1).data().toString());
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(test::Control<QAbstractButton>(f, "btnExecuta"), Qt::LeftButton);
+        return int(QDialog::Rejected);
+    });
+    t.openFromMenu(main, "Altele", "Vizualizare stoc");
+    EXPECT_TRUE(formShown);
+    return shown;
+}
+
+wdg::DBLookupCombo* lookupOf(QWidget* form, const QString& field)
+{
+    for (auto* combo : form->findChildren<wdg::DBLookupCombo*>())
+        if (combo->dataField() == field && combo->isVisibleTo(form))
+            return combo;
+    QStringList fields;
+    for (auto* combo : form->findChildren<wdg::DBLookupCombo*>())
+        fields << combo->dataField() + (combo->isVisibleTo(form) ? QString() : QStringLiteral("(hidden)"));
+    ADD_FAILURE() << "no box of " << field.toStdString() << ": " << fields.join(u' ').toStdString();
+    return nullptr;
+}
+
+// Opens the drop-down and clicks the item that starts with `text`.
+bool pickIn(QComboBox* box, const QString& text)
+{
+    if (!box)
+        return false;
+    box->showPopup();
+    const int row = box->findText(text, Qt::MatchStartsWith);
+    EXPECT_GE(row, 0) << "no " << text.toStdString();
+    if (row < 0) {
+        box->hidePopup();
+        return false;
+    }
+    QAbstractItemView* list = box->view();
+    list->scrollTo(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    QCoreApplication::processEvents();
+    return box->currentIndex() == row;
+}
+
+// Transferuri interne > "Bon consum": a new voucher dated today from
+// "Gestiune materiale", 5 reams of copier paper added through the stock
+// picker, confirmed and saved. "Vizualizare stoc", run before and after,
+// shows the paper 5 less.
+TEST_P(UserTasksTest, AConsumptionVoucherAndTheStockView)
+{
+    QMap<QString, QString> before, after;
+    const QString paper = QStringLiteral("Hartie copiator A4");
+    asUser([&](TMainForm& main) {
+        before = stockView(*this, main);
+        ASSERT_TRUE(before.contains(paper)) << QStringList(before.keys()).join(u'|').toStdString();
+
+        auto* f = openFromMenu<TFFDoc>(main, "Transferuri interne", "Bon consum");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        // The cost centre the consumption goes to.
+        wdg::DBLookupCombo* centre = lookupOf(f, QStringLiteral("CentruCost1"));
+        ASSERT_TRUE(pickIn(centre, QStringLiteral("Administrativ")));
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFStocOut*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            test::TypeOver(picker->edProdus(), QStringLiteral("Hartie"));
+            picker->edCant()->setFocus();
+            QTest::keyClicks(picker->edCant(), QStringLiteral("5"));
+            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added);
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        EXPECT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        // On its box, left of its caption.
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton, {}, QPoint(8, f->chkConfirmat()->height() / 2));
+        ASSERT_TRUE(f->chkConfirmat()->isChecked());
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        after = stockView(*this, main);
+    });
+    EXPECT_EQ(after.value(paper).toDouble(), before.value(paper).toDouble() - 5) << before.value(paper).toStdString();
+    // The other products are as they were.
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key() != paper)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
