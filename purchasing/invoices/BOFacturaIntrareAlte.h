@@ -267,6 +267,10 @@ protected:
     void RunPostingChain() override;
 
 private:
+    // A payment row's cash desk or bank account chosen (Source): the row
+    // becomes a payment of Kind under the invoice's number and date, and
+    // the other source (OtherSource) is cleared.
+    void PaymentSourceChosen(const ds::Field* Source, int Kind, const char* OtherSource);
     // The checks of a confirmed invoice before the transaction.
     void CheckTolerance();
     void CheckPayments();

@@ -76,28 +76,26 @@ void TFBOFacturaIntrareAlte::PlatiFacturaValoareValidate(ds::Field* Sender)
         RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
 }
 
-void TFBOFacturaIntrareAlte::PlatiFacturaIdCasaChange(ds::Field* Sender)
+void TFBOFacturaIntrareAlte::PaymentSourceChosen(const ds::Field* Source, int Kind, const char* OtherSource)
 {
-    if (Sender->isNull() || Sender->asInteger() == 0)
+    if (Source->isNull() || Source->asInteger() == 0)
         return;
     ds::DataSet* p = PlatiFactura();
     ds::DataSet* m = Master();
-    p->fieldByName(QStringLiteral("IdTipDoc"))->setAsInteger(purchasing::CashPaymentKind);
+    p->fieldByName(QStringLiteral("IdTipDoc"))->setAsInteger(Kind);
     p->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("NumarDocument"))->value());
     p->fieldByName(QStringLiteral("DataDocument"))->setValue(m->fieldByName(QStringLiteral("DataDocument"))->value());
-    p->fieldByName(QStringLiteral("IdContBanca"))->setAsInteger(0);
+    p->fieldByName(QLatin1String(OtherSource))->setAsInteger(0);
+}
+
+void TFBOFacturaIntrareAlte::PlatiFacturaIdCasaChange(ds::Field* Sender)
+{
+    PaymentSourceChosen(Sender, purchasing::CashPaymentKind, "IdContBanca");
 }
 
 void TFBOFacturaIntrareAlte::PlatiFacturaIdContBancaChange(ds::Field* Sender)
 {
-    if (Sender->isNull() || Sender->asInteger() == 0)
-        return;
-    ds::DataSet* p = PlatiFactura();
-    ds::DataSet* m = Master();
-    p->fieldByName(QStringLiteral("IdTipDoc"))->setAsInteger(purchasing::BankPaymentKind);
-    p->fieldByName(QStringLiteral("NumarDocument"))->setValue(m->fieldByName(QStringLiteral("NumarDocument"))->value());
-    p->fieldByName(QStringLiteral("DataDocument"))->setValue(m->fieldByName(QStringLiteral("DataDocument"))->value());
-    p->fieldByName(QStringLiteral("IdCasa"))->setAsInteger(0);
+    PaymentSourceChosen(Sender, purchasing::BankPaymentKind, "IdCasa");
 }
 
 // ------------------------------------------------------------------ sponsorship deductions

@@ -36,6 +36,22 @@ namespace pv {
 
 using namespace invoice_detail;
 
+namespace invoice_detail {
+
+// Exact / Cent in whole cents (Cent: what one cent is at Exact's scale),
+// half to the even cent.
+Money halfEvenCents(__int128 Exact, __int128 Cent)
+{
+    __int128 q = Exact / Cent;
+    const __int128 r = Exact % Cent;
+    const __int128 twice = 2 * (r < 0 ? -r : r);
+    if (twice > Cent || (twice == Cent && (q % 2 != 0)))
+        q += Exact < 0 ? -1 : 1;
+    return Money::fromRaw(qint64(q * 100));
+}
+
+} // namespace invoice_detail
+
 // ------------------------------------------------------------------ prices and totals
 
 Money TFBOFacturaIntrareAlte::RoundHalfEven(Money value, int decimals)
@@ -78,21 +94,9 @@ TFBOFacturaIntrareAlte::LinePrices TFBOFacturaIntrareAlte::PriceLine(Money cantD
     // The value from the exact product of quantity and price (both of four
     // decimals), rounded once to the cent.
     const __int128 exact = __int128(cantDoc.raw()) * p.PretCuDisc.raw(); // scale 10^8
-    const __int128 cent = 1000000;                                       // 10^8 / 10^2
-    __int128 q = exact / cent;
-    const __int128 r = exact % cent;
-    const __int128 twice = 2 * (r < 0 ? -r : r);
-    if (twice > cent || (twice == cent && (q % 2 != 0)))
-        q += exact < 0 ? -1 : 1;
-    p.Valoare = Money::fromRaw(qint64(q * 100));
+    p.Valoare = halfEvenCents(exact, 1000000);                           // 10^8 / 10^2
     const __int128 vatExact = __int128(p.Valoare.raw()) * procTVA.raw(); // scale 10^8, percent
-    const __int128 vatCent = 100000000;                                  // percent / 100 and to the cent
-    __int128 v = vatExact / vatCent;
-    const __int128 vr = vatExact % vatCent;
-    const __int128 vtwice = 2 * (vr < 0 ? -vr : vr);
-    if (vtwice > vatCent || (vtwice == vatCent && (v % 2 != 0)))
-        v += vatExact < 0 ? -1 : 1;
-    p.ValTVA = Money::fromRaw(qint64(v * 100));
+    p.ValTVA = halfEvenCents(vatExact, 100000000);                       // percent / 100 and to the cent
     return p;
 }
 

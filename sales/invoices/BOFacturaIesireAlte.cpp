@@ -638,12 +638,7 @@ void TFBOFacturaIesireAlte::TakeSourceDocument(int IdSpatiu, int IdDocument)
     if (m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->asInteger() == IdSpatiu
         && m->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger() == IdDocument)
         RaiseError(QStringLiteral("Documentul sursa este deja preluat!"));
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
-    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
-    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(head.rows[0][1]);
-    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(head.rows[0][2]);
-    m->post();
+    LinkSourceOnHead(IdSpatiu, IdDocument, head.rows[0][1], head.rows[0][2]);
     const auto lines = con.select(
         QStringLiteral("select ED.IdProdus, ED.CantDoc, ED.PretDoc, ED.ProcDisc, ED.ProcTVA, ED.Descriere, EDF.CodTVA, "
                        "ED.PretRidicata, EDF.IdTipArticol, P.Nume, ED.IdGestiune from _ElemDocument ED "

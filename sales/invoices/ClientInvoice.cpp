@@ -1,5 +1,6 @@
 #include "sales/invoices/ClientInvoice.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
 
@@ -121,6 +122,18 @@ void TFBOClientInvoice<B>::CollectionAfterInsert(ds::DataSet* DataSet)
     DataSet->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
     DataSet->fieldByName(QStringLiteral("Valoare"))
         ->setAsMoney(clientinvoice::moneyOf(m->fieldByName(QStringLiteral("ValDePlata"))) - m_collectedBeforeInsert);
+}
+
+template <class B>
+void TFBOClientInvoice<B>::LinkSourceOnHead(int IdSpatiu, int IdDocument, const QVariant& Number, const QVariant& Date)
+{
+    ds::DataSet* m = this->Master();
+    EditIfBrowse(*m);
+    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
+    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
+    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(Number);
+    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(Date);
+    m->post();
 }
 
 template <class B>
@@ -257,21 +270,23 @@ void TFBOClientInvoice<B>::InvoiceSaved()
 }
 
 template <class B>
+QList<ds::DataSet*> TFBOClientInvoice<B>::WithCollections(QList<ds::DataSet*> Sets) const
+{
+    if (KeepsCollections() && Incasari())
+        Sets << Incasari();
+    return Sets;
+}
+
+template <class B>
 QList<ds::DataSet*> TFBOClientInvoice<B>::SideDataSets() const
 {
-    QList<ds::DataSet*> sets = B::SideDataSets();
-    if (KeepsCollections() && Incasari())
-        sets << Incasari();
-    return sets;
+    return WithCollections(B::SideDataSets());
 }
 
 template <class B>
 QList<ds::DataSet*> TFBOClientInvoice<B>::SideDataSetsOfConfirmed() const
 {
-    QList<ds::DataSet*> sets = B::SideDataSetsOfConfirmed();
-    if (KeepsCollections() && Incasari())
-        sets << Incasari();
-    return sets;
+    return WithCollections(B::SideDataSetsOfConfirmed());
 }
 
 template <class B>
@@ -407,7 +422,14 @@ QString TFBOClientInvoice<B>::MasterSelect() const
 template <class B>
 QString TFBOClientInvoice<B>::GetMasterSQL()
 {
-    return MasterSelect() + QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d");
+    // One invoice by its key (the document map, a report's "Vezi document",
+    // a note's links): the list's columns with its rows beside the head
+    // joined left, so that an invoice that has not all of them (one written
+    // by another program, the demo's cancelled and returned invoices) still
+    // opens with its head and lines instead of an empty window.
+    static const QRegularExpression inner(QStringLiteral("\\binner join\\b"), QRegularExpression::CaseInsensitiveOption);
+    return MasterSelect().replace(inner, QStringLiteral("left join")) +
+           QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d");
 }
 
 template <class B>

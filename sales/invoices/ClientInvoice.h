@@ -39,6 +39,8 @@ class ClientInvoiceRuns {
 public:
     virtual ~ClientInvoiceRuns() = default;
     virtual ds::DataSet* Client() const = 0;
+    // Whether the invoice is numbered in the series the user picks.
+    virtual void SetSeriesMode(bool Value) = 0;
     virtual int CreateTemplate(const QString& Name) = 0;
     // The report of the current invoice as Folder + FileName; the path.
     virtual QString ExportInvoicePdf(const QString& Folder, const QString& FileName) = 0;
@@ -68,7 +70,7 @@ public:
     ds::DataSet* qAlocari() const;
 
     bool SeriesMode = false;
-    void SetSeriesMode(bool Value) { SeriesMode = Value; }
+    void SetSeriesMode(bool Value) override { SeriesMode = Value; }
 
     // The delivering person, picked among the persons ("Alegeti delegatul").
     bool ChooseDelegate();
@@ -133,6 +135,8 @@ protected:
     void LinePosted();
     // The current template line followed by the lines ("Machete document").
     void TemplateScrolled(ds::DataSet* DataSet);
+    // The source document (a proforma, a delivery note) named on the head.
+    void LinkSourceOnHead(int IdSpatiu, int IdDocument, const QVariant& Number, const QVariant& Date);
     // Typed collections are posted before the save reads them.
     void PostCollections();
     // The VAT code typed gives the line its rate (the rate's own change is
@@ -173,6 +177,9 @@ protected:
     TFFLookUpFormMasterDetail* m_templatePicker = nullptr;
 
 private:
+    // The collections with the base's side rows, when the kind keeps them.
+    QList<ds::DataSet*> WithCollections(QList<ds::DataSet*> Sets) const;
+
     struct TakenNumber {
         bool taken = false;
         QVariant numar, numarDocument;

@@ -70,15 +70,34 @@ void TFFClientInvoice::ReportFailures(const QStringList& Failures, const QString
         TranslatedMessageDlg(FailuresHeading + QLatin1Char('\n') + Failures.join(QLatin1Char('\n')), MessageKind::Warning);
 }
 
-void TFFClientInvoice::ExportSelectedPdf()
+bool TFFClientInvoice::UseSeries(bool KindHasSeries)
 {
     sales::ClientInvoiceRuns* runs = Runs();
-    const QList<int> ids = SelectedInvoices();
-    if (!runs || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti exportarea facturilor selectate?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
+    const bool series = runs && KindHasSeries
+                        && sales::steps::Setting(QStringLiteral("Serii factura client"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    if (runs)
+        runs->SetSeriesMode(series);
+    if (QWidget* w = findChild<QWidget*>(QStringLiteral("lcbSerie")))
+        w->setVisible(series);
+    return series;
+}
+
+sales::ClientInvoiceRuns* TFFClientInvoice::AskForSelected(const QString& Question, QList<int>& Ids)
+{
+    sales::ClientInvoiceRuns* runs = Runs();
+    Ids = SelectedInvoices();
+    if (!runs || Ids.isEmpty())
+        return nullptr;
+    if (TranslatedMessageDlg(Question, MessageKind::Confirmation, MessageButtons::YesNo) != MessageButton::Yes)
+        return nullptr;
+    return runs;
+}
+
+void TFFClientInvoice::ExportSelectedPdf()
+{
+    QList<int> ids;
+    sales::ClientInvoiceRuns* runs = AskForSelected(QStringLiteral("Doriti exportarea facturilor selectate?"), ids);
+    if (!runs)
         return;
     // The folder holds this run's files only (its subfolders stay).
     const QDir folder(ExportFolder());
@@ -94,26 +113,18 @@ void TFFClientInvoice::ExportSelectedPdf()
 
 void TFFClientInvoice::EmailSelectedPdf()
 {
-    sales::ClientInvoiceRuns* runs = Runs();
-    const QList<int> ids = SelectedInvoices();
-    if (!runs || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti trimiterea pe email a facturilor selectate?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
+    QList<int> ids;
+    sales::ClientInvoiceRuns* runs = AskForSelected(QStringLiteral("Doriti trimiterea pe email a facturilor selectate?"), ids);
+    if (!runs)
         return;
     ReportFailures(runs->SendInvoicesByEmail(ids, ExportFolder()), QStringLiteral("Facturile au fost trimise."));
 }
 
 void TFFClientInvoice::PrintSelected()
 {
-    sales::ClientInvoiceRuns* runs = Runs();
-    const QList<int> ids = SelectedInvoices();
-    if (!runs || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti tiparirea facturilor selectate?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
+    QList<int> ids;
+    sales::ClientInvoiceRuns* runs = AskForSelected(QStringLiteral("Doriti tiparirea facturilor selectate?"), ids);
+    if (!runs)
         return;
     // The program's printer choice, when it has one; its list names the
     // chosen printer.

@@ -42,6 +42,13 @@ public:
 
 protected:
     sales::ClientInvoiceRuns* Runs() const;
+    // The invoice numbered in series when its kind has them and the
+    // company uses them ("Serii factura client"); the series box shown
+    // then only. Returns whether it is.
+    bool UseSeries(bool KindHasSeries);
+    // The runs' common start: the invoice, and the selected invoices once
+    // the user agreed to Question; null when there is nothing to do.
+    sales::ClientInvoiceRuns* AskForSelected(const QString& Question, QList<int>& Ids);
     // The runs over the selected invoices, each asked first.
     void ExportSelectedPdf();
     void EmailSelectedPdf();

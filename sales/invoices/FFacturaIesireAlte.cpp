@@ -32,21 +32,6 @@
 
 namespace pv {
 
-namespace invoiceform {
-
-// A company setting (_Initializari) as text; Default when it has none.
-QString setting(const QString& name, const QString& Default)
-{
-    db::Connection* con = ProgramConnection();
-    if (!con)
-        return Default;
-    const QVariant v = con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
-                                   db::params({{QStringLiteral("n"), name}}));
-    return v.isNull() ? Default : v.toString();
-}
-
-} // namespace invoiceform
-
 TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFClientInvoice(owner)
 {
     FailuresHeading = QStringLiteral("Nu s-au putut trimite toate facturile:");
@@ -107,9 +92,7 @@ void TFFFacturaIesireAlte::FormCreate()
     if (!bo)
         return;
     const sales::SalesInvoiceKind& k = bo->Kind();
-    bo->SetSeriesMode(k.series && invoiceform::setting(QStringLiteral("Serii factura client"), QStringLiteral("0")).trimmed() == QLatin1String("1"));
-    if (QWidget* series = findChild<QWidget*>(QStringLiteral("lcbSerie")))
-        series->setVisible(bo->SeriesMode);
+    UseSeries(k.series);
     OpenClientPickerOnTypedKey(m_acClient);
     DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The list's menu: copies of invoices, their PDF, e-mail and printing.

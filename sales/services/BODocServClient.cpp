@@ -378,12 +378,7 @@ void TFBODocServClient::TakeProforma(int IdSpatiu, int IdDocument)
     if (head.isEmpty())
         RaiseError(QStringLiteral("Proforma nu este confirmata!"));
     m_offerProforma = false;
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
-    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
-    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(head.rows[0][0]);
-    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(head.rows[0][1]);
-    m->post();
+    LinkSourceOnHead(IdSpatiu, IdDocument, head.rows[0][0], head.rows[0][1]);
     const auto lines = con.select(
         QStringLiteral("select ED.IdElemDocument, ED.IdProdus, ED.CantDoc, ED.PretDoc, ED.ProcTVA, ED.Descriere, EDF.CodTVA, "
                        "ED.PretRidicata, EDF.IdTipArticol from _ElemDocument ED left join _ElemDocumentFactura EDF "

@@ -82,10 +82,7 @@ void TFFFacturaIesireServ::FormCreate()
         return;
     acTiparire()->setText(QStringLiteral("Tiparire factura"));
     acDeconfirmare()->setProperty("RightsTag", -1007);
-    const bool series = sales::steps::Setting(QStringLiteral("Serii factura client"), QStringLiteral("0")).trimmed() == QLatin1String("1");
-    bo->SetSeriesMode(series);
-    if (QWidget* w = findChild<QWidget*>(QStringLiteral("lcbSerie")))
-        w->setVisible(series);
+    UseSeries(true);
     OpenClientPickerOnTypedKey(action("acAlegeClient"));
     // The line VAT is typed only where the setting allows it.
     if (wdg::GridColumn* vat = DBGrid2()->columns().find(QStringLiteral("ValTVA")))
@@ -126,12 +123,9 @@ void TFFFacturaIesireServ::ActionList1Update()
 
 void TFFFacturaIesireServ::acCloneazaMultipluExecute()
 {
+    QList<int> ids;
     TFBODocServClient* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti clonarea facturilor selectate?"), MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
+    if (!bo || !AskForSelected(QStringLiteral("Doriti clonarea facturilor selectate?"), ids))
         return;
     const QDate date = PickDate();
     if (!date.isValid())
