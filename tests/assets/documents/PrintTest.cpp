@@ -249,10 +249,11 @@ TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
     EXPECT_FALSE(voucher.isEmpty());
     expectShown(print(printed, mv, mv->acTiparire()),
                 {QStringLiteral("Bon de miscare mijloace fixe"), QStringLiteral("Numar: ") + voucher,
-                 QStringLiteral("Data: 10/04/2026"), QStringLiteral("7101 Strung vechi 12 000.00")});
+                 QStringLiteral("Data: 10/04/2026"), QStringLiteral("7101 Strung vechi %1 12 000.00").arg(person.rows[0][0].toString())});
     mv->close();
 
-    // ---- composition: the mill's 9,000.00 goes into the lathe
+    // ---- composition: the mill's 9,000.00 goes into the lathe (now in
+    // the receiver's care)
     auto* cf = open<TFFPVMFCompunere>("acCompunereMF");
     ASSERT_NE(cf, nullptr);
     cf->acNewMaster()->trigger();
@@ -267,7 +268,8 @@ TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
     }
     expectShown(print(printed, cf, cf->acTiparire()),
                 {QStringLiteral("PV compunere mijloace fixe"), QStringLiteral("Numar: C-1"), QStringLiteral("Data: 12/04/2026"),
-                 QStringLiteral("7101 Strung vechi 21 000.00 9 000.00"), QStringLiteral("7102 Freza 0.00 -9 000.00"),
+                 QStringLiteral("7101 Strung vechi %1 21 000.00 9 000.00").arg(person.rows[0][0].toString()),
+                 QStringLiteral("7102 Freza 0.00 -9 000.00"),
                  QStringLiteral("Total 0.00")});
     cf->close();
 
@@ -335,7 +337,8 @@ TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
     EXPECT_EQ(save(f), QStringList());
     const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
     expectShown(print(printed, f, f->acTiparire()),
-                {QStringLiteral("Numar: ") + number, QStringLiteral("Data: 15/06/2026"), QStringLiteral("3.000 250.0000"),
+                {QStringLiteral("Scoatere din gestiune obiect inventar"), QStringLiteral("Numar: ") + number,
+                 QStringLiteral("Data: 15/06/2026"), QStringLiteral("3.000 250.0000"),
                  QStringLiteral("Total 750.00")});
 }
 
