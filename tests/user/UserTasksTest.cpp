@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QMap>
 #include <memory>
 #include <QProcess>
@@ -26,7 +27,15 @@
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/FShowQueryCX.h"
+#include "assets/cards/FFisaMF.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "reports/catalogue/FAlegereRaport.h"
+#include "reports/catalogue/FRapoarteProc.h"
+#include "sales/orders/BOComandaClient.h"
+#include "sales/orders/FComandaClient.h"
+#include "sales/orders/FComandaClientDialogs.h"
+#include "shell/FBCommon.h"
+#include "payroll/hr/FAngajati.h"
 #include "reports/tools/FReportForm.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "ledger/reports/FRapoarteContabile.h"
@@ -408,7 +417,10 @@ bool pickIn(QComboBox* box, const QString& text)
         return false;
     box->showPopup();
     const int row = box->findText(text, Qt::MatchStartsWith);
-    EXPECT_GE(row, 0) << "no " << text.toStdString();
+    QStringList items;
+    for (int i = 0; i < box->count() && i < 30; ++i)
+        items << box->itemText(i);
+    EXPECT_GE(row, 0) << "no " << text.toStdString() << " in " << items.join(u'|').toStdString();
     if (row < 0) {
         box->hidePopup();
         return false;
@@ -468,6 +480,158 @@ TEST_P(UserTasksTest, AConsumptionVoucherAndTheStockView)
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (it.key() != paper)
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// Salarii > "Salariati": an employee of the list chosen with the mouse,
+// "Vezi Detalii", his father's name typed and saved; "Adauga nou", a new
+// employee's name and personal code typed and saved; back to the list
+// ("Vezi Lista"), both are found as typed.
+TEST_P(UserTasksTest, AnEmployeeEditedAndAdded)
+{
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFAngajati>(main, "Salarii", "Salariati");
+        ASSERT_NE(f, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        wdg::DBGrid* list = f->DBGrid1();
+        ASSERT_GT(list->model()->rowCount(), 0) << shown(list);
+        const QString title = list->model()->headerData(0, Qt::Horizontal).toString();
+        const QString first = list->model()->index(0, 0).data().toString();
+        clickRow(list, 0);
+        ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+        ASSERT_TRUE(f->InRecordView);
+        ASSERT_TRUE(test::Type(f, "edtNumeTata", QStringLiteral("Gheorghe")));
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+
+        ASSERT_TRUE(test::ClickAction(f, "acNewFromDetail"));
+        ASSERT_TRUE(test::Type(f, "edtNumeFamilie", QStringLiteral("Ionescu")));
+        ASSERT_TRUE(test::Type(f, "edtPrenume", QStringLiteral("Maria")));
+        ASSERT_TRUE(test::Type(f, "edtCNP", QStringLiteral("2900315120019")));
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+        EXPECT_FALSE(f->InRecordView);
+        EXPECT_GE(rowShowing(list, title, first), 0) << shown(list, 20);
+        EXPECT_GE(rowShowing(list, title, QStringLiteral("Ionescu")), 0) << shown(list, 20);
+    });
+    EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _HR_Angajat where NumeTata = 'Gheorghe'")).toInt(), 1);
+    // The new employee with what the code says: a woman born on 15/03/1990.
+    const auto added = connection().select(QStringLiteral(
+        "select P.Prenume, P.Sex, P.DataNasterii from _HR_Angajat A inner join _Persoana P on P.IdPersoana = A.IdPersoana "
+        "where P.NumeFamilie = 'Ionescu' and P.CNP = '2900315120019'"));
+    ASSERT_EQ(added.rowCount(), 1);
+    EXPECT_EQ(added.rows[0][0].toString(), QStringLiteral("Maria"));
+    EXPECT_EQ(added.rows[0][1].toString(), QStringLiteral("F"));
+    EXPECT_EQ(added.rows[0][2].toDateTime().date(), QDate(1990, 3, 15));
+}
+
+// Mijloace fixe > "Fisa mijloace fixe": the demo's copier (inventory
+// number 2001) chosen in the list, its card entered and printed
+// ("Tipareste"); the print shows the card with its accounts and its value.
+// Then "Rapoarte", the category "Mijloace fixe", "Registrul mijloacelor
+// fixe" run ("Executa"): the copier's row with its entry value.
+TEST_P(UserTasksTest, AnAssetCardPrintedAndAReportRun)
+{
+    QStringList registerRow;
+    asUser([&](TMainForm& main) {
+        test::PrintCapture printed(*FBCommon(), QStringLiteral(PV_APP_REPORTS));
+        auto* f = openFromMenu<TFFFisaMF>(main, "Mijloace fixe", "Fisa mijloace fixe");
+        ASSERT_NE(f, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        wdg::DBGrid* list = f->DBGrid1();
+        int row = -1;
+        for (int c = 0; c < list->model()->columnCount() && row < 0; ++c)
+            row = rowShowing(list, list->model()->headerData(c, Qt::Horizontal).toString(), QStringLiteral("2001"));
+        ASSERT_GE(row, 0) << shown(list);
+        clickRow(list, row);
+        ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acTipareste"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        ASSERT_EQ(printed.texts.size(), 1);
+        // The PDF's fonts join "fi" into one glyph.
+        printed.texts[0].replace(QChar(0xFB01), QStringLiteral("fi"));
+        for (const char* text : {"Fisa mijlocului fix", "Copiator birou", "2001", "214", "2814", "12 000.00"})
+            EXPECT_TRUE(printed.texts[0].contains(QString::fromLatin1(text))) << text << "\n"
+                                                                               << printed.texts[0].toStdString();
+
+        auto* chooser = openFromMenuBar<TFFAlegereRaport>(main, "Rapoarte", nullptr);
+        ASSERT_NE(chooser, nullptr) << saidText();
+        auto* categories = chooser->findChild<QListWidget*>(QStringLiteral("grdCategorii"));
+        ASSERT_NE(categories, nullptr);
+        const auto category = categories->findItems(QStringLiteral("Mijloace fixe"), Qt::MatchExactly);
+        ASSERT_EQ(category.size(), 1);
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, categories->visualItemRect(category[0]).center());
+        auto* reports = chooser->findChild<QTableWidget*>(QStringLiteral("grdRapoarte"));
+        ASSERT_NE(reports, nullptr);
+        QTableWidgetItem* report = nullptr;
+        for (int r = 0; r < reports->rowCount(); ++r)
+            if (reports->item(r, 0)->text() == QLatin1String("Registrul mijloacelor fixe"))
+                report = reports->item(r, 0);
+        ASSERT_NE(report, nullptr);
+        QTest::mouseClick(reports->viewport(), Qt::LeftButton, {}, reports->visualItemRect(report).center());
+        QTest::mouseClick(test::Control<QAbstractButton>(chooser, "btnExecuta"), Qt::LeftButton);
+        TFFRapoarteProc* form = chooser->LastReportForm();
+        ASSERT_NE(form, nullptr) << saidText();
+        QTest::mouseClick(test::Control<QAbstractButton>(form, "btnExecuta"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->IsRunning(), 60000);
+        const QAbstractItemModel* m = form->Grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == QLatin1String("2001"))
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!form->Grid()->isColumnHidden(c))
+                        registerRow << m->index(r, c).data().toString();
+    });
+    EXPECT_TRUE(said.isEmpty()) << saidText();
+    ASSERT_FALSE(registerRow.isEmpty());
+    EXPECT_EQ(registerRow.value(1), QStringLiteral("Copiator birou"));
+    EXPECT_TRUE(registerRow.contains(QStringLiteral("12 000.00"))) << registerRow.join(u'|').toStdString();
+}
+
+// Vanzari > "Comanda client": a new order for the client of the demo's
+// orders (the one with a contract), 2 units of the first product the stock
+// window offers (any product typed as "%", the quantity typed, "Adauga"),
+// saved: the order holds its line and 2 units of the stock.
+TEST_P(UserTasksTest, AClientOrder)
+{
+    int order = 0;
+    const QString client = connection()
+                               .scalar(QStringLiteral("select F.Nume from _Firma F where F.IdFirma = (select min(IdPartener) "
+                                                      "from _Document where IdTipTran = 352)"))
+                               .toString();
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFComandaClient>(main, "Vanzari", "Comanda client", "acComandaClient");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(pickIn(lookupOf(f, QStringLiteral("IdPartener")), client));
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* stock = qobject_cast<TFFComandaClientStock*>(d);
+            if (!stock)
+                return int(QDialog::Rejected);
+            stock->show();
+            test::TypeOver(stock->edProdus(), QStringLiteral("%"));
+            test::TypeOver(stock->edCantComanda(), QStringLiteral("2"));
+            QTest::mouseClick(stock->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
+        EXPECT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        order = f->Order()->CurrentIdDocument();
+    });
+    const auto lines = connection().select(QStringLiteral(
+        "select P.Nume, ED.Cant, (select sum(R.Cant) from _ELEMSTOCREZERVAT R where R.IDELEMDocument = ED.IdElemDocument "
+        "and R.SessionId is null) from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+        "where ED.IdDocument = %1").arg(order));
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(money(lines.rows[0][1]), Money::fromInt(2));
+    EXPECT_EQ(money(lines.rows[0][2]), Money::fromInt(2));
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
