@@ -31,6 +31,9 @@
 #include "ledger/accounts/AccountPicker.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
+#include "sales/orders/BOComandaClient.h"
+#include "sales/orders/FComandaClient.h"
+#include "sales/orders/FComandaClientDialogs.h"
 #include "shell/FBCommon.h"
 #include "payroll/hr/FAngajati.h"
 #include "reports/tools/FReportForm.h"
@@ -414,7 +417,10 @@ bool pickIn(QComboBox* box, const QString& text)
         return false;
     box->showPopup();
     const int row = box->findText(text, Qt::MatchStartsWith);
-    EXPECT_GE(row, 0) << "no " << text.toStdString();
+    QStringList items;
+    for (int i = 0; i < box->count() && i < 30; ++i)
+        items << box->itemText(i);
+    EXPECT_GE(row, 0) << "no " << text.toStdString() << " in " << items.join(u'|').toStdString();
     if (row < 0) {
         box->hidePopup();
         return false;
@@ -581,6 +587,51 @@ TEST_P(UserTasksTest, AnAssetCardPrintedAndAReportRun)
     ASSERT_FALSE(registerRow.isEmpty());
     EXPECT_EQ(registerRow.value(1), QStringLiteral("Copiator birou"));
     EXPECT_TRUE(registerRow.contains(QStringLiteral("12 000.00"))) << registerRow.join(u'|').toStdString();
+}
+
+// Vanzari > "Comanda client": a new order for the client of the demo's
+// orders (the one with a contract), 2 units of the first product the stock
+// window offers (any product typed as "%", the quantity typed, "Adauga"),
+// saved: the order holds its line and 2 units of the stock.
+TEST_P(UserTasksTest, AClientOrder)
+{
+    int order = 0;
+    const QString client = connection()
+                               .scalar(QStringLiteral("select F.Nume from _Firma F where F.IdFirma = (select min(IdPartener) "
+                                                      "from _Document where IdTipTran = 352)"))
+                               .toString();
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFComandaClient>(main, "Vanzari", "Comanda client", "acComandaClient");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(pickIn(lookupOf(f, QStringLiteral("IdPartener")), client));
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* stock = qobject_cast<TFFComandaClientStock*>(d);
+            if (!stock)
+                return int(QDialog::Rejected);
+            stock->show();
+            test::TypeOver(stock->edProdus(), QStringLiteral("%"));
+            test::TypeOver(stock->edCantComanda(), QStringLiteral("2"));
+            QTest::mouseClick(stock->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
+        EXPECT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        order = f->Order()->CurrentIdDocument();
+    });
+    const auto lines = connection().select(QStringLiteral(
+        "select P.Nume, ED.Cant, (select sum(R.Cant) from _ELEMSTOCREZERVAT R where R.IDELEMDocument = ED.IdElemDocument "
+        "and R.SessionId is null) from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+        "where ED.IdDocument = %1").arg(order));
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(money(lines.rows[0][1]), Money::fromInt(2));
+    EXPECT_EQ(money(lines.rows[0][2]), Money::fromInt(2));
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
