@@ -1,6 +1,8 @@
 #include "ledger/database/TaxReturnProcedures.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
@@ -1240,11 +1242,27 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
                        .arg(where)
                  : QStringLiteral("_Document D ");
     const QString invoicesWhere = keyOrder ? QString() : where;
-    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from %3%4%5 "
-                                                   "group by ED.ProcTVA, D.IdTipTran, EF.CodTVA")
-                                        .arg(lineBaseSql(), lineVatSql(rate), invoices, lineJoinsSql(con), invoicesWhere),
-                                    periodParams)
-                             .rows)
+    // SQLite groups by sorting all the month's lines, for a handful of
+    // groups (measured a third of the statement's time); its group_sums
+    // keeps the groups in a list as the lines come. PostgreSQL hashes them.
+    const QString from = invoices + lineJoinsSql(con) + invoicesWhere;
+    QList<QVariantList> groups;
+    if (keyOrder) {
+        const QByteArray json = con.scalar(QStringLiteral("select group_sums(3, D.IdTipTran, EF.CodTVA, ED.ProcTVA, %1, %2) from %3")
+                                               .arg(lineBaseSql(), lineVatSql(rate), from),
+                                           periodParams)
+                                    .toString()
+                                    .toUtf8();
+        for (const QJsonValue& g : QJsonDocument::fromJson(json).array())
+            groups << g.toArray().toVariantList();
+    } else {
+        groups = con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from %3"
+                                           "group by ED.ProcTVA, D.IdTipTran, EF.CodTVA")
+                                .arg(lineBaseSql(), lineVatSql(rate), from),
+                            periodParams)
+                     .rows;
+    }
+    for (const QVariantList& r : std::as_const(groups))
         add(r[0].toInt() == ClientInvoice, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[3]), moneyOf(r[4]), PartnerPlace::Domestic,
             false);
     // The foreign partners' lines, per partner, goods or services (the
