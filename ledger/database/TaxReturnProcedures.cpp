@@ -1244,14 +1244,17 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
                        .arg(where)
                  : QStringLiteral("_Document D ");
     const QString invoicesWhere = keyOrder ? QString() : where;
-    // The documents without lines come along (one row each, its line
-    // columns null) and are counted per group, so that the invoices of
-    // each side are their documents of the month less those: no second
-    // look-up of each document's lines.
+    // On SQLite the documents without lines come along (one row each, its
+    // line columns null) and are counted per group, so that the invoices
+    // of each side are their documents of the month less those, without a
+    // second look-up of each document's lines. PostgreSQL, made to keep
+    // them, hashed the lines against the documents the slow way round
+    // (measured half as slow again as the joins and a count of the
+    // documents that have lines); there the rows without lines are none.
     // SQLite groups by sorting all the month's lines, for a handful of
     // groups (measured a third of the statement's time); its group_sums
     // keeps the groups in a list as the lines come. PostgreSQL hashes them.
-    const QString from = invoices + lineJoinsSql(con, true) + invoicesWhere;
+    const QString from = invoices + lineJoinsSql(con, keyOrder) + invoicesWhere;
     const QString noLine = QStringLiteral("case when ED.IdElemDocument is null then 1 else 0 end");
     QList<QVariantList> groups;
     if (keyOrder) {
@@ -1307,9 +1310,15 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         c[QLatin1String(salesVat[band])] += it->second;
     }
     // The month's domestic documents, counted per invoice kind from the
-    // index that finds them (those without lines are taken off above).
+    // index that finds them; on SQLite those without lines are taken off
+    // above, on PostgreSQL they are left out here.
+    const QString withLines =
+        keyOrder ? QString()
+                 : QStringLiteral(" and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument)");
     for (const auto& r :
-         con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D %1 group by D.IdTipTran").arg(where), periodParams).rows)
+         con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D %1%2 group by D.IdTipTran").arg(where, withLines),
+                    periodParams)
+             .rows)
         (r[0].toInt() == ClientInvoice ? soldCount : boughtCount) += r[1].toLongLong();
     QStringList sets;
     Params p = params({{QStringLiteral("id"), id}});
