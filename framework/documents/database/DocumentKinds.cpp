@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 
 namespace pv::documents {
@@ -155,6 +156,11 @@ void unregisterReversalStep(const QString& name)
     steps().removeIf([&](const NamedStep& s) { return s.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
+QString reversalVerb(const DocumentRef& doc, Reversal what)
+{
+    return what == Reversal::Delete || doc.deleting ? QStringLiteral("sterge") : QStringLiteral("deconfirma");
+}
+
 void runReversalSteps(Connection& con, const DocumentRef& doc, Reversal what)
 {
     QList<NamedStep> copy;
@@ -206,12 +212,7 @@ void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSp
     if (!kind.built())
         requireDocumentKind(kind.letter);
     const QString where = QStringLiteral(" where IdSpatiu = :s and %1 = :d").arg(kind.keyColumn);
-    const QVariant confirmed =
-        con.scalar(QStringLiteral("select IsConfirmat from %1").arg(kind.headTable) + where, keyOf(idSpatiu, idDocument));
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(con, idSpatiu, idDocument, kind.headTable, kind.keyColumn);
     runReversalSteps(con, {kind, idSpatiu, idDocument, deleting}, Reversal::Unconfirm);
     con.execute(QStringLiteral("update %1 set IsConfirmat = 0, DataConfirmare = null").arg(kind.headTable) + where,
                 keyOf(idSpatiu, idDocument));
