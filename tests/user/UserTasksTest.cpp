@@ -24,13 +24,18 @@
 #include <QTemporaryDir>
 
 #include "d112/file/D112Programs.h"
+#include "framework/documents/BODoc.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FLookupForm.h"
 #include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
+#include "sales/orders/BOComandaClient.h"
+#include "sales/orders/FComandaClient.h"
+#include "sales/orders/FComandaClientDialogs.h"
 #include "shell/FBCommon.h"
 #include "payroll/hr/FAngajati.h"
 #include "reports/tools/FReportForm.h"
@@ -414,7 +419,10 @@ bool pickIn(QComboBox* box, const QString& text)
         return false;
     box->showPopup();
     const int row = box->findText(text, Qt::MatchStartsWith);
-    EXPECT_GE(row, 0) << "no " << text.toStdString();
+    QStringList items;
+    for (int i = 0; i < box->count() && i < 30; ++i)
+        items << box->itemText(i);
+    EXPECT_GE(row, 0) << "no " << text.toStdString() << " in " << items.join(u'|').toStdString();
     if (row < 0) {
         box->hidePopup();
         return false;
@@ -581,6 +589,123 @@ TEST_P(UserTasksTest, AnAssetCardPrintedAndAReportRun)
     ASSERT_FALSE(registerRow.isEmpty());
     EXPECT_EQ(registerRow.value(1), QStringLiteral("Copiator birou"));
     EXPECT_TRUE(registerRow.contains(QStringLiteral("12 000.00"))) << registerRow.join(u'|').toStdString();
+}
+
+// Vanzari > "Comanda client": a new order for the client of the demo's
+// orders (the one with a contract), 2 units of the first product the stock
+// window offers (any product typed as "%", the quantity typed, "Adauga"),
+// saved: the order holds its line and 2 units of the stock.
+TEST_P(UserTasksTest, AClientOrder)
+{
+    int order = 0;
+    const QString client = connection()
+                               .scalar(QStringLiteral("select F.Nume from _Firma F where F.IdFirma = (select min(IdPartener) "
+                                                      "from _Document where IdTipTran = 352)"))
+                               .toString();
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFComandaClient>(main, "Vanzari", "Comanda client", "acComandaClient");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(pickIn(lookupOf(f, QStringLiteral("IdPartener")), client));
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* stock = qobject_cast<TFFComandaClientStock*>(d);
+            if (!stock)
+                return int(QDialog::Rejected);
+            stock->show();
+            test::TypeOver(stock->edProdus(), QStringLiteral("%"));
+            test::TypeOver(stock->edCantComanda(), QStringLiteral("2"));
+            QTest::mouseClick(stock->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
+        EXPECT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        order = f->Order()->CurrentIdDocument();
+    });
+    const auto lines = connection().select(QStringLiteral(
+        "select P.Nume, ED.Cant, (select sum(R.Cant) from _ELEMSTOCREZERVAT R where R.IDELEMDocument = ED.IdElemDocument "
+        "and R.SessionId is null) from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+        "where ED.IdDocument = %1").arg(order));
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(money(lines.rows[0][1]), Money::fromInt(2));
+    EXPECT_EQ(money(lines.rows[0][2]), Money::fromInt(2));
+}
+
+// Dididavuzurav > "Factura client": a new invoice dated today, the client
+// chosen through "..." (his name typed in the picker, "Adauga"), 3 reams
+// of copier paper added from the stock window, the price 20.00 typed in
+// the line, confirmed and saved: 60.00 + VAT 21 % 12.60 = 72.60, the
+// stock 3 reams less.
+TEST_P(UserTasksTest, AClientInvoiceFromStock)
+{
+    const QString paperLeft = QStringLiteral(
+        "select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+        "and ET.IdElemTran = ES.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus where P.CodProdus = 'DEMO-HA4'");
+    const Money before = money(connection().scalar(paperLeft));
+    int invoice = 0;
+    QStringList asked;
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFDoc>(main, "Dididavuzurav", "Factura client");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        bool offered = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            offered = true;
+            picker->show();
+            picker->edFiltrare1->setFocus();
+            QTest::keyClicks(picker->edFiltrare1, QStringLiteral("Farmacia Centrala"));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        auto* chooseClient = test::Control<QAbstractButton>(f, "btnAlegeClient");
+        ASSERT_NE(chooseClient, nullptr);
+        QTest::mouseClick(chooseClient, Qt::LeftButton);
+        ASSERT_TRUE(offered) << unanswered.join(u' ').toStdString();
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFStocOut*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            test::TypeOver(picker->edProdus(), QStringLiteral("Hartie"));
+            picker->edCant()->setFocus();
+            QTest::keyClicks(picker->edCant(), QStringLiteral("3"));
+            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
+        ASSERT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("20.00")));
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton, {}, QPoint(8, f->chkConfirmat()->height() / 2));
+        ASSERT_TRUE(f->chkConfirmat()->isChecked());
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        asked = said;
+        invoice = f->BODoc()->CurrentIdDocument();
+    });
+    // The one question, answered "Da": the line goes without a cost centre.
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Hartie copiator A4")));
+    const auto totals = connection().select(QStringLiteral(
+        "select F.BazaImpozitare, F.ValTVA, F.ValDePlata, D.IsConfirmat from _Factura F inner join _Document D "
+        "on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where F.IdDocument = %1").arg(invoice));
+    ASSERT_EQ(totals.rowCount(), 1);
+    EXPECT_EQ(money(totals.rows[0][0]), *Money::parse(QStringLiteral("60.00")));
+    EXPECT_EQ(money(totals.rows[0][1]), *Money::parse(QStringLiteral("12.60")));
+    EXPECT_EQ(money(totals.rows[0][2]), *Money::parse(QStringLiteral("72.60")));
+    EXPECT_EQ(totals.rows[0][3].toInt(), 1);
+    EXPECT_EQ(money(connection().scalar(paperLeft)), before - Money::fromInt(3));
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
