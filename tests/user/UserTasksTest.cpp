@@ -24,8 +24,10 @@
 #include <QTemporaryDir>
 
 #include "d112/file/D112Programs.h"
+#include "framework/documents/BODoc.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FLookupForm.h"
 #include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
 #include "ledger/accounts/AccountPicker.h"
@@ -632,6 +634,78 @@ TEST_P(UserTasksTest, AClientOrder)
     ASSERT_EQ(lines.rowCount(), 1);
     EXPECT_EQ(money(lines.rows[0][1]), Money::fromInt(2));
     EXPECT_EQ(money(lines.rows[0][2]), Money::fromInt(2));
+}
+
+// Dididavuzurav > "Factura client": a new invoice dated today, the client
+// chosen through "..." (his name typed in the picker, "Adauga"), 3 reams
+// of copier paper added from the stock window, the price 20.00 typed in
+// the line, confirmed and saved: 60.00 + VAT 21 % 12.60 = 72.60, the
+// stock 3 reams less.
+TEST_P(UserTasksTest, AClientInvoiceFromStock)
+{
+    const QString paperLeft = QStringLiteral(
+        "select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+        "and ET.IdElemTran = ES.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus where P.CodProdus = 'DEMO-HA4'");
+    const Money before = money(connection().scalar(paperLeft));
+    int invoice = 0;
+    QStringList asked;
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFDoc>(main, "Dididavuzurav", "Factura client");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        bool offered = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            offered = true;
+            picker->show();
+            picker->edFiltrare1->setFocus();
+            QTest::keyClicks(picker->edFiltrare1, QStringLiteral("Farmacia Centrala"));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        auto* chooseClient = test::Control<QAbstractButton>(f, "btnAlegeClient");
+        ASSERT_NE(chooseClient, nullptr);
+        QTest::mouseClick(chooseClient, Qt::LeftButton);
+        ASSERT_TRUE(offered) << unanswered.join(u' ').toStdString();
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFStocOut*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            test::TypeOver(picker->edProdus(), QStringLiteral("Hartie"));
+            picker->edCant()->setFocus();
+            QTest::keyClicks(picker->edCant(), QStringLiteral("3"));
+            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
+        ASSERT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("20.00")));
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton, {}, QPoint(8, f->chkConfirmat()->height() / 2));
+        ASSERT_TRUE(f->chkConfirmat()->isChecked());
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        asked = said;
+        invoice = f->BODoc()->CurrentIdDocument();
+    });
+    // The one question, answered "Da": the line goes without a cost centre.
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Hartie copiator A4")));
+    const auto totals = connection().select(QStringLiteral(
+        "select F.BazaImpozitare, F.ValTVA, F.ValDePlata, D.IsConfirmat from _Factura F inner join _Document D "
+        "on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where F.IdDocument = %1").arg(invoice));
+    ASSERT_EQ(totals.rowCount(), 1);
+    EXPECT_EQ(money(totals.rows[0][0]), *Money::parse(QStringLiteral("60.00")));
+    EXPECT_EQ(money(totals.rows[0][1]), *Money::parse(QStringLiteral("12.60")));
+    EXPECT_EQ(money(totals.rows[0][2]), *Money::parse(QStringLiteral("72.60")));
+    EXPECT_EQ(totals.rows[0][3].toInt(), 1);
+    EXPECT_EQ(money(connection().scalar(paperLeft)), before - Money::fromInt(3));
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
