@@ -146,14 +146,28 @@ public:
         return qobject_cast<T*>(clickMenuItem(main, button->menu(), caption, name));
     }
 
-    // The same through a menu of the menu bar ("Declaratii 112", ...).
+    // The same through a menu of the menu bar ("Declaratii 112", ...); a
+    // null `caption`: the command of the menu bar itself is clicked.
     template <class T = QWidget>
     T* openFromMenuBar(TMainForm& main, const char* menuTitle, const char* caption)
     {
         QMenu* menu = nullptr;
-        for (QAction* a : main.menuBar()->actions())
-            if (a->menu() && a->text().remove(QLatin1Char('&')) == QLatin1String(menuTitle))
+        QMenuBar* bar = main.menuBar();
+        for (QAction* a : bar->actions()) {
+            if (a->text().remove(QLatin1Char('&')) != QLatin1String(menuTitle))
+                continue;
+            if (!caption && !a->menu()) {
+                const QList<QWidget*> before = main.ChildWindows();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                QCoreApplication::processEvents();
+                for (QWidget* w : main.ChildWindows())
+                    if (!before.contains(w))
+                        return qobject_cast<T*>(w);
+                return nullptr;
+            }
+            if (a->menu())
                 menu = a->menu();
+        }
         EXPECT_NE(menu, nullptr) << "no menu " << menuTitle;
         if (!menu)
             return nullptr;

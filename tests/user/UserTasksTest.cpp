@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QListWidget>
+#include <QTableWidget>
 #include <QMap>
 #include <memory>
 #include <QProcess>
@@ -23,10 +24,21 @@
 #include <QTemporaryDir>
 
 #include "d112/file/D112Programs.h"
+#include "framework/documents/BODoc.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FLookupForm.h"
 #include "framework/forms/FShowQueryCX.h"
+#include "assets/cards/FFisaMF.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "reports/catalogue/FAlegereRaport.h"
+#include "reports/catalogue/FRapoarteProc.h"
+#include "sales/orders/BOComandaClient.h"
+#include "sales/orders/FComandaClient.h"
+#include "sales/orders/FComandaClientDialogs.h"
+#include "shell/FBCommon.h"
+#include "payroll/hr/FAngajati.h"
 #include "reports/tools/FReportForm.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "ledger/reports/FRapoarteContabile.h"
@@ -103,13 +115,21 @@ public:
     // A mouse click on the shown, enabled push button captioned `caption`.
     static bool clickButton(QWidget* form, const QString& caption)
     {
+        // The states the form's update timer would have given by now.
+        if (auto* business = qobject_cast<TFFBusinessForm*>(form))
+            business->ActionList1Update();
         for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
             if (b->text().remove(QLatin1Char('&')) == caption && b->isVisible() && b->isEnabled()) {
                 QTest::mouseClick(b, Qt::LeftButton);
                 QCoreApplication::processEvents();
                 return true;
             }
-        ADD_FAILURE() << "no button " << caption.toStdString();
+        QStringList buttons;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (!b->text().isEmpty())
+                buttons << b->text() + (b->isVisible() ? QString() : QStringLiteral("(hidden)"))
+                               + (b->isEnabled() ? QString() : QStringLiteral("(disabled)"));
+        ADD_FAILURE() << "no button " << caption.toStdString() << ": " << buttons.join(u'|').toStdString();
         return false;
     }
     // A click on the first cell of `row`.
@@ -408,7 +428,10 @@ bool pickIn(QComboBox* box, const QString& text)
         return false;
     box->showPopup();
     const int row = box->findText(text, Qt::MatchStartsWith);
-    EXPECT_GE(row, 0) << "no " << text.toStdString();
+    QStringList items;
+    for (int i = 0; i < box->count() && i < 30; ++i)
+        items << box->itemText(i);
+    EXPECT_GE(row, 0) << "no " << text.toStdString() << " in " << items.join(u'|').toStdString();
     if (row < 0) {
         box->hidePopup();
         return false;
@@ -468,6 +491,291 @@ TEST_P(UserTasksTest, AConsumptionVoucherAndTheStockView)
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         if (it.key() != paper)
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+}
+
+// Salarii > "Salariati": an employee of the list chosen with the mouse,
+// "Vezi Detalii", his father's name typed and saved; "Adauga nou", a new
+// employee's name and personal code typed and saved; back to the list
+// ("Vezi Lista"), both are found as typed.
+TEST_P(UserTasksTest, AnEmployeeEditedAndAdded)
+{
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFAngajati>(main, "Salarii", "Salariati");
+        ASSERT_NE(f, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        wdg::DBGrid* list = f->DBGrid1();
+        ASSERT_GT(list->model()->rowCount(), 0) << shown(list);
+        const QString title = list->model()->headerData(0, Qt::Horizontal).toString();
+        const QString first = list->model()->index(0, 0).data().toString();
+        clickRow(list, 0);
+        ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+        ASSERT_TRUE(f->InRecordView);
+        ASSERT_TRUE(test::Type(f, "edtNumeTata", QStringLiteral("Gheorghe")));
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+
+        ASSERT_TRUE(test::ClickAction(f, "acNewFromDetail"));
+        ASSERT_TRUE(test::Type(f, "edtNumeFamilie", QStringLiteral("Ionescu")));
+        ASSERT_TRUE(test::Type(f, "edtPrenume", QStringLiteral("Maria")));
+        ASSERT_TRUE(test::Type(f, "edtCNP", QStringLiteral("2900315120019")));
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+        EXPECT_FALSE(f->InRecordView);
+        EXPECT_GE(rowShowing(list, title, first), 0) << shown(list, 20);
+        EXPECT_GE(rowShowing(list, title, QStringLiteral("Ionescu")), 0) << shown(list, 20);
+    });
+    EXPECT_EQ(connection().scalar(QStringLiteral("select count(*) from _HR_Angajat where NumeTata = 'Gheorghe'")).toInt(), 1);
+    // The new employee with what the code says: a woman born on 15/03/1990.
+    const auto added = connection().select(QStringLiteral(
+        "select P.Prenume, P.Sex, P.DataNasterii from _HR_Angajat A inner join _Persoana P on P.IdPersoana = A.IdPersoana "
+        "where P.NumeFamilie = 'Ionescu' and P.CNP = '2900315120019'"));
+    ASSERT_EQ(added.rowCount(), 1);
+    EXPECT_EQ(added.rows[0][0].toString(), QStringLiteral("Maria"));
+    EXPECT_EQ(added.rows[0][1].toString(), QStringLiteral("F"));
+    EXPECT_EQ(added.rows[0][2].toDateTime().date(), QDate(1990, 3, 15));
+}
+
+// Mijloace fixe > "Fisa mijloace fixe": the demo's copier (inventory
+// number 2001) chosen in the list, its card entered and printed
+// ("Tipareste"); the print shows the card with its accounts and its value.
+// Then "Rapoarte", the category "Mijloace fixe", "Registrul mijloacelor
+// fixe" run ("Executa"): the copier's row with its entry value.
+TEST_P(UserTasksTest, AnAssetCardPrintedAndAReportRun)
+{
+    QStringList registerRow;
+    asUser([&](TMainForm& main) {
+        test::PrintCapture printed(*FBCommon(), QStringLiteral(PV_APP_REPORTS));
+        auto* f = openFromMenu<TFFFisaMF>(main, "Mijloace fixe", "Fisa mijloace fixe");
+        ASSERT_NE(f, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        wdg::DBGrid* list = f->DBGrid1();
+        int row = -1;
+        for (int c = 0; c < list->model()->columnCount() && row < 0; ++c)
+            row = rowShowing(list, list->model()->headerData(c, Qt::Horizontal).toString(), QStringLiteral("2001"));
+        ASSERT_GE(row, 0) << shown(list);
+        clickRow(list, row);
+        ASSERT_TRUE(test::ClickAction(f, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acTipareste"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        ASSERT_EQ(printed.texts.size(), 1);
+        // The PDF's fonts join "fi" into one glyph.
+        printed.texts[0].replace(QChar(0xFB01), QStringLiteral("fi"));
+        for (const char* text : {"Fisa mijlocului fix", "Copiator birou", "2001", "214", "2814", "12 000.00"})
+            EXPECT_TRUE(printed.texts[0].contains(QString::fromLatin1(text))) << text << "\n"
+                                                                               << printed.texts[0].toStdString();
+
+        auto* chooser = openFromMenuBar<TFFAlegereRaport>(main, "Rapoarte", nullptr);
+        ASSERT_NE(chooser, nullptr) << saidText();
+        auto* categories = chooser->findChild<QListWidget*>(QStringLiteral("grdCategorii"));
+        ASSERT_NE(categories, nullptr);
+        const auto category = categories->findItems(QStringLiteral("Mijloace fixe"), Qt::MatchExactly);
+        ASSERT_EQ(category.size(), 1);
+        QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, categories->visualItemRect(category[0]).center());
+        auto* reports = chooser->findChild<QTableWidget*>(QStringLiteral("grdRapoarte"));
+        ASSERT_NE(reports, nullptr);
+        QTableWidgetItem* report = nullptr;
+        for (int r = 0; r < reports->rowCount(); ++r)
+            if (reports->item(r, 0)->text() == QLatin1String("Registrul mijloacelor fixe"))
+                report = reports->item(r, 0);
+        ASSERT_NE(report, nullptr);
+        QTest::mouseClick(reports->viewport(), Qt::LeftButton, {}, reports->visualItemRect(report).center());
+        QTest::mouseClick(test::Control<QAbstractButton>(chooser, "btnExecuta"), Qt::LeftButton);
+        TFFRapoarteProc* form = chooser->LastReportForm();
+        ASSERT_NE(form, nullptr) << saidText();
+        QTest::mouseClick(test::Control<QAbstractButton>(form, "btnExecuta"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->IsRunning(), 60000);
+        const QAbstractItemModel* m = form->Grid()->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == QLatin1String("2001"))
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (!form->Grid()->isColumnHidden(c))
+                        registerRow << m->index(r, c).data().toString();
+    });
+    EXPECT_TRUE(said.isEmpty()) << saidText();
+    ASSERT_FALSE(registerRow.isEmpty());
+    EXPECT_EQ(registerRow.value(1), QStringLiteral("Copiator birou"));
+    EXPECT_TRUE(registerRow.contains(QStringLiteral("12 000.00"))) << registerRow.join(u'|').toStdString();
+}
+
+// Vanzari > "Comanda client": a new order for the client of the demo's
+// orders (the one with a contract), 2 units of the first product the stock
+// window offers (any product typed as "%", the quantity typed, "Adauga"),
+// saved: the order holds its line and 2 units of the stock.
+TEST_P(UserTasksTest, AClientOrder)
+{
+    int order = 0;
+    const QString client = connection()
+                               .scalar(QStringLiteral("select F.Nume from _Firma F where F.IdFirma = (select min(IdPartener) "
+                                                      "from _Document where IdTipTran = 352)"))
+                               .toString();
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFComandaClient>(main, "Vanzari", "Comanda client", "acComandaClient");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(pickIn(lookupOf(f, QStringLiteral("IdPartener")), client));
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* stock = qobject_cast<TFFComandaClientStock*>(d);
+            if (!stock)
+                return int(QDialog::Rejected);
+            stock->show();
+            test::TypeOver(stock->edProdus(), QStringLiteral("%"));
+            test::TypeOver(stock->edCantComanda(), QStringLiteral("2"));
+            QTest::mouseClick(stock->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
+        EXPECT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        order = f->Order()->CurrentIdDocument();
+    });
+    const auto lines = connection().select(QStringLiteral(
+        "select P.Nume, ED.Cant, (select sum(R.Cant) from _ELEMSTOCREZERVAT R where R.IDELEMDocument = ED.IdElemDocument "
+        "and R.SessionId is null) from _ElemDocument ED inner join _Produs P on P.IdProdus = ED.IdProdus "
+        "where ED.IdDocument = %1").arg(order));
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(money(lines.rows[0][1]), Money::fromInt(2));
+    EXPECT_EQ(money(lines.rows[0][2]), Money::fromInt(2));
+}
+
+// Dididavuzurav > "Factura client": a new invoice dated today, the client
+// chosen through "..." (his name typed in the picker, "Adauga"), 3 reams
+// of copier paper added from the stock window, the price 20.00 typed in
+// the line, confirmed and saved: 60.00 + VAT 21 % 12.60 = 72.60, the
+// stock 3 reams less.
+TEST_P(UserTasksTest, AClientInvoiceFromStock)
+{
+    const QString paperLeft = QStringLiteral(
+        "select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+        "and ET.IdElemTran = ES.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus where P.CodProdus = 'DEMO-HA4'");
+    const Money before = money(connection().scalar(paperLeft));
+    int invoice = 0;
+    QStringList asked;
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFDoc>(main, "Dididavuzurav", "Factura client");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        bool offered = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            offered = true;
+            picker->show();
+            picker->edFiltrare1->setFocus();
+            QTest::keyClicks(picker->edFiltrare1, QStringLiteral("Farmacia Centrala"));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        auto* chooseClient = test::Control<QAbstractButton>(f, "btnAlegeClient");
+        ASSERT_NE(chooseClient, nullptr);
+        QTest::mouseClick(chooseClient, Qt::LeftButton);
+        ASSERT_TRUE(offered) << unanswered.join(u' ').toStdString();
+        bool added = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFStocOut*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            test::TypeOver(picker->edProdus(), QStringLiteral("Hartie"));
+            picker->edCant()->setFocus();
+            QTest::keyClicks(picker->edCant(), QStringLiteral("3"));
+            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
+        ASSERT_EQ(f->DBGrid2()->model()->rowCount(), 1);
+        ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("20.00")));
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton, {}, QPoint(8, f->chkConfirmat()->height() / 2));
+        ASSERT_TRUE(f->chkConfirmat()->isChecked());
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        asked = said;
+        invoice = f->BODoc()->CurrentIdDocument();
+    });
+    // The one question, answered "Da": the line goes without a cost centre.
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Hartie copiator A4")));
+    const auto totals = connection().select(QStringLiteral(
+        "select F.BazaImpozitare, F.ValTVA, F.ValDePlata, D.IsConfirmat from _Factura F inner join _Document D "
+        "on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where F.IdDocument = %1").arg(invoice));
+    ASSERT_EQ(totals.rowCount(), 1);
+    EXPECT_EQ(money(totals.rows[0][0]), *Money::parse(QStringLiteral("60.00")));
+    EXPECT_EQ(money(totals.rows[0][1]), *Money::parse(QStringLiteral("12.60")));
+    EXPECT_EQ(money(totals.rows[0][2]), *Money::parse(QStringLiteral("72.60")));
+    EXPECT_EQ(totals.rows[0][3].toInt(), 1);
+    EXPECT_EQ(money(connection().scalar(paperLeft)), before - Money::fromInt(3));
+}
+
+// Salarii > "Pontaj": the demo's open month chosen in the window that asks
+// for it, "Vezi Detalii", "Toti angajatii" (the question answered "Da")
+// makes the timesheet of the four employees; "Lichidare": the month chosen
+// in the list, "Vezi Detalii", "Toti angajatii" settles it. Elena Stan
+// earns the minimum wage, 4 050 lei, a whole month: 300 lei of it bear no
+// contributions nor tax, so CAS 25 % of 3 750 = 937.50 -> 938, CASS 10 % =
+// 375, her personal deduction 20 % of the minimum wage = 810, the tax 10 %
+// of (3 750 - 938 - 375 - 810) = 162.70 -> 163; net 4 050 - 938 - 375 - 163
+// = 2 574.
+TEST_P(UserTasksTest, ASalaryMonthWithTimesheetAndSettlement)
+{
+    QMap<QString, QString> stan;
+    int timesheetRows = 0;
+    QStringList asked;
+    asUser([&](TMainForm& main) {
+        onNextModal([](QDialog* d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        auto* timesheet = openFromMenu<TFFMasterDetail>(main, "Salarii", "Pontaj");
+        ASSERT_NE(timesheet, nullptr) << saidText();
+        QTest::qWait(50); // the month is asked for once the window shows
+        EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
+        ASSERT_TRUE(test::ClickAction(timesheet, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(clickButton(timesheet, QStringLiteral("Toti angajatii")));
+        asked << said;
+        timesheetRows = timesheet->DBGrid1()->model()->rowCount();
+
+        auto* settlement = openFromMenu<TFFMasterDetail>(main, "Salarii", "Lichidare");
+        ASSERT_NE(settlement, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        const int month = rowShowing(settlement->DBGrid1(), QStringLiteral("Luna"),
+                                     QString::number(QDate::currentDate().month()));
+        ASSERT_GE(month, 0) << shown(settlement->DBGrid1());
+        clickRow(settlement->DBGrid1(), month);
+        ASSERT_TRUE(test::ClickAction(settlement, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(clickButton(settlement, QStringLiteral("Toti angajatii")));
+        asked << said;
+        wdg::DBGrid* rows = settlement->DBGrid2();
+        const int row = rowShowing(rows, QStringLiteral("Angajat"), QStringLiteral("Stan Elena"));
+        ASSERT_GE(row, 0) << shown(rows);
+        for (int c = 0; c < rows->model()->columnCount(); ++c)
+            stan.insert(rows->model()->headerData(c, Qt::Horizontal).toString(), rows->model()->index(row, c).data().toString());
+    });
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Doriti readucerea pontajului pentru toate persoanele?"),
+                                  QStringLiteral("Doriti readucerea lichidarii pentru toate persoanele?")}));
+    EXPECT_EQ(timesheetRows, 4);
+    EXPECT_EQ(stan.value(QStringLiteral("Venit brut")), QStringLiteral("4 050.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("CAS")), QStringLiteral("938.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("CASS")), QStringLiteral("375.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Impozit")), QStringLiteral("163.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Salariu net")), QStringLiteral("2 574.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Rest de plata")), QStringLiteral("2 574.00"));
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
