@@ -27,6 +27,7 @@
 #include "framework/documents/BODoc.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
@@ -114,13 +115,21 @@ public:
     // A mouse click on the shown, enabled push button captioned `caption`.
     static bool clickButton(QWidget* form, const QString& caption)
     {
+        // The states the form's update timer would have given by now.
+        if (auto* business = qobject_cast<TFFBusinessForm*>(form))
+            business->ActionList1Update();
         for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
             if (b->text().remove(QLatin1Char('&')) == caption && b->isVisible() && b->isEnabled()) {
                 QTest::mouseClick(b, Qt::LeftButton);
                 QCoreApplication::processEvents();
                 return true;
             }
-        ADD_FAILURE() << "no button " << caption.toStdString();
+        QStringList buttons;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (!b->text().isEmpty())
+                buttons << b->text() + (b->isVisible() ? QString() : QStringLiteral("(hidden)"))
+                               + (b->isEnabled() ? QString() : QStringLiteral("(disabled)"));
+        ADD_FAILURE() << "no button " << caption.toStdString() << ": " << buttons.join(u'|').toStdString();
         return false;
     }
     // A click on the first cell of `row`.
@@ -706,6 +715,67 @@ TEST_P(UserTasksTest, AClientInvoiceFromStock)
     EXPECT_EQ(money(totals.rows[0][2]), *Money::parse(QStringLiteral("72.60")));
     EXPECT_EQ(totals.rows[0][3].toInt(), 1);
     EXPECT_EQ(money(connection().scalar(paperLeft)), before - Money::fromInt(3));
+}
+
+// Salarii > "Pontaj": the demo's open month chosen in the window that asks
+// for it, "Vezi Detalii", "Toti angajatii" (the question answered "Da")
+// makes the timesheet of the four employees; "Lichidare": the month chosen
+// in the list, "Vezi Detalii", "Toti angajatii" settles it. Elena Stan
+// earns the minimum wage, 4 050 lei, a whole month: 300 lei of it bear no
+// contributions nor tax, so CAS 25 % of 3 750 = 937.50 -> 938, CASS 10 % =
+// 375, her personal deduction 20 % of the minimum wage = 810, the tax 10 %
+// of (3 750 - 938 - 375 - 810) = 162.70 -> 163; net 4 050 - 938 - 375 - 163
+// = 2 574.
+TEST_P(UserTasksTest, ASalaryMonthWithTimesheetAndSettlement)
+{
+    QMap<QString, QString> stan;
+    int timesheetRows = 0;
+    QStringList asked;
+    asUser([&](TMainForm& main) {
+        onNextModal([](QDialog* d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        auto* timesheet = openFromMenu<TFFMasterDetail>(main, "Salarii", "Pontaj");
+        ASSERT_NE(timesheet, nullptr) << saidText();
+        QTest::qWait(50); // the month is asked for once the window shows
+        EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
+        ASSERT_TRUE(test::ClickAction(timesheet, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(clickButton(timesheet, QStringLiteral("Toti angajatii")));
+        asked << said;
+        timesheetRows = timesheet->DBGrid1()->model()->rowCount();
+
+        auto* settlement = openFromMenu<TFFMasterDetail>(main, "Salarii", "Lichidare");
+        ASSERT_NE(settlement, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        const int month = rowShowing(settlement->DBGrid1(), QStringLiteral("Luna"),
+                                     QString::number(QDate::currentDate().month()));
+        ASSERT_GE(month, 0) << shown(settlement->DBGrid1());
+        clickRow(settlement->DBGrid1(), month);
+        ASSERT_TRUE(test::ClickAction(settlement, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(clickButton(settlement, QStringLiteral("Toti angajatii")));
+        asked << said;
+        wdg::DBGrid* rows = settlement->DBGrid2();
+        const int row = rowShowing(rows, QStringLiteral("Angajat"), QStringLiteral("Stan Elena"));
+        ASSERT_GE(row, 0) << shown(rows);
+        for (int c = 0; c < rows->model()->columnCount(); ++c)
+            stan.insert(rows->model()->headerData(c, Qt::Horizontal).toString(), rows->model()->index(row, c).data().toString());
+    });
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Doriti readucerea pontajului pentru toate persoanele?"),
+                                  QStringLiteral("Doriti readucerea lichidarii pentru toate persoanele?")}));
+    EXPECT_EQ(timesheetRows, 4);
+    EXPECT_EQ(stan.value(QStringLiteral("Venit brut")), QStringLiteral("4 050.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("CAS")), QStringLiteral("938.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("CASS")), QStringLiteral("375.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Impozit")), QStringLiteral("163.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Salariu net")), QStringLiteral("2 574.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Rest de plata")), QStringLiteral("2 574.00"));
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
