@@ -154,7 +154,7 @@ TEST_P(AssetPrintTest, EveryPVOverOneCardPrintsItsKindNumberCardAndValues)
         {"acRepunereFunctiune", assets::CardStateConservation, "PV repunere in functiune", nullptr, nullptr, "12 000.00"},
         {"acScoatereUz", assets::CardStateActive, "PV scoatere din uz", nullptr, nullptr, "12 000.00"},
         {"acTrecereObiectInv", assets::CardStateActive, "PV trecere in obiect de inventar", nullptr, nullptr, "12 000.00"},
-        {"acReevaluare", assets::CardStateActive, "PV reevaluare", "edValoare", "1500.5", "13 500.50"},
+        {"acReevaluare", assets::CardStateActive, "PV reevaluare", "edValoare", "1500.5", "13 500.50 Diferenta: 1 500.50"},
         {"acModificareMF", assets::CardStateActive, "PV modificare mijloc fix", "edDenumireNew", "Strung revizuit", "12 000.00"},
     };
     PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
