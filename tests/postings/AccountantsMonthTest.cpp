@@ -411,8 +411,8 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         EXPECT_EQ(said.lines.join(QString()), QString());
     }
 
-    // ---- the 25th: the supplier paid and the client's invoice collected
-    // from the lei account
+    // ---- the 25th and 26th: the supplier paid from one lei account, most
+    // of the client's invoice collected on the other
     const QString invoiceNumber = scalar(QStringLiteral("select max(D.NumarDocument) from _Document D inner join _FacturaOut O "
                                                         "on O.IdSpatiu = D.IdSpatiu and O.IdDocument = D.IdDocument "
                                                         "where O.IdSerieFactura = 97101")).toString();
@@ -421,8 +421,11 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
                      "OP-1", day(25), QStringLiteral("F-301"), QStringLiteral("RO49RNCB"))
                   .join(QString()),
               QString());
-    EXPECT_EQ(settle("acIncasariBanca", clientName, "726", "OP-2", day(26), invoiceNumber, QStringLiteral("RO49BTRL")).join(QString()),
+    EXPECT_EQ(settle("acIncasariBanca", clientName, "500", "OP-2", day(26), invoiceNumber, QStringLiteral("RO49BTRL")).join(QString()),
               QString());
+    // ---- the 27th: the rest of the client's invoice brought to the cash
+    // desk on a receipt
+    EXPECT_EQ(settle("acChitantaCasa", clientName, "226", "R-1", day(27), invoiceNumber, QString()).join(QString()), QString());
 
     EXPECT_EQ(aside.lines, QStringList());
 
@@ -436,8 +439,9 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     //   15th 10 x 10.00 consumed: 602 D / 371 C 100.00
     //   20th lathe in use: 2131 D / 231 C 12,000.00
     //   25th supplier paid from the BCR account: 401 D / 5121.01 C 1,452.00
-    //   26th client collected on the BTRL account (5121.02): 5121.02 D /
-    //        411 C 726.00
+    //   26th 500.00 of the client's collected on the BTRL account
+    //        (5121.02): 5121.02 D / 411 C 500.00
+    //   27th the other 226.00 at the cash desk: 5311 D / 411 C 226.00
     //   next month: 12,000.00 / 36 = 333.33 depreciation, 6811 D / 2813 C
     //   371: 1,000.00 in, 500.00 out, 500.00 left.
     const QMap<QString, QString> expected{
@@ -451,7 +455,8 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         {QStringLiteral("4426"), QStringLiteral("25200|0|25200|0")},
         {QStringLiteral("4427"), QStringLiteral("0|12600|0|12600")},
         {QStringLiteral("5121.01"), QStringLiteral("0|145200|0|145200")},
-        {QStringLiteral("5121.02"), QStringLiteral("72600|0|72600|0")},
+        {QStringLiteral("5121.02"), QStringLiteral("50000|0|50000|0")},
+        {QStringLiteral("5311"), QStringLiteral("22600|0|22600|0")},
         {QStringLiteral("602"), QStringLiteral("10000|0|10000|0")},
         {QStringLiteral("607"), QStringLiteral("40000|0|40000|0")},
         {QStringLiteral("628"), QStringLiteral("20000|0|20000|0")},
