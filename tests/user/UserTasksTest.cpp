@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QMap>
@@ -34,6 +35,7 @@
 #include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
 #include "cashbank/bank/FExtrasBanca.h"
+#include "cashbank/cash/FRegistruCasaNota.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "payments/documents/FIntroducere.h"
@@ -969,6 +971,42 @@ TEST_P(UserTasksTest, ASupplierInvoiceWithItsReceipt)
     EXPECT_EQ(money(invoice.rows[0][2]), *Money::parse(QStringLiteral("223.85")));
     EXPECT_EQ(invoice.rows[0][3].toInt(), 1);
     EXPECT_EQ(connection().scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(receipt)).toInt(), 1);
+}
+
+// Dididavuzurav > "Registru de casa": the demo's desk ("Casa sediu", 5311)
+// chosen in the list, the book's end typed (today), "Tipareste registrii
+// de casa": the printed book starts at the desk's first register (500.00),
+// lists its receipt CH-101 of 1 200.00 and its payment DP-55 of 300.00 and
+// ends at 500 + 1 200 - 300 = 1 400.00.
+TEST_P(UserTasksTest, TheCashBookPrinted)
+{
+    QStringList texts;
+    asUser([&](TMainForm& main) {
+        test::PrintCapture printed(*FBCommon(), QStringLiteral(PV_APP_REPORTS));
+        auto* f = openFromMenu<TFFRegistruCasaNota>(main, "Dididavuzurav", "Registru de casa");
+        ASSERT_NE(f, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        wdg::DBGrid* list = f->DBGrid1();
+        int row = -1;
+        for (int c = 0; c < list->model()->columnCount() && row < 0; ++c)
+            row = rowShowing(list, list->model()->headerData(c, Qt::Horizontal).toString(), QStringLiteral("Casa sediu"));
+        ASSERT_GE(row, 0) << shown(list);
+        clickRow(list, row);
+        f->edDataRegistru->setFocus();
+        QTest::keyClick(f->edDataRegistru, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->edDataRegistru, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClick(f->edDataRegistru, Qt::Key_Tab);
+        EXPECT_EQ(f->edDataRegistru->date(), QDate::currentDate());
+        said.clear();
+        ASSERT_TRUE(clickButton(f, QStringLiteral("Tipareste registrii de casa")));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        texts = printed.texts;
+    });
+    ASSERT_EQ(texts.size(), 1);
+    const QString& book = texts[0];
+    for (const char* shown : {"Registru de casa", "Casa sediu", "Sold initial: 500.00", "15/03/2024 CH-101 Incasare 1 200.00 0.00 1 700.00",
+                              "15/03/2024 DP-55 Plata 0.00 300.00 1 400.00", "Total 1 200.00 300.00", "Sold final 1 400.00"})
+        EXPECT_TRUE(book.contains(QString::fromLatin1(shown))) << shown << "\n" << book.toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
