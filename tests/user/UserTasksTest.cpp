@@ -27,10 +27,15 @@
 #include "framework/documents/BODoc.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/forms/FDoc.h"
+#include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
+#include "cashbank/bank/FExtrasBanca.h"
+#include "cashbank/bank/FExtrasBancaDialogs.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "payments/documents/FIntroducere.h"
+#include "tests/cashbank/bank/StatementFiles.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
 #include "sales/orders/BOComandaClient.h"
@@ -114,13 +119,21 @@ public:
     // A mouse click on the shown, enabled push button captioned `caption`.
     static bool clickButton(QWidget* form, const QString& caption)
     {
+        // The states the form's update timer would have given by now.
+        if (auto* business = qobject_cast<TFFBusinessForm*>(form))
+            business->ActionList1Update();
         for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
             if (b->text().remove(QLatin1Char('&')) == caption && b->isVisible() && b->isEnabled()) {
                 QTest::mouseClick(b, Qt::LeftButton);
                 QCoreApplication::processEvents();
                 return true;
             }
-        ADD_FAILURE() << "no button " << caption.toStdString();
+        QStringList buttons;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (!b->text().isEmpty())
+                buttons << b->text() + (b->isVisible() ? QString() : QStringLiteral("(hidden)"))
+                               + (b->isEnabled() ? QString() : QStringLiteral("(disabled)"));
+        ADD_FAILURE() << "no button " << caption.toStdString() << ": " << buttons.join(u'|').toStdString();
         return false;
     }
     // A click on the first cell of `row`.
@@ -144,6 +157,8 @@ public:
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (!save && buttons)
+                save = buttons->button(QDialogButtonBox::Open);
             if (!name || !save || ++*typed > 60) {
                 ADD_FAILURE() << "the file dialog was not answered: "
                               << (name ? name->text().toStdString() : "no name box") << " / "
@@ -640,9 +655,25 @@ TEST_P(UserTasksTest, AClientOrder)
 // chosen through "..." (his name typed in the picker, "Adauga"), 3 reams
 // of copier paper added from the stock window, the price 20.00 typed in
 // the line, confirmed and saved: 60.00 + VAT 21 % 12.60 = 72.60, the
-// stock 3 reams less.
-TEST_P(UserTasksTest, AClientInvoiceFromStock)
+// stock 3 reams less. Then the bank: "Extras cont", a new statement of the
+// company's account from today, "Fisier banca" reads the bank's file with
+// the client's payment of 72.60; in the rows' window the row is ticked,
+// the client chosen, the payment allocated to the invoice ("Adauga", the
+// amount typed, Enter) and the file processed: one confirmed bank
+// collection of 72.60 pays the invoice whole.
+TEST_P(UserTasksTest, AClientInvoiceFromStockCollectedThroughTheBankStatement)
 {
+    QTemporaryDir files;
+    const QString statementFile = files.filePath(QStringLiteral("extras.sta"));
+    {
+        QFile f(statementFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        f.write(test::statementMessage(test::demoOwnAccount(), day, Money(),
+                                       {{day, QStringLiteral("C"), QStringLiteral("72,60"), QStringLiteral("NTRF"),
+                                         QStringLiteral("OP 72"), QStringLiteral("?20Plata factura")}}));
+    }
+    QStringList bankSaid;
     const QString paperLeft = QStringLiteral(
         "select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
         "and ET.IdElemTran = ES.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus where P.CodProdus = 'DEMO-HA4'");
@@ -693,7 +724,72 @@ TEST_P(UserTasksTest, AClientInvoiceFromStock)
         ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
         asked = said;
         invoice = f->BODoc()->CurrentIdDocument();
+
+        // The bank statement.
+        auto* bank = openFromMenu<TFFExtrasBanca>(main, "Dididavuzurav", "Extras cont");
+        ASSERT_NE(bank, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(bank, "acNewMaster")) << saidText();
+        ASSERT_TRUE(test::Pick(bank, "cbCont", test::demoOwnAccount()));
+        auto* start = test::Control<wdg::DBDateEdit>(bank, "edDataInitial");
+        ASSERT_NE(start, nullptr);
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(start, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QTest::keyClick(start, Qt::Key_Return);
+        ASSERT_TRUE(test::Type(bank, "edNumar", QStringLiteral("72")));
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(bank, "acSalveaza"));
+        bool rowsShown = false, allocationShown = false;
+        onNextModal([&](QDialog* d) {
+            auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(d);
+            if (!rows)
+                return int(QDialog::Rejected);
+            rowsShown = true;
+            rows->show();
+            auto* filter = rows->findChild<QLineEdit*>(QStringLiteral("edFiltruPartener"));
+            filter->setFocus();
+            QTest::keyClicks(filter, QStringLiteral("Farmacia Centrala"));
+            test::Pick(rows, "cbPartener", QStringLiteral("Farmacia Centrala Timisoara"));
+            auto* tick = test::Control<QAbstractButton>(rows, "chkSelectat");
+            if (tick && !tick->isChecked())
+                QTest::mouseClick(tick, Qt::LeftButton, {}, QPoint(8, tick->height() / 2));
+            onNextModal([&](QDialog* a) {
+                auto* allocation = qobject_cast<TFFIntroducere*>(a);
+                if (!allocation)
+                    return int(QDialog::Rejected);
+                allocationShown = true;
+                allocation->show();
+                wdg::DBGrid* open = allocation->gridFacturi();
+                EXPECT_EQ(open->model()->rowCount(), 1) << shown(open);
+                clickRow(open, 0);
+                test::TypeOver(allocation->edValoare(), QStringLiteral("72.60"));
+                QTest::mouseClick(test::Control<QAbstractButton>(allocation, "btnInchide"), Qt::LeftButton);
+                return allocation->result();
+            });
+            QTest::mouseClick(test::Control<QAbstractButton>(rows, "btnAdaugaFacturi"), Qt::LeftButton);
+            QTest::mouseClick(test::Control<QAbstractButton>(rows, "btnPrelucreaza"), Qt::LeftButton);
+            return rows->result();
+        });
+        said.clear();
+        typeIntoNextFileDialog(statementFile);
+        ASSERT_TRUE(clickButton(bank, QStringLiteral("Fisier banca")));
+        EXPECT_TRUE(rowsShown && allocationShown) << unanswered.join(u' ').toStdString();
+        bankSaid = said;
     });
+    EXPECT_TRUE(bankSaid.contains(QStringLiteral("Doriti sa prelucrati fisierul de la banca?")))
+        << bankSaid.join(u'\n').toStdString();
+    const auto collection = connection().select(QStringLiteral(
+        "select D.IsConfirmat, D.ValDocument, F.Nume from _ExtrasOnline E inner join _DocumentFinanciar D "
+        "on D.IdDocumentFinanciar = E.IdDocumentFinanciar inner join _Firma F on F.IdFirma = D.IdPartener "
+        "where E.Referinta = 'OP 72' and E.Prelucrat = 1"));
+    ASSERT_EQ(collection.rowCount(), 1);
+    EXPECT_EQ(collection.rows[0][0].toInt(), 1);
+    EXPECT_EQ(money(collection.rows[0][1]), *Money::parse(QStringLiteral("72.60")));
+    EXPECT_EQ(collection.rows[0][2].toString(), QStringLiteral("Farmacia Centrala Timisoara SRL"));
+    EXPECT_EQ(money(connection().scalar(QStringLiteral(
+                  "select F.ValDePlata - V.Alocate from _Factura F inner join _vwFacturaRestDePlataTotal V "
+                  "on V.IdSpatiu = F.IdSpatiu and V.IdDocument = F.IdDocument where F.IdDocument = %1").arg(invoice))),
+              Money());
     // The one question, answered "Da": the line goes without a cost centre.
     ASSERT_EQ(asked.size(), 1) << asked.join(u'\n').toStdString();
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Hartie copiator A4")));
@@ -706,6 +802,67 @@ TEST_P(UserTasksTest, AClientInvoiceFromStock)
     EXPECT_EQ(money(totals.rows[0][2]), *Money::parse(QStringLiteral("72.60")));
     EXPECT_EQ(totals.rows[0][3].toInt(), 1);
     EXPECT_EQ(money(connection().scalar(paperLeft)), before - Money::fromInt(3));
+}
+
+// Salarii > "Pontaj": the demo's open month chosen in the window that asks
+// for it, "Vezi Detalii", "Toti angajatii" (the question answered "Da")
+// makes the timesheet of the four employees; "Lichidare": the month chosen
+// in the list, "Vezi Detalii", "Toti angajatii" settles it. Elena Stan
+// earns the minimum wage, 4 050 lei, a whole month: 300 lei of it bear no
+// contributions nor tax, so CAS 25 % of 3 750 = 937.50 -> 938, CASS 10 % =
+// 375, her personal deduction 20 % of the minimum wage = 810, the tax 10 %
+// of (3 750 - 938 - 375 - 810) = 162.70 -> 163; net 4 050 - 938 - 375 - 163
+// = 2 574.
+TEST_P(UserTasksTest, ASalaryMonthWithTimesheetAndSettlement)
+{
+    QMap<QString, QString> stan;
+    int timesheetRows = 0;
+    QStringList asked;
+    asUser([&](TMainForm& main) {
+        onNextModal([](QDialog* d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        auto* timesheet = openFromMenu<TFFMasterDetail>(main, "Salarii", "Pontaj");
+        ASSERT_NE(timesheet, nullptr) << saidText();
+        QTest::qWait(50); // the month is asked for once the window shows
+        EXPECT_TRUE(unanswered.isEmpty()) << unanswered.join(u' ').toStdString();
+        ASSERT_TRUE(test::ClickAction(timesheet, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(clickButton(timesheet, QStringLiteral("Toti angajatii")));
+        asked << said;
+        timesheetRows = timesheet->DBGrid1()->model()->rowCount();
+
+        auto* settlement = openFromMenu<TFFMasterDetail>(main, "Salarii", "Lichidare");
+        ASSERT_NE(settlement, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        const int month = rowShowing(settlement->DBGrid1(), QStringLiteral("Luna"),
+                                     QString::number(QDate::currentDate().month()));
+        ASSERT_GE(month, 0) << shown(settlement->DBGrid1());
+        clickRow(settlement->DBGrid1(), month);
+        ASSERT_TRUE(test::ClickAction(settlement, "acMasterDetail"));
+        said.clear();
+        ASSERT_TRUE(clickButton(settlement, QStringLiteral("Toti angajatii")));
+        asked << said;
+        wdg::DBGrid* rows = settlement->DBGrid2();
+        const int row = rowShowing(rows, QStringLiteral("Angajat"), QStringLiteral("Stan Elena"));
+        ASSERT_GE(row, 0) << shown(rows);
+        for (int c = 0; c < rows->model()->columnCount(); ++c)
+            stan.insert(rows->model()->headerData(c, Qt::Horizontal).toString(), rows->model()->index(row, c).data().toString());
+    });
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Doriti readucerea pontajului pentru toate persoanele?"),
+                                  QStringLiteral("Doriti readucerea lichidarii pentru toate persoanele?")}));
+    EXPECT_EQ(timesheetRows, 4);
+    EXPECT_EQ(stan.value(QStringLiteral("Venit brut")), QStringLiteral("4 050.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("CAS")), QStringLiteral("938.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("CASS")), QStringLiteral("375.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Impozit")), QStringLiteral("163.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Salariu net")), QStringLiteral("2 574.00"));
+    EXPECT_EQ(stan.value(QStringLiteral("Rest de plata")), QStringLiteral("2 574.00"));
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);
