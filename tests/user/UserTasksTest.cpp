@@ -395,12 +395,12 @@ QMap<QString, QString> stockView(UserTasksTest& t, TMainForm& main)
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
         };
         choose(f->bCamp, QStringLiteral("Denumire"));
-        test::Click(f, "btnAdaugaRaport");
+        QTest::mouseClick(test::Control<QAbstractButton>(f, "btnAdaugaRaport"), Qt::LeftButton);
         test::Pick(f, "cbAgregare", QStringLiteral("Suma"));
         choose(f->bCamp, QStringLiteral("Cantitate"));
-        test::Click(f, "btnAdaugaRaport");
+        QTest::mouseClick(test::Control<QAbstractButton>(f, "btnAdaugaRaport"), Qt::LeftButton);
         choose(f->bCamp, QStringLiteral("Denumire"));
-        test::Click(f, "btnAdaugaGrupare");
+        QTest::mouseClick(test::Control<QAbstractButton>(f, "btnAdaugaGrupare"), Qt::LeftButton);
         t.onNextModal([&](QDialog* r) {
             auto* result = qobject_cast<TFFShowQueryCX*>(r);
             if (!result)
