@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QMap>
-#include <memory>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -147,37 +146,44 @@ public:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCoreApplication::processEvents();
     }
-    // Answers the next file dialog the program opens by typing `path` into
-    // its name box and pressing Enter.
-    static void typeIntoNextFileDialog(const QString& path)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(50);
-        auto typed = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [timer, path, typed] {
+    // Answers the file dialog the program opens while it lives by typing
+    // `path` into its name box and pressing its button; a dialog that never
+    // showed fails the test.
+    class FileDialogAnswer {
+    public:
+        explicit FileDialogAnswer(const QString& path) : m_path(path)
+        {
+            m_timer.setInterval(50);
+            QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+            m_timer.start();
+        }
+        ~FileDialogAnswer() { EXPECT_TRUE(m_answered) << "no file dialog for " << m_path.toStdString(); }
+        FileDialogAnswer(const FileDialogAnswer&) = delete;
+        FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+
+    private:
+        void tick()
+        {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || m_answered)
                 return;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!save && buttons)
-                save = buttons->button(QDialogButtonBox::Open);
-            if (!name || !save || ++*typed > 60) {
-                ADD_FAILURE() << "the file dialog was not answered: "
-                              << (name ? name->text().toStdString() : "no name box") << " / "
-                              << (save ? (save->isEnabled() ? "save enabled" : "save disabled") : "no save")
-                              << " / " << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "no popup");
-                timer->stop();
-                timer->deleteLater();
+            QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (!accept && buttons)
+                accept = buttons->button(QDialogButtonBox::Open);
+            if (!name || !accept || ++m_ticks > 60) {
+                ADD_FAILURE() << "the file dialog was not answered: " << (name ? name->text().toStdString() : "")
+                              << (accept && accept->isEnabled() ? " (enabled)" : " (disabled)");
+                m_answered = true;
                 dialog->reject();
                 return;
             }
             // Typed again while the dialog, reading its folder, puts its
             // own text there.
-            if (name->text() != path) {
+            if (name->text() != m_path) {
                 QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(name, path);
+                QTest::keyClicks(name, m_path);
                 return;
             }
             // The completer's list, when it opened on what was typed, is
@@ -186,17 +192,23 @@ public:
                 QTest::keyClick(popup, Qt::Key_Escape);
                 return;
             }
-            if (save->isEnabled())
-                QTest::mouseClick(save, Qt::LeftButton);
-            else // the button not yet brought up to date with the text
-                QTest::keyClick(name, Qt::Key_Return);
-            if (!dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
+            if (!accept->isEnabled()) {
+                // The dialog, reading its folder, left its button as it was
+                // before the text: the last letter typed again brings it up
+                // to date.
+                QTest::keyClick(name, Qt::Key_Backspace);
+                QTest::keyClicks(name, m_path.right(1));
+                return;
             }
-        });
-        timer->start();
-    }
+            QTest::mouseClick(accept, Qt::LeftButton);
+            m_answered = !dialog->isVisible();
+        }
+
+        QString m_path;
+        QTimer m_timer;
+        int m_ticks = 0;
+        bool m_answered = false;
+    };
 };
 
 // Declaratii 112 > the form of 2025: the demo's January declaration
@@ -227,8 +239,10 @@ TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
         QTest::mouseClick(f->rbDUK(), Qt::LeftButton);
         ASSERT_TRUE(f->rbDUK()->isChecked());
         said.clear();
-        typeIntoNextFileDialog(file);
-        ASSERT_TRUE(clickButton(f, QStringLiteral("Genereaza declaratie")));
+        {
+            FileDialogAnswer answer(file);
+            ASSERT_TRUE(clickButton(f, QStringLiteral("Genereaza declaratie")));
+        }
         EXPECT_TRUE(said.isEmpty()) << saidText();
     });
     QFile written(file + QStringLiteral(".xml"));
@@ -259,8 +273,10 @@ public:
             QTest::keyClick(box, Qt::Key_Tab);
         }
         EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("Executa")));
-        UserTasksTest::typeIntoNextFileDialog(pdf);
-        EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("PDF")));
+        {
+            UserTasksTest::FileDialogAnswer answer(pdf);
+            EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("PDF")));
+        }
         // An account row: its symbol, its name, then eight amounts (opening,
         // turnover, total sums, closing; debit and credit each).
         QMap<QString, Turnover> rows;
@@ -775,8 +791,10 @@ TEST_P(UserTasksTest, AClientInvoiceFromStockCollectedThroughTheBankStatement)
             return rows->result();
         });
         said.clear();
-        typeIntoNextFileDialog(statementFile);
-        ASSERT_TRUE(clickButton(bank, QStringLiteral("Fisier banca")));
+        {
+            FileDialogAnswer answer(statementFile);
+            ASSERT_TRUE(clickButton(bank, QStringLiteral("Fisier banca")));
+        }
         EXPECT_TRUE(rowsShown && allocationShown) << unanswered.join(u' ').toStdString();
         bankSaid = said;
     });
