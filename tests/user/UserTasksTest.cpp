@@ -212,9 +212,10 @@ public:
 };
 
 // Declaratii 112 > the form of 2025: the demo's January declaration
-// entered, checked ("Verificare interna"), and written for the authority's
-// validator to the file the user names; the file is valid against the
-// authority's schema and carries the month and the employer.
+// entered, checked ("Validare inregistrari (interna)", then by the
+// authority's validator), and written for the validator to the file the
+// user names in the save dialog; the file is valid against the authority's
+// schema and declares January 2025.
 TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
 {
     QTemporaryDir settingsDir;
@@ -236,6 +237,9 @@ TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
         ASSERT_TRUE(clickTab(f, QStringLiteral("Verificare si generare declaratie")));
         ASSERT_TRUE(clickButton(f, QStringLiteral("Validare inregistrari (interna)")));
         EXPECT_EQ(said, QStringList{QStringLiteral("Nu sunt erori")});
+        said.clear();
+        ASSERT_TRUE(clickButton(f, QStringLiteral("Validare folosind DUK Integrator")));
+        EXPECT_TRUE(said.contains(QStringLiteral("Fisierul a fost validat fara erori."))) << saidText();
         QTest::mouseClick(f->rbDUK(), Qt::LeftButton);
         ASSERT_TRUE(f->rbDUK()->isChecked());
         said.clear();
