@@ -244,26 +244,21 @@ inline bool ClickCellButton(pv::wdg::DBGrid* grid, int row, const QString& title
     return true;
 }
 
-// Clicks with the mouse the row of `grid` whose `keyField` is `key` (the
-// rows in the order the grid shows its dataset's). False when no row has it.
-inline bool ClickRow(pv::wdg::DBGrid* grid, const char* keyField, const QVariant& key)
+// Moves in `grid` with the keyboard (Ctrl+Home, then the down arrow) to the
+// row whose `keyField` is `key`. False when no row has it.
+inline bool GoToRow(pv::wdg::DBGrid* grid, const char* keyField, const QVariant& key)
 {
     pv::ds::DataSet* data = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
     EXPECT_NE(data, nullptr) << "the grid shows no list";
-    if (!data)
+    if (!data || data->isEmpty())
         return false;
-    pv::ds::DataSet rows;
-    rows.cloneCursor(*data, false, false);
-    int row = 0;
-    for (rows.first(); !rows.eof() && rows.fieldByName(QString::fromLatin1(keyField))->value() != key; rows.next())
-        ++row;
-    if (rows.eof())
-        return false;
-    const QModelIndex cell = grid->model()->index(row, 0);
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    const QString field = QString::fromLatin1(keyField);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int moves = data->recordCount(); moves > 0 && data->fieldByName(field)->value() != key; --moves)
+        QTest::keyClick(grid, Qt::Key_Down);
     QCoreApplication::processEvents();
-    return data->fieldByName(QString::fromLatin1(keyField))->value() == key;
+    return data->fieldByName(field)->value() == key;
 }
 
 } // namespace pv::test

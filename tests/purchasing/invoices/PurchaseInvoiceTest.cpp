@@ -76,7 +76,7 @@ protected:
         mainForm().show();
         form->show();
         auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(form->BO);
-        press(form, "acNewMaster");
+        press(form, form->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         const QString supplierName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
         auto* day = test::Control<wdg::DBDateEdit>(form, "edDataDocument");
         if (!day || !test::Pick(form, "lcbFurnizor", supplierName)
@@ -1079,7 +1079,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
 // A foreign supplier's invoice typed on its screen: the customs percents
 // typed in the lines' grid go into the line's import VAT, the acquisition
 // type "ACH_150" picked in the head keeps that VAT out of what the supplier
-// is owed, the declaration clicked in "DVI" gives its currency and rate (and
+// is owed, the declaration chosen in "DVI" gives its currency and rate (and
 // goes when the work point changes), and a copy keeps the customs percents
 // but not the declaration.
 TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclarationGivesItsRate)
@@ -1126,7 +1126,7 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
         EXPECT_NEAR(m->fieldByName(QStringLiteral("ValTVA"))->asFloat(), 26.2714, 0.00001);
         EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDePlata"))->asFloat(), c.payable, 0.00001);
     }
-    // A confirmed declaration of the work point, clicked in "DVI": the
+    // A confirmed declaration of the work point, chosen in "DVI": the
     // invoice takes its currency and rate, and the link is saved with it.
     const int point = m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger();
     const int declaration = 991900;
@@ -1144,7 +1144,7 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
         ScopedModalHook pick([&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DVI"));
             dialog.show();
-            clicked = test::ClickRow(dialog.findChild<wdg::DBGrid*>(), "IdDocument", declaration);
+            clicked = test::GoToRow(dialog.findChild<wdg::DBGrid*>(), "IdDocument", declaration);
             EXPECT_TRUE(test::Click(&dialog, "btnOK"));
             return dialog.result();
         });
@@ -1192,11 +1192,22 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
             EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Documentul nu este o factura furnizor extern!")), -1) << e.what();
         }
     }
-    // On the copy, a declaration picked and then another work point: the
-    // declaration goes.
+    // A new invoice (no lines yet, so its work point may change): a
+    // declaration picked, then another work point, and the declaration goes.
+    bo->CancelChangesWithoutQuestion();
+    press(form, form->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+    ASSERT_EQ(bo->Detail()->recordCount(), 0);
+    ASSERT_TRUE(test::Pick(form, "lcbFurnizor", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString()));
+    ASSERT_EQ(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), point);
     ASSERT_TRUE(pickDeclaration());
     EXPECT_EQ(bo->DVI()->recordCount(), 1);
-    ASSERT_TRUE(test::Pick(form, "lcbPunctLucru", QStringLiteral("ZZ Vama")));
+    const QString otherPoint = scalar(QStringLiteral("select min(Nume) from _PunctLucru where IdFirma = %1 and IsActiv = 1 and "
+                                                     "Nume <> (select Nume from _PunctLucru where IdPunctLucru = %2)")
+                                          .arg(supplier)
+                                          .arg(point))
+                                   .toString();
+    ASSERT_TRUE(test::Pick(form, "lcbPunctLucru", otherPoint));
+    EXPECT_NE(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), point) << said.text();
     EXPECT_EQ(bo->DVI()->recordCount(), 0);
     bo->CancelChangesWithoutQuestion();
 
@@ -1539,6 +1550,48 @@ TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
         EXPECT_EQ(w->DBGrid1()->model()->rowCount(), 2);
     });
     EXPECT_EQ(rows(rowsOf), (QStringList{QStringLiteral("87911|400|800"), QStringLiteral("87912|600|1200")}));
+}
+
+// A line split over cost centres for less than its value is refused at the
+// save whichever line the grid stands on: with another line current (one
+// without centres of its own) the first line's split is still judged.
+TEST_P(PurchaseInvoiceTest, ALinesShortSplitIsRefusedWhicheverLineIsCurrent)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_TipCentruCost set IsActiv = 0"));
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, Ordine) "
+                               "values (87901, 'Departament', 1, 0, 1)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) values (87911, 87901, 'Atelier')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                               "values (87921, 'V', '2020-01-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod) "
+                               "values (87931, 87911, 87921, 'Atelier', 'AT')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 10, 2);
+    ASSERT_NE(bo, nullptr);
+    test::Said said;
+    // 4 of the line's 10 units (8.00 of 20.00) to "Atelier", the rest left.
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* w = qobject_cast<TFFCentreCost*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            d.show();
+            w->btnAdauga()->click();
+            EXPECT_TRUE(test::PickInCell(w->DBGrid1(), 0, "CentruCost1", QStringLiteral("Atelier")));
+            EXPECT_TRUE(test::TypeInCell(w->DBGrid1(), 0, "Cant", QStringLiteral("4")));
+            EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
+            return int(QDialog::Accepted);
+        });
+        press(form, "acCentruCost");
+    }
+    // A second line, without centres, becomes the current one.
+    addLineByCode(paper);
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    const int row = form->DBGrid2()->currentIndex().row();
+    test::TypeInCell(form->DBGrid2(), row, "CantDoc", QStringLiteral("1"));
+    test::TypeInCell(form->DBGrid2(), row, "PretDoc", QStringLiteral("3"));
+    EXPECT_EQ(save().toStdString(), "Valoarea alocata pe centrele de cost difera de valoarea de alocat!");
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemDocumentXCentruCost where IdCentruCost1 = 87911")), 0.0) << "nothing saved";
 }
 
 // "Stergere" of a saved invoice whose line is charged to an investment and

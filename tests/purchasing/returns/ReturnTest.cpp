@@ -464,7 +464,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
         EXPECT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("FRA-1")));
         EXPECT_TRUE(pv::test::Type(f, "dbSerie", QStringLiteral("SF")));
     };
-    // "Alege aviz initial": the note clicked in the upper grid, its lines
+    // "Alege aviz initial": the note reached with the arrow keys in the upper grid, its lines
     // shown in the lower one, then "Adauga" (or the window closed without it).
     auto pick = [&](bool add = true) {
         bool offered = false;
@@ -474,7 +474,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
             if (!w)
                 return int(QDialog::Rejected);
             d.show();
-            offered = pv::test::ClickRow(w->gridAvize(), "IdDocument", noteId);
+            offered = pv::test::GoToRow(w->gridAvize(), "IdDocument", noteId);
             if (offered) {
                 const ds::DataSet* lines = w->gridElemente()->dataSource()->dataSet();
                 EXPECT_EQ(w->gridElemente()->model()->rowCount(), 1) << "the note's lines";
