@@ -97,6 +97,7 @@ void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
     if (!ProgramConnection())
         return;
     ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qFurnizor")), Component<ds::DataSet>(QStringLiteral("qValuta")),
+                    Component<ds::DataSet>(QStringLiteral("qTipUE")),
                     Component<ds::DataSet>(QStringLiteral("qTVAEx")), Component<ds::DataSet>(QStringLiteral("qGestiune")),
                     Component<ds::DataSet>(QStringLiteral("qCasaPlata")), Component<ds::DataSet>(QStringLiteral("qContBancaPlata")),
                     ProdusIntrareAll()},
