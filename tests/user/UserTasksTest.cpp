@@ -6,59 +6,58 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QListWidget>
-#include <QTableWidget>
 #include <QMap>
-#include <memory>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "d112/file/D112Programs.h"
-#include "framework/documents/BODoc.h"
-#include "framework/documents/FStocOut.h"
-#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
-#include "framework/documents/forms/FDoc.h"
-#include "framework/forms/FBusinessForm.h"
-#include "framework/forms/FLookupForm.h"
-#include "framework/forms/FShowQuery.h"
-#include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
 #include "cashbank/bank/FExtrasBanca.h"
-#include "cashbank/cash/FRegistruCasaNota.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
+#include "cashbank/cash/FRegistruCasaNota.h"
+#include "d112/file/D112Programs.h"
+#include "d112/forms/FD1122501Velmora.h"
+#include "framework/documents/BODoc.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/FMasterDetail.h"
+#include "framework/forms/FMasterEx.h"
+#include "framework/forms/FShowQuery.h"
+#include "framework/forms/FShowQueryCX.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/notes/FNotaContabila.h"
+#include "ledger/reports/FRapoarteContabile.h"
 #include "payments/documents/FIntroducere.h"
-#include "tests/cashbank/bank/StatementFiles.h"
+#include "payroll/hr/FAngajati.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/xml/SchemaValidator.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
+#include "reports/tools/FReportForm.h"
 #include "sales/orders/BOComandaClient.h"
 #include "sales/orders/FComandaClient.h"
 #include "sales/orders/FComandaClientDialogs.h"
 #include "shell/FBCommon.h"
-#include "payroll/hr/FAngajati.h"
-#include "reports/tools/FReportForm.h"
-#include "ledger/notes/FNotaContabila.h"
-#include "ledger/reports/FRapoarteContabile.h"
-#include "platform/db/Money.h"
-#include "tests/support/PrintCapture.h"
-#include "d112/forms/FD1122501Velmora.h"
-#include "framework/forms/FMasterDetail.h"
-#include "framework/forms/FMasterEx.h"
-#include "platform/widgets/DBEditors.h"
-#include "platform/widgets/DBGrid.h"
-#include "platform/xml/SchemaValidator.h"
+#include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/d112/file/StandInValidator.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 #include "tests/user/UserAtTheScreens.h"
 
@@ -147,37 +146,44 @@ public:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCoreApplication::processEvents();
     }
-    // Answers the next file dialog the program opens by typing `path` into
-    // its name box and pressing Enter.
-    static void typeIntoNextFileDialog(const QString& path)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(50);
-        auto typed = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [timer, path, typed] {
+    // Answers the file dialog the program opens while it lives by typing
+    // `path` into its name box and pressing its button; a dialog that never
+    // showed fails the test.
+    class FileDialogAnswer {
+    public:
+        explicit FileDialogAnswer(const QString& path) : m_path(path)
+        {
+            m_timer.setInterval(50);
+            QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+            m_timer.start();
+        }
+        ~FileDialogAnswer() { EXPECT_TRUE(m_answered) << "no file dialog for " << m_path.toStdString(); }
+        FileDialogAnswer(const FileDialogAnswer&) = delete;
+        FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+
+    private:
+        void tick()
+        {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || m_answered)
                 return;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!save && buttons)
-                save = buttons->button(QDialogButtonBox::Open);
-            if (!name || !save || ++*typed > 60) {
-                ADD_FAILURE() << "the file dialog was not answered: "
-                              << (name ? name->text().toStdString() : "no name box") << " / "
-                              << (save ? (save->isEnabled() ? "save enabled" : "save disabled") : "no save")
-                              << " / " << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "no popup");
-                timer->stop();
-                timer->deleteLater();
+            QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (!accept && buttons)
+                accept = buttons->button(QDialogButtonBox::Open);
+            if (!name || !accept || ++m_ticks > 60) {
+                ADD_FAILURE() << "the file dialog was not answered: " << (name ? name->text().toStdString() : "")
+                              << (accept && accept->isEnabled() ? " (enabled)" : " (disabled)");
+                m_answered = true;
                 dialog->reject();
                 return;
             }
             // Typed again while the dialog, reading its folder, puts its
             // own text there.
-            if (name->text() != path) {
+            if (name->text() != m_path) {
                 QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(name, path);
+                QTest::keyClicks(name, m_path);
                 return;
             }
             // The completer's list, when it opened on what was typed, is
@@ -186,23 +192,30 @@ public:
                 QTest::keyClick(popup, Qt::Key_Escape);
                 return;
             }
-            if (save->isEnabled())
-                QTest::mouseClick(save, Qt::LeftButton);
-            else // the button not yet brought up to date with the text
-                QTest::keyClick(name, Qt::Key_Return);
-            if (!dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
+            if (!accept->isEnabled()) {
+                // The dialog, reading its folder, left its button as it was
+                // before the text: the last letter typed again brings it up
+                // to date.
+                QTest::keyClick(name, Qt::Key_Backspace);
+                QTest::keyClicks(name, m_path.right(1));
+                return;
             }
-        });
-        timer->start();
-    }
+            QTest::mouseClick(accept, Qt::LeftButton);
+            m_answered = !dialog->isVisible();
+        }
+
+        QString m_path;
+        QTimer m_timer;
+        int m_ticks = 0;
+        bool m_answered = false;
+    };
 };
 
 // Declaratii 112 > the form of 2025: the demo's January declaration
-// entered, checked ("Verificare interna"), and written for the authority's
-// validator to the file the user names; the file is valid against the
-// authority's schema and carries the month and the employer.
+// entered, checked ("Validare inregistrari (interna)", then by the
+// authority's validator), and written for the validator to the file the
+// user names in the save dialog; the file is valid against the authority's
+// schema and declares January 2025.
 TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
 {
     QTemporaryDir settingsDir;
@@ -224,11 +237,16 @@ TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
         ASSERT_TRUE(clickTab(f, QStringLiteral("Verificare si generare declaratie")));
         ASSERT_TRUE(clickButton(f, QStringLiteral("Validare inregistrari (interna)")));
         EXPECT_EQ(said, QStringList{QStringLiteral("Nu sunt erori")});
+        said.clear();
+        ASSERT_TRUE(clickButton(f, QStringLiteral("Validare folosind DUK Integrator")));
+        EXPECT_TRUE(said.contains(QStringLiteral("Fisierul a fost validat fara erori."))) << saidText();
         QTest::mouseClick(f->rbDUK(), Qt::LeftButton);
         ASSERT_TRUE(f->rbDUK()->isChecked());
         said.clear();
-        typeIntoNextFileDialog(file);
-        ASSERT_TRUE(clickButton(f, QStringLiteral("Genereaza declaratie")));
+        {
+            FileDialogAnswer answer(file);
+            ASSERT_TRUE(clickButton(f, QStringLiteral("Genereaza declaratie")));
+        }
         EXPECT_TRUE(said.isEmpty()) << saidText();
     });
     QFile written(file + QStringLiteral(".xml"));
@@ -259,8 +277,10 @@ public:
             QTest::keyClick(box, Qt::Key_Tab);
         }
         EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("Executa")));
-        UserTasksTest::typeIntoNextFileDialog(pdf);
-        EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("PDF")));
+        {
+            UserTasksTest::FileDialogAnswer answer(pdf);
+            EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("PDF")));
+        }
         // An account row: its symbol, its name, then eight amounts (opening,
         // turnover, total sums, closing; debit and credit each).
         QMap<QString, Turnover> rows;
@@ -775,8 +795,10 @@ TEST_P(UserTasksTest, AClientInvoiceFromStockCollectedThroughTheBankStatement)
             return rows->result();
         });
         said.clear();
-        typeIntoNextFileDialog(statementFile);
-        ASSERT_TRUE(clickButton(bank, QStringLiteral("Fisier banca")));
+        {
+            FileDialogAnswer answer(statementFile);
+            ASSERT_TRUE(clickButton(bank, QStringLiteral("Fisier banca")));
+        }
         EXPECT_TRUE(rowsShown && allocationShown) << unanswered.join(u' ').toStdString();
         bankSaid = said;
     });
