@@ -388,7 +388,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         ASSERT_TRUE(PickDate(ef, "edDataDocument", day(9)));
         ASSERT_TRUE(Pick(ef, "lcbValuta", QStringLiteral("EUR")));
         Type(ef, "edCurs", QStringLiteral("5"));
-        ASSERT_TRUE(Pick(ef, "lcbTipUE", QStringLiteral("SRV_UE")));
+        ASSERT_TRUE(Pick(ef, "lcbTipAchizitie", QStringLiteral("Servicii intracomunitare")));
         TFFFacturaIntrareAlte* keep = purchases;
         purchases = ef;
         addPurchaseLine(9602, "1", "100");
