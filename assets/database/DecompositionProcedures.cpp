@@ -11,6 +11,7 @@
 
 #include "assets/database/DocumentKindsMF.h"
 #include "framework/documents/database/DocumentKinds.h"
+#include "ledger/database/DocumentPosting.h"
 
 #include <algorithm>
 #include "database/procedures/Procedures.h"
@@ -204,13 +205,17 @@ void decompose(ProcCall& call)
     con.execute(QStringLiteral("update _MF_Document set IdFisaIstoricNew = :h, IsConfirmat = 1 where IdSpatiu = :s and IdDocumentMF = :d"), s);
 }
 
-// An unconfirmed group is deleted whole; a confirmed one made cards and stays.
+// An unconfirmed group is deleted whole; a confirmed one made cards and
+// stays, and so does one of a closed month (its user told that first).
 void deleteGroup(ProcCall& call)
 {
     Connection& con = call.connection();
     const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
     const qint64 master = call.inInt(QStringLiteral("@IdDocumentMFMaster"));
     const Params mk = cardrows::Key(spatiu, "m", master);
+    ledger::RefuseClosedDocumentMonth(
+        con, {documents::requireDocumentKind(QStringLiteral("MFM")), int(spatiu), int(master), true},
+        documents::Reversal::Delete);
     if (con.scalar(QStringLiteral("select IsConfirmat from _MF_DocumentMaster where IdSpatiu = :s and IdDocumentMFMaster = :m"), mk).toInt() != 0)
         throw DbError(QStringLiteral("Documentul este confirmat: fisele rezultate exista, documentul nu se poate sterge!"));
     const QString docs = QStringLiteral("(select X.IdDocumentMF from _MF_DocumentMasterXDocument X where X.IdSpatiu = :s "

@@ -11,6 +11,7 @@
 #include "assets/database/DocumentKindsMF.h"
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
+#include "ledger/database/DocumentPosting.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/Params.h"
@@ -314,29 +315,38 @@ void costCentreChange(ProcCall& call)
 }
 
 // Unconfirming a commissioning: the card goes back to the row it was made
-// from, while no later document changed it.
-void unconfirmCommissioning(ProcCall& call)
+// from, while no later document changed it. A document of a closed month
+// is refused first, saying whether its unconfirmation or (`deleting`) its
+// delete was refused.
+void unconfirmCommissioningOf(Connection& con, qint64 spatiu, qint64 document, bool deleting)
 {
-    Connection& con = call.connection();
-    const qint64 spatiu = call.inInt(QStringLiteral("@IdSpatiu"));
-    const qint64 document = call.inInt(QStringLiteral("@IdDocumentMF"));
     const DocRow d = readDocument(con, spatiu, document);
     if (!d.found)
         throw DbError(QStringLiteral("Documentul nu exista!"));
     if (d.confirmed != 1)
         throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    const documents::DocumentKind kind = documents::requireDocumentKind(QStringLiteral("MF"));
+    ledger::RefuseClosedDocumentMonth(con, {kind, int(spatiu), int(document), deleting}, documents::Reversal::Unconfirm);
     if (currentHistory(con, spatiu, d.card) != d.newHistory)
-        throw DbError(QStringLiteral("Fisa %1 are documente ulterioare: documentul nu se poate deconfirma!")
-                          .arg(cardLabel(con, spatiu, d.card)));
+        throw DbError(QStringLiteral("Fisa %1 are documente ulterioare: documentul nu se poate %2!")
+                          .arg(cardLabel(con, spatiu, d.card),
+                               deleting ? QStringLiteral("sterge") : QStringLiteral("deconfirma")));
     makeCurrent(con, spatiu, d.card, d.oldHistory);
     if (splitRows(con, spatiu, d.oldHistory) > 0)
         restoreSplit(con, spatiu, d.card, d.oldHistory);
-    documents::unconfirmDocumentOfKind(con, documents::requireDocumentKind(QStringLiteral("MF")), int(spatiu), int(document));
+    documents::unconfirmDocumentOfKind(con, kind, int(spatiu), int(document), deleting);
+}
+
+void unconfirmCommissioning(ProcCall& call)
+{
+    unconfirmCommissioningOf(call.connection(), call.inInt(QStringLiteral("@IdSpatiu")),
+                             call.inInt(QStringLiteral("@IdDocumentMF")), false);
 }
 
 // The definitive delete: a document whose change is on the card goes only
 // by being unconfirmed first (the kinds that allow it); its own rows go
-// with it.
+// with it. A document of a closed month stays, and its user is told so
+// before anything else that would refuse the delete.
 void deleteDocument(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -345,13 +355,13 @@ void deleteDocument(ProcCall& call)
     const DocRow d = readDocument(con, spatiu, document);
     if (!d.found)
         throw DbError(QStringLiteral("Documentul nu exista!"));
+    ledger::RefuseClosedDocumentMonth(
+        con, {documents::requireDocumentKind(QStringLiteral("MF")), int(spatiu), int(document), true},
+        documents::Reversal::Delete);
     if (d.confirmed == 1 && d.cancelled == 0) {
         if (d.type != TranCommissioning)
             throw DbError(QStringLiteral("Documentul este confirmat: nu se poate sterge!"));
-        Params p;
-        p.set(QStringLiteral("@IdSpatiu"), spatiu);
-        p.set(QStringLiteral("@IdDocumentMF"), document);
-        con.callProcedure(QStringLiteral("_MF_DeconfirmaPVPunereInFunctiune"), p);
+        unconfirmCommissioningOf(con, spatiu, document, true);
     }
     const Params k = cardrows::Key(spatiu, "d", document);
     // The history row the document wrote, unless it is the card's.

@@ -20,6 +20,7 @@
 
 #include "d112/database/D112Csv.h"
 #include "d112/database/D112Procedures.h"
+#include "database/Catalogue.h"
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/TransactionScope.h"
@@ -222,6 +223,7 @@ pv::d112::CsvTable fileRecords(Connection& con, const QString& session, int slot
 // Where a section's attributes are in one file.
 struct SectionColumns {
     QVector<int> attribute;    // the file's column of each attribute, -1 when none
+    QVector<int> size;         // the longest text each attribute's column takes, 0 when no bound
     QVector<int> present;      // the attributes that have a column, ascending
     QVector<bool> allowed;     // per column of the file
     QSet<QString> elements;    // the elements its rows are written in
@@ -253,11 +255,40 @@ QList<pv::d112::OtherAttribute> otherAttributes(const QString& text, const Secti
     return out;
 }
 
+// The declared lengths of the text columns of the tables an import
+// writes, read from the database's catalogue once a table: a value longer
+// than its column is refused naming its file, line and field, on both
+// engines alike (SQLite would store it whole, PostgreSQL refuse it in its
+// own words).
+class ColumnSizes {
+public:
+    explicit ColumnSizes(Connection& con) : m_con(con) {}
+    int of(const QString& table, const QString& column)
+    {
+        auto it = m_tables.find(table.toLower());
+        if (it == m_tables.end())
+            it = m_tables.insert(table.toLower(), pv::CatalogueTextSizes(m_con, table));
+        return it->value(column.toLower(), 0);
+    }
+
+private:
+    Connection& m_con;
+    QHash<QString, QHash<QString, int>> m_tables;
+};
+
+void refuseTooLong(QStringView value, int size, const Where& at, const QString& column)
+{
+    // Counted as the engines count: characters, not UTF-16 units.
+    if (size > 0 && value.size() > size && value.toUcs4().size() > size)
+        fault(at, column, QStringLiteral("valoarea este mai lunga decat campul ei (cel mult %1 caractere).").arg(size));
+}
+
 // Reads the ten filed files into declarations, checking every line; the
 // database is only read.
 ImportPlan readImport(Connection& con, const QString& session)
 {
     ImportPlan plan;
+    ColumnSizes sizes(con);
     const QList<CsvLayout> layouts = pv::d112::csvLayouts();
     if (layouts.isEmpty())
         throw DbError(QStringLiteral("Nu exista nicio versiune a declaratiei D112."));
@@ -366,6 +397,9 @@ ImportPlan readImport(Connection& con, const QString& session)
                         sc.allowed[c] = true;
                     }
                     sc.attribute << c;
+                    sc.size << (c >= 0 && a.kind == XmlValueKind::Text
+                                    ? sizes.of(fromCompanion(a) ? section->joined : section->table, bareColumn(a.column))
+                                    : 0);
                     const QString element = pv::d112::elementOfAttribute(*layout, *section, a);
                     sc.elements.insert(element);
                     sc.attributes.insert(element + QLatin1Char('/') + a.attribute);
@@ -385,6 +419,7 @@ ImportPlan readImport(Connection& con, const QString& session)
                 if (value.isEmpty())
                     continue;
                 given.append(i);
+                refuseTooLong(value, cols->size[i], at, a.attribute);
                 values.append(convert(value, a.kind, at, a.attribute));
             }
             row.at = QVector<int>(given.cbegin(), given.cend());
@@ -409,6 +444,8 @@ ImportPlan readImport(Connection& con, const QString& session)
                 d.period = period;
                 d.cif = cif;
                 d.fco = text(firmCodeAt).toString();
+                refuseTooLong(d.fco, sizes.of(section->table, QStringLiteral("FCO")), at,
+                              QString::fromLatin1(pv::d112::kCsvFirmCode));
                 d.layout = *layout;
                 d.where = at;
                 // The month of the form's own attributes agrees with the

@@ -225,4 +225,16 @@ int copyRows(pv::db::Connection& con, const QString& table, const QString& where
     return rows.rowCount();
 }
 
+void requireConfirmedDocument(Connection& con, const QVariant& idSpatiu, const QVariant& idDocument, const QString& table,
+                              const QString& keyColumn)
+{
+    const QVariant confirmed =
+        con.scalar(QStringLiteral("select IsConfirmat from %1 where IdSpatiu = :s and %2 = :d").arg(table, keyColumn),
+                   params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument}}));
+    if (confirmed.isNull())
+        throw pv::db::DbError(QStringLiteral("Documentul nu exista!"));
+    if (confirmed.toInt() != 1)
+        throw pv::db::DbError(QStringLiteral("Documentul nu este confirmat!"));
+}
+
 } // namespace pv::database::procedures

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QPair>
+#include <QString>
+#include <QVariant>
 #include <functional>
 
 #include "platform/db/Procedures.h"
@@ -38,6 +40,14 @@ inline QList<pv::db::ProcParamDef> documentKeyParams()
 {
     return {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer)};
 }
+
+// A procedure's guard on the document it acts on: the head row (IdSpatiu
+// and the key) of `table` exists and is confirmed, or the procedure stops
+// with "Documentul nu exista!" or "Documentul nu este confirmat!". `table`
+// and `keyColumn` are the caller's names, never user input.
+void requireConfirmedDocument(pv::db::Connection& con, const QVariant& idSpatiu, const QVariant& idDocument,
+                              const QString& table = QStringLiteral("_Document"),
+                              const QString& keyColumn = QStringLiteral("IdDocument"));
 
 void registerCounters();        // _GetNextId, _GetNextNrDoc
 

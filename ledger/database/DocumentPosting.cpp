@@ -1129,6 +1129,24 @@ void postDocumentsInTran(Connection& con, const documents::DocumentKind& kind, c
     tran.commit();
 }
 
+void RefuseClosedDocumentMonth(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
+{
+    const QVariant day = con.scalar(QStringLiteral("select %1 from %2 where IdSpatiu = :s and %3 = :d")
+                                        .arg(doc.kind.dateColumn, doc.kind.headTable, doc.kind.keyColumn),
+                                    params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}}));
+    if (day.isNull())
+        return;
+    try {
+        RefuseClosedNoteMonth(con, day.toDateTime().date(), 0);
+    } catch (const DbError&) {
+        throw DbError(what == documents::Reversal::Unconfirm && !doc.deleting
+                          ? QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
+                                           "deconfirma!")
+                          : QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
+                                           "sterge!"));
+    }
+}
+
 namespace {
 
 // Unconfirming or deleting a document of any kind: refused when the
@@ -1136,20 +1154,7 @@ namespace {
 // same transaction.
 void reverseDocumentNotes(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
 {
-    const QVariant day = con.scalar(QStringLiteral("select %1 from %2 where IdSpatiu = :s and %3 = :d")
-                                        .arg(doc.kind.dateColumn, doc.kind.headTable, doc.kind.keyColumn),
-                                    params({{QStringLiteral("s"), doc.idSpatiu}, {QStringLiteral("d"), doc.idDocument}}));
-    if (!day.isNull()) {
-        try {
-            RefuseClosedNoteMonth(con, day.toDateTime().date(), 0);
-        } catch (const DbError&) {
-            throw DbError(what == documents::Reversal::Unconfirm && !doc.deleting
-                              ? QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
-                                               "deconfirma!")
-                              : QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
-                                               "sterge!"));
-        }
-    }
+    RefuseClosedDocumentMonth(con, doc, what);
     removeNotesOfDocument(con, doc.idSpatiu, doc.idDocument, doc.kind.linkColumn);
 }
 

@@ -24,6 +24,8 @@ class Connection;
 }
 namespace pv::documents {
 struct DocumentKind;
+struct DocumentRef;
+enum class Reversal;
 }
 
 namespace pv::ledger {
@@ -132,6 +134,14 @@ void postDocumentsInTran(pv::db::Connection& con, const pv::documents::DocumentK
 // its own).
 void removeDocumentNotes(pv::db::Connection& con, int idSpatiu, int idDocument,
                          const QString& linkColumn = QStringLiteral("IdDocument"));
+
+// Refuses the unconfirmation or the delete of a document dated in a closed
+// month (pv::db::DbError saying which was refused: a delete when `what` is
+// one or when the unconfirmation is the delete's first step). Every kind's
+// reversal runs it; a kind whose delete checks other things first runs it
+// before them, so that the month is what its user is told.
+void RefuseClosedDocumentMonth(pv::db::Connection& con, const pv::documents::DocumentRef& doc,
+                               pv::documents::Reversal what);
 
 // Posts a document of the kind by its transaction type's template (a
 // savepoint of its own), as a posting run asks for it: a document without a

@@ -62,11 +62,7 @@ void doDocFinanciarPlata(ProcCall& call)
 {
     Connection& con = call.connection();
     const db::Params key = invoiceKey(call);
-    const QVariant confirmed = con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key);
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(con, key.value(QStringLiteral("s")), key.value(QStringLiteral("d")));
     if (con.scalar(QStringLiteral("select count(*) from _FacturaXPlata where IdSpatiu = :s and IdDocument = :d and Valoare < 0"), key)
             .toInt()
         > 0)
@@ -84,12 +80,8 @@ void doDocFinanciarPlata(ProcCall& call)
 // posting; the invoice must be there and confirmed in this transaction.
 void doDocFinFurnMinus(ProcCall& call)
 {
-    const QVariant confirmed = call.connection().scalar(
-        QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), invoiceKey(call));
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    const db::Params key = invoiceKey(call);
+    pv::database::procedures::requireConfirmedDocument(call.connection(), key.value(QStringLiteral("s")), key.value(QStringLiteral("d")));
 }
 
 // _C_CloneazaFacturaFurnizor: a new, unconfirmed invoice of the same kind,

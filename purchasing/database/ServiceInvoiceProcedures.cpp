@@ -59,11 +59,7 @@ void facturaFurnizorServiciiSalvare(ProcCall& call)
     const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int document = int(call.inInt(QStringLiteral("@IdDocument")));
     const db::Params key = params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}});
-    const QVariant confirmed = con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key);
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(con, spatiu, document);
     for (int parent : notReceivedParents(con, spatiu, document)) {
         const int finals = con.scalar(QStringLiteral("select count(*) from _DocumentXDocument X inner join _Document F "
                                                      "on F.IdSpatiu = X.IdSpatiuChild and F.IdDocument = X.IdDocumentChild "

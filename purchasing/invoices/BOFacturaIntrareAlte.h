@@ -13,6 +13,15 @@
 // and the period allocations of every line and the payments; inside the
 // transaction it moves stock, posts, records the supplier's credit and
 // turns the typed payments into payment documents.
+//
+// The class's methods are kept by concern: the head and its events here
+// (BOFacturaIntrareAlte.cpp), prices and totals (PurchaseInvoiceTotals),
+// lines (PurchaseInvoiceLines), payments, deductions and the customs
+// declaration (PurchaseInvoicePayments), the save road and the posting
+// (PurchaseInvoiceSave), leasing rates and investments
+// (PurchaseInvoiceLeasing), the import and the copy (PurchaseInvoiceImport),
+// templates and the documents taken over (PurchaseInvoiceSources); the
+// helpers they share are in PurchaseInvoiceDetail.
 
 #include <QDate>
 #include <QHash>
@@ -258,6 +267,10 @@ protected:
     void RunPostingChain() override;
 
 private:
+    // A payment row's cash desk or bank account chosen (Source): the row
+    // becomes a payment of Kind under the invoice's number and date, and
+    // the other source (OtherSource) is cleared.
+    void PaymentSourceChosen(const ds::Field* Source, int Kind, const char* OtherSource);
     // The checks of a confirmed invoice before the transaction.
     void CheckTolerance();
     void CheckPayments();

@@ -22,24 +22,10 @@
 #include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/FAlocariInvestitii.h"
 #include "purchasing/invoices/FFacturaIntrareLeasing.h"
+#include "purchasing/invoices/PurchaseInvoiceDetail.h"
 #include "purchasing/invoices/SupplierOrderLines.h"
 
 namespace pv {
-
-namespace {
-
-// A company setting (_Initializari) as text; empty when it has none.
-QString InvoiceSetting(const QString& name)
-{
-    db::Connection* con = ProgramConnection();
-    if (!con)
-        return {};
-    return con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
-                       db::params({{QStringLiteral("n"), name}}))
-        .toString();
-}
-
-} // namespace
 
 QAction* TFFFacturaIntrareAlte::addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run)
 {
@@ -135,7 +121,7 @@ void TFFFacturaIntrareAlte::FormCreate()
     }
     // The VAT code column is hidden where VAT may not be changed on the
     // invoice; a company without the setting keeps it (the screen opens).
-    if (InvoiceSetting(QStringLiteral("ModificareTVAFacturaIn")).trimmed() == QLatin1String("1"))
+    if (invoice_detail::settingText(QStringLiteral("ModificareTVAFacturaIn")).trimmed() == QLatin1String("1"))
         if (wdg::GridColumn* vat = DBGrid2()->columns().find(QStringLiteral("CodTVALK")))
             vat->setVisible(false);
     // The posting date shows only where the invoice keeps one.

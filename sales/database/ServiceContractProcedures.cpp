@@ -63,11 +63,7 @@ void collectionsOfInvoice(ProcCall& call)
     Connection& con = call.connection();
     const auto key = params({{QStringLiteral("s"), call.inInt(QStringLiteral("@IdSpatiu"))},
                              {QStringLiteral("d"), call.inInt(QStringLiteral("@IdDocument"))}});
-    const QVariant confirmed = con.scalar(QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), key);
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(con, key.value(QStringLiteral("s")), key.value(QStringLiteral("d")));
     if (con.scalar(QStringLiteral("select count(*) from _FacturaXIncasare where IdSpatiu = :s and IdDocument = :d and Valoare <= 0"), key)
             .toInt()
         > 0)

@@ -51,38 +51,12 @@ Money moneyOf(const ds::Field* f)
     return f && !f->isNull() ? f->asMoney() : Money();
 }
 bool isBlank(const ds::Field* f) { return !f || f->isNull() || f->asString().trimmed().isEmpty(); }
-// The current row's fields as XML attributes, appended to `out`; a null
-// field is left out (the import reads a missing attribute as empty), and so
-// are the hidden keys that only group the rows. A value XML cannot carry
-// (a control character) refuses the import, naming the record (`record`)
-// and the field.
-void appendAttributes(QString& out, ds::DataSet* d, const QString& record)
-{
-    for (ds::Field* f : d->fields()) {
-        if (!f->visible() || f->isNull())
-            continue;
-        const QString value = f->asString();
-        const QString refused = fmt::XmlForbiddenCharMessage(value, record + QStringLiteral(", campul ") + f->fieldName());
-        if (!refused.isEmpty())
-            RaiseError(refused);
-        out += QLatin1Char(' ');
-        out += f->fieldName();
-        out += QLatin1String("=\"");
-        const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
-            return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')
-                || c == QLatin1Char('\'') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-        });
-        out += plain ? value : fmt::XmlEscaped(value);
-        out += QLatin1Char('"');
-    }
-}
-
 } // namespace invoicebo
 
 using invoicebo::isBlank;
 using invoicebo::moneyOf;
 
-TFBOFacturaIesireAlte::TFBOFacturaIesireAlte(QObject* owner) : TFBODocOut(owner) {}
+TFBOFacturaIesireAlte::TFBOFacturaIesireAlte(QObject* owner) : TFBOClientInvoice<TFBODocOut>(owner) {}
 
 const sales::SalesInvoiceKind& TFBOFacturaIesireAlte::Kind() const
 {
@@ -92,9 +66,9 @@ const sales::SalesInvoiceKind& TFBOFacturaIesireAlte::Kind() const
     return *m_kind;
 }
 
-TQivClientDataSet* TFBOFacturaIesireAlte::Incasari() const { return Component<TQivClientDataSet>(QStringLiteral("Incasari")); }
-ds::DataSet* TFBOFacturaIesireAlte::Client() const { return Component<ds::DataSet>(QStringLiteral("Client")); }
-ds::DataSet* TFBOFacturaIesireAlte::qSerieDocument() const { return Component<ds::DataSet>(QStringLiteral("qSerieDocument")); }
+bool TFBOFacturaIesireAlte::KeepsCollections() const { return Kind().collections; }
+
+bool TFBOFacturaIesireAlte::KeepsCostCentres() const { return Kind().idTipTran != sales::TipProforma; }
 
 void TFBOFacturaIesireAlte::DataModuleCreate()
 {
@@ -138,10 +112,7 @@ int TFBOFacturaIesireAlte::OptionValue(const QString& Code) const { return AppPa
 void TFBOFacturaIesireAlte::BOManager_M_OnPutMasterIdFactura()
 {
     TFBODocOut::BOManager_M_OnPutMasterId();
-    ds::DataSet* m = Master();
-    m->fieldByName(QStringLiteral("ProcDiscFact"))->setAsMoney(Money());
-    m->fieldByName(QStringLiteral("Curs"))->setAsMoney(Money::fromInt(1));
-    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(0);
+    PutInvoiceHeadDefaults();
 }
 
 void TFBOFacturaIesireAlte::BOManager_MD_OnPutDetailIdFactura()
@@ -227,34 +198,6 @@ void TFBOFacturaIesireAlte::MasterDataDocumentChangeFactura(ds::Field* Sender)
     m->fieldByName(QStringLiteral("DataContabila"))->setValue(date);
     MasterTermenPlataChange(nullptr);
     LoadSeriesForDate();
-}
-
-void TFBOFacturaIesireAlte::MasterTermenPlataChange(ds::Field*)
-{
-    if (m_termGuard)
-        return;
-    documents::GuardScope guard(m_termGuard);
-    ds::DataSet* m = Master();
-    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
-    if (date->isNull())
-        return;
-    const int term = m->fieldByName(QStringLiteral("TermenPlata"))->asInteger();
-    m->fieldByName(QStringLiteral("DataPlataLim"))->setValue(QDateTime(date->asDateTime().date().addDays(term), QTime(0, 0)));
-}
-
-void TFBOFacturaIesireAlte::MasterDataScadentaChange(ds::Field*)
-{
-    // The due date typed gives the term in whole days; one guard covers
-    // both, so neither sets the other off again.
-    if (m_termGuard)
-        return;
-    documents::GuardScope guard(m_termGuard);
-    ds::DataSet* m = Master();
-    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
-    const ds::Field* due = m->fieldByName(QStringLiteral("DataPlataLim"));
-    if (date->isNull() || due->isNull())
-        return;
-    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(int(date->asDateTime().date().daysTo(due->asDateTime().date())));
 }
 
 void TFBOFacturaIesireAlte::MasterCursValidate(ds::Field* Sender)
@@ -432,18 +375,6 @@ void TFBOFacturaIesireAlte::DetailPretDocChangeFactura(ds::Field* Sender)
 
 void TFBOFacturaIesireAlte::DetailProcDiscChange(ds::Field*) { RecalcDiscountedPrice(); }
 
-void TFBOFacturaIesireAlte::DetailCodTVAChange(ds::Field* Sender)
-{
-    if (m_vatGuard || Sender->isNull() || !ProgramConnection())
-        return;
-    documents::GuardScope guard(m_vatGuard);
-    const QVariant rate = ProgramConnection()->scalar(
-        QStringLiteral("select T.Valoare from _TVAEx X inner join _TVA T on T.IdTVA = X.IdTVA where X.Cod = :c"),
-        db::params({{QStringLiteral("c"), Sender->asString()}}));
-    if (!rate.isNull())
-        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(rate);
-}
-
 void TFBOFacturaIesireAlte::DetailProcTVAChange(ds::Field* Sender)
 {
     if (m_vatGuard || Sender->isNull())
@@ -526,12 +457,6 @@ const TFBOFacturaIesireAlte::PickSettings& TFBOFacturaIesireAlte::PickSettingsFo
 
 // ------------------------------------------------------------------ totals
 
-void TFBOFacturaIesireAlte::ResetTotals()
-{
-    TFBODoc::ResetTotals();
-    m_base = m_vat = m_vatPayable = m_discount = Money();
-}
-
 void TFBOFacturaIesireAlte::AddRowToTotals()
 {
     TFBODoc::AddRowToTotals();
@@ -545,28 +470,17 @@ void TFBOFacturaIesireAlte::AddRowToTotals()
     // Each line's value and VAT to the ban, as the invoice prints them and
     // the ledger posts them: the totals are their sums.
     const Money net = sales::RoundCents(sales::LineNet(quantity, price, moneyOf(d->fieldByName(QStringLiteral("ProcDisc"))), discFact));
-    m_base += net;
-    m_discount += sales::RoundCents(sales::LineNet(quantity, price, Money(), Money())) - net;
     const Money lineVat = sales::RoundCents(sales::PercentOf(net, moneyOf(d->fieldByName(QStringLiteral("ProcTVA")))));
-    m_vat += lineVat;
     const bool reverseCharge = invoice && d->fieldByName(QStringLiteral("CodTVA"))->asString().left(2).toUpper()
                                               == QLatin1String("TI");
-    if (!reverseCharge)
-        m_vatPayable += lineVat;
+    AddLineToTotals(quantity, price, net, lineVat, reverseCharge);
 }
 
 void TFBOFacturaIesireAlte::WriteTotals()
 {
     TFBODoc::WriteTotals();
-    ds::DataSet* m = Master();
-    EditIfBrowse(*m);
-    const Money toPay = m_base + m_vatPayable;
-    m->fieldByName(QStringLiteral("BazaImpozitare"))->setAsMoney(m_base);
-    m->fieldByName(QStringLiteral("ValTVA"))->setAsMoney(sales::RoundCents(m_vat));
-    m->fieldByName(QStringLiteral("ValDePlata"))->setAsMoney(toPay);
-    m->fieldByName(QStringLiteral("RestDePlata"))->setAsMoney(toPay);
-    m->fieldByName(QStringLiteral("ValDiscTot"))->setAsMoney(m_discount);
-    m->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(toPay);
+    const Money toPay = WriteInvoiceTotals();
+    Master()->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(toPay);
 }
 
 TFBODoc::LineAmounts TFBOFacturaIesireAlte::LineValues() const
@@ -596,8 +510,7 @@ void TFBOFacturaIesireAlte::BeforeRecalculateDetails()
 void TFBOFacturaIesireAlte::BOManager__BeforeUpdatesFactura()
 {
     TFBODocLife::BOManager__BeforeUpdates();
-    if (TQivClientDataSet* c = Incasari(); c && c->isActive())
-        PostIfEditing(*c);
+    PostCollections();
     if (!documents::FlagSet(Master(), "IsConfirmat") || ConfirmedOnEntry)
         return;
     if (Kind().costCentreCheck)
@@ -624,43 +537,10 @@ void TFBOFacturaIesireAlte::CheckCollectionsTotal()
     sales::steps::CheckCollections(*this, Incasari());
 }
 
-void TFBOFacturaIesireAlte::IncasariBeforeInsert(ds::DataSet*)
-{
-    // Summed before the new row exists: walking the rows would leave it.
-    PostIfEditing(*Incasari());
-    m_collectedBeforeInsert = SumCollections();
-}
-
-void TFBOFacturaIesireAlte::IncasariAfterInsert(ds::DataSet* DataSet)
-{
-    ds::DataSet* m = Master();
-    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
-    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
-    DataSet->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
-    DataSet->fieldByName(QStringLiteral("Valoare"))
-        ->setAsMoney(moneyOf(m->fieldByName(QStringLiteral("ValDePlata"))) - m_collectedBeforeInsert);
-}
-
 void TFBOFacturaIesireAlte::IncasariValoareValidate(ds::Field* Sender)
 {
     if (!Sender->isNull() && Sender->asMoney() < Money())
         RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
-}
-
-QList<ds::DataSet*> TFBOFacturaIesireAlte::SideDataSets() const
-{
-    QList<ds::DataSet*> sets = TFBODocOut::SideDataSets();
-    if (Kind().collections && Incasari())
-        sets << Incasari();
-    return sets;
-}
-
-QList<ds::DataSet*> TFBOFacturaIesireAlte::SideDataSetsOfConfirmed() const
-{
-    QList<ds::DataSet*> sets = TFBODocOut::SideDataSetsOfConfirmed();
-    if (Kind().collections && Incasari())
-        sets << Incasari();
-    return sets;
 }
 
 void TFBOFacturaIesireAlte::AssignNumberOnConfirm()
@@ -678,36 +558,15 @@ void TFBOFacturaIesireAlte::AssignNumberOnConfirm()
     if (k.numbering == InvoiceNumbering::Administrative && !isBlank(m->fieldByName(QStringLiteral("Numar")))
         && documents::FlagSet(m, "IsConfirmat") && ConfirmedOnEntry)
         return;
-    m_taken = {true, m->fieldByName(QStringLiteral("Numar"))->value(), m->fieldByName(QStringLiteral("NumarDocument"))->value()};
-    sales::steps::GiveInvoiceNumber(*this, k.idTipTran, administrative);
-}
-
-void TFBOFacturaIesireAlte::UpdatesRolledBack() noexcept
-{
-    TFBODocOut::UpdatesRolledBack();
-    const TakenNumber taken = m_taken;
-    m_taken = TakenNumber();
-    if (!taken.taken)
-        return;
-    // The series' step went with the transaction: the document gets its
-    // number again at the next save.
-    try {
-        ds::DataSet* m = Master();
-        EditIfBrowse(*m);
-        m->fieldByName(QStringLiteral("Numar"))->setValue(taken.numar);
-        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(taken.numarDocument);
-        m->post();
-    } catch (...) {
-    }
+    TakeInvoiceNumber(k.idTipTran, administrative);
 }
 
 void TFBOFacturaIesireAlte::WriteOwnRowsInTran()
 {
-    TFBODocOut::WriteOwnRowsInTran();
+    // The base writes the source document's link.
+    TFBOClientInvoice<TFBODocOut>::WriteOwnRowsInTran();
     db::Connection& con = RequireProgramConnection();
     const auto key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}});
-    // The source document's link follows the head.
-    sales::steps::WriteSourceLink(*this);
     // A saved offer holds no stock.
     if (!Kind().keepsReservations && Kind().stockOut[0] == 0)
         con.execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IDSPATIU = :s and IdDocument = :d"), key);
@@ -752,28 +611,11 @@ void TFBOFacturaIesireAlte::BOManager__AfterUpdatesTranFactura()
         RunDocumentProcedure(QStringLiteral("spCheckNumarDocument"));
 }
 
-void TFBOFacturaIesireAlte::BOManager__AfterUpdatesFactura()
-{
-    // Committed: the number given is the document's for good (a later
-    // failing save must not take it back).
-    m_taken = TakenNumber();
-    TFBODocLife::BOManager__AfterUpdates();
-    OfferAdvanceAllocation(true);
-}
-
 void TFBOFacturaIesireAlte::Unconfirm() { UnconfirmDocument(); }
 
 void TFBOFacturaIesireAlte::BOManager_MD_OnSyncMasterDetailFactura()
 {
-    TFBODoc::BOManager_MD_OnSyncMasterDetail();
-    LoadSeriesForDate();
-    TQivClientDataSet* c = Incasari();
-    if (!c || !ProgramConnection())
-        return;
-    c->close();
-    c->paramByName(QStringLiteral("IdSpatiu")).value = Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
-    c->paramByName(QStringLiteral("IdDocument")).value = Master()->fieldByName(QStringLiteral("IdDocument"))->value();
-    c->open();
+    SyncInvoiceHead(sales::TipFacturaClient);
 }
 
 // ------------------------------------------------------------------ source documents
@@ -796,12 +638,7 @@ void TFBOFacturaIesireAlte::TakeSourceDocument(int IdSpatiu, int IdDocument)
     if (m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->asInteger() == IdSpatiu
         && m->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger() == IdDocument)
         RaiseError(QStringLiteral("Documentul sursa este deja preluat!"));
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
-    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
-    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(head.rows[0][1]);
-    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(head.rows[0][2]);
-    m->post();
+    LinkSourceOnHead(IdSpatiu, IdDocument, head.rows[0][1], head.rows[0][2]);
     const auto lines = con.select(
         QStringLiteral("select ED.IdProdus, ED.CantDoc, ED.PretDoc, ED.ProcDisc, ED.ProcTVA, ED.Descriere, EDF.CodTVA, "
                        "ED.PretRidicata, EDF.IdTipArticol, P.Nume, ED.IdGestiune from _ElemDocument ED "
@@ -868,31 +705,7 @@ bool TFBOFacturaIesireAlte::PickSource(bool ProformasOnly)
     return true;
 }
 
-bool TFBOFacturaIesireAlte::ChooseDelegate()
-{
-    return sales::steps::ChooseDelegate(*this, Component<ds::DataSet>(QStringLiteral("Delegati")), m_delegatePicker);
-}
-
 // ------------------------------------------------------------------ cost centres and periods of lines
-
-void TFBOFacturaIesireAlte::DetailAfterPostFactura(ds::DataSet*)
-{
-    if (!m_fillingCostCentres)
-        FillDefaultCostCentres();
-}
-
-void TFBOFacturaIesireAlte::FillDefaultCostCentres()
-{
-    // The proforma is an offer: it keeps no cost centres.
-    if (Kind().idTipTran == sales::TipProforma)
-        return;
-    TQivClientDataSet* rows = DetailXCentruCost();
-    if (!rows || !rows->isActive() || Detail()->isEmpty() || !ProgramConnection())
-        return;
-    documents::GuardScope filling(m_fillingCostCentres);
-    FollowCurrentLine();
-    sales::steps::FillLineCostCentres(*this, rows);
-}
 
 int TFBOFacturaIesireAlte::AllocateOverPeriod(int Months, const QDate& StartDate)
 {
@@ -908,19 +721,7 @@ void TFBOFacturaIesireAlte::CheckPeriodAllocation(bool Strict)
 
 // ------------------------------------------------------------------ advances
 
-ds::DataSet* TFBOFacturaIesireAlte::qAlocari() const { return Component<ds::DataSet>(QStringLiteral("qAlocari")); }
-
-void TFBOFacturaIesireAlte::ShowCollections()
-{
-    sales::steps::ShowCollections(*this, Component<ds::DataSet>(QStringLiteral("qIncasari")));
-}
-
 void TFBOFacturaIesireAlte::OpenContract() { sales::steps::OpenContract(*this); }
-
-bool TFBOFacturaIesireAlte::OfferAdvanceAllocation(bool Ask)
-{
-    return Kind().collections && sales::steps::OfferAdvanceAllocation(*this, qAlocari(), Ask);
-}
 
 void TFBOFacturaIesireAlte::ClearSourceDocument()
 {
@@ -978,138 +779,13 @@ QString TFBOFacturaIesireAlte::ReportFile() const
     return ReportFileFor(DataModuleReportFolder(), kind, component, QString(), QString());
 }
 
-void TFBOFacturaIesireAlte::Print()
-{
-    ds::DataSet* m = Master();
-    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
-                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()});
-}
-
-void TFBOFacturaIesireAlte::PrintToPrinter(const QString& PrinterName)
-{
-    ds::DataSet* m = Master();
-    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
-                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()},
-                          true, PrinterName);
-}
-
-QString TFBOFacturaIesireAlte::ExportInvoicePdf(const QString& Folder, const QString& FileName)
-{
-    return sales::steps::ExportReportPdf(*this, ReportFile(), Folder, FileName);
-}
-
-bool TFBOFacturaIesireAlte::SendInvoiceByEmail(const QString& Folder, const QString& FileName)
-{
-    return sales::steps::QueueInvoiceMail(*this, Folder, FileName,
-                                          [this](const QString& f, const QString& n) { return ExportInvoicePdf(f, n); });
-}
-
-QStringList TFBOFacturaIesireAlte::ExportInvoicesPdf(const QList<int>& IdDocuments, const QString& Folder)
-{
-    // Two invoices of one number never share a file.
-    QSet<QString> used;
-    return sales::steps::ForEachDocument(*this, IdDocuments, [&] {
-        ExportInvoicePdf(Folder, sales::steps::PdfNameFor(used, Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
-                                                          CurrentIdDocument()));
-    });
-}
-
-QStringList TFBOFacturaIesireAlte::SendInvoicesByEmail(const QList<int>& IdDocuments, const QString& Folder)
-{
-    QSet<QString> used;
-    return sales::steps::ForEachDocument(*this, IdDocuments, [&] {
-        if (!SendInvoiceByEmail(Folder, sales::steps::PdfNameFor(used, Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
-                                                                 CurrentIdDocument())))
-            throw std::runtime_error("e-mailul nu a fost trimis");
-    });
-}
-
-QStringList TFBOFacturaIesireAlte::PrintInvoicesToPrinter(const QList<int>& IdDocuments, const QString& PrinterName)
-{
-    return sales::steps::ForEachDocument(*this, IdDocuments, [&] { PrintToPrinter(PrinterName); });
-}
-
 // ------------------------------------------------------------------ import
 
 TImportFields TFBOFacturaIesireAlte::GetImportFields() { return sales::steps::InvoiceImportLayout(false); }
 
-// The documents of the import, each with its lines and each line with its
-// cost-centre rows, as the import procedures read them. The rows of each
-// level are grouped by their keys (IdNota, IdElemNota) in one pass with the
-// datasets' links switched off: following the link filtered all the lines
-// again for every document (a file of 100 invoices of 100 lines: a million
-// rows filtered to write 10,000).
-QString TFBOFacturaIesireAlte::ImportXml(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows)
-{
-    struct Unlinked {
-        ds::DataSet* d;
-        ds::DataSet::Event scroll;
-        bool filtered;
-        explicit Unlinked(ds::DataSet* set) : d(set), scroll(set ? set->afterScroll : nullptr), filtered(set && set->filtered())
-        {
-            if (!d)
-                return;
-            d->afterScroll = nullptr;
-            d->setFiltered(false);
-        }
-        ~Unlinked()
-        {
-            if (!d)
-                return;
-            d->setFiltered(filtered);
-            d->afterScroll = scroll;
-        }
-    };
-    const Unlinked documents(Documents), lines(Lines), costCentres(CostCentreRows);
-    const auto key = [](ds::DataSet* d, const char* name) {
-        const ds::Field* f = d->fieldByName(QLatin1String(name));
-        return [f] { return f->asLargeInt(); };
-    };
-    QHash<qint64, QString> rowsOfLine;
-    if (CostCentreRows) {
-        const auto line = key(CostCentreRows, "IdElemNota");
-        for (CostCentreRows->first(); !CostCentreRows->eof(); CostCentreRows->next()) {
-            QString& text = rowsOfLine[line()];
-            text += QLatin1String("<DocumentDetailDetail");
-            invoicebo::appendAttributes(text, CostCentreRows,
-                                        QStringLiteral("Documentul %1, linia %2, centrul de cost")
-                                            .arg(key(CostCentreRows, "IdNota")())
-                                            .arg(line()));
-            text += QLatin1String("></DocumentDetailDetail>");
-        }
-    }
-    QHash<qint64, QString> linesOfDocument;
-    const auto lineDocument = key(Lines, "IdNota"), line = key(Lines, "IdElemNota");
-    for (Lines->first(); !Lines->eof(); Lines->next()) {
-        QString& text = linesOfDocument[lineDocument()];
-        text += QLatin1String("<DocumentDetail");
-        invoicebo::appendAttributes(text, Lines, QStringLiteral("Documentul %1, linia %2").arg(lineDocument()).arg(line()));
-        text += QLatin1Char('>');
-        text += rowsOfLine.value(line());
-        text += QLatin1String("</DocumentDetail>");
-    }
-    QString text = QStringLiteral("<Documents>");
-    const auto document = key(Documents, "IdNota");
-    for (Documents->first(); !Documents->eof(); Documents->next()) {
-        text += QLatin1String("<Document");
-        invoicebo::appendAttributes(text, Documents, QStringLiteral("Documentul %1").arg(document()));
-        text += QLatin1Char('>');
-        text += linesOfDocument.value(document());
-        text += QLatin1String("</Document>");
-    }
-    return text + QStringLiteral("</Documents>");
-}
-
 void TFBOFacturaIesireAlte::ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows)
 {
-    TFBODocOut::ImportRecords(Documents, Lines, CostCentreRows);
-    const QString text = ImportXml(Documents, Lines, CostCentreRows);
-    DataModuleTransactionScope tran;
-    db::Params p;
-    p.set(QStringLiteral("@DataSet"), text);
-    p.set(QStringLiteral("@IdSpatiu"), documents::InstallationLocation());
-    RequireProgramConnection().callProcedure(QStringLiteral("_IMP_FacturaClient"), p);
-    tran.commit();
+    ImportInvoices(Documents, Lines, CostCentreRows, QStringLiteral("_IMP_FacturaClient"));
 }
 
 // ------------------------------------------------------------------ templates, copies, generated documents
@@ -1123,49 +799,6 @@ void TFBOFacturaIesireAlte::FillLineFromTemplate(const TemplateLine& Line)
 {
     Detail()->fieldByName(QStringLiteral("Cant"))->setValue(Line.CantDoc);
     RecalcDiscountedPrice();
-}
-
-void TFBOFacturaIesireAlte::MachetaDocAfterScroll(ds::DataSet* DataSet) { sales::steps::FollowTemplate(*this, DataSet); }
-
-bool TFBOFacturaIesireAlte::ChooseTemplate()
-{
-    return sales::steps::ChooseTemplate(*this, sales::TipMachetaFactura, m_templatePicker);
-}
-
-int TFBOFacturaIesireAlte::CreateTemplate(const QString& Name)
-{
-    const int id = SaveLinesAsTemplate(Name, sales::TipMachetaFactura);
-    if (!id)
-        RaiseError(QStringLiteral("Documentul nu are linii din care sa se faca macheta!"));
-    return id;
-}
-
-QString TFBOFacturaIesireAlte::MasterSelect() const
-{
-    QStringList lines = Component<TQivQuery>(QStringLiteral("qMaster"))->SQL();
-    QString sql = lines.join(QLatin1Char('\n'));
-    const int where = sql.indexOf(QLatin1String("where D.IdTipTran = :IdTipTran"));
-    return sql.left(where).trimmed();
-}
-
-QString TFBOFacturaIesireAlte::GetMasterSQL()
-{
-    return MasterSelect() + QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d");
-}
-
-void TFBOFacturaIesireAlte::OpenListWhere(const QString& Condition)
-{
-    sales::steps::OpenListWhere(*this, MasterSelect(), Condition);
-}
-
-int TFBOFacturaIesireAlte::CloneInvoice()
-{
-    if (!Master()->isActive() || Master()->isEmpty())
-        return 0;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti sa creati o factura similara?"), MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return 0;
-    return sales::steps::CloneInvoice(*this, MasterSelect(), QVariant());
 }
 
 int TFBOFacturaIesireAlte::GenerateOrderFromInvoice()

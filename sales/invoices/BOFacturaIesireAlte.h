@@ -20,6 +20,7 @@
 
 #include "framework/documents/BODocOut.h"
 #include "platform/db/Money.h"
+#include "sales/invoices/ClientInvoice.h"
 
 namespace pv::sales {
 struct SalesInvoiceKind;
@@ -29,7 +30,7 @@ namespace pv {
 
 class TQivClientDataSet;
 
-class TFBOFacturaIesireAlte : public TFBODocOut {
+class TFBOFacturaIesireAlte : public TFBOClientInvoice<TFBODocOut> {
     Q_OBJECT
 
 public:
@@ -37,13 +38,7 @@ public:
 
     const sales::SalesInvoiceKind& Kind() const;
 
-    TQivClientDataSet* Incasari() const;
-    ds::DataSet* Client() const;
-    ds::DataSet* qSerieDocument() const;
-
     // --- series
-    bool SeriesMode = false;
-    void SetSeriesMode(bool Value) { SeriesMode = Value; }
     void LoadSeriesForDate();
 
     // --- lines
@@ -57,26 +52,13 @@ public:
     // A save posts the head as a step of its own: it offers no source
     // document (the user saving did not ask for one).
     void BeforeUpdates() override;
-    // The delivering person, picked among the persons ("Alegeti delegatul").
-    bool ChooseDelegate();
-    // The current line's cost-centre row: when it has none, the location's
-    // centre under its type and the product's centres (the template line's
-    // while a template is applied); an existing row follows the quantity.
-    void FillDefaultCostCentres();
     // The current line's value spread over Months from StartDate (the
     // period-allocation dialog's callback); returns Months.
     int AllocateOverPeriod(int Months, const QDate& StartDate);
     // The current line's period rows against its value.
     void CheckPeriodAllocation(bool Strict);
-    // A confirmed invoice whose client has collections not yet allocated
-    // offers (Ask) and opens the collection allocation for that client;
-    // true when it was opened.
-    bool OfferAdvanceAllocation(bool Ask);
-    // "Vezi alocari" and "Vezi contract".
-    void ShowCollections();
+    // "Vezi contract".
     void OpenContract();
-    // The client's open collections (what OfferAdvanceAllocation offers).
-    ds::DataSet* qAlocari() const;
     // The picker of the partner's open sources (proformas, and for an
     // invoice delivery notes), run by every partner change of a new
     // document; false when there was none or the user chose none.
@@ -104,41 +86,16 @@ public:
     // the folder, otherwise N (the print reports it missing).
     static QString ReportFileFor(const QString& Folder, const QString& ClassName, const QString& ComponentName,
                                  const QString& GeneralSuffix, const QString& ClientSuffix);
-    QString ReportFile() const;
-    void Print() override;
-    void PrintToPrinter(const QString& PrinterName);
-    // Writes the current document's report as Folder + FileName; returns
-    // the path.
-    QString ExportInvoicePdf(const QString& Folder, const QString& FileName);
-    // Exports, copies the PDF to the mail server's folder and queues the
-    // mail; false (with the reason shown) when a setting or the client's
-    // address is missing: then no PDF is left behind.
-    bool SendInvoiceByEmail(const QString& Folder, const QString& FileName);
-    // The same for several documents: every one is tried, the failures
-    // come back as "number: reason".
-    QStringList ExportInvoicesPdf(const QList<int>& IdDocuments, const QString& Folder);
-    QStringList SendInvoicesByEmail(const QList<int>& IdDocuments, const QString& Folder);
-    QStringList PrintInvoicesToPrinter(const QList<int>& IdDocuments, const QString& PrinterName);
+    QString ReportFile() const override;
 
     // --- import
     TImportFields GetImportFields() override;
     void ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows) override;
-    // The XML text of the three datasets (values escaped).
-    static QString ImportXml(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows);
 
     // --- templates, copies, documents made from this one
     // Appends the lines of a template (client invoice templates) to the
     // document; nothing on a confirmed or cancelled one.
     void ApplyTemplate(int IdMachetaDoc);
-    // Stores the document's lines as a new template; returns its id.
-    int CreateTemplate(const QString& Name);
-    // The templates dialog ("Machete document": the templates over the
-    // lines of the current one); "Adauga" appends the chosen template's
-    // lines. False when nothing was added.
-    bool ChooseTemplate();
-    // A copy of the current invoice made by the database; the list then
-    // shows it alone. Returns its id.
-    int CloneInvoice();
     // A client order made from the confirmed invoice; returns its id.
     int GenerateOrderFromInvoice();
     // The kind's generator (a proforma's invoice, an order's invoices) for
@@ -151,8 +108,6 @@ public:
     void ShowContractInvoicesOfDate(const QDate& Date);
 
     // --- the document base's slots
-    QString GetMasterSQL() override;
-    void ResetTotals() override;
     void AddRowToTotals() override;
     void WriteTotals() override;
     void AssignNumberOnConfirm() override;
@@ -167,41 +122,40 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMasterFactura();
     Q_INVOKABLE void BOManager__BeforeUpdatesFactura();
     Q_INVOKABLE void BOManager__AfterUpdatesTranFactura();
-    Q_INVOKABLE void BOManager__AfterUpdatesFactura();
+    Q_INVOKABLE void BOManager__AfterUpdatesFactura() { InvoiceSaved(); }
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailFactura();
     Q_INVOKABLE void MasterIdPartenerChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterAfterPostFactura(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterDataDocumentChangeFactura(pv::ds::Field* Sender);
-    Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field*) { TermChanged(); }
+    Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field*) { DueDateChanged(); }
     Q_INVOKABLE void MasterCursValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterProcDiscFactChange(pv::ds::Field* Sender);
     Q_INVOKABLE void ProcDiscValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCantDocValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretDocChangeFactura(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailProcDiscChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender) { VatCodeChanged(Sender, false); }
     Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCalcFieldsFactura(pv::ds::DataSet* DataSet);
-    Q_INVOKABLE void IncasariBeforeInsert(pv::ds::DataSet* DataSet);
-    Q_INVOKABLE void IncasariAfterInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void IncasariBeforeInsert(pv::ds::DataSet*) { CollectionBeforeInsert(); }
+    Q_INVOKABLE void IncasariAfterInsert(pv::ds::DataSet* DataSet) { CollectionAfterInsert(DataSet); }
     Q_INVOKABLE void IncasariValoareValidate(pv::ds::Field* Sender);
-    Q_INVOKABLE void DetailAfterPostFactura(pv::ds::DataSet* DataSet);
-    Q_INVOKABLE void MachetaDocAfterScroll(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterPostFactura(pv::ds::DataSet*) { LinePosted(); }
+    Q_INVOKABLE void MachetaDocAfterScroll(pv::ds::DataSet* DataSet) { TemplateScrolled(DataSet); }
 
 protected:
     void DataModuleCreate() override;
     // The line's stock quantity and its discounted price.
     void FillLineFromTemplate(const TemplateLine& Line) override;
-    QList<ds::DataSet*> SideDataSets() const override;
-    QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
     void WriteOwnRowsInTran() override;
     void RunPosting() override;
-    void UpdatesRolledBack() noexcept override;
+    bool KeepsCollections() const override;
+    // The proforma is an offer: it keeps no cost centres.
+    bool KeepsCostCentres() const override;
+    void FollowLineCostCentres() override { FollowCurrentLine(); }
 
 private:
-    QString MasterSelect() const;
-    void OpenListWhere(const QString& Condition);
     QString ClientSuffix() const;
     QString Setting(const QString& Name, const QString& Default = QString()) const;
     QString AppParam(const QString& Code, const QString& Column) const;
@@ -210,22 +164,9 @@ private:
     const sales::SalesInvoiceKind* m_kind = nullptr;
     bool PickSource(bool ProformasOnly);
     class TFFLookupForm* m_sourcePicker = nullptr;
-    class TFFLookupForm* m_proformaPicker = nullptr;
-    class TFFLookupForm* m_delegatePicker = nullptr;
     class TFFLookupForm* m_advancePicker = nullptr;
     void AppendAdvanceLine(const QVariant& IdProdus, const QString& Produs, const QVariant& ProcTVA, Money Quantity, Money Price);
-    class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;
-    bool m_fillingCostCentres = false;
     bool m_offerSource = false;
-    bool m_priceGuard = false;
-    bool m_termGuard = false;
-    bool m_vatGuard = false;
-    Money m_base, m_vat, m_vatPayable, m_discount;
-    Money m_collectedBeforeInsert;
-    struct TakenNumber {
-        bool taken = false;
-        QVariant numar, numarDocument;
-    } m_taken;
     // What a line picked from stock reads of the settings, once per
     // document and day (lines are picked one after another): whether the
     // price is the entry's cost, and whether the company pays VAT that day.

@@ -1,5 +1,9 @@
 #include "sales/invoices/ClientInvoiceSteps.h"
 
+#include <QHash>
+#include <algorithm>
+#include "platform/format/XmlText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -657,6 +661,104 @@ TImportFields InvoiceImportLayout(bool WithComment)
     if (WithComment)
         fields.insert(7, {QStringLiteral("Comentariu"), QStringLiteral("varchar(1000)"), h});
     return fields;
+}
+
+namespace {
+
+// The current row's fields as XML attributes, appended to `out`; a null
+// field is left out (the import reads a missing attribute as empty), and so
+// are the hidden keys that only group the rows. A value XML cannot carry
+// (a control character) refuses the import, naming the record (`record`)
+// and the field.
+void appendAttributes(QString& out, ds::DataSet* d, const QString& record)
+{
+    for (ds::Field* f : d->fields()) {
+        if (!f->visible() || f->isNull())
+            continue;
+        const QString value = f->asString();
+        const QString refused = fmt::XmlForbiddenCharMessage(value, record + QStringLiteral(", campul ") + f->fieldName());
+        if (!refused.isEmpty())
+            RaiseError(refused);
+        out += QLatin1Char(' ');
+        out += f->fieldName();
+        out += QLatin1String("=\"");
+        const bool plain = std::none_of(value.cbegin(), value.cend(), [](QChar c) {
+            return c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('&') || c == QLatin1Char('"')
+                || c == QLatin1Char('\'') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+        });
+        out += plain ? value : fmt::XmlEscaped(value);
+        out += QLatin1Char('"');
+    }
+}
+
+
+} // namespace
+
+// The documents of the import, each with its lines and each line with its
+// cost-centre rows, as the import procedures read them. The rows of each
+// level are grouped by their keys (IdNota, IdElemNota) in one pass with the
+// datasets' links switched off: following the link filtered all the lines
+// again for every document (a file of 100 invoices of 100 lines: a million
+// rows filtered to write 10,000).
+QString InvoiceImportXml(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows)
+{
+    struct Unlinked {
+        ds::DataSet* d;
+        ds::DataSet::Event scroll;
+        bool filtered;
+        explicit Unlinked(ds::DataSet* set) : d(set), scroll(set ? set->afterScroll : nullptr), filtered(set && set->filtered())
+        {
+            if (!d)
+                return;
+            d->afterScroll = nullptr;
+            d->setFiltered(false);
+        }
+        ~Unlinked()
+        {
+            if (!d)
+                return;
+            d->setFiltered(filtered);
+            d->afterScroll = scroll;
+        }
+    };
+    const Unlinked documents(Documents), lines(Lines), costCentres(CostCentreRows);
+    const auto key = [](ds::DataSet* d, const char* name) {
+        const ds::Field* f = d->fieldByName(QLatin1String(name));
+        return [f] { return f->asLargeInt(); };
+    };
+    QHash<qint64, QString> rowsOfLine;
+    if (CostCentreRows) {
+        const auto line = key(CostCentreRows, "IdElemNota");
+        for (CostCentreRows->first(); !CostCentreRows->eof(); CostCentreRows->next()) {
+            QString& text = rowsOfLine[line()];
+            text += QLatin1String("<DocumentDetailDetail");
+            appendAttributes(text, CostCentreRows,
+                                        QStringLiteral("Documentul %1, linia %2, centrul de cost")
+                                            .arg(key(CostCentreRows, "IdNota")())
+                                            .arg(line()));
+            text += QLatin1String("></DocumentDetailDetail>");
+        }
+    }
+    QHash<qint64, QString> linesOfDocument;
+    const auto lineDocument = key(Lines, "IdNota"), line = key(Lines, "IdElemNota");
+    for (Lines->first(); !Lines->eof(); Lines->next()) {
+        QString& text = linesOfDocument[lineDocument()];
+        text += QLatin1String("<DocumentDetail");
+        appendAttributes(text, Lines, QStringLiteral("Documentul %1, linia %2").arg(lineDocument()).arg(line()));
+        text += QLatin1Char('>');
+        text += rowsOfLine.value(line());
+        text += QLatin1String("</DocumentDetail>");
+    }
+    QString text = QStringLiteral("<Documents>");
+    const auto document = key(Documents, "IdNota");
+    for (Documents->first(); !Documents->eof(); Documents->next()) {
+        text += QLatin1String("<Document");
+        appendAttributes(text, Documents, QStringLiteral("Documentul %1").arg(document()));
+        text += QLatin1Char('>');
+        text += linesOfDocument.value(document());
+        text += QLatin1String("</Document>");
+    }
+    return text + QStringLiteral("</Documents>");
 }
 
 } // namespace pv::sales::steps

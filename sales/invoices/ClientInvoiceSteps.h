@@ -112,6 +112,11 @@ int CloneInvoice(TFBODoc& Bo, const QString& Select, const QVariant& Date);
 // of the service invoice's header when WithComment).
 TImportFields InvoiceImportLayout(bool WithComment);
 
+// The XML text of the import's three datasets (documents, their lines,
+// the lines' cost-centre rows; values escaped) that the import procedures
+// read.
+QString InvoiceImportXml(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows);
+
 // The client's report suffix.
 QString ClientSuffix(TFBODoc& Bo);
 // The report of the current document as Folder + FileName (the folder

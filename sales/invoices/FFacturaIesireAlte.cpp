@@ -32,23 +32,9 @@
 
 namespace pv {
 
-namespace invoiceform {
-
-// A company setting (_Initializari) as text; Default when it has none.
-QString setting(const QString& name, const QString& Default)
+TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFClientInvoice(owner)
 {
-    db::Connection* con = ProgramConnection();
-    if (!con)
-        return Default;
-    const QVariant v = con->scalar(QStringLiteral("select Valoare from _Initializari where upper(Nume) = upper(:n)"),
-                                   db::params({{QStringLiteral("n"), name}}));
-    return v.isNull() ? Default : v.toString();
-}
-
-} // namespace invoiceform
-
-TFFFacturaIesireAlte::TFFFacturaIesireAlte(QObject* owner) : TFFDocOut(owner)
-{
+    FailuresHeading = QStringLiteral("Nu s-au putut trimite toate facturile:");
     m_acClone = makeAction(QStringLiteral("Creeaza factura similara"), "acCloneazaFactura",
                            &TFFFacturaIesireAlte::acCloneazaFacturaExecute);
     m_acExport = makeAction(QStringLiteral("Export PDF"), "acExportPDF", &TFFFacturaIesireAlte::acExportPDFExecute);
@@ -99,8 +85,6 @@ QAction* TFFFacturaIesireAlte::makeAction(const QString& caption, const char* na
 
 TFBOFacturaIesireAlte* TFFFacturaIesireAlte::Invoice() const { return qobject_cast<TFBOFacturaIesireAlte*>(BODoc()); }
 
-QString TFFFacturaIesireAlte::ExportFolder() { return QDir(DataModuleProgramFolder()).filePath(QStringLiteral("Export")); }
-
 void TFFFacturaIesireAlte::FormCreate()
 {
     TFFDocOut::FormCreate();
@@ -108,17 +92,8 @@ void TFFFacturaIesireAlte::FormCreate()
     if (!bo)
         return;
     const sales::SalesInvoiceKind& k = bo->Kind();
-    bo->SetSeriesMode(k.series && invoiceform::setting(QStringLiteral("Serii factura client"), QStringLiteral("0")).trimmed() == QLatin1String("1"));
-    if (QWidget* series = findChild<QWidget*>(QStringLiteral("lcbSerie")))
-        series->setVisible(bo->SeriesMode);
-    // A character typed into the client box opens the client picker on it.
-    sales::steps::OpenOnTypedKey(
-        findChild<QWidget*>(QStringLiteral("lcbClient")),
-        [this] {
-            ActionList1Update();
-            return m_acClient->isEnabled();
-        },
-        [this](const QString& typed) { ChooseClient(typed); });
+    UseSeries(k.series);
+    OpenClientPickerOnTypedKey(m_acClient);
     DBGrid1()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The list's menu: copies of invoices, their PDF, e-mail and printing.
     if (k.idTipTran == sales::TipFacturaClient)
@@ -189,112 +164,17 @@ void TFFFacturaIesireAlte::ActionList1Update()
     m_acContract->setVisible(has && !m->fieldByName(QStringLiteral("IdContractClient"))->isNull());
 }
 
-QList<int> TFFFacturaIesireAlte::SelectedInvoices() const
-{
-    TFBOFacturaIesireAlte* bo = Invoice();
-    return bo ? SelectedRows(DBGrid1(), bo->Master(), true) : QList<int>();
-}
-
-QList<int> TFFFacturaIesireAlte::SelectedRows(wdg::DBGrid* Grid, ds::DataSet* List, bool CurrentWhenNone)
-{
-    QList<int> ids;
-    if (!List || !List->isActive() || List->isEmpty())
-        return ids;
-    QList<int> rows;
-    if (Grid && Grid->selectionModel())
-        for (const QModelIndex& index : Grid->selectionModel()->selectedRows())
-            rows << index.row();
-    std::sort(rows.begin(), rows.end());
-    if (rows.isEmpty())
-        return CurrentWhenNone ? QList<int>{List->fieldByName(QStringLiteral("IdDocument"))->asInteger()} : ids;
-    // The rows are positions in the list, read through a second cursor (the
-    // list's own would move and lose the selection); the runs then move
-    // the list.
-    ds::DataSet rowsOfList;
-    rowsOfList.cloneCursor(*List, false);
-    for (int r : rows) {
-        rowsOfList.setRecNo(r + 1);
-        ids << rowsOfList.fieldByName(QStringLiteral("IdDocument"))->asInteger();
-    }
-    return ids;
-}
-
-void TFFFacturaIesireAlte::ReportFailures(const QStringList& Failures, const QString& Done)
-{
-    if (Failures.isEmpty())
-        TranslatedMessageDlg(Done);
-    else
-        TranslatedMessageDlg(QStringLiteral("Nu s-au putut trimite toate facturile:\n") + Failures.join(QLatin1Char('\n')),
-                             MessageKind::Warning);
-}
-
 void TFFFacturaIesireAlte::acCloneazaFacturaExecute()
 {
     if (TFBOFacturaIesireAlte* bo = Invoice())
         bo->CloneInvoice();
 }
 
-void TFFFacturaIesireAlte::acExportPDFExecute()
-{
-    TFBOFacturaIesireAlte* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti exportarea facturilor selectate?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return;
-    // The folder holds this run's files only.
-    const QDir folder(ExportFolder());
-    for (const QString& name : folder.entryList(QDir::Files))
-        QFile::remove(folder.filePath(name));
-    const QStringList failures = bo->ExportInvoicesPdf(ids, ExportFolder());
-    ReportFailures(failures, QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(ExportFolder())));
-    // The user goes on from the files: the folder is shown when any was
-    // written.
-    if (failures.size() < ids.size())
-        OpenFolderInExplorer(ExportFolder());
-}
+void TFFFacturaIesireAlte::acExportPDFExecute() { ExportSelectedPdf(); }
 
-void TFFFacturaIesireAlte::acEmailPDFExecute()
-{
-    TFBOFacturaIesireAlte* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti trimiterea pe email a facturilor selectate?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return;
-    ReportFailures(bo->SendInvoicesByEmail(ids, ExportFolder()), QStringLiteral("Facturile au fost trimise."));
-}
+void TFFFacturaIesireAlte::acEmailPDFExecute() { EmailSelectedPdf(); }
 
-void TFFFacturaIesireAlte::acTiparireMultiplaExecute()
-{
-    TFBOFacturaIesireAlte* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti tiparirea facturilor selectate?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return;
-    // The program's printer choice, when it has one; its list names the
-    // chosen printer.
-    QString printer;
-    if (IsClassRegistered(QStringLiteral("TFGetPrinterIndex"))) {
-        std::unique_ptr<QObject> form(CreateByClassName(QStringLiteral("TFGetPrinterIndex"), this, QString()));
-        if (auto* dialog = qobject_cast<QDialog*>(form.get()); dialog && RunModal(*dialog) == QDialog::Accepted)
-            if (auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lbPrinters")); list && !list->selectedItems().isEmpty())
-                printer = list->selectedItems().first()->text();
-    }
-    if (printer.isEmpty()
-        && TranslatedMessageDlg(QStringLiteral("Doriti tiparirea facturilor pe imprimanta implicita?"), MessageKind::Confirmation,
-                                MessageButtons::YesNo)
-               != MessageButton::Yes)
-        return;
-    ReportFailures(bo->PrintInvoicesToPrinter(ids, printer), QStringLiteral("Facturile au fost tiparite."));
-}
+void TFFFacturaIesireAlte::acTiparireMultiplaExecute() { PrintSelected(); }
 
 void TFFFacturaIesireAlte::acGenerareComandaExecute()
 {
@@ -340,26 +220,6 @@ void TFFFacturaIesireAlte::acGenereazaFacturaExecute()
         // The proforma's invoices are shown whatever the answer.
         OpenGeneratedInvoices(parent() ? parent() : this, id, QDate());
     }
-}
-
-void TFFFacturaIesireAlte::acAlegeClientExecute() { ChooseClient(QString()); }
-
-void TFFFacturaIesireAlte::ChooseClient(const QString& Typed)
-{
-    if (TFBOFacturaIesireAlte* bo = Invoice())
-        sales::steps::ChooseClient(*bo, bo->Client(), m_clientPicker, QStringLiteral("Nume"), Typed);
-}
-
-void TFFFacturaIesireAlte::acCreeazaMachetaExecute()
-{
-    TFBOFacturaIesireAlte* bo = Invoice();
-    if (!bo)
-        return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Machete document"), QStringLiteral("Denumire"),
-                                               QLineEdit::Normal, QString(), &ok);
-    if (ok && !name.trimmed().isEmpty())
-        bo->CreateTemplate(name.trimmed());
 }
 
 TFFFacturaAlocarePerioada* TFFFacturaIesireAlte::PeriodDialog()

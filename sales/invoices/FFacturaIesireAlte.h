@@ -13,7 +13,7 @@
 // kinds that generate invoices: a proforma, an invoice-like order, whose
 // invoices then open in a client invoice window).
 
-#include "framework/documents/forms/FDoc.h"
+#include "sales/invoices/FClientInvoice.h"
 
 namespace pv {
 
@@ -21,7 +21,7 @@ class TFBOFacturaIesireAlte;
 class TFFFacturaAlocarePerioada;
 class TFFLookupForm;
 
-class TFFFacturaIesireAlte : public TFFDocOut {
+class TFFFacturaIesireAlte : public TFFClientInvoice {
     Q_OBJECT
 public:
     explicit TFFFacturaIesireAlte(QObject* owner = nullptr);
@@ -52,21 +52,8 @@ public:
     Q_INVOKABLE void acTiparireMultiplaExecute();
     Q_INVOKABLE void acGenerareComandaExecute();
     Q_INVOKABLE void acGenereazaFacturaExecute();
-    Q_INVOKABLE void acAlegeClientExecute();
-    // The client picker, with Typed (a character typed into the client
-    // box) as its first filter text.
-    void ChooseClient(const QString& Typed);
-    Q_INVOKABLE void acCreeazaMachetaExecute();
     Q_INVOKABLE void acAlocarePerioadaExecute();
 
-    // The folder of the PDF files: "Export" beside the program.
-    static QString ExportFolder();
-    // The invoices selected in the list (the current one when none is), by
-    // id, in list order.
-    QList<int> SelectedInvoices() const;
-    // The ids of the rows selected in a list grid, in list order; none
-    // selected: the current row's when CurrentWhenNone, else none.
-    static QList<int> SelectedRows(wdg::DBGrid* Grid, ds::DataSet* List, bool CurrentWhenNone);
     // A new client invoice window (owned by Owner) showing the invoices of
     // the generated documents: those made from the proforma IdDocProforma,
     // or (IdDocProforma 0) the not cancelled client invoices of Date.
@@ -78,8 +65,6 @@ private:
     TFBOFacturaIesireAlte* Invoice() const;
     QAction* makeAction(const QString& caption, const char* name, void (TFFFacturaIesireAlte::*slot)());
     QAction* makeAction(const QString& caption, const char* name, std::function<void(TFBOFacturaIesireAlte&)> run);
-    // Shows what went wrong in a run over several invoices.
-    void ReportFailures(const QStringList& Failures, const QString& Done);
 
     QAction* m_acClone = nullptr;
     QAction* m_acExport = nullptr;
@@ -99,7 +84,6 @@ private:
     QAction* m_acContract = nullptr;
     QAction* m_acAdvanceLine = nullptr;
     QAction* m_acReverseAdvances = nullptr;
-    TFFLookupForm* m_clientPicker = nullptr;
     TFFFacturaAlocarePerioada* m_period = nullptr;
 };
 

@@ -45,13 +45,8 @@ const QList<QPair<const char*, const char*>>& optionCodes()
 
 using servbo::servMoney;
 
-TFBODocServClient::TFBODocServClient(QObject* owner) : TFBODocServ(owner) {}
+TFBODocServClient::TFBODocServClient(QObject* owner) : TFBOClientInvoice<TFBODocServ>(owner) {}
 
-TQivClientDataSet* TFBODocServClient::Incasari() const { return Component<TQivClientDataSet>(QStringLiteral("Incasari")); }
-ds::DataSet* TFBODocServClient::qSerieDocument() const { return Component<ds::DataSet>(QStringLiteral("qSerieDocument")); }
-ds::DataSet* TFBODocServClient::Client() const { return Component<ds::DataSet>(QStringLiteral("Client")); }
-ds::DataSet* TFBODocServClient::qAlocari() const { return Component<ds::DataSet>(QStringLiteral("qAlocari")); }
-ds::DataSet* TFBODocServClient::qIncasari() const { return Component<ds::DataSet>(QStringLiteral("qIncasari")); }
 int TFBODocServClient::Option(const char* Column) const { return m_options.value(QLatin1String(Column)); }
 
 void TFBODocServClient::DataModuleCreate()
@@ -77,10 +72,9 @@ void TFBODocServClient::BOManager_M_OnPutMasterIdServClient()
 {
     TFBODocServ::BOManager_M_OnPutMasterId();
     ds::DataSet* m = Master();
-    for (const char* f : {"IsDiscInPret", "IsDiscFactInPret", "TermenPlata", "HasCreditNote"})
+    for (const char* f : {"IsDiscInPret", "IsDiscFactInPret", "HasCreditNote"})
         m->fieldByName(QLatin1String(f))->setAsInteger(0);
-    m->fieldByName(QStringLiteral("ProcDiscFact"))->setAsMoney(Money());
-    m->fieldByName(QStringLiteral("Curs"))->setAsMoney(Money::fromInt(1));
+    PutInvoiceHeadDefaults();
 }
 
 void TFBODocServClient::BOManager_MD_OnPutDetailIdServClient()
@@ -122,32 +116,6 @@ void TFBODocServClient::MasterDataDocumentChangeServClient(ds::Field* Sender)
     Master()->fieldByName(QStringLiteral("DataLivrare"))->setValue(Sender->value());
     MasterTermenPlataChange(nullptr);
     sales::steps::LoadSeries(*this, qSerieDocument(), sales::TipFacturaServicii, SeriesMode);
-}
-
-void TFBODocServClient::MasterTermenPlataChange(ds::Field*)
-{
-    if (m_termGuard)
-        return;
-    documents::GuardScope guard(m_termGuard);
-    ds::DataSet* m = Master();
-    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
-    if (date->isNull())
-        return;
-    const int term = m->fieldByName(QStringLiteral("TermenPlata"))->asInteger();
-    m->fieldByName(QStringLiteral("DataPlataLim"))->setValue(QDateTime(date->asDateTime().date().addDays(term), QTime(0, 0)));
-}
-
-void TFBODocServClient::MasterDataScadentaChange(ds::Field*)
-{
-    if (m_termGuard)
-        return;
-    documents::GuardScope guard(m_termGuard);
-    ds::DataSet* m = Master();
-    const ds::Field* date = m->fieldByName(QStringLiteral("DataDocument"));
-    const ds::Field* due = m->fieldByName(QStringLiteral("DataPlataLim"));
-    if (date->isNull() || due->isNull())
-        return;
-    m->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(int(date->asDateTime().date().daysTo(due->asDateTime().date())));
 }
 
 void TFBODocServClient::MasterIdPartenerChangeServClient(ds::Field* Sender)
@@ -233,18 +201,6 @@ void TFBODocServClient::DetailProcDiscChange(ds::Field*)
     RecalcLineVat();
 }
 
-void TFBODocServClient::DetailCodTVAChange(ds::Field* Sender)
-{
-    if (m_vatGuard || Sender->isNull() || !ProgramConnection())
-        return;
-    documents::GuardScope guard(m_vatGuard);
-    const QVariant rate = ProgramConnection()->scalar(
-        QStringLiteral("select T.Valoare from _TVAEx X inner join _TVA T on T.IdTVA = X.IdTVA where upper(X.Cod) = upper(:c)"),
-        db::params({{QStringLiteral("c"), Sender->asString()}}));
-    if (!rate.isNull())
-        Detail()->fieldByName(QStringLiteral("ProcTVA"))->setValue(rate);
-}
-
 void TFBODocServClient::DetailProcTVAChange(ds::Field* Sender)
 {
     if (!m_vatGuard && !Sender->isNull()) {
@@ -261,22 +217,6 @@ void TFBODocServClient::DetailCalcFieldsServClient(ds::DataSet* DataSet)
     TFBODoc::DetailCalcFields(DataSet);
     DataSet->fieldByName(QStringLiteral("Valoare"))
         ->setAsMoney(servMoney(DataSet->fieldByName(QStringLiteral("CantDoc"))) * servMoney(DataSet->fieldByName(QStringLiteral("PretCuDisc"))));
-}
-
-void TFBODocServClient::DetailAfterPostServClient(ds::DataSet*)
-{
-    if (!m_fillingCostCentres)
-        FillDefaultCostCentres();
-}
-
-void TFBODocServClient::FillDefaultCostCentres()
-{
-    TQivClientDataSet* rows = DetailXCentruCost();
-    if (!rows || !rows->isActive() || Detail()->isEmpty() || !ProgramConnection())
-        return;
-    documents::GuardScope filling(m_fillingCostCentres);
-    FilterCostCentresByLine();
-    sales::steps::FillLineCostCentres(*this, rows);
 }
 
 TFBODoc::LineAmounts TFBODocServClient::LineValues() const
@@ -298,12 +238,6 @@ TFBODoc::LineAmounts TFBODocServClient::LineValues() const
 
 // ------------------------------------------------------------------ totals
 
-void TFBODocServClient::ResetTotals()
-{
-    TFBODocServ::ResetTotals();
-    m_base = m_vat = m_vatPayable = m_discount = Money();
-}
-
 void TFBODocServClient::AddRowToTotals()
 {
     TFBODocServ::AddRowToTotals();
@@ -314,13 +248,8 @@ void TFBODocServClient::AddRowToTotals()
     // the ledger posts them (LineValues): each line's value and VAT to the
     // ban.
     const LineAmounts line = LineValues();
-    const Money net = line.Valoare;
-    m_base += net;
-    m_discount += sales::RoundCents(sales::LineNet(quantity, price, Money(), Money())) - net;
-    const Money lineVat = line.ValTVA;
-    m_vat += lineVat;
-    if (d->fieldByName(QStringLiteral("CodTVA"))->asString().left(2).toUpper() != QLatin1String("TI"))
-        m_vatPayable += lineVat;
+    AddLineToTotals(quantity, price, line.Valoare, line.ValTVA,
+                    d->fieldByName(QStringLiteral("CodTVA"))->asString().left(2).toUpper() == QLatin1String("TI"));
 }
 
 void TFBODocServClient::WriteTotals()
@@ -333,13 +262,7 @@ void TFBODocServClient::WriteTotals()
     const bool follows = value->isNull() || servMoney(value) == servMoney(m->fieldByName(QStringLiteral("ValDePlata")))
                          || servMoney(value) == Money();
     TFBODocServ::WriteTotals();
-    EditIfBrowse(*m);
-    const Money toPay = m_base + m_vatPayable;
-    m->fieldByName(QStringLiteral("BazaImpozitare"))->setAsMoney(m_base);
-    m->fieldByName(QStringLiteral("ValTVA"))->setAsMoney(sales::RoundCents(m_vat));
-    m->fieldByName(QStringLiteral("ValDePlata"))->setAsMoney(toPay);
-    m->fieldByName(QStringLiteral("RestDePlata"))->setAsMoney(toPay);
-    m->fieldByName(QStringLiteral("ValDiscTot"))->setAsMoney(m_discount);
+    const Money toPay = WriteInvoiceTotals();
     if (follows)
         value->setAsMoney(toPay);
     else
@@ -353,8 +276,7 @@ void TFBODocServClient::BeforeConfirm() { sales::steps::CheckLineCostCentres(*th
 void TFBODocServClient::BOManager__BeforeUpdatesServClient()
 {
     TFBODocServ::BOManager__BeforeUpdates();
-    if (TQivClientDataSet* c = Incasari(); c && c->isActive())
-        PostIfEditing(*c);
+    PostCollections();
     ds::DataSet* m = Master();
     if (!documents::FlagSet(m, "IsConfirmat") || ConfirmedOnEntry)
         return;
@@ -373,49 +295,7 @@ void TFBODocServClient::AssignNumberOnConfirm()
     ds::DataSet* m = Master();
     if (!documents::FlagSet(m, "IsConfirmat") || !servbo::blank(m->fieldByName(QStringLiteral("NumarDocument"))))
         return;
-    m_taken = {true, m->fieldByName(QStringLiteral("Numar"))->value(), m->fieldByName(QStringLiteral("NumarDocument"))->value()};
-    sales::steps::GiveInvoiceNumber(*this, sales::TipFacturaServicii, Option("NrFacturaPlaja") == 1);
-}
-
-void TFBODocServClient::UpdatesRolledBack() noexcept
-{
-    TFBODocServ::UpdatesRolledBack();
-    const TakenNumber taken = m_taken;
-    m_taken = TakenNumber();
-    if (!taken.taken)
-        return;
-    // The counter's step went with the transaction: the invoice is
-    // numbered again at the next save.
-    try {
-        ds::DataSet* m = Master();
-        EditIfBrowse(*m);
-        m->fieldByName(QStringLiteral("Numar"))->setValue(taken.numar);
-        m->fieldByName(QStringLiteral("NumarDocument"))->setValue(taken.numarDocument);
-        m->post();
-    } catch (...) {
-    }
-}
-
-void TFBODocServClient::WriteOwnRowsInTran()
-{
-    TFBODocServ::WriteOwnRowsInTran();
-    sales::steps::WriteSourceLink(*this);
-}
-
-QList<ds::DataSet*> TFBODocServClient::SideDataSets() const
-{
-    QList<ds::DataSet*> sets = TFBODocServ::SideDataSets();
-    if (Incasari())
-        sets << Incasari();
-    return sets;
-}
-
-QList<ds::DataSet*> TFBODocServClient::SideDataSetsOfConfirmed() const
-{
-    QList<ds::DataSet*> sets = TFBODocServ::SideDataSetsOfConfirmed();
-    if (Incasari())
-        sets << Incasari();
-    return sets;
+    TakeInvoiceNumber(sales::TipFacturaServicii, Option("NrFacturaPlaja") == 1);
 }
 
 void TFBODocServClient::RunPosting()
@@ -439,43 +319,17 @@ void TFBODocServClient::BOManager__AfterUpdatesTranServClient()
     RunDocumentProcedure(QStringLiteral("spCheckNumarDocument"));
 }
 
-void TFBODocServClient::BOManager__AfterUpdatesServClient()
-{
-    // Committed: the number given is the invoice's for good.
-    m_taken = TakenNumber();
-    TFBODocLife::BOManager__AfterUpdates();
-    OfferAdvanceAllocation(true);
-}
-
 void TFBODocServClient::BOManager_MD_OnSyncMasterDetailServClient()
 {
-    TFBODoc::BOManager_MD_OnSyncMasterDetail();
-    sales::steps::LoadSeries(*this, qSerieDocument(), sales::TipFacturaServicii, SeriesMode);
-    TQivClientDataSet* c = Incasari();
-    if (!c || !ProgramConnection())
-        return;
-    c->close();
-    c->paramByName(QStringLiteral("IdSpatiu")).value = Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
-    c->paramByName(QStringLiteral("IdDocument")).value = Master()->fieldByName(QStringLiteral("IdDocument"))->value();
-    c->open();
+    SyncInvoiceHead(sales::TipFacturaServicii);
 }
 
 // ------------------------------------------------------------------ collections
 
-void TFBODocServClient::IncasariBeforeInsert(ds::DataSet*)
-{
-    PostIfEditing(*Incasari());
-    m_collectedBeforeInsert = sales::steps::SumColumn(Incasari(), QStringLiteral("Valoare"));
-}
-
 void TFBODocServClient::IncasariAfterInsert(ds::DataSet* DataSet)
 {
-    ds::DataSet* m = Master();
-    DataSet->fieldByName(QStringLiteral("IdSpatiu"))->setValue(m->fieldByName(QStringLiteral("IdSpatiu"))->value());
-    DataSet->fieldByName(QStringLiteral("IdDocument"))->setValue(m->fieldByName(QStringLiteral("IdDocument"))->value());
-    DataSet->fieldByName(QStringLiteral("IdDocumentFinanciar"))->setAsInteger(GetNextId(QStringLiteral("DocumentFinanciar")));
-    DataSet->fieldByName(QStringLiteral("Valoare"))
-        ->setAsMoney(servMoney(m->fieldByName(QStringLiteral("ValDePlata"))) - m_collectedBeforeInsert);
+    CollectionAfterInsert(DataSet);
+    // The first kind of collection is the new row's.
     if (auto* types = Component<ds::DataSet>(QStringLiteral("TipIncasare")); types && types->isActive() && !types->isEmpty()) {
         types->first();
         DataSet->fieldByName(QStringLiteral("IdTipDoc"))->setValue(types->fieldByName(QStringLiteral("IdTipDoc"))->value());
@@ -486,15 +340,6 @@ void TFBODocServClient::IncasariValoareValidate(ds::Field* Sender)
 {
     if (Sender->isNull() || Sender->asMoney() <= Money())
         RaiseError(QStringLiteral("Introduceti o valoare pozitiva!"));
-}
-
-bool TFBODocServClient::OfferAdvanceAllocation(bool Ask) { return sales::steps::OfferAdvanceAllocation(*this, qAlocari(), Ask); }
-
-void TFBODocServClient::ShowCollections() { sales::steps::ShowCollections(*this, qIncasari()); }
-
-bool TFBODocServClient::ChooseDelegate()
-{
-    return sales::steps::ChooseDelegate(*this, Component<ds::DataSet>(QStringLiteral("Delegati")), m_delegatePicker);
 }
 
 // ------------------------------------------------------------------ proforma
@@ -533,12 +378,7 @@ void TFBODocServClient::TakeProforma(int IdSpatiu, int IdDocument)
     if (head.isEmpty())
         RaiseError(QStringLiteral("Proforma nu este confirmata!"));
     m_offerProforma = false;
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setAsInteger(IdSpatiu);
-    m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setAsInteger(IdDocument);
-    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(head.rows[0][0]);
-    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(head.rows[0][1]);
-    m->post();
+    LinkSourceOnHead(IdSpatiu, IdDocument, head.rows[0][0], head.rows[0][1]);
     const auto lines = con.select(
         QStringLiteral("select ED.IdElemDocument, ED.IdProdus, ED.CantDoc, ED.PretDoc, ED.ProcTVA, ED.Descriere, EDF.CodTVA, "
                        "ED.PretRidicata, EDF.IdTipArticol from _ElemDocument ED left join _ElemDocumentFactura EDF "
@@ -588,32 +428,15 @@ void TFBODocServClient::TakeProforma(int IdSpatiu, int IdDocument)
     }
 }
 
-// ------------------------------------------------------------------ templates and copies
+// ------------------------------------------------------------------ copies
 
-void TFBODocServClient::MachetaDocAfterScroll(ds::DataSet* DataSet) { sales::steps::FollowTemplate(*this, DataSet); }
-
-bool TFBODocServClient::ChooseTemplate() { return sales::steps::ChooseTemplate(*this, sales::TipMachetaFactura, m_templatePicker); }
-
-int TFBODocServClient::CreateTemplate(const QString& Name)
+bool TFBODocServClient::CloneDate(QVariant& Date)
 {
-    const int id = SaveLinesAsTemplate(Name, sales::TipMachetaFactura);
-    if (!id)
-        RaiseError(QStringLiteral("Documentul nu are linii din care sa se faca macheta!"));
-    return id;
-}
-
-int TFBODocServClient::CloneInvoice()
-{
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty())
-        return 0;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti sa creati o factura similara?"), MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return 0;
     const QDate date = PickDate();
     if (!date.isValid())
-        return 0;
-    return sales::steps::CloneInvoice(*this, MasterSelect(), QDateTime(date, QTime(0, 0)));
+        return false;
+    Date = QDateTime(date, QTime(0, 0));
+    return true;
 }
 
 int TFBODocServClient::CloneInvoiceOnDate(Money Rate, const QDate& Date)
@@ -643,67 +466,24 @@ QString TFBODocServClient::ReportFile() const
                                                sales::steps::ClientSuffix(*self));
 }
 
-void TFBODocServClient::Print()
-{
-    // The preview prints the file the export and the printer use.
-    ds::DataSet* m = Master();
-    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
-                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()});
-}
-
-void TFBODocServClient::PrintInvoice(const QString& PrinterName)
-{
-    ds::DataSet* m = Master();
-    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
-                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()},
-                          true, PrinterName);
-}
-
-QString TFBODocServClient::ExportInvoicePdf(const QString& Folder, const QString& FileName)
-{
-    return sales::steps::ExportReportPdf(*this, ReportFile(), Folder, FileName);
-}
-
-bool TFBODocServClient::CopyInvoicePdfToAttachFolder(const QString& Folder, const QString& FileName)
-{
-    return sales::steps::QueueInvoiceMail(*this, Folder, FileName,
-                                          [this](const QString& f, const QString& n) { return ExportInvoicePdf(f, n); });
-}
-
 // ------------------------------------------------------------------ import
 
 TImportFields TFBODocServClient::GetImportFields() { return sales::steps::InvoiceImportLayout(true); }
 
 void TFBODocServClient::ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows)
 {
-    TFBODocServ::ImportRecords(Documents, Lines, CostCentreRows);
-    const QString text = TFBOFacturaIesireAlte::ImportXml(Documents, Lines, CostCentreRows);
-    DataModuleTransactionScope tran;
-    db::Params p;
-    p.set(QStringLiteral("@DataSet"), text);
-    p.set(QStringLiteral("@IdSpatiu"), documents::InstallationLocation());
-    RequireProgramConnection().callProcedure(QStringLiteral("_IMP_FacturaClientServicii"), p);
-    tran.commit();
+    ImportInvoices(Documents, Lines, CostCentreRows, QStringLiteral("_IMP_FacturaClientServicii"));
 }
 
 // ------------------------------------------------------------------ list views
 
-QString TFBODocServClient::MasterSelect() const
-{
-    const QString sql = Component<TQivQuery>(QStringLiteral("qMaster"))->SQL().join(QLatin1Char('\n'));
-    return sql.left(sql.indexOf(QLatin1String("where D.IdTipTran = :IdTipTran"))).trimmed();
-}
-
-QString TFBODocServClient::GetMasterSQL() { return MasterSelect() + QStringLiteral("\nwhere D.IdSpatiu = %d and D.IdDocument = %d"); }
-
 void TFBODocServClient::ShowInvoicesOfDate(const QDate& Date)
 {
     SetRightsLevel(2);
-    sales::steps::OpenListWhere(*this, MasterSelect(),
-                                QStringLiteral("FO.IdContractClient is not null and D.IsAnulat = 0 and D.IsConfirmat = 0 "
-                                               "and D.IdTipTran = %1 and D.DataDocument = '%2'")
-                                    .arg(sales::TipFacturaServicii)
-                                    .arg(Date.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000"))));
+    OpenListWhere(QStringLiteral("FO.IdContractClient is not null and D.IsAnulat = 0 and D.IsConfirmat = 0 "
+                                 "and D.IdTipTran = %1 and D.DataDocument = '%2'")
+                      .arg(sales::TipFacturaServicii)
+                      .arg(Date.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000"))));
 }
 
 } // namespace pv

@@ -14,64 +14,40 @@
 
 #include "framework/documents/BODocServ.h"
 #include "platform/db/Money.h"
+#include "sales/invoices/ClientInvoice.h"
 
 namespace pv {
 
 class TQivClientDataSet;
 class TFFLookUpFormMasterDetail;
 
-class TFBODocServClient : public TFBODocServ {
+class TFBODocServClient : public TFBOClientInvoice<TFBODocServ> {
     Q_OBJECT
 
 public:
     explicit TFBODocServClient(QObject* owner = nullptr);
 
-    TQivClientDataSet* Incasari() const;
-    ds::DataSet* qSerieDocument() const;
-    ds::DataSet* Client() const;
-    ds::DataSet* qAlocari() const;
-    ds::DataSet* qIncasari() const;
     // A setting of the kind read at creation (the columns of Opt:
     // NrFacturaPlaja, PretVanzare, IdTipCentruCost, IdTipCentruCostLocatie,
     // IdCentruCostLocatie, TVAEditabilLinie); 0 when not set.
     int Option(const char* Column) const;
 
-    bool SeriesMode = false;
-    void SetSeriesMode(bool Value) { SeriesMode = Value; }
-
     // --- operations of the screen
-    bool ChooseDelegate();
-    bool OfferAdvanceAllocation(bool Ask);
-    void ShowCollections();
-    bool ChooseTemplate();
-    int CreateTemplate(const QString& Name);
     // The client's open proformas ("Alegeti factura proforma"); the chosen
     // one's lines and cost centres are appended and it is linked at save.
     bool ChooseProforma();
     void TakeProforma(int IdSpatiu, int IdDocument);
-    int CloneInvoice();
     // A similar invoice of the current list row at Date; a Rate above 0
     // prices its currency lines again at it. Returns its id (0: none).
     int CloneInvoiceOnDate(Money Rate, const QDate& Date);
-    // The current line's cost-centre row (see the goods invoice's rule).
-    void FillDefaultCostCentres();
 
     // --- printing, PDF, e-mail, import, list views
-    QString ReportFile() const;
-    void Print() override;
-    void PrintInvoice(const QString& PrinterName);
-    QString ExportInvoicePdf(const QString& Folder, const QString& FileName);
-    // The PDF exported and copied to the mail server's folder with its
-    // mail queued; false (reason shown, no file left) when the client's
-    // address or a mail setting is missing.
-    bool CopyInvoicePdfToAttachFolder(const QString& Folder, const QString& FileName);
+    QString ReportFile() const override;
     TImportFields GetImportFields() override;
     void ImportRecords(ds::DataSet* Documents, ds::DataSet* Lines, ds::DataSet* CostCentreRows) override;
     void ShowInvoicesOfDate(const QDate& Date);
 
     // --- the bases' slots
-    QString GetMasterSQL() override;
-    void ResetTotals() override;
     void AddRowToTotals() override;
     void WriteTotals() override;
     void BeforeConfirm() override;
@@ -86,56 +62,42 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMasterServClient();
     Q_INVOKABLE void BOManager__BeforeUpdatesServClient();
     Q_INVOKABLE void BOManager__AfterUpdatesTranServClient();
-    Q_INVOKABLE void BOManager__AfterUpdatesServClient();
+    Q_INVOKABLE void BOManager__AfterUpdatesServClient() { InvoiceSaved(); }
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetailServClient();
     Q_INVOKABLE void MasterIdPartenerChangeServClient(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterAfterPostServClient(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterDataDocumentChangeServClient(pv::ds::Field* Sender);
-    Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field*) { TermChanged(); }
+    Q_INVOKABLE void MasterDataScadentaChange(pv::ds::Field*) { DueDateChanged(); }
     Q_INVOKABLE void DetailPretDocChangeServClient(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailPretValutaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCantChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailProcDiscChange(pv::ds::Field* Sender);
-    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender);
+    // A VAT code is found whatever its case.
+    Q_INVOKABLE void DetailCodTVAChange(pv::ds::Field* Sender) { VatCodeChanged(Sender, true); }
     Q_INVOKABLE void DetailProcTVAChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailCalcFieldsServClient(pv::ds::DataSet* DataSet);
-    Q_INVOKABLE void DetailAfterPostServClient(pv::ds::DataSet* DataSet);
-    Q_INVOKABLE void IncasariBeforeInsert(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void DetailAfterPostServClient(pv::ds::DataSet*) { LinePosted(); }
+    Q_INVOKABLE void IncasariBeforeInsert(pv::ds::DataSet*) { CollectionBeforeInsert(); }
     Q_INVOKABLE void IncasariAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void IncasariValoareValidate(pv::ds::Field* Sender);
-    Q_INVOKABLE void MachetaDocAfterScroll(pv::ds::DataSet* DataSet);
+    Q_INVOKABLE void MachetaDocAfterScroll(pv::ds::DataSet* DataSet) { TemplateScrolled(DataSet); }
 
 protected:
     void DataModuleCreate() override;
-    QList<ds::DataSet*> SideDataSets() const override;
-    QList<ds::DataSet*> SideDataSetsOfConfirmed() const override;
-    void WriteOwnRowsInTran() override;
     void RunPosting() override;
-    void UpdatesRolledBack() noexcept override;
+    void FollowLineCostCentres() override { FilterCostCentresByLine(); }
+    // A similar invoice is made at the date the user picks.
+    bool CloneDate(QVariant& Date) override;
 
 private:
-    QString MasterSelect() const;
     // The line VAT: quantity x discounted price x rate, to the cent.
     void RecalcLineVat();
     // Price and currency price follow each other at the line's rate.
     void ConvertPrice(bool FromCurrency);
 
     QHash<QString, int> m_options;
-    Money m_base, m_vat, m_vatPayable, m_discount;
-    Money m_collectedBeforeInsert;
-    bool m_termGuard = false;
-    bool m_vatGuard = false;
-    bool m_priceGuard = false;
-    bool m_fillingCostCentres = false;
     bool m_offerProforma = false;
-    TFFLookupForm* m_delegatePicker = nullptr;
-    TFFLookupForm* m_proformaPicker = nullptr;
-    TFFLookUpFormMasterDetail* m_templatePicker = nullptr;
-    struct TakenNumber {
-        bool taken = false;
-        QVariant numar, numarDocument;
-    } m_taken;
 };
 
 } // namespace pv

@@ -26,8 +26,14 @@
 
 namespace pv {
 
-TFFFacturaIesireServ::TFFFacturaIesireServ(QObject* owner) : TFFDocOut(owner)
+TFFFacturaIesireServ::TFFFacturaIesireServ(QObject* owner) : TFFClientInvoice(owner)
 {
+    // The multi-row actions act on the invoices selected only (none: they
+    // do nothing and ask nothing).
+    SelectsCurrentWhenNone = false;
+    FailuresHeading = QStringLiteral("Nu s-au putut prelucra toate facturile:");
+    ClientPickerCaption = QStringLiteral("Client");
+    ShowsExportFolder = false;
     makeAction(QStringLiteral("Creaza factura similara"), "acCloneazaFactura", [this] {
         if (TFBODocServClient* bo = Invoice())
             bo->CloneInvoice();
@@ -76,18 +82,8 @@ void TFFFacturaIesireServ::FormCreate()
         return;
     acTiparire()->setText(QStringLiteral("Tiparire factura"));
     acDeconfirmare()->setProperty("RightsTag", -1007);
-    const bool series = sales::steps::Setting(QStringLiteral("Serii factura client"), QStringLiteral("0")).trimmed() == QLatin1String("1");
-    bo->SetSeriesMode(series);
-    if (QWidget* w = findChild<QWidget*>(QStringLiteral("lcbSerie")))
-        w->setVisible(series);
-    // A character typed into the client box opens the client picker on it.
-    sales::steps::OpenOnTypedKey(
-        findChild<QWidget*>(QStringLiteral("lcbClient")),
-        [this] {
-            ActionList1Update();
-            return action("acAlegeClient")->isEnabled();
-        },
-        [this](const QString& typed) { ChooseClient(typed); });
+    UseSeries(true);
+    OpenClientPickerOnTypedKey(action("acAlegeClient"));
     // The line VAT is typed only where the setting allows it.
     if (wdg::GridColumn* vat = DBGrid2()->columns().find(QStringLiteral("ValTVA")))
         vat->setReadOnly(bo->Option("TVAEditabilLinie") != 1);
@@ -125,31 +121,11 @@ void TFFFacturaIesireServ::ActionList1Update()
             filter->setEnabled(false);
 }
 
-QList<int> TFFFacturaIesireServ::SelectedInvoices() const
-{
-    TFBODocServClient* bo = Invoice();
-    if (!bo)
-        return {};
-    return TFFFacturaIesireAlte::SelectedRows(DBGrid1(), bo->Master(), false);
-}
-
-void TFFFacturaIesireServ::ReportFailures(const QStringList& Failures, const QString& Done)
-{
-    if (Failures.isEmpty())
-        TranslatedMessageDlg(Done);
-    else
-        TranslatedMessageDlg(QStringLiteral("Nu s-au putut prelucra toate facturile:\n") + Failures.join(QLatin1Char('\n')),
-                             MessageKind::Warning);
-}
-
 void TFFFacturaIesireServ::acCloneazaMultipluExecute()
 {
+    QList<int> ids;
     TFBODocServClient* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti clonarea facturilor selectate?"), MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
+    if (!bo || !AskForSelected(QStringLiteral("Doriti clonarea facturilor selectate?"), ids))
         return;
     const QDate date = PickDate();
     if (!date.isValid())
@@ -173,97 +149,11 @@ void TFFFacturaIesireServ::acCloneazaMultipluExecute()
     bo->RefreshData();
 }
 
-void TFFFacturaIesireServ::acTiparireMultiplaExecute()
-{
-    TFBODocServClient* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti tiparirea facturilor selectate?"), MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return;
-    QString printer;
-    if (IsClassRegistered(QStringLiteral("TFGetPrinterIndex"))) {
-        std::unique_ptr<QObject> form(CreateByClassName(QStringLiteral("TFGetPrinterIndex"), this, QString()));
-        if (auto* dialog = qobject_cast<QDialog*>(form.get()); dialog && RunModal(*dialog) == QDialog::Accepted)
-            if (auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lbPrinters")); list && !list->selectedItems().isEmpty())
-                printer = list->selectedItems().first()->text();
-    }
-    if (printer.isEmpty()
-        && TranslatedMessageDlg(QStringLiteral("Doriti tiparirea facturilor pe imprimanta implicita?"), MessageKind::Confirmation,
-                                MessageButtons::YesNo)
-               != MessageButton::Yes)
-        return;
-    ReportFailures(sales::steps::ForEachDocument(*bo, ids, [&] { bo->PrintInvoice(printer); }),
-                   QStringLiteral("Facturile au fost tiparite."));
-}
+void TFFFacturaIesireServ::acTiparireMultiplaExecute() { PrintSelected(); }
 
-void TFFFacturaIesireServ::acExportPDFExecute()
-{
-    TFBODocServClient* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti exportarea facturilor selectate?"), MessageKind::Confirmation, MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return;
-    const QString folder = TFFFacturaIesireAlte::ExportFolder();
-    // The folder holds this run's files only (its subfolders stay).
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files))
-        QFile::remove(dir.filePath(name));
-    QSet<QString> used;
-    ReportFailures(sales::steps::ForEachDocument(*bo, ids,
-                                                 [&] {
-                                                     bo->ExportInvoicePdf(folder, sales::steps::PdfNameFor(
-                                                                                      used, bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
-                                                                                      bo->CurrentIdDocument()));
-                                                 }),
-                   QStringLiteral("Facturile au fost exportate in %1").arg(QDir::toNativeSeparators(folder)));
-}
+void TFFFacturaIesireServ::acExportPDFExecute() { ExportSelectedPdf(); }
 
-void TFFFacturaIesireServ::acTrimitePDFemailExecute()
-{
-    TFBODocServClient* bo = Invoice();
-    const QList<int> ids = SelectedInvoices();
-    if (!bo || ids.isEmpty())
-        return;
-    if (TranslatedMessageDlg(QStringLiteral("Doriti trimiterea pe email a facturilor selectate?"), MessageKind::Confirmation,
-                             MessageButtons::YesNo)
-        != MessageButton::Yes)
-        return;
-    QSet<QString> used;
-    ReportFailures(sales::steps::ForEachDocument(*bo, ids,
-                                                 [&] {
-                                                     if (!bo->CopyInvoicePdfToAttachFolder(
-                                                             TFFFacturaIesireAlte::ExportFolder(),
-                                                             sales::steps::PdfNameFor(used,
-                                                                                      bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(),
-                                                                                      bo->CurrentIdDocument())))
-                                                         throw std::runtime_error("e-mailul nu a fost trimis");
-                                                 }),
-                   QStringLiteral("Facturile au fost trimise."));
-}
-
-void TFFFacturaIesireServ::acAlegeClientExecute() { ChooseClient(QString()); }
-
-void TFFFacturaIesireServ::ChooseClient(const QString& Typed)
-{
-    if (TFBODocServClient* bo = Invoice())
-        sales::steps::ChooseClient(*bo, bo->Client(), m_clientPicker, QStringLiteral("Client"), Typed);
-}
-
-void TFFFacturaIesireServ::acCreeazaMachetaExecute()
-{
-    TFBODocServClient* bo = Invoice();
-    if (!bo)
-        return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Machete document"), QStringLiteral("Denumire"), QLineEdit::Normal,
-                                               QString(), &ok);
-    if (ok && !name.trimmed().isEmpty())
-        bo->CreateTemplate(name.trimmed());
-}
+void TFFFacturaIesireServ::acTrimitePDFemailExecute() { EmailSelectedPdf(); }
 
 void TFFFacturaIesireServ::ShowGeneratedInvoices(const QDate& Date)
 {

@@ -7,14 +7,14 @@
 // service lines (their VAT editable when FACTOUT-TVAEditabilLinie is 1).
 // ShowGeneratedInvoices shows a day's unconfirmed contract invoices.
 
-#include "framework/documents/forms/FDoc.h"
+#include "sales/invoices/FClientInvoice.h"
 
 namespace pv {
 
 class TFBODocServClient;
 class TFFLookupForm;
 
-class TFFFacturaIesireServ : public TFFDocOut {
+class TFFFacturaIesireServ : public TFFClientInvoice {
     Q_OBJECT
 public:
     explicit TFFFacturaIesireServ(QObject* owner = nullptr);
@@ -26,25 +26,15 @@ public:
     TFBODocServClient* Invoice() const;
     QAction* action(const char* name) const;
 
-    // The invoices selected in the list, in list order (none selected:
-    // none; the multi-row actions then do nothing and ask nothing).
-    QList<int> SelectedInvoices() const;
     void ShowGeneratedInvoices(const QDate& Date);
 
     Q_INVOKABLE void acCloneazaMultipluExecute();
     Q_INVOKABLE void acTiparireMultiplaExecute();
     Q_INVOKABLE void acExportPDFExecute();
     Q_INVOKABLE void acTrimitePDFemailExecute();
-    Q_INVOKABLE void acAlegeClientExecute();
-    // The client picker, with Typed (a character typed into the client
-    // box) as its first filter text.
-    void ChooseClient(const QString& Typed);
-    Q_INVOKABLE void acCreeazaMachetaExecute();
 
 private:
     QAction* makeAction(const QString& caption, const char* name, std::function<void()> run);
-    void ReportFailures(const QStringList& Failures, const QString& Done);
-    TFFLookupForm* m_clientPicker = nullptr;
     bool m_restricted = false;
 };
 

@@ -46,12 +46,8 @@ void runAs(const QString& name, ProcCall& call)
 // and be confirmed in this transaction.
 void requireConfirmed(ProcCall& call)
 {
-    const QVariant confirmed = call.connection().scalar(
-        QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :s and IdDocument = :d"), documentKey(call));
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(call.connection(), call.inInt(QStringLiteral("@IdSpatiu")),
+                                                   call.inInt(QStringLiteral("@IdDocument")));
 }
 
 // ------------------------------------------------------------------ stock lists

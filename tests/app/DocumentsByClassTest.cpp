@@ -4,10 +4,13 @@
 // own list does. Demo company, both engines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDialog>
 #include <QScopeGuard>
 
+#include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/ModalRun.h"
 #include "framework/forms/FBusinessForm.h"
@@ -82,6 +85,92 @@ TEST_P(DocumentsByClassTest, AKindOpenedByItsClassShowsItsListsJoinedColumns)
         else
             EXPECT_EQ(shown.trimmed(), QString::fromLatin1(k.value)); // a char column pads on PostgreSQL
     }
+}
+
+// Every kind of document that has a window opens by its key as the
+// document map, a report's "Vezi document" and a note's links open it (the
+// main window's opening by class, asked by the dictionary) for the
+// administrator, and nothing is said: a kind the demo company holds shows
+// its document; the window of a kind it holds none of opens for a key of
+// no document without a fault (its one-document text is the one a document
+// would be read by, so a column its window binds and the text lacks shows
+// here as well).
+TEST_P(DocumentsByClassTest, EveryKindOpensByItsKeyWithItsDocument)
+{
+    auto& con = programConnection();
+    struct Head {
+        const char* table;
+        const char* key;
+        const char* type;
+    };
+    const Head heads[] = {{"_Document", "IdDocument", "IdTipTran"},
+                          {"_DocumentFinanciar", "IdDocumentFinanciar", "IdTipDocument"},
+                          // A kind of several cards: its lines carry its type too.
+                          {"_MF_DocumentMaster", "IdDocumentMFMaster", "IdTipTran"},
+                          {"_MF_Document", "IdDocumentMF", "IdTipTran"}};
+    struct Doc {
+        QString form;
+        int type = 0;
+        QString key;
+        int spatiu = 0, id = 0;
+        bool demo = false;
+    };
+    QList<Doc> docs;
+    for (const auto& row :
+         con.select(QStringLiteral("select distinct IdTipTran, DenumireClasa from _TipTranDelphiClass order by 1, 2")).rows) {
+        Doc d{row[1].toString().trimmed(), row[0].toInt()};
+        for (const Head& h : heads) {
+            const db::ResultSet found = con.select(
+                QStringLiteral("select IdSpatiu, %1 from %2 where %3 = :t order by %1 limit 1")
+                    .arg(QString::fromLatin1(h.key), QString::fromLatin1(h.table), QString::fromLatin1(h.type)),
+                db::params({{QStringLiteral("t"), d.type}}));
+            if (found.isEmpty())
+                continue;
+            d.key = QString::fromLatin1(h.key);
+            d.spatiu = found.rows[0][0].toInt();
+            d.id = found.rows[0][1].toInt();
+            d.demo = true;
+            break;
+        }
+        docs << d;
+    }
+    ASSERT_GE(std::count_if(docs.cbegin(), docs.cend(), [](const Doc& d) { return d.demo; }), 40)
+        << "the demo holds documents of many kinds";
+    startProgram(1);
+
+    QStringList failures;
+    for (const Doc& d : docs) {
+        const QString what = QStringLiteral("%1 %2/%3").arg(d.form).arg(d.spatiu).arg(d.id);
+        pv::test::Said said;
+        bool window = false;
+        int rows = -1;
+        QVariant shown;
+        const pv::ModalRunner previous = pv::SetModalRunner([&](QDialog* dialog) {
+            window = true;
+            auto* f = qobject_cast<TFFBusinessForm*>(dialog);
+            auto* bo = f ? qobject_cast<TFBOMasterDetail*>(f->BO) : nullptr;
+            if (bo && bo->Master()->isActive()) {
+                rows = bo->Master()->recordCount();
+                if (ds::Field* k = bo->Master()->findField(d.key); k && rows > 0)
+                    shown = k->value();
+            }
+            return int(QDialog::Rejected);
+        });
+        const auto restore = qScopeGuard([&] { pv::SetModalRunner(previous); });
+        try {
+            mainForm().OpenModalByClass(d.form, FBODictionary(), d.spatiu, d.id);
+        } catch (const std::exception& e) {
+            failures << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
+            continue;
+        }
+        if (!said.lines.isEmpty())
+            failures << what + QStringLiteral(": ") + said.lines.join(QStringLiteral(" | "));
+        else if (!window)
+            failures << what + QStringLiteral(": no window");
+        else if (d.demo && shown.toInt() != d.id)
+            failures << what + QStringLiteral(": shows %1 of %2 rows").arg(shown.toString()).arg(rows);
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(DocumentsByClassTest);

@@ -165,6 +165,8 @@ void TFBODocumentMFCantitate::WriteOwnRowsInTran()
                     p);
 }
 
+void TFBODocumentMFCantitate::Unconfirm() { UnconfirmDocument(); }
+
 // Confirmed and not cancelled: the document's procedure, the card's stock
 // out (the card lowered), the kind's step and the posting.
 void TFBODocumentMFCantitate::RunPostingChain()

@@ -40,6 +40,10 @@ public:
     void WriteTotals() override;
     QString GetMasterSQL() override;
     void ShowAccountingNote() override {}
+    // "Deconfirmare": the card back on the history row it had, the months
+    // still to come given back what the units took, the stock and the
+    // note taken back (the database's unconfirm road).
+    void Unconfirm() override;
 
     Q_INVOKABLE void BOManager_M_OnPutMasterIdQty();
     Q_INVOKABLE void BOManager_M_OnCheckMasterQty();

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 
+#include "database/procedures/Procedures.h"
 #include "platform/db/Connection.h"
 
 namespace pv::documents {
@@ -206,12 +207,7 @@ void unconfirmDocumentOfKind(Connection& con, const DocumentKind& kind, int idSp
     if (!kind.built())
         requireDocumentKind(kind.letter);
     const QString where = QStringLiteral(" where IdSpatiu = :s and %1 = :d").arg(kind.keyColumn);
-    const QVariant confirmed =
-        con.scalar(QStringLiteral("select IsConfirmat from %1").arg(kind.headTable) + where, keyOf(idSpatiu, idDocument));
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(con, idSpatiu, idDocument, kind.headTable, kind.keyColumn);
     runReversalSteps(con, {kind, idSpatiu, idDocument, deleting}, Reversal::Unconfirm);
     con.execute(QStringLiteral("update %1 set IsConfirmat = 0, DataConfirmare = null").arg(kind.headTable) + where,
                 keyOf(idSpatiu, idDocument));

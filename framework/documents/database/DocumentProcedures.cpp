@@ -73,12 +73,7 @@ void deconfirmareDocument(ProcCall& call)
 {
     Connection& con = call.connection();
     const db::Params key = docKey(call);
-    const QVariant confirmed = con.scalar(
-        QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"), key);
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(con, key.value(QStringLiteral("IdSpatiu")), key.value(QStringLiteral("IdDocument")));
     unconfirm(con, key);
 }
 
@@ -165,14 +160,8 @@ void deleteDocumentFinanciar(ProcCall& call)
 // confirmed here must exist and be confirmed in the same transaction.
 void doTranDoc(ProcCall& call)
 {
-    Connection& con = call.connection();
-    const QVariant confirmed = con.scalar(
-        QStringLiteral("select IsConfirmat from _Document where IdSpatiu = :IdSpatiu and IdDocument = :IdDocument"),
-        docKey(call));
-    if (confirmed.isNull())
-        throw DbError(QStringLiteral("Documentul nu exista!"));
-    if (confirmed.toInt() != 1)
-        throw DbError(QStringLiteral("Documentul nu este confirmat!"));
+    pv::database::procedures::requireConfirmedDocument(call.connection(), call.inInt(QStringLiteral("@IdSpatiu")),
+                                                   call.inInt(QStringLiteral("@IdDocument")));
 }
 
 // _C_ContareDocInTran: the posting hook; here it records that the document

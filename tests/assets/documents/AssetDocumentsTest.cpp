@@ -589,6 +589,88 @@ TEST_P(AssetDocumentsTest, UnconfirmAndDefinitiveDeleteFollowTheRightsOfTheirAct
     }
 }
 
+// A document of a closed month stays, whatever its kind and however it is
+// deleted, and its user is told that the delete (not an unconfirmation) is
+// refused: the commissioning, which its delete unconfirms first by its own
+// road, from its list and by the procedure; a modification saved
+// unconfirmed; a confirmed modification, whose kind is never deleted.
+TEST_P(AssetDocumentsTest, ADocumentOfAClosedMonthIsNotDeletedAndTheRefusalSaysSo)
+{
+    auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
+    ASSERT_NE(pf, nullptr);
+    pf->acNewMaster()->trigger();
+    pickDate(pf, QDate(2026, 1, 5));
+    chooseCard(pf, "7001");
+    Click(pf, "chkConfirmat");
+    ASSERT_EQ(save(pf), QStringList());
+    const int commissioning = pf->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+    pf->BackToList();
+
+    auto* mf = open<TFFDocumentMF>("acModificareMF");
+    ASSERT_NE(mf, nullptr);
+    QList<int> modifications;
+    for (const bool confirmed : {true, false}) {
+        mf->acNewMaster()->trigger();
+        pickDate(mf, QDate(2026, 1, confirmed ? 20 : 25));
+        chooseCard(mf, confirmed ? "7001" : "7002");
+        Type(mf, "edNrInventarNew", confirmed ? QStringLiteral("7002") : QStringLiteral("7003"));
+        if (confirmed)
+            Click(mf, "chkConfirmat");
+        ASSERT_EQ(save(mf), QStringList());
+        modifications << mf->BODocumentMF()->Master()->fieldByName(QStringLiteral("IdDocumentMF"))->asInteger();
+        mf->BackToList();
+    }
+    const QString card = cardValues();
+    const QStringList posted = notes("IdDocumentMF", commissioning);
+    ASSERT_FALSE(posted.isEmpty());
+    programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 0 where StartDate <= :d and EndDate >= :d"),
+                                db::params({{QStringLiteral("d"), QDateTime(QDate(2026, 1, 5), QTime(0, 0))}}));
+
+    const QString refused = QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate sterge!");
+    {
+        // "Stergere" on the commissioning in its list, answered yes.
+        ASSERT_TRUE(pf->BODocumentMF()->Master()->locate(QStringLiteral("IdDocumentMF"), commissioning));
+        Said said;
+        pf->ActionList1Update();
+        pf->acStergere()->trigger();
+        EXPECT_TRUE(said.lines.contains(refused)) << said.text();
+    }
+    struct Case {
+        const char* procedure;
+        int document;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"_MF_DeleteDocument", commissioning, refused},
+        {"_MF_DeleteDocument", modifications[0], refused},
+        {"_MF_DeleteDocument", modifications[1], refused},
+        {"_MF_DeconfirmaPVPunereInFunctiune", commissioning,
+         QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate deconfirma!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure + std::to_string(c.document));
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocumentMF"), c.document);
+        try {
+            programConnection().callProcedure(QString::fromLatin1(c.procedure), p);
+            ADD_FAILURE() << "not refused";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), c.refusal);
+        }
+    }
+    // Nothing moved: the three documents, the card on its row, the notes.
+    EXPECT_EQ(rows(QStringLiteral("select IdDocumentMF, IsConfirmat from _MF_Document where IdDocumentMF in (%1, %2, %3) "
+                                  "order by IdDocumentMF")
+                       .arg(commissioning)
+                       .arg(modifications[0])
+                       .arg(modifications[1])),
+              (QStringList{QStringLiteral("%1|1").arg(commissioning), QStringLiteral("%1|1").arg(modifications[0]),
+                           QStringLiteral("%1|0").arg(modifications[1])}));
+    EXPECT_EQ(cardValues(), card);
+    EXPECT_EQ(notes("IdDocumentMF", commissioning), posted);
+}
+
 TEST_P(AssetDocumentsTest, EveryScreenOpensFromItsCommandAndTheDemoCopierShowsItsDepreciation)
 {
     const struct {

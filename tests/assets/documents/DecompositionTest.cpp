@@ -244,4 +244,46 @@ TEST_P(DecompositionTest, AnInventoryObjectDecompositionIsNumberedWhenConfirmed)
     f->close();
 }
 
+// A decomposition saved unconfirmed in a month that is then closed stays
+// when its user deletes it, told that the month refuses the delete; once
+// the month is open again the delete takes the group and its lines.
+TEST_P(DecompositionTest, AnUnconfirmedDecompositionOfAClosedMonthIsNotDeleted)
+{
+    auto* f = open("acPVDescompunereMF");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NO_FATAL_FAILURE(newDocument(f, QDate(2026, 3, 10)));
+    ASSERT_TRUE(offerCard(f, "8001", true));
+    EXPECT_EQ(addPart(f, QStringLiteral("Birou A"), QStringLiteral("8101"), QStringLiteral("2")), QStringList());
+    ASSERT_EQ(save(f), QStringList());
+    ds::DataSet* m = f->BODocumentMF()->Master();
+    const int group = m->fieldByName(QStringLiteral("IdDocumentMFMaster"))->asInteger();
+    const QString lines =
+        QStringLiteral("select count(*) from _MF_DocumentMasterXDocument where IdDocumentMFMaster = %1").arg(group);
+    ASSERT_EQ(scalar(lines).toInt(), 2);
+    f->acMasterDetail()->trigger();
+    ASSERT_FALSE(f->InDetailView);
+
+    for (const int state : {0, 1}) {
+        SCOPED_TRACE(state);
+        programConnection().execute(
+            QStringLiteral("update _C_AccountPeriod set State = :s where StartDate <= :d and EndDate >= :d"),
+            db::params({{QStringLiteral("s"), state}, {QStringLiteral("d"), QDateTime(QDate(2026, 3, 10), QTime(0, 0))}}));
+        ASSERT_TRUE(m->locate(QStringLiteral("IdDocumentMFMaster"), group));
+        Said said;
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acStergere()->isVisible());
+        f->acStergere()->trigger();
+        const bool closed = state == 0;
+        EXPECT_EQ(said.lines.contains(
+                      QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate sterge!")),
+                  closed)
+            << said.text();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_DocumentMaster where IdDocumentMFMaster = %1").arg(group))
+                      .toInt(),
+                  closed ? 1 : 0);
+        EXPECT_EQ(scalar(lines).toInt(), closed ? 2 : 0);
+    }
+    f->close();
+}
+
 PV_INSTANTIATE_DB_TEST(DecompositionTest);

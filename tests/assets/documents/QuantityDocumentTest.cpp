@@ -190,4 +190,33 @@ TEST_P(QuantityDocumentTest, UnitsOfAFixedAssetTakeTheirShareOfItsValueDepreciat
     EXPECT_EQ(postedSums("IdDocument", document),
               (QMap<QString, qint64>{{QStringLiteral("2813|2131"), Money::fromInt(250).raw()},
                                      {QStringLiteral("6583|2131"), Money::fromInt(750).raw()}}));
+
+    // "Deconfirmare" on the screen, answered Yes: four units of 4,000.00
+    // again, 1,000.00 of it depreciated, twelve months of 250.00 to come,
+    // the unit back in the card's stock and no note left.
+    f->ActionList1Update();
+    ASSERT_TRUE(f->acDeconfirmare()->isVisible() && f->acDeconfirmare()->isEnabled());
+    {
+        Said yes;
+        f->acDeconfirmare()->trigger();
+        EXPECT_EQ(yes.lines, (QStringList{QStringLiteral("Doriti sa deconfirmati documentul?"),
+                                          QStringLiteral("Documentul s-a deconfirmat cu succes!")}));
+    }
+    EXPECT_EQ(rows(card), QStringList{QStringLiteral("4|400000|300000")});
+    EXPECT_EQ(rows(schedule), QStringList{QStringLiteral("12|300000")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MF_CantitateAmortizare")).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select cast(round(sum(S.CantUV)) as integer) from _ElemStoc S inner join _ElemTranzactie T "
+                                    "on T.IdSpatiu = S.IdSpatiu and T.IdElemTran = S.IdElemTran where T.IdElemDocument = %1 and T.Sens = 1")
+                         .arg(line))
+                  .toInt(),
+              4);
+    EXPECT_EQ(postedSums("IdDocument", document), (QMap<QString, qint64>{}));
+    // Confirmed again it takes the same share once more.
+    f->ActionList1Update();
+    Click(f, "chkConfirmat");
+    f->ActionList1Update();
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(rows(card), QStringList{QStringLiteral("3|300000|225000")});
+    EXPECT_EQ(rows(schedule), QStringList{QStringLiteral("12|225000")});
 }

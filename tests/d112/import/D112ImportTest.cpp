@@ -956,6 +956,47 @@ TEST_P(D112ImportTest, AFaultyLineIsNamedAndNothingStays)
     }
 }
 
+// A value longer than the field it goes to is refused naming its file, line
+// and field, on both engines (SQLite would keep it whole), counted in
+// characters as the engines count them: a name of 75 letters with
+// diacritics goes in, one more is refused, as is a firm code of 11.
+TEST_P(D112ImportTest, AValueLongerThanItsFieldIsRefusedNamingFileLineAndField)
+{
+    const QStringList original = declarationText(2, 1);
+    const QString atBound(75, QChar(0x0103));
+    struct Case {
+        const char* what;
+        int slot;
+        const char* column;
+        QString value;
+        const char* expected;  // empty: imported
+    };
+    const Case cases[] = {
+        {"a name of 75 letters", 4, "numeAsig", atBound, ""},
+        {"a name of 76 letters", 4, "numeAsig", atBound + QChar(0x0103),
+         "PVP11204.csv, linia 2, coloana numeAsig: valoarea este mai lunga decat campul ei (cel mult 75 caractere)."},
+        {"a firm code of 11 digits", 1, "FCO", QStringLiteral("12345678901"),
+         "PVP11201.csv, linia 2, coloana FCO: valoarea este mai lunga decat campul ei (cel mult 10 caractere)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = snapshot();
+        const QStringList paths = split(original.join(QLatin1Char('\n')));
+        setValue(paths[c.slot - 1], 2, QString::fromLatin1(c.column), c.value);
+        const QString message = import(paths);
+        if (*c.expected == 0) {
+            EXPECT_EQ(message, QString());
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_socAsigurat where IdFG = 2 and numeAsig = '%1'")
+                                 .arg(c.value))
+                          .toInt(),
+                      1);
+            continue;
+        }
+        EXPECT_TRUE(message.endsWith(QString::fromLatin1(c.expected))) << message.toStdString();
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_P(D112ImportTest, FilesInWindows1250OrWithAByteOrderMarkReadTheSame)
 {
     const QStringList original = declarationText(2, 1);
@@ -1041,6 +1082,42 @@ TEST_P(D112ImportTest, TheSplitRefusesWhatIsNotADeclarationOfAKnownForm)
     storeDeclarationXml(con(), odd);
     EXPECT_EQ(scalar(QStringLiteral("select XMLBody from xx_XML")).toString(), odd);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from sv_soc")).toInt(), 1);
+}
+
+// A declaration nested as deep as the split follows (sixteen levels: the
+// root, the employer and fourteen obligations each inside the one before)
+// is split; one level more is refused naming the line, before it is read.
+TEST_P(D112ImportTest, TheSplitFollowsSixteenLevelsOfNestingAndNoMore)
+{
+    const QString form = QString::fromUtf8(kForm2024WithOwnAttributes);
+    const QString obligation = QStringLiteral(
+        "<angajatorA A_codOblig=\"602\" A_codBugetar=\"5503XXXXXX\" A_datorat=\"260\" A_deductibil=\"0\" "
+        "A_scutit=\"0\" A_plata=\"260\"/>");
+    ASSERT_TRUE(form.contains(obligation));
+    const int obligations = int(readPayrollFileLines(split(form)[1]).size());
+    for (const int nested : {14, 15}) {
+        SCOPED_TRACE(nested);
+        QString open = obligation;
+        open.chop(2);
+        open += QLatin1Char('>');
+        const QString deep = QString(form).replace(
+            obligation, open.repeated(nested) + QStringLiteral("</angajatorA>").repeated(nested));
+        if (nested == 14) {
+            // Thirteen obligations more, each on its own line.
+            EXPECT_EQ(readPayrollFileLines(split(deep)[1]).size(), obligations + 13);
+            continue;
+        }
+        storeDeclarationXml(con(), withoutXmlDeclarations(deep));
+        db::Params p;
+        p.set(QStringLiteral("@FCO"), QStringLiteral("123"));
+        try {
+            con().callProcedure(QStringLiteral("_sp_ProceseazaXML"), p);
+            ADD_FAILURE() << "accepted";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Fisierul XML, linia 4: elementele sunt imbricate pe mai mult de 16 niveluri."));
+        }
+    }
 }
 
 TEST_P(D112ImportTest, OtherProgramsFilesComeBackAsTheyWereWritten)
