@@ -17,8 +17,13 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "framework/data/BOMasterDetail.h"
+#include "framework/forms/FMasterDetail.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/widgets/DBGrid.h"
 #include "shell/FBCommon.h"
+#include "tests/support/UserInput.h"
 
 namespace pv::test {
 
@@ -43,7 +48,8 @@ public:
     PrintCapture(const PrintCapture&) = delete;
     PrintCapture& operator=(const PrintCapture&) = delete;
 
-    // The text of each print, in order, with runs of blanks made one.
+    // The text of each print, in order, with runs of blanks made one and
+    // the ligatures spelled out.
     QStringList texts;
 
     static QString pdfText(const QString& pdf)
@@ -52,7 +58,12 @@ public:
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         if (!text.waitForFinished(30000))
             return QStringLiteral("pdftotext (poppler-utils) is needed");
-        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        // The PDF draws "fi" and "fl" as one glyph each; read them as the
+        // letters a reader sees.
+        return QString::fromUtf8(text.readAllStandardOutput())
+            .replace(QChar(0xFB01), QStringLiteral("fi"))
+            .replace(QChar(0xFB02), QStringLiteral("fl"))
+            .simplified();
     }
 
 private:
@@ -72,6 +83,37 @@ inline bool PressActionButton(QWidget* form, QAction* action)
         }
     }
     return false;
+}
+
+// Reads the screen's list again, clicks the row of the document whose
+// `key` is `id` and enters it with the list's button, as a user does;
+// false when the list does not show it.
+inline bool EnterListed(TFFMasterDetail* form, const char* key, const QVariant& id)
+{
+    form->acReciteste()->trigger();
+    ds::DataSet* list = form->BOMD()->Master();
+    const QString field = QString::fromLatin1(key);
+    int row = 0;
+    for (list->first(); !list->eof(); list->next(), ++row)
+        if (list->fieldByName(field)->value().toLongLong() == id.toLongLong())
+            break;
+    if (list->eof())
+        return false;
+    wdg::DBGrid* grid = form->DBGrid1();
+    // The row's first cell the grid shows.
+    QModelIndex cell;
+    for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
+        if (!grid->isColumnHidden(c) && grid->columnWidth(c) > 0)
+            cell = grid->model()->index(row, c);
+    if (!cell.isValid())
+        return false;
+    grid->scrollTo(cell);
+    list->first(); // the click, not the search, chooses the row
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    if (list->fieldByName(field)->value().toLongLong() != id.toLongLong())
+        return false;
+    return ClickAction(form, "acMasterDetail") && form->InDetailView;
 }
 
 } // namespace pv::test

@@ -86,6 +86,7 @@ protected:
         DbTest::TearDown();
     }
 
+public:
     // Runs the program: the login typed ("admin" and the password), then
     // the user's tasks at the main window, then the program's end.
     void asUser(const std::function<void(TMainForm&)>& tasks)
@@ -121,7 +122,9 @@ protected:
     std::string saidText() const { return said.join(QLatin1Char('\n')).toStdString(); }
 
     // The window of the next modal run: `handler` answers it (its result is
-    // the dialog's).
+    // the dialog's); a handler that answers NotMine leaves that window
+    // unanswered and waits for the next.
+    static constexpr int NotMine = -1;
     void onNextModal(std::function<int(QDialog*)> handler) { m_modals.push_back(std::move(handler)); }
 
     // Clicks with the mouse the item `caption` of the drop-down `category`
@@ -145,14 +148,28 @@ protected:
         return qobject_cast<T*>(clickMenuItem(main, button->menu(), caption, name));
     }
 
-    // The same through a menu of the menu bar ("Declaratii 112", ...).
+    // The same through a menu of the menu bar ("Declaratii 112", ...); a
+    // null `caption`: the command of the menu bar itself is clicked.
     template <class T = QWidget>
     T* openFromMenuBar(TMainForm& main, const char* menuTitle, const char* caption)
     {
         QMenu* menu = nullptr;
-        for (QAction* a : main.menuBar()->actions())
-            if (a->menu() && a->text().remove(QLatin1Char('&')) == QLatin1String(menuTitle))
+        QMenuBar* bar = main.menuBar();
+        for (QAction* a : bar->actions()) {
+            if (a->text().remove(QLatin1Char('&')) != QLatin1String(menuTitle))
+                continue;
+            if (!caption && !a->menu()) {
+                const QList<QWidget*> before = main.ChildWindows();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                QCoreApplication::processEvents();
+                for (QWidget* w : main.ChildWindows())
+                    if (!before.contains(w))
+                        return qobject_cast<T*>(w);
+                return nullptr;
+            }
+            if (a->menu())
                 menu = a->menu();
+        }
         EXPECT_NE(menu, nullptr) << "no menu " << menuTitle;
         if (!menu)
             return nullptr;
@@ -235,7 +252,11 @@ private:
         if (!m_modals.empty()) {
             auto handler = std::move(m_modals.front());
             m_modals.pop_front();
-            return handler(d);
+            const int result = handler(d);
+            if (result != NotMine)
+                return result;
+            // Not the window it waits for: it waits on.
+            m_modals.push_front(std::move(handler));
         }
         unanswered << QString::fromLatin1(d->metaObject()->className());
         d->hide();
