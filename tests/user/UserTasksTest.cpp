@@ -6,58 +6,58 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QComboBox>
-#include <QDateEdit>
 #include <QListWidget>
-#include <QTableWidget>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "d112/file/D112Programs.h"
-#include "framework/documents/BODoc.h"
-#include "framework/documents/FStocOut.h"
-#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
-#include "framework/documents/forms/FDoc.h"
-#include "framework/forms/FBusinessForm.h"
-#include "framework/forms/FLookupForm.h"
-#include "framework/forms/FShowQuery.h"
-#include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
 #include "cashbank/bank/FExtrasBanca.h"
-#include "cashbank/cash/FRegistruCasaNota.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
+#include "cashbank/cash/FRegistruCasaNota.h"
+#include "d112/file/D112Programs.h"
+#include "d112/forms/FD1122501Velmora.h"
+#include "framework/documents/BODoc.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/FMasterDetail.h"
+#include "framework/forms/FMasterEx.h"
+#include "framework/forms/FShowQuery.h"
+#include "framework/forms/FShowQueryCX.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/notes/FNotaContabila.h"
+#include "ledger/reports/FRapoarteContabile.h"
 #include "payments/documents/FIntroducere.h"
-#include "tests/cashbank/bank/StatementFiles.h"
+#include "payroll/hr/FAngajati.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/xml/SchemaValidator.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
+#include "reports/tools/FReportForm.h"
 #include "sales/orders/BOComandaClient.h"
 #include "sales/orders/FComandaClient.h"
 #include "sales/orders/FComandaClientDialogs.h"
 #include "shell/FBCommon.h"
-#include "payroll/hr/FAngajati.h"
-#include "reports/tools/FReportForm.h"
-#include "ledger/notes/FNotaContabila.h"
-#include "ledger/reports/FRapoarteContabile.h"
-#include "platform/db/Money.h"
-#include "tests/support/PrintCapture.h"
-#include "d112/forms/FD1122501Velmora.h"
-#include "framework/forms/FMasterDetail.h"
-#include "framework/forms/FMasterEx.h"
-#include "platform/widgets/DBEditors.h"
-#include "platform/widgets/DBGrid.h"
-#include "platform/xml/SchemaValidator.h"
+#include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/d112/file/StandInValidator.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 #include "tests/user/UserAtTheScreens.h"
 
@@ -212,9 +212,10 @@ public:
 };
 
 // Declaratii 112 > the form of 2025: the demo's January declaration
-// entered, checked ("Verificare interna"), and written for the authority's
-// validator to the file the user names; the file is valid against the
-// authority's schema and carries the month and the employer.
+// entered, checked ("Validare inregistrari (interna)", then by the
+// authority's validator), and written for the validator to the file the
+// user names in the save dialog; the file is valid against the authority's
+// schema and declares January 2025.
 TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
 {
     QTemporaryDir settingsDir;
@@ -236,6 +237,9 @@ TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
         ASSERT_TRUE(clickTab(f, QStringLiteral("Verificare si generare declaratie")));
         ASSERT_TRUE(clickButton(f, QStringLiteral("Validare inregistrari (interna)")));
         EXPECT_EQ(said, QStringList{QStringLiteral("Nu sunt erori")});
+        said.clear();
+        ASSERT_TRUE(clickButton(f, QStringLiteral("Validare folosind DUK Integrator")));
+        EXPECT_TRUE(said.contains(QStringLiteral("Fisierul a fost validat fara erori."))) << saidText();
         QTest::mouseClick(f->rbDUK(), Qt::LeftButton);
         ASSERT_TRUE(f->rbDUK()->isChecked());
         said.clear();
