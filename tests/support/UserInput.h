@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -242,6 +244,31 @@ inline bool ClickCellButton(pv::wdg::DBGrid* grid, int row, const QString& title
         return false;
     QTest::mouseClick(button, Qt::LeftButton);
     return true;
+}
+
+// Clicks the tab of page `index` of `tabs`.
+inline bool ClickTab(QTabWidget* tabs, int index)
+{
+    QTabBar* bar = tabs->tabBar();
+    const bool shown = bar->isTabVisible(index) && bar->isTabEnabled(index);
+    EXPECT_TRUE(shown) << "tab " << index << " is not shown";
+    if (!shown)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Clicks row `row` of `grid` (its first shown cell).
+inline void ClickRow(pv::wdg::DBGrid* grid, int row)
+{
+    int column = 0;
+    while (column + 1 < grid->model()->columnCount() && grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex at = grid->model()->index(row, column);
+    grid->scrollTo(at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    QCoreApplication::processEvents();
 }
 
 } // namespace pv::test
