@@ -259,15 +259,19 @@ inline bool ClickTab(QTabWidget* tabs, int index)
     return true;
 }
 
-// Clicks row `row` of `grid` (its first shown cell).
-inline void ClickRow(pv::wdg::DBGrid* grid, int row)
+// Clicks (or double clicks) row `row` of `grid`, inside its first shown cell.
+inline void ClickRow(pv::wdg::DBGrid* grid, int row, bool twice = false)
 {
     int column = 0;
     while (column + 1 < grid->model()->columnCount() && grid->isColumnHidden(column))
         ++column;
     const QModelIndex at = grid->model()->index(row, column);
     grid->scrollTo(at);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    const QRect cell = grid->visualRect(at);
+    const QPoint inside(cell.left() + qMin(4, cell.width() / 2), cell.center().y());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, inside);
+    if (twice) // the second press of a double click
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, inside);
     QCoreApplication::processEvents();
 }
 

@@ -38,9 +38,17 @@ protected:
                            "(select max(IdDeclaratie) from sv_soc)"),
             db::params({{QStringLiteral("a"), An}, {QStringLiteral("l"), Luna}}));
     }
+    // The declarations are edited where the installation's head-office
+    // setting lets the administrator edit them.
+    void startEditing()
+    {
+        setHeadOffice(pv::test::HeadOffice::Ignored);
+        startProgram();
+    }
     TFFD1122501Velmora* open(const QString& action)
     {
         auto* f = openScreen<TFFD1122501Velmora>(action);
+        mainForm().show();
         if (f)
             f->show();
         if (f && f->BO && !f->BO->Component<ds::DataSet>(QStringLiteral("Master"))->isActive())
@@ -93,6 +101,7 @@ TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
         {"acD112Velmora", 2019, 8, "Declaratia D112 (2019)", "TFBOD112Velmora", true, false, "A_81", "B4_8",
             "C5_ct C4_ct"},
     };
+    startEditing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         declarationOf(c.An, c.Luna);

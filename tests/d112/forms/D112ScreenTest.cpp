@@ -39,9 +39,17 @@ namespace {
 
 class D112ScreenTest : public pv::test::ScreenTest {
 protected:
+    // The declarations are edited where the installation's head-office
+    // setting lets the administrator edit them.
+    void startEditing()
+    {
+        setHeadOffice(pv::test::HeadOffice::Ignored);
+        startProgram();
+    }
     TFFD1122501Velmora* open()
     {
         auto* f = openScreen<TFFD1122501Velmora>(QStringLiteral("acD1122501"));
+        mainForm().show();
         if (f)
             f->show();
         if (f && f->BO && !f->BO->Component<ds::DataSet>(QStringLiteral("Master"))->isActive())
@@ -142,6 +150,7 @@ TEST_P(D112ScreenTest, TheCommandOpensTheListAndADeclarationShowsItsPages)
 // import store them, as here in the database.
 TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
 {
+    startEditing();
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = dataSet(f, "Master");
@@ -245,10 +254,7 @@ TEST_P(D112ScreenTest, ADoubleClickOnAMessageLeadsToItsPage)
         asig->first();
         ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Erori)));
         ASSERT_TRUE(errors->locate(QStringLiteral("Mesaj1"), QString::fromLatin1(c.mesaj1)));
-        const QModelIndex at = grid->model()->index(errors->currentRow(), 0);
-        grid->scrollTo(at);
-        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
-        QCoreApplication::processEvents();
+        pv::test::ClickRow(grid, errors->currentRow(), true);
         EXPECT_EQ(f->pgcDetail()->currentIndex(), int(c.page));
         if (c.insured) {
             EXPECT_EQ(asig->fieldByName(QStringLiteral("IdAsigurat"))->value().toInt(), person.toInt());
@@ -325,6 +331,7 @@ TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
 
 TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
 {
+    startEditing();
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
     enter(f);
@@ -478,6 +485,7 @@ TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
 
 TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
 {
+    startEditing();
     // The validator the user installed, at the configured place.
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
