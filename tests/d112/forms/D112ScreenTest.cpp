@@ -5,6 +5,7 @@
 // generation panel.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,9 +167,8 @@ TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
     ds::DataSet* asig = dataSet(f, "Asig");
     ASSERT_TRUE(asig->isActive());
     ASSERT_GE(asig->recordCount(), 2);
-    ASSERT_TRUE(asig->locate(QStringLiteral("IdAsigurat"), last));
-    const int lastRow = asig->currentRow();
-    asig->first();
+    const QVariant other = programConnection().scalar(
+        QStringLiteral("select min(IdAsigurat) from sv_socAsigurat where IdAsigurat <> %1 and ").arg(last) + declaration);
     auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
     ASSERT_NE(list, nullptr);
     ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
@@ -184,7 +184,7 @@ TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
     };
     // Another person, of no section yet: section A.
     clickTab(f, D112Page::Asigurati);
-    pv::test::ClickRow(list, lastRow == 0 ? 1 : 0);
+    ASSERT_TRUE(pv::test::ClickRow(list, "IdAsigurat", other));
     ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurati), "btnVeziSectiuni"));
     shown("4 5 7 11", D112Page::AsiguratiSectiuneA);
     // Section B, then C (which has its medical leave page), picked on his page.
@@ -194,7 +194,7 @@ TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
     shown("4 5 9 10 11", D112Page::AsiguratiSectiuneC);
     // The last person, of sections A and C with medical leave.
     clickTab(f, D112Page::Asigurati);
-    pv::test::ClickRow(list, lastRow);
+    ASSERT_TRUE(pv::test::ClickRow(list, "IdAsigurat", last));
     ASSERT_EQ(asig->fieldByName(QStringLiteral("IdAsigurat"))->asInteger(), last);
     ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurati), "btnVeziSectiuni"));
     shown("4 5 7 9 10 11", D112Page::AsiguratiSectiuneC);
@@ -228,6 +228,13 @@ TEST_P(D112ScreenTest, ADoubleClickOnAMessageLeadsToItsPage)
             .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
             .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger()));
     ASSERT_FALSE(person.isNull());
+    const QVariant other = programConnection().scalar(
+        QStringLiteral("select min(IdAsigurat) from sv_socAsigurat where IdAsigurat <> %1 and IdFG = %2 and IdDeclaratie = %3")
+            .arg(person.toInt())
+            .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+            .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger()));
+    auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
+    ASSERT_NE(list, nullptr);
     ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Erori)));
     f->Action(QStringLiteral("acVerificareDUK"))->trigger();
     ds::DataSet* asig = dataSet(f, "Asig");
@@ -251,10 +258,9 @@ TEST_P(D112ScreenTest, ADoubleClickOnAMessageLeadsToItsPage)
         SCOPED_TRACE(c.mesaj1);
         // Back to the declaration's pages, then to the messages.
         ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
-        asig->first();
+        ASSERT_TRUE(pv::test::ClickRow(list, "IdAsigurat", other));
         ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Erori)));
-        ASSERT_TRUE(errors->locate(QStringLiteral("Mesaj1"), QString::fromLatin1(c.mesaj1)));
-        pv::test::ClickRow(grid, errors->currentRow(), true);
+        ASSERT_TRUE(pv::test::DoubleClickRow(grid, "Mesaj1", QString::fromLatin1(c.mesaj1)));
         EXPECT_EQ(f->pgcDetail()->currentIndex(), int(c.page));
         if (c.insured) {
             EXPECT_EQ(asig->fieldByName(QStringLiteral("IdAsigurat"))->value().toInt(), person.toInt());
@@ -552,6 +558,8 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xdp")));
     EXPECT_EQ(opened, QStringList{chosen + QStringLiteral(".xdp")});
+    EXPECT_EQ(boxes.value(boxes.size() - 1),
+              QStringLiteral("Fisierul D112 a fost scris: ") + QDir::toNativeSeparators(chosen + QStringLiteral(".xdp")));
 
     d112::setDeclarationSaveQuestion(std::move(previousQuestion));
     d112::setDeclarationOpener(std::move(previousOpener));
