@@ -3,9 +3,10 @@
 // (read from its compiled resource), against a raw read of the same rows in
 // the same run:
 // - Open: the whole list (address, first bank account), against the
-//   engine's own read of the partners joined to their addresses
-//   (Open/EngineRead, the floor of the target); beside it Open/RawRead, the
-//   same rows through a forward-only QSqlQuery.
+//   engine's own read of the partner table's rows and columns
+//   (Open/EngineRead, the floor of the target, as the product list's);
+//   beside it Open/RawRead, the partners joined to their addresses through
+//   a forward-only QSqlQuery.
 // - Filter: the list narrowed by a name prefix, against the same prefix on
 //   the raw read.
 // - Card: one partner by its id with its work points, bank accounts and VAT
@@ -161,15 +162,13 @@ void openRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Partners);
 }
 
-// The floor of the list: the same rows (the partners joined to their
-// addresses, in the list's order) through the engine's own read
-// (sqlite3_step, libpq; every value taken, no driver in between), as the
-// product list's floor reads its table.
+// The floor of the list, as the product list's: the engine's own read
+// (sqlite3_step, libpq; every value taken, no driver in between) of the
+// partner table's rows and columns.
 void openEngineRead(benchmark::State& state, Target* t)
 {
-    const QByteArray sql = RawList.arg(QString()).toUtf8();
     for (auto _ : state)
-        if (pv::bench::engineRead(*t->con, sql.constData()) < Partners * 49 / 50)
+        if (pv::bench::engineRead(*t->con, "select * from _Firma") < Partners)
             state.SkipWithError("partners missing");
     state.SetItemsProcessed(state.iterations() * Partners);
 }

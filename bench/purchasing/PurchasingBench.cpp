@@ -615,10 +615,16 @@ std::vector<WrittenRows> rowsOfImport(Target& t, int& id)
         take(table, QStringLiteral("IdDocument = :d"));
     for (const QString& table : lineTables)
         take(table, QStringLiteral("IdElemDocument in (select IdElemDocument from _ElemDocument where IdDocument = :d)"));
+    // The id counters are not the import's rows (a counter's row is made
+    // the first time it is taken).
+    taken.insert(QStringLiteral("_counter"));
+    QString other;
     for (const QString& table : all)
         if (rowCount(con, table) > before.value(table.toLower()) && !taken.contains(table.toLower()))
-            throw std::runtime_error(QString(QStringLiteral("the import also writes ") + table).toStdString());
+            other = table;
     deleteInvoice(con, id);
+    if (!other.isEmpty())
+        throw std::runtime_error(QString(QStringLiteral("the import also writes ") + other).toStdString());
     return out;
 }
 
