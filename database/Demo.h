@@ -19,6 +19,10 @@ namespace pv::database {
 // empty. Throws DbError when the database already holds a firm.
 void loadDemoCompany(pv::db::Connection& con, const QString& adminPassword);
 
+// The demo company's cash desk at the head office. Its row is written by the
+// cash side's demo; the payments' demo takes its receipts into it.
+inline constexpr int DemoCashDesk = 101;
+
 // One demo row: its columns and their values (bound as parameters), for the
 // subsystems' demo loaders.
 using DemoRow = QList<QPair<const char*, QVariant>>;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
 
 #include "database/DatabaseSide.h"
@@ -340,6 +341,216 @@ void moneyResult(sqlite3_context* ctx, bool isTotal)
     sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// group_sums(n, k1, ..., kn, v1, ..., vm): the money sums of v1..vm (as
+// sum() adds them, to four decimals exactly) for each distinct k1..kn, as
+// one JSON text: [[k1, ..., kn, "sum1", ..., "summ"], ...], the groups in
+// the order they first came, a sum null when its values were all null and
+// a decimal text otherwise. SQLite groups by sorting every row, which for a
+// few groups of many rows (the month's invoice lines by kind, rate and VAT
+// code) cost more than reading the rows; this keeps the groups in a short
+// list instead. Keys compare as GROUP BY compares them, a whole real equal
+// to its integer.
+struct GroupKey {
+    int type = SQLITE_NULL;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray text;
+
+    bool operator==(const GroupKey& o) const
+    {
+        if (type != o.type)
+            return false;
+        switch (type) {
+        case SQLITE_INTEGER:
+            return integer == o.integer;
+        case SQLITE_FLOAT:
+            return real == o.real;
+        case SQLITE_NULL:
+            return true;
+        default:
+            return text == o.text;
+        }
+    }
+};
+
+GroupKey groupKeyOf(sqlite3_value* v)
+{
+    GroupKey k;
+    k.type = sqlite3_value_type(v);
+    switch (k.type) {
+    case SQLITE_INTEGER:
+        k.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        k.real = sqlite3_value_double(v);
+        if (std::isfinite(k.real) && std::fabs(k.real) < 9e15 && k.real == std::trunc(k.real)) {
+            k.type = SQLITE_INTEGER;
+            k.integer = qint64(k.real);
+        }
+        break;
+    case SQLITE_NULL:
+        break;
+    default:
+        k.text = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        break;
+    }
+    return k;
+}
+
+struct SumGroup {
+    QList<GroupKey> keys;
+    QList<MoneySum> sums;
+};
+
+struct GroupSums {
+    QList<SumGroup> groups;
+    int last = -1; // the group the previous row went to
+};
+
+struct GroupSumsSlot {
+    GroupSums* state;
+};
+
+// Whether `v` is the key `k`, without copying its text.
+bool isKey(const GroupKey& k, sqlite3_value* v)
+{
+    int type = sqlite3_value_type(v);
+    if (type == SQLITE_FLOAT || k.type == SQLITE_FLOAT) {
+        if (type == SQLITE_TEXT || type == SQLITE_BLOB || type == SQLITE_NULL)
+            return false;
+        return groupKeyOf(v) == k;
+    }
+    if (type != k.type)
+        return false;
+    switch (type) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v) == k.integer;
+    case SQLITE_NULL:
+        return true;
+    default: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int size = sqlite3_value_bytes(v);
+        return size == k.text.size() && std::memcmp(t, k.text.constData(), size_t(size)) == 0;
+    }
+    }
+}
+
+bool sameKeys(const SumGroup& g, int n, sqlite3_value** keys)
+{
+    for (int i = 0; i < n; ++i)
+        if (!isKey(g.keys[i], keys[i]))
+            return false;
+    return true;
+}
+
+void groupSumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* slot = static_cast<GroupSumsSlot*>(sqlite3_aggregate_context(ctx, sizeof(GroupSumsSlot)));
+    if (!slot) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const qint64 n = sqlite3_value_int64(argv[0]);
+    if (n < 0 || n > argc - 1) {
+        sqlite3_result_error(ctx, "group_sums: the count of keys is out of range", -1);
+        return;
+    }
+    if (!slot->state)
+        slot->state = new GroupSums;
+    GroupSums& s = *slot->state;
+    sqlite3_value** keys = argv + 1;
+    const int keyCount = int(n), valueCount = argc - 1 - keyCount;
+    int at = s.last;
+    if (at < 0 || !sameKeys(s.groups[at], keyCount, keys)) {
+        at = -1;
+        for (int g = 0; g < s.groups.size() && at < 0; ++g)
+            if (g != s.last && sameKeys(s.groups[g], keyCount, keys))
+                at = g;
+        if (at < 0) {
+            SumGroup g;
+            for (int i = 0; i < keyCount; ++i)
+                g.keys << groupKeyOf(keys[i]);
+            g.sums.resize(valueCount);
+            for (MoneySum& m : g.sums)
+                std::memset(m.scaledBytes, 0, sizeof m.scaledBytes);
+            s.groups << g;
+            at = int(s.groups.size()) - 1;
+        }
+        s.last = at;
+    }
+    SumGroup& g = s.groups[at];
+    for (int i = 0; i < valueCount; ++i)
+        addValue(&g.sums[i], keys[keyCount + i], 1);
+}
+
+QByteArray jsonString(const QByteArray& utf8)
+{
+    QByteArray out = "\"";
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+                out += "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    return out + '"';
+}
+
+QByteArray jsonNumber(double d)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    return buf;
+}
+
+void groupSumsValue(sqlite3_context* ctx)
+{
+    auto* slot = static_cast<GroupSumsSlot*>(sqlite3_aggregate_context(ctx, 0));
+    std::unique_ptr<GroupSums> s(slot ? slot->state : nullptr);
+    if (slot)
+        slot->state = nullptr;
+    QByteArray out = "[";
+    if (s)
+        for (const SumGroup& g : std::as_const(s->groups)) {
+            if (out.size() > 1)
+                out += ',';
+            out += '[';
+            for (int i = 0; i < g.keys.size(); ++i) {
+                if (i)
+                    out += ',';
+                const GroupKey& k = g.keys[i];
+                if (k.type == SQLITE_INTEGER)
+                    out += QByteArray::number(k.integer);
+                else if (k.type == SQLITE_FLOAT)
+                    out += std::isfinite(k.real) ? jsonNumber(k.real) : QByteArray("null");
+                else if (k.type == SQLITE_NULL)
+                    out += "null";
+                else
+                    out += jsonString(k.text);
+            }
+            for (const MoneySum& m : g.sums) {
+                out += ',';
+                if (m.count == 0)
+                    out += "null";
+                else if (m.inexact > 0)
+                    out += '"' + jsonNumber(double(m.scaled()) / double(MoneyScale) + m.fallback) + '"';
+                else
+                    out += '"' + scaledText(m.scaled()) + '"';
+            }
+            out += ']';
+        }
+    out += ']';
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 // bit_or(integer): the bits of the group's values together, as PostgreSQL's
 // aggregate of the same name; null over no value.
 struct BitOr {
@@ -447,6 +658,9 @@ void registerSqliteFunctions(pv::db::Connection& con)
                                             moneyInverse, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "bit_or", 1, aggFlags, nullptr, nullptr, bitOrStep, bitOrValue, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "group_sums", -1, aggFlags, nullptr, nullptr, groupSumsStep, groupSumsValue,
+                                        nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "row_hash", -1, aggFlags, nullptr, nullptr, rowHashStep, rowHashValue,
                                         nullptr);

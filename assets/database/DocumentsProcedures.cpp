@@ -325,16 +325,16 @@ void unconfirmCommissioningOf(Connection& con, qint64 spatiu, qint64 document, b
         throw DbError(QStringLiteral("Documentul nu exista!"));
     if (d.confirmed != 1)
         throw DbError(QStringLiteral("Documentul nu este confirmat!"));
-    const documents::DocumentKind kind = documents::requireDocumentKind(QStringLiteral("MF"));
-    ledger::RefuseClosedDocumentMonth(con, {kind, int(spatiu), int(document), deleting}, documents::Reversal::Unconfirm);
+    const documents::DocumentRef ref(documents::requireDocumentKind(QStringLiteral("MF")), int(spatiu), int(document),
+                                     deleting);
+    ledger::RefuseClosedDocumentMonth(con, ref, documents::Reversal::Unconfirm);
     if (currentHistory(con, spatiu, d.card) != d.newHistory)
         throw DbError(QStringLiteral("Fisa %1 are documente ulterioare: documentul nu se poate %2!")
-                          .arg(cardLabel(con, spatiu, d.card),
-                               deleting ? QStringLiteral("sterge") : QStringLiteral("deconfirma")));
+                          .arg(cardLabel(con, spatiu, d.card), documents::reversalVerb(ref, documents::Reversal::Unconfirm)));
     makeCurrent(con, spatiu, d.card, d.oldHistory);
     if (splitRows(con, spatiu, d.oldHistory) > 0)
         restoreSplit(con, spatiu, d.card, d.oldHistory);
-    documents::unconfirmDocumentOfKind(con, kind, int(spatiu), int(document), deleting);
+    documents::unconfirmDocumentOfKind(con, ref.kind, int(spatiu), int(document), deleting);
 }
 
 void unconfirmCommissioning(ProcCall& call)

@@ -173,7 +173,8 @@ void giveBack(Connection& con, const documents::DocumentRef& doc, documents::Rev
     const QuantityDoc d = readRow(con, doc.idSpatiu, "IdDocument", doc.idDocument);
     if (d.newHistory != 0) {
         if (cardrows::CurrentHistory(con, doc.idSpatiu, d.card) != d.newHistory)
-            throw DbError(QStringLiteral("Fisa are documente ulterioare: documentul nu se poate deconfirma!"));
+            throw DbError(QStringLiteral("Fisa are documente ulterioare: documentul nu se poate %1!")
+                              .arg(documents::reversalVerb(doc, what)));
         cardrows::MakeCurrent(con, doc.idSpatiu, d.card, d.oldHistory);
         // The months to come get back what the units took.
         Params back = cardrows::Key(doc.idSpatiu, "d", doc.idDocument);

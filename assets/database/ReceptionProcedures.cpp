@@ -75,8 +75,9 @@ void makeCards(ProcCall& call)
 }
 
 // The cards a reception made go away; a card a document acts on keeps them
-// all.
-void removeCards(Connection& con, const Params& key)
+// all, the refusal ending with what was asked ("deconfirma", "sterge",
+// "anula").
+void removeCards(Connection& con, const Params& key, const QString& verb)
 {
     const QString cards = QStringLiteral("select F.IdFisaMF from _MF_Fisa F join _ElemDocument E on E.IdSpatiu = F.IdSpatiu "
                                          "and E.IdElemDocument = F.IdElemDocumentIntrare where E.IdSpatiu = :s and E.IdDocument = :d");
@@ -85,21 +86,21 @@ void removeCards(Connection& con, const Params& key)
                                          .arg(cards),
                                      key);
     if (!used.isNull())
-        throw DbError(QStringLiteral("Fisa %1 are documente: receptia nu se poate deconfirma!").arg(used.toString()));
+        throw DbError(QStringLiteral("Fisa %1 are documente: receptia nu se poate %2!").arg(used.toString(), verb));
     for (const char* table : {"_MF_FisaXCentruCost", "_MF_FisaEx", "_MF_AmortizareProgramata", "_MF_AmortizareReala",
                               "_MF_Amortizare_Corectie", "_MF_Amortizare_Corectie_Detail", "_MF_FisaIstoric", "_MF_Fisa"})
         con.execute(QStringLiteral("delete from %1 where IdSpatiu = :s and IdFisaMF in (%2)").arg(QString::fromLatin1(table), cards), key);
 }
 
 // The cards of a reception go with its confirmation.
-void takeCardsBack(Connection& con, const documents::DocumentRef& doc, documents::Reversal)
+void takeCardsBack(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
 {
     if (doc.kind.letter != QLatin1String("D"))
         return;
     const Params key = cardrows::Key(doc.idSpatiu, "d", doc.idDocument);
     if (con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"), key).toInt()
         == TranReceptionMF)
-        removeCards(con, key);
+        removeCards(con, key, documents::reversalVerb(doc, what));
 }
 
 // The posting step of a reception's cancellation: the cancellations'
@@ -116,7 +117,7 @@ void cancelReception(ProcCall& call)
     const QVariant cancelled = con.scalar(QStringLiteral("select IdDocumentAnulat from _AnulareDocument where IdSpatiu = :s "
                                                          "and IdDocument = :d"),
                                           cardrows::Key(spatiu, "d", call.in(QStringLiteral("@IdDocument"))));
-    removeCards(con, cardrows::Key(spatiu, "d", cancelled));
+    removeCards(con, cardrows::Key(spatiu, "d", cancelled), QStringLiteral("anula"));
 }
 
 } // namespace reception

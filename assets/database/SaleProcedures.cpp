@@ -132,7 +132,7 @@ void takeOutOfUse(ProcCall& call)
 // Unconfirming or deleting the invoice: each card it sold back on its
 // earlier row, while no later document changed it; the sale's document
 // goes with its notes.
-void giveBack(Connection& con, const documents::DocumentRef& doc, documents::Reversal)
+void giveBack(Connection& con, const documents::DocumentRef& doc, documents::Reversal what)
 {
     if (doc.kind.letter != QLatin1String("D"))
         return;
@@ -145,8 +145,8 @@ void giveBack(Connection& con, const documents::DocumentRef& doc, documents::Rev
     for (const auto& r : sold.rows) {
         const qint64 idMF = r[0].toLongLong(), card = r[1].toLongLong(), old = r[2].toLongLong(), fresh = r[3].toLongLong();
         if (cardrows::CurrentHistory(con, doc.idSpatiu, card) != fresh)
-            throw DbError(QStringLiteral("Mijlocul fix %1 are documente ulterioare vanzarii: factura nu se poate deconfirma!")
-                              .arg(cardrows::Label(con, doc.idSpatiu, card)));
+            throw DbError(QStringLiteral("Mijlocul fix %1 are documente ulterioare vanzarii: factura nu se poate %2!")
+                              .arg(cardrows::Label(con, doc.idSpatiu, card), documents::reversalVerb(doc, what)));
         cardrows::MakeCurrent(con, doc.idSpatiu, card, old);
         documents::deleteDocumentOfKind(con, documents::requireDocumentKind(QStringLiteral("MF")), doc.idSpatiu, int(idMF));
         const Params h = cardrows::Key(doc.idSpatiu, "h", fresh);

@@ -1,6 +1,6 @@
 #pragma once
-// Fixed ids of the cash side: document kinds it reads or writes and the
-// demo's cash desk.
+// Fixed ids of the cash side: document kinds it reads or writes. The demo's
+// cash desk is the demo company's (database/Demo.h).
 
 namespace pv::cashbank {
 
@@ -20,6 +20,5 @@ inline constexpr int KindEmployeeExpense = -120019;
 inline constexpr int KindEmployeeExpensePayment = -120020;
 // A register with no agent ("<Toti agentii>").
 inline constexpr int AllAgents = -99999;
-inline constexpr int DemoCashDesk = 101;
 
 } // namespace pv::cashbank

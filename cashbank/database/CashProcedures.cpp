@@ -173,7 +173,7 @@ void LoadCashDemo(Connection& con)
     const QVariant currency = con.scalar(QStringLiteral("select min(IdValuta) from _Valuta where upper(Nume) in ('RON', 'LEI')"));
     const QVariant lei = currency.isNull() ? QVariant(1) : currency;
     pv::database::insertDemoRow(con, "_Casa",
-                                {{"IdCasa", DemoCashDesk}, {"Denumire", QStringLiteral("Casa sediu")}, {"IsActiv", 1},
+                                {{"IdCasa", pv::database::DemoCashDesk}, {"Denumire", QStringLiteral("Casa sediu")}, {"IsActiv", 1},
                                  {"IdValuta", lei}, {"IdLocatie", 1}, {"SymbolCont", QStringLiteral("5311")}});
     const QDateTime day(QDate(2024, 3, 15), QTime());
     const qint64 first = takeIds(con, QStringLiteral("DocumentFinanciar"), 2);
@@ -202,7 +202,7 @@ void LoadCashDemo(Connection& con)
                                  {"Numar", QStringLiteral("1")}, {"Data", day}, {"IsFinalizat", 0},
                                  {"DataIntroducere", day}, {"IsAnulat", 0}, {"Descriere", QStringLiteral("Registru de casa")}});
     pv::database::insertDemoRow(con, "_C_RegistruCasa",
-                                {{"IdSpatiu", 1}, {"IdDocumentFinanciarMaster", reg}, {"IdCasa", DemoCashDesk},
+                                {{"IdSpatiu", 1}, {"IdDocumentFinanciarMaster", reg}, {"IdCasa", pv::database::DemoCashDesk},
                                  {"SoldInitial", cashMoney(Money::fromInt(500))}, {"SoldFinal", cashMoney(Money::fromInt(500))}});
     for (qint64 doc = first; doc < first + 2; ++doc) {
         pv::database::insertDemoRow(con, "_DocumentFinanciarMasterXDoc",

@@ -14,7 +14,6 @@
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/DocumentKinds.h"
 #include "ledger/database/DocumentPosting.h"
-#include "ledger/database/PeriodProcedures.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 
@@ -71,16 +70,10 @@ void deconfirmareMaster(ProcCall& call)
     Connection& con = call.connection();
     const db::Params key = masterKey(call);
     requireMaster(con, key);
-    const QVariant day = con.scalar(QStringLiteral("select Data from _DocumentFinanciarMaster "
-                                                   "where IdSpatiu = :s and IdDocumentFinanciarMaster = :m"),
-                                    key);
-    if (!day.isNull()) {
-        try {
-            ledger::RefuseClosedNoteMonth(con, day.toDateTime().date(), 0);
-        } catch (const DbError&) {
-            throw DbError(QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate deconfirma!"));
-        }
-    }
+    ledger::RefuseClosedDocumentMonth(
+        con, {masterDocumentKind(), int(call.inInt(QStringLiteral("@IdSpatiu"))),
+              int(call.inInt(QStringLiteral("@IdDocumentFinanciarMaster")))},
+        documents::Reversal::Unconfirm);
     ledger::removeDocumentNotes(con, int(call.inInt(QStringLiteral("@IdSpatiu"))),
                                 int(call.inInt(QStringLiteral("@IdDocumentFinanciarMaster"))),
                                 QStringLiteral("IdDocumentFinanciarMaster"));

@@ -89,8 +89,9 @@ public:
     // The report file: <kind name>.rpt in `reportFolder` for a kind, else
     // <class name>.rpt, else <component name>.rpt there when only that
     // exists, else the report of the nearest base class that has one (the
-    // family's form, titled by the document's own type).
-    QString ReportFileName(const QString& reportFolder) const;
+    // family's form, titled by the document's own type). A kind that prints
+    // by other keys than its base class names its family's form itself.
+    virtual QString ReportFileName(const QString& reportFolder) const;
 
     // Takes the server lock of a document for this session; raises the
     // server's refusal (which names the holder) when another user has it.

@@ -1139,11 +1139,8 @@ void RefuseClosedDocumentMonth(Connection& con, const documents::DocumentRef& do
     try {
         RefuseClosedNoteMonth(con, day.toDateTime().date(), 0);
     } catch (const DbError&) {
-        throw DbError(what == documents::Reversal::Unconfirm && !doc.deleting
-                          ? QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
-                                           "deconfirma!")
-                          : QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate "
-                                           "sterge!"));
+        throw DbError(QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate %1!")
+                          .arg(documents::reversalVerb(doc, what)));
     }
 }
 

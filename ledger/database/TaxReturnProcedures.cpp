@@ -1,6 +1,8 @@
 #include "ledger/database/TaxReturnProcedures.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
@@ -210,19 +212,21 @@ QString lineReverseSql()
 {
     return QStringLiteral("case when upper(substr(trim(coalesce(EF.CodTVA, '')), 1, 2)) = 'TI' then 1 else 0 end");
 }
-// The line with its kept values and its VAT code (ED, EV, EF) after D.
+// The line with its kept values and its VAT code (ED, EV, EF) after D;
+// with `documentsWithoutLines` a document that has no line is kept as one
+// row whose line columns are null.
 // The code is read from the index that carries it: SQLite, without the
 // planner's statistics, takes the key index (one row) and then visits the
 // row for every line of the month; PostgreSQL chooses by itself.
-QString lineJoinsSql(const Connection& con)
+QString lineJoinsSql(const Connection& con, bool documentsWithoutLines = false)
 {
     const QString codeIndex =
         con.engine() == pv::db::Engine::SQLite ? QStringLiteral("indexed by IX_ElemDocumentFactura_CodTVA ") : QString();
     return QStringLiteral(
-               "inner join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
+               "%1 join _ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
                "left join _ElemDocumentValoare EV on EV.IdSpatiu = ED.IdSpatiu and EV.IdElemDocument = ED.IdElemDocument "
-               "left join _ElemDocumentFactura EF %1on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ")
-        .arg(codeIndex);
+               "left join _ElemDocumentFactura EF %2on EF.IdSpatiu = ED.IdSpatiu and EF.IdElemDocument = ED.IdElemDocument ")
+        .arg(documentsWithoutLines ? QStringLiteral("left") : QStringLiteral("inner"), codeIndex);
 }
 
 // The D394's file groups a row per document and rate (200,000 in a busy
@@ -1240,13 +1244,41 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
                        .arg(where)
                  : QStringLiteral("_Document D ");
     const QString invoicesWhere = keyOrder ? QString() : where;
-    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2) from %3%4%5 "
-                                                   "group by ED.ProcTVA, D.IdTipTran, EF.CodTVA")
-                                        .arg(lineBaseSql(), lineVatSql(rate), invoices, lineJoinsSql(con), invoicesWhere),
-                                    periodParams)
-                             .rows)
-        add(r[0].toInt() == ClientInvoice, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[3]), moneyOf(r[4]), PartnerPlace::Domestic,
-            false);
+    // On SQLite the documents without lines come along (one row each, its
+    // line columns null) and are counted per group, so that the invoices
+    // of each side are their documents of the month less those, without a
+    // second look-up of each document's lines. PostgreSQL, made to keep
+    // them, hashed the lines against the documents the slow way round
+    // (measured half as slow again as the joins and a count of the
+    // documents that have lines); there the rows without lines are none.
+    // SQLite groups by sorting all the month's lines, for a handful of
+    // groups (measured a third of the statement's time); its group_sums
+    // keeps the groups in a list as the lines come. PostgreSQL hashes them.
+    const QString from = invoices + lineJoinsSql(con, keyOrder) + invoicesWhere;
+    const QString noLine = QStringLiteral("case when ED.IdElemDocument is null then 1 else 0 end");
+    QList<QVariantList> groups;
+    if (keyOrder) {
+        const QByteArray json =
+            con.scalar(QStringLiteral("select group_sums(3, D.IdTipTran, EF.CodTVA, ED.ProcTVA, %1, %2, %3) from %4")
+                           .arg(lineBaseSql(), lineVatSql(rate), noLine, from),
+                       periodParams)
+                .toString()
+                .toUtf8();
+        for (const QJsonValue& g : QJsonDocument::fromJson(json).array())
+            groups << g.toArray().toVariantList();
+    } else {
+        groups = con.select(QStringLiteral("select D.IdTipTran, EF.CodTVA, ED.ProcTVA, sum(%1), sum(%2), sum(%3) from %4"
+                                           "group by ED.ProcTVA, D.IdTipTran, EF.CodTVA")
+                                .arg(lineBaseSql(), lineVatSql(rate), noLine, from),
+                            periodParams)
+                     .rows;
+    }
+    qint64 soldCount = 0, boughtCount = 0;
+    for (const QVariantList& r : std::as_const(groups)) {
+        const bool sale = r[0].toInt() == ClientInvoice;
+        (sale ? soldCount : boughtCount) -= r[5].toLongLong();
+        add(sale, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[3]), moneyOf(r[4]), PartnerPlace::Domestic, false);
+    }
     // The foreign partners' lines, per partner, goods or services (the
     // product's kind, or a supplier's services invoice).
     QHash<qint64, PartnerPlace> places;
@@ -1277,18 +1309,16 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
         c[QLatin1String(salesBase[band])] += it->first;
         c[QLatin1String(salesVat[band])] += it->second;
     }
-    // The domestic documents with lines, counted per invoice kind and
-    // added up per side here: grouped on the kind, the documents come in
-    // the order of the index that finds them and are not sorted again
-    // (one seek for a line each: on SQLite this measured faster than the
-    // same count over the list in key order, which must be sorted again).
-    qint64 soldCount = 0, boughtCount = 0;
-    for (const auto& r : con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D "
-                                                   "%1 and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu "
-                                                   "and ED.IdDocument = D.IdDocument) group by D.IdTipTran")
-                                        .arg(where),
-                                    periodParams)
-                             .rows)
+    // The month's domestic documents, counted per invoice kind from the
+    // index that finds them; on SQLite those without lines are taken off
+    // above, on PostgreSQL they are left out here.
+    const QString withLines =
+        keyOrder ? QString()
+                 : QStringLiteral(" and exists (select 1 from _ElemDocument ED where ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument)");
+    for (const auto& r :
+         con.select(QStringLiteral("select D.IdTipTran, count(*) from _Document D %1%2 group by D.IdTipTran").arg(where, withLines),
+                    periodParams)
+             .rows)
         (r[0].toInt() == ClientInvoice ? soldCount : boughtCount) += r[1].toLongLong();
     QStringList sets;
     Params p = params({{QStringLiteral("id"), id}});

@@ -4,6 +4,7 @@
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/documents/DocumentHelpers.h"
@@ -304,6 +305,17 @@ void TFBODocFinanciarAlocariAvans::DeleteDocument()
         db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}}));
     if (still.toInt() == 0)
         RecomputeAdvance(spatiu, advance);
+}
+
+void TFBODocFinanciarAlocariAvans::ShowAccountingNote()
+{
+    const ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty() || !FBODictionary())
+        return;
+    if (m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() != 1 || m->fieldByName(QStringLiteral("IsAnulat"))->asInteger() == 1)
+        return;
+    FBODictionary()->ShowDocumentAccountingNote(m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
+                                                m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), QStringLiteral("DF"), 0);
 }
 
 } // namespace pv

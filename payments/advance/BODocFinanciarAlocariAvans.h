@@ -66,6 +66,10 @@ public:
     void RefreshOpenInvoices() override;
     Q_INVOKABLE void Unconfirm() override;
     Q_INVOKABLE void DeleteDocument() override;
+    // "Nota contabila": the note the confirmed closing was posted with
+    // (one to choose when it made several); nothing for a closing not
+    // posted.
+    void ShowAccountingNote() override;
 
     // --- handlers bound by the resource (replacing the family's)
     Q_INVOKABLE void MasterValDocumentChange(pv::ds::Field* Sender);

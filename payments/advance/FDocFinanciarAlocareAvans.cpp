@@ -17,6 +17,7 @@ TFFDocFinanciarAlocareAvans::TFFDocFinanciarAlocareAvans(QObject* owner) : TFFDo
     ToolBar2()->addSeparator();
     ToolBar2()->addAction(m_acAlegereDocfin);
     NameToolButton(ToolBar2(), m_acAlegereDocfin, "tbAlegereDocfin");
+    m_acNotaContabila = makeAction(list, QStringLiteral("acNotaContabila"), QStringLiteral("Nota contabila"));
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -37,6 +38,12 @@ void TFFDocFinanciarAlocareAvans::acAlegereDocfinExecute()
 {
     if (TFBODocFinanciarAlocariAvans* bo = BOAvans())
         bo->ChooseAdvanceDocument();
+}
+
+void TFFDocFinanciarAlocareAvans::acNotaContabilaExecute()
+{
+    if (TFBODocFinanciarAlocariAvans* bo = BOAvans())
+        bo->ShowAccountingNote();
 }
 
 } // namespace pv

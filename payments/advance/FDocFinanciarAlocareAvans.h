@@ -18,12 +18,16 @@ public:
 
     TFBODocFinanciarAlocariAvans* BOAvans() const;
     QAction* acAlegereDocfin() const { return m_acAlegereDocfin; }
+    // "Nota contabila" on the document page: the closing's own note.
+    QAction* acNotaContabila() const { return m_acNotaContabila; }
 
     void ActionList1Update() override;
     Q_INVOKABLE void acAlegereDocfinExecute();
+    Q_INVOKABLE void acNotaContabilaExecute();
 
 private:
     QAction* m_acAlegereDocfin = nullptr;
+    QAction* m_acNotaContabila = nullptr;
 };
 
 } // namespace pv

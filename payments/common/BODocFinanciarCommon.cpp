@@ -1,5 +1,7 @@
 #include "payments/common/BODocFinanciarCommon.h"
 
+#include "payments/documents/AllocationFieldValues.h"
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/QivClientDataSet.h"
@@ -57,6 +59,17 @@ void TFBODocFinanciarCommon::DataModuleCreate()
                 list->close();
                 list->open();
             }
+}
+
+void TFBODocFinanciarCommon::MasterCalcFieldsCommon(ds::DataSet* DataSet)
+{
+    const ds::Field* number = DataSet->fieldByName(QStringLiteral("AvansNumar"));
+    ds::Field* text = DataSet->fieldByName(QStringLiteral("Avans"));
+    if (number->isNull())
+        text->clear();
+    else
+        text->setAsString(allocationbo::settlementText(number, DataSet->fieldByName(QStringLiteral("AvansData")),
+                                                       DataSet->fieldByName(QStringLiteral("AvansPersoana"))));
 }
 
 QString TFBODocFinanciarCommon::GetMasterSQL()

@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE void MasterIdTipDocumentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdModalitatePlataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterIdCasaChange(pv::ds::Field* Sender);
+    // "Decont salariat": the advance settlement the document is paid within.
+    Q_INVOKABLE void MasterCalcFieldsCommon(pv::ds::DataSet* DataSet);
     // "Adauga" / "Sterge" on the lines: the invoice dialog of the invoice
     // kinds, an article line of the others.
     Q_INVOKABLE void BOManager_MD_OnAddDetailCommon();

@@ -38,8 +38,14 @@ void LoadMultiplePaymentDemo(Connection& con)
     const int invoice = inv.rows[0][0].toInt();
     const int partner = inv.rows[0][1].toInt();
     const Money amount = Money::fromDouble(db::convertValue(inv.rows[0][2], db::FieldType::Float).toDouble() / 10).rounded(2);
-    // The batch screen offers only own accounts kept on a ledger account.
-    con.execute(QStringLiteral("update _ContBanca set SymbolCont = '5121' where IdContBanca = :a and coalesce(SymbolCont, '') = ''"),
+    // The batch screen offers only own accounts kept on a ledger account:
+    // the chart's last lei bank analytic no other account holds (the
+    // synthetic 5121 has analytics, a note never goes on it; the demo's
+    // first own account takes the first analytic).
+    con.execute(QStringLiteral("update _ContBanca set SymbolCont = coalesce((select max(A.Symbol) from _C_Account A "
+                               "where A.Symbol like '5121.%' and coalesce(A.HasAnalitics, 0) = 0 and not exists "
+                               "(select 1 from _ContBanca O where O.SymbolCont = A.Symbol)), '5121') "
+                               "where IdContBanca = :a and coalesce(SymbolCont, '') = ''"),
                 params({{QStringLiteral("a"), account}}));
     con.execute(QStringLiteral("update _Banca set CodExport = 'BTRL' where IdBanca = (select IdBanca from _ContBanca where IdContBanca = :a) "
                                "and coalesce(trim(CodExport), '') = ''"),

@@ -3,7 +3,7 @@
 // payment that settles a supplier invoice whole and a bank collection that
 // settles half of a client invoice, each confirmed, allocated and posted as
 // a confirming save does.
-#include "cashbank/database/CashIds.h"
+#include "database/Demo.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/TaxReturnProcedures.h"
@@ -397,7 +397,7 @@ void cashReceipts(Connection& con)
                                      {QStringLiteral("e"), BorderBankType},
                                      {QStringLiteral("reg"), reg},
                                      {QStringLiteral("ag"), agents.rows[a][0]},
-                                     {QStringLiteral("desk"), cashbank::DemoCashDesk},
+                                     {QStringLiteral("desk"), pv::database::DemoCashDesk},
                                      {QStringLiteral("d"), invoice},
                                      {QStringLiteral("x"), ledger::NextCounterId(con, QStringLiteral("_C_DocXDocument"))}});
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "

@@ -6,6 +6,7 @@
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "payments/documents/AllocationFieldValues.h"
 #include "payments/documents/CashDesk.h"
 #include "payments/documents/NewDocumentContext.h"
 #include "platform/dataset/DataSet.h"
@@ -70,11 +71,9 @@ void TFBODocFinanciarPlataChitanta::MasterValDisponibilaValidate(ds::Field*)
 
 void TFBODocFinanciarPlataChitanta::qDecontCalcFields(ds::DataSet* DataSet)
 {
-    const ds::Field* day = DataSet->fieldByName(QStringLiteral("Data"));
     DataSet->fieldByName(QStringLiteral("NumeAvans"))
-        ->setAsString(DataSet->fieldByName(QStringLiteral("Numar"))->asString() + QStringLiteral(" din ")
-                      + (day->isNull() ? QString() : day->asDateTime().date().toString(QStringLiteral("dd/MM/yyyy"))) + QStringLiteral(" - ")
-                      + DataSet->fieldByName(QStringLiteral("Persoana"))->asString());
+        ->setAsString(allocationbo::settlementText(DataSet->fieldByName(QStringLiteral("Numar")), DataSet->fieldByName(QStringLiteral("Data")),
+                                                   DataSet->fieldByName(QStringLiteral("Persoana"))));
 }
 
 void TFBODocFinanciarPlataChitanta::BOManager__BeforeUpdatesPlataChitanta()

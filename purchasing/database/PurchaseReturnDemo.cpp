@@ -80,6 +80,17 @@ struct DemoLine {
 
 // A document with its lines, their values and its row among the primary
 // documents; confirmed, numbered from the counter.
+// The description the kind's screen gives its documents (their printed
+// title).
+QString returnDemoDescription(int type)
+{
+    if (type == SupplierInvoiceType)
+        return QStringLiteral("Factura furnizor intern");
+    if (type == TipReturFacturaFurnizor)
+        return QStringLiteral("Retur factura furnizor intern");
+    return QStringLiteral("Demo");
+}
+
 qint64 demoDoc(Connection& con, int type, int category, const QString& counter, const QVariant& partner,
                const QVariant& workPoint, const QList<DemoLine>& lines)
 {
@@ -92,8 +103,8 @@ qint64 demoDoc(Connection& con, int type, int category, const QString& counter, 
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Descriere, Numar, NumarDocument, ValDocument, "
                                "DataIntroducere, DataConfirmare, Curs) values (1, :d, current_date, 0, 1, :c, :t, 1, "
-                               ":p, :w, 'Demo', :n, :n, :v, current_date, current_timestamp, 1)"),
-                params({{QStringLiteral("d"), id}, {QStringLiteral("c"), category}, {QStringLiteral("t"), type},
+                               ":p, :w, :descr, :n, :n, :v, current_date, current_timestamp, 1)"),
+                params({{QStringLiteral("d"), id}, {QStringLiteral("descr"), returnDemoDescription(type)}, {QStringLiteral("c"), category}, {QStringLiteral("t"), type},
                         {QStringLiteral("p"), partner}, {QStringLiteral("w"), workPoint}, {QStringLiteral("n"), number},
                         {QStringLiteral("v"), qRound64(value * 100) / 100.0}}));
     for (const DemoLine& l : lines) {

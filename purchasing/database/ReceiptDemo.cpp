@@ -74,15 +74,28 @@ struct Head {
     bool confirmed = true;
 };
 
+// The description the kind's screen gives its documents (their printed
+// title); the declaration and the foreign invoice get theirs below.
+QString receiptDemoDescription(int type)
+{
+    switch (type) {
+    case SupplierInvoiceType: return QStringLiteral("Factura furnizor intern");
+    case GoodsInvoiceType: return QStringLiteral("Factura furnizor intern marfa");
+    case NirType: return QStringLiteral("NIR");
+    case IncomingNoteType: return QStringLiteral("Aviz intrare");
+    default: return QStringLiteral("Demo");
+    }
+}
+
 qint64 head(Connection& con, const Head& h)
 {
     const qint64 id = NextCounterId(con, QStringLiteral("Document"));
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Descriere, Numar, NumarDocument, ValDocument, "
                                "ValCost, IdOperator, DataIntroducere, DataConfirmare, Curs) values (1, :d, current_date, 0, :k, "
-                               ":c, :t, (select min(IdValuta) from _Valuta where Nume = 'RON'), :p, :w, 'Demo', :n, :nd, :v, :v, "
+                               ":c, :t, (select min(IdValuta) from _Valuta where Nume = 'RON'), :p, :w, :descr, :n, :nd, :v, :v, "
                                "1, current_date, current_timestamp, 1)"),
-                params({{QStringLiteral("d"), id}, {QStringLiteral("k"), h.confirmed ? 1 : 0}, {QStringLiteral("c"), h.category},
+                params({{QStringLiteral("d"), id}, {QStringLiteral("descr"), receiptDemoDescription(h.type)}, {QStringLiteral("k"), h.confirmed ? 1 : 0}, {QStringLiteral("c"), h.category},
                         {QStringLiteral("t"), h.type}, {QStringLiteral("p"), h.partner}, {QStringLiteral("w"), h.workPoint},
                         {QStringLiteral("n"), h.numar}, {QStringLiteral("nd"), h.numarDocument}, {QStringLiteral("v"), h.value}}));
     con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),

@@ -14,6 +14,7 @@
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
+#include "stock/database/AdjustmentKinds.h"
 
 namespace pv::stock {
 
@@ -66,6 +67,24 @@ void run(Connection& con, const char* procedure, qint64 document, const QList<QP
 // A confirmed document with its lines, their values and its row among the
 // primary documents, numbered from its counter; the link row of a
 // cancellation or a return follows.
+// The description the kind's screen gives its documents (their printed
+// title): the adjustment kinds' own, else that of the cancellation or
+// return kind.
+QString cancellationDemoDescription(int type)
+{
+    if (const AdjustmentKind* kind = AdjustmentKindByType(type))
+        return QString::fromUtf8(kind->description);
+    static const QList<std::pair<int, const char*>> kinds{
+        {-1005, "Factura client"},         {831, "Anulare factura client"},  {807, "Retur factura client"},
+        {375, "Anulare bon consum"},       {371, "Anulare aviz mostre"},     {372, "Anulare aviz protocol"},
+        {370, "Anulare aviz iesire"},      {-110118, "Retur bon consum"},    {810, "Retur aviz mostre"},
+        {809, "Retur aviz protocol"},      {361, "Retur aviz unitati proprii"}};
+    for (const auto& [id, name] : kinds)
+        if (id == type)
+            return QString::fromLatin1(name);
+    return QStringLiteral("Demo");
+}
+
 qint64 demoDocument(Connection& con, int type, int category, const QString& counter, const QVariant& partner,
                     const QVariant& workPoint, const QList<Line>& lines)
 {
@@ -79,8 +98,8 @@ qint64 demoDocument(Connection& con, int type, int category, const QString& coun
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
                                "IdTipTran, IdValuta, IdPartener, IdPunctLucru, Descriere, Numar, NumarDocument, ValDocument, "
                                "ValCost, DataIntroducere, DataConfirmare, Curs) values (1, :d, current_date, 0, 1, :c, :t, 1, "
-                               ":p, :w, 'Demo', :n, :n, :v, :vc, current_date, current_timestamp, 1)"),
-                params({{QStringLiteral("d"), id}, {QStringLiteral("c"), category}, {QStringLiteral("t"), type},
+                               ":p, :w, :descr, :n, :n, :v, :vc, current_date, current_timestamp, 1)"),
+                params({{QStringLiteral("d"), id}, {QStringLiteral("descr"), cancellationDemoDescription(type)}, {QStringLiteral("c"), category}, {QStringLiteral("t"), type},
                         {QStringLiteral("p"), partner}, {QStringLiteral("w"), workPoint}, {QStringLiteral("n"), number},
                         {QStringLiteral("v"), value}, {QStringLiteral("vc"), cost}}));
     for (const Line& l : lines) {

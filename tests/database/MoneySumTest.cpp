@@ -1,6 +1,9 @@
 // A sum of a million amounts stays exact to the fourth decimal.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "platform/db/Connection.h"
 #include "tests/support/TestDatabase.h"
 
@@ -43,5 +46,36 @@ TEST_P(MoneySumTest, MillionAmountsSumExactly)
 }
 
 PV_INSTANTIATE_DB_TEST(MoneySumTest);
+
+class GroupSumsTest : public pv::test::DbTest {};
+
+// group_sums: the groups of a few keys with their exact sums, keys compared
+// as GROUP BY compares them (19 and 19.0 one group, '19' another), a text
+// key written back whole, an all-null sum null.
+TEST_P(GroupSumsTest, SumsEachGroupExactly)
+{
+    Connection& con = connection();
+    if (con.engine() != Engine::SQLite)
+        GTEST_SKIP() << "an SQLite aggregate; PostgreSQL groups by hashing on its own";
+    con.executeDirect(QStringLiteral("create table G (K1 integer, K2 text, Rate, A numeric(18,4), B numeric(18,4))"));
+    con.executeDirect(QStringLiteral(
+        "insert into G values (1, 'TVA19', 19, 0.1, 1), (1, 'TVA19', 19.0, 0.2, null), (2, 'TI\"9\\', 9, 100.0001, null), "
+        "(1, 'TVA19', '19', 5, 5), (1, null, null, null, null), (2, 'TI\"9\\', 9, 0.0009, null), (1, 'TVA19', 19, 0.7, 2.5)"));
+    const QString json = con.scalar(QStringLiteral("select group_sums(3, K1, K2, Rate, A, B) from G")).toString();
+    const QJsonArray groups = QJsonDocument::fromJson(json.toUtf8()).array();
+    const QStringList expected = {
+        QStringLiteral("[1,\"TVA19\",19,\"1\",\"3.5\"]"),
+        QStringLiteral("[2,\"TI\\\"9\\\\\",9,\"100.001\",null]"),
+        QStringLiteral("[1,\"TVA19\",\"19\",\"5\",\"5\"]"),
+        QStringLiteral("[1,null,null,null,null]"),
+    };
+    ASSERT_EQ(groups.size(), expected.size()) << json.toStdString();
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(QString::fromUtf8(QJsonDocument(groups[i].toArray()).toJson(QJsonDocument::Compact)), expected[i]);
+    EXPECT_EQ(con.scalar(QStringLiteral("select group_sums(1, K1, A) from G where K1 = 3")).toString(), QStringLiteral("[]"));
+    EXPECT_THROW(con.scalar(QStringLiteral("select group_sums(9, K1, A) from G")), DbError);
+}
+
+PV_INSTANTIATE_DB_TEST(GroupSumsTest);
 
 } // namespace

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "framework/data/BOMasterDetail.h"
+#include "framework/forms/FMasterDetail.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/FBCommon.h"
 
@@ -43,7 +46,8 @@ public:
     PrintCapture(const PrintCapture&) = delete;
     PrintCapture& operator=(const PrintCapture&) = delete;
 
-    // The text of each print, in order, with runs of blanks made one.
+    // The text of each print, in order, with runs of blanks made one and
+    // the ligatures spelled out.
     QStringList texts;
 
     static QString pdfText(const QString& pdf)
@@ -52,7 +56,12 @@ public:
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         if (!text.waitForFinished(30000))
             return QStringLiteral("pdftotext (poppler-utils) is needed");
-        return QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        // The PDF draws "fi" and "fl" as one glyph each; read them as the
+        // letters a reader sees.
+        return QString::fromUtf8(text.readAllStandardOutput())
+            .replace(QChar(0xFB01), QStringLiteral("fi"))
+            .replace(QChar(0xFB02), QStringLiteral("fl"))
+            .simplified();
     }
 
 private:
@@ -72,6 +81,18 @@ inline bool PressActionButton(QWidget* form, QAction* action)
         }
     }
     return false;
+}
+
+// Reads the screen's list again and enters the document whose `key` is
+// `id`, as a double click on its row does; false when the list does not
+// show it.
+inline bool EnterListed(TFFMasterDetail* form, const char* key, const QVariant& id)
+{
+    form->acReciteste()->trigger();
+    if (!form->BOMD()->Master()->locate(QString::fromLatin1(key), id))
+        return false;
+    form->acMasterDetail()->trigger();
+    return form->InDetailView;
 }
 
 } // namespace pv::test

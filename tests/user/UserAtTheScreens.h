@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -64,6 +65,13 @@ protected:
         ASSERT_TRUE(conn.open(QIODevice::WriteOnly));
         conn.write(database().connectionString().toUtf8());
         conn.close();
+#ifdef PV_APP_REPORTS
+        // The report files installed beside the program, as shipped.
+        const QDir reports(QStringLiteral(PV_APP_REPORTS));
+        QDir(m_dir.path()).mkpath(QStringLiteral("Rapoarte"));
+        for (const QString& file : reports.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+            QFile::copy(reports.filePath(file), m_dir.filePath(QStringLiteral("Rapoarte/") + file));
+#endif
         SetOperatingSystemAccountSource([] { return QString(); });
         m_previousRunner = SetModalRunner([this](QDialog* d) { return answer(d); });
         m_previousHook = SetModalHook([this](QDialog& d) { return answer(&d); });
@@ -78,6 +86,7 @@ protected:
         DbTest::TearDown();
     }
 
+public:
     // Runs the program: the login typed ("admin" and the password), then
     // the user's tasks at the main window, then the program's end.
     void asUser(const std::function<void(TMainForm&)>& tasks)
@@ -137,18 +146,47 @@ protected:
         return qobject_cast<T*>(clickMenuItem(main, button->menu(), caption, name));
     }
 
-    // The same through a menu of the menu bar ("Declaratii 112", ...).
+    // The same through a menu of the menu bar ("Declaratii 112", ...); a
+    // null `caption`: the command of the menu bar itself is clicked.
     template <class T = QWidget>
     T* openFromMenuBar(TMainForm& main, const char* menuTitle, const char* caption)
     {
         QMenu* menu = nullptr;
-        for (QAction* a : main.menuBar()->actions())
-            if (a->menu() && a->text().remove(QLatin1Char('&')) == QLatin1String(menuTitle))
+        QMenuBar* bar = main.menuBar();
+        for (QAction* a : bar->actions()) {
+            if (a->text().remove(QLatin1Char('&')) != QLatin1String(menuTitle))
+                continue;
+            if (!caption && !a->menu()) {
+                const QList<QWidget*> before = main.ChildWindows();
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                QCoreApplication::processEvents();
+                for (QWidget* w : main.ChildWindows())
+                    if (!before.contains(w))
+                        return qobject_cast<T*>(w);
+                return nullptr;
+            }
+            if (a->menu())
                 menu = a->menu();
+        }
         EXPECT_NE(menu, nullptr) << "no menu " << menuTitle;
         if (!menu)
             return nullptr;
         return qobject_cast<T*>(clickMenuItem(main, menu, caption, nullptr));
+    }
+
+    // Clicks the main window's tab of the child window `w` (tabs are titled
+    // by their windows).
+    static bool bringForward(TMainForm& main, QWidget* w)
+    {
+        QTabBar* tabs = main.mdiChildrenTabs();
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == w->windowTitle()) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+                QCoreApplication::processEvents();
+                return w->isVisible();
+            }
+        ADD_FAILURE() << "no tab for " << w->windowTitle().toStdString();
+        return false;
     }
 
     // The child window of class T opened last.

@@ -1,5 +1,8 @@
 #include "assets/documents/decomposition/BOPVMFDescompunere.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivError.h"
@@ -41,6 +44,14 @@ void TFBOPVMFDescompunere::DataModuleCreate()
 QStringList TFBOPVMFDescompunere::PrintKeys() const
 {
     return {QStringLiteral("IdSpatiu"), QStringLiteral("IdDocumentMFMaster")};
+}
+
+QString TFBOPVMFDescompunere::ReportFileName(const QString& reportFolder) const
+{
+    const QString found = TFBODocumentMF::ReportFileName(reportFolder);
+    if (QFileInfo(found).fileName() != QLatin1String("TFBODocumentMF.rpt"))
+        return found;
+    return QDir(reportFolder).filePath(QStringLiteral("TFBODocumentMasterMF.rpt"));
 }
 
 QString TFBOPVMFDescompunere::GetMasterSQL()

@@ -33,8 +33,11 @@ public:
     void ChooseAsset() override;
     void AfterAssetChosen() override;
     QString GetMasterSQL() override;
-    // The decomposition prints by its head's key.
+    // The decomposition prints by its head's key, so without a form of its
+    // own it prints the form of the documents over several cards (the
+    // source and each part a line), not the single card's.
     QStringList PrintKeys() const override;
+    QString ReportFileName(const QString& reportFolder) const override;
 
     // "Adauga": a destination line named after the source card.
     void AddLine();

@@ -156,6 +156,11 @@ void unregisterReversalStep(const QString& name)
     steps().removeIf([&](const NamedStep& s) { return s.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
+QString reversalVerb(const DocumentRef& doc, Reversal what)
+{
+    return what == Reversal::Delete || doc.deleting ? QStringLiteral("sterge") : QStringLiteral("deconfirma");
+}
+
 void runReversalSteps(Connection& con, const DocumentRef& doc, Reversal what)
 {
     QList<NamedStep> copy;

@@ -84,6 +84,11 @@ struct DocumentRef {
 
 enum class Reversal { Unconfirm, Delete };
 
+// The word a refusal of a reversal ends with: "sterge" for a delete (or the
+// unconfirmation that begins one), "deconfirma" for an unconfirmation, so
+// that a user who asked for a delete is told the delete is refused.
+QString reversalVerb(const DocumentRef& doc, Reversal what);
+
 using ReversalStep = std::function<void(pv::db::Connection&, const DocumentRef&, Reversal)>;
 
 // Adds a reversal step, or replaces the one of the same name; steps run in

@@ -1,7 +1,7 @@
-// Asset documents printed from their screens: a commissioning PV and a
-// monthly depreciation sheet, each rendered to PDF through the screen's
-// "Tipareste" button, with the number, the card and the amounts the test
-// typed or worked out.
+// Asset documents printed from their screens: each kind made on its screen
+// (dates, numbers and amounts typed), then "Tipareste" pressed and the PDF
+// the printer gets read back for the number, the date, the card and the
+// amounts the test typed or worked out by hand.
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -9,6 +9,12 @@
 #include "assets/documents/BODocumentMasterMF.h"
 #include "assets/documents/FFisaAmortizareLunara.h"
 #include "assets/documents/BODocumentMF.h"
+#include "assets/documents/composition/FPVMFCompunere.h"
+#include "assets/documents/movement/BOBonMiscareMF.h"
+#include "assets/documents/movement/FBonMiscareMF.h"
+#include "assets/documents/quantity/BODocumentMFCantitate.h"
+#include "assets/documents/quantity/FDocumentObInvCantitate.h"
+#include "framework/documents/FStocOut.h"
 #include "tests/assets/documents/DocumentFixture.h"
 #include "tests/support/PrintCapture.h"
 
@@ -27,24 +33,72 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         // A received lathe of 12,000.00 over 36 months: 333.33 a month.
-        card = insertCard(QStringLiteral("Strung CNC"), assets::CardStateReceived, 36, 1);
-        const int group = scalar(QStringLiteral("select IdGrupaMF from _MF_Grupa where Cod = '1'")).toInt();
-        for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
-            programConnection().execute(QStringLiteral("update %1 set IdGrupaMF = %2, NrInventar = 7001 where IdFisaMF = %3")
-                                            .arg(QString::fromLatin1(table))
-                                            .arg(group)
-                                            .arg(card));
+        card = asset(QStringLiteral("Strung CNC"), 7001, assets::CardStateReceived);
         programConnection().execute(QStringLiteral("insert into _MF_AmortizareProgramata (IdSpatiu, IdFisaMF, Data, Amortizare) "
                                                    "values (1, :f, :d, :a)"),
                                     db::params({{QStringLiteral("f"), card}, {QStringLiteral("d"), QDate(2026, 2, 28)},
                                                 {QStringLiteral("a"), QVariant::fromValue(Money::fromRaw(3333300))}}));
-        // All of it on the production cost centre.
+    }
+
+    // A card of 12,000.00 in the state, of the buildings' group, all of it
+    // on the production cost centre.
+    int asset(const QString& name, int inventory, int state, int quantity = 1, int inventoryObject = 0)
+    {
+        const int c = insertCard(name, state, 36, 1, inventoryObject);
+        const int group = scalar(QStringLiteral("select IdGrupaMF from _MF_Grupa where Cod = '1'")).toInt();
+        for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+            programConnection().execute(QStringLiteral("update %1 set IdGrupaMF = %2, NrInventar = %3, Cant = %4, IdGestiune = %5 "
+                                                       "where IdFisaMF = %6")
+                                            .arg(QString::fromLatin1(table))
+                                            .arg(group)
+                                            .arg(inventory)
+                                            .arg(quantity)
+                                            .arg(AssetStore)
+                                            .arg(c));
         const int productie = scalar(QStringLiteral("select IdCentruCost from _C_CentruCost where Name = 'Productie'")).toInt();
         programConnection().execute(QStringLiteral("insert into _MF_FisaXCentruCost (IdFisaXCentruCost, IdSpatiu, IdFisaMF, "
                                                    "IdCentruCost1, Procent) values (%1, 1, %2, %3, 100)")
                                         .arg(nextId(QStringLiteral("FisaXCentruCost")))
-                                        .arg(card)
+                                        .arg(c)
                                         .arg(productie));
+        return c;
+    }
+
+    // "Tipareste" pressed on the screen: the text of the one print it made.
+    static QString print(PrintCapture& printed, TFFMasterDetail* f, QAction* action)
+    {
+        const qsizetype before = printed.texts.size();
+        {
+            Said said;
+            EXPECT_TRUE(PressActionButton(f, action)) << "no print button";
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        }
+        return printed.texts.size() == before + 1 ? printed.texts.last() : QString();
+    }
+
+    static void expectShown(const QString& text, const QStringList& shown)
+    {
+        for (const QString& s : shown)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    }
+
+    // "Adauga" on a document of several cards: the card of that number
+    // typed in the picker and taken.
+    static QStringList addCardLine(TFFMasterDetail* f, const char* inventory)
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->edFiltrare1->clear();
+            QTest::keyClicks(picker->edFiltrare1, QString::fromLatin1(inventory));
+            Click(picker, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        f->acAddDetail()->trigger();
+        return said.lines;
     }
 };
 
@@ -61,17 +115,9 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
     EXPECT_EQ(save(pf), QStringList());
     const QString number = pf->BOIstoric()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
     ASSERT_FALSE(number.isEmpty());
-    {
-        Said said;
-        ASSERT_TRUE(PressActionButton(pf, pf->acTiparire()));
-        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
-    }
-    ASSERT_EQ(printed.texts.size(), 1);
-    const QString& pv = printed.texts[0];
-    for (const QString& shown : QStringList{QStringLiteral("PV punere in functiune"), QStringLiteral("Numar: ") + number,
-                                 QStringLiteral("Data: 05/01/2026"), QStringLiteral("7001"), QStringLiteral("Strung CNC"),
-                                 QStringLiteral("Valoare de intrare: 12 000.00")})
-        EXPECT_TRUE(pv.contains(shown)) << shown.toStdString() << "\n" << pv.toStdString();
+    expectShown(print(printed, pf, pf->acTiparire()),
+                {QStringLiteral("PV punere in functiune"), QStringLiteral("Numar: ") + number, QStringLiteral("Data: 05/01/2026"),
+                 QStringLiteral("7001"), QStringLiteral("Strung CNC"), QStringLiteral("Valoare de intrare: 12 000.00")});
     pf->close();
 
     auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
@@ -85,15 +131,215 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
     Click(sf, "chkConfirmat");
     const QStringList sheetSaid = save(sf);
     EXPECT_TRUE(sheetSaid.isEmpty()) << sheetSaid.join(QLatin1Char('\n')).toStdString();
+    expectShown(print(printed, sf, sf->acTiparire()), {QStringLiteral("Numar: 802"), QStringLiteral("Data: 15/02/2026"),
+                                                      QStringLiteral("7001"), QStringLiteral("Strung CNC"),
+                                                      QStringLiteral("-333.33"), QStringLiteral("Total -333.33")});
+}
+
+// Every other document over one card, each confirmed on its own card (in
+// the state the kind acts on) and printed: titled by its kind, with its
+// number, the date typed, the card and its values before and after.
+TEST_P(AssetPrintTest, EveryPVOverOneCardPrintsItsKindNumberCardAndValues)
+{
+    struct Case {
+        const char* action;
+        int state;
+        const char* title;
+        const char* field; // typed besides the date, when set
+        const char* typed;
+        const char* after; // the card's value after the document
+    };
+    const Case cases[] = {
+        {"acPunereConsMF", assets::CardStateActive, "PV punere in conservare", nullptr, nullptr, "12 000.00"},
+        {"acRepunereFunctiune", assets::CardStateConservation, "PV repunere in functiune", nullptr, nullptr, "12 000.00"},
+        {"acScoatereUz", assets::CardStateActive, "PV scoatere din uz", nullptr, nullptr, "12 000.00"},
+        {"acTrecereObiectInv", assets::CardStateActive, "PV trecere in obiect de inventar", nullptr, nullptr, "12 000.00"},
+        {"acReevaluare", assets::CardStateActive, "PV reevaluare", "edValoare", "1500.5", "13 500.50 Diferenta: 1 500.50"},
+        {"acModificareMF", assets::CardStateActive, "PV modificare mijloc fix", "edDenumireNew", "Strung revizuit", "12 000.00"},
+    };
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    int inventory = 7100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        ++inventory;
+        asset(QStringLiteral("Masina %1").arg(inventory), inventory, c.state);
+        auto* f = open<TFFDocumentMF>(c.action);
+        ASSERT_NE(f, nullptr);
+        f->acNewMaster()->trigger();
+        ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("20/03/2026")));
+        ASSERT_TRUE(offerCard(f, QString::number(inventory).toLatin1().constData(), true));
+        if (c.field)
+            ASSERT_TRUE(Type(f, c.field, QString::fromLatin1(c.typed)));
+        Click(f, "chkConfirmat");
+        const QStringList said = save(f);
+        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        const QString number = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+        EXPECT_FALSE(number.isEmpty());
+        expectShown(print(printed, f, f->acTiparire()),
+                    {QString::fromLatin1(c.title), QStringLiteral("Numar: ") + number, QStringLiteral("Data: 20/03/2026"),
+                     QStringLiteral("Numar de inventar: %1").arg(inventory), QStringLiteral("Valoare de intrare: 12 000.00"),
+                     QStringLiteral("Valoare inainte: 12 000.00"), QStringLiteral("Valoare dupa: ") + QString::fromLatin1(c.after)});
+        f->close();
+    }
+}
+
+// The fixed-asset reception PV: a line of the store typed, 2 x 100.00 and
+// 3 x 50.50, its total 351.50.
+TEST_P(AssetPrintTest, AReceptionPVPrintsItsLinesAndTotal)
+{
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    auto* f = open<TFFDoc>("acPVReceptie");
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("01/06/2026")));
+    ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    ASSERT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
+    TypeInCell(f->DBGrid2(), 0, "CantDoc", QStringLiteral("2"));
+    TypeInCell(f->DBGrid2(), 0, "PretDoc", QStringLiteral("100.00"));
+    ASSERT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
+    TypeInCell(f->DBGrid2(), 1, "CantDoc", QStringLiteral("3"));
+    TypeInCell(f->DBGrid2(), 1, "PretDoc", QStringLiteral("50.50"));
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    expectShown(print(printed, f, f->acTiparire()),
+                {QStringLiteral("Receptie mijloace fixe"), QStringLiteral("Numar: ") + number, QStringLiteral("Data: 01/06/2026"),
+                 QStringLiteral("Strung CNC Depozit mijloace fixe 2.000 100.0000"), QStringLiteral("200.00"),
+                 QStringLiteral("3.000 50.5000"), QStringLiteral("151.50"), QStringLiteral("Total 351.50")});
+}
+
+// The documents over several cards: a movement voucher of two cards to a
+// receiver, a composition of the mill into the lathe, a decomposition of
+// five desks into two parts and the rest, and an inventory object's
+// units taken out of management.
+TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
+    asset(QStringLiteral("Strung vechi"), 7101, assets::CardStateActive);
+    const int mill = asset(QStringLiteral("Freza"), 7102, assets::CardStateActive);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set CurrentValue = 9000 where IdFisaMF = %2").arg(QString::fromLatin1(table)).arg(mill));
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+
+    // ---- movement voucher
+    const auto person = con.select(QStringLiteral("select Nume from _Persoana where IsActiv = 1 order by Nume"));
+    ASSERT_FALSE(person.isEmpty());
+    auto* mv = open<TFFBonMiscareMF>("acBonMiscare");
+    ASSERT_NE(mv, nullptr);
+    mv->acNewMaster()->trigger();
+    ASSERT_TRUE(Type(mv, "edDataDocument", QStringLiteral("10/04/2026")));
+    ASSERT_TRUE(Pick(mv, "lcbPrimitor", person.rows[0][0].toString()));
+    EXPECT_EQ(addCardLine(mv, "7101"), QStringList());
     {
         Said said;
-        ASSERT_TRUE(PressActionButton(sf, sf->acTiparire()));
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
+                QTest::keyClicks(box, QStringLiteral("Productie"));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        mv->ActionList1Update();
+        mv->acAdaugaSplit()->trigger();
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
-    ASSERT_EQ(printed.texts.size(), 2);
-    const QString& sheet = printed.texts[1];
-    for (const char* shown : {"Numar: 802", "Data: 15/02/2026", "7001", "Strung CNC", "-333.33", "Total"})
-        EXPECT_TRUE(sheet.contains(QString::fromLatin1(shown))) << shown << "\n" << sheet.toStdString();
+    Click(mv, "chkConfirmat");
+    EXPECT_EQ(save(mv), QStringList());
+    const QString voucher = mv->BOBon()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    EXPECT_FALSE(voucher.isEmpty());
+    expectShown(print(printed, mv, mv->acTiparire()),
+                {QStringLiteral("Bon de miscare mijloace fixe"), QStringLiteral("Numar: ") + voucher,
+                 QStringLiteral("Data: 10/04/2026"), QStringLiteral("7101 Strung vechi %1 12 000.00").arg(person.rows[0][0].toString())});
+    mv->close();
+
+    // ---- composition: the mill's 9,000.00 goes into the lathe (now in
+    // the receiver's care)
+    auto* cf = open<TFFPVMFCompunere>("acCompunereMF");
+    ASSERT_NE(cf, nullptr);
+    cf->acNewMaster()->trigger();
+    ASSERT_TRUE(Type(cf, "edDataDocument", QStringLiteral("12/04/2026")));
+    EXPECT_EQ(addCardLine(cf, "7101"), QStringList());
+    EXPECT_EQ(addCardLine(cf, "7102"), QStringList());
+    Type(cf, "edNumarDocument", QStringLiteral("C-1"));
+    Click(cf, "chkConfirmat");
+    {
+        ScopedModalHook hook([](QDialog&) { return int(QDialog::Rejected); });
+        save(cf);
+    }
+    expectShown(print(printed, cf, cf->acTiparire()),
+                {QStringLiteral("PV compunere mijloace fixe"), QStringLiteral("Numar: C-1"), QStringLiteral("Data: 12/04/2026"),
+                 QStringLiteral("7101 Strung vechi %1 21 000.00 9 000.00").arg(person.rows[0][0].toString()),
+                 QStringLiteral("7102 Freza 0.00 -9 000.00"),
+                 QStringLiteral("Total 0.00")});
+    cf->close();
+
+    // ---- decomposition: five desks into two of two, one left
+    asset(QStringLiteral("Birouri"), 8001, assets::CardStateActive, 5);
+    auto* df = open<TFFDocumentMF>("acPVDescompunereMF");
+    ASSERT_NE(df, nullptr);
+    df->acNewMaster()->trigger();
+    ASSERT_TRUE(Type(df, "edDataDocument", QStringLiteral("14/04/2026")));
+    ASSERT_TRUE(offerCard(df, "8001", true));
+    EXPECT_EQ(addPart(df, QStringLiteral("Birou A"), QStringLiteral("8101"), QStringLiteral("2")), QStringList());
+    EXPECT_EQ(addPart(df, QStringLiteral("Birou B"), QStringLiteral("8102"), QStringLiteral("2")), QStringList());
+    Click(df, "chkConfirmat");
+    EXPECT_EQ(save(df), QStringList());
+    const QString split = df->BODocumentMF()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    expectShown(print(printed, df, df->acTiparire()),
+                {QStringLiteral("PV descompunere mijloc fix"), QStringLiteral("Numar: ") + split, QStringLiteral("Data: 14/04/2026"),
+                 QStringLiteral("8001 Birouri 2 400.00"), QStringLiteral("8101 Birou A 4 800.00"),
+                 QStringLiteral("8102 Birou B 4 800.00")});
+    df->close();
+}
+
+// Units of an inventory object taken out of management: 3 of 4 at 250.00.
+TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
+{
+    Goods goods;
+    goods.product = AssetProduct;
+    goods.store = AssetStore;
+    goods.quantity = 4;
+    goods.price = 250;
+    const int reception = bringIn(QStringLiteral("TFBODocTestReceptieMF"), goods);
+    const int line = scalar(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = %1").arg(reception)).toInt();
+    const int object = insertCard(QStringLiteral("Scaun ergonomic"), assets::CardStateActive, 12, 1, 1);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        programConnection().execute(QStringLiteral("update %1 set NrInventar = 7301, Cant = 4, EnterValue = 1000, InitialValue = 1000, "
+                                                   "CurrentValue = 1000, IdElemDocumentIntrare = %2, IdCentruCost = 9101 "
+                                                   "where IdFisaMF = %3")
+                                        .arg(QString::fromLatin1(table))
+                                        .arg(line)
+                                        .arg(object));
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    auto* f = open<TFFDocumentObInvCantitate>("acBonConsumObInv");
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("15/06/2026")));
+    {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* picker = qobject_cast<TFFLookupForm*>(&d)) {
+                QTest::keyClicks(picker->edFiltrare1, QStringLiteral("7301"));
+                Click(picker, "btnAdauga");
+                return d.result();
+            }
+            if (auto* stock = qobject_cast<TFFStocOut*>(&d)) {
+                QTest::keyClicks(stock->edCant(), QStringLiteral("3"));
+                QTest::mouseClick(stock->btnAdauga(), Qt::LeftButton);
+            }
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAdaugaMF()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    expectShown(print(printed, f, f->acTiparire()),
+                {QStringLiteral("Scoatere din gestiune obiect inventar"), QStringLiteral("Numar: ") + number,
+                 QStringLiteral("Data: 15/06/2026"), QStringLiteral("3.000 250.0000"),
+                 QStringLiteral("Total 750.00")});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetPrintTest);

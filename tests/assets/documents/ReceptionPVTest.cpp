@@ -6,6 +6,8 @@
 // them back.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -89,6 +91,27 @@ TEST_P(ReceptionPVTest, AConfirmedReceptionMakesTheCardsOfItsLinesAndUnconfirmin
                                         QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore),
                                         QStringLiteral("Menghina|I|1|5050|%1").arg(AssetStore)}));
     EXPECT_EQ(notes("IdDocument", doc), QStringList{QStringLiteral("231|404|%1").arg(total.raw() / 100)});
+
+    // A card another document acts on keeps the reception: unconfirming
+    // and deleting it are refused, each saying what was asked.
+    con.execute(QStringLiteral("insert into _MF_Document (IdSpatiu, IdDocumentMF, IdFisaMF, IdTipTran, DataDocument) "
+                               "select 1, 990001, F.IdFisaMF, -200012, :day from _MF_Fisa F join _ElemDocument E "
+                               "on E.IdElemDocument = F.IdElemDocumentIntrare where E.IdDocument = %1 and F.Denumire = 'Strung CNC'")
+                    .arg(doc),
+                db::params({{QStringLiteral("day"), QDateTime(QDate(2026, 6, 5), QTime(0, 0))}}));
+    for (const auto& [procedure, verb] : {std::pair{"_DeconfirmareDocument", "deconfirma"}, std::pair{"_DeleteDocument", "sterge"}}) {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), doc);
+        try {
+            con.callProcedure(QString::fromLatin1(procedure), p);
+            ADD_FAILURE() << procedure << " not refused";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Fisa Strung CNC are documente: receptia nu se poate %1!").arg(QLatin1String(verb)));
+        }
+    }
+    EXPECT_EQ(rows(cards).size(), 4);
+    con.execute(QStringLiteral("delete from _MF_Document where IdDocumentMF = 990001"));
 
     // "Deconfirmare": the cards go with the confirmation.
     f->acMasterDetail()->trigger();

@@ -38,6 +38,7 @@
 #include "shell/FFEroare.h"
 #include "shell/MainForm.h"
 #include "tests/cashbank/CashBankScreenTest.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -146,9 +147,25 @@ TEST_P(OpsScreenTest, ABankTransferChangesCurrencyAtTheIncomingRateAndPostsWhenC
     EXPECT_EQ(joined(postedLines(master)), joined({QStringLiteral("5124.01=581 4950"), QStringLiteral("581=5121.01 4950")}));
     EXPECT_FALSE(bo->IsEditable());
 
-    // "Deconfirma document" opens it again and takes its note away.
+    // "Deconfirma document" in a closed month is refused and keeps the note;
+    // in an open one it opens the transfer again and takes its note away.
+    auto monthState = [&](int state) {
+        programConnection().execute(
+            QStringLiteral("update _C_AccountPeriod set State = :s where StartDate <= :d and EndDate >= :d"),
+            db::params({{QStringLiteral("s"), state}, {QStringLiteral("d"), QDateTime(today(), QTime(0, 0))}}));
+    };
     f->ActionList1Update();
     ASSERT_TRUE(f->acDeconfirmaDocument()->isVisible());
+    monthState(0);
+    {
+        Said refused;
+        f->acDeconfirmaDocument()->trigger();
+        EXPECT_TRUE(refused.lines.contains(
+            QStringLiteral("Luna contabila a documentului este inchisa: documentul nu se poate deconfirma!")))
+            << refused.text();
+    }
+    EXPECT_EQ(postedLines(master).size(), 2);
+    monthState(1);
     f->acDeconfirmaDocument()->trigger();
     EXPECT_TRUE(postedLines(master).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdDocumentFinanciarMaster = %1")

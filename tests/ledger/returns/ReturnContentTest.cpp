@@ -615,6 +615,8 @@ TEST_P(ReturnContentTest, D300CellsFromEveryKindOfDocument)
     invoice(22, -1005, 109, day, {{"700.00", 0, "0.00"}});                  // an export
     invoice(23, 819, 104, day, {{"1000.00", 0, "0.00"}});                   // goods from Germany, no VAT on the invoice
     invoice(24, -120001, 108, day, {{"200.00", 19, "38.00", "TI19"}});      // services from Austria
+    invoice(25, -1005, 101, day, {});                                       // a sale and a purchase whose lines were
+    invoice(26, 819, 101, day, {});                                         // never typed: no invoices to count
     // A pharmacy's act: 119.00 at 19 % is 100.00 and 19.00.
     auto& con = connection();
     con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume) values (9301, 1, 'Farmacia Centrala')"));

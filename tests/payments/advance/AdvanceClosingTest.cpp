@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "framework/data/BOMasterDetail.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
+#include "framework/forms/FBusinessForm.h"
 #include "framework/data/Resource.h"
 #include "framework/forms/DataSetViewers.h"
 #include "payments/PaymentsClasses.h"
@@ -221,6 +224,25 @@ TEST_P(AdvanceClosingTest, ASupplierAdvanceInAnotherCurrencySettlesInvoicesAtIts
     EXPECT_NEAR(noted(doc, "401", "409"), head("ValDocument", doc) * head("Curs", doc), 0.005);
     EXPECT_GT(noted(doc, "401", "409"), 0);
     EXPECT_NEAR(balance(Supplier, "F"), supplierBalance, 0.00005);
+
+    // "Nota contabila" on the document page shows the note it was posted with.
+    const int note = scalar(QStringLiteral("select min(N.IdAccountingNote) from _C_AccountingNote_All N inner join _C_DocXDocument X "
+                                           "on X.IdDoc = N.IdDoc where X.IdDocumentFinanciar = %1")
+                                .arg(doc))
+                         .toInt();
+    ASSERT_NE(note, 0);
+    QList<int> shownNotes;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* viewer = qobject_cast<TFFBusinessForm*>(&d))
+                if (auto* bo = qobject_cast<TFBOMasterDetail*>(viewer->BO))
+                    if (const ds::Field* id = bo->Master()->findField(QStringLiteral("IdAccountingNote")))
+                        shownNotes << id->asInteger();
+            return int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(Click(f, "btnNotaContabila"));
+    }
+    EXPECT_EQ(shownNotes, QList<int>{note}) << errors.join(QLatin1Char('|')).toStdString();
 }
 
 // The client's advance of 500: the closing's value is what its lines take,

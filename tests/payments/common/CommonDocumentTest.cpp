@@ -370,6 +370,16 @@ TEST_P(CommonDocumentTest, EachWayOfPaymentShowsItsPartsAndAsksForWhatItNeeds)
         errors << m.text;
         return MessageButton::Yes;
     });
+    // Paid within an employee's advance settlement: the "Decont" part names it.
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, "
+                               "IdTipDocument, IdPersoana, IsAnulat, IsFinalizat) select 1, 9665, 'DEC-7', '2026-03-05 00:00:00', "
+                               "-120018, min(IdPersoana), 0, 0 from _Persoana"));
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMasterXDoc (IdSpatiu, IdDocumentFinanciarMaster, "
+                               "IdDocumentFinanciar, Tip, Stare) values (1, 9665, %1, 'D', 0)")
+                    .arg(Document));
+    const QString person =
+        scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = (select min(IdPersoana) from _Persoana)")).toString();
     TFFBaseForm* master = openMaster();
     ASSERT_NE(master, nullptr);
     openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
@@ -387,6 +397,12 @@ TEST_P(CommonDocumentTest, EachWayOfPaymentShowsItsPartsAndAsksForWhatItNeeds)
             ASSERT_TRUE(Pick(&f, "lcbModalitate", QString::fromLatin1(c.modality)));
             for (const char* band : {"bndBanca", "bndCasa", "bndDecont", "bndAlte", "bndBOCEC"})
                 EXPECT_EQ(bandShown(f, band), c.shown.contains(QLatin1String(band))) << band;
+            if (c.shown.contains(QLatin1String("bndDecont"))) {
+                auto* settlement = Control<wdg::DBEdit>(&f, "edDecont");
+                ASSERT_NE(settlement, nullptr);
+                EXPECT_EQ(settlement->text(), QStringLiteral("DEC-7 din 05/03/2026 - ") + person);
+                EXPECT_TRUE(settlement->readOnly());
+            }
         }
         // What a confirmation needs, asked for one at a time.
         ASSERT_TRUE(Pick(&f, "lcbModalitate", QStringLiteral("BO/CEC")));

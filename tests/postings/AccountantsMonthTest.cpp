@@ -1,0 +1,475 @@
+// An accountant's month on the demo company, typed through the screens on
+// both engines, then the trial balance compared account by account with
+// the balances worked out by hand from the amounts typed.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRadioButton>
+#include <QTest>
+#include <array>
+
+#include "assets/documents/BODocumentMF.h"
+#include "assets/documents/FDocumentMF.h"
+#include "assets/documents/FFisaAmortizareLunara.h"
+#include "framework/data/FBODictionary.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "ledger/reports/FRapoarteContabile.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Money.h"
+#include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
+#include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "sales/invoices/BOFacturaIesireAlte.h"
+#include "sales/invoices/FFacturaIesireAlte.h"
+#include "framework/documents/FStocOut.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "payments/documents/FDocFinanciar.h"
+#include "payments/documents/FIntroducere.h"
+#include "tests/assets/documents/DocumentFixture.h"
+#include "tests/support/FinancialYearFixture.h"
+
+using namespace pv;
+using namespace pv::test;
+
+namespace {
+
+class AccountantsMonthTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        auto& con = programConnection();
+        QDir(programDir()).mkpath(QStringLiteral("Rapoarte"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PV_LEDGER_REPORTS "/Cont_BalantaVerificare.rpt"),
+                                QDir(programDir()).filePath(QStringLiteral("Rapoarte/Cont_BalantaVerificare.rpt"))));
+        // The month is the one before last (November at the latest, so
+        // that the next one, which depreciates, is of the same year): past,
+        // as a client invoice may not be dated ahead. The books start with
+        // it, so nothing posted before counts; the demo's own notes of the
+        // two months are cancelled, so that their books hold only what is
+        // typed here.
+        first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-2);
+        if (first.month() == 12)
+            first = first.addMonths(-1);
+        if (con.scalar(QStringLiteral("select count(*) from _C_Period where Year = %1").arg(first.year())).toInt() == 0)
+            addOpenFinancialYear(con, first.year());
+        const db::Params window = db::params({{QStringLiteral("a"), QDateTime(first, QTime(0, 0))},
+                                              {QStringLiteral("b"), QDateTime(first.addMonths(2), QTime(0, 0))}});
+        con.execute(QStringLiteral("update _C_AccountingNote_All set State = -1 where Data >= :a and Data < :b"), window);
+        const int month = con.scalar(QStringLiteral("select IdAccountPeriod from _C_AccountPeriod where StartDate = :a"), window).toInt();
+        ASSERT_GT(month, 0);
+        db::Params books;
+        books.set(QStringLiteral("@IdAccountPeriod"), month);
+        con.callProcedure(QStringLiteral("_C_DoFirstAccountPeriod"), books);
+    }
+    QDate first;
+    // The day `d` of the month (`next`: of the month after).
+    QDate day(int d, bool next = false) const { return first.addMonths(next ? 1 : 0).addDays(d - 1); }
+
+    // The trial balance of the month and the next as its screen runs it: by
+    // interval, the two dates picked; what its report reads, by account:
+    // "debit turnover|credit turnover|closing debit|closing credit" in bani.
+    QMap<QString, QString> trialBalance()
+    {
+        auto* f = openScreen<TFFRapoarteContabile>(QStringLiteral("acBalantaVerificare"));
+        EXPECT_NE(f, nullptr);
+        if (!f)
+            return {};
+        f->show();
+        QTest::mouseClick(f->rbInterval, Qt::LeftButton);
+        PickDate(f, "edStartDate", day(1));
+        PickDate(f, "edEndDate", day(1, true).addMonths(1).addDays(-1));
+        {
+            Said said;
+            Click(f, "btnExecuta");
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        }
+        const TFBORapoarteContabile::ReportRun run = f->BO()->RunTrialBalance();
+        QHash<QString, QVariant> parameters;
+        for (int i = 0; i < run.names.size(); ++i)
+            parameters.insert(run.names[i], run.values[i]);
+        const report::ReportData data = report::fetchReportData(
+            report::loadReport(QDir(programDir()).filePath(QStringLiteral("Rapoarte/") + run.file)), parameters, programConnection());
+        const report::DatasetRows& rows = data.datasets.value(QStringLiteral("balanta"));
+        QMap<QString, QString> out;
+        const auto bani = [](const QVariant& v) {
+            const Money m = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+            return m.rounded(2).raw() / (Money::Scale / 100);
+        };
+        // The partners' analytics (one partner each here) count on their
+        // synthetic account.
+        QMap<QString, std::array<qint64, 4>> sums;
+        for (const auto& r : rows.rows) {
+            const auto at = [&](const char* c) { return r.at(rows.columnIndex(QString::fromLatin1(c))); };
+            QString account = at("Cont").toString();
+            if (account.startsWith(QLatin1String("401.")) || account.startsWith(QLatin1String("411.")))
+                account = account.left(3);
+            std::array<qint64, 4>& sum = sums[account];
+            int i = 0;
+            for (const char* c : {"RulajDebit", "RulajCredit", "SoldFinalDebit", "SoldFinalCredit"})
+                sum[i++] += bani(at(c));
+        }
+        for (auto it = sums.begin(); it != sums.end(); ++it)
+            out.insert(it.key(), QStringLiteral("%1|%2|%3|%4").arg(it.value()[0]).arg(it.value()[1]).arg(it.value()[2]).arg(it.value()[3]));
+        return out;
+    }
+
+    // ---- the supplier invoice's screen
+    TFFFacturaIntrareAlte* purchases = nullptr;
+    void addPurchaseLine(int product, const char* quantity, const char* price)
+    {
+        const QString code = scalar(QStringLiteral("select CodProdus from _Produs where IdProdus = %1").arg(product)).toString();
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QTest::keyClicks(picker->CodeBox(), code);
+            QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
+            return dialog.result();
+        });
+        purchases->ActionList1Update();
+        purchases->acAddDetailExecute();
+        const int row = purchases->DBGrid2()->currentIndex().row();
+        TypeInCell(purchases->DBGrid2(), row, "CantDoc", QString::fromLatin1(quantity));
+        TypeInCell(purchases->DBGrid2(), row, "PretDoc", QString::fromLatin1(price));
+    }
+
+    // The lines' "Adauga" of an outgoing document: in the stock window the
+    // product's name typed and Enter, the quantity typed, "Adauga in
+    // document" clicked.
+    static void addStockLine(TFFDoc* f, const QString& product, const char* quantity)
+    {
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            shown = true;
+            dialog.show();
+            QTest::keyClicks(picker->edProdus(), product);
+            QTest::keyClick(picker->edProdus(), Qt::Key_Return);
+            QTest::keyClicks(picker->edCant(), QString::fromLatin1(quantity));
+            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        f->ActionList1Update();
+        f->acAddDetailExecute();
+        EXPECT_TRUE(shown) << "no stock window";
+    }
+
+    // A payment or collection on the screen of `action`: "Adauga", the
+    // partner picked, the value, number and dates typed, the own account
+    // picked (when given); in "Facturi" the invoice found by its number
+    // and taken whole ("Adauga tot"); "Confirmat", "Salveaza".
+    QStringList settle(const char* action, const QString& partner, const char* value, const char* number, const QDate& date,
+                       const QString& invoice, const QString& ownAccount)
+    {
+        auto* f = openScreen<TFFDocFinanciar>(QString::fromLatin1(action));
+        EXPECT_NE(f, nullptr) << action;
+        if (!f)
+            return {};
+        f->show();
+        Said said;
+        f->acNewMasterExecute();
+        EXPECT_TRUE(Pick(f, "lcbPartener", partner));
+        EXPECT_TRUE(Type(f, "edValDocument", QString::fromLatin1(value)));
+        EXPECT_TRUE(Type(f, "edNumarDocument", QString::fromLatin1(number)));
+        PickDate(f, "edDataDocument", date);
+        PickDate(f, "edDataContabila", date);
+        if (!ownAccount.isEmpty())
+            EXPECT_TRUE(Pick(f, "lcbContPropriu", ownAccount));
+        bool offered = false;
+        {
+            ScopedModalHook hook([&](QDialog& d) {
+                auto* dialog = qobject_cast<TFFIntroducere*>(&d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                QTest::keyClicks(dialog->edCautare(), invoice);
+                offered = dialog->gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString() == invoice;
+                Click(&d, "btnAdaugaTot");
+                return int(QDialog::Accepted);
+            });
+            f->ActionList1Update();
+            f->acAddDetailExecute();
+        }
+        EXPECT_TRUE(offered) << "invoice " << invoice.toStdString() << " not offered";
+        Click(f, "chkConfirmat");
+        f->ActionList1Update();
+        f->acSalveaza()->trigger();
+        return said.lines;
+    }
+
+    // "Adauga MF": the card of that inventory number typed in the picker.
+    static void chooseCard(TFFDocumentMF* f, const char* inventory)
+    {
+        EXPECT_TRUE(offerCard(f, inventory, true)) << "card " << inventory << " not offered";
+    }
+};
+
+} // namespace
+
+TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
+{
+    auto& con = programConnection();
+    // What the screens say outside the steps that listen for it.
+    Said aside;
+    const int supplier = scalar(QStringLiteral("select min(IdFirma) from _Firma where IsFurnizor = 1 and IsActiv = 1 "
+                                               "and CodFiscal like 'RO%' and exists (select 1 from _PunctLucru P where P.IdFirma = _Firma.IdFirma)"))
+                             .toInt();
+    // Toner cartridges, goods of the paper's kind and VAT, none in stock.
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, CodProdus, IdTipProdus) "
+                               "select 9601, 'Cartus toner', IdTVA, 1, 0, 'CT-1', IdTipProdus from _Produs where CodProdus = 'DEMO-HA4'"));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (9601, 1, 1)"));
+    const int paper = 9601;
+    const int transport = scalar(QStringLiteral("select min(IdProdus) from _Produs where Nume = 'Transport marfa'")).toInt();
+    ASSERT_TRUE(supplier > 0 && paper > 0 && transport > 0);
+
+    // ---- the 8th: a lathe of 12,000.00 received, its card given 36 months
+    // straight-line, commissioned on the 20th; the next month's sheet depreciates it
+    auto* rf = open<TFFDoc>("acPVReceptie");
+    ASSERT_NE(rf, nullptr);
+    rf->acReciteste()->trigger();
+    rf->acNewMaster()->trigger();
+    ASSERT_TRUE(rf->InDetailView);
+    pickDate(rf, day(8));
+    ASSERT_TRUE(Pick(rf, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
+    EXPECT_EQ(addProductLine(rf, QStringLiteral("Strung CNC")), QStringList());
+    TypeInCell(rf->DBGrid2(), 0, "CantDoc", QStringLiteral("1"));
+    TypeInCell(rf->DBGrid2(), 0, "PretDoc", QStringLiteral("12000"));
+    Click(rf, "chkConfirmat");
+    EXPECT_EQ(save(rf), QStringList());
+    const int reception = rf->BOMD()->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    rf->close();
+    const int card = scalar(QStringLiteral("select F.IdFisaMF from _MF_Fisa F join _ElemDocument E on E.IdElemDocument = "
+                                           "F.IdElemDocumentIntrare where E.IdDocument = %1").arg(reception)).toInt();
+    ASSERT_NE(card, 0) << "the reception made no card";
+    auto* cf = openCards();
+    ASSERT_NE(cf, nullptr);
+    {
+        ASSERT_TRUE(enterCard(cf, card));
+        Type(cf, "edNrInventar", QStringLiteral("7101"));
+        Pick(cf, "cbGrupa", QStringLiteral("Constructii"));
+        Type(cf, "edDurataFunc", QStringLiteral("36"));
+        Type(cf, "edDurataReala", QStringLiteral("36"));
+        Pick(cf, "cbTipAmortizare", QStringLiteral("Amortizare liniara"));
+        Said said;
+        cf->acSalveaza()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        cf->BackToList();
+    }
+    con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
+    auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
+    ASSERT_NE(pf, nullptr);
+    pf->acNewMaster()->trigger();
+    ASSERT_TRUE(pf->InDetailView);
+    pickDate(pf, day(20));
+    chooseCard(pf, "7101");
+    pf->ActionList1Update();
+    pf->acAddDetail()->trigger();
+    typeCostCentre(pf->DBGrid2(), 0, "CentruCost1", QStringLiteral("Productie"));
+    Click(pf, "chkConfirmat");
+    EXPECT_EQ(save(pf), QStringList());
+    pf->close();
+    {
+        ASSERT_TRUE(enterCard(cf, card));
+        const Shown shown = generate(cf, "Amortizare liniara", 36);
+        ASSERT_EQ(shown.amounts.size(), 36) << shown.said.join(u'|').toStdString();
+        EXPECT_EQ(shown.dates.first(), day(1, true));
+        Said said;
+        cf->acSalveaza()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        cf->BackToList();
+    }
+    auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
+    ASSERT_NE(sf, nullptr);
+    sf->acNewMaster()->trigger();
+    ASSERT_TRUE(sf->InDetailView);
+    pickDate(sf, day(1, true).addMonths(1).addDays(-1));
+    Type(sf, "edNumarDocument", QStringLiteral("601"));
+    Pick(sf, "cbGrupa", QStringLiteral("Constructii"));
+    {
+        Said said;
+        sf->ActionList1Update();
+        sf->acAddDetail()->trigger();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    Click(sf, "chkConfirmat");
+    EXPECT_EQ(save(sf), QStringList());
+
+    // ---- the goods and the money are typed at a location
+    setHeadOffice(HeadOffice::No);
+    startProgram();
+    mainForm().show();
+
+    // ---- the 5th: the supplier's invoice, 100 reams of paper at 10.00 and
+    // the transport, 200.00, VAT 21 %
+    purchases = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(purchases, nullptr);
+    purchases->show();
+    purchases->acNewMasterExecute();
+    purchases->ActionList1Update();
+    ASSERT_TRUE(Pick(purchases, "lcbFurnizor", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString()));
+    ASSERT_TRUE(Type(purchases, "edNumarDocument", QStringLiteral("F-301")));
+    ASSERT_TRUE(PickDate(purchases, "edDataDocument", day(5)));
+    addPurchaseLine(paper, "100", "10");
+    addPurchaseLine(transport, "1", "200");
+    {
+        Said said;
+        Type(purchases, "edValDocument", QStringLiteral("1452"));
+        Click(purchases, "chkConfirmat");
+        press(purchases, "acSalveaza");
+        // Only the questions about the lines' cost centres, answered Yes.
+        EXPECT_EQ(said.lines.filter(QStringLiteral("Doriti sa salvati?")), said.lines) << said.text();
+    }
+
+    // ---- the 12th: 40 reams sold to a client at 15.00 (VAT 21 %), their cost
+    // 10.00 each
+    const QString clientName = scalar(QStringLiteral("select min(F.Nume) from _Firma F where F.IsClient = 1 and F.IsActiv = 1 "
+                                                     "and exists (select 1 from _PunctLucru P where P.IdFirma = F.IdFirma)")).toString();
+    ASSERT_FALSE(clientName.isEmpty());
+    con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
+    // The company numbers its client invoices in a series of its own from
+    // the month on (the demo's are dated after it).
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Serii factura client', '1')"));
+    con.execute(QStringLiteral("insert into _SerieDocument (IdSerieDocument, Seria, DataInceput, IsActiv, FormatNr, IdLocatie, NumarMinim) "
+                               "values (97101, 'LUN', :a, 1, '%d', :l, 1)"),
+                db::params({{QStringLiteral("a"), QDateTime(first, QTime(0, 0))},
+                            {QStringLiteral("l"), FBODictionary()->GetCurrentLocation()}}));
+    con.execute(QStringLiteral("insert into _SerieDocumentXTipDocument (IdSerieDocument, IdTipDocument) values (97101, -1005)"));
+    startProgram();
+    mainForm().show();
+    auto* sales = openScreen<TFFFacturaIesireAlte>(QStringLiteral("acFacturaVanzareAlte"));
+    ASSERT_NE(sales, nullptr);
+    sales->show();
+    sales->acNewMasterExecute();
+    ASSERT_TRUE(PickDate(sales, "edDataDocument", day(12)));
+    ASSERT_TRUE(Pick(sales, "lcbSerie", QStringLiteral("LUN")));
+    sales->ActionList1Update();
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            d.show();
+            QTest::keyClicks(picker->edFiltrare1, clientName);
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return d.result();
+        });
+        ASSERT_TRUE(Click(sales, "btnAlegeClient"));
+    }
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    addStockLine(sales, paperName, "40");
+    ASSERT_EQ(sales->BOMD()->Detail()->recordCount(), 1);
+    TypeInCell(sales->DBGrid2(), 0, "PretDoc", QStringLiteral("15"));
+    {
+        Said said(MessageButton::No);
+        Click(sales, "chkConfirmat");
+        press(sales, "acSalveaza");
+        EXPECT_EQ(said.lines.join(QString()), QString());
+    }
+
+    // ---- the rest is typed at the head office
+    setHeadOffice(HeadOffice::Yes);
+    startProgram();
+    mainForm().show();
+
+    // ---- the 15th: 10 cartridges consumed by production
+    auto* voucher = openScreen<TFFDoc>(QStringLiteral("acBonConsum"));
+    ASSERT_NE(voucher, nullptr);
+    voucher->show();
+    voucher->acNewMasterExecute();
+    ASSERT_TRUE(PickDate(voucher, "edDataDocument", day(15)));
+
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(picker->Edit1, QStringLiteral("Productie"));
+            picker->Choose();
+            return picker->result();
+        });
+        ASSERT_TRUE(Click(voucher, "btnCentruCost1"));
+    }
+    addStockLine(voucher, QStringLiteral("Cartus toner"), "10");
+
+    {
+        Said said;
+        Click(voucher, "chkConfirmat");
+        voucher->ActionList1Update();
+        press(voucher, "acSalveaza");
+        EXPECT_EQ(said.lines.join(QString()), QString());
+    }
+
+    // ---- the 25th and 26th: the supplier paid from one lei account, most
+    // of the client's invoice collected on the other
+    const QString invoiceNumber = scalar(QStringLiteral("select max(D.NumarDocument) from _Document D inner join _FacturaOut O "
+                                                        "on O.IdSpatiu = D.IdSpatiu and O.IdDocument = D.IdDocument "
+                                                        "where O.IdSerieFactura = 97101")).toString();
+    ASSERT_FALSE(invoiceNumber.isEmpty());
+    EXPECT_EQ(settle("acPlataBanca", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString(), "1452",
+                     "OP-1", day(25), QStringLiteral("F-301"), QStringLiteral("RO49RNCB"))
+                  .join(QString()),
+              QString());
+    EXPECT_EQ(settle("acIncasariBanca", clientName, "500", "OP-2", day(26), invoiceNumber, QStringLiteral("RO49BTRL")).join(QString()),
+              QString());
+    // ---- the 27th: the rest of the client's invoice brought to the cash
+    // desk on a receipt
+    EXPECT_EQ(settle("acChitantaCasa", clientName, "226", "R-1", day(27), invoiceNumber, QString()).join(QString()), QString());
+
+    EXPECT_EQ(aside.lines, QStringList());
+
+    // The books of the two months by hand, in bani: "debit turnover|credit
+    // turnover|closing debit|closing credit" (the books start empty).
+    //   5th  invoice in: 10 x 100.00 toner 371 D 1,000.00, transport 628
+    //        D 200.00, VAT 21 % of 1,200.00 4426 D 252.00, 401 C 1,452.00
+    //   8th  lathe received: 231 D / 404 C 12,000.00
+    //   12th 40 x 15.00 sold: 411 D 726.00, 707 C 600.00, 4427 C 126.00;
+    //        their cost 40 x 10.00: 607 D / 371 C 400.00
+    //   15th 10 x 10.00 consumed: 602 D / 371 C 100.00
+    //   20th lathe in use: 2131 D / 231 C 12,000.00
+    //   25th supplier paid from the BCR account: 401 D / 5121.01 C 1,452.00
+    //   26th 500.00 of the client's collected on the BTRL account
+    //        (5121.02): 5121.02 D / 411 C 500.00
+    //   27th the other 226.00 at the cash desk: 5311 D / 411 C 226.00
+    //   next month: 12,000.00 / 36 = 333.33 depreciation, 6811 D / 2813 C
+    //   371: 1,000.00 in, 500.00 out, 500.00 left.
+    const QMap<QString, QString> expected{
+        {QStringLiteral("2131"), QStringLiteral("1200000|0|1200000|0")},
+        {QStringLiteral("231"), QStringLiteral("1200000|1200000|0|0")},
+        {QStringLiteral("2813"), QStringLiteral("0|33333|0|33333")},
+        {QStringLiteral("371"), QStringLiteral("100000|50000|50000|0")},
+        {QStringLiteral("401"), QStringLiteral("145200|145200|0|0")},
+        {QStringLiteral("404"), QStringLiteral("0|1200000|0|1200000")},
+        {QStringLiteral("411"), QStringLiteral("72600|72600|0|0")},
+        {QStringLiteral("4426"), QStringLiteral("25200|0|25200|0")},
+        {QStringLiteral("4427"), QStringLiteral("0|12600|0|12600")},
+        {QStringLiteral("5121.01"), QStringLiteral("0|145200|0|145200")},
+        {QStringLiteral("5121.02"), QStringLiteral("50000|0|50000|0")},
+        {QStringLiteral("5311"), QStringLiteral("22600|0|22600|0")},
+        {QStringLiteral("602"), QStringLiteral("10000|0|10000|0")},
+        {QStringLiteral("607"), QStringLiteral("40000|0|40000|0")},
+        {QStringLiteral("628"), QStringLiteral("20000|0|20000|0")},
+        {QStringLiteral("6811"), QStringLiteral("33333|0|33333|0")},
+        {QStringLiteral("707"), QStringLiteral("0|60000|0|60000")},
+    };
+    const auto lines = [](const QMap<QString, QString>& m) {
+        std::string out;
+        for (auto it = m.begin(); it != m.end(); ++it)
+            out += QString(it.key() + QLatin1Char(' ') + it.value() + QLatin1Char('\n')).toStdString();
+        return out;
+    };
+    EXPECT_EQ(lines(trialBalance()), lines(expected));
+}
+
+PV_INSTANTIATE_DB_TEST(AccountantsMonthTest);

@@ -1,0 +1,189 @@
+// The stock documents printed from their screens on the demo company: a
+// consumption voucher, a transfer into the sales location (Depozit marfa
+// Arad) and a delivery note to another own work point, each made as the
+// user makes it (date typed, the location picked, two toners of 120.00
+// taken from the stock picker, a voucher's department chosen), confirmed,
+// saved, and "Tiparire" pressed; the PDF the printer gets shows the kind,
+// the number it got, the date, the destination, the line and the total the
+// test works out by hand.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+
+#include "framework/data/MessageHook.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
+#include "ledger/accounts/CostCentrePicker.h"
+#include "platform/widgets/DBEditors.h"
+#include "tests/support/PrintCapture.h"
+#include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
+
+using namespace pv;
+
+namespace {
+
+class StockPrintTest : public pv::test::ScreenTest {};
+
+// The head's drop-down of `field`, when the kind shows one.
+wdg::DBLookupCombo* headLookup(QWidget* form, const QString& field)
+{
+    for (auto* combo : form->findChildren<wdg::DBLookupCombo*>())
+        if (combo->dataField() == field && combo->isVisibleTo(form))
+            return combo;
+    return nullptr;
+}
+
+// Opens the drop-down and clicks the row that starts with `text` (the
+// first row when `text` is empty); the row's text.
+QString pickIn(wdg::DBLookupCombo* combo, const QString& text)
+{
+    static_cast<QComboBox*>(combo)->showPopup();
+    const int row = text.isEmpty() ? 0 : combo->findText(text, Qt::MatchStartsWith);
+    EXPECT_GE(row, 0) << text.toStdString();
+    if (row < 0 || row >= combo->count())
+        return QString();
+    const QString shown = combo->itemText(row);
+    combo->view()->setCurrentIndex(combo->view()->model()->index(row, 0));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return shown;
+}
+
+TEST_P(StockPrintTest, EveryStockDocumentPrintsItsNumberDatePartnerLinesAndTotal)
+{
+    struct Case {
+        const char* action;
+        const char* title;
+        const char* line; // the line from its location (to its destination) on
+    };
+    const Case cases[] = {
+        {"acBonConsum", "Bon consum materiale", "Toner imprimanta Gestiune materiale 2.000 120.0000 240.00"},
+        {"acTransferVAnzare", "PV transfer in gestiune vanzare",
+         "Toner imprimanta Gestiune materiale Depozit marfa Arad 2.000 120.0000 240.00"},
+        {"acAvizIesire", "Aviz iesire materiale", "Toner imprimanta Gestiune materiale 2.000 120.0000 240.00"},
+    };
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    // The departments are the first level of cost centres.
+    programConnection().execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1 where IdTipCentruCost = 9001"));
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    mainForm().show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(c.action));
+        ASSERT_NE(f, nullptr);
+        f->show();
+        f->acNewMasterExecute();
+        ASSERT_TRUE(pv::test::Type(f, "edDataDocument", today));
+        if (auto* location = headLookup(f, QStringLiteral("Gestiune")))
+            EXPECT_FALSE(pickIn(location, QStringLiteral("Gestiune materiale")).isEmpty());
+        QString partner;
+        if (auto* point = headLookup(f, QStringLiteral("PunctLucru")))
+            partner = pickIn(point, QString());
+        bool added = false;
+        {
+            ScopedModalHook hook([&](QDialog& dialog) {
+                auto* picker = qobject_cast<TFFStocOut*>(&dialog);
+                if (!picker)
+                    return int(QDialog::Rejected);
+                pv::test::TypeOver(picker->edProdus(), QStringLiteral("Toner"));
+                QTest::keyClicks(picker->edCant(), QStringLiteral("2"));
+                QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+                added = f->BOMD()->Detail()->recordCount() == 1;
+                return int(QDialog::Rejected);
+            });
+            f->acAddDetailExecute();
+        }
+        ASSERT_TRUE(added);
+        QStringList said;
+        ScopedMessageHook messages([&](const MessageRequest& m) {
+            said << m.text;
+            return MessageButton::Ok;
+        });
+        // A voucher's expense goes to a department, chosen in the
+        // cost-centre tree of the head's "...".
+        if (auto* centre = f->findChild<QAbstractButton*>(QStringLiteral("btnCentruCost1")); centre && centre->isVisibleTo(f)) {
+            ScopedModalHook hook([](QDialog& d) {
+                auto* tree = qobject_cast<TFFAlegereCentruCost*>(&d);
+                if (!tree)
+                    return int(QDialog::Rejected);
+                QTest::keyClicks(tree->Edit1, QStringLiteral("Productie"));
+                tree->Choose();
+                return tree->result();
+            });
+            QTest::mouseClick(centre, Qt::LeftButton);
+        }
+        // Confirmed: numbered from the kind's counter.
+        f->chkConfirmat()->click();
+        f->acSalveazaExecute();
+        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(f->BO->HasChanges());
+        const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+        EXPECT_FALSE(number.isEmpty());
+        ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
+        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(printed.texts.isEmpty());
+        const QString& text = printed.texts.last();
+        QStringList shown{QString::fromLatin1(c.title), QStringLiteral("Porvento Demo SRL"),
+                          QStringLiteral("Numar: ") + number, QStringLiteral("Data: ") + today,
+                          QString::fromLatin1(c.line), QStringLiteral("Total 240.00")};
+        if (!partner.isEmpty())
+            shown << QStringLiteral("Punct de lucru: ") + partner;
+        for (const QString& s : shown)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+        f->close();
+    }
+    EXPECT_EQ(printed.texts.size(), 3);
+}
+
+// The demo company's returns from its client Euromedica Supply: two units
+// of a client invoice at 6.00 plus VAT at 21 %, and one unit of a samples
+// note at its cost of 4.00, each entered from its screen's list and
+// printed, titled by its kind.
+TEST_P(StockPrintTest, TheDemoReturnsPrintTheirClientLinesAndTotals)
+{
+    struct Case {
+        const char* action;
+        int type;
+        QStringList shown;
+    };
+    const QString today = QStringLiteral("Data: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const Case cases[] = {
+        {"acReturFacturaClient", 807,
+         {QStringLiteral("Retur factura client"), today, QStringLiteral("2.000 6.0000 21 12.00 2.52"), QStringLiteral("Total 12.00 2.52")}},
+        {"acReturAvizMostre", 810, {QStringLiteral("Retur aviz mostre"), today, QStringLiteral("1.000 4.0000"), QStringLiteral("Total 4.00")}},
+    };
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    mainForm().show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const auto demo = programConnection().select(
+            QStringLiteral("select IdDocument, NumarDocument from _Document where IdTipTran = %1 and IsConfirmat = 1 order by IdDocument")
+                .arg(c.type));
+        ASSERT_FALSE(demo.isEmpty()) << "the demo company has one";
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(c.action));
+        ASSERT_NE(f, nullptr);
+        f->show();
+        ASSERT_TRUE(pv::test::EnterListed(f, "IdDocument", demo.rows[0][0]));
+        QStringList said;
+        ScopedMessageHook messages([&](const MessageRequest& m) {
+            said << m.text;
+            return MessageButton::Ok;
+        });
+        ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
+        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(printed.texts.isEmpty());
+        const QString& text = printed.texts.last();
+        QStringList shown = c.shown;
+        shown << QStringLiteral("Numar: ") + demo.rows[0][1].toString() << QStringLiteral("Partener: Euromedica Supply SRL");
+        for (const QString& s : shown)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+        f->close();
+    }
+    EXPECT_EQ(printed.texts.size(), 2);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(StockPrintTest);
