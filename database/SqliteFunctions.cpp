@@ -405,6 +405,8 @@ struct SumGroup {
 struct GroupSums {
     QList<SumGroup> groups;
     int last = -1; // the group the previous row went to
+    int keyCount = -1;
+    int valueCount = -1;
 };
 
 struct GroupSumsSlot {
@@ -460,6 +462,13 @@ void groupSumsStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     GroupSums& s = *slot->state;
     sqlite3_value** keys = argv + 1;
     const int keyCount = int(n), valueCount = argc - 1 - keyCount;
+    if (s.keyCount < 0) {
+        s.keyCount = keyCount;
+        s.valueCount = valueCount;
+    } else if (s.keyCount != keyCount || s.valueCount != valueCount) {
+        sqlite3_result_error(ctx, "group_sums: the count of keys changed between rows", -1);
+        return;
+    }
     int at = s.last;
     if (at < 0 || !sameKeys(s.groups[at], keyCount, keys)) {
         at = -1;

@@ -2,10 +2,13 @@
 // form, its namespace and, per element, its attributes in the order the
 // form lists them, whether each is required and whether it holds a number.
 // Taken once from the authority's published schemas; a new form is a new
-// table here and a period rule in its ...FormFor().
+// table here (or, for the version after one kept here, its attributes
+// marked in that table) and a period rule in its ...FormFor().
 #include "ledger/database/TaxReturnForms.h"
 
+#include <initializer_list>
 #include <iterator>
+#include <vector>
 
 #include "platform/db/DbTypes.h"
 #include "platform/format/XmlText.h"
@@ -14,7 +17,66 @@ namespace pv::ledger {
 
 namespace {
 
-const FormAttribute D394v5_declaratie394[] = {
+// A form and the one that followed it list mostly the same attributes:
+// the two are one table, each attribute marked with the versions that have
+// it (both unless said), and each version's list is taken from it.
+constexpr unsigned char Older = 1, Newer = 2;
+struct VersionedAttribute {
+    const char* name;
+    bool required;
+    bool number;
+    unsigned char versions = Older | Newer;
+};
+
+// An element of such tables: its attributes are those of up to three
+// tables in a row (a part that several forms share among them).
+struct AttributeRun {
+    const VersionedAttribute* attributes = nullptr;
+    int count = 0;
+};
+struct VersionedElement {
+    const char* name;
+    AttributeRun runs[3];
+};
+
+template <std::size_t N>
+constexpr AttributeRun run(const VersionedAttribute (&attributes)[N])
+{
+    return {attributes, int(N)};
+}
+
+template <std::size_t... N>
+constexpr VersionedElement versioned(const char* name, const VersionedAttribute (&... attributes)[N])
+{
+    static_assert(sizeof...(N) >= 1 && sizeof...(N) <= 3);
+    return {name, {run(attributes)...}};
+}
+
+// One version's elements taken from such a table.
+class FormElements {
+public:
+    template <std::size_t N>
+    FormElements(const VersionedElement (&all)[N], unsigned char version)
+    {
+        m_lists.reserve(N);
+        for (const VersionedElement& e : all) {
+            std::vector<FormAttribute>& list = m_lists.emplace_back();
+            for (const AttributeRun& r : e.runs)
+                for (int i = 0; i < r.count; ++i)
+                    if (r.attributes[i].versions & version)
+                        list.push_back({r.attributes[i].name, r.attributes[i].required, r.attributes[i].number});
+            m_elements.push_back({e.name, list.data(), int(list.size())});
+        }
+    }
+    const FormElement* data() const { return m_elements.data(); }
+    int size() const { return int(m_elements.size()); }
+
+private:
+    std::vector<std::vector<FormAttribute>> m_lists;
+    std::vector<FormElement> m_elements;
+};
+
+const VersionedAttribute D394_declaratie394[] = {
     {"luna", true, true},
     {"an", true, true},
     {"tip_D394", true, false},
@@ -42,9 +104,10 @@ const FormAttribute D394v5_declaratie394[] = {
     {"functie_intocmit", false, false},
     {"optiune", true, true},
     {"schimb_optiune", false, true},
-    {"prsAfiliat", true, true},
+    {"prsAfiliat", true, false, Older},
+    {"prsAfiliat", true, true, Newer},
 };
-const FormAttribute D394v5_informatii[] = {
+const VersionedAttribute D394_informatii[] = {
     {"nrCui1", true, true},
     {"nrCui2", true, true},
     {"nrCui3", true, true},
@@ -59,22 +122,22 @@ const FormAttribute D394v5_informatii[] = {
     {"nrFacturiLS_PF", true, true},
     {"val_LS_PF", true, true},
     {"tvaDed24", false, true},
-    {"tvaDed21", false, true},
-    {"tvaDed11", false, true},
+    {"tvaDed21", false, true, Newer},
+    {"tvaDed11", false, true, Newer},
     {"tvaDed20", false, true},
     {"tvaDed19", false, true},
     {"tvaDed9", false, true},
     {"tvaDed5", false, true},
     {"tvaDedAI24", true, true},
-    {"tvaDedAI21", true, true},
-    {"tvaDedAI11", true, true},
+    {"tvaDedAI21", true, true, Newer},
+    {"tvaDedAI11", true, true, Newer},
     {"tvaDedAI20", true, true},
     {"tvaDedAI19", true, true},
     {"tvaDedAI9", true, true},
     {"tvaDedAI5", true, true},
     {"tvaCol24", false, true},
-    {"tvaCol21", false, true},
-    {"tvaCol11", false, true},
+    {"tvaCol21", false, true, Newer},
+    {"tvaCol11", false, true, Newer},
     {"tvaCol20", false, true},
     {"tvaCol19", false, true},
     {"tvaCol9", false, true},
@@ -95,14 +158,14 @@ const FormAttribute D394v5_informatii[] = {
     {"achizitiiA", false, true},
     {"achizitiiB24", false, true},
     {"achizitiiB20", false, true},
-    {"achizitiiB21", false, true},
-    {"achizitiiB11", false, true},
+    {"achizitiiB21", false, true, Newer},
+    {"achizitiiB11", false, true, Newer},
     {"achizitiiB19", false, true},
     {"achizitiiB9", false, true},
     {"achizitiiB5", false, true},
     {"achizitiiS24", false, true},
-    {"achizitiiS21", false, true},
-    {"achizitiiS11", false, true},
+    {"achizitiiS21", false, true, Newer},
+    {"achizitiiS11", false, true, Newer},
     {"achizitiiS20", false, true},
     {"achizitiiS19", false, true},
     {"achizitiiS9", false, true},
@@ -111,8 +174,8 @@ const FormAttribute D394v5_informatii[] = {
     {"acINecorp", false, true},
     {"livrariBI", false, true},
     {"BUN24", false, true},
-    {"BUN21", false, true},
-    {"BUN11", false, true},
+    {"BUN21", false, true, Newer},
+    {"BUN11", false, true, Newer},
     {"BUN20", false, true},
     {"BUN19", false, true},
     {"BUN9", false, true},
@@ -120,8 +183,8 @@ const FormAttribute D394v5_informatii[] = {
     {"valoareScutit", false, true},
     {"BunTI", false, true},
     {"Prest24", false, true},
-    {"Prest21", false, true},
-    {"Prest11", false, true},
+    {"Prest21", false, true, Newer},
+    {"Prest11", false, true, Newer},
     {"Prest20", false, true},
     {"Prest19", false, true},
     {"Prest9", false, true},
@@ -133,7 +196,7 @@ const FormAttribute D394v5_informatii[] = {
     {"livINecorp", false, true},
     {"efectuat", false, true},
 };
-const FormAttribute D394v5_rezumat1[] = {
+const VersionedAttribute D394_rezumat1[] = {
     {"tip_partener", true, true},
     {"cota", true, true},
     {"facturiL", false, true},
@@ -158,7 +221,7 @@ const FormAttribute D394v5_rezumat1[] = {
     {"document_N", false, true},
     {"bazaN", false, true},
 };
-const FormAttribute D394v5_detaliu[] = {
+const VersionedAttribute D394_detaliu[] = {
     {"bun", true, true},
     {"nrLivV", false, true},
     {"bazaLivV", false, true},
@@ -168,7 +231,7 @@ const FormAttribute D394v5_detaliu[] = {
     {"nrN", false, true},
     {"valN", false, true},
 };
-const FormAttribute D394v5_rezumat2[] = {
+const VersionedAttribute D394_rezumat2[] = {
     {"cota", false, true},
     {"bazaFSLcod", true, true},
     {"TVAFSLcod", true, true},
@@ -196,7 +259,7 @@ const FormAttribute D394v5_rezumat2[] = {
     {"bazaL_PF", true, true},
     {"tvaL_PF", true, true},
 };
-const FormAttribute D394v5_serieFacturi[] = {
+const VersionedAttribute D394_serieFacturi[] = {
     {"tip", true, true},
     {"serieI", false, false},
     {"nrI", true, false},
@@ -204,20 +267,20 @@ const FormAttribute D394v5_serieFacturi[] = {
     {"den", false, false},
     {"cui", false, false},
 };
-const FormAttribute D394v5_lista[] = {
+const VersionedAttribute D394_lista[] = {
     {"caen", true, true},
     {"cota", true, true},
     {"operat", true, true},
     {"valoare", true, true},
     {"tva", true, true},
 };
-const FormAttribute D394v5_facturi[] = {
+const VersionedAttribute D394_facturi[] = {
     {"tip_factura", true, true},
     {"serie", false, false},
     {"nr", true, false},
     {"baza24", false, true},
-    {"baza21", false, true},
-    {"baza11", false, true},
+    {"baza21", false, true, Newer},
+    {"baza11", false, true, Newer},
     {"baza20", false, true},
     {"baza19", false, true},
     {"baza9", false, true},
@@ -226,11 +289,11 @@ const FormAttribute D394v5_facturi[] = {
     {"tva19", false, true},
     {"tva9", false, true},
     {"tva20", false, true},
-    {"tva21", false, true},
-    {"tva11", false, true},
+    {"tva21", false, true, Newer},
+    {"tva11", false, true, Newer},
     {"tva24", false, true},
 };
-const FormAttribute D394v5_op1[] = {
+const VersionedAttribute D394_op1[] = {
     {"tip", true, false},
     {"tip_partener", true, true},
     {"cota", true, true},
@@ -249,13 +312,13 @@ const FormAttribute D394v5_op1[] = {
     {"baza", true, true},
     {"tva", false, true},
 };
-const FormAttribute D394v5_op11[] = {
+const VersionedAttribute D394_op11[] = {
     {"nrFactPR", true, true},
     {"codPR", true, false},
     {"bazaPR", true, true},
     {"tvaPR", false, true},
 };
-const FormAttribute D394v5_op2[] = {
+const VersionedAttribute D394_op2[] = {
     {"tip_op2", true, false},
     {"luna", true, true},
     {"nrAMEF", false, true},
@@ -269,31 +332,29 @@ const FormAttribute D394v5_op2[] = {
     {"TVA5", true, true},
     {"baza19", true, true},
     {"TVA19", true, true},
-    {"baza21", true, true},
-    {"TVA21", true, true},
-    {"baza11", true, true},
-    {"TVA11", true, true},
+    {"baza21", true, true, Newer},
+    {"TVA21", true, true, Newer},
+    {"baza11", true, true, Newer},
+    {"TVA11", true, true, Newer},
 };
-const FormElement D394v5_elements[] = {
-    {"declaratie394", D394v5_declaratie394, int(std::size(D394v5_declaratie394))},
-    {"informatii", D394v5_informatii, int(std::size(D394v5_informatii))},
-    {"rezumat1", D394v5_rezumat1, int(std::size(D394v5_rezumat1))},
-    {"detaliu", D394v5_detaliu, int(std::size(D394v5_detaliu))},
-    {"rezumat2", D394v5_rezumat2, int(std::size(D394v5_rezumat2))},
-    {"serieFacturi", D394v5_serieFacturi, int(std::size(D394v5_serieFacturi))},
-    {"lista", D394v5_lista, int(std::size(D394v5_lista))},
-    {"facturi", D394v5_facturi, int(std::size(D394v5_facturi))},
-    {"op1", D394v5_op1, int(std::size(D394v5_op1))},
-    {"op11", D394v5_op11, int(std::size(D394v5_op11))},
-    {"op2", D394v5_op2, int(std::size(D394v5_op2))},
+const VersionedElement D394_elements[] = {
+    versioned("declaratie394", D394_declaratie394),
+    versioned("informatii", D394_informatii),
+    versioned("rezumat1", D394_rezumat1),
+    versioned("detaliu", D394_detaliu),
+    versioned("rezumat2", D394_rezumat2),
+    versioned("serieFacturi", D394_serieFacturi),
+    versioned("lista", D394_lista),
+    versioned("facturi", D394_facturi),
+    versioned("op1", D394_op1),
+    versioned("op11", D394_op11),
+    versioned("op2", D394_op2),
 };
+const FormElements D394v3_elements(D394_elements, Older);
+const FormElements D394v5_elements(D394_elements, Newer);
 
-const FormAttribute D300v12_declaratie300[] = {
-    {"luna", true, true},
-    {"an", true, true},
-    {"depusReprezentant", true, true},
-    {"bifa_interne", true, true},
-    {"temei", true, true},
+// The one who signs and the company, as the D300 and the D390 list them.
+const VersionedAttribute Declarant[] = {
     {"nume_declar", true, false},
     {"prenume_declar", true, false},
     {"functie_declar", true, false},
@@ -303,6 +364,16 @@ const FormAttribute D300v12_declaratie300[] = {
     {"telefon", false, false},
     {"fax", false, false},
     {"mail", false, false},
+};
+
+const VersionedAttribute D300_declaratie300[] = {
+    {"luna", true, true},
+    {"an", true, true},
+    {"depusReprezentant", true, true, Newer},
+    {"bifa_interne", true, true},
+    {"temei", true, true},
+};
+const VersionedAttribute D300_declaratie300_cells[] = {
     {"banca", true, false},
     {"cont", true, false},
     {"caen", true, false},
@@ -344,6 +415,8 @@ const FormAttribute D300v12_declaratie300[] = {
     {"R12_1_2", false, true},
     {"R12_2_1", false, true},
     {"R12_2_2", false, true},
+    {"R12_3_1", false, true, Older},
+    {"R12_3_2", false, true, Older},
     {"R13_1", false, true},
     {"R14_1", false, true},
     {"R15_1", false, true},
@@ -367,12 +440,16 @@ const FormAttribute D300v12_declaratie300[] = {
     {"R22_2", false, true},
     {"R23_1", false, true},
     {"R23_2", false, true},
+    {"R24_1", false, true, Older},
+    {"R24_2", false, true, Older},
     {"R25_1", false, true},
     {"R25_2", false, true},
     {"R25_1_1", false, true},
     {"R25_1_2", false, true},
     {"R25_2_1", false, true},
     {"R25_2_2", false, true},
+    {"R25_3_1", false, true, Older},
+    {"R25_3_2", false, true, Older},
     {"R43_2", false, true},
     {"R44_2", false, true},
     {"R26_1", false, true},
@@ -420,26 +497,20 @@ const FormAttribute D300v12_declaratie300[] = {
     {"total_precedent", false, true},
     {"total_curent", false, true},
 };
-const FormElement D300v12_elements[] = {
-    {"declaratie300", D300v12_declaratie300, int(std::size(D300v12_declaratie300))},
-};
+const VersionedElement D300_elements[] = {
+    versioned("declaratie300", D300_declaratie300, Declarant, D300_declaratie300_cells)};
+const FormElements D300v6_elements(D300_elements, Older);
+const FormElements D300v12_elements(D300_elements, Newer);
 
-const FormAttribute D390v3_declaratie390[] = {
+const VersionedAttribute D390_declaratie390[] = {
     {"luna", true, true},
     {"an", true, true},
     {"d_rec", true, true},
-    {"nume_declar", true, false},
-    {"prenume_declar", true, false},
-    {"functie_declar", true, false},
-    {"cui", true, false},
-    {"den", true, false},
-    {"adresa", true, false},
-    {"telefon", false, false},
-    {"fax", false, false},
-    {"mail", false, false},
+};
+const VersionedAttribute D390_declaratie390_total[] = {
     {"totalPlata_A", true, true},
 };
-const FormAttribute D390v3_rezumat[] = {
+const VersionedAttribute D390_rezumat[] = {
     {"nr_pag", true, true},
     {"nrOPI", true, true},
     {"bazaL", true, true},
@@ -450,7 +521,7 @@ const FormAttribute D390v3_rezumat[] = {
     {"bazaR", true, true},
     {"total_baza", true, true},
 };
-const FormAttribute D390v3_cos[] = {
+const VersionedAttribute D390_cos[] = {
     {"tip", true, false},
     {"tara_m1", true, false},
     {"cod_m1", true, false},
@@ -458,418 +529,31 @@ const FormAttribute D390v3_cos[] = {
     {"tara_m2", false, false},
     {"cod_m2", false, false},
 };
-const FormAttribute D390v3_operatie[] = {
+const VersionedAttribute D390_operatie[] = {
     {"tip", true, false},
     {"tara", true, false},
     {"codO", false, false},
     {"denO", true, false},
     {"baza", true, true},
 };
-const FormElement D390v3_elements[] = {
-    {"declaratie390", D390v3_declaratie390, int(std::size(D390v3_declaratie390))},
-    {"rezumat", D390v3_rezumat, int(std::size(D390v3_rezumat))},
-    {"cos", D390v3_cos, int(std::size(D390v3_cos))},
-    {"operatie", D390v3_operatie, int(std::size(D390v3_operatie))},
+const VersionedElement D390_elements[] = {
+    versioned("declaratie390", D390_declaratie390, Declarant, D390_declaratie390_total),
+    versioned("rezumat", D390_rezumat),
+    versioned("cos", D390_cos),
+    versioned("operatie", D390_operatie),
 };
+const FormElements D390v3_elements(D390_elements, Older);
 
-const FormAttribute D394v3_declaratie394[] = {
-    {"luna", true, true},
-    {"an", true, true},
-    {"tip_D394", true, false},
-    {"sistemTVA", true, true},
-    {"op_efectuate", true, true},
-    {"cui", true, false},
-    {"caen", true, false},
-    {"den", true, false},
-    {"adresa", true, false},
-    {"telefon", true, false},
-    {"fax", false, false},
-    {"mail", false, false},
-    {"totalPlata_A", true, true},
-    {"cifR", false, false},
-    {"denR", true, false},
-    {"functie_reprez", true, false},
-    {"adresaR", true, false},
-    {"telefonR", false, false},
-    {"faxR", false, false},
-    {"mailR", false, false},
-    {"tip_intocmit", true, true},
-    {"den_intocmit", true, false},
-    {"cif_intocmit", true, true},
-    {"calitate_intocmit", false, false},
-    {"functie_intocmit", false, false},
-    {"optiune", true, true},
-    {"schimb_optiune", false, true},
-    {"prsAfiliat", true, false},
-};
-const FormAttribute D394v3_informatii[] = {
-    {"nrCui1", true, true},
-    {"nrCui2", true, true},
-    {"nrCui3", true, true},
-    {"nrCui4", true, true},
-    {"nr_BF_i1", true, true},
-    {"incasari_i1", true, true},
-    {"incasari_i2", true, true},
-    {"nrFacturi_terti", true, true},
-    {"nrFacturi_benef", true, true},
-    {"nrFacturi", true, true},
-    {"nrFacturiL_PF", true, true},
-    {"nrFacturiLS_PF", true, true},
-    {"val_LS_PF", true, true},
-    {"tvaDed24", false, true},
-    {"tvaDed20", false, true},
-    {"tvaDed19", false, true},
-    {"tvaDed9", false, true},
-    {"tvaDed5", false, true},
-    {"tvaDedAI24", true, true},
-    {"tvaDedAI20", true, true},
-    {"tvaDedAI19", true, true},
-    {"tvaDedAI9", true, true},
-    {"tvaDedAI5", true, true},
-    {"tvaCol24", false, true},
-    {"tvaCol20", false, true},
-    {"tvaCol19", false, true},
-    {"tvaCol9", false, true},
-    {"tvaCol5", false, true},
-    {"incasari_ag", false, true},
-    {"costuri_ag", false, true},
-    {"marja_ag", false, true},
-    {"tva_ag", false, true},
-    {"pret_vanzare", false, true},
-    {"pret_cumparare", false, true},
-    {"marja_antic", false, true},
-    {"tva_antic", false, true},
-    {"solicit", true, true},
-    {"achizitiiPE", false, true},
-    {"achizitiiCR", false, true},
-    {"achizitiiCB", false, true},
-    {"achizitiiCI", false, true},
-    {"achizitiiA", false, true},
-    {"achizitiiB24", false, true},
-    {"achizitiiB20", false, true},
-    {"achizitiiB19", false, true},
-    {"achizitiiB9", false, true},
-    {"achizitiiB5", false, true},
-    {"achizitiiS24", false, true},
-    {"achizitiiS20", false, true},
-    {"achizitiiS19", false, true},
-    {"achizitiiS9", false, true},
-    {"achizitiiS5", false, true},
-    {"importB", false, true},
-    {"acINecorp", false, true},
-    {"livrariBI", false, true},
-    {"BUN24", false, true},
-    {"BUN20", false, true},
-    {"BUN19", false, true},
-    {"BUN9", false, true},
-    {"BUN5", false, true},
-    {"valoareScutit", false, true},
-    {"BunTI", false, true},
-    {"Prest24", false, true},
-    {"Prest20", false, true},
-    {"Prest19", false, true},
-    {"Prest9", false, true},
-    {"Prest5", false, true},
-    {"PrestScutit", false, true},
-    {"LIntra", false, true},
-    {"PrestIntra", false, true},
-    {"Export", false, true},
-    {"livINecorp", false, true},
-    {"efectuat", false, true},
-};
-const FormAttribute D394v3_rezumat1[] = {
-    {"tip_partener", true, true},
-    {"cota", true, true},
-    {"facturiL", false, true},
-    {"bazaL", false, true},
-    {"tvaL", false, true},
-    {"facturiLS", false, true},
-    {"bazaLS", false, true},
-    {"facturiA", false, true},
-    {"bazaA", false, true},
-    {"tvaA", false, true},
-    {"facturiAI", false, true},
-    {"bazaAI", false, true},
-    {"tvaAI", false, true},
-    {"facturiAS", false, true},
-    {"bazaAS", false, true},
-    {"facturiV", false, true},
-    {"bazaV", false, true},
-    {"facturiC", false, true},
-    {"bazaC", false, true},
-    {"tvaC", false, true},
-    {"facturiN", false, true},
-    {"document_N", false, true},
-    {"bazaN", false, true},
-};
-const FormAttribute D394v3_detaliu[] = {
-    {"bun", true, true},
-    {"nrLivV", false, true},
-    {"bazaLivV", false, true},
-    {"nrAchizC", false, true},
-    {"bazaAchizC", false, true},
-    {"tvaAchizC", false, true},
-    {"nrN", false, true},
-    {"valN", false, true},
-};
-const FormAttribute D394v3_rezumat2[] = {
-    {"cota", false, true},
-    {"bazaFSLcod", true, true},
-    {"TVAFSLcod", true, true},
-    {"bazaFSL", true, true},
-    {"TVAFSL", true, true},
-    {"bazaFSA", true, true},
-    {"TVAFSA", true, true},
-    {"bazaFSAI", true, true},
-    {"TVAFSAI", true, true},
-    {"bazaBFAI", true, true},
-    {"TVABFAI", true, true},
-    {"nrFacturiL", true, true},
-    {"bazaL", true, true},
-    {"tvaL", true, true},
-    {"nrFacturiA", true, true},
-    {"bazaA", true, true},
-    {"tvaA", true, true},
-    {"nrFacturiAI", true, true},
-    {"bazaAI", true, true},
-    {"tvaAI", true, true},
-    {"baza_incasari_i1", false, true},
-    {"tva_incasari_i1", false, true},
-    {"baza_incasari_i2", false, true},
-    {"tva_incasari_i2", false, true},
-    {"bazaL_PF", true, true},
-    {"tvaL_PF", true, true},
-};
-const FormAttribute D394v3_serieFacturi[] = {
-    {"tip", true, true},
-    {"serieI", false, false},
-    {"nrI", true, false},
-    {"nrF", false, false},
-    {"den", false, false},
-    {"cui", false, false},
-};
-const FormAttribute D394v3_lista[] = {
-    {"caen", true, true},
-    {"cota", true, true},
-    {"operat", true, true},
-    {"valoare", true, true},
-    {"tva", true, true},
-};
-const FormAttribute D394v3_facturi[] = {
-    {"tip_factura", true, true},
-    {"serie", false, false},
-    {"nr", true, false},
-    {"baza24", false, true},
-    {"baza20", false, true},
-    {"baza19", false, true},
-    {"baza9", false, true},
-    {"baza5", false, true},
-    {"tva5", false, true},
-    {"tva19", false, true},
-    {"tva9", false, true},
-    {"tva20", false, true},
-    {"tva24", false, true},
-};
-const FormAttribute D394v3_op1[] = {
-    {"tip", true, false},
-    {"tip_partener", true, true},
-    {"cota", true, true},
-    {"cuiP", false, false},
-    {"denP", true, false},
-    {"taraP", false, false},
-    {"locP", false, false},
-    {"judP", false, false},
-    {"strP", false, false},
-    {"nrP", false, false},
-    {"blP", false, false},
-    {"apP", false, false},
-    {"detP", false, false},
-    {"tip_document", false, true},
-    {"nrFact", true, true},
-    {"baza", true, true},
-    {"tva", false, true},
-};
-const FormAttribute D394v3_op11[] = {
-    {"nrFactPR", true, true},
-    {"codPR", true, false},
-    {"bazaPR", true, true},
-    {"tvaPR", false, true},
-};
-const FormAttribute D394v3_op2[] = {
-    {"tip_op2", true, false},
-    {"luna", true, true},
-    {"nrAMEF", false, true},
-    {"nrBF", false, true},
-    {"total", true, true},
-    {"baza20", true, true},
-    {"baza9", true, true},
-    {"baza5", true, true},
-    {"TVA20", true, true},
-    {"TVA9", true, true},
-    {"TVA5", true, true},
-    {"baza19", true, true},
-    {"TVA19", true, true},
-};
-const FormElement D394v3_elements[] = {
-    {"declaratie394", D394v3_declaratie394, int(std::size(D394v3_declaratie394))},
-    {"informatii", D394v3_informatii, int(std::size(D394v3_informatii))},
-    {"rezumat1", D394v3_rezumat1, int(std::size(D394v3_rezumat1))},
-    {"detaliu", D394v3_detaliu, int(std::size(D394v3_detaliu))},
-    {"rezumat2", D394v3_rezumat2, int(std::size(D394v3_rezumat2))},
-    {"serieFacturi", D394v3_serieFacturi, int(std::size(D394v3_serieFacturi))},
-    {"lista", D394v3_lista, int(std::size(D394v3_lista))},
-    {"facturi", D394v3_facturi, int(std::size(D394v3_facturi))},
-    {"op1", D394v3_op1, int(std::size(D394v3_op1))},
-    {"op11", D394v3_op11, int(std::size(D394v3_op11))},
-    {"op2", D394v3_op2, int(std::size(D394v3_op2))},
-};
-
-const FormAttribute D300v6_declaratie300[] = {
-    {"luna", true, true},
-    {"an", true, true},
-    {"bifa_interne", true, true},
-    {"temei", true, true},
-    {"nume_declar", true, false},
-    {"prenume_declar", true, false},
-    {"functie_declar", true, false},
-    {"cui", true, false},
-    {"den", true, false},
-    {"adresa", true, false},
-    {"telefon", false, false},
-    {"fax", false, false},
-    {"mail", false, false},
-    {"banca", true, false},
-    {"cont", true, false},
-    {"caen", true, false},
-    {"tip_decont", true, false},
-    {"pro_rata", true, true},
-    {"bifa_cereale", true, false},
-    {"bifa_mob", true, false},
-    {"bifa_disp", true, false},
-    {"bifa_cons", true, false},
-    {"solicit_ramb", true, false},
-    {"nr_evid", true, true},
-    {"totalPlata_A", true, true},
-    {"R1_1", false, true},
-    {"R2_1", false, true},
-    {"R3_1", false, true},
-    {"R3_1_1", false, true},
-    {"R4_1", false, true},
-    {"R5_1", false, true},
-    {"R5_2", false, true},
-    {"R5_1_1", false, true},
-    {"R5_1_2", false, true},
-    {"R6_1", false, true},
-    {"R6_2", false, true},
-    {"R7_1", false, true},
-    {"R7_2", false, true},
-    {"R7_1_1", false, true},
-    {"R7_1_2", false, true},
-    {"R8_1", false, true},
-    {"R8_2", false, true},
-    {"R9_1", false, true},
-    {"R9_2", false, true},
-    {"R10_1", false, true},
-    {"R10_2", false, true},
-    {"R11_1", false, true},
-    {"R11_2", false, true},
-    {"R12_1", false, true},
-    {"R12_2", false, true},
-    {"R12_1_1", false, true},
-    {"R12_1_2", false, true},
-    {"R12_2_1", false, true},
-    {"R12_2_2", false, true},
-    {"R12_3_1", false, true},
-    {"R12_3_2", false, true},
-    {"R13_1", false, true},
-    {"R14_1", false, true},
-    {"R15_1", false, true},
-    {"R16_1", false, true},
-    {"R16_2", false, true},
-    {"R17_1", false, true},
-    {"R17_2", false, true},
-    {"R18_1", false, true},
-    {"R18_2", false, true},
-    {"R18_1_1", false, true},
-    {"R18_1_2", false, true},
-    {"R19_1", false, true},
-    {"R19_2", false, true},
-    {"R20_1", false, true},
-    {"R20_2", false, true},
-    {"R20_1_1", false, true},
-    {"R20_1_2", false, true},
-    {"R21_1", false, true},
-    {"R21_2", false, true},
-    {"R22_1", false, true},
-    {"R22_2", false, true},
-    {"R23_1", false, true},
-    {"R23_2", false, true},
-    {"R24_1", false, true},
-    {"R24_2", false, true},
-    {"R25_1", false, true},
-    {"R25_2", false, true},
-    {"R25_1_1", false, true},
-    {"R25_1_2", false, true},
-    {"R25_2_1", false, true},
-    {"R25_2_2", false, true},
-    {"R25_3_1", false, true},
-    {"R25_3_2", false, true},
-    {"R43_2", false, true},
-    {"R44_2", false, true},
-    {"R26_1", false, true},
-    {"R26_1_1", false, true},
-    {"R27_1", false, true},
-    {"R27_2", false, true},
-    {"R28_2", false, true},
-    {"R29_2", false, true},
-    {"R30_1", false, true},
-    {"R30_2", false, true},
-    {"R31_2", false, true},
-    {"R32_2", false, true},
-    {"R33_2", false, true},
-    {"R34_2", false, true},
-    {"R35_2", false, true},
-    {"R36_2", false, true},
-    {"R37_2", false, true},
-    {"R38_2", false, true},
-    {"R39_2", false, true},
-    {"R40_2", false, true},
-    {"R41_2", false, true},
-    {"R42_2", false, true},
-    {"nr_facturi", false, true},
-    {"baza", false, true},
-    {"tva", false, true},
-    {"nr_facturi_primite", false, true},
-    {"baza_primite", false, true},
-    {"tva_primite", false, true},
-    {"valoare_a", false, true},
-    {"valoare_a1", false, true},
-    {"tva_a", false, true},
-    {"tva_a1", false, true},
-    {"valoare_b", false, true},
-    {"valoare_b1", false, true},
-    {"tva_b", false, true},
-    {"tva_b1", false, true},
-    {"nr_fact_emise", false, true},
-    {"total_baza", false, true},
-    {"total_tva", false, true},
-    {"cuiSuccesor", false, false},
-    {"R64_1", false, true},
-    {"R64_2", false, true},
-    {"R65_1", false, true},
-    {"R65_2", false, true},
-    {"total_precedent", false, true},
-    {"total_curent", false, true},
-};
-const FormElement D300v6_elements[] = {
-    {"declaratie300", D300v6_declaratie300, int(std::size(D300v6_declaratie300))},
-};
-
-const TaxReturnForm D394v5 = {"declaratie394", "mfp:anaf:dgti:d394:declaratie:v5", D394v5_elements, int(std::size(D394v5_elements))};
-const TaxReturnForm D300v12 = {"declaratie300", "mfp:anaf:dgti:d300:declaratie:v12", D300v12_elements, int(std::size(D300v12_elements))};
-const TaxReturnForm D390v3 = {"declaratie390", "mfp:anaf:dgti:d390:declaratie:v3", D390v3_elements, int(std::size(D390v3_elements))};
-const TaxReturnForm D394v3 = {"declaratie394", "mfp:anaf:dgti:d394:declaratie:v3", D394v3_elements, int(std::size(D394v3_elements))};
-const TaxReturnForm D300v6 = {"declaratie300", "mfp:anaf:dgti:d300:declaratie:v6", D300v6_elements, int(std::size(D300v6_elements))};
+const TaxReturnForm D394v5 = {
+    "declaratie394", "mfp:anaf:dgti:d394:declaratie:v5", D394v5_elements.data(), D394v5_elements.size()};
+const TaxReturnForm D300v12 = {
+    "declaratie300", "mfp:anaf:dgti:d300:declaratie:v12", D300v12_elements.data(), D300v12_elements.size()};
+const TaxReturnForm D390v3 = {
+    "declaratie390", "mfp:anaf:dgti:d390:declaratie:v3", D390v3_elements.data(), D390v3_elements.size()};
+const TaxReturnForm D394v3 = {
+    "declaratie394", "mfp:anaf:dgti:d394:declaratie:v3", D394v3_elements.data(), D394v3_elements.size()};
+const TaxReturnForm D300v6 = {
+    "declaratie300", "mfp:anaf:dgti:d300:declaratie:v6", D300v6_elements.data(), D300v6_elements.size()};
 
 } // namespace
 
@@ -883,8 +567,17 @@ const FormElement* TaxReturnForm::element(const char* name) const
 
 namespace {
 
-[[noreturn]] void noForm(const char* kind, const QDate& start)
+// A return's forms by the first period each is for, the newest first.
+struct FormPeriod {
+    QDate from;
+    const TaxReturnForm* form;
+};
+
+const TaxReturnForm& formFor(const char* kind, std::initializer_list<FormPeriod> periods, const QDate& start)
 {
+    for (const FormPeriod& p : periods)
+        if (start >= p.from)
+            return *p.form;
     throw pv::db::DbError(QStringLiteral("Nu exista formular %1 pentru perioada care incepe la %2")
                               .arg(QLatin1String(kind), start.toString(QStringLiteral("dd/MM/yyyy"))));
 }
@@ -896,28 +589,15 @@ const TaxReturnForm& D394FormFor(const QDate& start)
     // The form of September 2025 is the first with the rates of 21 and 11 %,
     // in force from August 2025: the return of August (filed in September)
     // is written in it, as an older form could not state its invoices.
-    if (start >= QDate(2025, 8, 1))
-        return D394v5;
-    if (start >= QDate(2020, 9, 1))
-        return D394v3;
-    noForm("D394", start);
+    return formFor("D394", {{QDate(2025, 8, 1), &D394v5}, {QDate(2020, 9, 1), &D394v3}}, start);
 }
 
 const TaxReturnForm& D300FormFor(const QDate& start)
 {
-    if (start >= QDate(2026, 1, 1))
-        return D300v12;
-    if (start >= QDate(2019, 8, 1))
-        return D300v6;
-    noForm("D300", start);
+    return formFor("D300", {{QDate(2026, 1, 1), &D300v12}, {QDate(2019, 8, 1), &D300v6}}, start);
 }
 
-const TaxReturnForm& D390FormFor(const QDate& start)
-{
-    if (start >= QDate(2021, 1, 1))
-        return D390v3;
-    noForm("D390", start);
-}
+const TaxReturnForm& D390FormFor(const QDate& start) { return formFor("D390", {{QDate(2021, 1, 1), &D390v3}}, start); }
 
 namespace {
 
@@ -938,8 +618,9 @@ QString XmlAttributeText(const QString& value, const QString& record, const QStr
         QString where = shownText(record);
         if (!attribute.isEmpty())
             where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("campul %1").arg(attribute);
-        throw pv::db::DbError(pv::fmt::XmlForbiddenCharMessage(value, where) +
-                              QStringLiteral(" (textul \"%1\"). Corectati textul si scrieti din nou declaratia.").arg(shownText(value)));
+        throw pv::db::DbError(pv::fmt::XmlForbiddenCharMessage(value, where)
+            + QStringLiteral(" (textul \"%1\"). Corectati textul si scrieti din nou declaratia.")
+                  .arg(shownText(value)));
     }
     return pv::fmt::XmlEscaped(value);
 }
@@ -960,7 +641,8 @@ QString FormXmlWriter::attributes(const FormElement& e, const FormValues& values
             continue;
         else if (a.number)
             value = QStringLiteral("0");
-        out += QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlAttributeText(value, record, name) + QLatin1Char('"');
+        out +=
+            QLatin1Char(' ') + name + QStringLiteral("=\"") + XmlAttributeText(value, record, name) + QLatin1Char('"');
     }
     return out;
 }

@@ -123,11 +123,18 @@ void TFBODocInchidereDocFinanciar::BOManager__OnInitializeDictionaryInchidere()
     auto* partners = Component<TQivClientDataSet>(QStringLiteral("Parteneri"));
     partners->close();
     partners->open();
+    RereadExplanations();
+    ReloadWorkPoints();
+}
+
+void TFBODocInchidereDocFinanciar::RereadExplanations()
+{
     auto* reasons = Component<TQivClientDataSet>(QStringLiteral("qCauzaPV"));
+    if (!ProgramConnection() || !reasons)
+        return;
     reasons->close();
     reasons->paramByName(QStringLiteral("IdTipTran")).value = Kind().idTipTran;
     reasons->open();
-    ReloadWorkPoints();
 }
 
 void TFBODocInchidereDocFinanciar::ReloadWorkPoints()

@@ -55,6 +55,8 @@ public:
 
     // --- handlers bound by the resource
     Q_INVOKABLE void BOManager__OnInitializeDictionaryInchidere();
+    // The explanations offered (qCauzaPV) read again.
+    void RereadExplanations();
     Q_INVOKABLE void BOManager_M_OnPutMasterIdInchidere();
     Q_INVOKABLE void BOManager_M_OnCheckMasterInchidere();
     Q_INVOKABLE void BOManager_MD_OnAddDetailInchidere();

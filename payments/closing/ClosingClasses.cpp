@@ -5,6 +5,7 @@
 #include "payments/closing/BODocInchidereDocFinanciar.h"
 #include "payments/closing/FAdaugareDocFinInchidere.h"
 #include "payments/closing/FDocFinInchidereBO.h"
+#include "payments/closing/FDocInchidereDocFinanciar.h"
 #include "payments/database/ClosingKinds.h"
 
 namespace pv::payments {
@@ -13,6 +14,7 @@ void RegisterClosingClasses()
 {
     RegisterClass<TFBODocInchidereDocFinanciar>();
     RegisterClass<TFFAdaugareDocFinInchidere>();
+    RegisterClass<TFFDocInchidereDocFinanciar>();
     // The promissory-note closings are rows of the payment family
     // (PaymentKinds) on these subclasses; their kinds are registered with
     // the family's.
@@ -20,7 +22,7 @@ void RegisterClosingClasses()
     RegisterClass<TFFDocFinInchidereBO>();
     for (const ClosingKind& k : ClosingKinds()) {
         RegisterKind(QString::fromLatin1(k.kind), QStringLiteral("TFBODocInchidereDocFinanciar"));
-        RegisterKind(QString::fromLatin1(k.form), QStringLiteral("TFFDoc"));
+        RegisterKind(QString::fromLatin1(k.form), QStringLiteral("TFFDocInchidereDocFinanciar"));
     }
 }
 

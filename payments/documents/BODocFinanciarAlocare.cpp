@@ -103,6 +103,17 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("Alocate"), QString::fromLatin1(side.allocatedView)},
         {QStringLiteral("AlocateFactura"), payments::AllocatedSumOf(side, QStringLiteral("D"))},
         {QStringLiteral("TabelFactura"), side.sens == 'O' ? QStringLiteral("_FacturaIn") : QStringLiteral("_FacturaOut")},
+        // A client's invoice blocks it from its blocking date: dated before
+        // 2012, after the client's own blocking term (the invoice's term
+        // when it has none); later, ten days past the invoice's term.
+        {QStringLiteral("TermenBlocare"), side.sens == 'O'
+                                              ? QStringLiteral("cast(null as integer)")
+                                              : QStringLiteral("(select CL.TermenPlataBlocare from _Client CL where CL.IdFirma = D.IdPartener)")},
+        {QStringLiteral("Blocare"), side.sens == 'O'
+                                        ? QStringLiteral("cast(null as timestamp)")
+                                        : QStringLiteral("case when X.DataDocument < '2012-01-01' then fnAddDays(X.DataDocument, "
+                                                         "coalesce(X.TermenBlocare, X.TermenPlata, 0)) else fnAddDays(X.DataDocument, "
+                                                         "coalesce(X.TermenPlata, 0) + 10) end")},
         {QStringLiteral("TipuriFacturi"), QString::fromLatin1(side.invoiceTypes)},
         {QStringLiteral("RestMinim"), QString::number(side.restAbove, 'f', 3)},
         {QStringLiteral("Parteneri"), side.sens == 'O' ? QStringLiteral("(IsFurnizor = 1 or IdFirma = %1)").arg(payments::FirmaBugetStat)

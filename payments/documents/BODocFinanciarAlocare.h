@@ -105,6 +105,10 @@ public:
     // The document moves its money through an own bank account (its bank
     // checks apply): a bank kind's, unless the kind lets a desk pay.
     virtual bool PaidByBank() const;
+    // The kind reads ValDisp, what the accounting-note allocations leave of
+    // it, and shows it as its available value where payments are shared
+    // out through their notes.
+    virtual bool RestFollowsNoteAllocations() const { return false; }
     // The explanations of the other financial documents read again, for
     // the kinds that offer them (a new explanation chosen at once).
     void RereadExplanations();

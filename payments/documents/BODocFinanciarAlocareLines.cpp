@@ -72,6 +72,7 @@ void TFBODocFinanciarAlocare::BOManager_MD_OnAddDetailAlocare()
         m_dialog->OnAllocationDate = [this](const QDate& day) { DataAlocare = day; };
         m_dialog->SetDataSets(FacturiDePlata(), Detail(), Master());
         m_dialog->ShowAllocationDate(IsPayment());
+        m_dialog->ShowBlockingDate(!IsPayment() && FacturiDePlata()->findField(QStringLiteral("DataBlocare")));
     }
     RefreshOpenInvoices();
     if (IsPayment() && !DataAlocare.isValid() && !m->fieldByName(QStringLiteral("Data"))->isNull())

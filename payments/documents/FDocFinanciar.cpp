@@ -14,6 +14,8 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DataAwareControl.h"
+#include "platform/widgets/DBGrid.h"
 
 namespace pv {
 
@@ -48,6 +50,23 @@ wdg::DBCheckBox* TFFDocFinanciar::chkAlocat() const { return pnlHead()->findChil
 void TFFDocFinanciar::HeadBuilt()
 {
     TFFDoc::HeadBuilt();
+    // Where payments are shared out through their accounting notes
+    // ("AlocarePlataNota" 1), a kind that reads what those allocations leave
+    // of it (ValDisp) shows that as its available value, in the list and on
+    // the document.
+    TFBODocFinanciarAlocare* bo = BOFinanciar();
+    if (bo && bo->Master()->findField(QStringLiteral("ValDisp")) && bo->RestFollowsNoteAllocations()
+        && DictionaryGetInitDef(QStringLiteral("AlocarePlataNota"), QStringLiteral("0")).trimmed() == QLatin1String("1")) {
+        if (wdg::DataAwareControl* edit =
+                wdg::DataAwareControl::of(pnlHead()->findChild<QWidget*>(QStringLiteral("edValDisponibila")))) {
+            edit->setDataField(QStringLiteral("ValDisp"));
+            edit->setReadOnly(true);
+        }
+        if (DBGrid1())
+            for (int i = 0; i < DBGrid1()->columns().count(); ++i)
+                if (wdg::GridColumn* c = DBGrid1()->columns().at(i); c->title() == QLatin1String("Val Disponibila"))
+                    c->setFieldName(QStringLiteral("ValDisp"));
+    }
     if (wdg::DBCheckBox* box = chkAlocat()) {
         const QString yes = Translate(QStringLiteral("DA")), no = Translate(QStringLiteral("nu"));
         box->setValueChecked(yes + QStringLiteral(";1"));

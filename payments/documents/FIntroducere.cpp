@@ -167,6 +167,15 @@ void TFFIntroducere::SetDataSets(ds::DataSet* Invoices, ds::DataSet* Lines, ds::
     m_headSource->setDataSet(Head);
 }
 
+void TFFIntroducere::ShowBlockingDate(bool show)
+{
+    wdg::GridColumn* column = m_invoices->columns().find(QStringLiteral("DataBlocare"));
+    if (show && !column)
+        m_invoices->columns().add(QStringLiteral("DataBlocare"), QStringLiteral("Data Blocare"));
+    else if (!show && column)
+        m_invoices->columns().remove(m_invoices->columns().indexOf(QStringLiteral("DataBlocare")));
+}
+
 void TFFIntroducere::ShowAllocationDate(bool show)
 {
     m_date->setVisible(show);

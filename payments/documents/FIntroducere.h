@@ -45,6 +45,8 @@ public:
 
     void SetDataSets(ds::DataSet* Invoices, ds::DataSet* Lines, ds::DataSet* Head);
     void ShowAllocationDate(bool show);
+    // The open items' "Data Blocare" column (a collection's).
+    void ShowBlockingDate(bool show);
     void SetAllocationDate(const QDate& date);
 
     wdg::DBGrid* gridFacturi() const { return m_invoices; }

@@ -25,6 +25,7 @@ public:
     Q_INVOKABLE void MasterValDisponibilaChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterValDisponibilaValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void qDecontCalcFields(pv::ds::DataSet* DataSet);
+    bool RestFollowsNoteAllocations() const override { return true; }
 
 protected:
     void DataModuleCreate() override;

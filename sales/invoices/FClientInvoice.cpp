@@ -82,6 +82,51 @@ bool TFFClientInvoice::UseSeries(bool KindHasSeries)
     return series;
 }
 
+namespace {
+
+// A run over the selected invoices moves the list from one to the next;
+// the user's rows stay selected afterwards and the list comes back to the
+// row it was on, so the next run acts on the same invoices.
+class KeepListSelection {
+public:
+    KeepListSelection(wdg::DBGrid* Grid, ds::DataSet* List) : m_grid(Grid), m_list(List)
+    {
+        if (!m_list || !m_list->isActive() || m_list->isEmpty())
+            return;
+        m_current = m_list->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+        if (m_grid && m_grid->selectionModel())
+            for (const QModelIndex& index : m_grid->selectionModel()->selectedRows())
+                m_rows << index.row();
+    }
+    ~KeepListSelection()
+    {
+        try {
+            if (!m_list || !m_list->isActive() || m_list->isEmpty() || !m_current)
+                return;
+            m_list->locate(QStringLiteral("IdDocument"), m_current);
+            if (!m_grid || !m_grid->selectionModel() || m_rows.isEmpty())
+                return;
+            QItemSelectionModel* model = m_grid->selectionModel();
+            model->clearSelection();
+            for (int r : m_rows)
+                if (r < m_grid->model()->rowCount())
+                    model->select(m_grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        } catch (...) {
+            // The list went away meanwhile: nothing to bring back.
+        }
+    }
+    KeepListSelection(const KeepListSelection&) = delete;
+    KeepListSelection& operator=(const KeepListSelection&) = delete;
+
+private:
+    wdg::DBGrid* m_grid;
+    ds::DataSet* m_list;
+    int m_current = 0;
+    QList<int> m_rows;
+};
+
+} // namespace
+
 sales::ClientInvoiceRuns* TFFClientInvoice::AskForSelected(const QString& Question, QList<int>& Ids)
 {
     sales::ClientInvoiceRuns* runs = Runs();
@@ -99,6 +144,7 @@ void TFFClientInvoice::ExportSelectedPdf()
     sales::ClientInvoiceRuns* runs = AskForSelected(QStringLiteral("Doriti exportarea facturilor selectate?"), ids);
     if (!runs)
         return;
+    KeepListSelection keep(DBGrid1(), BODoc()->Master());
     // The folder holds this run's files only (its subfolders stay).
     const QDir folder(ExportFolder());
     for (const QString& name : folder.entryList(QDir::Files))
@@ -117,6 +163,7 @@ void TFFClientInvoice::EmailSelectedPdf()
     sales::ClientInvoiceRuns* runs = AskForSelected(QStringLiteral("Doriti trimiterea pe email a facturilor selectate?"), ids);
     if (!runs)
         return;
+    KeepListSelection keep(DBGrid1(), BODoc()->Master());
     ReportFailures(runs->SendInvoicesByEmail(ids, ExportFolder()), QStringLiteral("Facturile au fost trimise."));
 }
 
@@ -140,6 +187,7 @@ void TFFClientInvoice::PrintSelected()
                                 MessageButtons::YesNo)
                != MessageButton::Yes)
         return;
+    KeepListSelection keep(DBGrid1(), BODoc()->Master());
     ReportFailures(runs->PrintInvoicesToPrinter(ids, printer), QStringLiteral("Facturile au fost tiparite."));
 }
 

@@ -74,6 +74,7 @@ TEST_P(GroupSumsTest, SumsEachGroupExactly)
         EXPECT_EQ(QString::fromUtf8(QJsonDocument(groups[i].toArray()).toJson(QJsonDocument::Compact)), expected[i]);
     EXPECT_EQ(con.scalar(QStringLiteral("select group_sums(1, K1, A) from G where K1 = 3")).toString(), QStringLiteral("[]"));
     EXPECT_THROW(con.scalar(QStringLiteral("select group_sums(9, K1, A) from G")), DbError);
+    EXPECT_THROW(con.scalar(QStringLiteral("select group_sums(case when K1 = 1 then 1 else 2 end, K1, K2, A) from G")), DbError);
 }
 
 PV_INSTANTIATE_DB_TEST(GroupSumsTest);

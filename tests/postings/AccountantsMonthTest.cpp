@@ -32,6 +32,10 @@
 #include "ledger/accounts/CostCentrePicker.h"
 #include "payments/documents/FDocFinanciar.h"
 #include "payments/documents/FIntroducere.h"
+#include "payments/advance/FDocFinanciarAlocareAvans.h"
+#include "payments/advance/FLookupFormEx.h"
+#include "cashbank/ops/FDocFinanciarPropriu.h"
+#include "stock/cancellations/FDocReturIesire.h"
 #include "tests/assets/documents/DocumentFixture.h"
 #include "tests/support/FinancialYearFixture.h"
 
@@ -170,7 +174,8 @@ protected:
     // A payment or collection on the screen of `action`: "Adauga", the
     // partner picked, the value, number and dates typed, the own account
     // picked (when given); in "Facturi" the invoice found by its number
-    // and taken whole ("Adauga tot"); "Confirmat", "Salveaza".
+    // and taken whole ("Adauga tot"), or, without an invoice, "Avans"
+    // ticked; "Confirmat", "Salveaza".
     QStringList settle(const char* action, const QString& partner, const char* value, const char* number, const QDate& date,
                        const QString& invoice, const QString& ownAccount)
     {
@@ -188,8 +193,11 @@ protected:
         PickDate(f, "edDataContabila", date);
         if (!ownAccount.isEmpty())
             EXPECT_TRUE(Pick(f, "lcbContPropriu", ownAccount));
-        bool offered = false;
-        {
+        // Without an invoice: an advance, "Avans" ticked, no lines.
+        bool offered = invoice.isEmpty();
+        if (invoice.isEmpty())
+            EXPECT_TRUE(Click(f, "chkAvans"));
+        else {
             ScopedModalHook hook([&](QDialog& d) {
                 auto* dialog = qobject_cast<TFFIntroducere*>(&d);
                 if (!dialog)
@@ -332,6 +340,22 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         EXPECT_EQ(said.lines.filter(QStringLiteral("Doriti sa salvati?")), said.lines) << said.text();
     }
 
+    // ---- the 19th: the same supplier's invoice for a second transport,
+    // 1,000.00, VAT 21 %, against which his advance is closed
+    purchases->acNewMasterExecute();
+    purchases->ActionList1Update();
+    ASSERT_TRUE(Pick(purchases, "lcbFurnizor", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString()));
+    ASSERT_TRUE(Type(purchases, "edNumarDocument", QStringLiteral("F-302")));
+    ASSERT_TRUE(PickDate(purchases, "edDataDocument", day(19)));
+    addPurchaseLine(transport, "1", "1000");
+    {
+        Said said;
+        Type(purchases, "edValDocument", QStringLiteral("1210"));
+        Click(purchases, "chkConfirmat");
+        press(purchases, "acSalveaza");
+        EXPECT_EQ(said.lines.filter(QStringLiteral("Doriti sa salvati?")), said.lines) << said.text();
+    }
+
     // ---- the 12th: 40 reams sold to a client at 15.00 (VAT 21 %), their cost
     // 10.00 each
     const QString clientName = scalar(QStringLiteral("select min(F.Nume) from _Firma F where F.IsClient = 1 and F.IsActiv = 1 "
@@ -378,6 +402,49 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         EXPECT_EQ(said.lines.join(QString()), QString());
     }
 
+    // ---- the 14th: the client sends 10 of the reams back; the return is
+    // typed against the invoice, in the company's series
+    const int sold = scalar(QStringLiteral("select max(IdDocument) from _FacturaOut where IdSerieFactura = 97101")).toInt();
+    ASSERT_NE(sold, 0);
+    {
+        auto* rt = openScreen<TFFDocReturIesire>(QStringLiteral("acReturFacturaClient"));
+        ASSERT_NE(rt, nullptr);
+        rt->show();
+        Said said;
+        rt->acNewMasterExecute();
+        ASSERT_TRUE(rt->InDetailView);
+        EXPECT_TRUE(Type(rt, "dbNumeClient", clientName));
+        EXPECT_TRUE(Pick(rt, "dbSerie", QStringLiteral("LUN")));
+        EXPECT_TRUE(ChooseInList(rt, "BitBtn1", "IdDocument", sold)) << "the invoice is not offered for a return";
+        PickDate(rt, "edDataDocument", day(14));
+        bool shown = false;
+        {
+            ScopedModalHook picker([&](QDialog& d) {
+                auto* p = qobject_cast<TFFStocOut*>(&d);
+                if (!p)
+                    return int(QDialog::Rejected);
+                shown = true;
+                d.show();
+                QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(p->edCant(), QStringLiteral("10"));
+                QTest::mouseClick(p->btnAdauga(), Qt::LeftButton);
+                return int(QDialog::Rejected);
+            });
+            rt->ActionList1Update();
+            rt->acAddDetailExecute();
+        }
+        EXPECT_TRUE(shown) << "no stock window";
+        Click(rt, "chkConfirmat");
+        rt->ActionList1Update();
+        press(rt, "acSalveaza");
+        EXPECT_EQ(said.lines.join(QString()), QString());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ReturDocument R inner join _Document D on D.IdSpatiu = R.IdSpatiu "
+                                        "and D.IdDocument = R.IdDocument where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1")
+                             .arg(sold))
+                      .toInt(),
+                  1);
+    }
+
     // ---- the rest is typed at the head office
     setHeadOffice(HeadOffice::Yes);
     startProgram();
@@ -413,9 +480,7 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
 
     // ---- the 25th and 26th: the supplier paid from one lei account, most
     // of the client's invoice collected on the other
-    const QString invoiceNumber = scalar(QStringLiteral("select max(D.NumarDocument) from _Document D inner join _FacturaOut O "
-                                                        "on O.IdSpatiu = D.IdSpatiu and O.IdDocument = D.IdDocument "
-                                                        "where O.IdSerieFactura = 97101")).toString();
+    const QString invoiceNumber = scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(sold)).toString();
     ASSERT_FALSE(invoiceNumber.isEmpty());
     EXPECT_EQ(settle("acPlataBanca", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString(), "1452",
                      "OP-1", day(25), QStringLiteral("F-301"), QStringLiteral("RO49RNCB"))
@@ -423,9 +488,86 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
               QString());
     EXPECT_EQ(settle("acIncasariBanca", clientName, "500", "OP-2", day(26), invoiceNumber, QStringLiteral("RO49BTRL")).join(QString()),
               QString());
-    // ---- the 27th: the rest of the client's invoice brought to the cash
-    // desk on a receipt
-    EXPECT_EQ(settle("acChitantaCasa", clientName, "226", "R-1", day(27), invoiceNumber, QString()).join(QString()), QString());
+    // ---- the 27th: the rest of the client's invoice, less the return,
+    // brought to the cash desk on a receipt
+    EXPECT_EQ(settle("acChitantaCasa", clientName, "44.50", "R-1", day(27), invoiceNumber, QString()).join(QString()), QString());
+
+    // ---- the 18th: an advance of 1,000.00 paid to the supplier from the
+    // BCR account; the 22nd: closed against his invoice F-302
+    const QString supplierName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
+    {
+        // Saved whole as an advance: only the question about its unallocated
+        // rest, answered Yes.
+        const QStringList said = settle("acPlataBanca", supplierName, "1000", "OP-3", day(18), QString(), QStringLiteral("RO49RNCB"));
+        EXPECT_EQ(said.size(), 1) << said.join(u'|').toStdString();
+        EXPECT_EQ(said.filter(QStringLiteral("Documentul financiar mai are rest nealocat")), said);
+    }
+    {
+        auto* cl = openScreen<TFFDocFinanciarAlocareAvans>(QStringLiteral("acInchidereAvansFurnizor"));
+        ASSERT_NE(cl, nullptr);
+        cl->show();
+        Said said;
+        cl->acNewMasterExecute();
+        cl->ActionList1Update();
+        bool picked = false;
+        {
+            // "Alegere document": the advance found with the arrow keys,
+            // "Adauga".
+            ScopedModalHook hook([&](QDialog& d) {
+                auto* picker = qobject_cast<TFFLookupFormEx*>(&d);
+                if (!picker)
+                    return int(QDialog::Rejected);
+                d.show();
+                ds::DataSet* rows = picker->grid()->dataSet();
+                picker->grid()->setFocus();
+                for (int n = 0; n < rows->recordCount() && rows->fieldByName(QStringLiteral("Numar"))->asString() != QLatin1String("OP-3"); ++n)
+                    QTest::keyClick(picker->grid(), Qt::Key_Down);
+                if (rows->fieldByName(QStringLiteral("Numar"))->asString() == QLatin1String("OP-3"))
+                    picked = Click(picker, "btnAdauga");
+                return int(QDialog::Rejected);
+            });
+            cl->acAlegereDocfin()->trigger();
+        }
+        ASSERT_TRUE(picked) << "the advance is not offered for closing";
+        PickDate(cl, "edDataDocument", day(22));
+        PickDate(cl, "edDataContabila", day(22));
+        bool offered = false;
+        {
+            ScopedModalHook hook([&](QDialog& d) {
+                auto* dialog = qobject_cast<TFFIntroducere*>(&d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                QTest::keyClicks(dialog->edCautare(), QStringLiteral("F-302"));
+                offered = dialog->gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString() == QLatin1String("F-302");
+                Type(dialog, "edValoare", QStringLiteral("1000"));
+                return int(QDialog::Accepted);
+            });
+            cl->ActionList1Update();
+            cl->acAddDetailExecute();
+        }
+        EXPECT_TRUE(offered) << "F-302 not offered to the closing";
+        Click(cl, "chkConfirmat");
+        cl->ActionList1Update();
+        cl->acSalveaza()->trigger();
+        EXPECT_EQ(said.lines.join(QString()), QString());
+    }
+
+    // ---- the 28th: 300.00 taken from the BCR account into the cash desk
+    {
+        auto* wf = openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRetragereBanca"));
+        ASSERT_NE(wf, nullptr);
+        wf->show();
+        Said said;
+        wf->acNewMaster()->trigger();
+        Type(wf, "edNumar", QStringLiteral("RN-1"));
+        PickDate(wf, "edData", day(28));
+        EXPECT_TRUE(Pick(wf, "cbContPropriu", QStringLiteral("RO49RNCB")));
+        Type(wf, "edValDocument", QStringLiteral("300"));
+        EXPECT_TRUE(Pick(wf, "cbCasa", QStringLiteral("Casa sediu")));
+        Click(wf, "chkConfirmat");
+        wf->acSalveaza()->trigger();
+        EXPECT_EQ(said.lines.join(QString()), QString());
+    }
 
     EXPECT_EQ(aside.lines, QStringList());
 
@@ -436,32 +578,48 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     //   8th  lathe received: 231 D / 404 C 12,000.00
     //   12th 40 x 15.00 sold: 411 D 726.00, 707 C 600.00, 4427 C 126.00;
     //        their cost 40 x 10.00: 607 D / 371 C 400.00
+    //   14th 10 reams back: the sale's entries reversed for 10 x 15.00,
+    //        707 D 150.00, 4427 D 31.50 / 411 C 181.50; the goods back at
+    //        their cost, 371 D / 607 C 100.00
     //   15th 10 x 10.00 consumed: 602 D / 371 C 100.00
+    //   18th advance to the supplier from the BCR account: 409 D / 5121.01
+    //        C 1,000.00 (a payment, no VAT: the advance's VAT is the
+    //        supplier's advance invoice's)
+    //   19th second transport: 628 D 1,000.00, 4426 D 210.00, 401 C 1,210.00
     //   20th lathe in use: 2131 D / 231 C 12,000.00
+    //   22nd the advance closed against it: 401 D / 409 C 1,000.00; 210.00
+    //        still owed
     //   25th supplier paid from the BCR account: 401 D / 5121.01 C 1,452.00
     //   26th 500.00 of the client's collected on the BTRL account
     //        (5121.02): 5121.02 D / 411 C 500.00
-    //   27th the other 226.00 at the cash desk: 5311 D / 411 C 226.00
+    //   27th the rest, 726.00 - 181.50 - 500.00 = 44.50, at the cash desk:
+    //        5311 D / 411 C 44.50
+    //   28th 300.00 withdrawn from the BCR account into the desk through
+    //        the transfers account: 581 D / 5121.01 C, 5311 D / 581 C 300.00
     //   next month: 12,000.00 / 36 = 333.33 depreciation, 6811 D / 2813 C
-    //   371: 1,000.00 in, 500.00 out, 500.00 left.
+    //   371: 1,000.00 + 100.00 in, 400.00 + 100.00 out, 600.00 left.
+    //   401: 1,452.00 + 1,210.00 owed, 1,000.00 + 1,452.00 settled.
+    //   5121.01: 1,000.00 + 1,452.00 + 300.00 out.
     const QMap<QString, QString> expected{
         {QStringLiteral("2131"), QStringLiteral("1200000|0|1200000|0")},
         {QStringLiteral("231"), QStringLiteral("1200000|1200000|0|0")},
         {QStringLiteral("2813"), QStringLiteral("0|33333|0|33333")},
-        {QStringLiteral("371"), QStringLiteral("100000|50000|50000|0")},
-        {QStringLiteral("401"), QStringLiteral("145200|145200|0|0")},
+        {QStringLiteral("371"), QStringLiteral("110000|50000|60000|0")},
+        {QStringLiteral("401"), QStringLiteral("245200|266200|0|21000")},
         {QStringLiteral("404"), QStringLiteral("0|1200000|0|1200000")},
+        {QStringLiteral("409"), QStringLiteral("100000|100000|0|0")},
         {QStringLiteral("411"), QStringLiteral("72600|72600|0|0")},
-        {QStringLiteral("4426"), QStringLiteral("25200|0|25200|0")},
-        {QStringLiteral("4427"), QStringLiteral("0|12600|0|12600")},
-        {QStringLiteral("5121.01"), QStringLiteral("0|145200|0|145200")},
+        {QStringLiteral("4426"), QStringLiteral("46200|0|46200|0")},
+        {QStringLiteral("4427"), QStringLiteral("3150|12600|0|9450")},
+        {QStringLiteral("5121.01"), QStringLiteral("0|275200|0|275200")},
         {QStringLiteral("5121.02"), QStringLiteral("50000|0|50000|0")},
-        {QStringLiteral("5311"), QStringLiteral("22600|0|22600|0")},
+        {QStringLiteral("5311"), QStringLiteral("34450|0|34450|0")},
+        {QStringLiteral("581"), QStringLiteral("30000|30000|0|0")},
         {QStringLiteral("602"), QStringLiteral("10000|0|10000|0")},
-        {QStringLiteral("607"), QStringLiteral("40000|0|40000|0")},
-        {QStringLiteral("628"), QStringLiteral("20000|0|20000|0")},
+        {QStringLiteral("607"), QStringLiteral("40000|10000|30000|0")},
+        {QStringLiteral("628"), QStringLiteral("120000|0|120000|0")},
         {QStringLiteral("6811"), QStringLiteral("33333|0|33333|0")},
-        {QStringLiteral("707"), QStringLiteral("0|60000|0|60000")},
+        {QStringLiteral("707"), QStringLiteral("15000|60000|0|45000")},
     };
     const auto lines = [](const QMap<QString, QString>& m) {
         std::string out;

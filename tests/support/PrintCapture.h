@@ -21,7 +21,9 @@
 #include "framework/forms/FMasterDetail.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/widgets/DBGrid.h"
 #include "shell/FBCommon.h"
+#include "tests/support/UserInput.h"
 
 namespace pv::test {
 
@@ -83,16 +85,35 @@ inline bool PressActionButton(QWidget* form, QAction* action)
     return false;
 }
 
-// Reads the screen's list again and enters the document whose `key` is
-// `id`, as a double click on its row does; false when the list does not
-// show it.
+// Reads the screen's list again, clicks the row of the document whose
+// `key` is `id` and enters it with the list's button, as a user does;
+// false when the list does not show it.
 inline bool EnterListed(TFFMasterDetail* form, const char* key, const QVariant& id)
 {
     form->acReciteste()->trigger();
-    if (!form->BOMD()->Master()->locate(QString::fromLatin1(key), id))
+    ds::DataSet* list = form->BOMD()->Master();
+    const QString field = QString::fromLatin1(key);
+    int row = 0;
+    for (list->first(); !list->eof(); list->next(), ++row)
+        if (list->fieldByName(field)->value().toLongLong() == id.toLongLong())
+            break;
+    if (list->eof())
         return false;
-    form->acMasterDetail()->trigger();
-    return form->InDetailView;
+    wdg::DBGrid* grid = form->DBGrid1();
+    // The row's first cell the grid shows.
+    QModelIndex cell;
+    for (int c = 0; c < grid->model()->columnCount() && !cell.isValid(); ++c)
+        if (!grid->isColumnHidden(c) && grid->columnWidth(c) > 0)
+            cell = grid->model()->index(row, c);
+    if (!cell.isValid())
+        return false;
+    grid->scrollTo(cell);
+    list->first(); // the click, not the search, chooses the row
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    if (list->fieldByName(field)->value().toLongLong() != id.toLongLong())
+        return false;
+    return ClickAction(form, "acMasterDetail") && form->InDetailView;
 }
 
 } // namespace pv::test

@@ -122,7 +122,9 @@ public:
     std::string saidText() const { return said.join(QLatin1Char('\n')).toStdString(); }
 
     // The window of the next modal run: `handler` answers it (its result is
-    // the dialog's).
+    // the dialog's); a handler that answers NotMine leaves that window
+    // unanswered and waits for the next.
+    static constexpr int NotMine = -1;
     void onNextModal(std::function<int(QDialog*)> handler) { m_modals.push_back(std::move(handler)); }
 
     // Clicks with the mouse the item `caption` of the drop-down `category`
@@ -250,7 +252,11 @@ private:
         if (!m_modals.empty()) {
             auto handler = std::move(m_modals.front());
             m_modals.pop_front();
-            return handler(d);
+            const int result = handler(d);
+            if (result != NotMine)
+                return result;
+            // Not the window it waits for: it waits on.
+            m_modals.push_front(std::move(handler));
         }
         unanswered << QString::fromLatin1(d->metaObject()->className());
         d->hide();

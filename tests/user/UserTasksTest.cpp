@@ -6,55 +6,58 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QListWidget>
-#include <QTableWidget>
 #include <QMap>
-#include <memory>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "d112/file/D112Programs.h"
-#include "framework/documents/BODoc.h"
-#include "framework/documents/FStocOut.h"
-#include "framework/documents/forms/FDoc.h"
-#include "framework/forms/FBusinessForm.h"
-#include "framework/forms/FLookupForm.h"
-#include "framework/forms/FShowQueryCX.h"
 #include "assets/cards/FFisaMF.h"
 #include "cashbank/bank/FExtrasBanca.h"
 #include "cashbank/bank/FExtrasBancaDialogs.h"
+#include "cashbank/cash/FRegistruCasaNota.h"
+#include "d112/file/D112Programs.h"
+#include "d112/forms/FD1122501Velmora.h"
+#include "framework/documents/BODoc.h"
+#include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/FMasterDetail.h"
+#include "framework/forms/FMasterEx.h"
+#include "framework/forms/FShowQuery.h"
+#include "framework/forms/FShowQueryCX.h"
 #include "ledger/accounts/AccountPicker.h"
+#include "ledger/notes/FNotaContabila.h"
+#include "ledger/reports/FRapoarteContabile.h"
 #include "payments/documents/FIntroducere.h"
-#include "tests/cashbank/bank/StatementFiles.h"
+#include "payroll/hr/FAngajati.h"
+#include "platform/db/Money.h"
+#include "platform/widgets/DBEditors.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/xml/SchemaValidator.h"
 #include "reports/catalogue/FAlegereRaport.h"
 #include "reports/catalogue/FRapoarteProc.h"
+#include "reports/tools/FReportForm.h"
 #include "sales/orders/BOComandaClient.h"
 #include "sales/orders/FComandaClient.h"
 #include "sales/orders/FComandaClientDialogs.h"
 #include "shell/FBCommon.h"
-#include "payroll/hr/FAngajati.h"
-#include "reports/tools/FReportForm.h"
-#include "ledger/notes/FNotaContabila.h"
-#include "ledger/reports/FRapoarteContabile.h"
-#include "platform/db/Money.h"
-#include "tests/support/PrintCapture.h"
-#include "d112/forms/FD1122501Velmora.h"
-#include "framework/forms/FMasterDetail.h"
-#include "framework/forms/FMasterEx.h"
-#include "platform/widgets/DBEditors.h"
-#include "platform/widgets/DBGrid.h"
-#include "platform/xml/SchemaValidator.h"
+#include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/d112/file/StandInValidator.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 #include "tests/user/UserAtTheScreens.h"
 
@@ -143,37 +146,44 @@ public:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCoreApplication::processEvents();
     }
-    // Answers the next file dialog the program opens by typing `path` into
-    // its name box and pressing Enter.
-    static void typeIntoNextFileDialog(const QString& path)
-    {
-        auto* timer = new QTimer;
-        timer->setInterval(50);
-        auto typed = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, [timer, path, typed] {
+    // Answers the file dialog the program opens while it lives by typing
+    // `path` into its name box and pressing its button; a dialog that never
+    // showed fails the test.
+    class FileDialogAnswer {
+    public:
+        explicit FileDialogAnswer(const QString& path) : m_path(path)
+        {
+            m_timer.setInterval(50);
+            QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+            m_timer.start();
+        }
+        ~FileDialogAnswer() { EXPECT_TRUE(m_answered) << "no file dialog for " << m_path.toStdString(); }
+        FileDialogAnswer(const FileDialogAnswer&) = delete;
+        FileDialogAnswer& operator=(const FileDialogAnswer&) = delete;
+
+    private:
+        void tick()
+        {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || m_answered)
                 return;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-            if (!save && buttons)
-                save = buttons->button(QDialogButtonBox::Open);
-            if (!name || !save || ++*typed > 60) {
-                ADD_FAILURE() << "the file dialog was not answered: "
-                              << (name ? name->text().toStdString() : "no name box") << " / "
-                              << (save ? (save->isEnabled() ? "save enabled" : "save disabled") : "no save")
-                              << " / " << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "no popup");
-                timer->stop();
-                timer->deleteLater();
+            QPushButton* accept = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+            if (!accept && buttons)
+                accept = buttons->button(QDialogButtonBox::Open);
+            if (!name || !accept || ++m_ticks > 60) {
+                ADD_FAILURE() << "the file dialog was not answered: " << (name ? name->text().toStdString() : "")
+                              << (accept && accept->isEnabled() ? " (enabled)" : " (disabled)");
+                m_answered = true;
                 dialog->reject();
                 return;
             }
             // Typed again while the dialog, reading its folder, puts its
             // own text there.
-            if (name->text() != path) {
+            if (name->text() != m_path) {
                 QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(name, path);
+                QTest::keyClicks(name, m_path);
                 return;
             }
             // The completer's list, when it opened on what was typed, is
@@ -182,23 +192,30 @@ public:
                 QTest::keyClick(popup, Qt::Key_Escape);
                 return;
             }
-            if (save->isEnabled())
-                QTest::mouseClick(save, Qt::LeftButton);
-            else // the button not yet brought up to date with the text
-                QTest::keyClick(name, Qt::Key_Return);
-            if (!dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
+            if (!accept->isEnabled()) {
+                // The dialog, reading its folder, left its button as it was
+                // before the text: the last letter typed again brings it up
+                // to date.
+                QTest::keyClick(name, Qt::Key_Backspace);
+                QTest::keyClicks(name, m_path.right(1));
+                return;
             }
-        });
-        timer->start();
-    }
+            QTest::mouseClick(accept, Qt::LeftButton);
+            m_answered = !dialog->isVisible();
+        }
+
+        QString m_path;
+        QTimer m_timer;
+        int m_ticks = 0;
+        bool m_answered = false;
+    };
 };
 
 // Declaratii 112 > the form of 2025: the demo's January declaration
-// entered, checked ("Verificare interna"), and written for the authority's
-// validator to the file the user names; the file is valid against the
-// authority's schema and carries the month and the employer.
+// entered, checked ("Validare inregistrari (interna)", then by the
+// authority's validator), and written for the validator to the file the
+// user names in the save dialog; the file is valid against the authority's
+// schema and declares January 2025.
 TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
 {
     QTemporaryDir settingsDir;
@@ -220,11 +237,16 @@ TEST_P(UserTasksTest, TheD112OfAMonthCheckedAndWritten)
         ASSERT_TRUE(clickTab(f, QStringLiteral("Verificare si generare declaratie")));
         ASSERT_TRUE(clickButton(f, QStringLiteral("Validare inregistrari (interna)")));
         EXPECT_EQ(said, QStringList{QStringLiteral("Nu sunt erori")});
+        said.clear();
+        ASSERT_TRUE(clickButton(f, QStringLiteral("Validare folosind DUK Integrator")));
+        EXPECT_TRUE(said.contains(QStringLiteral("Fisierul a fost validat fara erori."))) << saidText();
         QTest::mouseClick(f->rbDUK(), Qt::LeftButton);
         ASSERT_TRUE(f->rbDUK()->isChecked());
         said.clear();
-        typeIntoNextFileDialog(file);
-        ASSERT_TRUE(clickButton(f, QStringLiteral("Genereaza declaratie")));
+        {
+            FileDialogAnswer answer(file);
+            ASSERT_TRUE(clickButton(f, QStringLiteral("Genereaza declaratie")));
+        }
         EXPECT_TRUE(said.isEmpty()) << saidText();
     });
     QFile written(file + QStringLiteral(".xml"));
@@ -255,8 +277,10 @@ public:
             QTest::keyClick(box, Qt::Key_Tab);
         }
         EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("Executa")));
-        UserTasksTest::typeIntoNextFileDialog(pdf);
-        EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("PDF")));
+        {
+            UserTasksTest::FileDialogAnswer answer(pdf);
+            EXPECT_TRUE(UserTasksTest::clickButton(m_f, QStringLiteral("PDF")));
+        }
         // An account row: its symbol, its name, then eight amounts (opening,
         // turnover, total sums, closing; debit and credit each).
         QMap<QString, Turnover> rows;
@@ -391,12 +415,12 @@ QMap<QString, QString> stockView(UserTasksTest& t, TMainForm& main)
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
         };
         choose(f->bCamp, QStringLiteral("Denumire"));
-        test::Click(f, "btnAdaugaRaport");
+        QTest::mouseClick(test::Control<QAbstractButton>(f, "btnAdaugaRaport"), Qt::LeftButton);
         test::Pick(f, "cbAgregare", QStringLiteral("Suma"));
         choose(f->bCamp, QStringLiteral("Cantitate"));
-        test::Click(f, "btnAdaugaRaport");
+        QTest::mouseClick(test::Control<QAbstractButton>(f, "btnAdaugaRaport"), Qt::LeftButton);
         choose(f->bCamp, QStringLiteral("Denumire"));
-        test::Click(f, "btnAdaugaGrupare");
+        QTest::mouseClick(test::Control<QAbstractButton>(f, "btnAdaugaGrupare"), Qt::LeftButton);
         t.onNextModal([&](QDialog* r) {
             auto* result = qobject_cast<TFFShowQueryCX*>(r);
             if (!result)
@@ -771,8 +795,10 @@ TEST_P(UserTasksTest, AClientInvoiceFromStockCollectedThroughTheBankStatement)
             return rows->result();
         });
         said.clear();
-        typeIntoNextFileDialog(statementFile);
-        ASSERT_TRUE(clickButton(bank, QStringLiteral("Fisier banca")));
+        {
+            FileDialogAnswer answer(statementFile);
+            ASSERT_TRUE(clickButton(bank, QStringLiteral("Fisier banca")));
+        }
         EXPECT_TRUE(rowsShown && allocationShown) << unanswered.join(u' ').toStdString();
         bankSaid = said;
     });
@@ -863,6 +889,146 @@ TEST_P(UserTasksTest, ASalaryMonthWithTimesheetAndSettlement)
     EXPECT_EQ(stan.value(QStringLiteral("Impozit")), QStringLiteral("163.00"));
     EXPECT_EQ(stan.value(QStringLiteral("Salariu net")), QStringLiteral("2 574.00"));
     EXPECT_EQ(stan.value(QStringLiteral("Rest de plata")), QStringLiteral("2 574.00"));
+}
+
+// Dididavuzurav > "Factura furnizor intern": a supplier's invoice of 10
+// reams of copier paper at 18.50, picked by name in the article picker,
+// its line left out of the stock ("NU intra in stoc" ticked: the goods come
+// with a receipt), its value typed as written on it (185.00 + VAT 21 %
+// 38.85 = 223.85), confirmed and saved. Achizitii > "NIR": a new receipt
+// for the supplier, the invoice's line chosen with "Adauga", confirmed and
+// saved: the paper is 10 reams more in stock.
+TEST_P(UserTasksTest, ASupplierInvoiceWithItsReceipt)
+{
+    const QString paperLeft = QStringLiteral(
+        "select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on ET.IdSpatiu = ES.IdSpatiu "
+        "and ET.IdElemTran = ES.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus where P.CodProdus = 'DEMO-HA4'");
+    const Money before = money(connection().scalar(paperLeft));
+    const QString supplier = connection()
+                                 .scalar(QStringLiteral("select Nume from _Firma where IdFirma = (select min(IdFirma) from _Firma "
+                                                        "where IsFurnizor = 1 and IsActiv = 1 and CodFiscal like 'RO%' and exists "
+                                                        "(select 1 from _PunctLucru P where P.IdFirma = _Firma.IdFirma))"))
+                                 .toString();
+    Money afterInvoice;
+    int receipt = 0;
+    asUser([&](TMainForm& main) {
+        auto* f = openFromMenu<TFFDoc>(main, "Dididavuzurav", "Factura furnizor intern");
+        ASSERT_NE(f, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(f, "acNewMaster")) << saidText();
+        ASSERT_TRUE(test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        ASSERT_TRUE(test::Pick(f, "lcbFurnizor", supplier));
+        ASSERT_TRUE(test::Type(f, "edNumarDocument", QStringLiteral("FF-77")));
+        bool picked = false;
+        onNextModal([&](QDialog* d) {
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(d);
+            if (!picker)
+                return NotMine;
+            picked = true;
+            picker->show();
+            QTest::keyClicks(picker->NameBox(), QStringLiteral("Hartie copiator"));
+            QTest::keyClick(picker->NameBox(), Qt::Key_F12);
+            return picker->result();
+        });
+        ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
+        ASSERT_TRUE(picked) << unanswered.join(u' ').toStdString();
+        wdg::DBGrid* lines = f->DBGrid2();
+        ASSERT_EQ(lines->model()->rowCount(), 1) << saidText();
+        ASSERT_TRUE(test::TypeInCell(lines, 0, "CantDoc", QStringLiteral("10")));
+        ASSERT_TRUE(test::TypeInCell(lines, 0, "PretDoc", QStringLiteral("18.50")));
+        // The tick of "NU intra in stoc": a click on its cell, Space.
+        const int column = lines->columns().indexOf(QStringLiteral("IsNotStock"));
+        ASSERT_GE(column, 0);
+        lines->commitEditor();
+        const QRect cell = lines->visualRect(lines->model()->index(0, column));
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, cell.center());
+        if (f->BODoc()->Detail()->fieldByName(QStringLiteral("IsNotStock"))->asInteger() != 1)
+            QTest::keyClick(lines->viewport(), Qt::Key_Space);
+        EXPECT_EQ(f->BODoc()->Detail()->fieldByName(QStringLiteral("IsNotStock"))->asInteger(), 1);
+        ASSERT_TRUE(test::Type(f, "edValDocument", QStringLiteral("223.85")));
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton, {}, QPoint(8, f->chkConfirmat()->height() / 2));
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(f, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty() || said.first().startsWith(QStringLiteral("Nu ati introdus un centru de cost")))
+            << saidText();
+        afterInvoice = money(connection().scalar(paperLeft));
+
+        auto* nir = openFromMenu<TFFDoc>(main, "Achizitii", "NIR");
+        ASSERT_NE(nir, nullptr) << saidText();
+        ASSERT_TRUE(test::ClickAction(nir, "acNewMaster")) << saidText();
+        ASSERT_TRUE(test::Type(nir, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        ASSERT_TRUE(pickIn(lookupOf(nir, QStringLiteral("Furnizor")), supplier));
+        bool offered = false;
+        onNextModal([&](QDialog* d) {
+            auto* list = qobject_cast<TFFShowQuery*>(d);
+            if (!list)
+                return NotMine;
+            list->show();
+            const int row = rowShowing(list->DBGrid1, QStringLiteral("Produs"), QStringLiteral("Hartie copiator A4"));
+            EXPECT_GE(row, 0) << shown(list->DBGrid1);
+            if (row < 0)
+                return int(QDialog::Rejected);
+            offered = true;
+            clickRow(list->DBGrid1, row);
+            QTest::mouseClick(list->btnOK, Qt::LeftButton);
+            return list->result();
+        });
+        ASSERT_TRUE(test::ClickAction(nir, "acAddDetail")) << saidText();
+        ASSERT_TRUE(offered) << unanswered.join(u' ').toStdString();
+        QTest::mouseClick(nir->chkConfirmat(), Qt::LeftButton, {}, QPoint(8, nir->chkConfirmat()->height() / 2));
+        said.clear();
+        ASSERT_TRUE(test::ClickAction(nir, "acSalveaza"));
+        EXPECT_TRUE(said.isEmpty() || said.first().startsWith(QStringLiteral("Nu ati introdus un centru de cost")))
+            << saidText();
+        receipt = nir->BODoc()->CurrentIdDocument();
+    });
+    // The invoice alone brought nothing in; the receipt brought the 10 reams.
+    EXPECT_EQ(afterInvoice, before);
+    EXPECT_EQ(money(connection().scalar(paperLeft)), before + Money::fromInt(10));
+    const auto invoice = connection().select(QStringLiteral(
+        "select F.BazaImpozitare, F.ValTVA, F.ValDePlata, D.IsConfirmat from _Factura F inner join _Document D "
+        "on D.IdSpatiu = F.IdSpatiu and D.IdDocument = F.IdDocument where D.NumarDocument = 'FF-77'"));
+    ASSERT_EQ(invoice.rowCount(), 1);
+    EXPECT_EQ(money(invoice.rows[0][0]), *Money::parse(QStringLiteral("185.00")));
+    EXPECT_EQ(money(invoice.rows[0][1]), *Money::parse(QStringLiteral("38.85")));
+    EXPECT_EQ(money(invoice.rows[0][2]), *Money::parse(QStringLiteral("223.85")));
+    EXPECT_EQ(invoice.rows[0][3].toInt(), 1);
+    EXPECT_EQ(connection().scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(receipt)).toInt(), 1);
+}
+
+// Dididavuzurav > "Registru de casa": the demo's desk ("Casa sediu", 5311)
+// chosen in the list, the book's end typed (today), "Tipareste registrii
+// de casa": the printed book starts at the desk's first register (500.00),
+// lists its receipt CH-101 of 1 200.00 and its payment DP-55 of 300.00 and
+// ends at 500 + 1 200 - 300 = 1 400.00.
+TEST_P(UserTasksTest, TheCashBookPrinted)
+{
+    QStringList texts;
+    asUser([&](TMainForm& main) {
+        test::PrintCapture printed(*FBCommon(), QStringLiteral(PV_APP_REPORTS));
+        auto* f = openFromMenu<TFFRegistruCasaNota>(main, "Dididavuzurav", "Registru de casa");
+        ASSERT_NE(f, nullptr) << saidText();
+        QCoreApplication::processEvents();
+        wdg::DBGrid* list = f->DBGrid1();
+        int row = -1;
+        for (int c = 0; c < list->model()->columnCount() && row < 0; ++c)
+            row = rowShowing(list, list->model()->headerData(c, Qt::Horizontal).toString(), QStringLiteral("Casa sediu"));
+        ASSERT_GE(row, 0) << shown(list);
+        clickRow(list, row);
+        f->edDataRegistru->setFocus();
+        QTest::keyClick(f->edDataRegistru, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->edDataRegistru, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        QTest::keyClick(f->edDataRegistru, Qt::Key_Tab);
+        EXPECT_EQ(f->edDataRegistru->date(), QDate::currentDate());
+        said.clear();
+        ASSERT_TRUE(clickButton(f, QStringLiteral("Tipareste registrii de casa")));
+        EXPECT_TRUE(said.isEmpty()) << saidText();
+        texts = printed.texts;
+    });
+    ASSERT_EQ(texts.size(), 1);
+    const QString& book = texts[0];
+    for (const char* shown : {"Registru de casa", "Casa sediu", "Sold initial: 500.00", "15/03/2024 CH-101 Incasare 1 200.00 0.00 1 700.00",
+                              "15/03/2024 DP-55 Plata 0.00 300.00 1 400.00", "Total 1 200.00 300.00", "Sold final 1 400.00"})
+        EXPECT_TRUE(book.contains(QString::fromLatin1(shown))) << shown << "\n" << book.toStdString();
 }
 
 PV_INSTANTIATE_DB_TEST(UserTasksTest);

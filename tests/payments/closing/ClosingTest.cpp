@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
 #include "framework/data/Resource.h"
 #include "framework/documents/forms/FDoc.h"
 #include "framework/forms/DataSetViewers.h"
@@ -297,11 +298,28 @@ TEST_P(ClosingTest, APaymentClosingWaitsForItsWorkPointAndClosesPaymentKindsOnly
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Partener"))->asString(), QStringLiteral("Magazin furnizor"));
     EXPECT_EQ(addLines(f, {QStringLiteral("PB-1")}), QStringList{QStringLiteral("PB-1")});
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    // "..." beside the explanation opens the explanations' editor; the one
+    // added there is offered at once.
+    QStringList opened;
+    ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        opened << QString::fromLatin1(d->metaObject()->className()) + QLatin1Char(' ') + d->objectName();
+        programConnection().execute(QStringLiteral("insert into _Explicatie (IdExplicatie, Denumire, IsActiv) "
+                                                   "values (9581, 'Inchidere plati test', 1)"));
+        programConnection().execute(QStringLiteral("insert into _ExplicatieXTipTran (IdExplicatie, IdTipTran) values (9581, -1019)"));
+        return int(QDialog::Rejected);
+    });
+    const bool clicked = Click(f, "lcbCauzaPVButton");
+    SetModalRunner(std::move(previous));
+    ASSERT_TRUE(clicked);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].contains(QStringLiteral("ExplicatieAlteFin"))) << opened[0].toStdString();
+    ASSERT_TRUE(Pick(f, "lcbCauzaPV", QStringLiteral("Inchidere plati test")));
     ASSERT_TRUE(Click(f, "chkConfirmat"));
     save(f);
     const int doc = bo->CurrentIdDocument();
     ASSERT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(doc)), 1)
         << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select IdCauzaPV from _Document where IdDocument = %1").arg(doc)), 9581);
     EXPECT_NEAR(rest(9521), 0, 0.00005);
     EXPECT_NEAR(rest(9522), 80, 0.00005);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocPlataXFactIn where IdDocument = %1").arg(doc)), 1);

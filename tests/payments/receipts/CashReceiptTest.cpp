@@ -658,4 +658,119 @@ TEST_P(CashReceiptTest, TheReceiptListIsFilteredByTheFamilysFields)
     }
 }
 
+// The text the list grid `grid` shows in the column titled `title` on the
+// row whose `keyField` is `key`.
+static QString listCell(wdg::DBGrid* grid, const char* keyField, const QString& key, const char* title)
+{
+    ds::DataSet* data = grid->dataSource()->dataSet();
+    if (!data->locate(QString::fromLatin1(keyField), key))
+        return QStringLiteral("<no row ") + key + QLatin1Char('>');
+    for (int c = 0; c < grid->columns().count(); ++c)
+        if (grid->columns().at(c)->title() == QLatin1String(title) && grid->columns().at(c)->visible())
+            return grid->model()->index(grid->currentIndex().row(), c).data().toString();
+    return QStringLiteral("<no column ") + QLatin1String(title) + QLatin1Char('>');
+}
+
+// An amount as a screen shows it ("1.234,50" or "1234.50").
+static double shownNumber(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    if (text.contains(QLatin1Char(',')))
+        text.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : -1e9;
+}
+
+// The receipts' list names each receipt's own location; a receipt's open
+// items show the day each invoice blocks the client: an invoice of 2011
+// after the client's blocking term, a later one ten days past its own term.
+TEST_P(CashReceiptTest, TheListNamesTheLocationAndTheOpenItemsTheirBlockingDay)
+{
+    auto* f = openReceipts();
+    ASSERT_NE(f, nullptr);
+    f->acReciteste()->trigger();
+    const QString location = scalar(QStringLiteral(
+        "select min(P.Nume) from _DocumentFinanciar F inner join _C_DocXDocument X on X.IdSpatiu = F.IdSpatiu and "
+        "X.IdDocumentFinanciar = F.IdDocumentFinanciar and X.IdDocument is null inner join _PunctLucruPropriu P on "
+        "P.IdSpatiu = X.IdLocatie where F.Numar = 'CHD-1'")).toString();
+    ASSERT_FALSE(location.isEmpty());
+    EXPECT_EQ(listCell(f->DBGrid1(), "Numar", QStringLiteral("CHD-1"), "Locatie"), location);
+
+    const QDate recent = QDate::currentDate().addDays(-3);
+    writeInvoice(RawInvoice{9684, QStringLiteral("FCC-VECHE"), QDateTime(QDate(2011, 6, 10), QTime(0, 0)), 50, -1005, Client,
+                            QStringLiteral("_FacturaOut"), 19684, North});
+    writeInvoice(RawInvoice{9685, QStringLiteral("FCC-NOUA"), QDateTime(recent, QTime(0, 0)), 70, -1005, Client,
+                            QStringLiteral("_FacturaOut"), 19685, North});
+    programConnection().execute(
+        QStringLiteral("insert into _Client (IdFirma) select %1 where not exists (select 1 from _Client where IdFirma = %1)").arg(Client));
+    programConnection().execute(QStringLiteral("update _Client set TermenPlataBlocare = 45 where IdFirma = %1").arg(Client));
+    ASSERT_EQ(scalar(QStringLiteral("select TermenPlataBlocare from _Client where IdFirma = %1").arg(Client)).toInt(), 45);
+    newDocument(f, QStringLiteral("Client Chitanta"), QStringLiteral("120"), QStringLiteral("R-BL"));
+    ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
+    QMap<QString, QString> blocking;
+    inDialog(f, [&](TFFIntroducere& d) {
+        auto* grid = d.findChild<wdg::DBGrid*>(QStringLiteral("gridFacturi"));
+        ASSERT_NE(grid, nullptr);
+        for (const char* number : {"FCC-VECHE", "FCC-NOUA"})
+            blocking[QLatin1String(number)] = listCell(grid, "NumarDocument", QLatin1String(number), "Data Blocare");
+    });
+    // 10/06/2011 + 45 days; the later invoice's term is 15 days.
+    EXPECT_EQ(blocking.value(QStringLiteral("FCC-VECHE")), QStringLiteral("25/07/2011"));
+    EXPECT_EQ(blocking.value(QStringLiteral("FCC-NOUA")), recent.addDays(15 + 10).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// Where payments are shared out through their accounting notes, a payment
+// by receipt shows as available what the confirmed allocations of its note
+// leave (300 less 120); an allocation of a cancelled document counts not.
+TEST_P(CashReceiptTest, WithNoteAllocationsThePaymentShowsWhatTheyLeave)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                               "IdValuta, Curs, SeContabilizeaza) select 1, 9701, 0, 'PCN-1', current_date, current_date, 300, 300, "
+                               "-333, 'O', 1, 0, 0, %1, IdValuta, 1, 1 from _Valuta where Nume = 'RON'")
+                    .arg(Supplier));
+    con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocumentFinanciar) values (99701, 99701, 1, 9701)"));
+    con.execute(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, Number, Data, IdDoc) "
+                               "values (1, 99701, 'N-PCN', current_date, 99701)"));
+    // Two allocations of the payment's note: one confirmed (120), one of a
+    // cancelled document (50).
+    for (const auto& [doc, cancelled, value] : {std::tuple{9702, 0, 120}, std::tuple{9703, 1, 50}}) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                                   "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat) values (1, %1, %2, 'AL-%1', "
+                                   "current_date, %3, 0, -1, 'O', 1, 1, 0)")
+                        .arg(doc)
+                        .arg(cancelled)
+                        .arg(value));
+        con.execute(QStringLiteral("insert into _C_AccountingNote_Alocare (IdSpatiu, IdDocumentFinanciar, IdAccountingNoteFin) "
+                                   "values (1, %1, 99701)")
+                        .arg(doc));
+        con.execute(QStringLiteral("insert into _C_AccountingNote_AlocareXDoc (IdSpatiu, IdAlocare, IdDocumentFinanciar, "
+                                   "IdAccountingNoteDoc, ValoareAlocata) values (1, %1, %1, 1, %2)")
+                        .arg(doc)
+                        .arg(value));
+    }
+    struct Case {
+        const char* setting;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"0", "300"}, Case{"1", "180"}}) {
+        SCOPED_TRACE(c.setting);
+        stopProgram();
+        con.execute(QStringLiteral("delete from _Initializari where Nume = 'AlocarePlataNota'"));
+        con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('AlocarePlataNota', '%1')").arg(QLatin1String(c.setting)));
+        startProgram();
+        auto* f = openForm<TFFDocFinanciar>("acPlataChitanta");
+        ASSERT_NE(f, nullptr);
+        f->acReciteste()->trigger();
+        const QString listed = listCell(f->DBGrid1(), "Numar", QStringLiteral("PCN-1"), "Val Disponibila");
+        EXPECT_NEAR(shownNumber(listed), std::atof(c.shown), 0.005) << listed.toStdString();
+        f->acMasterDetail()->trigger();
+        auto* available = Control<QLineEdit>(f, "edValDisponibila");
+        ASSERT_NE(available, nullptr);
+        EXPECT_NEAR(shownNumber(available->text()), std::atof(c.shown), 0.005) << available->text().toStdString();
+    }
+}
+
 PV_INSTANTIATE_DB_TEST(CashReceiptTest);

@@ -26,6 +26,7 @@
 #include "purchasing/returns/BODocReturFurnizor.h"
 #include "purchasing/returns/BOReturFurnizorAviz.h"
 #include "tests/purchasing/returns/ReturnsFixture.h"
+#include "tests/support/PrintCapture.h"
 
 using namespace pv;
 
@@ -605,6 +606,64 @@ TEST_P(SupplierReturnTest, TheScreenReturnsPartOfAnInvoice)
                                   "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1")
                        .arg(bought)),
               QStringList{QStringLiteral("RF-77|1")});
+}
+
+// A return note to the supplier made on its screen: the date and the
+// supplier typed, the invoice of ten at 2.50 plus 19 % picked, three units
+// taken back from its stock, confirmed; printed with its kind, number,
+// supplier and work point, the line and its value of 7.50.
+TEST_P(SupplierReturnTest, AReturnNoteTypedOnItsScreenPrintsItsSupplierLineAndTotal)
+{
+    const int bought = buy(10);
+    Yes yes;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    auto* f = openScreen<TFFDoc>(QStringLiteral("acReturFurnizor"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << yes.shown.join(QLatin1Char('|')).toStdString();
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    ASSERT_TRUE(pv::test::Type(f, "edDataDocument", today));
+    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto& list = static_cast<TFFShowQuery&>(d);
+            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+            return int(QDialog::Accepted);
+        });
+        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
+    }
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            if (auto* p = qobject_cast<TFFStocOut*>(&d)) {
+                QTest::keyClicks(p->edCant(), QStringLiteral("3"));
+                QTest::mouseClick(p->btnAdauga(), Qt::LeftButton);
+            }
+            return int(QDialog::Rejected);
+        });
+        f->acAddDetail()->trigger();
+    }
+    f->chkConfirmat()->click();
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    ASSERT_FALSE(f->BO->HasChanges()) << yes.shown.join(QLatin1Char('|')).toStdString();
+    yes.shown.clear();
+    ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
+    EXPECT_TRUE(yes.shown.isEmpty()) << yes.shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(printed.texts.size(), 1);
+    // Numbered from our counter when confirmed; 19 % of 7.50 is 1.425, 1.43 by the half-up rule.
+    const QString number = f->BOMD()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    EXPECT_FALSE(number.isEmpty());
+    for (const QString& shown : QStringList{QStringLiteral("Aviz retur factura furnizor"), QStringLiteral("Numar: ") + number,
+                                            QStringLiteral("Data: ") + today,
+                                            QStringLiteral("Partener: Furnizor retururi SRL"),
+                                            QStringLiteral("Punct de lucru: A Sediu furnizor"),
+                                            QStringLiteral("Faina retur Depozit retururi 3.000 2.5000 19 7.50 1.43"),
+                                            QStringLiteral("Total 7.50 1.43")})
+        EXPECT_TRUE(printed.texts[0].contains(shown)) << shown.toStdString() << "\n" << printed.texts[0].toStdString();
 }
 
 // The return invoice's line prices follow its discount and the two "already

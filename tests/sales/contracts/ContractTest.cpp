@@ -341,6 +341,37 @@ TEST_P(ContractTest, ALevelsCostCentreIsChosenInItsTreeAndATypedLetterStartsTheS
     EXPECT_EQ(scalar(QStringLiteral("select IdCentruCost1 from _ContractPartenerXCentruCost where IdContractPartener = 94105")).toInt(), 94212);
 }
 
+// The list shows, beside the client's, the work point's address and its
+// first sales agent (the lowest id among the work point's agents, whatever
+// their names).
+TEST_P(ContractTest, TheListShowsTheWorkPointsAddressAndItsFirstAgent)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Adresa (IdAdresa, Adresa, Telefon, Email) values "
+                               "(94401, 'Str. Punctului 2', '0211', 'punct@servicii.test')"));
+    con.execute(QStringLiteral("update _PunctLucru set IdAdresa = 94401 where IdPunctLucru = %1").arg(SrvPoint));
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (94401, 'Zeta Agent'), (94402, 'Alfa Agent')"));
+    con.execute(QStringLiteral("insert into _AgentVanzariXPunctLucru (IdPersoana, IdPunctLucru) values (94402, %1), (94401, %1)")
+                    .arg(SrvPoint));
+    contract(94501, QStringLiteral("CA-1"), {{SrvService, 1, 100, false}});
+    auto* f = openContracts();
+    ASSERT_NE(f, nullptr);
+    wdg::DBGrid* list = f->DBGrid1();
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel* model = list->model();
+    ASSERT_GE(model->rowCount(), 1);
+    auto cell = [&](const QString& title) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                return model->data(model->index(0, c)).toString();
+        return QStringLiteral("<no column %1>").arg(title);
+    };
+    EXPECT_EQ(cell(QStringLiteral("Agent")), QStringLiteral("Zeta Agent"));
+    EXPECT_EQ(cell(QStringLiteral("Adresa PL")), QStringLiteral("Str. Punctului 2"));
+    EXPECT_EQ(cell(QStringLiteral("Telefon PL")), QStringLiteral("0211"));
+    EXPECT_EQ(cell(QStringLiteral("Email PL")), QStringLiteral("punct@servicii.test"));
+}
+
 TEST_P(ContractTest, WithNothingTickedNothingIsAsked)
 {
     contract(94101, QStringLiteral("C-1"), {{SrvService, 2, 50, false}});

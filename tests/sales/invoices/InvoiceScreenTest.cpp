@@ -5,7 +5,8 @@
 // arithmetic; the lines' default cost centres and their spread over
 // months; the client's advances offered after a confirmation; the list's
 // selected invoices exported; the invoice generated from a proforma opened
-// in its own window.
+// in its own window; the list's runs over the rows the user picks (PDF,
+// e-mail, printing) chosen from its right-click menu.
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -13,6 +14,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMenu>
+#include <QPrinterInfo>
+#include <QTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -54,6 +58,30 @@ Raw divideHalfEven(Raw n, Raw d)
     return q;
 }
 Money moneyOfRaw(Raw raw) { return Money::fromRaw(qint64(raw)); }
+
+
+// The list grid's right-click menu at a row, the item of that text clicked
+// as the user does; false when the menu did not show it enabled.
+bool ChooseInRowMenu(wdg::DBGrid* grid, int row, const QString& item)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            if (a->text() == item && a->isEnabled() && a->isVisible()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid->viewport(), &event);
+    return chosen;
+}
 
 class InvoiceScreenTest : public InvoiceFixture {
 protected:
@@ -642,6 +670,112 @@ TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSe
         expectedFiles << n + QStringLiteral(".pdf");
     expectedFiles.sort();
     EXPECT_EQ(files, expectedFiles) << "only this run's files, one per selected invoice: " << asked.join(QLatin1Char('\n')).toStdString();
+}
+
+// Two invoices picked in the list with the mouse (a click, then Ctrl+click)
+// go, from the list's right-click menu, to PDF (one file each, under its
+// number), by e-mail (one mail each, its PDF in the mail folder) and to the
+// printer (asked first; without a printer each invoice's failure is named).
+TEST_P(InvoiceScreenTest, TheRowsPickedInTheListGoToPdfMailAndPrinterFromItsMenu)
+{
+    receive({{InvProduct, 10, 4}});
+    QList<int> invoices;
+    for (int i = 0; i < 2; ++i) {
+        auto bo = newDocument();
+        pick(*bo, InvProduct, 1 + i);
+        confirm(*bo);
+        invoices << bo->CurrentIdDocument();
+    }
+    // A third invoice, not picked, must stay out of every run.
+    {
+        auto bo = newDocument();
+        pick(*bo, InvProduct, 1);
+        confirm(*bo);
+    }
+    QDir().mkpath(DataModuleReportFolder());
+    QFile::remove(QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/TFBOFacturaIesireAlte.rpt"),
+                            QDir(DataModuleReportFolder()).filePath(QStringLiteral("TFBOFacturaIesireAlte.rpt"))));
+    const QString attach = QDir(DataModuleProgramFolder()).filePath(QStringLiteral("mail-facturi"));
+    QDir(attach).removeRecursively();
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare, ValoareMin, ValoareMax) values "
+                                               "('EMAIL_ATTACH_PATH', null, :a, 'C:/mail'), "
+                                               "('EMAIL_PROFILE_CLIENT', 'facturi', null, null)"),
+                                db::params({{QStringLiteral("a"), attach}}));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    if (f->InDetailView) {
+        f->ActionList1Update();
+        f->acMasterDetail()->trigger();
+    }
+    ASSERT_FALSE(f->InDetailView);
+    wdg::DBGrid* list = f->DBGrid1();
+    QStringList numbers;
+    QList<int> picked;
+    for (int id : invoices) {
+        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+        numbers << bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+        picked << bo->Master()->recNo() - 1;
+    }
+    ASSERT_FALSE(numbers[0].isEmpty());
+    ASSERT_NE(numbers[0], numbers[1]);
+    // A click on the first, Ctrl+click on the second.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(picked[0], 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualRect(list->model()->index(picked[1], 0)).center());
+    ASSERT_EQ(f->SelectedInvoices(), invoices);
+
+    QStringList said;
+    bool defaultPrinterAnswer = true;
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        said << m.text;
+        if (m.text.contains(QStringLiteral("imprimanta implicita")))
+            return defaultPrinterAnswer ? MessageButton::Yes : MessageButton::No;
+        return MessageButton::Yes;
+    });
+    // The program's printer list: closed without a choice.
+    ScopedModalHook printers([](QDialog&) { return int(QDialog::Rejected); });
+    OpenedDocuments opened;
+
+    // "Export PDF": asked, then one file per picked invoice.
+    ASSERT_TRUE(ChooseInRowMenu(list, picked[1], QStringLiteral("Export PDF")));
+    QStringList expected;
+    for (const QString& n : numbers)
+        expected << QString(n).remove(QLatin1Char(' ')) + QStringLiteral(".pdf");
+    expected.sort();
+    QStringList files = QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files, QDir::Name);
+    for (QString& file : files)
+        file.remove(QLatin1Char(' '));
+    EXPECT_EQ(files, expected) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(f->SelectedInvoices(), invoices) << "the picked rows stay picked for the next run";
+
+    // "Trimite PDF email": a mail queued for each picked invoice, its PDF
+    // in the mail folder.
+    said.clear();
+    ASSERT_TRUE(ChooseInRowMenu(list, picked[1], QStringLiteral("Trimite PDF email")));
+    EXPECT_EQ(QDir(attach).entryList(QDir::Files, QDir::Name), expected) << said.join(QLatin1Char('\n')).toStdString();
+    QStringList subjects;
+    for (const QString& n : numbers)
+        subjects << QStringLiteral("Factura ") + n;
+    subjects.sort();
+    EXPECT_EQ(rows(QStringLiteral("select Subject from _Alert_Mail order by Subject")), subjects);
+
+    // "Tipareste facturi": asked, the printer list offered, then the
+    // default printer asked for; each picked invoice is tried.
+    said.clear();
+    defaultPrinterAnswer = !QPrinterInfo::defaultPrinter().isNull() ? false : true;
+    ASSERT_TRUE(ChooseInRowMenu(list, picked[1], QStringLiteral("Tipareste facturi")));
+    ASSERT_GE(said.size(), 2) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(said[0], QStringLiteral("Doriti tiparirea facturilor selectate?"));
+    EXPECT_EQ(said[1], QStringLiteral("Doriti tiparirea facturilor pe imprimanta implicita?"));
+    if (defaultPrinterAnswer) {
+        // No printer on this machine: both invoices fail, each by name.
+        ASSERT_EQ(said.size(), 3) << said.join(QLatin1Char('\n')).toStdString();
+        for (const QString& n : numbers)
+            EXPECT_TRUE(said[2].contains(n + QStringLiteral(": "))) << said[2].toStdString();
+        EXPECT_EQ(said[2].count(QStringLiteral("imprimanta implicita")), 2) << said[2].toStdString();
+    }
 }
 
 TEST_P(InvoiceScreenTest, TheInvoiceGeneratedFromAProformaOpensInAnInvoiceWindow)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "framework/data/DataSetUtils.h"
 #include "tests/stock/adjustments/AdjustmentFixture.h"
 
 using namespace pv;
@@ -116,6 +117,30 @@ TEST_P(AdjustmentKindsTest, ConfirmMovesStockAndUnconfirmGivesItBackExactly)
         EXPECT_TRUE(reservations().isEmpty());
         EXPECT_EQ(entries(), before);
     }
+}
+
+// A line into the sales location shows what is free of its product at both
+// ends: 4 in the sales location; 15 in the head's location less the 12 the
+// line itself holds, then all 15 again once the line is gone.
+TEST_P(AdjustmentKindsTest, ATransferIntoTheSalesLocationShowsTheStockFreeAtBothEnds)
+{
+    receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)},
+             {710, 5, 3, 701, QStringLiteral("B"), QDate(2027, 6, 1)},
+             {710, 4, 3, 703, QStringLiteral("S"), QDate(2027, 3, 1)}});
+    auto bo = newDocument(QStringLiteral("TFBODocPVTransferGestiuneVanzare"), 701);
+    pick(*bo, 710, QString(), 12);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    bo->Save();
+    SyncDetailWithMaster(*bo->Master(), *bo->Detail(), true, false);
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_NEAR(bo->Detail()->fieldByName(QStringLiteral("Stoc"))->asFloat(), 4, 0.0005);
+    EXPECT_NEAR(bo->Detail()->fieldByName(QStringLiteral("StocSursa"))->asFloat(), 15 - 12, 0.0005);
+    // A second document's line sees the first one's hold too.
+    auto other = newDocument(QStringLiteral("TFBODocPVTransferGestiuneVanzare"), 701);
+    pick(*other, 710, QString(), 1);
+    other->Save();
+    SyncDetailWithMaster(*other->Master(), *other->Detail(), true, false);
+    EXPECT_NEAR(other->Detail()->fieldByName(QStringLiteral("StocSursa"))->asFloat(), 15 - 12 - 1, 0.0005);
 }
 
 TEST_P(AdjustmentKindsTest, ATransferOutOfTheSalesLocationStartsThereAndMovesTheBatchPicked)

@@ -115,7 +115,9 @@ TEST_P(StockPrintTest, EveryStockDocumentPrintsItsNumberDatePartnerLinesAndTotal
             QTest::mouseClick(centre, Qt::LeftButton);
         }
         // Confirmed: numbered from the kind's counter.
-        f->chkConfirmat()->click();
+        // The click on the box itself (a wide check box takes no click past its text).
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton, {}, QPoint(6, f->chkConfirmat()->height() / 2));
+        ASSERT_TRUE(f->chkConfirmat()->isChecked());
         f->acSalveazaExecute();
         EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
         ASSERT_FALSE(f->BO->HasChanges());
