@@ -244,4 +244,26 @@ inline bool ClickCellButton(pv::wdg::DBGrid* grid, int row, const QString& title
     return true;
 }
 
+// Clicks with the mouse the row of `grid` whose `keyField` is `key` (the
+// rows in the order the grid shows its dataset's). False when no row has it.
+inline bool ClickRow(pv::wdg::DBGrid* grid, const char* keyField, const QVariant& key)
+{
+    pv::ds::DataSet* data = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+    EXPECT_NE(data, nullptr) << "the grid shows no list";
+    if (!data)
+        return false;
+    pv::ds::DataSet rows;
+    rows.cloneCursor(*data, false, false);
+    int row = 0;
+    for (rows.first(); !rows.eof() && rows.fieldByName(QString::fromLatin1(keyField))->value() != key; rows.next())
+        ++row;
+    if (rows.eof())
+        return false;
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QCoreApplication::processEvents();
+    return data->fieldByName(QString::fromLatin1(keyField))->value() == key;
+}
+
 } // namespace pv::test

@@ -5,6 +5,7 @@
 // generation panel.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -491,6 +492,8 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xdp")));
     EXPECT_EQ(opened, QStringList{chosen + QStringLiteral(".xdp")});
+    EXPECT_EQ(boxes.value(boxes.size() - 1),
+              QStringLiteral("Fisierul D112 a fost scris: ") + QDir::toNativeSeparators(chosen + QStringLiteral(".xdp")));
 
     d112::setDeclarationSaveQuestion(std::move(previousQuestion));
     d112::setDeclarationOpener(std::move(previousOpener));
