@@ -19,6 +19,15 @@
 //   QSqlQuery; and D112/RawRewrite, the rows it writes read, deleted and
 //   written again the plain way (prepared inserts on SQLite, COPY on
 //   PostgreSQL) in one transaction.
+// - Timesheet screen: the timesheet screen's object on the month, the user
+//   asking for every employee's timesheet again ("Toti angajatii", yes):
+//   the procedure, then the month's summary per employee and the first
+//   employee's days read back into the screen. Against its floor,
+//   Timesheet/PlainWrite: in one transaction, the month's lines deleted,
+//   the annexes and leaves read, the same 310,000 lines written the plain
+//   way (prepared inserts on SQLite, COPY on PostgreSQL), then the summary
+//   per employee summed by the engine and the first employee's days read.
+//   Target 5 x.
 // Other raw reads go through a forward-only QSqlQuery (bench/support). Every
 // step runs once before the timed runs, so that a raw read finds the rows
 // whatever order the interleaving picks. PV_BENCH_EMPLOYEES sets the size
@@ -31,6 +40,7 @@
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <memory>
@@ -41,6 +51,10 @@
 #include "database/DatabaseSide.h"
 #include "database/Schema.h"
 #include "framework/data/FrameworkDataClasses.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/UtilCounters.h"
+#include "payroll/month/BOPontaj.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
 
@@ -367,6 +381,144 @@ void declarationRewrite(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
+// The program's connection is the benchmark's target while it runs.
+void useConnection(Target* t)
+{
+    CounterService counters;
+    counters.connection = [t] { return t->con.get(); };
+    RegisterCounterService(&targets, counters);
+}
+
+void timesheetScreen(benchmark::State& state, Target* t)
+{
+    useConnection(t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    std::unique_ptr<TFBOPontaj> bo(CreateBO<TFBOPontaj>());
+    bo->ChooseMonth(1);
+    for (auto _ : state) {
+        bo->FetchAll();
+        if (bo->Master()->recordCount() != Employees || bo->Detail()->recordCount() != 31)
+            state.SkipWithError("the screen does not show the whole timesheet");
+    }
+    bo.reset();
+    UnregisterCounterService(&targets);
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+// The lines of the month the plain way, from the annexes and leaves read
+// once: a work day (Monday to Friday) carries the annex's hours as norm and
+// as worked hours unless a leave covers it, then as medical leave.
+struct PlainLine {
+    int employee, annex, day, worked, norm, contract, medical;
+    const char* kind;
+};
+
+std::vector<PlainLine> plainLines(Connection& con)
+{
+    QHash<int, QPair<QDate, QDate>> leaves;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, DeLa, PanaLa from _HR_AngajatConcediu")).rows)
+        leaves.insert(r[0].toInt(), {r[1].toDateTime().date(), r[2].toDateTime().date()});
+    std::vector<PlainLine> out;
+    out.reserve(size_t(Employees) * 31);
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, OreLucruZi "
+                                                   "from _HR_AngajatContractAditional")).rows) {
+        const int who = r[0].toInt(), hours = r[2].toInt();
+        const auto leave = leaves.constFind(who);
+        for (int day = 1; day <= 31; ++day) {
+            const QDate d(2025, 3, day);
+            const bool work = d.dayOfWeek() < 6;
+            const bool ill = work && leave != leaves.constEnd() && leave->first <= d && d <= leave->second;
+            out.push_back({who, r[1].toInt(), day, work && !ill ? hours : 0, work ? hours : 0, hours,
+                           ill ? hours : 0, work ? "L" : "WE"});
+        }
+    }
+    return out;
+}
+
+const char* const summarySql =
+    "select P.IdAngajat, P.IdContractAditional, sum(P.OreLucrate), sum(P.OreSuplimentare100), sum(P.OreNoapte), "
+    "sum(P.OreNemotivate), sum(P.OreConcediuFaraPlata), sum(P.OreSomajTehnic), sum(P.OreConcediuOdihna), "
+    "sum(P.OreConcediuBoala), sum(P.OreNorma), max(PE.Nume) from _HR_Pontaj P "
+    "left join _HR_Angajat A on A.IdAngajat = P.IdAngajat left join _Persoana PE on PE.IdPersoana = A.IdPersoana "
+    "where P.IdLunaSalariu = 1 group by P.IdAngajat, P.IdContractAditional";
+const char* const daysSql = "select * from _HR_Pontaj where IdLunaSalariu = 1 and IdAngajat = 1 order by Zi";
+
+void plainTimesheet(Connection& con)
+{
+    const QVariant h = con.database().driver()->handle();
+    if (con.engine() == Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        pgCommand(pg, "begin");
+        pgCommand(pg, "delete from _HR_Pontaj where IdLunaSalariu = 1");
+        const std::vector<PlainLine> lines = plainLines(con);
+        QByteArray data;
+        data.reserve(int(lines.size()) * 96);
+        for (const PlainLine& l : lines)
+            data += QByteArray("2\t1\t") + QByteArray::number(l.employee) + "\t2025\t3\t" + QByteArray::number(l.day) +
+                    '\t' + QByteArray::number(l.annex) + "\t2025-03-" + QByteArray::number(l.day).rightJustified(2, '0') +
+                    "\t" + QByteArray::number(l.worked) + '\t' + QByteArray::number(l.norm) + '\t' +
+                    QByteArray::number(l.contract) + "\t0\t" + QByteArray::number(l.medical) + "\t0\t0\t0\t" + l.kind +
+                    "\t0\n";
+        PGresult* r = PQexec(pg, "copy _HR_Pontaj (IdFG, IdLunaSalariu, IdAngajat, An, Luna, Zi, IdContractAditional, "
+                                 "Data, OreLucrate, OreNorma, OreContract, OreConcediuOdihna, OreConcediuBoala, "
+                                 "OreConcediuFaraPlata, OreSomajTehnic, OrePlatite75, TipZi, OreSomajTehnicBuget) "
+                                 "from stdin");
+        const bool copyIn = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!copyIn || PQputCopyData(pg, data.constData(), int(data.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
+            throw std::runtime_error(PQerrorMessage(pg));
+        while (PGresult* done = PQgetResult(pg)) {
+            const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
+            PQclear(done);
+            if (!ok)
+                throw std::runtime_error(PQerrorMessage(pg));
+        }
+        pgCommand(pg, "commit");
+    } else {
+        sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+        liteCommand(lite, "begin");
+        liteCommand(lite, "delete from _HR_Pontaj where IdLunaSalariu = 1");
+        const std::vector<PlainLine> lines = plainLines(con);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite,
+                "insert into _HR_Pontaj (IdFG, IdLunaSalariu, IdAngajat, An, Luna, Zi, IdContractAditional, Data, "
+                "OreLucrate, OreNorma, OreContract, OreConcediuOdihna, OreConcediuBoala, OreConcediuFaraPlata, "
+                "OreSomajTehnic, OrePlatite75, TipZi, OreSomajTehnicBuget) "
+                "values (2, 1, ?, 2025, 3, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, ?, 0)",
+                -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        for (const PlainLine& l : lines) {
+            const QByteArray date = QByteArray("2025-03-") + QByteArray::number(l.day).rightJustified(2, '0') +
+                                    " 00:00:00.000";
+            sqlite3_bind_int(st, 1, l.employee);
+            sqlite3_bind_int(st, 2, l.day);
+            sqlite3_bind_int(st, 3, l.annex);
+            sqlite3_bind_text(st, 4, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 5, l.worked);
+            sqlite3_bind_int(st, 6, l.norm);
+            sqlite3_bind_int(st, 7, l.contract);
+            sqlite3_bind_int(st, 8, l.medical);
+            sqlite3_bind_text(st, 9, l.kind, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(lite));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        liteCommand(lite, "commit");
+    }
+    benchmark::DoNotOptimize(pv::bench::engineRead(con, summarySql));
+    benchmark::DoNotOptimize(pv::bench::engineRead(con, daysSql));
+}
+
+void timesheetPlainWrite(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        plainTimesheet(*t->con);
+    if (t->con->scalar(QStringLiteral("select count(*) from _HR_Pontaj")).toInt() != Employees * 31)
+        state.SkipWithError("the timesheet is not whole");
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
 void addTarget(const QString& name, const QString& cs)
 {
     auto t = std::make_unique<Target>();
@@ -398,6 +550,8 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Timesheet/_HR_GetPontaj", timesheet);
     reg("Timesheet/RawRead", timesheetRead);
+    reg("Timesheet/Screen", timesheetScreen);
+    reg("Timesheet/PlainWrite", timesheetPlainWrite);
     reg("Advance/_HR_GetAvans", advance);
     reg("Settlement/_HR_GetLichidare", settlement);
     reg("Settlement/RawRead", settlementRead);

@@ -1,9 +1,11 @@
 #include "cashbank/CashBankClasses.h"
 
 #include "cashbank/cash/BOCasa.h"
+#include "cashbank/cash/BOCasaMonetar.h"
 #include "cashbank/cash/BORegistruCasa.h"
 #include "cashbank/cash/BORegistruCasaNota.h"
 #include "cashbank/cash/FCasa.h"
+#include "cashbank/cash/FCasaMonetar.h"
 #include "cashbank/cash/FRegistruCasa.h"
 #include "cashbank/cash/FRegistruCasaNota.h"
 #include "framework/data/ClassRegistry.h"
@@ -18,8 +20,8 @@ void RegisterCashClasses()
     RegisterClass<TFFRegistruCasaNota>();
     RegisterClass<TFBORegistruCasa>();
     RegisterClass<TFFRegistruCasa>();
-    RegisterKind(QStringLiteral("TFBOCasaMonetar"), QStringLiteral("TFBONomenclator"));
-    RegisterKind(QStringLiteral("TFFCasaMonetar"), QStringLiteral("TFFMaster"));
+    RegisterClass<TFBOCasaMonetar>();
+    RegisterClass<TFFCasaMonetar>();
 }
 
 } // namespace pv::cashbank

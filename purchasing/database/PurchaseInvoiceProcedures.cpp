@@ -88,13 +88,18 @@ void doDocFinFurnMinus(ProcCall& call)
 // partner and lines, dated @DataDocument, without the supplier's number,
 // the reception number, the payments and the links to other documents.
 // The new id is the output @IdDocumentNew and the one row returned.
-void cloneInvoice(ProcCall& call)
+// _C_CloneazaFacturaFurnizorExtern is the same copy for a foreign
+// supplier's invoice alone (currency, rate and the lines' customs percents
+// come along; the customs declaration it was cleared by does not).
+void cloneInvoiceOf(ProcCall& call, bool foreignOnly)
 {
     Connection& con = call.connection();
     const db::Params key = invoiceKey(call);
     const QVariant type = con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"), key);
     if (type.isNull())
         throw DbError(QStringLiteral("Documentul nu exista!"));
+    if (foreignOnly && type.toInt() != ForeignInvoiceType)
+        throw DbError(QStringLiteral("Documentul nu este o factura furnizor extern!"));
     if (!PurchaseInvoiceKindByType(type.toInt()))
         throw DbError(QStringLiteral("Documentul nu este o factura de intrare!"));
     const qint64 id = ledger::NextCounterId(con, QStringLiteral("Document"));
@@ -158,6 +163,8 @@ void cloneInvoice(ProcCall& call)
     call.setOut(QStringLiteral("@IdDocumentNew"), id);
     call.resultFromQuery(QStringLiteral("select IdDocument as IdDocumentNew from _Document where IdSpatiu = :s and IdDocument = :n"), p);
 }
+void cloneInvoice(ProcCall& call) { cloneInvoiceOf(call, false); }
+void cloneForeignInvoice(ProcCall& call) { cloneInvoiceOf(call, true); }
 
 // _AddNewProdus: an active product of the given name, its VAT rate taken
 // from a VAT code or a rate ("19", "19%"), its purchase account when given;
@@ -246,6 +253,11 @@ void RegisterPurchaseInvoiceProcedures()
                in("@DataDocument", FieldType::DateTime),
                {QStringLiteral("@IdDocumentNew"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}},
               cloneInvoice));
+    r.add(def("_C_CloneazaFacturaFurnizorExtern",
+              {in("@IdSpatiu", FieldType::Integer), in("@IdDocument", FieldType::Integer),
+               in("@DataDocument", FieldType::DateTime),
+               {QStringLiteral("@IdDocumentNew"), FieldType::Integer, ParamDirection::InputOutput, 0, {}}},
+              cloneForeignInvoice));
     r.add(def("_AddNewProdus",
               {in("@Nume", FieldType::String, 100), in("@ProcTVA", FieldType::String, 20), in("@Cont", FieldType::String, 20)},
               addNewProdus));

@@ -97,6 +97,7 @@ void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
     if (!ProgramConnection())
         return;
     ReopenDataSets({Component<ds::DataSet>(QStringLiteral("qFurnizor")), Component<ds::DataSet>(QStringLiteral("qValuta")),
+                    Component<ds::DataSet>(QStringLiteral("qTipAchizitie")),
                     Component<ds::DataSet>(QStringLiteral("qTVAEx")), Component<ds::DataSet>(QStringLiteral("qGestiune")),
                     Component<ds::DataSet>(QStringLiteral("qCasaPlata")), Component<ds::DataSet>(QStringLiteral("qContBancaPlata")),
                     ProdusIntrareAll()},
@@ -246,6 +247,14 @@ void TFBOFacturaIntrareAlte::MasterProcDiscFactValidate(ds::Field* Sender)
 void TFBOFacturaIntrareAlte::MasterDiscountChange(ds::Field*)
 {
     // Every line is priced again with the invoice's discount settings.
+    if (m_importing)
+        return;
+    RecomputeAllLines();
+}
+
+void TFBOFacturaIntrareAlte::MasterIdTipUEChange(ds::Field*)
+{
+    // The acquisition type decides whether the VAT is owed to the supplier.
     if (m_importing)
         return;
     RecomputeAllLines();

@@ -209,6 +209,7 @@ public:
     Q_INVOKABLE void MasterNumarDocumentChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterProcDiscFactValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDiscountChange(pv::ds::Field* Sender);
+    Q_INVOKABLE void MasterIdTipUEChange(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterValTransportValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterTermenPlataValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterTermenPlataChange(pv::ds::Field* Sender);

@@ -126,6 +126,12 @@ void TFFFacturaIntrareAlte::FormCreate()
             vat->setVisible(false);
     // The posting date shows only where the invoice keeps one.
     auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    // A foreign supplier's lines carry the customs duty and commission
+    // percents their import VAT is reckoned on.
+    if (invoice && invoice->Kind().foreignCurrency && !DBGrid2()->columns().find(QStringLiteral("ProcTaxaVamala"))) {
+        DBGrid2()->columns().add(QStringLiteral("ProcTaxaVamala"), QStringLiteral("Taxa vamala %"), 80);
+        DBGrid2()->columns().add(QStringLiteral("ProcComisionVamal"), QStringLiteral("Comision vamal %"), 80);
+    }
     const bool postingDate = !invoice || invoice->UsesPostingDate();
     for (const char* name : {"edDataContabila", "lbedDataContabila"})
         if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))

@@ -529,7 +529,11 @@ int TFBOFacturaIntrareAlte::CloneInvoice(const QDate& date)
     int created = 0;
     {
         DataModuleTransactionScope tran;
-        const db::ResultSet r = RequireProgramConnection().callProcedure(QStringLiteral("_C_CloneazaFacturaFurnizor"), p);
+        // A foreign supplier's invoice has a copy procedure of its own.
+        const QString procedure = m_kind->idTipTran == purchasing::ForeignInvoiceType
+                                      ? QStringLiteral("_C_CloneazaFacturaFurnizorExtern")
+                                      : QStringLiteral("_C_CloneazaFacturaFurnizor");
+        const db::ResultSet r = RequireProgramConnection().callProcedure(procedure, p);
         created = r.rows.value(0).value(0).toInt();
         tran.commit();
     }

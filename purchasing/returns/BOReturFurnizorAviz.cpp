@@ -84,6 +84,10 @@ void TFBOReturFurnizorAviz::ChooseReturnNote()
         m->fieldByName(QStringLiteral("IdDocumentChild"))->setValue(notes->fieldByName(QStringLiteral("IdDocument"))->value());
         m->fieldByName(QStringLiteral("NumarDocumentInitial"))->setValue(notes->fieldByName(QStringLiteral("NumarDocument"))->value());
         m->fieldByName(QStringLiteral("DataDocumentInitial"))->setValue(notes->fieldByName(QStringLiteral("DataDocument"))->value());
+        // The note's prices are copied as they are: no discount on the
+        // invoice, none included in its prices.
+        for (const char* name : {"ProcDiscFact", "ValDiscTot", "IsDiscInPret", "IsDiscFactInPret"})
+            m->fieldByName(QLatin1String(name))->setAsInteger(0);
     }
     ReadNoteLines();
     documents::GuardScope guard(LineEditGuard);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 
 #include "cashbank/cash/BOCasa.h"
@@ -19,10 +20,12 @@
 #include "cashbank/cash/FRegistruCasaNota.h"
 #include "framework/data/BOMaster.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
 #include "framework/data/QivError.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FMaster.h"
+#include "ledger/accounts/AccountPicker.h"
 #include "payments/documents/FIntroducere.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
@@ -68,14 +71,42 @@ TEST_P(CashScreenTest, CashDesksAreTypedInTheirGrid)
     EXPECT_EQ(text(said), text({QStringLiteral("Introduceti locatia!")}));
     qobject_cast<TFBOMaster*>(f->BO)->Master()->cancel();
     said.clear();
-    typeRow(f, {{"Denumire", QStringLiteral("Casa valuta")}, {"Valuta", euro}, {"Locatie", location},
-                {"SymbolCont", QStringLiteral("5314")}},
+    typeRow(f, {{"Denumire", QStringLiteral("Casa valuta")}, {"Valuta", euro}, {"Locatie", location}},
             {QStringLiteral("Valuta"), QStringLiteral("Locatie")});
     EXPECT_TRUE(said.isEmpty()) << text(said);
     EXPECT_EQ(rows(QStringLiteral("select C.Denumire || '|' || V.Nume || '|' || cast(C.IdLocatie as varchar(10)) || '|' || "
-                                  "cast(C.IsActiv as varchar(10)) || '|' || C.SymbolCont from _Casa C "
+                                  "cast(C.IsActiv as varchar(10)) || '|' || coalesce(C.SymbolCont, '') from _Casa C "
                                   "inner join _Valuta V on V.IdValuta = C.IdValuta where C.Denumire = 'Casa valuta'")),
-              QStringList{QStringLiteral("Casa valuta|") + euro + QStringLiteral("|1|1|5314")});
+              QStringList{QStringLiteral("Casa valuta|") + euro + QStringLiteral("|1|1|")});
+
+    // A digit typed on the desk's account opens the account picker with it;
+    // the account chosen there is the desk's.
+    const QString leaf = scalar(QStringLiteral("select min(A.Symbol) from _C_Account A where A.Symbol like '5311%' and not exists "
+                                               "(select 1 from _C_Account B where B.Symbol like A.Symbol || '_%')"))
+                             .toString();
+    ASSERT_FALSE(leaf.isEmpty());
+    wdg::DBGrid* grid = f->DBGrid1();
+    ds::DataSet* desks = qobject_cast<TFBOMaster*>(f->BO)->Master();
+    ASSERT_TRUE(desks->locate(QStringLiteral("Denumire"), QStringLiteral("Casa valuta")));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("SymbolCont"))));
+    int initialKey = -1;
+    {
+        ScopedModalHook picker([&](QDialog& d) {
+            auto* p = qobject_cast<TFFAlegereCont*>(&d);
+            if (!p)
+                return int(QDialog::Rejected);
+            initialKey = p->InitialKey;
+            p->Edit1->clear();
+            QTest::keyClicks(p->Edit1, leaf);
+            p->btnAdauga->click();
+            return p->result();
+        });
+        QTest::keyClick(grid, Qt::Key_5);
+    }
+    EXPECT_EQ(initialKey, int(Qt::Key_5));
+    f->acSalveaza()->trigger();
+    EXPECT_EQ(rows(QStringLiteral("select SymbolCont from _Casa where Denumire = 'Casa valuta'")), QStringList{leaf}) << text(said);
 }
 
 TEST_P(CashScreenTest, BankOperationsNeverTouchTheirKindsDictionaryRow)

@@ -424,7 +424,8 @@ TEST_P(ReturnScreensTest, TheXdpFileGoesBesideTheAuthorityFormAndItsAbsenceIsSai
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("D300.pdf"))) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(opened.value(0), out.filePath(QStringLiteral("iulie.xdp")));
 
-    // With the form: a copy beside the file, named after it; an existing copy is kept.
+    // With the form: a copy beside the file, named after it; an existing
+    // copy is kept; the user is told the file's name and place.
     QDir(program.path()).mkpath(QStringLiteral("xml"));
     {
         QFile form(program.filePath(QStringLiteral("xml/D300.pdf")));
@@ -434,7 +435,8 @@ TEST_P(ReturnScreensTest, TheXdpFileGoesBesideTheAuthorityFormAndItsAbsenceIsSai
     chosen = out.filePath(QStringLiteral("august.xdp"));
     messages.clear();
     ASSERT_TRUE(pv::test::Click(f, "btnSalveazaXML"));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Fisierul a fost scris: ") +
+                                    QDir::toNativeSeparators(out.filePath(QStringLiteral("august.xdp")))});
     QFile copy(out.filePath(QStringLiteral("august.pdf")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-form"));

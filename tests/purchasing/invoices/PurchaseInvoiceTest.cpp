@@ -76,14 +76,13 @@ protected:
         mainForm().show();
         form->show();
         auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(form->BO);
-        form->acNewMasterExecute();
-        form->ActionList1Update();
+        press(form, "acNewMaster");
         const QString supplierName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
         auto* day = test::Control<wdg::DBDateEdit>(form, "edDataDocument");
         if (!day || !test::Pick(form, "lcbFurnizor", supplierName)
             || !test::Type(form, "edNumarDocument", QStringLiteral("F-%1").arg(++m_numbers)))
             return nullptr;
-        day->setValue(QDate::currentDate());
+        test::TypeOver(day, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), supplier);
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), QDate::currentDate());
         const int before = bo->Detail()->recordCount();
@@ -108,8 +107,7 @@ protected:
             QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
             return dialog.result();
         });
-        form->ActionList1Update();
-        form->acAddDetailExecute();
+        press(form, "acAddDetail");
     }
     // The invoice's value typed in "Valoare document", "Confirmat" ticked,
     // "Salveaza" pressed: what the save refused, as the screen says it.
@@ -1078,93 +1076,127 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     EXPECT_EQ(total(), Money::fromInt(50));
 }
 
+// A foreign supplier's invoice typed on its screen: the customs percents
+// typed in the lines' grid go into the line's import VAT, the acquisition
+// type "ACH_150" picked in the head keeps that VAT out of what the supplier
+// is owed, the declaration clicked in "DVI" gives its currency and rate (and
+// goes when the work point changes), and a copy keeps the customs percents
+// but not the declaration.
 TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclarationGivesItsRate)
 {
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (970150, 'Import ACH 150', -702, 1, "
+                               "'ACH_150'), (970151, 'Import cu TVA', -702, 1, 'ACH_100')"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (970152, %1, 'ZZ Vama', 1)").arg(supplier));
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 10, 12.3456);
     ASSERT_NE(bo, nullptr);
-    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaFurnizorExtern"));
-    ASSERT_NE(f, nullptr);
-    ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
+    test::Said said;
     ds::DataSet* d = bo->Detail();
     ds::DataSet* m = bo->Master();
-    d->edit();
-    d->fieldByName(QStringLiteral("ProcTVA"))->setAsFloat(19);
-    d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsFloat(10);
-    d->fieldByName(QStringLiteral("ProcComisionVamal"))->setAsFloat(2);
-    EXPECT_THROW(d->fieldByName(QStringLiteral("ProcTaxaVamala"))->setAsFloat(101), std::exception);
-    d->post();
+    wdg::DBGrid* grid = form->DBGrid2();
+    const int row = grid->currentIndex().row();
+    const QString vat19 = scalar(QStringLiteral("select min(E.Denumire) from _TVAEx E inner join _TVA T on T.IdTVA = E.IdTVA "
+                                                "where E.IsActiv = 1 and T.Valoare = 19 and E.Cod not like 'TI%'"))
+                              .toString();
+    ASSERT_FALSE(vat19.isEmpty());
+    ASSERT_TRUE(test::PickInCell(grid, row, "CodTVALK", vat19));
+    ASSERT_TRUE(test::TypeInCell(grid, row, "ProcTaxaVamala", QStringLiteral("10")));
+    ASSERT_TRUE(test::TypeInCell(grid, row, "ProcComisionVamal", QStringLiteral("2")));
+    said.lines.clear();
+    ASSERT_TRUE(test::TypeInCell(grid, row, "ProcTaxaVamala", QStringLiteral("101")));
+    EXPECT_EQ(said.lines.value(0), QStringLiteral("Procentul trebuie sa fie intre 0 si 100"));
+    for (QWidget* e : grid->viewport()->findChildren<QLineEdit*>()) // Escape on the refused cell
+        if (e->isVisible())
+            QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTaxaVamala"))->asMoney(), Money::fromInt(10));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19));
     // 10 x 12.3456 kept at four decimals; the import VAT on value, duty and
     // commission: 123.456 x 1.12 x 0.19 = 26.2714368.
     EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromDouble(123.456));
     EXPECT_EQ(d->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromDouble(26.2714));
-    // The acquisition type "ACH_150" owes none of its VAT to the supplier.
-    auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values (970150, 'Achizitie 150', -702, 1, "
-                               "'ACH_150'), (970151, 'Achizitie', -702, 1, 'ACH_100')"));
+    // The acquisition type picked in the head: "ACH_150" owes none of the
+    // VAT to the supplier.
     struct Case {
-        int type;
+        const char* type;
         double payable;
     };
-    for (const Case& c : {Case{970151, 123.456 + 26.2714}, Case{970150, 123.456}}) {
+    for (const Case& c : {Case{"Import cu TVA", 123.456 + 26.2714}, Case{"Import ACH 150", 123.456}}) {
         SCOPED_TRACE(c.type);
-        m->edit();
-        m->fieldByName(QStringLiteral("IdTipUE"))->setAsInteger(c.type);
-        m->post();
-        bo->CalculValori();
+        ASSERT_TRUE(test::Pick(form, "lcbTipAchizitie", QString::fromLatin1(c.type)));
         EXPECT_NEAR(m->fieldByName(QStringLiteral("ValTVA"))->asFloat(), 26.2714, 0.00001);
         EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDePlata"))->asFloat(), c.payable, 0.00001);
     }
-    // A confirmed declaration of the work point: the invoice takes its
-    // currency and rate, and the link is saved with it.
+    // A confirmed declaration of the work point, clicked in "DVI": the
+    // invoice takes its currency and rate, and the link is saved with it.
     const int point = m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger();
     const int declaration = 991900;
     const QVariant euro = scalar(QStringLiteral("select min(IdValuta) from _Valuta where Nume <> 'RON'"));
+    ASSERT_FALSE(euro.isNull());
     con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, IdTipTran, "
                                "IdPunctLucru, NumarDocument, ValDocument, Curs, IdValuta) values (1, %1, current_date, 0, 1, 702, -353, %2, "
                                "'DVI-7', 5000, 4.9731, %3)")
                     .arg(declaration)
                     .arg(point)
-                    .arg(euro.isNull() ? QStringLiteral("null") : euro.toString()));
+                    .arg(euro.toString()));
     con.execute(QStringLiteral("insert into _DocumentVamal (IdSpatiu, IdDocument, ValTotFacturi) values (1, %1, 4000)").arg(declaration));
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acAlegeDVI()->isVisible());
-    {
+    const auto pickDeclaration = [&] {
+        bool clicked = false;
         ScopedModalHook pick([&](QDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DVI"));
-            bo->Component<ds::DataSet>(QStringLiteral("qDVI"))->locate(QStringLiteral("IdDocument"), declaration);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            dialog.show();
+            clicked = test::ClickRow(dialog.findChild<wdg::DBGrid*>(), "IdDocument", declaration);
+            EXPECT_TRUE(test::Click(&dialog, "btnOK"));
+            return dialog.result();
         });
-        f->acAlegeDVI()->trigger();
-    }
+        press(form, "acAlegeDVI");
+        return clicked;
+    };
+    ASSERT_TRUE(pickDeclaration());
     EXPECT_EQ(m->fieldByName(QStringLiteral("Curs"))->asMoney(), Money::fromDouble(4.9731));
-    if (!euro.isNull())
-        EXPECT_EQ(m->fieldByName(QStringLiteral("IdValuta"))->asInteger(), euro.toInt());
-    m->post();
-    bo->Save();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdValuta"))->asInteger(), euro.toInt());
+    said.lines.clear();
+    press(form, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     const int invoice = bo->CurrentIdDocument();
     const QString link = QStringLiteral("select count(*) from _DocumentXDocument where IdDocument = %1 and IdDocumentChild = %2");
     EXPECT_EQ(numberOf(link.arg(declaration).arg(invoice)), 1.0);
-    EXPECT_EQ(numberOf(QStringLiteral("select ProcTaxaVamala from _ElemDocumentVamal E inner join _ElemDocument L on L.IdSpatiu = E.IdSpatiu "
-                                      "and L.IdElemDocument = E.IdElemDocument where L.IdDocument = %1")
-                           .arg(invoice)),
-              10.0);
-    // On a new invoice, another work point drops the declaration picked.
-    f->acNewMasterExecute();
-    m->edit();
-    m->fieldByName(QStringLiteral("IdPartener"))->setValue(supplier);
-    m->post();
+    const QString customs = QStringLiteral("select V.ProcTaxaVamala, V.ProcComisionVamal from _ElemDocumentVamal V inner join _ElemDocument L "
+                                           "on L.IdSpatiu = V.IdSpatiu and L.IdElemDocument = V.IdElemDocument where L.IdDocument = %1");
+    EXPECT_EQ(rows(customs.arg(invoice)).size(), 1);
+    EXPECT_EQ(numberOf(customs.arg(invoice)), 10.0);
+
+    // "Creeaza factura similara": a foreign invoice again, in the same
+    // currency and rate, its line's customs percents kept, no declaration.
+    said.lines.clear();
+    press(form, "acCloneazaFactura");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti sa creati o factura similara?")});
+    const int copy = bo->CurrentIdDocument();
+    ASSERT_NE(copy, invoice);
+    ASSERT_NE(copy, 0);
+    EXPECT_EQ(rows(QStringLiteral("select IdTipTran, IsConfirmat, IdValuta from _Document where IdDocument = %1").arg(copy)),
+              QStringList{QStringLiteral("-354|0|%1").arg(euro.toInt())});
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Curs from _Document where IdDocument = %1").arg(copy)), 4.9731);
+    EXPECT_EQ(rows(customs.arg(copy)), rows(customs.arg(invoice)));
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXDocument where IdDocumentChild = %1").arg(copy)), 0.0);
+    // Only a foreign supplier's invoice is copied by its procedure.
     {
-        ScopedModalHook pick([&](QDialog& dialog) {
-            bo->Component<ds::DataSet>(QStringLiteral("qDVI"))->locate(QStringLiteral("IdDocument"), declaration);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        ASSERT_TRUE(bo->ChooseCustomsDeclaration());
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), 1);
+        p.set(QStringLiteral("@IdDocument"), scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = 819")).toInt());
+        p.set(QStringLiteral("@DataDocument"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        p.set(QStringLiteral("@IdDocumentNew"), QVariant());
+        try {
+            con.callProcedure(QStringLiteral("_C_CloneazaFacturaFurnizorExtern"), p);
+            ADD_FAILURE() << "a supplier invoice copied as a foreign one";
+        } catch (const std::exception& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Documentul nu este o factura furnizor extern!")), -1) << e.what();
+        }
     }
+    // On the copy, a declaration picked and then another work point: the
+    // declaration goes.
+    ASSERT_TRUE(pickDeclaration());
     EXPECT_EQ(bo->DVI()->recordCount(), 1);
-    m->edit();
-    m->fieldByName(QStringLiteral("IdPunctLucru"))->clear();
+    ASSERT_TRUE(test::Pick(form, "lcbPunctLucru", QStringLiteral("ZZ Vama")));
     EXPECT_EQ(bo->DVI()->recordCount(), 0);
     bo->CancelChangesWithoutQuestion();
 

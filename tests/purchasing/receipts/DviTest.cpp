@@ -61,8 +61,8 @@ protected:
         EXPECT_NE(m_screen, nullptr);
         if (!m_screen)
             return nullptr;
-        m_screen->acNewMaster()->trigger();
-        m_screen->edDataDocument()->setValue(QDate::currentDate());
+        EXPECT_TRUE(ClickAction(m_screen, "acNewMaster"));
+        EXPECT_TRUE(Type(m_screen, "edDataDocument", dateText(QDate::currentDate())));
         TypeOver(m_screen->edNumarDocument(), QStringLiteral("DVI-7"));
         if (withSupplier) {
             pickIn(m_screen, "Furnizor", QStringLiteral("Import GmbH"));
@@ -76,6 +76,7 @@ protected:
     }
 
     static TFBODVI& dviOf(TFFDoc* f) { return *qobject_cast<TFBODVI*>(f->BO); }
+    static QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
     // Picks `text` in the head's drop-down of `field`.
     static void pickIn(QWidget* form, const char* field, const QString& text)
@@ -105,9 +106,9 @@ protected:
     };
 
     // The invoice entered in its dialog as the user does: "Adauga" on the
-    // declaration's lines, the invoice's head typed, each product picked
-    // with the dialog's "Adauga" and its line typed in the grid, then
-    // "Inchide". Answers what the screens said (empty: nothing); a dialog
+    // declaration's lines, the invoice's head typed, each product found
+    // by its name in the picker of the dialog's "Adauga" and added with its
+    // button, its line typed in the grid, then "Inchide". Answers what the screens said (empty: nothing); a dialog
     // that refused to close is left with "Renunta".
     std::string enter(TFFDoc* f, const Invoice& inv)
     {
@@ -115,10 +116,19 @@ protected:
         TFBODVI& dvi = dviOf(f);
         ScopedModalHook hook([&](QDialog& dialog) {
             auto* invoice = qobject_cast<TFFFacturaDVI*>(&dialog);
-            if (!invoice) // the product picker
-                return dvi.ProdusIntrare()->locate(QStringLiteral("IdProdus"), m_picking) ? int(QDialog::Accepted)
-                                                                                          : int(QDialog::Rejected);
-            invoice->edDataDocument()->setValue(QDate::currentDate());
+            if (!invoice) { // the product picker: its name typed, "Adauga"
+                dialog.show();
+                auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("edFiltrare1"));
+                EXPECT_NE(box, nullptr);
+                if (!box)
+                    return int(QDialog::Rejected);
+                QTest::keyClicks(box, QStringLiteral("Cafea receptii %1").arg(m_picking));
+                QCoreApplication::processEvents();
+                EXPECT_EQ(dvi.ProdusIntrare()->recordCount(), 1) << "the name finds the product";
+                EXPECT_TRUE(Click(&dialog, "btnAdauga"));
+                return dialog.result();
+            }
+            EXPECT_TRUE(Type(invoice, "edDataDocument", dateText(QDate::currentDate())));
             Type(invoice, "edSerie", QStringLiteral("DE"));
             Type(invoice, "edNumarDocument", QString::fromLatin1(inv.number));
             Type(invoice, "edValDocument", QString::number(inv.value, 'f', 2));
@@ -131,8 +141,7 @@ protected:
             wdg::DBGrid* grid = invoice->DBGrid2();
             for (const Line& l : inv.lines) {
                 m_picking = l.product;
-                EXPECT_TRUE(invoice->acAdd()->isVisible() && invoice->acAdd()->isEnabled()) << "the dialog adds lines";
-                invoice->acAdd()->trigger();
+                EXPECT_TRUE(ClickAction(invoice, "acAdd")) << "the dialog adds lines";
                 const int row = dvi.DetailDetail()->recNo() - 1;
                 auto cell = [&](const char* field, double v) { TypeInCell(grid, row, field, QString::number(v)); };
                 cell("CantDoc", l.quantity);
@@ -145,17 +154,15 @@ protected:
                 TypeInCell(grid, row, "BBD", QDate(2035, 1, 1).toString(QStringLiteral("dd.MM.yyyy")));
                 TypeInCell(grid, row, "Lot", QStringLiteral("IMP"));
             }
-            invoice->acClose()->trigger();
-            QCoreApplication::processEvents();
+            ClickAction(invoice, "acClose");
             if (invoice->isVisible()) {
-                invoice->acCancel()->trigger();
+                ClickAction(invoice, "acCancel");
                 QCoreApplication::processEvents();
                 return int(QDialog::Rejected);
             }
             return int(QDialog::Accepted);
         });
-        f->acAddDetail()->trigger();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(ClickAction(f, "acAddDetail"));
         return said.text();
     }
 
@@ -164,9 +171,7 @@ protected:
     {
         Said said(MessageButton::Ok);
         QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
-        f->ActionList1Update(); // what the screen's update tick does
-        f->acSalveaza()->trigger();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(ClickAction(f, "acSalveaza"));
         return said.text();
     }
 
@@ -377,21 +382,19 @@ TEST_P(DviTest, ConfirmingPostsTheDeclarationAndOnlyAnUnconfirmedOneIsDeleted)
         "+ (select count(*) from _DocumentXDocument where IdDocument = %2) + (select count(*) from _DocumentVamal where IdDocument = %2)")
                                  .arg(Foreign)
                                  .arg(declaration);
-    auto press = [&](QAction* action) {
+    auto press = [&](const char* action) {
         Said said;
         if (!f->InDetailView)
-            f->acMasterDetail()->trigger();
-        QCoreApplication::processEvents();
-        action->trigger();
-        QCoreApplication::processEvents();
+            EXPECT_TRUE(ClickAction(f, "acMasterDetail"));
+        EXPECT_TRUE(ClickAction(f, action));
         return said.text();
     };
-    EXPECT_EQ(press(f->acStergere()), "Documentul este confirmat si nu poate fi sters!");
+    EXPECT_EQ(press("acStergere"), "Documentul este confirmat si nu poate fi sters!");
     EXPECT_EQ(scalar(invoices).toInt(), 3);
-    EXPECT_EQ(press(f->acDeconfirmare()), "Doriti sa deconfirmati documentul?\nDocumentul s-a deconfirmat cu succes!");
+    EXPECT_EQ(press("acDeconfirmare"), "Doriti sa deconfirmati documentul?\nDocumentul s-a deconfirmat cu succes!");
     EXPECT_EQ(pair("", ""), 0.0) << "unconfirmed, its notes go";
     EXPECT_EQ(money(scalar(invoiceNotes.arg(declaration).arg(QString()))).toDouble(), 0.0) << "and its invoices'";
-    EXPECT_EQ(press(f->acStergere()), "Doriti stergerea definitiva a documentului?\nDocumentul s-a sters cu succes!");
+    EXPECT_EQ(press("acStergere"), "Doriti stergerea definitiva a documentului?\nDocumentul s-a sters cu succes!");
     EXPECT_EQ(scalar(invoices).toInt(), 0) << "the declaration and its two invoices";
     EXPECT_EQ(scalar(leftOver).toInt(), 0) << "no line, invoice row or link of theirs is left";
     EXPECT_EQ(onHand(Product), Money());
@@ -416,16 +419,13 @@ TEST_P(DviTest, UnconfirmingGivesTheStockBackUnlessItWasConsumed)
     EXPECT_GE(scalar(queued).toInt(), 1) << "the supplier's credit waits for its posting";
     auto openIt = [&] { // "Vezi Detalii" on the saved declaration
         if (!f->InDetailView)
-            f->acMasterDetail()->trigger();
-        QCoreApplication::processEvents();
+            EXPECT_TRUE(ClickAction(f, "acMasterDetail"));
     };
     openIt();
     EXPECT_FALSE(f->chkConfirmat()->isEnabled()) << "a confirmed declaration is read-only";
     auto unconfirm = [&] {
         Said said;
-        EXPECT_TRUE(f->acDeconfirmare()->isVisible());
-        f->acDeconfirmare()->trigger();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(ClickAction(f, "acDeconfirmare"));
         return said.text();
     };
     EXPECT_EQ(unconfirm(), "Doriti sa deconfirmati documentul?\nDocumentul s-a deconfirmat cu succes!");

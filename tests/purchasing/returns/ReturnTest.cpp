@@ -464,7 +464,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
         EXPECT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("FRA-1")));
         EXPECT_TRUE(pv::test::Type(f, "dbSerie", QStringLiteral("SF")));
     };
-    // "Alege aviz initial": the note found in the upper grid, its lines
+    // "Alege aviz initial": the note clicked in the upper grid, its lines
     // shown in the lower one, then "Adauga" (or the window closed without it).
     auto pick = [&](bool add = true) {
         bool offered = false;
@@ -473,7 +473,8 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
             EXPECT_NE(w, nullptr) << "the note window";
             if (!w)
                 return int(QDialog::Rejected);
-            offered = w->gridAvize()->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), noteId);
+            d.show();
+            offered = pv::test::ClickRow(w->gridAvize(), "IdDocument", noteId);
             if (offered) {
                 const ds::DataSet* lines = w->gridElemente()->dataSource()->dataSet();
                 EXPECT_EQ(w->gridElemente()->model()->rowCount(), 1) << "the note's lines";
@@ -521,6 +522,12 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(inv->CurrentIdDocument())).toInt(),
               1) << confirmed.toStdString();
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000")}) << "the goods left with the note";
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Factura where IdDocument = %1 and IsDiscInPret = 0 and IsDiscFactInPret = 0 "
+                                    "and ProcDiscFact = 0 and ValDiscTot = 0")
+                         .arg(inv->CurrentIdDocument()))
+                  .toInt(),
+              1)
+        << "the note's prices as they are: no discount on the invoice or in its prices";
     const QMap<QString, Money> after = balances();
     EXPECT_EQ(after.value(QStringLiteral("408")), waiting);
     EXPECT_EQ(after.value(QStringLiteral("442")) - before.value(QStringLiteral("442")), Money() - Money::fromDouble(1.9));
