@@ -6,8 +6,12 @@
 // checked against the test's own figures.
 #include <QAction>
 #include <QPointer>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
+#include "framework/data/FilterOrderDialog.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/ModalRun.h"
 #include "framework/data/Resource.h"
@@ -92,10 +96,64 @@ protected:
         ASSERT_TRUE(Type(f, "edNumarDocument", number));
     }
 
-    // "Adauga" on the lines opens the chooser; the documents of the given
-    // numbers are ticked and "OK" pressed. The numbers offered are returned.
-    QStringList addLines(TFFDoc* f, const QStringList& numbers)
+    // The filters offered before the chooser, as the last one showed them.
+    QStringList filterFields;
+
+    // Answers the filter dialog as the user does: the conditions left from
+    // the last time removed with "<<<", then, for a `number`, "Numar
+    // document" clicked, the number typed and ">>>" pressed; "Filter"
+    // unless `decline`.
+    void answerFilter(const QString& number, bool decline)
     {
+        TFilterOrderDialog::ShowHook = [this, number, decline](TFilterOrderDialog& fd) {
+            fd.show();
+            filterFields.clear();
+            for (int i = 0; i < fd.FilterFieldList()->count(); ++i)
+                filterFields << fd.FilterFieldList()->item(i)->text();
+            QPushButton* add = nullptr;
+            QPushButton* remove = nullptr;
+            for (QPushButton* b : fd.Pages()->widget(0)->findChildren<QPushButton*>()) {
+                if (b->text() == QLatin1String(">>>"))
+                    add = b;
+                if (b->text() == QLatin1String("<<<"))
+                    remove = b;
+            }
+            EXPECT_TRUE(add && remove);
+            QListWidget* chosen = fd.SelectedFilters();
+            while (remove && chosen->count() > 0) {
+                const int before = chosen->count();
+                QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, chosen->visualItemRect(chosen->item(0)).center());
+                QTest::mouseClick(remove, Qt::LeftButton);
+                if (chosen->count() == before)
+                    break;
+            }
+            if (!number.isEmpty() && add) {
+                QListWidget* fields = fd.FilterFieldList();
+                const auto found = fields->findItems(QStringLiteral("Numar document"), Qt::MatchExactly);
+                EXPECT_FALSE(found.isEmpty());
+                if (!found.isEmpty())
+                    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
+                fd.ValueEdit()->clear();
+                QTest::keyClicks(fd.ValueEdit(), number);
+                QTest::mouseClick(add, Qt::LeftButton);
+            }
+            fd.hide();
+            return decline ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        };
+    }
+    void TearDown() override
+    {
+        TFilterOrderDialog::ShowHook = nullptr;
+        PaymentFixture::TearDown();
+    }
+
+    // "Adauga" on the lines first offers the filters (answered as
+    // answerFilter does), then opens the chooser; the documents of the
+    // given numbers are ticked and "OK" pressed. The numbers offered are
+    // returned.
+    QStringList addLines(TFFDoc* f, const QStringList& numbers, const QString& filterNumber = {}, bool declineFilter = false)
+    {
+        answerFilter(filterNumber, declineFilter);
         QStringList offered;
         bool shown = false;
         ScopedModalHook hook([&](QDialog& d) {
@@ -118,7 +176,7 @@ protected:
             return dialog->result();
         });
         trigger(f, "acAddDetail");
-        EXPECT_TRUE(shown || !errors.isEmpty()) << "the chooser opened";
+        EXPECT_TRUE(shown != declineFilter || !errors.isEmpty()) << "the chooser opened: " << shown;
         return offered;
     }
 
@@ -171,9 +229,17 @@ TEST_P(ClosingTest, ACollectionClosingTakesTheRestsItListsAndGivesThemBack)
     EXPECT_EQ(offered, (QStringList{QStringLiteral("IB-1"), QStringLiteral("IB-2")}));
     EXPECT_EQ(bo->Detail()->recordCount(), 2) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 65, 0.00005);
-    // Ticked again, a document already among the lines is passed over.
-    addLines(f, {QStringLiteral("IB-1")});
+    EXPECT_EQ(filterFields, (QStringList{QStringLiteral("Numar document"), QStringLiteral("Data document"),
+                                         QStringLiteral("Data confirmare")}));
+    // Filtered on a number, the chooser offers that document only; ticked
+    // again, a document already among the lines is passed over.
+    EXPECT_EQ(addLines(f, {QStringLiteral("IB-1")}, QStringLiteral("ib-1")), QStringList{QStringLiteral("IB-1")});
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    // Declining the filters leaves the chooser closed and the lines as
+    // they were.
+    addLines(f, {QStringLiteral("IB-1")}, {}, true);
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     save(f);
     const int doc = bo->CurrentIdDocument();
     ASSERT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocument = %1").arg(doc)), 2)
