@@ -9,16 +9,17 @@
 //   within 10 x that read (docs/benchmarks.md).
 // - Contributions: _HR_CalculDariLichidare, against the same read.
 // - D112: the month's declaration filled from the settlement, against
-//   D112/RawReadInputs, the engine's own read (sqlite3_step, libpq; every
-//   value taken, no driver in between) of the rows and columns the fill
-//   reads: the month's timesheet columns it sums, the settlement's figures,
-//   the contracts, annexes, employees and persons. The fill stays within
-//   3 x that read. Beside it, to explain the cost and none of them a
-//   target: D112/RawRead, the same kind of read of the declaration's rows
-//   the fill writes; D112/QtRead, that read through a forward-only
-//   QSqlQuery; and D112/RawRewrite, the rows it writes read, deleted and
-//   written again the plain way (prepared inserts on SQLite, COPY on
-//   PostgreSQL) in one transaction.
+//   D112/RawInputsAndWrites: what the fill reads, each in one plain
+//   statement through the engine's own calls (sqlite3_step, libpq; every
+//   value taken, no driver in between), the timesheet summed by the engine
+//   as the fill sums it; then, in one transaction, the declaration's tables
+//   emptied and the rows the fill writes (taken from a fill before the
+//   timing) written by COPY on PostgreSQL and prepared inserts on SQLite.
+//   The fill stays within 3 x that floor. Beside it, to explain the cost
+//   and none of them a target: D112/RawRead, the engine's read of the
+//   declaration's rows the fill writes; D112/QtRead, that read through a
+//   forward-only QSqlQuery; and D112/RawRewrite, the rows read, then
+//   deleted and written again the same plain way.
 // - Timesheet screen: the timesheet screen's object on the month, the user
 //   asking for every employee's timesheet again ("Toti angajatii", yes):
 //   the procedure, then the month's summary per employee and the first
@@ -49,6 +50,7 @@
 
 #include "app/AllSubsystemDatabases.h"
 #include "database/DatabaseSide.h"
+#include "d112/database/D112Procedures.h"
 #include "database/Schema.h"
 #include "framework/data/FrameworkDataClasses.h"
 #include "framework/data/MessageHook.h"
@@ -66,9 +68,12 @@ namespace {
 const int Employees = qEnvironmentVariableIsSet("PV_BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("PV_BENCH_EMPLOYEES") : 10000;
 constexpr int Batch = 250;
 
+struct DeclarationCopy;
+
 struct Target {
     QString name;
     std::unique_ptr<Connection> con;
+    std::shared_ptr<DeclarationCopy> declaration; // the rows a fill writes
 };
 
 std::vector<std::unique_ptr<Target>> targets;
@@ -233,34 +238,6 @@ void declarationRead(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
-// The rows the fill reads, through the engine's own calls as above: each
-// table once, only the columns the fill takes from it (the month's
-// timesheet columns it sums; the settlement's figures it declares; of the
-// contracts, annexes, employees and persons what decides the rows and
-// their names). The few rows of certificates, dependants and redirections
-// the fill also reads are left out, so the floor is if anything low.
-const char* const declarationInputs[] = {
-    "select IdAngajat, IdContractAditional, Zi, OreLucrate, OreSomajTehnic, OreConcediuFaraPlata, "
-    "OreConcediuCrestereCopil, OreNemotivate from _HR_Pontaj where IdLunaSalariu = 1",
-    "select IdAngajat, VenitBrut, BazaContributii, CAS, CASS, Impozit, CAM, DeducereAcordata, IsPensionar, "
-    "BazaCASS, Somaj, ValoareTichete, BazaCalculImpozit, VenitScutit, ImpozitScutit, CASDiferenta, "
-    "CASSDiferenta, BazaDiferenta, BazaCAS from _HR_LichidareAngajat where IdLunaSalariu = 1",
-    "select IdAngajat, IdContract, VenitBrut, CMFNUASS, SomajTehnicBuget from _HR_LichidareG "
-    "where IdLunaSalariu = 1",
-    "select IdAngajat, IdContract, IdContractAditional, DeLa, PanaLa, SalIncadrare, OreLucruZi, Avans, "
-    "IsAvansProcentual, IsFunctieBaza from _HR_AngajatContractAditional",
-    "select IdContract, IdAngajat, DeLa, PanaLa, IdCalendar, IsConstructii from _HR_AngajatContract",
-    "select IdAngajat, IdFG, IdPersoana, DataIncetare, MotivExceptie from _HR_Angajat",
-    "select IdPersoana, CNP, NumeFamilie, Prenume, Nume from _Persoana"};
-
-void declarationInputsRead(benchmark::State& state, Target* t)
-{
-    for (auto _ : state)
-        for (const char* sql : declarationInputs)
-            benchmark::DoNotOptimize(pv::bench::engineRead(*t->con, sql));
-    state.SetItemsProcessed(state.iterations() * Employees);
-}
-
 void pgCommand(PGconn* pg, const char* sql)
 {
     PGresult* r = PQexec(pg, sql);
@@ -276,18 +253,45 @@ void liteCommand(sqlite3* lite, const char* sql)
         throw std::runtime_error(sqlite3_errmsg(lite));
 }
 
-// Every row of the declaration's tables read, then, in one transaction,
-// deleted and written back with the same values the fastest plain way:
-// what any fill at least does to replace a declaration of the same rows.
-// The tables end as they were.
-void rewriteDeclaration(Connection& con)
+// Every table a fill replaces (sv_FlushAll's list): the floor empties them
+// all as the fill does and writes back those that had rows.
+QList<QByteArray> replacedTables()
 {
+    QList<QByteArray> out;
+    for (const QString& t : pv::database::d112::DeclarationTables())
+        out << t.toLatin1();
+    return out;
+}
+
+// The declaration's rows as a fill left them, taken once: on PostgreSQL
+// the text of a COPY out per table, on SQLite each value as stored.
+struct DeclarationCopy {
+    QList<QByteArray> tables;
+    std::vector<QByteArray> copies; // PostgreSQL
+    struct Table {
+        int columns = 0;
+        std::vector<sqlite3_value*> values;
+    };
+    std::vector<Table> lite; // SQLite
+    DeclarationCopy() = default;
+    DeclarationCopy(const DeclarationCopy&) = delete;
+    DeclarationCopy& operator=(const DeclarationCopy&) = delete;
+    ~DeclarationCopy()
+    {
+        for (Table& t : lite)
+            for (sqlite3_value* v : t.values)
+                sqlite3_value_free(v);
+    }
+};
+
+void takeDeclaration(Connection& con, DeclarationCopy& out)
+{
+    out.tables = replacedTables();
     const QVariant h = con.database().driver()->handle();
     if (con.engine() == Engine::PostgreSQL) {
         PGconn* pg = *static_cast<PGconn* const*>(h.constData());
-        std::vector<QByteArray> copies;
-        for (const char* table : declarationTables) {
-            PGresult* r = PQexec(pg, QByteArray(QByteArray("copy (select * from ") + table + ") to stdout").constData());
+        for (const QByteArray& table : out.tables) {
+            PGresult* r = PQexec(pg, QByteArray("copy (select * from " + table + ") to stdout").constData());
             const bool copyOut = PQresultStatus(r) == PGRES_COPY_OUT;
             PQclear(r);
             if (!copyOut)
@@ -305,17 +309,46 @@ void rewriteDeclaration(Connection& con)
                 if (!ok)
                     throw std::runtime_error(PQerrorMessage(pg));
             }
-            copies.push_back(std::move(data));
+            out.copies.push_back(std::move(data));
         }
+        return;
+    }
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    for (const QByteArray& table : out.tables) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite, QByteArray("select * from " + table).constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        DeclarationCopy::Table t;
+        t.columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < t.columns; ++c)
+                t.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+        sqlite3_finalize(st);
+        out.lite.push_back(std::move(t));
+    }
+}
+
+// In one transaction, every table of the declaration emptied (the header
+// last) and the taken rows written back (the header first) the fastest
+// plain way: COPY on PostgreSQL, one prepared insert per table on SQLite (a
+// table without rows is only emptied).
+void writeDeclaration(Connection& con, const DeclarationCopy& copy)
+{
+    const QVariant h = con.database().driver()->handle();
+    if (con.engine() == Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
         pgCommand(pg, "begin");
-        for (size_t i = 0; i < std::size(declarationTables); ++i) {
-            const QByteArray table(declarationTables[i]);
+        for (const QByteArray& table : copy.tables)
             pgCommand(pg, QByteArray("delete from " + table).constData());
+        for (qsizetype i = copy.tables.size() - 1; i >= 0; --i) {
+            const QByteArray& table = copy.tables[i];
+            const QByteArray& data = copy.copies[size_t(i)];
+            if (data.isEmpty())
+                continue;
             PGresult* r = PQexec(pg, QByteArray("copy " + table + " from stdin").constData());
             const bool copyIn = PQresultStatus(r) == PGRES_COPY_IN;
             PQclear(r);
-            if (!copyIn || PQputCopyData(pg, copies[i].constData(), int(copies[i].size())) != 1 ||
-                PQputCopyEnd(pg, nullptr) != 1)
+            if (!copyIn || PQputCopyData(pg, data.constData(), int(data.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
                 throw std::runtime_error(PQerrorMessage(pg));
             while (PGresult* done = PQgetResult(pg)) {
                 const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
@@ -328,35 +361,21 @@ void rewriteDeclaration(Connection& con)
         return;
     }
     sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
-    struct Table {
-        int columns = 0;
-        std::vector<sqlite3_value*> values;
-    };
-    std::vector<Table> tables;
-    for (const char* table : declarationTables) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(lite, QByteArray(QByteArray("select * from ") + table).constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(lite));
-        Table t;
-        t.columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < t.columns; ++c)
-                t.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
-        sqlite3_finalize(st);
-        tables.push_back(std::move(t));
-    }
     liteCommand(lite, "begin");
-    for (size_t i = 0; i < tables.size(); ++i) {
-        const QByteArray table(declarationTables[i]);
+    for (const QByteArray& table : copy.tables)
         liteCommand(lite, QByteArray("delete from " + table).constData());
+    for (qsizetype i = copy.tables.size() - 1; i >= 0; --i) {
+        const QByteArray& table = copy.tables[i];
+        const DeclarationCopy::Table& t = copy.lite[size_t(i)];
+        if (t.values.empty())
+            continue;
         QByteArray marks("?");
-        for (int c = 1; c < tables[i].columns; ++c)
+        for (int c = 1; c < t.columns; ++c)
             marks += ",?";
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(lite, QByteArray("insert into " + table + " values (" + marks + ")").constData(), -1, &st,
                                nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(lite));
-        const Table& t = tables[i];
         for (size_t row = 0; row < t.values.size(); row += size_t(t.columns)) {
             for (int c = 0; c < t.columns; ++c)
                 sqlite3_bind_value(st, c + 1, t.values[row + size_t(c)]);
@@ -367,9 +386,61 @@ void rewriteDeclaration(Connection& con)
         sqlite3_finalize(st);
     }
     liteCommand(lite, "commit");
-    for (Table& t : tables)
-        for (sqlite3_value* v : t.values)
-            sqlite3_value_free(v);
+}
+
+// What the fill reads, each in one plain statement through the engine's own
+// calls (every value of the answer taken), the timesheet summed by the
+// engine as the fill sums it: per annex the hours worked and their days,
+// the hours of technical unemployment and their days, and the suspended
+// hours (a line is one day of one annex, so a count of lines is a count of
+// days). Then the settlement's rows per contract, the settlement's figures
+// of each employee with his person and exception reason, the contracts'
+// starts, the annexes with their contracts, and the month's medical
+// certificates. Left out, so the floor is if anything low: the order of the
+// persons by name, the month's rates, the certificates' own figures, and
+// the check that the declaration was not edited since its last fill.
+const char* const declarationInputs[] = {
+    "select IdAngajat, IdContractAditional, sum(OreLucrate), count(case when OreLucrate > 0 then 1 end), "
+    "sum(OreSomajTehnic), count(case when OreSomajTehnic > 0 then 1 end), "
+    "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate) "
+    "from _HR_Pontaj where IdLunaSalariu = 1 group by IdAngajat, IdContractAditional",
+    "select IdAngajat, IdContract, VenitBrut, CMFNUASS, SomajTehnicBuget from _HR_LichidareG where IdLunaSalariu = 1",
+    "select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, L.BazaContributii, L.CAS, "
+    "L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, L.BazaCAS, L.BazaCASS, L.Somaj, L.ValoareTichete, "
+    "L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, L.CASDiferenta, L.CASSDiferenta, L.BazaDiferenta, "
+    "A.MotivExceptie from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
+    "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = 1",
+    "select IdAngajat, DeLa from _HR_AngajatContract where DeLa is not null",
+    "select X.IdAngajat, X.IdContract, X.IdContractAditional, X.DeLa, X.PanaLa, C.DeLa, C.PanaLa, X.SalIncadrare, "
+    "X.OreLucruZi, C.IsConstructii, X.IsFunctieBaza from _HR_AngajatContractAditional X "
+    "join _HR_AngajatContract C on C.IdContract = X.IdContract join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
+    "where A.IdFG = 2",
+    "select C.IdConcediu, C.IdAngajat, C.DeLa, C.PanaLa from _HR_AngajatConcediu C "
+    "join _ElemDictionar T on T.IdElemDic = C.IdTipConcediu where T.Cod = 'CM'"};
+
+// The floor of the fill: its inputs read as above, then the declaration's
+// rows replaced by the rows the fill writes (taken from a fill before the
+// timing).
+void declarationInputsAndWrites(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        for (const char* sql : declarationInputs)
+            benchmark::DoNotOptimize(pv::bench::engineRead(*t->con, sql));
+        writeDeclaration(*t->con, *t->declaration);
+    }
+    if (t->con->scalar(QStringLiteral("select count(*) from sv_socAsigurat")).toInt() != Employees)
+        state.SkipWithError("the declaration is not whole");
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+// Every row of the declaration's tables read, then, in one transaction,
+// deleted and written back with the same values the fastest plain way.
+// The tables end as they were.
+void rewriteDeclaration(Connection& con)
+{
+    DeclarationCopy copy;
+    takeDeclaration(con, copy);
+    writeDeclaration(con, copy);
 }
 
 void declarationRewrite(benchmark::State& state, Target* t)
@@ -541,6 +612,8 @@ void addTarget(const QString& name, const QString& cs)
     // PostgreSQL took the month's 310,000 timesheet lines for 1,240 and the
     // declaration's 10,000 persons for one, and its plans followed.
     pv::bench::plannerStatistics(*t->con);
+    t->declaration = std::make_shared<DeclarationCopy>();
+    takeDeclaration(*t->con, *t->declaration);
     Target* raw = t.get();
     const std::string n = name.toStdString();
     auto reg = [&](const std::string& what, void (*fn)(benchmark::State&, Target*)) {
@@ -559,7 +632,7 @@ void addTarget(const QString& name, const QString& cs)
     reg("D112/_HR_CompleteazaD112", declaration);
     reg("D112/RawRead", declarationRead);
     reg("D112/QtRead", declarationQtRead);
-    reg("D112/RawReadInputs", declarationInputsRead);
+    reg("D112/RawInputsAndWrites", declarationInputsAndWrites);
     reg("D112/RawRewrite", declarationRewrite);
     targets.push_back(std::move(t));
 }

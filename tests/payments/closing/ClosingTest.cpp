@@ -23,6 +23,7 @@
 #include "payments/closing/BODocInchidereDocFinanciar.h"
 #include "payments/closing/FDocFinInchidereBO.h"
 #include "payments/closing/FAdaugareDocFinInchidere.h"
+#include "payments/documents/FIntroducere.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -548,6 +549,59 @@ TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
                 << errors.join(QLatin1Char('|')).toStdString();
         }
     }
+}
+
+// The allocation dialog offers the note's own allocations, negated: an
+// amount typed there reverses part of one (a negative allocation of this
+// document, so the invoice's rest grows again), never more than the note
+// allocated; "Adauga tot" reverses what is left of it.
+TEST_P(NoteClosingTest, TheDialogReversesTheNotesOwnAllocations)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acIncasareInchidereBO");
+    auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f ? f->BO : nullptr);
+    ASSERT_NE(bo, nullptr);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-3"));
+    pickNote(f, "BO-1");
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
+    const auto allocated = [&](int document) {
+        return number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocIncasareXFactOut where IdDocumentFinanciar = %1 "
+                                     "and IdDocument = 9531")
+                          .arg(document));
+    };
+    const auto offered = [&](const char* field) { return bo->FacturiDePlata()->fieldByName(QLatin1String(field))->asFloat(); };
+
+    inAllocationDialog([&] { trigger(f, "acAddDetail"); },
+                       [&](TFFIntroducere& d) {
+                           ASSERT_EQ(bo->FacturiDePlata()->recordCount(), 1);
+                           EXPECT_EQ(bo->FacturiDePlata()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), 9531);
+                           EXPECT_NEAR(offered("ValDePlata"), -100, 0.00005);
+                           EXPECT_NEAR(offered("Valoare"), -60, 0.00005);
+                           EXPECT_NEAR(offered("RestDePlata"), 60, 0.00005);
+                           Type(&d, "edValoare", "60.01");
+                           Type(&d, "edValoare", "25");
+                       });
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("nu trebuie sa depaseasca restul de plata")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(allocated(doc), -25, 0.00005);
+    EXPECT_NEAR(allocated(9541), 60, 0.00005);
+    ds::DataSet* d = bo->Detail();
+    ASSERT_TRUE(d->locate(QStringLiteral("TipDoc"), 2)) << "the reversing line is the document's own";
+    EXPECT_NEAR(d->fieldByName(QStringLiteral("Valoare"))->asFloat(), -25, 0.00005);
+    EXPECT_NEAR(d->fieldByName(QStringLiteral("ValDePlata"))->asFloat(), 100, 0.00005);
+
+    errors.clear();
+    inAllocationDialog([&] { trigger(f, "acAddDetail"); },
+                       [&](TFFIntroducere& d) {
+                           EXPECT_NEAR(offered("RestDePlata"), 35, 0.00005);
+                           Click(&d, "btnAdaugaTot");
+                       });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(allocated(doc), -60, 0.00005);
 }
 
 // Both kinds pick their side's note and take its value and accounts; a
