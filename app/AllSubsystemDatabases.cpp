@@ -13,6 +13,7 @@
 #include "purchasing/database/PurchasingDatabase.h"
 #include "payments/database/PaymentsDatabase.h"
 #include "sales/database/SalesDatabase.h"
+#include "shell/database/ShellDatabase.h"
 #include "stock/database/StockDatabase.h"
 
 namespace pv::database {
@@ -36,6 +37,8 @@ void registerAllSubsystemDatabases()
     // After every side that keeps primary documents: the tracking, the
     // provisions and the validations read them all.
     pv::ledger::RegisterLedgerControlsDatabase();
+    // Last: the demo administrator's own menu, of every subsystem's screens.
+    RegisterShellDatabase();
 }
 
 } // namespace pv::database

@@ -201,9 +201,12 @@ QString scriptChecksum(const SchemaScript& script)
 QMap<QString, int> latestSchemaVersions()
 {
     QMap<QString, int> out;
+    // A side with no scripts of its own (demo rows only) has no version: no
+    // upgrade ever records one for it.
     for (const SubsystemDatabase& side : subsystemDatabases()) {
         const auto scripts = side.scripts ? side.scripts() : QList<SchemaScript>();
-        out.insert(side.name, scripts.isEmpty() ? 0 : scripts.last().version);
+        if (!scripts.isEmpty())
+            out.insert(side.name, scripts.last().version);
     }
     return out;
 }

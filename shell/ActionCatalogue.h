@@ -15,24 +15,16 @@
 #include <functional>
 #include <optional>
 
+#include "shell/catalogue/CatalogueRows.h"
+
 class QAction;
 class QMenuBar;
 class QObject;
 
 namespace pv {
 
-enum class ActionOpening {
-    Child,              // OpenChild: one window per class
-    ChildNewDocument,   // (N): modal new document while NewDocumentRequest is set
-    ChildNewForPartner, // (P): as (N), for the partner NewDocumentPartnerId
-    Modal,              // a new modal window at every execution
-    ModalSingle,        // an open child window is brought to the front, else modal
-    NewWindowEachTime,  // a new child window at every execution
-    ActiveForm,         // acts on the active child window
-    Special,            // own handler (see the action's name)
-    Nothing             // no effect
-};
-
+// ActionOpening and the rights tags of the commands that reach server
+// sessions or run SQL: shell/catalogue/CatalogueRows.h.
 struct ActionDef {
     QString name;
     QString caption;
@@ -68,13 +60,6 @@ QList<QAction*> CreateCatalogueActions(QObject* owner,
 // too (SqlMonitorTag, SqlRunTag): their handlers should check
 // ActionRightGranted(ActionTag(item)) before running.
 void BuildMainMenu(QMenuBar* bar, const QList<QAction*>& actions);
-
-// Rights tags of the commands that reach server sessions or run SQL; chosen
-// among the numbers no other command uses.
-inline constexpr int LogViewerTag = -9849;
-inline constexpr int SqlManagementTag = -9848;
-inline constexpr int SqlRunTag = -9847;
-inline constexpr int SqlMonitorTag = -9836;
 
 // True when the logged-in user's rights grant the tag (level 0, 1 or 2).
 // Without a dictionary (no login) nothing is granted. Tests replace the

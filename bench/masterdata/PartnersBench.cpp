@@ -2,8 +2,11 @@
 // each), on both engines. Each step runs the partner object's own SQL text
 // (read from its compiled resource), against a raw read of the same rows in
 // the same run:
-// - Open: the whole list (address, first bank account), against a read of
-//   the partners joined to their addresses.
+// - Open: the whole list (address, first bank account), against the
+//   engine's own read of the partner table's rows and columns
+//   (Open/EngineRead, the floor of the target, as the product list's);
+//   beside it Open/RawRead, the partners joined to their addresses through
+//   a forward-only QSqlQuery.
 // - Filter: the list narrowed by a name prefix, against the same prefix on
 //   the raw read.
 // - Card: one partner by its id with its work points, bank accounts and VAT
@@ -159,6 +162,17 @@ void openRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Partners);
 }
 
+// The floor of the list, as the product list's: the engine's own read
+// (sqlite3_step, libpq; every value taken, no driver in between) of the
+// partner table's rows and columns.
+void openEngineRead(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        if (pv::bench::engineRead(*t->con, "select * from _Firma") < Partners)
+            state.SkipWithError("partners missing");
+    state.SetItemsProcessed(state.iterations() * Partners);
+}
+
 void filter(benchmark::State& state, Target* t)
 {
     const QString sql = listSql(NameFilter);
@@ -211,6 +225,7 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Open/List", open);
     reg("Open/RawRead", openRaw);
+    reg("Open/EngineRead", openEngineRead);
     reg("FilterByName/List", filter);
     reg("FilterByName/RawRead", filterRaw);
     reg("Card/OnePartner", card);

@@ -9,16 +9,26 @@
 //   within 10 x that read (docs/benchmarks.md).
 // - Contributions: _HR_CalculDariLichidare, against the same read.
 // - D112: the month's declaration filled from the settlement, against
-//   D112/RawReadInputs, the engine's own read (sqlite3_step, libpq; every
-//   value taken, no driver in between) of the rows and columns the fill
-//   reads: the month's timesheet columns it sums, the settlement's figures,
-//   the contracts, annexes, employees and persons. The fill stays within
-//   3 x that read. Beside it, to explain the cost and none of them a
-//   target: D112/RawRead, the same kind of read of the declaration's rows
-//   the fill writes; D112/QtRead, that read through a forward-only
-//   QSqlQuery; and D112/RawRewrite, the rows it writes read, deleted and
-//   written again the plain way (prepared inserts on SQLite, COPY on
-//   PostgreSQL) in one transaction.
+//   D112/RawInputsAndWrites: what the fill reads, each in one plain
+//   statement through the engine's own calls (sqlite3_step, libpq; every
+//   value taken, no driver in between), the timesheet summed by the engine
+//   as the fill sums it; then, in one transaction, the declaration's tables
+//   emptied and the rows the fill writes (taken from a fill before the
+//   timing) written by COPY on PostgreSQL and prepared inserts on SQLite.
+//   The fill stays within 3 x that floor. Beside it, to explain the cost
+//   and none of them a target: D112/RawRead, the engine's read of the
+//   declaration's rows the fill writes; D112/QtRead, that read through a
+//   forward-only QSqlQuery; and D112/RawRewrite, the rows read, then
+//   deleted and written again the same plain way.
+// - Timesheet screen: the timesheet screen's object on the month, the user
+//   asking for every employee's timesheet again ("Toti angajatii", yes):
+//   the procedure, then the month's summary per employee and the first
+//   employee's days read back into the screen. Against its floor,
+//   Timesheet/PlainWrite: in one transaction, the month's lines deleted,
+//   the annexes and leaves read, the same 310,000 lines written the plain
+//   way (prepared inserts on SQLite, COPY on PostgreSQL), then the summary
+//   per employee summed by the engine and the first employee's days read.
+//   Target 5 x.
 // Other raw reads go through a forward-only QSqlQuery (bench/support). Every
 // step runs once before the timed runs, so that a raw read finds the rows
 // whatever order the interleaving picks. PV_BENCH_EMPLOYEES sets the size
@@ -31,6 +41,7 @@
 #include "bench/support/ProgramBench.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 #include <memory>
@@ -39,8 +50,13 @@
 
 #include "app/AllSubsystemDatabases.h"
 #include "database/DatabaseSide.h"
+#include "d112/database/D112Procedures.h"
 #include "database/Schema.h"
 #include "framework/data/FrameworkDataClasses.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/UtilCounters.h"
+#include "payroll/month/BOPontaj.h"
+#include "platform/dataset/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
 
@@ -52,9 +68,12 @@ namespace {
 const int Employees = qEnvironmentVariableIsSet("PV_BENCH_EMPLOYEES") ? qEnvironmentVariableIntValue("PV_BENCH_EMPLOYEES") : 10000;
 constexpr int Batch = 250;
 
+struct DeclarationCopy;
+
 struct Target {
     QString name;
     std::unique_ptr<Connection> con;
+    std::shared_ptr<DeclarationCopy> declaration; // the rows a fill writes
 };
 
 std::vector<std::unique_ptr<Target>> targets;
@@ -219,34 +238,6 @@ void declarationRead(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
-// The rows the fill reads, through the engine's own calls as above: each
-// table once, only the columns the fill takes from it (the month's
-// timesheet columns it sums; the settlement's figures it declares; of the
-// contracts, annexes, employees and persons what decides the rows and
-// their names). The few rows of certificates, dependants and redirections
-// the fill also reads are left out, so the floor is if anything low.
-const char* const declarationInputs[] = {
-    "select IdAngajat, IdContractAditional, Zi, OreLucrate, OreSomajTehnic, OreConcediuFaraPlata, "
-    "OreConcediuCrestereCopil, OreNemotivate from _HR_Pontaj where IdLunaSalariu = 1",
-    "select IdAngajat, VenitBrut, BazaContributii, CAS, CASS, Impozit, CAM, DeducereAcordata, IsPensionar, "
-    "BazaCASS, Somaj, ValoareTichete, BazaCalculImpozit, VenitScutit, ImpozitScutit, CASDiferenta, "
-    "CASSDiferenta, BazaDiferenta, BazaCAS from _HR_LichidareAngajat where IdLunaSalariu = 1",
-    "select IdAngajat, IdContract, VenitBrut, CMFNUASS, SomajTehnicBuget from _HR_LichidareG "
-    "where IdLunaSalariu = 1",
-    "select IdAngajat, IdContract, IdContractAditional, DeLa, PanaLa, SalIncadrare, OreLucruZi, Avans, "
-    "IsAvansProcentual, IsFunctieBaza from _HR_AngajatContractAditional",
-    "select IdContract, IdAngajat, DeLa, PanaLa, IdCalendar, IsConstructii from _HR_AngajatContract",
-    "select IdAngajat, IdFG, IdPersoana, DataIncetare, MotivExceptie from _HR_Angajat",
-    "select IdPersoana, CNP, NumeFamilie, Prenume, Nume from _Persoana"};
-
-void declarationInputsRead(benchmark::State& state, Target* t)
-{
-    for (auto _ : state)
-        for (const char* sql : declarationInputs)
-            benchmark::DoNotOptimize(pv::bench::engineRead(*t->con, sql));
-    state.SetItemsProcessed(state.iterations() * Employees);
-}
-
 void pgCommand(PGconn* pg, const char* sql)
 {
     PGresult* r = PQexec(pg, sql);
@@ -262,18 +253,45 @@ void liteCommand(sqlite3* lite, const char* sql)
         throw std::runtime_error(sqlite3_errmsg(lite));
 }
 
-// Every row of the declaration's tables read, then, in one transaction,
-// deleted and written back with the same values the fastest plain way:
-// what any fill at least does to replace a declaration of the same rows.
-// The tables end as they were.
-void rewriteDeclaration(Connection& con)
+// Every table a fill replaces (sv_FlushAll's list): the floor empties them
+// all as the fill does and writes back those that had rows.
+QList<QByteArray> replacedTables()
 {
+    QList<QByteArray> out;
+    for (const QString& t : pv::database::d112::DeclarationTables())
+        out << t.toLatin1();
+    return out;
+}
+
+// The declaration's rows as a fill left them, taken once: on PostgreSQL
+// the text of a COPY out per table, on SQLite each value as stored.
+struct DeclarationCopy {
+    QList<QByteArray> tables;
+    std::vector<QByteArray> copies; // PostgreSQL
+    struct Table {
+        int columns = 0;
+        std::vector<sqlite3_value*> values;
+    };
+    std::vector<Table> lite; // SQLite
+    DeclarationCopy() = default;
+    DeclarationCopy(const DeclarationCopy&) = delete;
+    DeclarationCopy& operator=(const DeclarationCopy&) = delete;
+    ~DeclarationCopy()
+    {
+        for (Table& t : lite)
+            for (sqlite3_value* v : t.values)
+                sqlite3_value_free(v);
+    }
+};
+
+void takeDeclaration(Connection& con, DeclarationCopy& out)
+{
+    out.tables = replacedTables();
     const QVariant h = con.database().driver()->handle();
     if (con.engine() == Engine::PostgreSQL) {
         PGconn* pg = *static_cast<PGconn* const*>(h.constData());
-        std::vector<QByteArray> copies;
-        for (const char* table : declarationTables) {
-            PGresult* r = PQexec(pg, QByteArray(QByteArray("copy (select * from ") + table + ") to stdout").constData());
+        for (const QByteArray& table : out.tables) {
+            PGresult* r = PQexec(pg, QByteArray("copy (select * from " + table + ") to stdout").constData());
             const bool copyOut = PQresultStatus(r) == PGRES_COPY_OUT;
             PQclear(r);
             if (!copyOut)
@@ -291,17 +309,46 @@ void rewriteDeclaration(Connection& con)
                 if (!ok)
                     throw std::runtime_error(PQerrorMessage(pg));
             }
-            copies.push_back(std::move(data));
+            out.copies.push_back(std::move(data));
         }
+        return;
+    }
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    for (const QByteArray& table : out.tables) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite, QByteArray("select * from " + table).constData(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        DeclarationCopy::Table t;
+        t.columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < t.columns; ++c)
+                t.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
+        sqlite3_finalize(st);
+        out.lite.push_back(std::move(t));
+    }
+}
+
+// In one transaction, every table of the declaration emptied (the header
+// last) and the taken rows written back (the header first) the fastest
+// plain way: COPY on PostgreSQL, one prepared insert per table on SQLite (a
+// table without rows is only emptied).
+void writeDeclaration(Connection& con, const DeclarationCopy& copy)
+{
+    const QVariant h = con.database().driver()->handle();
+    if (con.engine() == Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
         pgCommand(pg, "begin");
-        for (size_t i = 0; i < std::size(declarationTables); ++i) {
-            const QByteArray table(declarationTables[i]);
+        for (const QByteArray& table : copy.tables)
             pgCommand(pg, QByteArray("delete from " + table).constData());
+        for (qsizetype i = copy.tables.size() - 1; i >= 0; --i) {
+            const QByteArray& table = copy.tables[i];
+            const QByteArray& data = copy.copies[size_t(i)];
+            if (data.isEmpty())
+                continue;
             PGresult* r = PQexec(pg, QByteArray("copy " + table + " from stdin").constData());
             const bool copyIn = PQresultStatus(r) == PGRES_COPY_IN;
             PQclear(r);
-            if (!copyIn || PQputCopyData(pg, copies[i].constData(), int(copies[i].size())) != 1 ||
-                PQputCopyEnd(pg, nullptr) != 1)
+            if (!copyIn || PQputCopyData(pg, data.constData(), int(data.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
                 throw std::runtime_error(PQerrorMessage(pg));
             while (PGresult* done = PQgetResult(pg)) {
                 const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
@@ -314,35 +361,21 @@ void rewriteDeclaration(Connection& con)
         return;
     }
     sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
-    struct Table {
-        int columns = 0;
-        std::vector<sqlite3_value*> values;
-    };
-    std::vector<Table> tables;
-    for (const char* table : declarationTables) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(lite, QByteArray(QByteArray("select * from ") + table).constData(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(lite));
-        Table t;
-        t.columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int c = 0; c < t.columns; ++c)
-                t.values.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
-        sqlite3_finalize(st);
-        tables.push_back(std::move(t));
-    }
     liteCommand(lite, "begin");
-    for (size_t i = 0; i < tables.size(); ++i) {
-        const QByteArray table(declarationTables[i]);
+    for (const QByteArray& table : copy.tables)
         liteCommand(lite, QByteArray("delete from " + table).constData());
+    for (qsizetype i = copy.tables.size() - 1; i >= 0; --i) {
+        const QByteArray& table = copy.tables[i];
+        const DeclarationCopy::Table& t = copy.lite[size_t(i)];
+        if (t.values.empty())
+            continue;
         QByteArray marks("?");
-        for (int c = 1; c < tables[i].columns; ++c)
+        for (int c = 1; c < t.columns; ++c)
             marks += ",?";
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(lite, QByteArray("insert into " + table + " values (" + marks + ")").constData(), -1, &st,
                                nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(lite));
-        const Table& t = tables[i];
         for (size_t row = 0; row < t.values.size(); row += size_t(t.columns)) {
             for (int c = 0; c < t.columns; ++c)
                 sqlite3_bind_value(st, c + 1, t.values[row + size_t(c)]);
@@ -353,9 +386,61 @@ void rewriteDeclaration(Connection& con)
         sqlite3_finalize(st);
     }
     liteCommand(lite, "commit");
-    for (Table& t : tables)
-        for (sqlite3_value* v : t.values)
-            sqlite3_value_free(v);
+}
+
+// What the fill reads, each in one plain statement through the engine's own
+// calls (every value of the answer taken), the timesheet summed by the
+// engine as the fill sums it: per annex the hours worked and their days,
+// the hours of technical unemployment and their days, and the suspended
+// hours (a line is one day of one annex, so a count of lines is a count of
+// days). Then the settlement's rows per contract, the settlement's figures
+// of each employee with his person and exception reason, the contracts'
+// starts, the annexes with their contracts, and the month's medical
+// certificates. Left out, so the floor is if anything low: the order of the
+// persons by name, the month's rates, the certificates' own figures, and
+// the check that the declaration was not edited since its last fill.
+const char* const declarationInputs[] = {
+    "select IdAngajat, IdContractAditional, sum(OreLucrate), count(case when OreLucrate > 0 then 1 end), "
+    "sum(OreSomajTehnic), count(case when OreSomajTehnic > 0 then 1 end), "
+    "sum(OreConcediuFaraPlata + OreConcediuCrestereCopil + OreNemotivate) "
+    "from _HR_Pontaj where IdLunaSalariu = 1 group by IdAngajat, IdContractAditional",
+    "select IdAngajat, IdContract, VenitBrut, CMFNUASS, SomajTehnicBuget from _HR_LichidareG where IdLunaSalariu = 1",
+    "select L.IdAngajat, P.IdPersoana, P.CNP, P.NumeFamilie, P.Prenume, P.Nume, L.VenitBrut, L.BazaContributii, L.CAS, "
+    "L.CASS, L.Impozit, L.CAM, L.DeducereAcordata, L.IsPensionar, L.BazaCAS, L.BazaCASS, L.Somaj, L.ValoareTichete, "
+    "L.BazaCalculImpozit, L.VenitScutit, L.ImpozitScutit, L.CASDiferenta, L.CASSDiferenta, L.BazaDiferenta, "
+    "A.MotivExceptie from _HR_LichidareAngajat L join _HR_Angajat A on A.IdAngajat = L.IdAngajat "
+    "join _Persoana P on P.IdPersoana = A.IdPersoana where L.IdLunaSalariu = 1",
+    "select IdAngajat, DeLa from _HR_AngajatContract where DeLa is not null",
+    "select X.IdAngajat, X.IdContract, X.IdContractAditional, X.DeLa, X.PanaLa, C.DeLa, C.PanaLa, X.SalIncadrare, "
+    "X.OreLucruZi, C.IsConstructii, X.IsFunctieBaza from _HR_AngajatContractAditional X "
+    "join _HR_AngajatContract C on C.IdContract = X.IdContract join _HR_Angajat A on A.IdAngajat = X.IdAngajat "
+    "where A.IdFG = 2",
+    "select C.IdConcediu, C.IdAngajat, C.DeLa, C.PanaLa from _HR_AngajatConcediu C "
+    "join _ElemDictionar T on T.IdElemDic = C.IdTipConcediu where T.Cod = 'CM'"};
+
+// The floor of the fill: its inputs read as above, then the declaration's
+// rows replaced by the rows the fill writes (taken from a fill before the
+// timing).
+void declarationInputsAndWrites(benchmark::State& state, Target* t)
+{
+    for (auto _ : state) {
+        for (const char* sql : declarationInputs)
+            benchmark::DoNotOptimize(pv::bench::engineRead(*t->con, sql));
+        writeDeclaration(*t->con, *t->declaration);
+    }
+    if (t->con->scalar(QStringLiteral("select count(*) from sv_socAsigurat")).toInt() != Employees)
+        state.SkipWithError("the declaration is not whole");
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+// Every row of the declaration's tables read, then, in one transaction,
+// deleted and written back with the same values the fastest plain way.
+// The tables end as they were.
+void rewriteDeclaration(Connection& con)
+{
+    DeclarationCopy copy;
+    takeDeclaration(con, copy);
+    writeDeclaration(con, copy);
 }
 
 void declarationRewrite(benchmark::State& state, Target* t)
@@ -364,6 +449,144 @@ void declarationRewrite(benchmark::State& state, Target* t)
         rewriteDeclaration(*t->con);
     if (t->con->scalar(QStringLiteral("select count(*) from sv_socAsigurat")).toInt() != Employees)
         state.SkipWithError("the declaration is not whole");
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+// The program's connection is the benchmark's target while it runs.
+void useConnection(Target* t)
+{
+    CounterService counters;
+    counters.connection = [t] { return t->con.get(); };
+    RegisterCounterService(&targets, counters);
+}
+
+void timesheetScreen(benchmark::State& state, Target* t)
+{
+    useConnection(t);
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    std::unique_ptr<TFBOPontaj> bo(CreateBO<TFBOPontaj>());
+    bo->ChooseMonth(1);
+    for (auto _ : state) {
+        bo->FetchAll();
+        if (bo->Master()->recordCount() != Employees || bo->Detail()->recordCount() != 31)
+            state.SkipWithError("the screen does not show the whole timesheet");
+    }
+    bo.reset();
+    UnregisterCounterService(&targets);
+    state.SetItemsProcessed(state.iterations() * Employees);
+}
+
+// The lines of the month the plain way, from the annexes and leaves read
+// once: a work day (Monday to Friday) carries the annex's hours as norm and
+// as worked hours unless a leave covers it, then as medical leave.
+struct PlainLine {
+    int employee, annex, day, worked, norm, contract, medical;
+    const char* kind;
+};
+
+std::vector<PlainLine> plainLines(Connection& con)
+{
+    QHash<int, QPair<QDate, QDate>> leaves;
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, DeLa, PanaLa from _HR_AngajatConcediu")).rows)
+        leaves.insert(r[0].toInt(), {r[1].toDateTime().date(), r[2].toDateTime().date()});
+    std::vector<PlainLine> out;
+    out.reserve(size_t(Employees) * 31);
+    for (const auto& r : con.select(QStringLiteral("select IdAngajat, IdContractAditional, OreLucruZi "
+                                                   "from _HR_AngajatContractAditional")).rows) {
+        const int who = r[0].toInt(), hours = r[2].toInt();
+        const auto leave = leaves.constFind(who);
+        for (int day = 1; day <= 31; ++day) {
+            const QDate d(2025, 3, day);
+            const bool work = d.dayOfWeek() < 6;
+            const bool ill = work && leave != leaves.constEnd() && leave->first <= d && d <= leave->second;
+            out.push_back({who, r[1].toInt(), day, work && !ill ? hours : 0, work ? hours : 0, hours,
+                           ill ? hours : 0, work ? "L" : "WE"});
+        }
+    }
+    return out;
+}
+
+const char* const summarySql =
+    "select P.IdAngajat, P.IdContractAditional, sum(P.OreLucrate), sum(P.OreSuplimentare100), sum(P.OreNoapte), "
+    "sum(P.OreNemotivate), sum(P.OreConcediuFaraPlata), sum(P.OreSomajTehnic), sum(P.OreConcediuOdihna), "
+    "sum(P.OreConcediuBoala), sum(P.OreNorma), max(PE.Nume) from _HR_Pontaj P "
+    "left join _HR_Angajat A on A.IdAngajat = P.IdAngajat left join _Persoana PE on PE.IdPersoana = A.IdPersoana "
+    "where P.IdLunaSalariu = 1 group by P.IdAngajat, P.IdContractAditional";
+const char* const daysSql = "select * from _HR_Pontaj where IdLunaSalariu = 1 and IdAngajat = 1 order by Zi";
+
+void plainTimesheet(Connection& con)
+{
+    const QVariant h = con.database().driver()->handle();
+    if (con.engine() == Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        pgCommand(pg, "begin");
+        pgCommand(pg, "delete from _HR_Pontaj where IdLunaSalariu = 1");
+        const std::vector<PlainLine> lines = plainLines(con);
+        QByteArray data;
+        data.reserve(int(lines.size()) * 96);
+        for (const PlainLine& l : lines)
+            data += QByteArray("2\t1\t") + QByteArray::number(l.employee) + "\t2025\t3\t" + QByteArray::number(l.day) +
+                    '\t' + QByteArray::number(l.annex) + "\t2025-03-" + QByteArray::number(l.day).rightJustified(2, '0') +
+                    "\t" + QByteArray::number(l.worked) + '\t' + QByteArray::number(l.norm) + '\t' +
+                    QByteArray::number(l.contract) + "\t0\t" + QByteArray::number(l.medical) + "\t0\t0\t0\t" + l.kind +
+                    "\t0\n";
+        PGresult* r = PQexec(pg, "copy _HR_Pontaj (IdFG, IdLunaSalariu, IdAngajat, An, Luna, Zi, IdContractAditional, "
+                                 "Data, OreLucrate, OreNorma, OreContract, OreConcediuOdihna, OreConcediuBoala, "
+                                 "OreConcediuFaraPlata, OreSomajTehnic, OrePlatite75, TipZi, OreSomajTehnicBuget) "
+                                 "from stdin");
+        const bool copyIn = PQresultStatus(r) == PGRES_COPY_IN;
+        PQclear(r);
+        if (!copyIn || PQputCopyData(pg, data.constData(), int(data.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
+            throw std::runtime_error(PQerrorMessage(pg));
+        while (PGresult* done = PQgetResult(pg)) {
+            const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
+            PQclear(done);
+            if (!ok)
+                throw std::runtime_error(PQerrorMessage(pg));
+        }
+        pgCommand(pg, "commit");
+    } else {
+        sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+        liteCommand(lite, "begin");
+        liteCommand(lite, "delete from _HR_Pontaj where IdLunaSalariu = 1");
+        const std::vector<PlainLine> lines = plainLines(con);
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(lite,
+                "insert into _HR_Pontaj (IdFG, IdLunaSalariu, IdAngajat, An, Luna, Zi, IdContractAditional, Data, "
+                "OreLucrate, OreNorma, OreContract, OreConcediuOdihna, OreConcediuBoala, OreConcediuFaraPlata, "
+                "OreSomajTehnic, OrePlatite75, TipZi, OreSomajTehnicBuget) "
+                "values (2, 1, ?, 2025, 3, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, ?, 0)",
+                -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(lite));
+        for (const PlainLine& l : lines) {
+            const QByteArray date = QByteArray("2025-03-") + QByteArray::number(l.day).rightJustified(2, '0') +
+                                    " 00:00:00.000";
+            sqlite3_bind_int(st, 1, l.employee);
+            sqlite3_bind_int(st, 2, l.day);
+            sqlite3_bind_int(st, 3, l.annex);
+            sqlite3_bind_text(st, 4, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(st, 5, l.worked);
+            sqlite3_bind_int(st, 6, l.norm);
+            sqlite3_bind_int(st, 7, l.contract);
+            sqlite3_bind_int(st, 8, l.medical);
+            sqlite3_bind_text(st, 9, l.kind, -1, SQLITE_STATIC);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(lite));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        liteCommand(lite, "commit");
+    }
+    benchmark::DoNotOptimize(pv::bench::engineRead(con, summarySql));
+    benchmark::DoNotOptimize(pv::bench::engineRead(con, daysSql));
+}
+
+void timesheetPlainWrite(benchmark::State& state, Target* t)
+{
+    for (auto _ : state)
+        plainTimesheet(*t->con);
+    if (t->con->scalar(QStringLiteral("select count(*) from _HR_Pontaj")).toInt() != Employees * 31)
+        state.SkipWithError("the timesheet is not whole");
     state.SetItemsProcessed(state.iterations() * Employees);
 }
 
@@ -389,6 +612,8 @@ void addTarget(const QString& name, const QString& cs)
     // PostgreSQL took the month's 310,000 timesheet lines for 1,240 and the
     // declaration's 10,000 persons for one, and its plans followed.
     pv::bench::plannerStatistics(*t->con);
+    t->declaration = std::make_shared<DeclarationCopy>();
+    takeDeclaration(*t->con, *t->declaration);
     Target* raw = t.get();
     const std::string n = name.toStdString();
     auto reg = [&](const std::string& what, void (*fn)(benchmark::State&, Target*)) {
@@ -398,6 +623,8 @@ void addTarget(const QString& name, const QString& cs)
     };
     reg("Timesheet/_HR_GetPontaj", timesheet);
     reg("Timesheet/RawRead", timesheetRead);
+    reg("Timesheet/Screen", timesheetScreen);
+    reg("Timesheet/PlainWrite", timesheetPlainWrite);
     reg("Advance/_HR_GetAvans", advance);
     reg("Settlement/_HR_GetLichidare", settlement);
     reg("Settlement/RawRead", settlementRead);
@@ -405,7 +632,7 @@ void addTarget(const QString& name, const QString& cs)
     reg("D112/_HR_CompleteazaD112", declaration);
     reg("D112/RawRead", declarationRead);
     reg("D112/QtRead", declarationQtRead);
-    reg("D112/RawReadInputs", declarationInputsRead);
+    reg("D112/RawInputsAndWrites", declarationInputsAndWrites);
     reg("D112/RawRewrite", declarationRewrite);
     targets.push_back(std::move(t));
 }

@@ -7,6 +7,9 @@
 // A supplier service invoice of 500 lines, each given three cost centres by
 // the supplier's cost-centre template, saved and confirmed, against the raw
 // writes of the same rows.
+// A supplier invoice of 10,000 lines imported from a file and saved,
+// against the rows the import and its save write, written in one
+// transaction a table at a time as one batch each.
 // The valid offers of one supplier for an order (the lowest price of each
 // product and quantity band, with another supplier's cheaper offer of the
 // band): 1,000 products, 20 suppliers, 5 bands each, 100,000 offer bands,
@@ -20,7 +23,10 @@
 #include "bench/support/StockBenchData.h"
 
 #include <QDate>
+#include <QSet>
+#include <QSqlDatabase>
 #include <memory>
+#include <stdexcept>
 
 #include "database/Schema.h"
 #include "framework/data/ClassRegistry.h"
@@ -471,25 +477,71 @@ void serviceInvoiceRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * ServiceLines);
 }
 
-// The file of one invoice of 10,000 lines, one per product, as another
-// program writes it.
+// The file of one invoice of 10,000 lines, one per product, from the
+// supplier, as another program writes it.
 QString importFile()
 {
-    QString text = QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n");
+    QString text = QStringLiteral("Numar,Data,Partener,Produs,Cantitate,PretUnitar\n");
     for (int i = 0; i < ImportLines; ++i)
-        text += QStringLiteral("IMP-1,01/03/2026,%1,2.5,10\n").arg(pv::bench::benchProductName(i + 1));
+        text += QStringLiteral("IMP-1,01/03/2026,Furnizor,%1,2.5,10\n").arg(pv::bench::benchProductName(i + 1));
     return text;
 }
 
-// What the set-up, an earlier benchmark or an earlier repetition of the
-// raw insert wrote and deleted, settled outside the timing: without it a
-// timed commit of the floor now and then paid for checkpointing the
-// write-ahead log of rows it did not write, which scattered the ratio by
-// half. The import and its floor alike.
-void settleImport(Connection& con) { pv::bench::settleWrites(con, {"_ElemDocument"}); }
+// What the set-up, an earlier benchmark or an earlier repetition wrote and
+// deleted, settled outside the timing: without it a timed commit now and
+// then paid for checkpointing the write-ahead log of rows it did not write,
+// which scattered the ratio by half. The import and its floor alike.
+void settleImport(Connection& con) { pv::bench::settleWrites(con, {"_ElemDocument", "_Document"}); }
 
-// The file read, checked and its lines put into an open supplier invoice
-// (nothing saved: the user reviews and saves).
+// The file read, checked and its lines put into a new supplier invoice,
+// which is then saved, as the user ends an import: answers the saved
+// invoice's id.
+int importAndSave(Target& t, const QString& text, benchmark::State* state)
+{
+    if (state)
+        state->PauseTiming();
+    std::unique_ptr<TFBOFacturaIntrareAlte> bo(
+        CreateByClassName<TFBOFacturaIntrareAlte>(QStringLiteral("TFBOFacturaIntrareAlte"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    bo->AddMaster();
+    bo->Master()->post();
+    if (state)
+        state->ResumeTiming();
+    TCsvImportData data;
+    data.Prepare(bo->GetImportFields());
+    QList<TCsvRecord> records = ReadCsvRecords(text);
+    const QStringList header = records.takeFirst().Values;
+    data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
+    bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+    if (bo->Detail()->recordCount() != ImportLines)
+        throw std::runtime_error(QStringLiteral("%1 lines of %2, %3 errors")
+                                     .arg(bo->Detail()->recordCount())
+                                     .arg(ImportLines)
+                                     .arg(data.Errors().size())
+                                     .toStdString());
+    bo->Save();
+    const int id = bo->CurrentIdDocument();
+    if (state)
+        state->PauseTiming();
+    bo.reset();
+    if (t.con->scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = :d"), params({{QStringLiteral("d"), id}}))
+            .toInt() != ImportLines)
+        throw std::runtime_error("the imported invoice was not saved whole");
+    if (state)
+        state->ResumeTiming();
+    return id;
+}
+
+void deleteInvoice(Connection& con, int id)
+{
+    Params key;
+    key.set(QStringLiteral("@IdSpatiu"), 1);
+    key.set(QStringLiteral("@IdDocument"), id);
+    TransactionScope tran(con);
+    con.callProcedure(QStringLiteral("_DeleteDocument"), key);
+    tran.commit();
+}
+
 void importInvoice(benchmark::State& state, Target* t)
 {
     useConnection(*t);
@@ -497,55 +549,108 @@ void importInvoice(benchmark::State& state, Target* t)
     const QString text = importFile();
     settleImport(*t->con);
     for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TFBOFacturaIntrareAlte> bo(
-            CreateByClassName<TFBOFacturaIntrareAlte>(QStringLiteral("TFBOFacturaIntrareAlte"), nullptr, QString()));
-        bo->SetRightsLevel(2);
-        bo->AddMaster();
-        bo->Master()->post();
-        state.ResumeTiming();
-        TCsvImportData data;
-        data.Prepare(bo->GetImportFields());
-        QList<TCsvRecord> records = ReadCsvRecords(text);
-        const QStringList header = records.takeFirst().Values;
-        data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
         try {
-            bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
+            const int id = importAndSave(*t, text, &state);
+            state.PauseTiming();
+            deleteInvoice(*t->con, id);
+            settleImport(*t->con);
+            state.ResumeTiming();
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
         }
-        if (bo->Detail()->recordCount() != ImportLines) {
-            state.SkipWithError(QStringLiteral("%1 lines of %2, %3 errors").arg(bo->Detail()->recordCount()).arg(ImportLines)
-                                    .arg(data.Errors().size()).toStdString().c_str());
-            break;
-        }
-        state.PauseTiming();
-        bo.reset();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * ImportLines);
 }
 
-// The same 10,000 lines inserted as plain rows in one transaction, then
-// deleted (not timed).
+// The rows of one table a saved import wrote.
+struct WrittenRows {
+    QString table;
+    QStringList columns;
+    QList<QVariantList> rows;
+};
+
+qint64 rowCount(Connection& con, const QString& table)
+{
+    return con.scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong();
+}
+
+// The rows an import and its save write, taken from one import saved and
+// deleted again before the timing: those of the invoice's own tables and
+// of its lines' tables. Every table whose rows grew by the save is one of
+// them, or the floor would not write what the import writes.
+std::vector<WrittenRows> rowsOfImport(Target& t, int& id)
+{
+    Connection& con = *t.con;
+    const QStringList documentTables{QStringLiteral("_Document"), QStringLiteral("_DocumentEx"), QStringLiteral("_Factura"),
+                                     QStringLiteral("_FacturaIn"), QStringLiteral("_C_DocXDocument"),
+                                     QStringLiteral("_C_ContareInAsteptare")};
+    const QStringList lineTables{QStringLiteral("_ElemDocument"), QStringLiteral("_ElemDocumentEx"),
+                                 QStringLiteral("_ElemDocumentFactura"), QStringLiteral("_ElemDocumentValoare"),
+                                 QStringLiteral("_ElemDocumentMijlocFix"), QStringLiteral("_ElemDocumentXCentruCost")};
+    QHash<QString, qint64> before;
+    const QStringList all = con.database().tables();
+    for (const QString& table : all)
+        before.insert(table.toLower(), rowCount(con, table));
+    useConnection(t);
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    id = importAndSave(t, importFile(), nullptr);
+    const Params key = params({{QStringLiteral("d"), id}});
+    std::vector<WrittenRows> out;
+    QSet<QString> taken;
+    auto take = [&](const QString& table, const QString& where) {
+        const ResultSet rs = con.select(QStringLiteral("select * from %1 where %2").arg(table, where), key);
+        taken.insert(table.toLower());
+        if (rs.rows.isEmpty())
+            return;
+        WrittenRows w;
+        w.table = table;
+        for (const auto& c : rs.columns)
+            w.columns << c.name;
+        for (const auto& r : rs.rows)
+            w.rows.append(QVariantList(r.cbegin(), r.cend()));
+        out.push_back(std::move(w));
+    };
+    for (const QString& table : documentTables)
+        take(table, QStringLiteral("IdDocument = :d"));
+    for (const QString& table : lineTables)
+        take(table, QStringLiteral("IdElemDocument in (select IdElemDocument from _ElemDocument where IdDocument = :d)"));
+    // The id counters are not the import's rows (a counter's row is made
+    // the first time it is taken).
+    taken.insert(QStringLiteral("_counter"));
+    QString other;
+    for (const QString& table : all)
+        if (rowCount(con, table) > before.value(table.toLower()) && !taken.contains(table.toLower()))
+            other = table;
+    deleteInvoice(con, id);
+    if (!other.isEmpty())
+        throw std::runtime_error(QString(QStringLiteral("the import also writes ") + other).toStdString());
+    return out;
+}
+
+// The floor of the import: the rows it writes, made before the timing,
+// written in one transaction, each table's rows as one batch
+// (Connection::insertRows: COPY on PostgreSQL, one prepared insert on
+// SQLite); deleted again afterwards (not timed).
 void importRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    Command line(&con);
-    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
-                               "PretDoc, PretFaraDisc, PretCuDisc, IdGestiune) values (1, :l, 0, :p, 2.5, 2.5, 10, 10, 10, 1)"));
+    std::vector<WrittenRows> written;
+    int id = 0;
+    try {
+        written = rowsOfImport(*t, id);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     settleImport(con);
     for (auto _ : state) {
         TransactionScope tran(con);
-        for (int i = 1; i <= ImportLines; ++i) {
-            line.paramByName(QStringLiteral("l")).value = 600000000 + i;
-            line.paramByName(QStringLiteral("p")).value = i;
-            line.execute();
-        }
+        for (const WrittenRows& w : written)
+            con.insertRows(w.table, w.columns, w.rows);
         tran.commit();
         state.PauseTiming();
-        con.execute(QStringLiteral("delete from _ElemDocument where IdElemDocument > 600000000 and IdElemDocument <= 600010000"));
+        deleteInvoice(con, id);
         settleImport(con);
         state.ResumeTiming();
     }

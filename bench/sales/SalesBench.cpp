@@ -7,8 +7,9 @@
 //     the same road (the head, 1,000 lines and their reservations, then
 //     what a confirmation and its undoing write);
 //   - the CSV import of 10,000 invoice lines (100 invoices) through the
-//     import's datasets and _IMP_FacturaClient, against a raw insert of
-//     the same heads and lines in one transaction;
+//     import's datasets and _IMP_FacturaClient, against the same rows of
+//     the same seven tables inserted in one transaction, each table's rows
+//     as one batch;
 //   - 100 invoices exported to PDF through the invoice's report;
 //   - the agents' bonuses of a year (_spCalculeazaBonus) over 100,000
 //     invoice lines of 10 agents, half of them bonused on invoicing and
@@ -352,40 +353,65 @@ void importCsv(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * ImportInvoices * ImportLinesEach);
 }
 
-// The same heads and lines inserted as plain statements in one transaction.
+// What the import writes, in one transaction: the ids taken in one step of
+// the three counters as the import takes them, then the rows of the same
+// seven tables and columns (heads, invoice, outgoing invoice and accounting
+// rows, the own-location links, lines and their VAT codes), each table's
+// rows as one batch (Connection::insertRows: COPY on PostgreSQL, one
+// prepared insert on SQLite), not a statement per row.
 void importRaw(benchmark::State& state, Target* t)
 {
     Connection& con = *t->con;
-    Command head(&con), invoice(&con), line(&con);
-    head.setSql(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
-                               "IdTipTran, IdPartener, NumarDocument) values (1, :d, :dt, 0, 0, 701, -1005, :c, :n)"));
-    invoice.setSql(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, :d, 0, 0)"));
-    line.setSql(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
-                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA) values (1, :l, :d, :p, :q, :q, 12.5, 12.5, 12.5, 19)"));
+    const auto columns = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* n : names)
+            list << QString::fromLatin1(n);
+        return list;
+    };
+    const QStringList headColumns = columns({"IdSpatiu", "IdDocument", "DataDocument", "IsAnulat", "IsConfirmat",
+                                             "IdCategTran", "IdTipTran", "IdValuta", "IdPartener", "IdPunctLucru",
+                                             "Partener", "Descriere", "Numar", "NumarDocument", "ValDocument", "Curs",
+                                             "Comentariu", "DataIntroducere", "ValCost"});
+    const QStringList invoiceColumns =
+        columns({"IdSpatiu", "IdDocument", "ProcDiscFact", "BazaImpozitare", "ValTVA", "ValDePlata", "RestDePlata"});
+    const QStringList outColumns = columns({"IdSpatiu", "IdDocument", "TermenPlata", "DataLivrare"});
+    const QStringList exColumns = columns({"IdSpatiu", "IdDocument", "DataContabila"});
+    const QStringList lineColumns = columns({"IdSpatiu", "IdElemDocument", "IdDocument", "IdProdus", "CantDoc", "Cant",
+                                             "PretDoc", "ProcDisc", "ProcTVA", "PretFaraDisc", "PretCuDisc", "Descriere",
+                                             "IsNotStock"});
+    const QStringList vatColumns = columns({"IdSpatiu", "IdElemDocument", "CodTVA"});
+    const QStringList linkColumns = columns({"IdDocXDoc", "IdSpatiu", "IdDocument", "IdLocatie"});
+    const QDateTime entered = QDateTime::currentDateTime();
     for (auto _ : state) {
         ++t->round;
         TransactionScope tran(con);
-        // The ids in one block of each counter, as the import takes them.
-        qint64 document = pv::database::procedures::takeIds(con, QStringLiteral("Document"), ImportInvoices) - 1;
-        qint64 lineId =
-            pv::database::procedures::takeIds(con, QStringLiteral("ElemDocument"), ImportInvoices * ImportLinesEach) - 1;
-        for (int i = 1; i <= ImportInvoices; ++i) {
-            ++document;
-            head.paramByName(QStringLiteral("d")).value = document;
-            head.paramByName(QStringLiteral("dt")).value = benchDay();
-            head.paramByName(QStringLiteral("c")).value = Client;
-            head.paramByName(QStringLiteral("n")).value = QStringLiteral("W%1-%2").arg(t->round).arg(i);
-            head.execute();
-            invoice.paramByName(QStringLiteral("d")).value = document;
-            invoice.execute();
-            for (int l = 1; l <= ImportLinesEach; ++l) {
-                line.paramByName(QStringLiteral("l")).value = ++lineId;
-                line.paramByName(QStringLiteral("d")).value = document;
-                line.paramByName(QStringLiteral("p")).value = (i * ImportLinesEach + l) % Products + 1;
-                line.paramByName(QStringLiteral("q")).value = 1 + l % 3;
-                line.execute();
+        const QList<qint64> first = pv::database::procedures::takeIdsOfCounters(
+            con, {{QStringLiteral("Document"), ImportInvoices},
+                  {QStringLiteral("ElemDocument"), ImportInvoices * ImportLinesEach},
+                  {QStringLiteral("_C_DocXDocument"), ImportInvoices}});
+        qint64 document = first[0], lineId = first[1], link = first[2];
+        QList<QVariantList> heads, invoices, outs, exes, lines, vats, links;
+        for (int i = 1; i <= ImportInvoices; ++i, ++document) {
+            const QString number = QStringLiteral("W%1-%2").arg(t->round).arg(i);
+            heads.append({1, document, benchDay(), 0, 0, 701, -1005, 1, Client, 1, QStringLiteral("Client Bench SRL"),
+                          QStringLiteral("Factura de vanzare"), number, number, 5950, 1, QVariant(), entered, 0});
+            invoices.append({1, document, 0, 5000, 950, 5950, 5950});
+            outs.append({1, document, 0, benchDay()});
+            exes.append({1, document, benchDay()});
+            links.append({link++, 1, document, 1});
+            for (int l = 1; l <= ImportLinesEach; ++l, ++lineId) {
+                lines.append({1, lineId, document, (i * ImportLinesEach + l) % Products + 1, 1 + l % 3, 1 + l % 3, 12.5,
+                              0, 19, 12.5, 12.5, QVariant(), 0});
+                vats.append({1, lineId, QVariant()});
             }
         }
+        con.insertRows(QStringLiteral("_Document"), headColumns, heads);
+        con.insertRows(QStringLiteral("_Factura"), invoiceColumns, invoices);
+        con.insertRows(QStringLiteral("_FacturaOut"), outColumns, outs);
+        con.insertRows(QStringLiteral("_DocumentEx"), exColumns, exes);
+        con.insertRows(QStringLiteral("_ElemDocument"), lineColumns, lines);
+        con.insertRows(QStringLiteral("_ElemDocumentFactura"), vatColumns, vats);
+        con.insertRows(QStringLiteral("_C_DocXDocument"), linkColumns, links);
         tran.commit();
     }
     state.SetItemsProcessed(state.iterations() * ImportInvoices * ImportLinesEach);

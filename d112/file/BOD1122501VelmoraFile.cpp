@@ -12,6 +12,7 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Translation.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Query.h"
@@ -65,6 +66,7 @@ void TFBOD1122501Velmora::GenerateForPdf(const QString& Tip)
         Save();
     const QString output =
         d112::writePdfFormFiles(DataModuleProgramFolder(), chosen, Tip, declarationRows(*this, Tip));
+    SayFileWritten(output, QStringLiteral("Fisierul D112 a fost scris:"));
     if (Tip == QLatin1String("PDF"))
         d112::openDeclarationFile(output);
 }

@@ -16,6 +16,7 @@
 
 #include "d112/database/D112Csv.h"
 #include "d112/import/PayrollFiles.h"
+#include "framework/forms/BusyWindow.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/MessageHook.h"
 #include "platform/db/Connection.h"
@@ -197,24 +198,36 @@ void TFFImportD112CSV::StartImport()
 
     db::Connection& con = RequireProgramConnection();
     m_failed = false;
-    for (int slot = 1; slot <= 10 && !m_failed; ++slot) {
-        const QString file = SlotFile(slot);
-        if (file == kNoPayrollFile || !QFileInfo(file).isFile()) {
-            tmTimp->stop();
-            tmStart->stop();
-            ShowMessage(QStringLiteral("Fisier inexistent \n") + file, MessageKind::Error);
-            m_failed = true;
-            break;
+    QString missing;
+    {
+        // The files are read one after the other: a window counts them.
+        constexpr int files = 10;
+        BusyWindow busy(QStringLiteral("Import D112"), QStringLiteral("Se citesc fisierele"));
+        for (int slot = 1; slot <= files && !m_failed; ++slot) {
+            busy.step(slot - 1, files);
+            const QString file = SlotFile(slot);
+            if (file == kNoPayrollFile || !QFileInfo(file).isFile()) {
+                missing = file;
+                m_failed = true;
+                break;
+            }
+            try {
+                Memo1->appendPlainText(file + QStringLiteral(" ..."));
+                d112::stagePayrollFile(con, file);
+                Memo1->appendPlainText(file + QStringLiteral(" ... ok."));
+            } catch (const std::exception& e) {
+                Memo1->appendPlainText(file + QStringLiteral(" ... eroare!!."));
+                Memo1->appendPlainText(QString::fromUtf8(e.what()));
+                m_failed = true;
+            }
         }
-        try {
-            Memo1->appendPlainText(file + QStringLiteral(" ..."));
-            d112::stagePayrollFile(con, file);
-            Memo1->appendPlainText(file + QStringLiteral(" ... ok."));
-        } catch (const std::exception& e) {
-            Memo1->appendPlainText(file + QStringLiteral(" ... eroare!!."));
-            Memo1->appendPlainText(QString::fromUtf8(e.what()));
-            m_failed = true;
-        }
+        if (!m_failed)
+            busy.step(files, files);
+    }
+    if (!missing.isNull()) {
+        tmTimp->stop();
+        tmStart->stop();
+        ShowMessage(QStringLiteral("Fisier inexistent \n") + missing, MessageKind::Error);
     }
     bool replace = false;
     if (!m_failed) {

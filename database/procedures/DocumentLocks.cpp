@@ -12,11 +12,34 @@ QString refusal(const QString& holder)
     return QStringLiteral("Documentul este deschis de utilizatorul %1").arg(holder);
 }
 
+// Whether the database has the tables that name a session's user (a
+// database made without the program's logins has not): both asked in one
+// statement, since every lock taken asks it.
+bool usersKnown(pv::db::Connection& con)
+{
+    const QString sql =
+        con.engine() == pv::db::Engine::SQLite
+            ? QStringLiteral("select count(*) from sqlite_master where type in ('table', 'view') "
+                             "and lower(name) in ('_connectedusers', '_utilizator')")
+            : QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema() "
+                             "and lower(table_name) in ('_connectedusers', '_utilizator')");
+    return con.scalar(sql).toLongLong() == 2;
+}
+
+// The answer of a lock taken or given back: the column Blocat and no row,
+// made here rather than asked of the server.
+pv::db::ResultSet noRefusal()
+{
+    pv::db::ResultSet rs;
+    rs.columns.append({QStringLiteral("Blocat"), FieldType::String, 200});
+    return rs;
+}
+
 // The user logged in through a session, as the connected users name it;
 // empty when the session never logged in.
 QString userOfSession(pv::db::Connection& con, const QString& session)
 {
-    if (!con.tableExists(QStringLiteral("_ConnectedUsers")) || !con.tableExists(QStringLiteral("_Utilizator")))
+    if (!usersKnown(con))
         return QString();
     return con
         .scalar(QStringLiteral("select U.NumeUtilizator from _ConnectedUsers C inner join _Utilizator U "
@@ -51,12 +74,8 @@ void lockDocument(ProcCall& call)
     const qint64 idDocument = call.inInt(QStringLiteral("@IdDocument"));
     const qint64 idTip = call.inInt(QStringLiteral("@IdTipDocument"), 0);
     const bool lock = call.inInt(QStringLiteral("@IsLock")) != 0;
-    QString user = call.inString(QStringLiteral("@Utilizator")).trimmed();
-    if (user.isEmpty())
-        user = userOfSession(con, session);
     const pv::db::Params key = params({{QStringLiteral("s"), idSpatiu}, {QStringLiteral("d"), idDocument},
                                        {QStringLiteral("t"), idTip}});
-    const QString none = QStringLiteral("select cast(null as varchar(200)) as Blocat where 1 = 0");
 
     if (!lock) {
         pv::db::Params p = key;
@@ -64,65 +83,72 @@ void lockDocument(ProcCall& call)
         con.execute(QStringLiteral("delete from _DocumentLock where IdSpatiu = :s and IdDocument = :d "
                                    "and IdTipDocument = :t and SessionId = :sid"),
                     p);
-        call.resultFromQuery(none);
+        call.setResult(noRefusal());
         return;
     }
 
-    const auto rows = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
-                                                "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
-                                 key);
-    if (!rows.isEmpty()) {
-        const QString holder = rows.rows[0][0].toString();
-        if (holder != session && con.isSessionAlive(holder)) {
-            call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
-                                 params({{QStringLiteral("b"),
-                                          refusal(holderName(con, holder, rows.rows[0][1].toString())).left(200)}}));
-            return;
-        }
-        pv::db::Params p = key;
-        p.set(QStringLiteral("sid"), session);
-        p.set(QStringLiteral("u"), user.left(100));
-        p.set(QStringLiteral("old"), holder);
-        // Only the row as it was read is taken over: a session that took it
-        // meanwhile keeps it, and this call reports it held.
-        const int taken = con.execute(QStringLiteral("update _DocumentLock set SessionId = :sid, Utilizator = :u, "
-                                                     "DataBlocare = getdate() where IdSpatiu = :s and IdDocument = :d "
-                                                     "and IdTipDocument = :t and SessionId = :old"),
-                                      p);
-        if (taken == 0) {
-            // Another session took it between the read and the update.
-            const auto now = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
-                                                       "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
-                                        key);
-            const QString name = now.isEmpty() ? QStringLiteral("necunoscut")
-                                               : holderName(con, now.rows[0][0].toString(), now.rows[0][1].toString());
-            call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
-                                 params({{QStringLiteral("b"), refusal(name).left(200)}}));
-            return;
-        }
-        call.resultFromQuery(none);
-        return;
-    }
-    pv::db::Params p = key;
-    p.set(QStringLiteral("sid"), session);
-    p.set(QStringLiteral("u"), user.left(100));
-    const int inserted = con.execute(QStringLiteral("insert into _DocumentLock (IdSpatiu, IdDocument, IdTipDocument, "
-                                                    "SessionId, Utilizator, DataBlocare) "
-                                                    "values (:s, :d, :t, :sid, :u, getdate()) "
-                                                    "on conflict (IdSpatiu, IdDocument, IdTipDocument) do nothing"),
-                                     p);
-    if (inserted == 0) {
-        // Another session took it between the read and the insert.
+    QString user = call.inString(QStringLiteral("@Utilizator")).trimmed();
+    if (user.isEmpty())
+        user = userOfSession(con, session);
+    pv::db::Params mine = key;
+    mine.set(QStringLiteral("sid"), session);
+    mine.set(QStringLiteral("u"), user.left(100));
+    const auto refuse = [&](const QString& name) {
+        call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
+                             params({{QStringLiteral("b"), refusal(name).left(200)}}));
+    };
+    const auto holderNow = [&] {
         const auto now = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
                                                    "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
                                     key);
-        const QString name = now.isEmpty() ? QStringLiteral("necunoscut")
-                                           : holderName(con, now.rows[0][0].toString(), now.rows[0][1].toString());
-        call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
-                             params({{QStringLiteral("b"), refusal(name).left(200)}}));
+        return now.isEmpty() ? QStringLiteral("necunoscut")
+                             : holderName(con, now.rows[0][0].toString(), now.rows[0][1].toString());
+    };
+    const auto insert = [&] {
+        return con.execute(QStringLiteral("insert into _DocumentLock (IdSpatiu, IdDocument, IdTipDocument, "
+                                          "SessionId, Utilizator, DataBlocare) "
+                                          "values (:s, :d, :t, :sid, :u, getdate()) "
+                                          "on conflict (IdSpatiu, IdDocument, IdTipDocument) do nothing"),
+                           mine);
+    };
+    // A free document (the usual case) is taken by the insert alone; only
+    // a lock already there is read, to tell this session's own or a gone
+    // session's (taken over) from a live holder's (refused).
+    if (insert() > 0) {
+        call.setResult(noRefusal());
         return;
     }
-    call.resultFromQuery(none);
+    const auto rows = con.select(QStringLiteral("select SessionId, Utilizator from _DocumentLock "
+                                                "where IdSpatiu = :s and IdDocument = :d and IdTipDocument = :t"),
+                                 key);
+    if (rows.isEmpty()) {
+        // Given back between the insert and the read: taken now, or held
+        // by the session that took it meanwhile.
+        if (insert() == 0)
+            refuse(holderNow());
+        else
+            call.setResult(noRefusal());
+        return;
+    }
+    const QString holder = rows.rows[0][0].toString();
+    if (holder != session && con.isSessionAlive(holder)) {
+        refuse(holderName(con, holder, rows.rows[0][1].toString()));
+        return;
+    }
+    pv::db::Params p = mine;
+    p.set(QStringLiteral("old"), holder);
+    // Only the row as it was read is taken over: a session that took it
+    // meanwhile keeps it, and this call reports it held.
+    const int taken = con.execute(QStringLiteral("update _DocumentLock set SessionId = :sid, Utilizator = :u, "
+                                                 "DataBlocare = getdate() where IdSpatiu = :s and IdDocument = :d "
+                                                 "and IdTipDocument = :t and SessionId = :old"),
+                                  p);
+    if (taken == 0) {
+        // Another session took it between the read and the update.
+        refuse(holderNow());
+        return;
+    }
+    call.setResult(noRefusal());
 }
 
 // _UnlockDocument: gives back this session's lock of one document.

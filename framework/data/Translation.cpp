@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QFrame>
 #include <QGroupBox>
@@ -126,6 +128,12 @@ QString TranslatedFormat(const QString& format, const QVariantList& args)
 MessageButton TranslatedMessageDlg(const QString& message, MessageKind kind, MessageButtons buttons)
 {
     return ShowMessage(Translate(message), kind, buttons);
+}
+
+void SayFileWritten(const QString& path, const QString& lead)
+{
+    ShowMessage(Translate(lead) + QLatin1Char(' ') + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+                MessageKind::Information, MessageButtons::Ok);
 }
 
 void TranslateControl(QWidget* w)

@@ -54,6 +54,12 @@ QString FormatText(const QString& format, const QVariantList& args);
 MessageButton TranslatedMessageDlg(const QString& message, MessageKind kind = MessageKind::Information,
                                    MessageButtons buttons = MessageButtons::Ok);
 
+// Tells the user that a file was written and where: the lead ("Fisierul a
+// fost scris:" unless a writer names its kind of file) and the file's full
+// path as the system writes it. Every screen that writes a file for the
+// user to take elsewhere says so through here.
+void SayFileWritten(const QString& path, const QString& lead = QStringLiteral("Fisierul a fost scris:"));
+
 // Translates the captions of a form and what it holds: the window title,
 // buttons, labels and check boxes, the titles of table columns, the texts
 // of the actions it owns. Group boxes, frames, tool bars and tab widgets

@@ -150,7 +150,8 @@ void TFBODocFinanciar::CalculValori()
 void TFBODocFinanciar::ValidateHeader()
 {
     ds::DataSet* m = Master();
-    const QDate today = GetServerDate();
+    ValidationDay = GetServerDate();
+    const QDate today = ValidationDay;
     if (m->fieldByName(QStringLiteral("Data"))->isNull())
         RaiseError(QStringLiteral("Introduceti data documentului!"));
     if (const ds::Field* accounting = m->findField(QStringLiteral("DataContabila"))) {

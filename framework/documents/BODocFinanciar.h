@@ -29,6 +29,8 @@
 // own, a class) that names its transaction type and counter in BODocument,
 // writes its head statements (uMaster) and its lines. See docs/recipes.md.
 
+#include <QDate>
+
 #include "framework/documents/BODocLife.h"
 #include "platform/db/Money.h"
 
@@ -96,6 +98,11 @@ public:
     Q_INVOKABLE void MasterDataContabilaValidate(pv::ds::Field* Sender);
 
 protected:
+    // The server's day ValidateHeader checks against, read once per
+    // validation: a kind's own date checks in the same validation take it
+    // rather than asking the server's clock again.
+    QDate ValidationDay;
+
     void DataModuleCreate() override;
     void PrepareSave() override;
     void WriteOwnRowsInTran() override;

@@ -159,6 +159,7 @@ void ExportDataSetTabDelimited(QWidget* Parent, ds::DataSet* DataSet)
     if (file.write(bytes) != bytes.size() || !file.flush())
         RaiseError(Translate(QStringLiteral("Nu se poate scrie fisierul ")) + fileName);
     file.close();
+    SayFileWritten(fileName);
     TFFBaseForm::OpenDocumentFile(fileName);
 }
 

@@ -18,6 +18,7 @@
 #include "framework/data/UtilSystem.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/BusyWindow.h"
 #include "framework/forms/FMapareImport.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/TransactionScope.h"
@@ -229,6 +230,10 @@ void TFFImportDocumentCSV::acImportaNoteExecute()
         return;
     }
     const int count = m_data->DocumentCount();
+    // A window says what runs; the import's procedure moves it a step per
+    // document where it writes them one by one.
+    BusyWindow busy(QStringLiteral("Import din fisier CSV"), QStringLiteral("Se importa documentele"));
+    busy.step(0, count);
     // Every document or none: a failure takes back what went before it.
     if (db::Connection* con = ProgramConnection()) {
         db::TransactionScope tran(*con);

@@ -9,6 +9,7 @@
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/NoteWriter.h"
 #include "ledger/database/UserDocuments.h"
+#include "platform/db/Progress.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/db/TransactionScope.h"
@@ -202,7 +203,10 @@ void postRun(ProcCall& call, const RunKind& kind)
             == 0)
             refuseNotInDefinition(runState(con, kind, run), run);
         lines = con.select(kind.linesSql, runKey(run));
+        // One step per document, for the window that shows how far it has got.
+        int done = 0;
         for (const auto& row : lines.rows) {
+            pv::db::ReportProgress(done++, lines.rowCount());
             LineResult r;
             r.key.set(QStringLiteral("IdContare"), run);
             for (int i = 0; i < kind.keyColumns; ++i)
@@ -220,6 +224,7 @@ void postRun(ProcCall& call, const RunKind& kind)
             notes += r.notes;
             results << r;
         }
+        pv::db::ReportProgress(done, lines.rowCount());
         if (failed > 0) {
             all.rollback();
         } else {

@@ -38,6 +38,7 @@ namespace taxreturns {
 
 // The invoice kinds a return counts.
 constexpr int ClientInvoice = -1005;
+constexpr int ClientDeliveryNote = -12002;
 const QList<int> SupplierInvoices = {819, -120001, -300004};
 
 Money moneyOf(const QVariant& v)
@@ -1503,6 +1504,58 @@ void doDeclaratie300Calcul(ProcCall& call) { calculD300(call.connection(), call.
 
 // --- D390
 
+QString memberState(const QVariant& code);
+QString bareVatCode(const QVariant& code, const QString& state);
+QString d390VatCode(const QVariant& code, const QString& state, const QString& record);
+
+// Section A of the call-off stock from the period's client delivery notes:
+// goods sent without an invoice to a consignment client of another member
+// state stay the seller's in that client's stock until the client takes
+// them (then the invoice is a supply, "L"). One row per acquirer, however
+// many notes; the rows filled before are rewritten, the typed ones stay.
+void callOffTransfers(Connection& con, const QVariant& id, const Header& h)
+{
+    const Params p = params({{QStringLiteral("id"), id},
+                             {QStringLiteral("s"), h.start().startOfDay()},
+                             {QStringLiteral("e"), h.end().addDays(1).startOfDay()}});
+    con.execute(QStringLiteral("delete from _C_Declaratia390_Cos where IdDeclaratie = :id and IsDinDocumente = 1"), p);
+    const ResultSet notes = con.select(
+        QStringLiteral("select distinct A.IdTara, T.Cod, F.CodFiscal, F.IdFirma, F.Nume from _Document D "
+                       "inner join _Firma F on F.IdFirma = D.IdPartener "
+                       "inner join _Adresa A on A.IdAdresa = F.IdAdresa "
+                       "inner join _Tara T on T.IdTara = A.IdTara "
+                       "where D.IdTipTran = %1 and D.IsConfirmat = 1 and D.IsAnulat = 0 "
+                       "and D.DataDocument >= :s and D.DataDocument < :e "
+                       "and coalesce(F.IsConsignatie, 0) = 1 and coalesce(F.IsExtern, 0) <> 0 "
+                       "order by F.IdFirma")
+            .arg(ClientDeliveryNote),
+        p);
+    // The acquirers typed in section A, their codes as the file writes them.
+    QSet<QPair<qint64, QString>> typed;
+    for (const auto& r : con.select(QStringLiteral("select C.IdTaraM1, C.CodM1, T.Cod from _C_Declaratia390_Cos C "
+                                                   "left join _Tara T on T.IdTara = C.IdTaraM1 "
+                                                   "where C.IdDeclaratie = :id and C.Tip = 'A'"),
+                                    p)
+                             .rows)
+        typed.insert({r[0].toLongLong(), bareVatCode(r[1], memberState(r[2]))});
+    qint64 next = con.scalar(QStringLiteral("select coalesce(max(IdCos), 0) from _C_Declaratia390_Cos where IdDeclaratie = :id"), p)
+                      .toLongLong();
+    for (const auto& r : notes.rows) {
+        const QString state = memberState(r[1]);
+        if (!isMemberState(state))
+            continue;
+        const QString code = d390VatCode(r[2], state, QStringLiteral("Avizele catre %1").arg(r[4].toString().trimmed()));
+        // The same acquirer typed on the return already: declared once.
+        if (typed.contains({r[0].toLongLong(), code}))
+            continue;
+        typed.insert({r[0].toLongLong(), code});
+        con.execute(QStringLiteral("insert into _C_Declaratia390_Cos (IdDeclaratie, IdCos, Tip, IdTaraM1, CodM1, IsDinDocumente) "
+                                   "values (:id, :c, 'A', :t, :m, 1)"),
+                    params({{QStringLiteral("id"), id}, {QStringLiteral("c"), ++next}, {QStringLiteral("t"), r[0]},
+                            {QStringLiteral("m"), code}}));
+    }
+}
+
 void computeD390(Connection& con, const QVariant& id, const Header& h)
 {
     // Supplies to and acquisitions from partners of the other member
@@ -1530,6 +1583,7 @@ void computeD390(Connection& con, const QVariant& id, const Header& h)
         op.name = l.partnerName.left(200);
         op.base += l.base;
     }
+    callOffTransfers(con, id, h);
     con.execute(QStringLiteral("delete from _C_Declaratia390_Detail where IdDeclaratie = :id and TipOperatiune in ('L', 'A', 'P', 'S')"),
                 params({{QStringLiteral("id"), id}}));
     for (auto it = ops.cbegin(); it != ops.cend(); ++it)
@@ -1556,12 +1610,18 @@ QString memberState(const QVariant& code)
 // the Netherlands is "123456789B01"), blanks and dots out, whole. A code
 // longer than the form's twelve characters is refused, naming `record`,
 // rather than cut into another partner's code.
-QString d390VatCode(const QVariant& code, const QString& state, const QString& record)
+QString bareVatCode(const QVariant& code, const QString& state)
 {
     QString c = code.toString().toUpper();
     c.remove(QRegularExpression(QStringLiteral("[\\s.]")));
     if (c.size() > 2 && (c.left(2) == state || (state == QLatin1String("EL") && c.left(2) == QLatin1String("GR"))))
         c = c.mid(2);
+    return c;
+}
+
+QString d390VatCode(const QVariant& code, const QString& state, const QString& record)
+{
+    const QString c = bareVatCode(code, state);
     if (c.size() > 12)
         throw DbError(QStringLiteral("%1: codul de TVA %2 are %3 caractere fara prefixul tarii; declaratia 390 primeste cel mult 12")
                           .arg(record, code.toString().trimmed())
@@ -1571,7 +1631,8 @@ QString d390VatCode(const QVariant& code, const QString& state, const QString& r
 
 // The D390 of the period. The control sum is the number of operations
 // plus their bases. The call-off stock (the form's "cos", sections A and
-// B) is written as typed on the return, before the operations, as the form
+// B) is written as the return holds it (section A filled from the delivery
+// notes, the rest typed), before the operations, as the form
 // orders them; a return without call-off operations has no "cos" element:
 // nothing is declared that did not happen.
 QStringList d390File(Connection& con, const Header& h, const QVariant& id)

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/forms/BusyWindow.h"
 #include "framework/data/DictionaryHost.h"
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FBODictionary.h"
@@ -39,6 +40,7 @@
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DataSource.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/forms/BusyWindow.h"
 #include "platform/db/Connection.h"
 
 namespace pv {
@@ -671,7 +673,15 @@ void TFFNotaContabila::acValidareSelectateExecute()
                                            MessageButtons::YesNo)
                       == MessageButton::Yes;
     StopRequested = false;
-    bo->OnBatchStep = [this] {
+    // A window counts the notes validated; its "Opreste" (or Esc) stops the
+    // run after the current note.
+    const QList<int> notes = SelectedNotes();
+    BusyWindow busy(QStringLiteral("Note contabile"), QStringLiteral("Se valideaza notele"),
+                    [this] { StopRequested = true; });
+    busy.step(0, int(notes.size()));
+    int done = 0;
+    bo->OnBatchStep = [this, &busy, &done, &notes] {
+        busy.step(++done, int(notes.size()));
         QCoreApplication::processEvents();
         return StopRequested;
     };
@@ -684,7 +694,7 @@ void TFFNotaContabila::acValidareSelectateExecute()
             bo->OnBatchStep = nullptr;
         }
     } end{this, bo};
-    bo->ValidateNotes(SelectedNotes(), allocations, skip);
+    bo->ValidateNotes(notes, allocations, skip);
 }
 
 // ------------------------------------------------------------------ the viewer

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDialog>
 
+#include "framework/forms/BusyWindow.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -215,7 +216,11 @@ void TFBOContare::Conteaza()
     Save();
     db::Params p;
     p.set(QStringLiteral("@IdContare"), Master()->fieldByName(QStringLiteral("IdContare"))->value());
-    RequireProgramConnection().callProcedure(PostProcedure(), p);
+    {
+        // The run posts its documents one by one: a window counts them.
+        BusyWindow busy(QStringLiteral("Contare"), QStringLiteral("Se conteaza documentele"));
+        RequireProgramConnection().callProcedure(PostProcedure(), p);
+    }
     // The procedure answers how many documents failed; then nothing was
     // posted and the lines and the run log say why.
     const int failed = p.find(QStringLiteral("@RETURN_VALUE"))->value.toInt();

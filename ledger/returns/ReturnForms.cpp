@@ -237,9 +237,11 @@ void TFFDeclaratia394::SalveazaXML()
         return;
     const bool duk = rbDUK && rbDUK->isChecked();
     const bool toValidator = duk && ((chkValidare && chkValidare->isChecked()) || (chkCrearePDF && chkCrearePDF->isChecked()));
-    bo->SaveXML(0, duk ? 0 : 1, toValidator);
+    const QString file = bo->SaveXML(0, duk ? 0 : 1, toValidator);
     if (toValidator)
         RunDUKIntegrator();
+    else if (!file.isEmpty())
+        SayFileWritten(file);
 }
 
 void TFFDeclaratia394::RunDUKIntegrator()
@@ -298,6 +300,8 @@ void TFFDeclaratieXdp::SalveazaXML()
                                             "fisierul %2 a fost salvat fara el.")
                                  .arg(bo->ReturnType, out.file),
                              MessageKind::Warning, MessageButtons::Ok);
+    else
+        SayFileWritten(out.file);
     d112::openDeclarationFile(out.file);
 }
 

@@ -143,6 +143,95 @@ void TFBODocFinInchidereBO::BOManager_MD_OnAddDetailBO()
     BOManager_MD_OnAddDetailAlocare();
 }
 
+void TFBODocFinInchidereBO::RefreshOpenInvoices()
+{
+    TQivClientDataSet* open = FacturiDePlata();
+    const int position = open->isActive() ? open->recNo() : 0;
+    open->close();
+    ds::DataSet* m = Master();
+    open->paramByName(QStringLiteral("IdSpatiu")).value = m->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    open->paramByName(QStringLiteral("IdDocumentFinanciar")).value = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value();
+    open->open();
+    const int count = open->recordCount();
+    if (position > 0 && count > 0)
+        open->setRecNo(qMin(position, count));
+}
+
+void TFBODocFinInchidereBO::ReverseAllocation(const Money& amount, double Equivalent)
+{
+    if (amount.toDouble() <= 0)
+        return;
+    // The note's invoice is already among the lines (as the note's): that
+    // is what is reversed, so no check that it is allocated here.
+    if (!IsPayment() && !AcceptInvoiceDate())
+        return;
+    ds::DataSet* d = Detail();
+    const int before = d->recordCount();
+    // A document holds one line per invoice: a further reversal of the same
+    // allocation grows the line it has.
+    const QVariant invoice = FacturiDePlata()->fieldByName(QStringLiteral("IdDocument"))->value();
+    for (d->first(); !d->eof(); d->next()) {
+        if (d->fieldByName(QStringLiteral("TipDoc"))->asInteger() != 1 && d->fieldByName(QStringLiteral("Ordine"))->asInteger() == 0
+            && d->fieldByName(QStringLiteral("IdDocument"))->value() == invoice) {
+            d->edit();
+            ds::Field* value = d->fieldByName(QStringLiteral("Valoare"));
+            value->setAsMoney(value->asMoney() - amount);
+            if (Equivalent != 0) {
+                ds::Field* equivalent = d->fieldByName(QStringLiteral("EchivalentValuta"));
+                equivalent->setAsMoney(equivalent->asMoney() - Money::fromDouble(Equivalent).rounded(4));
+            }
+            d->post();
+            SaveAllocation(before);
+            CalculValori();
+            return;
+        }
+    }
+    // Its equivalent in the account's currency is given back as well.
+    AppendLine(-amount, -Equivalent, true);
+    // The line is the document's own and shows the invoice's amount due as
+    // it stands, positive.
+    {
+        documents::GuardScope guard(LineEditGuard);
+        d->last();
+        d->edit();
+        ds::Field* due = d->fieldByName(QStringLiteral("ValDePlata"));
+        if (!due->isNull())
+            due->setAsMoney(-due->asMoney());
+        d->fieldByName(QStringLiteral("TipDoc"))->setValue(2);
+        d->post();
+    }
+    SaveAllocation(before);
+    CalculValori();
+}
+
+void TFBODocFinInchidereBO::AllocateAmount(double Amount, double Equivalent)
+{
+    if (AccountCurrencyDiffers() && Equivalent == 0)
+        RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
+    ds::DataSet* open = FacturiDePlata();
+    if (!open->isActive() || open->isEmpty())
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    CalculValori();
+    const Money amount = Money::fromDouble(Amount).rounded(4);
+    // Equal to what is left of the note's allocation is accepted.
+    if (amount.toDouble() > noteclosing::moneyOf(open->fieldByName(QStringLiteral("RestDePlata"))).toDouble() + 0.00005)
+        RaiseError(QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!"));
+    ReverseAllocation(amount, Equivalent);
+}
+
+void TFBODocFinInchidereBO::AllocateInvoice(double Equivalent)
+{
+    if (AccountCurrencyDiffers() && Equivalent == 0)
+        RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
+    ds::DataSet* open = FacturiDePlata();
+    if (!open->isActive() || open->isEmpty())
+        RaiseError(QStringLiteral("Alegeti o factura!"));
+    CalculValori();
+    // The whole of what is left of the note's allocation: reversing gives
+    // the document back what it takes, so its available value is no limit.
+    ReverseAllocation(noteclosing::moneyOf(open->fieldByName(QStringLiteral("RestDePlata"))), Equivalent);
+}
+
 Money TFBODocFinInchidereBO::LinesValueSum() const
 {
     ds::DataSet* d = Detail();

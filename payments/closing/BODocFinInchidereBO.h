@@ -35,6 +35,12 @@ public:
     Money LinesValueSum() const;
 
     bool IsClosingLine() const override;
+    // The allocation dialog offers the note's own allocations, negated: a
+    // line of this document reverses (part of) one, its value negative,
+    // never more than the note allocated to that invoice.
+    void RefreshOpenInvoices() override;
+    void AllocateAmount(double Amount, double Equivalent) override;
+    void AllocateInvoice(double Equivalent) override;
     void AddRowToTotals() override;
 
     // The allocation dialog opens once the note is chosen (a collection)
@@ -50,6 +56,9 @@ protected:
 
 private:
     void ReloadNotes();
+    // One reversing line of `amount` (positive) for the current offered
+    // allocation, then the save.
+    void ReverseAllocation(const Money& amount, double Equivalent);
 
     TFFLookupForm* m_picker = nullptr;
 };

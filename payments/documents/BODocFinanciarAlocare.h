@@ -56,7 +56,7 @@ public:
     // collection with nothing left to allocate.
     void CheckCanAllocate();
     virtual void AllocateAmount(double Amount, double Equivalent);
-    void AllocateInvoice(double Equivalent);
+    virtual void AllocateInvoice(double Equivalent);
     void AllocateFIFO();
     virtual void RefreshOpenInvoices();
     void ShowInvoiceLines();
@@ -187,6 +187,11 @@ protected:
     // Saves the document after new lines; the lines taken since `before`
     // go back when the save fails.
     void SaveAllocation(int linesBefore);
+    bool AccountCurrencyDiffers() const;
+    // Appends one allocation line for the current open invoice.
+    void AppendLine(const Money& amount, double equivalent, bool withEquivalent);
+    // The invoice-date question; false when answered No.
+    bool AcceptInvoiceDate();
 
 private:
     TFFDocFinanciarCentruCost* m_costCentres = nullptr;
@@ -196,15 +201,12 @@ private:
     // The currency the own account is compared with: a payment's
     // allocation currency, a collection's document currency.
     QVariant ComparedCurrency() const;
-    bool AccountCurrencyDiffers() const;
     double RateOf(const QVariant& currency) const;
     void UpdateExchangeRates();
     void ConvertDocumentValue();
     // After a currency or rate changed: a payment's amount for the
     // invoices follows, then the totals.
     void FollowRates();
-    // Appends one allocation line for the current open invoice.
-    void AppendLine(const Money& amount, double equivalent, bool withEquivalent);
     struct LineSource {
         explicit LineSource(TFBODocFinanciarAlocare& bo);
         std::vector<ds::Field*> from; // the open invoice's fields a line copies
@@ -231,8 +233,6 @@ private:
     // After such a save: the lines kept as they stand where they are what
     // the lines' read gives (false: read them back).
     bool KeepSavedLines();
-    // The invoice-date question; false when answered No.
-    bool AcceptInvoiceDate();
     void CheckNotAllocated();
     void ReloadLines();
     void ReloadWorkPoints();

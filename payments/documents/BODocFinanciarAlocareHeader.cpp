@@ -325,7 +325,7 @@ void TFBODocFinanciarAlocare::ValidateHeader()
         RaiseError(QStringLiteral("Introduceti tipul de document banca!"));
     // A payment dated after today is confirmed only when the user says so.
     if (IsPayment() && !m->fieldByName(QStringLiteral("Data"))->isNull()
-        && m->fieldByName(QStringLiteral("Data"))->asDateTime().date() > GetServerDate()
+        && m->fieldByName(QStringLiteral("Data"))->asDateTime().date() > ValidationDay
         && TranslatedMessageDlg(QStringLiteral("Data documentului trebuie sa fie mai mica decat data curenta! Doriti sa continuati?"),
                                 MessageKind::Confirmation, MessageButtons::YesNo)
                != MessageButton::Yes)

@@ -9,6 +9,8 @@
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "framework/data/DataSetUtils.h"
+#include "ledger/accounts/CostCentrePicker.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -422,6 +424,39 @@ void TFBODocumenteFB::BeforeUpdates()
         throw;
     }
     m_recalculating = false;
+}
+
+bool TFBODocumenteFB::ChooseCostCentre(int level)
+{
+    ds::DataSet* l = DocumentCC();
+    if (level < 1 || level > 4 || !l->isActive() || l->isEmpty())
+        return false;
+    auto* centres = Component<ds::DataSet>(QStringLiteral("CentreCost"));
+    // The level's type narrows the tree; without one the last list stays.
+    const QVariant type = RequireProgramConnection().scalar(
+        QStringLiteral("select min(IdTipCentruCost) from _C_TipCentruCost where IsActiv = 1 and Ordine = :Ordine"),
+        db::params({{QStringLiteral("Ordine"), level}}));
+    if (!type.isNull() || !centres->isActive()) {
+        centres->close();
+        centres->params().set(QStringLiteral("IdTipCentruCost"), type);
+        centres->open();
+    }
+    if (!m_costCentrePicker) {
+        m_costCentrePicker = CreateForm<TFFAlegereCentruCost>(this);
+        m_costCentrePicker->OnLocateName = LocateOnField(centres, QStringLiteral("CentruCost"));
+        m_costCentrePicker->OnLocateCode = LocateOnField(centres, QStringLiteral("Cod"));
+    }
+    m_costCentrePicker->InitialKey = QChar();
+    const QString own = QStringLiteral("IdCentruCost%1").arg(level);
+    const QVariant current = l->fieldByName(own)->value();
+    QString name;
+    if (!current.isNull() && centres->locate(QStringLiteral("IdCentruCost"), current))
+        name = centres->fieldByName(QStringLiteral("CentruCost"))->asString();
+    if (!PickCostCentre(*m_costCentrePicker, *centres, name, QStringLiteral("0")) || centres->isEmpty())
+        return false;
+    EditIfBrowse(*l);
+    l->fieldByName(own)->setValue(centres->fieldByName(QStringLiteral("IdCentruCost"))->value());
+    return true;
 }
 
 } // namespace pv

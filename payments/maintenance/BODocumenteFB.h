@@ -19,6 +19,8 @@
 
 namespace pv {
 
+class TFFAlegereCentruCost;
+
 class TFBODocumenteFB : public TFBOMaster {
     Q_OBJECT
 
@@ -40,6 +42,11 @@ public:
     // line.
     void AddPayment();
     void DeletePayment();
+    // The cost-centre picker over the active centres of the level's type
+    // (1 to 4), starting on the line's centre of that level; the choice is
+    // written to the line. True when one was chosen.
+    bool ChooseCostCentre(int level);
+    TFFAlegereCentruCost* CostCentrePicker() const { return m_costCentrePicker; }
     // The current line's rest: its value with VAT less its payments.
     void RecalcLineRest();
     // The document's values: the sums of its lines.
@@ -88,6 +95,7 @@ private:
     bool m_inLineChange = false;
     bool m_walking = false;
     bool m_recalculating = false;
+    TFFAlegereCentruCost* m_costCentrePicker = nullptr;
 };
 
 } // namespace pv

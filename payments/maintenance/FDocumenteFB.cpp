@@ -170,6 +170,18 @@ void TFFDocumenteFB::ShowCostCentreColumns()
         column->setVisible(level <= 3 && !name.isNull());
         if (!name.isNull())
             column->setTitle(name.toString());
+        // The centre is chosen in the cost-centre tree from the cell's
+        // button, not typed or dropped down.
+        column->setReadOnly(true);
+        TFBODocumenteFB* bo = Documents();
+        column->setOnEllipsis([bo, level] {
+            try {
+                if (bo)
+                    bo->ChooseCostCentre(level);
+            } catch (...) {
+                FormHostHandleError(std::current_exception());
+            }
+        });
     }
 }
 

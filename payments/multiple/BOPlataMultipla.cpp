@@ -518,9 +518,7 @@ QString TFBOPlataMultipla::ExportPaymentFile(const std::function<QString(const Q
             != MessageButton::Yes)
         return {};
     WritePaymentFile(path, text);
-    TranslatedMessageDlg(Translate(QStringLiteral("Fisierul de plata a fost scris:")) + QLatin1Char(' ')
-                             + QDir::toNativeSeparators(path),
-                         MessageKind::Information, MessageButtons::Ok);
+    SayFileWritten(path, QStringLiteral("Fisierul de plata a fost scris:"));
     return path;
 }
 

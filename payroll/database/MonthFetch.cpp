@@ -11,6 +11,7 @@
 
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
+#include "platform/db/Progress.h"
 
 namespace pv::database::payroll {
 
@@ -157,7 +158,11 @@ void getPontaj(ProcCall& call)
                        QStringLiteral("OreConcediuBoala"), QStringLiteral("OreConcediuFaraPlata"),
                        QStringLiteral("OreSomajTehnic"), QStringLiteral("OrePlatite75"), QStringLiteral("TipZi"),
                        QStringLiteral("OreSomajTehnicBuget")});
-    for (const Annex& a : LoadAnnexes(con, r.month, r.IdAngajat)) {
+    // One step per annex, for the window that shows how far it has got.
+    const QList<Annex> annexes = LoadAnnexes(con, r.month, r.IdAngajat);
+    int done = 0;
+    for (const Annex& a : annexes) {
+        pv::db::ReportProgress(done++, int(annexes.size()));
         if (present.contains(a.IdAngajat))
             continue;
         for (QDate d = a.from; d <= a.to; d = d.addDays(1)) {
@@ -175,6 +180,7 @@ void getPontaj(ProcCall& call)
         }
     }
     lines.flush();
+    pv::db::ReportProgress(done, int(annexes.size()));
 }
 
 // ------------------------------------------------------------------ advance

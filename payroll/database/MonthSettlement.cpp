@@ -12,6 +12,7 @@
 
 #include "database/procedures/Procedures.h"
 #include "platform/db/DbTypes.h"
+#include "platform/db/Progress.h"
 
 namespace pv::database::payroll {
 
@@ -454,7 +455,10 @@ void getLichidare(ProcCall& call)
     QMap<int, QList<ContractPay*>> byEmployee;
     for (auto it = pay.begin(); it != pay.end(); ++it)
         byEmployee[it.key().first].append(&it.value());
+    // One step per employee, for the window that shows how far it has got.
+    int done = 0;
     for (auto e = byEmployee.begin(); e != byEmployee.end(); ++e) {
+        pv::db::ReportProgress(done++, int(byEmployee.size()));
         const int emp = e.key();
         SalaryInput in;
         Money cmCuCass;
@@ -565,6 +569,7 @@ void getLichidare(ProcCall& call)
         }
         rowsA.add(TaxDataRow(m.IdLunaSalariu, emp, in, r));
     }
+    pv::db::ReportProgress(done, int(byEmployee.size()));
     rowsG.flush();
     rowsL.flush();
     rowsA.flush();

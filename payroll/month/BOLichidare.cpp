@@ -165,6 +165,8 @@ void TFBOLichidare::SaveDeclaratie112(const QString& FileName)
     }
     if (!f.flush())
         RaiseError(QStringLiteral("Fisierul %1 nu poate fi scris: %2").arg(name, f.errorString()));
+    f.close();
+    SayFileWritten(name, QStringLiteral("Fisierul D112 a fost scris:"));
 }
 
 void TFBOLichidare::PayrollReport(int Kind, QString& File, QStringList& Names, QStringList& Values) const

@@ -1,12 +1,10 @@
 #include "payroll/month/MonthStage.h"
 
-#include <QApplication>
-#include <QProgressDialog>
-#include <memory>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
+#include "framework/forms/BusyWindow.h"
 #include "platform/db/Connection.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -55,30 +53,16 @@ void RunStageProcedure(const QString& Procedure, const StageMonth& Month, FetchM
         p.set(name, value);
     // The stage runs on the user's own connection (its transaction, the
     // month's lock); while it works a window says what runs, for which
-    // month, so a long run is not taken for a program that hangs.
-    std::unique_ptr<QProgressDialog> busy;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        const QString what = Procedure.compare(QLatin1String("_HR_GetPontaj"), Qt::CaseInsensitive) == 0
-                                 ? QStringLiteral("Se genereaza pontajul")
-                             : Procedure.compare(QLatin1String("_HR_GetLichidare"), Qt::CaseInsensitive) == 0
-                                 ? QStringLiteral("Se calculeaza lichidarea")
-                             : Procedure.compare(QLatin1String("_HR_GetAvans"), Qt::CaseInsensitive) == 0
-                                 ? QStringLiteral("Se calculeaza avansul")
-                                 : QStringLiteral("Se aduc datele");
-        busy = std::make_unique<QProgressDialog>(
-            Translate(what) + QStringLiteral(" - %1/%2 ...").arg(Month.Luna, 2, 10, QLatin1Char('0')).arg(Month.An),
-            QString(), 0, 0, QApplication::activeWindow());
-        busy->setObjectName(QStringLiteral("StageProgress"));
-        busy->setWindowTitle(Translate(QStringLiteral("Salarii")));
-        busy->setWindowModality(Qt::ApplicationModal);
-        busy->setMinimumDuration(0);
-        busy->setCancelButton(nullptr);
-        busy->show();
-        // Painted now, without running the program's other events (a
-        // screen's timer must not act while the stage works).
-        QCoreApplication::sendPostedEvents(busy.get());
-        busy->repaint();
-    }
+    // month, and how far it has got when the procedure counts its steps.
+    const QString what = Procedure.compare(QLatin1String("_HR_GetPontaj"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("Se genereaza pontajul")
+                         : Procedure.compare(QLatin1String("_HR_GetLichidare"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("Se calculeaza lichidarea")
+                         : Procedure.compare(QLatin1String("_HR_GetAvans"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("Se calculeaza avansul")
+                             : QStringLiteral("Se aduc datele");
+    BusyWindow busy(QStringLiteral("Salarii"),
+        Translate(what) + QStringLiteral(" - %1/%2").arg(Month.Luna, 2, 10, QLatin1Char('0')).arg(Month.An));
     DataModuleTransactionScope tran;
     RequireProgramConnection().callProcedure(Procedure, p);
     tran.commit();

@@ -358,7 +358,12 @@ int DemoPurchaseInvoice(Connection& con, const PurchaseInvoiceKind& kind, const 
 QString DemoPurchaseLineAccount(Connection& con, const PurchaseInvoiceKind& k)
 {
     const QString expense = quoted(postableInvoiceAccount(con, QString::fromLatin1(k.expenseAccount)));
-    if (k.idTipTran == ForeignInvoiceType || k.serviceLines || QLatin1String(k.expenseAccount) == QLatin1String("6582"))
+    // A foreign invoice brings its goods into stock itself; a service bought
+    // abroad is an expense like any other.
+    if (k.idTipTran == ForeignInvoiceType)
+        return QStringLiteral("case when IsServici = 1 then coalesce(ContCheltuialaTipProdus, %1) else coalesce(ContStoc, %2) end")
+            .arg(quoted(postableInvoiceAccount(con, QStringLiteral("628"))), expense);
+    if (k.serviceLines || QLatin1String(k.expenseAccount) == QLatin1String("6582"))
         return expense;
     return QStringLiteral("case when IsStoc = 1 then coalesce(ContStoc, %1) when IsServici = 1 "
                           "then coalesce(ContCheltuialaTipProdus, %2) else %3 end")

@@ -38,6 +38,7 @@ void loadSalesDemo(pv::db::Connection& con)
     pv::sales::LoadPromotionDemo(con);
     pv::sales::LoadReturnCancellationDemo(con);
     pv::sales::LoadServiceContractDemo(con);
+    pv::sales::LoadStatusChangeDemo(con);
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include "platform/db/Progress.h"
 #include "database/procedures/Procedures.h"
 #include "framework/documents/database/StockModel.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Progress.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/database/SalesProcedureGroups.h"
 #include "sales/database/SalesInvoiceCopy.h"
@@ -394,7 +396,10 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
                 centresByName.insert(name, r[0]);
         }
     QList<QVariantList> heads, invoiceHeads, outHeads, exHeads, links, lineRows, invoiceRows, centreRows;
+    int done = 0;
     for (const ImportDocument& d : docs) {
+        // One step per invoice, for the window that shows how far it has got.
+        pv::db::ReportProgress(done++, int(docs.size()));
         const QString numar = d.a.value(QStringLiteral("Numar")).trimmed();
         auto refuse = [&numar](const QString& why) {
             throw DbError(QStringLiteral("Factura %1: %2").arg(numar, why));
@@ -550,6 +555,7 @@ void importInvoicesOf(ProcCall& call, const ImportKind& kind)
                        columns({"IdSpatiu", "IdElemDocumentXCentruCost", "IdElemDocument", "Cant", "Valoare", "IdCentruCost1",
                                 "IdCentruCost2"}),
                        centreRows);
+    pv::db::ReportProgress(done, int(docs.size()));
 }
 
 void importInvoices(ProcCall& call)

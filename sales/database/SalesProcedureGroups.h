@@ -33,6 +33,8 @@ void LoadReturnCancellationDemo(pv::db::Connection& con);
 
 // The status of client invoices and the documents that change it.
 void RegisterStatusChangeProcedures();
+// The demo company's status change (its first client invoice made "IN").
+void LoadStatusChangeDemo(pv::db::Connection& con);
 // The client service invoices and the client contracts.
 void RegisterServiceContractProcedures();
 void LoadServiceContractDemo(pv::db::Connection& con);

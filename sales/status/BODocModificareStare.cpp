@@ -1,5 +1,6 @@
 #include "sales/status/BODocModificareStare.h"
 
+#include "framework/data/BOMaster.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/QivClientDataSet.h"
@@ -26,6 +27,22 @@ using statusdoc::SF;
 TQivClientDataSet* TFBODocModificareStare::FacturiDePlata() const
 {
     return Component<TQivClientDataSet>(QStringLiteral("FacturiDePlata"));
+}
+
+void TFBODocModificareStare::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    if (Master()->params().isEmpty())
+        Master()->fetchParams();
+    if (Master()->params().find(QStringLiteral("IdTipTran")))
+        Master()->paramByName(QStringLiteral("IdTipTran")).value = TipModificareStare;
+}
+
+QString TFBODocModificareStare::GetMasterSQL()
+{
+    QString sql = pv::masterlist::ListSQL(qMaster()).join(QLatin1Char('\n'));
+    sql.replace(QStringLiteral("where D.IdTipTran = :IdTipTran"), QStringLiteral("where D.IdSpatiu = %d and D.IdDocument = %d"));
+    return sql;
 }
 
 void TFBODocModificareStare::BOManagerInitializeDictionary()

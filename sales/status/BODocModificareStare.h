@@ -42,6 +42,15 @@ public:
     Q_INVOKABLE bool BOManager_MD_OnCanInsertDetail();
     Q_INVOKABLE bool BOManager_MD_OnCanModifyDetail() { return false; }
 
+    // One status change read by its key (the main window's opening by
+    // class, the document map).
+    QString GetMasterSQL() override;
+
+protected:
+    // The list's type parameter, kept on the list itself so that every
+    // reading of the list (not only the first) is of status changes.
+    void DataModuleCreate() override;
+
 private:
     bool LinesOpen() const;
     TFFLookupForm* m_picker = nullptr;

@@ -291,25 +291,21 @@ int FillCustomMenuFromCatalogue(TQivClientDataSet* rows, QMainWindow* main)
     for (rows->first(); !rows->eof(); rows->next())
         present << rows->fieldByName(QStringLiteral("Menu"))->asString();
     int added = 0;
-    for (const ActionDef& def : ActionCatalogue()) {
-        // The window arrangement, help and exit are the menu bar's own.
-        if (def.category == QLatin1String("Window") || def.category == QLatin1String("Help")
-            || def.category == QLatin1String("File"))
-            continue;
-        if (def.opening == ActionOpening::Nothing || def.opening == ActionOpening::ActiveForm
-            || (def.target.isEmpty() && def.opening != ActionOpening::Special) || present.contains(def.name))
-            continue;
-        if (!main->findChild<QAction*>(def.name))
+    // The same rows the demo's set-up gives its administrator
+    // (SeedPersonalMenu), here also weighed against the user's rights.
+    for (const CatalogueRow& row : CatalogueRows()) {
+        const QString name = QString::fromLatin1(row.name);
+        if (!OfferedInPersonalMenu(row) || present.contains(name) || !main->findChild<QAction*>(name))
             continue;
         // Hidden from the user by his rights: not offered.
-        if (def.tag != 0 && def.tag != -1) {
-            const int level = ActionRightLevel(def.tag);
+        if (row.tag != 0 && row.tag != -1) {
+            const int level = ActionRightLevel(row.tag);
             if (level == -1 || level == -100)
                 continue;
         }
         rows->append();
-        rows->fieldByName(QStringLiteral("Caption"))->setValue(QString(def.caption).remove(u'&'));
-        rows->fieldByName(QStringLiteral("Menu"))->setValue(def.name);
+        rows->fieldByName(QStringLiteral("Caption"))->setValue(QString::fromUtf8(row.caption).remove(u'&'));
+        rows->fieldByName(QStringLiteral("Menu"))->setValue(name);
         rows->post();
         ++added;
     }

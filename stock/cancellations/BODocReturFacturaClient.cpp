@@ -10,7 +10,6 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
-#include "platform/report/ReportDefinition.h"
 
 namespace pv {
 
@@ -143,36 +142,6 @@ void TFBODocReturFacturaClient::FillLineFromStock(double Quantity)
     ds::DataSet* d = Detail();
     d->fieldByName(QStringLiteral("IdSpatiuChild"))->setValue(e->fieldByName(QStringLiteral("IdSpatiu"))->value());
     d->fieldByName(QStringLiteral("IdElemDocumentChild"))->setValue(e->fieldByName(QStringLiteral("IdElemDocument"))->value());
-}
-
-QString TFBODocReturFacturaClient::ReportFile() const
-{
-    ds::DataSet* m = Master();
-    QString client;
-    if (db::Connection* con = ProgramConnection())
-        client = con->scalar(QStringLiteral("select SufixRpt from _Client where IdFirma = :f"),
-                             db::params({{QStringLiteral("f"), m->fieldByName(QStringLiteral("IdPartener"))->value()}}))
-                     .toString()
-                     .trimmed();
-    const QString name = QStringLiteral("TFBOFacturaIesireAlte") + DictionaryGetInitDef(QStringLiteral("Sufix rpt"), QString()).trimmed()
-                         + client + QStringLiteral(".rpt");
-    // The suffixes are typed by users: a name that climbs out of the
-    // reports folder is not printed.
-    try {
-        report::reportFileInFolder(DataModuleReportFolder(), name);
-    } catch (const report::ReportError& e) {
-        RaiseError(e.message());
-    }
-    return name;
-}
-
-void TFBODocReturFacturaClient::Print()
-{
-    ds::DataSet* m = Master();
-    if (!m->isActive() || m->isEmpty())
-        return;
-    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
-                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()});
 }
 
 void TFBODocReturFacturaClient::UpdatesRolledBack() noexcept

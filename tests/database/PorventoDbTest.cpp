@@ -321,7 +321,7 @@ TEST_P(PorventoDbTest, UpgradesADatabaseOfThePreviousBuild)
             // recorded with the checksum of the program's text.
             EXPECT_EQ(con->scalar(QStringLiteral("select count(*) from _SubsystemVersion where Checksum is null")).toInt(), 0);
             for (const auto& side : pv::database::subsystemDatabases())
-                for (const auto& script : side.scripts()) {
+                for (const auto& script : side.scripts ? side.scripts() : QList<pv::database::SchemaScript>()) {
                     const QVariant recorded = con->scalar(
                         QStringLiteral("select Checksum from _SubsystemVersion where Subsystem = :s and Version = :v"),
                         params({{QStringLiteral("s"), side.name}, {QStringLiteral("v"), script.version}}));

@@ -177,7 +177,7 @@ protected:
     // and taken whole ("Adauga tot"), or, without an invoice, "Avans"
     // ticked; "Confirmat", "Salveaza".
     QStringList settle(const char* action, const QString& partner, const char* value, const char* number, const QDate& date,
-                       const QString& invoice, const QString& ownAccount)
+                       const QString& invoice, const QString& ownAccount, const QString& invoicesCurrency = QString())
     {
         auto* f = openScreen<TFFDocFinanciar>(QString::fromLatin1(action));
         EXPECT_NE(f, nullptr) << action;
@@ -193,6 +193,8 @@ protected:
         PickDate(f, "edDataContabila", date);
         if (!ownAccount.isEmpty())
             EXPECT_TRUE(Pick(f, "lcbContPropriu", ownAccount));
+        if (!invoicesCurrency.isEmpty())
+            EXPECT_TRUE(Pick(f, "lcbValutaAlocare", invoicesCurrency));
         // Without an invoice: an advance, "Avans" ticked, no lines.
         bool offered = invoice.isEmpty();
         if (invoice.isEmpty())
@@ -203,6 +205,10 @@ protected:
                 if (!dialog)
                     return int(QDialog::Rejected);
                 QTest::keyClicks(dialog->edCautare(), invoice);
+                // Invoices in another currency than the account's: what
+                // the line is worth in the account's, the whole payment.
+                if (!invoicesCurrency.isEmpty())
+                    QTest::keyClicks(dialog->edEchivalent(), QString::fromLatin1(value));
                 offered = dialog->gridFacturi()->dataSet()->fieldByName(QStringLiteral("NumarDocument"))->asString() == invoice;
                 Click(&d, "btnAdaugaTot");
                 return int(QDialog::Accepted);
@@ -353,6 +359,44 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         Type(purchases, "edValDocument", QStringLiteral("1210"));
         Click(purchases, "chkConfirmat");
         press(purchases, "acSalveaza");
+        EXPECT_EQ(said.lines.filter(QStringLiteral("Doriti sa salvati?")), said.lines) << said.text();
+    }
+
+    // ---- the 9th: a German carrier's invoice in euro, an international
+    // transport of goods (exempt, no VAT) of 100.00 EUR at the day's rate
+    // of 5.0000 lei, declared as an intra-community service
+    const QString foreignSupplier = QStringLiteral("Pharma Handels GmbH");
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, CodProdus, IdTipProdus) "
+                               "select 9602, 'Transport international', (select min(IdTVA) from _TVA where Valoare = 0 and IsActiv = 1), "
+                               "1, 1, 'TI-1', IdTipProdus from _Produs where IdProdus = %1").arg(transport));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
+                               "select 9602, IdIerarhieProduse, IdCategorieProduse from _ProdXCategXIer where IdProdus = %1").arg(transport));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) "
+                               "values (970702, 'Servicii intracomunitare', -702, 1, 'SRV_UE')"));
+    for (const auto& [d, rate] : {std::pair{day(9), 5.0}, std::pair{day(29), 5.1}})
+        con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs, CursReevaluare) "
+                                   "select IdValuta, :d, :r, :r from _Valuta where Nume = 'EUR'"),
+                    db::params({{QStringLiteral("d"), QDateTime(d, QTime(0, 0))}, {QStringLiteral("r"), rate}}));
+    {
+        auto* ef = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaFurnizorExtern"));
+        ASSERT_NE(ef, nullptr);
+        ef->show();
+        ef->acNewMasterExecute();
+        ef->ActionList1Update();
+        ASSERT_TRUE(Pick(ef, "lcbFurnizor", foreignSupplier));
+        ASSERT_TRUE(Type(ef, "edNumarDocument", QStringLiteral("PH-1")));
+        ASSERT_TRUE(PickDate(ef, "edDataDocument", day(9)));
+        ASSERT_TRUE(Pick(ef, "lcbValuta", QStringLiteral("EUR")));
+        Type(ef, "edCurs", QStringLiteral("5"));
+        ASSERT_TRUE(Pick(ef, "lcbTipAchizitie", QStringLiteral("Servicii intracomunitare")));
+        TFFFacturaIntrareAlte* keep = purchases;
+        purchases = ef;
+        addPurchaseLine(9602, "1", "100");
+        purchases = keep;
+        Said said;
+        Type(ef, "edValDocument", QStringLiteral("100"));
+        Click(ef, "chkConfirmat");
+        press(ef, "acSalveaza");
         EXPECT_EQ(said.lines.filter(QStringLiteral("Doriti sa salvati?")), said.lines) << said.text();
     }
 
@@ -552,6 +596,13 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
         EXPECT_EQ(said.lines.join(QString()), QString());
     }
 
+    // ---- the 29th: the German supplier paid in lei from the BCR account,
+    // his invoices being in euro: 100.00 EUR at the day's 5.1000, 510.00 lei
+    EXPECT_EQ(settle("acPlataBanca", foreignSupplier, "510", "OP-4", day(29), QStringLiteral("PH-1"), QStringLiteral("RO49RNCB"),
+                     QStringLiteral("EUR"))
+                  .join(QString()),
+              QString());
+
     // ---- the 28th: 300.00 taken from the BCR account into the cash desk
     {
         auto* wf = openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRetragereBanca"));
@@ -576,6 +627,8 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     //   5th  invoice in: 10 x 100.00 toner 371 D 1,000.00, transport 628
     //        D 200.00, VAT 21 % of 1,200.00 4426 D 252.00, 401 C 1,452.00
     //   8th  lathe received: 231 D / 404 C 12,000.00
+    //   9th  German carrier, 100.00 EUR at 5.0000: 628 D / 401 C 500.00
+    //        (an exempt international transport: no VAT)
     //   12th 40 x 15.00 sold: 411 D 726.00, 707 C 600.00, 4427 C 126.00;
     //        their cost 40 x 10.00: 607 D / 371 C 400.00
     //   14th 10 reams back: the sale's entries reversed for 10 x 15.00,
@@ -596,28 +649,33 @@ TEST_P(AccountantsMonthTest, TheMonthsTrialBalanceIsTheOneWorkedOutByHand)
     //        5311 D / 411 C 44.50
     //   28th 300.00 withdrawn from the BCR account into the desk through
     //        the transfers account: 581 D / 5121.01 C, 5311 D / 581 C 300.00
+    //   29th the German carrier paid 510.00 lei for his 100.00 EUR: 401 D
+    //        500.00 (as booked), the dearer rate's 10.00 to 665 D,
+    //        5121.01 C 510.00
     //   next month: 12,000.00 / 36 = 333.33 depreciation, 6811 D / 2813 C
     //   371: 1,000.00 + 100.00 in, 400.00 + 100.00 out, 600.00 left.
-    //   401: 1,452.00 + 1,210.00 owed, 1,000.00 + 1,452.00 settled.
-    //   5121.01: 1,000.00 + 1,452.00 + 300.00 out.
+    //   401: 1,452.00 + 500.00 + 1,210.00 owed, 1,000.00 + 1,452.00 +
+    //        500.00 settled.
+    //   5121.01: 1,000.00 + 1,452.00 + 510.00 + 300.00 out.
     const QMap<QString, QString> expected{
         {QStringLiteral("2131"), QStringLiteral("1200000|0|1200000|0")},
         {QStringLiteral("231"), QStringLiteral("1200000|1200000|0|0")},
         {QStringLiteral("2813"), QStringLiteral("0|33333|0|33333")},
         {QStringLiteral("371"), QStringLiteral("110000|50000|60000|0")},
-        {QStringLiteral("401"), QStringLiteral("245200|266200|0|21000")},
+        {QStringLiteral("401"), QStringLiteral("295200|316200|0|21000")},
         {QStringLiteral("404"), QStringLiteral("0|1200000|0|1200000")},
         {QStringLiteral("409"), QStringLiteral("100000|100000|0|0")},
         {QStringLiteral("411"), QStringLiteral("72600|72600|0|0")},
         {QStringLiteral("4426"), QStringLiteral("46200|0|46200|0")},
         {QStringLiteral("4427"), QStringLiteral("3150|12600|0|9450")},
-        {QStringLiteral("5121.01"), QStringLiteral("0|275200|0|275200")},
+        {QStringLiteral("5121.01"), QStringLiteral("0|326200|0|326200")},
         {QStringLiteral("5121.02"), QStringLiteral("50000|0|50000|0")},
         {QStringLiteral("5311"), QStringLiteral("34450|0|34450|0")},
         {QStringLiteral("581"), QStringLiteral("30000|30000|0|0")},
         {QStringLiteral("602"), QStringLiteral("10000|0|10000|0")},
         {QStringLiteral("607"), QStringLiteral("40000|10000|30000|0")},
-        {QStringLiteral("628"), QStringLiteral("120000|0|120000|0")},
+        {QStringLiteral("628"), QStringLiteral("170000|0|170000|0")},
+        {QStringLiteral("665"), QStringLiteral("1000|0|1000|0")},
         {QStringLiteral("6811"), QStringLiteral("33333|0|33333|0")},
         {QStringLiteral("707"), QStringLiteral("15000|60000|0|45000")},
     };

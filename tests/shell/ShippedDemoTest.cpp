@@ -124,15 +124,24 @@ TEST_P(ShippedDemoTest, ListsOpenWithTheirRowsOrSayWhatToChoose)
     EXPECT_GT(withRows * 2, lists);
 }
 
-// The administrator's own menu holds, at his first login, every screen he
-// may open, one drop-down button per category of the catalogue; its item
-// opens the screen.
+// The administrator's own menu is made with the demo, before anyone logs
+// in: every screen he may open, one drop-down button per category of the
+// catalogue once he logs in; its item opens the screen.
 TEST_P(ShippedDemoTest, TheAdministratorsMenuHoldsEveryScreenByCategory)
 {
+    const auto menu = [this](const char* name) {
+        return scalar(QStringLiteral("select Caption from _CustomMenu where IdPersoana = 1 and Menu = '%1'")
+                          .arg(QLatin1String(name))).toString();
+    };
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from _CustomMenu where IdPersoana = 1")).toInt(), 200);
+    EXPECT_EQ(menu("acPontaj"), QStringLiteral("Pontaj"));
+    EXPECT_EQ(menu("acValuta"), QStringLiteral("Valuta"));
+    // Not the menu bar's own commands, nor those that act on the open window.
+    for (const char* own : {"WindowCascade1", "FileExit1", "acImportCSV"})
+        EXPECT_EQ(menu(own), QString()) << own;
+
     startProgram(1);
     FBODictionary()->OpenUserToolBar();
-    const int rows = scalar(QStringLiteral("select count(*) from _CustomMenu where IdPersoana = 1")).toInt();
-    EXPECT_GT(rows, 200);
     auto* bar = mainForm().findChild<QToolBar*>(QStringLiteral("UserToolBar"));
     ASSERT_NE(bar, nullptr);
     QStringList categories;
@@ -148,10 +157,15 @@ TEST_P(ShippedDemoTest, TheAdministratorsMenuHoldsEveryScreenByCategory)
     for (QWidget* w : mainForm().ChildWindows())
         open << QString::fromLatin1(w->metaObject()->className());
     EXPECT_TRUE(open.contains(QStringLiteral("pv::TFFNomenclatorDetaliu"))) << open.join(u' ').toStdString();
-    // Made once: the next login keeps the menu as the user left it.
+    // The login keeps the menu as the user left it.
     programConnection().execute(QStringLiteral("delete from _CustomMenu where IdPersoana = 1 and Menu <> 'acValuta'"));
     FBODictionary()->OpenUserToolBar();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CustomMenu where IdPersoana = 1")).toInt(), 1);
+    // A user without any menu in a company that asks for the whole menu
+    // gets it at his login.
+    programConnection().execute(QStringLiteral("delete from _CustomMenu"));
+    FBODictionary()->OpenUserToolBar();
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from _CustomMenu where IdPersoana = 1")).toInt(), 200);
 }
 
 PV_INSTANTIATE_DB_TEST(ShippedDemoTest);

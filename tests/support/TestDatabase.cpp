@@ -256,6 +256,7 @@ void DbTest::SetUp()
     if (!demo.isEmpty() && !shippedDemo()) {
         m_con->execute(QStringLiteral("update _Initializari set Valoare = '1' where Nume = 'IsHeadOffice'"));
         m_con->execute(QStringLiteral("delete from _Initializari where Nume = 'MeniuPersonalComplet'"));
+        m_con->execute(QStringLiteral("delete from _CustomMenu"));
     }
 }
 

@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -259,6 +261,68 @@ inline bool GoToRow(pv::wdg::DBGrid* grid, const char* keyField, const QVariant&
         QTest::keyClick(grid, Qt::Key_Down);
     QCoreApplication::processEvents();
     return data->fieldByName(field)->value() == key;
+}
+
+// Clicks the tab of page `index` of `tabs`.
+inline bool ClickTab(QTabWidget* tabs, int index)
+{
+    QTabBar* bar = tabs->tabBar();
+    const bool shown = bar->isTabVisible(index) && bar->isTabEnabled(index);
+    EXPECT_TRUE(shown) << "tab " << index << " is not shown";
+    if (!shown)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The row of `grid` whose `keyField` is `key` (the rows in the order the
+// grid shows its dataset's), scrolled into view; -1 when no row has it.
+inline int ShownRowOf(pv::wdg::DBGrid* grid, const char* keyField, const QVariant& key)
+{
+    pv::ds::DataSet* data = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+    EXPECT_NE(data, nullptr) << "the grid shows no list";
+    if (!data)
+        return -1;
+    pv::ds::DataSet rows;
+    rows.cloneCursor(*data, false, false);
+    int row = 0;
+    for (rows.first(); !rows.eof() && rows.fieldByName(QString::fromLatin1(keyField))->value() != key; rows.next())
+        ++row;
+    if (rows.eof())
+        return -1;
+    grid->scrollTo(grid->model()->index(row, 0));
+    return row;
+}
+
+// A point of `row` inside its first cell (a wide cell's middle may lie
+// beyond a narrow grid's edge).
+inline QPoint InsideRow(pv::wdg::DBGrid* grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    return QPoint(cell.left() + qMin(4, cell.width() / 2), cell.center().y());
+}
+
+// Clicks with the mouse the row of `grid` whose `keyField` is `key`.
+// False when no row has it.
+inline bool ClickRow(pv::wdg::DBGrid* grid, const char* keyField, const QVariant& key)
+{
+    const int row = ShownRowOf(grid, keyField, key);
+    if (row < 0)
+        return false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, InsideRow(grid, row));
+    QCoreApplication::processEvents();
+    return grid->dataSource()->dataSet()->fieldByName(QString::fromLatin1(keyField))->value() == key;
+}
+
+// Double clicks that row: its first press, then the second of a double click.
+inline bool DoubleClickRow(pv::wdg::DBGrid* grid, const char* keyField, const QVariant& key)
+{
+    if (!ClickRow(grid, keyField, key))
+        return false;
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, InsideRow(grid, grid->currentIndex().row()));
+    QCoreApplication::processEvents();
+    return true;
 }
 
 } // namespace pv::test

@@ -7,11 +7,13 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <memory>
 
 #include "d112/D112Catalogue.h"
 #include "d112/file/D112Files.h"
 #include "d112/file/D112Programs.h"
 #include "d112/file/DeclarationLayouts.h"
+#include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "platform/db/Money.h"
 #include "platform/db/ResultSet.h"
@@ -122,9 +124,14 @@ protected:
             return chosen;
         });
         m_previousOpener = setDeclarationOpener([this](const QString& f) { opened << f; });
+        m_tell = std::make_unique<ScopedMessageHook>([this](const MessageRequest& m) {
+            told << m.text;
+            return MessageButton::Ok;
+        });
     }
     void TearDown() override
     {
+        m_tell.reset();
         setDeclarationSaveQuestion(std::move(m_previousQuestion));
         setDeclarationOpener(std::move(m_previousOpener));
         D112Test::TearDown();
@@ -241,11 +248,14 @@ protected:
     QString chosen;
     QString askedStem;
     QStringList opened;
+    // What the screens told the user.
+    QStringList told;
 
 private:
     QTemporaryDir m_settings;
     DeclarationSaveQuestion m_previousQuestion;
     DeclarationOpener m_previousOpener;
+    std::unique_ptr<ScopedMessageHook> m_tell;
 };
 
 TEST_P(D112GenerationTest, DemoDeclarationFileReadsBackAsItsRows)
@@ -381,6 +391,9 @@ TEST_P(D112GenerationTest, PdfEnvelopeHoldsTheSameDeclarationAndKeepsTheFilledCo
     b.GenerateForPdf(QStringLiteral("PDF"));
     EXPECT_EQ(askedStem, QStringLiteral("D112_12345674_2025_01"));
     EXPECT_EQ(opened, QStringList{chosen + QStringLiteral(".xdp")});
+    // The user is told the file's name and place, spaces and all.
+    EXPECT_EQ(told, QStringList{QStringLiteral("Fisierul D112 a fost scris: ") +
+                                QDir::toNativeSeparators(chosen + QStringLiteral(".xdp"))});
     QFile xdp(chosen + QStringLiteral(".xdp"));
     ASSERT_TRUE(xdp.open(QIODevice::ReadOnly));
     const ReadFile file = readBack(xdp.readAll());

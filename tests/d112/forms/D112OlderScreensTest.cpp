@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QTest>
 
 #include "d112/BOD1122501Velmora.h"
 #include "d112/forms/FD1122501Velmora.h"
@@ -17,6 +18,7 @@
 #include "platform/widgets/Containers.h"
 #include "platform/widgets/DBRadioGroup.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using pv::d112::D112Page;
@@ -36,9 +38,19 @@ protected:
                            "(select max(IdDeclaratie) from sv_soc)"),
             db::params({{QStringLiteral("a"), An}, {QStringLiteral("l"), Luna}}));
     }
+    // The declarations are edited where the installation's head-office
+    // setting lets the administrator edit them.
+    void startEditing()
+    {
+        setHeadOffice(pv::test::HeadOffice::Ignored);
+        startProgram();
+    }
     TFFD1122501Velmora* open(const QString& action)
     {
         auto* f = openScreen<TFFD1122501Velmora>(action);
+        mainForm().show();
+        if (f)
+            f->show();
         if (f && f->BO && !f->BO->Component<ds::DataSet>(QStringLiteral("Master"))->isActive())
             f->acReciteste()->trigger();
         return f;
@@ -89,6 +101,7 @@ TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
         {"acD112Velmora", 2019, 8, "Declaratia D112 (2019)", "TFBOD112Velmora", true, false, "A_81", "B4_8",
             "C5_ct C4_ct"},
     };
+    startEditing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         declarationOf(c.An, c.Luna);
@@ -101,6 +114,12 @@ TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
         ASSERT_EQ(m->recordCount(), 1); // its own month only
         EXPECT_EQ(m->fieldByName(QStringLiteral("An"))->asInteger(), c.An);
 
+        // A person of sections A and C, as the payroll run stores him (the
+        // screen offers no such choice).
+        programConnection().execute(
+            QStringLiteral("update sv_socAsigurat set eSecAB = 3, eSecD = 0 where IdFG = %1 and IdDeclaratie = %2")
+                .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger()));
         f->acMasterDetail()->trigger();
         f->ActionList1Update();
         ASSERT_TRUE(f->InDetailView);
@@ -116,25 +135,23 @@ TEST_P(D112OlderScreensTest, EachFormsCommandOpensItsScreenOverItsMonths)
         // section page at all (the older forms have no section C).
         ds::DataSet* asig = f->BO->Component<ds::DataSet>(QStringLiteral("Asig"));
         ASSERT_FALSE(asig->isEmpty());
-        asig->edit();
-        asig->fieldByName(QStringLiteral("eSecAB"))->setValue(3);
-        asig->fieldByName(QStringLiteral("eSecD"))->setValue(0);
-        f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+        ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
+        ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurati), "btnVeziSectiuni"));
         EXPECT_EQ(tabs(f), QLatin1String(c.sectionC ? "4 5 7 9 11" : "4 5 11"));
         // The section choice offers A and B (and C from July 2019): A and C
         // together is none of them.
-        auto* choice = f->Page(D112Page::Asigurat)->findChild<wdg::DBRadioGroup*>(QStringLiteral("dbeSecAB"));
+        ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurat)));
+        auto* choice = pv::test::Control<wdg::DBRadioGroup>(f->Page(D112Page::Asigurat), "dbeSecAB");
         ASSERT_NE(choice, nullptr);
         EXPECT_EQ(choice->count(), c.sectionC ? 3 : 2);
         EXPECT_EQ(choice->itemIndex(), -1);
-        asig->fieldByName(QStringLiteral("eSecAB"))->setValue(1);
-        f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
+        QTest::mouseClick(choice->button(1), Qt::LeftButton);
+        ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurat), "btnVeziSectiuniAsigurat"));
         EXPECT_EQ(tabs(f), QStringLiteral("4 5 8 11"));
         EXPECT_EQ(f->pgcDetail()->currentIndex(), int(D112Page::AsiguratiSectiuneB));
         EXPECT_EQ(choice->itemIndex(), 1);
-        asig->cancel();
         ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
-        f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+        ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
         f->close();
     }
 }

@@ -5,6 +5,7 @@
 // generation panel.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include "d112/BOD1122501Velmora.h"
@@ -24,10 +26,12 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/Containers.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DataAwareControl.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/d112/file/StandInValidator.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using pv::d112::D112Page;
@@ -36,9 +40,19 @@ namespace {
 
 class D112ScreenTest : public pv::test::ScreenTest {
 protected:
+    // The declarations are edited where the installation's head-office
+    // setting lets the administrator edit them.
+    void startEditing()
+    {
+        setHeadOffice(pv::test::HeadOffice::Ignored);
+        startProgram();
+    }
     TFFD1122501Velmora* open()
     {
         auto* f = openScreen<TFFD1122501Velmora>(QStringLiteral("acD1122501"));
+        mainForm().show();
+        if (f)
+            f->show();
         if (f && f->BO && !f->BO->Component<ds::DataSet>(QStringLiteral("Master"))->isActive())
             f->acReciteste()->trigger();
         return f;
@@ -63,6 +77,24 @@ protected:
         f->ActionList1Update();
     }
     int count(const QString& sql) { return programConnection().scalar(sql).toInt(); }
+
+    static void clickTab(TFFD1122501Velmora* f, D112Page page) { pv::test::ClickTab(f->pgcDetail(), int(page)); }
+    // The person's section picked on his page ("Sectiune A" .. "C"), then
+    // "Vezi sectiuni asigurat" clicked.
+    static void pickSection(TFFD1122501Velmora* f, int item)
+    {
+        clickTab(f, D112Page::Asigurat);
+        auto* choice = pv::test::Control<wdg::DBRadioGroup>(f->Page(D112Page::Asigurat), "dbeSecAB");
+        ASSERT_TRUE(choice && choice->button(item));
+        QTest::mouseClick(choice->button(item), Qt::LeftButton);
+        ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurat), "btnVeziSectiuniAsigurat"));
+    }
+    // The first name typed over on the person's page.
+    static void typeFirstName(TFFD1122501Velmora* f, const QString& name)
+    {
+        clickTab(f, D112Page::Asigurat);
+        ASSERT_TRUE(pv::test::Type(f->Page(D112Page::Asigurat), "dbprenAsig", name));
+    }
 };
 
 } // namespace
@@ -114,91 +146,127 @@ TEST_P(D112ScreenTest, TheCommandOpensTheListAndADeclarationShowsItsPages)
     EXPECT_FALSE(f->InDetailView);
 }
 
+// The sections a person has pick his pages. "A and C" (3), none (null)
+// and medical leave have no control on the screen: the payroll run and the
+// import store them, as here in the database.
 TEST_P(D112ScreenTest, TheInsuredViewShowsThePagesOfThePersonsSections)
 {
+    startEditing();
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
+    ds::DataSet* m = dataSet(f, "Master");
+    const QString declaration = QStringLiteral("IdFG = %1 and IdDeclaratie = %2")
+                                    .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+                                    .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger());
+    const int last =
+        programConnection().scalar(QStringLiteral("select max(IdAsigurat) from sv_socAsigurat where ") + declaration).toInt();
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set eSecAB = null, eSecD = 0 where ") + declaration);
+    programConnection().execute(QStringLiteral("update sv_socAsigurat set eSecAB = 3, eSecD = 1 where ") + declaration
+        + QStringLiteral(" and IdAsigurat = %1").arg(last));
     enter(f);
     ds::DataSet* asig = dataSet(f, "Asig");
     ASSERT_TRUE(asig->isActive());
-    ASSERT_FALSE(asig->isEmpty());
-    struct Case {
-        QVariant eSecAB, eSecD;
-        const char* tabs;
-        D112Page active;
-    };
-    const Case cases[] = {
-        {1, 0, "4 5 8 11", D112Page::AsiguratiSectiuneB},
-        {2, 0, "4 5 9 10 11", D112Page::AsiguratiSectiuneC},
-        {3, 1, "4 5 7 9 10 11", D112Page::AsiguratiSectiuneC},
-        {QVariant(), 0, "4 5 7 11", D112Page::AsiguratiSectiuneA},
-    };
-    const QString name = asig->fieldByName(QStringLiteral("numeAsig"))->asString() + QLatin1Char(' ')
-        + asig->fieldByName(QStringLiteral("prenAsig"))->asString();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tabs);
-        asig->edit();
-        asig->fieldByName(QStringLiteral("eSecAB"))->setValue(c.eSecAB);
-        asig->fieldByName(QStringLiteral("eSecD"))->setValue(c.eSecD);
-        f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
-        EXPECT_EQ(tabs(f), QLatin1String(c.tabs));
-        EXPECT_EQ(f->pgcDetail()->currentIndex(), int(c.active));
+    ASSERT_GE(asig->recordCount(), 2);
+    const QVariant other = programConnection().scalar(
+        QStringLiteral("select min(IdAsigurat) from sv_socAsigurat where IdAsigurat <> %1 and ").arg(last) + declaration);
+    auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
+    ASSERT_NE(list, nullptr);
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    const auto shown = [&](const char* expected, D112Page active) {
+        SCOPED_TRACE(expected);
+        const QString name = asig->fieldByName(QStringLiteral("numeAsig"))->asString() + QLatin1Char(' ')
+            + asig->fieldByName(QStringLiteral("prenAsig"))->asString();
+        EXPECT_EQ(tabs(f), QLatin1String(expected));
+        EXPECT_EQ(f->pgcDetail()->currentIndex(), int(active));
         EXPECT_TRUE(f->InsuredView);
         EXPECT_EQ(f->lbAsigurat()->text(), name);
         EXPECT_EQ(f->pgcDetail()->tabText(int(D112Page::Asigurat)), name);
-    }
-    asig->cancel();
+    };
+    // Another person, of no section yet: section A.
+    clickTab(f, D112Page::Asigurati);
+    ASSERT_TRUE(pv::test::ClickRow(list, "IdAsigurat", other));
+    ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurati), "btnVeziSectiuni"));
+    shown("4 5 7 11", D112Page::AsiguratiSectiuneA);
+    // Section B, then C (which has its medical leave page), picked on his page.
+    pickSection(f, 1);
+    shown("4 5 8 11", D112Page::AsiguratiSectiuneB);
+    pickSection(f, 2);
+    shown("4 5 9 10 11", D112Page::AsiguratiSectiuneC);
+    // The last person, of sections A and C with medical leave.
+    clickTab(f, D112Page::Asigurati);
+    ASSERT_TRUE(pv::test::ClickRow(list, "IdAsigurat", last));
+    ASSERT_EQ(asig->fieldByName(QStringLiteral("IdAsigurat"))->asInteger(), last);
+    ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurati), "btnVeziSectiuni"));
+    shown("4 5 7 9 10 11", D112Page::AsiguratiSectiuneC);
     // The user goes back to the list of persons: the declaration's tabs.
-    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
-    f->pgcDetail()->setCurrentIndex(int(D112Page::Asigurati));
+    clickTab(f, D112Page::Asigurati);
     EXPECT_EQ(tabs(f), QStringLiteral("0 1 2 3 4 6"));
     EXPECT_FALSE(f->InsuredView);
 }
 
+// The validator's messages double clicked in the message grid: the
+// employer's lead to the page of their section, a person's to his pages.
 TEST_P(D112ScreenTest, ADoubleClickOnAMessageLeadsToItsPage)
 {
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    pv::test::StandInValidator validator;
+    d112::saveValidatorSettings(validator.settings());
+    validator.answerErrors("Eroare angajatorB: B_sal\n"
+                           "angajatorF2: F2_cif\n"
+                           "[IdAsig = 2] asiguratD: D_1\n"
+                           "[IdAsig = 2] CNP invalid\n"
+                           "[IdAsig = 2] Total venit\n"
+                           "  Sectiunea E\n");
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
     enter(f);
+    ds::DataSet* m = dataSet(f, "Master");
+    const QVariant person = programConnection().scalar(
+        QStringLiteral("select IdAsigurat from sv_socAsigurat where IdAsig = 2 and IdFG = %1 and IdDeclaratie = %2")
+            .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+            .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger()));
+    ASSERT_FALSE(person.isNull());
+    const QVariant other = programConnection().scalar(
+        QStringLiteral("select min(IdAsigurat) from sv_socAsigurat where IdAsigurat <> %1 and IdFG = %2 and IdDeclaratie = %3")
+            .arg(person.toInt())
+            .arg(m->fieldByName(QStringLiteral("IdFG"))->asInteger())
+            .arg(m->fieldByName(QStringLiteral("idDeclaratie"))->asInteger()));
+    auto* list = f->Page(D112Page::Asigurati)->findChild<wdg::DBGrid*>(QStringLiteral("grdAsigurati"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Erori)));
+    f->Action(QStringLiteral("acVerificareDUK"))->trigger();
     ds::DataSet* asig = dataSet(f, "Asig");
     ds::DataSet* errors = dataSet(f, "Erori");
-    ASSERT_TRUE(asig->isActive() && errors->isActive());
-    asig->last();
-    const QVariant person = asig->fieldByName(QStringLiteral("IdAsigurat"))->value();
-    asig->first();
+    ASSERT_EQ(errors->recordCount(), 5);
+    auto* grid = f->Page(D112Page::Erori)->findChild<wdg::DBGrid*>(QStringLiteral("grdErori"));
+    ASSERT_NE(grid, nullptr);
     struct Case {
-        QVariant idAngajat;
         const char* mesaj1;
-        const char* mesaj2;
         D112Page page;
         bool insured;
     };
     const Case cases[] = {
-        {QVariant(), "Eroare angajatorB: B_sal", "", D112Page::SocSecBC, false},
-        {QVariant(), "angajatorF2: F2_cif", "", D112Page::SocSecF, false},
-        {person, "[IdAsig = 2] asiguratD: D_1", "", D112Page::AsiguratiSectiuneD, true},
-        {person, "[IdAsig = 2] CNP invalid", "", D112Page::Asigurat, true},
-        {person, "Total venit", "Sectiunea E", D112Page::AsiguratiSectiuneE, true},
+        {"Eroare angajatorB: B_sal", D112Page::SocSecBC, false},
+        {"angajatorF2: F2_cif", D112Page::SocSecF, false},
+        {"[IdAsig = 2] asiguratD: D_1", D112Page::AsiguratiSectiuneD, true},
+        {"[IdAsig = 2] CNP invalid", D112Page::Asigurat, true},
+        {"[IdAsig = 2] Total venit", D112Page::AsiguratiSectiuneE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mesaj1);
-        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
-        f->SetActivePage(D112Page::Erori);
-        f->VizControlSectiuniAsigurat(1);
-        asig->first();
-        errors->append();
-        errors->fieldByName(QStringLiteral("IdAngajat"))->setValue(c.idAngajat);
-        errors->fieldByName(QStringLiteral("Mesaj1"))->setValue(QString::fromLatin1(c.mesaj1));
-        errors->fieldByName(QStringLiteral("Mesaj2"))->setValue(QString::fromLatin1(c.mesaj2));
-        errors->post();
-        f->NavigateToError(errors);
+        // Back to the declaration's pages, then to the messages.
+        ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
+        ASSERT_TRUE(pv::test::ClickRow(list, "IdAsigurat", other));
+        ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Erori)));
+        ASSERT_TRUE(pv::test::DoubleClickRow(grid, "Mesaj1", QString::fromLatin1(c.mesaj1)));
         EXPECT_EQ(f->pgcDetail()->currentIndex(), int(c.page));
         if (c.insured) {
-            EXPECT_EQ(asig->fieldByName(QStringLiteral("IdAsigurat"))->value(), person);
+            EXPECT_EQ(asig->fieldByName(QStringLiteral("IdAsigurat"))->value().toInt(), person.toInt());
             EXPECT_TRUE(f->InsuredView);
         }
     }
-    errors->cancelUpdates();
 }
 
 TEST_P(D112ScreenTest, DeletingADeclarationIsAskedFirst)
@@ -269,6 +337,7 @@ TEST_P(D112ScreenTest, TheGenerationPanelShowsSigningOnlyForTheValidator)
 
 TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
 {
+    startEditing();
     TFFD1122501Velmora* f = open();
     ASSERT_NE(f, nullptr);
     enter(f);
@@ -291,8 +360,7 @@ TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
         asked << r.text;
         return answer;
     });
-    asig->edit();
-    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Schimbat"));
+    typeFirstName(f, QStringLiteral("Schimbat"));
     // "No" stops the whole save before anything is written.
     f->ActionList1Update();
     f->acSalveaza()->trigger();
@@ -301,8 +369,7 @@ TEST_P(D112ScreenTest, SavingOnAPersonsPageAsksForHimAndRenewsTheStamp)
     EXPECT_EQ(programConnection().scalar(stored).toString(), original);
 
     answer = MessageButton::Yes;
-    asig->edit();
-    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Schimbat"));
+    typeFirstName(f, QStringLiteral("Schimbat"));
     f->ActionList1Update();
     f->acSalveaza()->trigger();
     EXPECT_EQ(programConnection().scalar(stored).toString(), QStringLiteral("Schimbat"));
@@ -424,6 +491,7 @@ TEST_P(D112ScreenTest, AMessageOfTheInternalCheckLeadsToThePersonItNames)
 
 TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
 {
+    startEditing();
     // The validator the user installed, at the configured place.
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
@@ -452,8 +520,7 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     ds::DataSet* asig = dataSet(f, "Asig");
     ASSERT_FALSE(asig->isEmpty());
     f->Action(QStringLiteral("acSectiuniAsigurat"))->trigger();
-    asig->edit();
-    asig->fieldByName(QStringLiteral("prenAsig"))->setValue(QStringLiteral("Corectat"));
+    typeFirstName(f, QStringLiteral("Corectat"));
     f->ActionList1Update();
     f->acSalveaza()->trigger();
     EXPECT_EQ(count(QStringLiteral("select count(*) from sv_socAsigurat where prenAsig = 'Corectat' and ") + keys), 1);
@@ -491,6 +558,8 @@ TEST_P(D112ScreenTest, AClerksMonthEditCheckGenerateAndValidateThroughTheScreen)
     f->Action(QStringLiteral("acGenereazaDeclaratie"))->trigger();
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".xdp")));
     EXPECT_EQ(opened, QStringList{chosen + QStringLiteral(".xdp")});
+    EXPECT_EQ(boxes.value(boxes.size() - 1),
+              QStringLiteral("Fisierul D112 a fost scris: ") + QDir::toNativeSeparators(chosen + QStringLiteral(".xdp")));
 
     d112::setDeclarationSaveQuestion(std::move(previousQuestion));
     d112::setDeclarationOpener(std::move(previousOpener));

@@ -6,17 +6,21 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTest>
 
 #include "d112/BOD1122501Velmora.h"
 #include "d112/D112Versions.h"
 #include "d112/forms/FD1122501Velmora.h"
 #include "framework/data/ClassRegistry.h"
+#include "framework/data/MessageHook.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/Containers.h"
+#include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DataAwareControl.h"
 #include "shell/MainForm.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using pv::d112::D112Page;
@@ -133,28 +137,48 @@ TEST_P(D112VersionScreensTest, TheEditorsAreThoseOfTheVersionsFieldSet)
     }
 }
 
+// The person's section picked on his page where the form offers it (A or
+// B); C, A and C (3) and medical leave come stored by the payroll run or the
+// import, as here in the database.
 TEST_P(D112VersionScreensTest, TheFormsWithoutSectionCShowTheirPersonsSectionsAAndBOnly)
 {
-    TFFD1122501Velmora* f = open(QStringLiteral("201902"), 2019, 5);
-    ASSERT_NE(f, nullptr);
-    enter(f);
-    ASSERT_TRUE(f->InDetailView);
-    ds::DataSet* asig = f->BO->Component<ds::DataSet>(QStringLiteral("Asig"));
-    ASSERT_FALSE(asig->isEmpty());
+    setHeadOffice(pv::test::HeadOffice::Ignored);
+    startProgram();
+    mainForm().show();
+    // Leaving a person with a section picked: his changes are not kept.
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
     struct Case {
-        QVariant eSecAB, eSecD;
+        QVariant stored;
+        int picked; // the item clicked, -1 for none
+        int eSecD;
         const char* tabs;
     };
     // Pages: 4 Asigurati, 5 Asigurat, 7 A, 8 B, 9 C, 10 D (CM), 11 E.
-    const Case cases[] = {{0, 0, "4 5 7 11"},       {QVariant(), 0, "4 5 7 11"}, {1, 1, "4 5 8 10 11"},
-                          {2, 0, "4 5 11"},         {3, 1, "4 5 10 11"},         {2, 1, "4 5 10 11"}};
+    const Case cases[] = {{QVariant(), 0, 0, "4 5 7 11"}, {QVariant(), -1, 0, "4 5 7 11"}, {QVariant(), 1, 1, "4 5 8 10 11"},
+                          {2, -1, 0, "4 5 11"},           {3, -1, 1, "4 5 10 11"},          {2, -1, 1, "4 5 10 11"}};
+    TFFD1122501Velmora* f = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tabs);
-        asig->edit();
-        asig->fieldByName(QStringLiteral("eSecAB"))->setValue(c.eSecAB);
-        asig->fieldByName(QStringLiteral("eSecD"))->setValue(c.eSecD);
-        asig->post();
-        f->VizControlSectiuniAsigurat(2);
+        if (f) {
+            f->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        programConnection().execute(QStringLiteral("update sv_socAsigurat set eSecAB = :a, eSecD = :d where IdFG = 2 and IdDeclaratie = 1"),
+                                    db::params({{QStringLiteral("a"), c.stored}, {QStringLiteral("d"), c.eSecD}}));
+        f = open(QStringLiteral("201902"), 2019, 5);
+        ASSERT_NE(f, nullptr);
+        f->show();
+        enter(f);
+        ASSERT_TRUE(f->InDetailView);
+        ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurati)));
+        ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurati), "btnVeziSectiuni"));
+        if (c.picked >= 0) {
+            ASSERT_TRUE(pv::test::ClickTab(f->pgcDetail(), int(D112Page::Asigurat)));
+            auto* choice = pv::test::Control<wdg::DBRadioGroup>(f->Page(D112Page::Asigurat), "dbeSecAB");
+            ASSERT_TRUE(choice && choice->count() == 2);
+            QTest::mouseClick(choice->button(c.picked), Qt::LeftButton);
+            ASSERT_TRUE(pv::test::Click(f->Page(D112Page::Asigurat), "btnVeziSectiuniAsigurat"));
+        }
         EXPECT_EQ(tabs(f), QString::fromLatin1(c.tabs));
     }
     // The section C page has nothing on it.
@@ -162,7 +186,7 @@ TEST_P(D112VersionScreensTest, TheFormsWithoutSectionCShowTheirPersonsSectionsAA
     for (QWidget* w : f->Page(D112Page::AsiguratiSectiuneC)->findChildren<QWidget*>())
         editors += wdg::DataAwareControl::of(w) ? 1 : 0;
     EXPECT_EQ(editors, 0);
-    asig->cancel();
+    f->close();
 }
 
 TEST_P(D112VersionScreensTest, BackToTheListTheFormsOfEarly2019KeepItAsItWas)

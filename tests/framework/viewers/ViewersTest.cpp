@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FCalcul.h"
 #include "framework/forms/FEditField.h"
@@ -85,25 +87,34 @@ TEST(ShowQueryTest, AggregatesGetALabelAndABoxUnderTheGrid)
     EXPECT_EQ(panelHeight, 36);
 }
 
-TEST(ShowQueryTest, ExportWritesTabLeadLinesAndOpensTheFileAsADocument)
+// The export says which file it wrote, by its full path, then opens it.
+TEST(ShowQueryTest, ExportWritesTabLeadLinesSaysWhereAndOpensTheFileAsADocument)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("out.csv");
     auto data = MakeData({{"Cod", FieldType::String}, {"Nr", FieldType::Integer}}, {{"A1", 7}});
     QString opened;
+    QStringList said;
     TFFBaseForm::SetDocumentOpener([&](const QString& f) { opened = f; });
     ExportFileQuestion previous = SetExportFileQuestion([&](QWidget*, const QString&) { return file; });
-    ScopedModalHook hook([&](QDialog& d) {
-        static_cast<TFFShowQuery&>(d).btnExport->click();
-        return 0;
-    });
-    ShowDataSet(data.get());
+    {
+        ScopedMessageHook tell([&](const MessageRequest& m) {
+            said << m.text + (opened.isEmpty() ? QString() : QStringLiteral(" (after opening)"));
+            return MessageButton::Ok;
+        });
+        ScopedModalHook hook([&](QDialog& d) {
+            QTest::mouseClick(static_cast<TFFShowQuery&>(d).btnExport, Qt::LeftButton);
+            return 0;
+        });
+        ShowDataSet(data.get());
+    }
     SetExportFileQuestion(previous);
     TFFBaseForm::SetDocumentOpener({});
 
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), "\tCod\tNr\n\tA1\t7\n");
+    EXPECT_EQ(said, QStringList{QStringLiteral("Fisierul a fost scris: ") + QDir::toNativeSeparators(file)});
     EXPECT_EQ(opened, file);
     EXPECT_TRUE(data->eof());
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QItemSelectionModel>
 
 #include <chrono>
@@ -23,6 +26,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Procedures.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
 
@@ -212,8 +216,22 @@ TEST_P(PostingRunTest, ARunPostsItsDocumentsOnceAndUnpostsUnlessTheDatabaseRefus
     EXPECT_EQ(chooser->BitBtn2Click(), 0);
     EXPECT_EQ(numbers(bo->Detail(), "Numar"), (QStringList{QStringLiteral("FI-101"), QStringLiteral("FI-102")}));
 
+    // While the run posts, the busy window counts its two documents.
+    auto& registry = db::ProcedureRegistry::instance();
+    const db::ProcedureDef original = *registry.find(QStringLiteral("_C_ConteazaDocPrimar"));
+    QStringList counted;
+    db::ProcedureDef watched = original;
+    watched.body = [&counted, original](db::ProcCall& call) {
+        original.body(call);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
+                counted << p->labelText();
+    };
+    registry.add(watched);
+    const auto restore = qScopeGuard([&] { registry.add(original); });
     seen.clear();
     bo->Conteaza();
+    EXPECT_EQ(counted, QStringList{QStringLiteral("Se conteaza documentele: 2 din 2")});
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Doriti sa contati documentele alese!"),
                                  QStringLiteral("S-a terminat contarea!")}));
     EXPECT_EQ(runState("_C_ContareDoc", run), QStringLiteral("Contat"));

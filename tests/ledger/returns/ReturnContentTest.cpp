@@ -793,6 +793,64 @@ TEST_P(ReturnContentTest, D390OfThePartnersOfOtherMemberStates)
     }
 }
 
+// Section A of the call-off stock from the client delivery notes of the
+// month: goods sent without an invoice to a consignment client of another
+// member state. One row per acquirer; notes not confirmed, cancelled, of
+// April, to a client not on consignment or to a Romanian one add nothing.
+// A recomputation rewrites its own rows and keeps the typed ones.
+TEST_P(ReturnContentTest, D390CallOffStockFromTheDeliveryNotes)
+{
+    marchBooks();
+    firm(108, QStringLiteral("Wien Beratung GmbH"), QStringLiteral("ATU12345678"), true, QStringLiteral("AT"));
+    firm(110, QStringLiteral("Rotterdam Trade BV"), QStringLiteral("NL123456789B01"), true, QStringLiteral("NL"));
+    firm(111, QStringLiteral("Lyon Stock SARL"), QStringLiteral("FR 12.345.678.901"), true, QStringLiteral("FR"));
+    auto& con = connection();
+    con.execute(QStringLiteral("update _Firma set IsConsignatie = 1 where IdFirma in (101, 110, 111)"));
+    const int note = -12002;
+    invoice(31, note, 110, QDate(2024, 3, 5), {});
+    invoice(32, note, 110, QDate(2024, 3, 25), {});        // the same acquirer again
+    invoice(33, note, 111, QDate(2024, 3, 10), {}, 0);     // not confirmed
+    invoice(34, note, 111, QDate(2024, 3, 12), {}, 1, 1);  // cancelled
+    invoice(35, note, 111, QDate(2024, 4, 2), {});         // April
+    invoice(36, note, 108, QDate(2024, 3, 6), {});         // not on consignment
+    invoice(37, note, 101, QDate(2024, 3, 7), {});         // a Romanian client
+    const int id = newReturn(QStringLiteral("390"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    // Typed before: the goods of an earlier transfer to Lyon brought back.
+    con.execute(QStringLiteral("insert into _C_Declaratia390_Cos (IdDeclaratie, IdCos, Tip, IdTaraM1, CodM1, Motiv) "
+                               "values (:i, 1, 'B', 9111, '12345678901', 2)"),
+                params({{QStringLiteral("i"), id}}));
+    const auto callOff = [&] {
+        xdp("_C_DoDeclaratie390", id, false);
+        const QByteArray file = xdp("_C_DoDeclaratie390", id, true);
+        EXPECT_EQ(pv::test::SchemaErrors(QStringLiteral("d390-2021"), file), QStringList()) << file.toStdString();
+        QStringList got;
+        for (const auto& e : pv::test::Named(pv::test::ReturnElements(file), "cos")) {
+            QStringList parts;
+            for (const auto& a : e.attributes)
+                parts << a.name().toString() + QLatin1Char('=') + a.value().toString();
+            got << parts.join(QLatin1Char(' '));
+        }
+        return got;
+    };
+    EXPECT_EQ(callOff(), (QStringList{"tip=A tara_m1=NL cod_m1=123456789B01", "tip=B tara_m1=FR cod_m1=12345678901 motiv=2"}));
+    EXPECT_EQ(callOff(), (QStringList{"tip=A tara_m1=NL cod_m1=123456789B01", "tip=B tara_m1=FR cod_m1=12345678901 motiv=2"}));
+
+    // The Dutch notes cancelled and one to Lyon confirmed: the Dutch row goes,
+    // the French acquirer comes; typed in section A as well, it is declared
+    // once, as typed.
+    con.execute(QStringLiteral("update _Document set IsAnulat = 1 where IdDocument in (31, 32)"));
+    con.execute(QStringLiteral("update _Document set IsConfirmat = 1 where IdDocument = 33"));
+    EXPECT_EQ(callOff(), (QStringList{"tip=A tara_m1=FR cod_m1=12345678901", "tip=B tara_m1=FR cod_m1=12345678901 motiv=2"}));
+    con.execute(QStringLiteral("insert into _C_Declaratia390_Cos (IdDeclaratie, IdCos, Tip, IdTaraM1, CodM1) "
+                               "values (:i, 50, 'A', 9111, '12345678901')"),
+                params({{QStringLiteral("i"), id}}));
+    EXPECT_EQ(callOff(), (QStringList{"tip=A tara_m1=FR cod_m1=12345678901", "tip=B tara_m1=FR cod_m1=12345678901 motiv=2"}));
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :i and IsDinDocumente = 1"),
+                         params({{QStringLiteral("i"), id}}))
+                  .toInt(),
+              0);
+}
+
 TEST_P(ReturnContentTest, ReturnsOfTodayAreWrittenInTheFormsNowInForce)
 {
     // The same kinds of invoices in a month of 2026 (rates 21 and 11).

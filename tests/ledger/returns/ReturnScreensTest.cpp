@@ -358,6 +358,16 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :i"),
                      db::params({{QStringLiteral("i"), id}})).toInt(), 2);
     EXPECT_EQ(cos->recordCount(), 2);
+    // A row the recomputation filled from delivery notes, corrected by the
+    // user, becomes the user's: the next recomputation keeps it.
+    programConnection().execute(QStringLiteral("update _C_Declaratia390_Cos set IsDinDocumente = 1 where IdDeclaratie = :i and Tip = 'A'"),
+                                db::params({{QStringLiteral("i"), id}}));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, 0, "CodM1", QStringLiteral("U11223344")));
+    f->ActionList1Update();
+    f->acSalveaza()->trigger();
+    ASSERT_FALSE(bo->HasChanges()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :i and IsDinDocumente = 1"),
+                     db::params({{QStringLiteral("i"), id}})).toInt(), 0);
     // The supply itself, typed as a line.
     f->acAddDetail()->trigger();
     const int line = f->DBGrid2()->currentIndex().row();
@@ -387,7 +397,7 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
             got << parts.join(QLatin1Char(' '));
         }
     }
-    EXPECT_EQ(got, (QStringList{QStringLiteral("tip=A tara_m1=AT cod_m1=U12345678"),
+    EXPECT_EQ(got, (QStringList{QStringLiteral("tip=A tara_m1=AT cod_m1=U11223344"),
                                 QStringLiteral("tip=B tara_m1=EL cod_m1=094012345 motiv=1 tara_m2=AT cod_m2=U87654321")}));
     EXPECT_TRUE(xdp.contains("<operatie tip=\"L\" tara=\"AT\" codO=\"U12345678\" denO=\"Wien Handel GmbH\" baza=\"4200\"/>"))
         << xdp.toStdString();
@@ -424,7 +434,8 @@ TEST_P(ReturnScreensTest, TheXdpFileGoesBesideTheAuthorityFormAndItsAbsenceIsSai
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("D300.pdf"))) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(opened.value(0), out.filePath(QStringLiteral("iulie.xdp")));
 
-    // With the form: a copy beside the file, named after it; an existing copy is kept.
+    // With the form: a copy beside the file, named after it; an existing
+    // copy is kept; the user is told the file's name and place.
     QDir(program.path()).mkpath(QStringLiteral("xml"));
     {
         QFile form(program.filePath(QStringLiteral("xml/D300.pdf")));
@@ -434,7 +445,8 @@ TEST_P(ReturnScreensTest, TheXdpFileGoesBesideTheAuthorityFormAndItsAbsenceIsSai
     chosen = out.filePath(QStringLiteral("august.xdp"));
     messages.clear();
     ASSERT_TRUE(pv::test::Click(f, "btnSalveazaXML"));
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Fisierul a fost scris: ") +
+                                    QDir::toNativeSeparators(out.filePath(QStringLiteral("august.xdp")))});
     QFile copy(out.filePath(QStringLiteral("august.pdf")));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("%PDF-form"));

@@ -6,8 +6,12 @@
 // checked against the test's own figures.
 #include <QAction>
 #include <QPointer>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 
+#include "framework/data/FilterOrderDialog.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/ModalRun.h"
 #include "framework/data/Resource.h"
@@ -19,6 +23,7 @@
 #include "payments/closing/BODocInchidereDocFinanciar.h"
 #include "payments/closing/FDocFinInchidereBO.h"
 #include "payments/closing/FAdaugareDocFinInchidere.h"
+#include "payments/documents/FIntroducere.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
@@ -92,10 +97,64 @@ protected:
         ASSERT_TRUE(Type(f, "edNumarDocument", number));
     }
 
-    // "Adauga" on the lines opens the chooser; the documents of the given
-    // numbers are ticked and "OK" pressed. The numbers offered are returned.
-    QStringList addLines(TFFDoc* f, const QStringList& numbers)
+    // The filters offered before the chooser, as the last one showed them.
+    QStringList filterFields;
+
+    // Answers the filter dialog as the user does: the conditions left from
+    // the last time removed with "<<<", then, for a `number`, "Numar
+    // document" clicked, the number typed and ">>>" pressed; "Filter"
+    // unless `decline`.
+    void answerFilter(const QString& number, bool decline)
     {
+        TFilterOrderDialog::ShowHook = [this, number, decline](TFilterOrderDialog& fd) {
+            fd.show();
+            filterFields.clear();
+            for (int i = 0; i < fd.FilterFieldList()->count(); ++i)
+                filterFields << fd.FilterFieldList()->item(i)->text();
+            QPushButton* add = nullptr;
+            QPushButton* remove = nullptr;
+            for (QPushButton* b : fd.Pages()->widget(0)->findChildren<QPushButton*>()) {
+                if (b->text() == QLatin1String(">>>"))
+                    add = b;
+                if (b->text() == QLatin1String("<<<"))
+                    remove = b;
+            }
+            EXPECT_TRUE(add && remove);
+            QListWidget* chosen = fd.SelectedFilters();
+            while (remove && chosen->count() > 0) {
+                const int before = chosen->count();
+                QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, chosen->visualItemRect(chosen->item(0)).center());
+                QTest::mouseClick(remove, Qt::LeftButton);
+                if (chosen->count() == before)
+                    break;
+            }
+            if (!number.isEmpty() && add) {
+                QListWidget* fields = fd.FilterFieldList();
+                const auto found = fields->findItems(QStringLiteral("Numar document"), Qt::MatchExactly);
+                EXPECT_FALSE(found.isEmpty());
+                if (!found.isEmpty())
+                    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
+                fd.ValueEdit()->clear();
+                QTest::keyClicks(fd.ValueEdit(), number);
+                QTest::mouseClick(add, Qt::LeftButton);
+            }
+            fd.hide();
+            return decline ? int(QDialog::Rejected) : int(QDialog::Accepted);
+        };
+    }
+    void TearDown() override
+    {
+        TFilterOrderDialog::ShowHook = nullptr;
+        PaymentFixture::TearDown();
+    }
+
+    // "Adauga" on the lines first offers the filters (answered as
+    // answerFilter does), then opens the chooser; the documents of the
+    // given numbers are ticked and "OK" pressed. The numbers offered are
+    // returned.
+    QStringList addLines(TFFDoc* f, const QStringList& numbers, const QString& filterNumber = {}, bool declineFilter = false)
+    {
+        answerFilter(filterNumber, declineFilter);
         QStringList offered;
         bool shown = false;
         ScopedModalHook hook([&](QDialog& d) {
@@ -118,7 +177,7 @@ protected:
             return dialog->result();
         });
         trigger(f, "acAddDetail");
-        EXPECT_TRUE(shown || !errors.isEmpty()) << "the chooser opened";
+        EXPECT_TRUE(shown != declineFilter || !errors.isEmpty()) << "the chooser opened: " << shown;
         return offered;
     }
 
@@ -171,9 +230,17 @@ TEST_P(ClosingTest, ACollectionClosingTakesTheRestsItListsAndGivesThemBack)
     EXPECT_EQ(offered, (QStringList{QStringLiteral("IB-1"), QStringLiteral("IB-2")}));
     EXPECT_EQ(bo->Detail()->recordCount(), 2) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(m->fieldByName(QStringLiteral("ValDocument"))->asFloat(), 65, 0.00005);
-    // Ticked again, a document already among the lines is passed over.
-    addLines(f, {QStringLiteral("IB-1")});
+    EXPECT_EQ(filterFields, (QStringList{QStringLiteral("Numar document"), QStringLiteral("Data document"),
+                                         QStringLiteral("Data confirmare")}));
+    // Filtered on a number, the chooser offers that document only; ticked
+    // again, a document already among the lines is passed over.
+    EXPECT_EQ(addLines(f, {QStringLiteral("IB-1")}, QStringLiteral("ib-1")), QStringList{QStringLiteral("IB-1")});
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    // Declining the filters leaves the chooser closed and the lines as
+    // they were.
+    addLines(f, {QStringLiteral("IB-1")}, {}, true);
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     save(f);
     const int doc = bo->CurrentIdDocument();
     ASSERT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocument = %1").arg(doc)), 2)
@@ -482,6 +549,59 @@ TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
                 << errors.join(QLatin1Char('|')).toStdString();
         }
     }
+}
+
+// The allocation dialog offers the note's own allocations, negated: an
+// amount typed there reverses part of one (a negative allocation of this
+// document, so the invoice's rest grows again), never more than the note
+// allocated; "Adauga tot" reverses what is left of it.
+TEST_P(NoteClosingTest, TheDialogReversesTheNotesOwnAllocations)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    TFFDoc* f = openForm("acIncasareInchidereBO");
+    auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f ? f->BO : nullptr);
+    ASSERT_NE(bo, nullptr);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-3"));
+    pickNote(f, "BO-1");
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
+    const auto allocated = [&](int document) {
+        return number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocIncasareXFactOut where IdDocumentFinanciar = %1 "
+                                     "and IdDocument = 9531")
+                          .arg(document));
+    };
+    const auto offered = [&](const char* field) { return bo->FacturiDePlata()->fieldByName(QLatin1String(field))->asFloat(); };
+
+    inAllocationDialog([&] { trigger(f, "acAddDetail"); },
+                       [&](TFFIntroducere& d) {
+                           ASSERT_EQ(bo->FacturiDePlata()->recordCount(), 1);
+                           EXPECT_EQ(bo->FacturiDePlata()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), 9531);
+                           EXPECT_NEAR(offered("ValDePlata"), -100, 0.00005);
+                           EXPECT_NEAR(offered("Valoare"), -60, 0.00005);
+                           EXPECT_NEAR(offered("RestDePlata"), 60, 0.00005);
+                           Type(&d, "edValoare", "60.01");
+                           Type(&d, "edValoare", "25");
+                       });
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("nu trebuie sa depaseasca restul de plata")))
+        << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(allocated(doc), -25, 0.00005);
+    EXPECT_NEAR(allocated(9541), 60, 0.00005);
+    ds::DataSet* d = bo->Detail();
+    ASSERT_TRUE(d->locate(QStringLiteral("TipDoc"), 2)) << "the reversing line is the document's own";
+    EXPECT_NEAR(d->fieldByName(QStringLiteral("Valoare"))->asFloat(), -25, 0.00005);
+    EXPECT_NEAR(d->fieldByName(QStringLiteral("ValDePlata"))->asFloat(), 100, 0.00005);
+
+    errors.clear();
+    inAllocationDialog([&] { trigger(f, "acAddDetail"); },
+                       [&](TFFIntroducere& d) {
+                           EXPECT_NEAR(offered("RestDePlata"), 35, 0.00005);
+                           Click(&d, "btnAdaugaTot");
+                       });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(allocated(doc), -60, 0.00005);
 }
 
 // Both kinds pick their side's note and take its value and accounts; a

@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -59,8 +62,11 @@ protected:
         con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (-9034001, 'Zeta Intretinere SRL', 1)"));
         con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) "
                                    "values (-9034001, 'Santier', 1, 1)"));
-        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) "
-                                   "values (-9034001, -9034001, 'Santier Nord', 1)"));
+        con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv) "
+                                   "values (-9034002, 'Birouri', 1)"));
+        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name, IsActiv) values "
+                                   "(-9034001, -9034001, 'Santier Nord', 1), (-9034002, -9034001, 'Santier Sud', 1), "
+                                   "(-9034003, -9034002, 'Birou Central', 1), (-9034004, -9034001, 'Santier Vechi', 0)"));
     }
     void TearDown() override
     {
@@ -92,6 +98,34 @@ protected:
     }
     // A stored amount as a number (money columns come back as money).
     double sql(const QString& text) { return scalar("select cast(X as double precision) from (" + text + ") Q").toDouble(); }
+
+    // Presses the button of a cost-centre cell of `row`, types `search` in
+    // the picker's name box and presses "Adauga"; returns what the tree
+    // offered and, in `started`, the text the name box opened with.
+    static QStringList pickCentre(wdg::DBGrid* lines, int row, const QString& title, const QString& search,
+                                  QString* started = nullptr)
+    {
+        QStringList offered;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->FormShow();
+            if (started)
+                *started = picker->Edit1->text();
+            QTreeWidget* t = picker->DTClientTree1;
+            t->expandAll();
+            for (QTreeWidgetItemIterator it(t); *it; ++it)
+                offered << (*it)->text(0);
+            picker->Edit1->clear();
+            QTest::keyClicks(picker->Edit1, search);
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return picker->result();
+        });
+        EXPECT_TRUE(ClickCellButton(lines, row, title));
+        offered.sort();
+        return offered;
+    }
 
     // A document in the database, as another session left it.
     void storeDocument(int id, int type)
@@ -142,7 +176,18 @@ TEST_P(DocumentMaintenanceTest, LinesAndPaymentsGiveTheRestAndTheDocumentsValues
     EXPECT_DOUBLE_EQ(num(l, "TVA"), 19);
     EXPECT_DOUBLE_EQ(num(l, "Curs"), 4.5);
     ASSERT_TRUE(TypeInCell(lines, 0, "Descriere", QStringLiteral("Lucrari fundatie")));
-    ASSERT_TRUE(PickInCell(lines, 0, "Name", QStringLiteral("Santier Nord")));
+    // The level's button opens the tree of the active centres of its type
+    // only; the name box finds the centre whose name begins with the text
+    // typed, any case.
+    EXPECT_EQ(pickCentre(lines, 0, QStringLiteral("Santier"), QStringLiteral("santier s")),
+              QStringList({QStringLiteral("Santier Nord"), QStringLiteral("Santier Sud")}));
+    EXPECT_EQ(l->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), -9034002);
+    EXPECT_EQ(l->fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("Santier Sud"));
+    // Opened again, it starts on the line's centre; another pick replaces it.
+    QString started;
+    pickCentre(lines, 0, QStringLiteral("Santier"), QStringLiteral("SANTIER N"), &started);
+    EXPECT_EQ(started, QStringLiteral("Santier Sud"));
+    EXPECT_EQ(l->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), -9034001);
     ASSERT_TRUE(TypeInCell(lines, 0, "Valoare", QStringLiteral("100")));
     EXPECT_DOUBLE_EQ(num(l, "ValoareCuTva"), 119);
     EXPECT_DOUBLE_EQ(num(l, "ValoareValuta"), Round4(100 / 4.5));

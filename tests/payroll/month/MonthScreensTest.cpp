@@ -258,44 +258,59 @@ TEST_P(MonthScreensTest, ASettlementWithoutTimesheetSaysSo)
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from _HR_Lichidare where IdLunaSalariu = 100")).toInt(), 0);
 }
 
-// The timesheet made again for every employee: while its procedure runs a
-// window says that the timesheet of that month is being made.
-TEST_P(MonthScreensTest, TheTimesheetSaysWhatRunsWhileItIsMade)
+// The timesheet made again for every employee of the demo's month: while
+// its procedure runs a window says that the timesheet of that month is
+// being made and, once the four employees' annexes are done, "4 din 4".
+TEST_P(MonthScreensTest, TheTimesheetSaysWhatRunsAndHowFarItHasGot)
 {
     setRight(QStringLiteral("acPontaj"), Right::Full);
     auto& con = programConnection();
-    con.execute(QStringLiteral("update _HR_LunaSalariu set Stare = 0, StarePontaj = 0 where IdLunaSalariu = 100"));
+    const int demoMonth = con.scalar(QStringLiteral("select min(IdLunaSalariu) from _HR_LunaSalariu "
+                                                    "where IdLunaSalariu > 1000")).toInt();
+    ASSERT_GT(demoMonth, 1000);
     auto& registry = db::ProcedureRegistry::instance();
     const db::ProcedureDef* real = registry.find(QStringLiteral("_HR_GetPontaj"));
     ASSERT_NE(real, nullptr);
     const db::ProcedureDef original = *real;
-    QStringList shown;
-    db::ProcedureDef watched = original;
-    watched.body = [&shown, original](db::ProcCall& call) {
+    QStringList before, after;
+    const auto visibleText = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
-                shown << p->labelText();
+                return p->labelText();
+        return QString();
+    };
+    db::ProcedureDef watched = original;
+    watched.body = [&, original](db::ProcCall& call) {
+        before << visibleText();
         original.body(call);
+        after << visibleText();
     };
     registry.add(watched);
     const auto restore = qScopeGuard([&] { registry.add(original); });
     auto* f = openScreen<TFFPontaj>(QStringLiteral("acPontaj"));
     ASSERT_NE(f, nullptr);
-    f->Pontaj()->ChooseMonth(100);
-    shown.clear();
+    f->Pontaj()->ChooseMonth(demoMonth);
+    ASSERT_EQ(f->Pontaj()->Master()->recordCount(), 4);
+    before.clear();
+    after.clear();
     const QString month = con.scalar(QStringLiteral("select cast(Luna as varchar(2)) || '/' || cast(An as varchar(4)) "
-                                                    "from _HR_LunaSalariu where IdLunaSalariu = 100")).toString();
+                                                    "from _HR_LunaSalariu where IdLunaSalariu = :m"),
+                                     db::params({{QStringLiteral("m"), demoMonth}})).toString();
     pv::test::Said said(MessageButton::Yes);
     QPushButton* all = button(f, QStringLiteral("Toti angajatii"));
     ASSERT_NE(all, nullptr);
     QTest::mouseClick(all, Qt::LeftButton);
-    ASSERT_EQ(shown.size(), 1) << said.text();
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Se genereaza pontajul"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(month.section(u'/', 1))) << shown[0].toStdString();
+    ASSERT_EQ(before.size(), 1) << said.text();
+    EXPECT_TRUE(before[0].startsWith(QStringLiteral("Se genereaza pontajul"))) << before[0].toStdString();
+    EXPECT_TRUE(before[0].contains(month.section(u'/', 1))) << before[0].toStdString();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after[0].startsWith(QStringLiteral("Se genereaza pontajul"))) << after[0].toStdString();
+    EXPECT_TRUE(after[0].endsWith(QStringLiteral(": 4 din 4"))) << after[0].toStdString();
     // Done, the window is gone.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* p = qobject_cast<QProgressDialog*>(w))
             EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(f->Pontaj()->Master()->recordCount(), 4);
 }
 
 TEST_P(MonthScreensTest, TheSettlementsEmployeePanelSlidesInAndOut)

@@ -75,6 +75,8 @@ TEST_P(MonthWalkTest, TimesheetObjectChoosesLocksAndComputesWorkedHours)
     std::unique_ptr<TFBOPontaj> bo(CreateBO<TFBOPontaj>());
     bo->ChooseMonth(1); // no lines yet: generated
     EXPECT_EQ(bo->Master()->recordCount(), 3);
+    // Each row counts the employees of the month's timesheet: three.
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NrAngajati"))->asInteger(), 3);
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAngajat"), 1));
     bo->SyncMasterDetail();
     ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("Zi"), 3));

@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DataSource.h"
+#include "framework/data/FilterClientDataset.h"
 #include "sales/status/BODocModificareStare.h"
 #include "sales/status/FDocModificareStare.h"
 #include "shell/ExceptionHook.h"
@@ -30,6 +31,7 @@ namespace {
 class StatusChangeTest : public pv::test::ScreenTest {
 protected:
     QStringList said;
+    int demoDocuments = 0;
     std::unique_ptr<ScopedMessageHook> hook;
     ApplicationExceptionHandler previousHandler;
 
@@ -38,6 +40,8 @@ protected:
         ScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // The demo company's own status changes are not this test's.
+        demoDocuments = scalar(QStringLiteral("select coalesce(max(IdDocument), 0) from _Document where IdTipTran = -120024")).toInt();
         // 98801 without a status, 98802 "OK", 98803 "IN", 98804 cancelled.
         for (int id : {98801, 98802, 98803, 98804}) {
             exec(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdTipTran, "
@@ -140,7 +144,8 @@ TEST_P(StatusChangeTest, ConfirmingSwitchesTheStatusesOfThePickedInvoices)
     const QStringList before{QStringLiteral("98801|-"), QStringLiteral("98802|OK"), QStringLiteral("98803|IN"),
                              QStringLiteral("98804|-")};
     EXPECT_EQ(statuses(), before);
-    EXPECT_EQ(rows(QStringLiteral("select coalesce(Numar, '-'), IsConfirmat, IdCategTran from _Document where IdTipTran = -120024")),
+    EXPECT_EQ(rows(QStringLiteral("select coalesce(Numar, '-'), IsConfirmat, IdCategTran from _Document where IdTipTran = -120024 "
+                                  "and IdDocument > %1").arg(demoDocuments)),
               QStringList{QStringLiteral("-|0|-350")});
 
     Click(f, "chkConfirmat");
@@ -150,10 +155,47 @@ TEST_P(StatusChangeTest, ConfirmingSwitchesTheStatusesOfThePickedInvoices)
                                        QStringLiteral("98804|-")}));
     EXPECT_EQ(rows(QStringLiteral("select case when Numar is not null and NumarDocument = Numar then 'numbered' else '-' end, "
                                   "IsConfirmat, case when DataConfirmare is null then 0 else 1 end from _Document "
-                                  "where IdTipTran = -120024")),
+                                  "where IdTipTran = -120024 and IdDocument > %1").arg(demoDocuments)),
               QStringList{QStringLiteral("numbered|1|1")});
     // Confirmed, the document takes no other invoice.
     EXPECT_FALSE(f->BOMD()->CanInsertDetail());
+}
+
+// The demo company has a confirmed status change: its list shows it, and
+// its page the demo invoice it made "IN", which the database holds so.
+TEST_P(StatusChangeTest, TheDemoCompanyHasAConfirmedStatusChange)
+{
+    ASSERT_GT(demoDocuments, 0);
+    const QString invoice = scalar(QStringLiteral("select C.NumarDocument from _DocumentStatusChange S inner join _Document C "
+                                                  "on C.IdSpatiu = S.IdSpatiuChild and C.IdDocument = S.IdDocumentChild "
+                                                  "inner join _DocumentStatus T on T.IdSpatiu = C.IdSpatiu and T.IdDocument = C.IdDocument "
+                                                  "where S.IdDocument = %1 and S.NewStatus = 'IN' and T.Status = 'IN' "
+                                                  "and C.IdTipTran = -1005 and C.IsConfirmat = 1").arg(demoDocuments)).toString();
+    ASSERT_FALSE(invoice.isEmpty()) << "the demo invoice carries the status the document gave it";
+    auto* f = openScreen<TFFDocModificareStare>(QStringLiteral("acModificareStare"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    ds::DataSet* list = f->BOMD()->Master();
+    f->BOMD()->Filter()->SetWarnIfNotFiltered(false);
+    // "Reciteste".
+    f->ActionList1Update();
+    QAction* reread = f->FindAction(QStringLiteral("acReciteste"));
+    ASSERT_NE(reread, nullptr);
+    reread->trigger();
+    ASSERT_TRUE(list->locate(QStringLiteral("IdDocument"), demoDocuments)) << "the list read again shows the stored documents";
+    EXPECT_EQ(list->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
+    EXPECT_FALSE(list->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
+    // Its page.
+    f->ActionList1Update();
+    f->acMasterDetail()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    EXPECT_EQ(list->fieldByName(QStringLiteral("IdDocument"))->asInteger(), demoDocuments);
+    ds::DataSet* lines = f->dsDetail()->dataSet();
+    ASSERT_TRUE(lines->isActive());
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("NumarDocument"))->asString(), invoice);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("NewStatus"))->asString(), QStringLiteral("IN"));
 }
 
 TEST_P(StatusChangeTest, AnInvoiceChangedMeanwhileIsRefusedAndNothingIsApplied)
@@ -171,7 +213,8 @@ TEST_P(StatusChangeTest, AnInvoiceChangedMeanwhileIsRefusedAndNothingIsApplied)
     EXPECT_TRUE(said[0].contains(QStringLiteral("Starea facturii S98801 a fost modificata intre timp"))) << said[0].toStdString();
     EXPECT_EQ(statuses(), (QStringList{QStringLiteral("98801|OK"), QStringLiteral("98802|OK"), QStringLiteral("98803|IN"),
                                        QStringLiteral("98804|-")}));
-    EXPECT_EQ(rows(QStringLiteral("select coalesce(Numar, '-'), IsConfirmat from _Document where IdTipTran = -120024")),
+    EXPECT_EQ(rows(QStringLiteral("select coalesce(Numar, '-'), IsConfirmat from _Document where IdTipTran = -120024 "
+                                  "and IdDocument > %1").arg(demoDocuments)),
               QStringList{QStringLiteral("-|0")});
 }
 

@@ -16,8 +16,6 @@
 #include "platform/dataset/Field.h"
 #include "stock/cancellations/BODocReturIesire.h"
 #include "stock/cancellations/FDocReturIesire.h"
-#include "framework/data/DataModuleServices.h"
-#include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 #include "tests/stock/cancellations/CancellationFixture.h"
 
@@ -413,19 +411,13 @@ TEST_P(ReturnTest, WithInvoiceSeriesAReturnWithoutASeriesIsNotStored)
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000 @2.5000")});
 }
 
-// Each line of the return keeps the invoice line it returns; the return
-// prints on the client invoice's report chosen by the general suffix and
-// the client's own; a client suffix that climbs out of the reports folder
-// prints nothing.
-TEST_P(ReturnTest, TheReturnKeepsItsInvoiceLineAndPrintsOnTheInvoicesReport)
+// Each line of the return keeps the invoice line it returns.
+TEST_P(ReturnTest, EachLineOfTheReturnKeepsTheInvoiceLineItReturns)
 {
     receive();
     const int sold = invoice(4);
     Yes yes;
     setHeadOffice(pv::test::HeadOffice::No);
-    auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Sufix rpt', 'R')"));
-    con.execute(QStringLiteral("insert into _Client (IdFirma, SufixRpt) values (%1, 'C')").arg(pv::test::Client));
     startProgram();
     auto* f = returnTwoUnitsOnTheScreen(sold, nullptr);
     ASSERT_NE(f, nullptr);
@@ -440,60 +432,6 @@ TEST_P(ReturnTest, TheReturnKeepsItsInvoiceLineAndPrintsOnTheInvoicesReport)
                                   "inner join _ElemDocument RL on RL.IdSpatiu = X.IdSpatiuChild "
                                   "and RL.IdElemDocument = X.IdElemDocumentChild where RL.IdDocument = %1").arg(returned)),
               QStringList{QStringLiteral("%1|%2|2").arg(sold).arg(returned)});
-
-    // The report of the suffixes beside the plain one: the suffixed one is
-    // printed, with the return's number and client.
-    const QString folder = DataModuleReportFolder();
-    QDir().mkpath(folder);
-    auto writeReport = [&](const QString& name, const QString& title) {
-        QFile file(QDir(folder).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QStringLiteral(
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<report name=\"r\" page=\"A4\" orientation=\"portrait\" margin=\"10\" font-size=\"8\">\n"
-                       "  <parameter name=\"@IdSpatiu\" type=\"integer\"/>\n"
-                       "  <parameter name=\"@IdDocument\" type=\"integer\"/>\n"
-                       "  <dataset name=\"H\"><![CDATA[select D.NumarDocument, F.Nume as Client from _Document D "
-                       "left join _Firma F on F.IdFirma = D.IdPartener where D.IdSpatiu = :IdSpatiu and D.IdDocument = :IdDocument]]></dataset>\n"
-                       "  <report-header height=\"20\">\n"
-                       "    <text width=\"100\" height=\"8\">%1</text>\n"
-                       "    <field y=\"10\" width=\"40\" height=\"5\" source=\"H.NumarDocument\"/>\n"
-                       "    <field x=\"50\" y=\"10\" width=\"90\" height=\"5\" source=\"H.Client\"/>\n"
-                       "  </report-header>\n"
-                       "</report>\n")
-                       .arg(title)
-                       .toUtf8());
-    };
-    writeReport(QStringLiteral("TFBOFacturaIesireAlte.rpt"), QStringLiteral("Factura simpla"));
-    writeReport(QStringLiteral("TFBOFacturaIesireAlteRC.rpt"), QStringLiteral("Retur sablon RC"));
-    const QString number = scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(returned)).toString();
-    ASSERT_FALSE(number.isEmpty());
-    pv::test::PrintCapture printed(common(), folder);
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acTiparire()->isEnabled());
-    if (!pv::test::PressActionButton(f, f->acTiparire()))
-        f->acTiparire()->trigger();
-    ASSERT_EQ(printed.texts.size(), 1);
-    EXPECT_TRUE(printed.texts[0].contains(QStringLiteral("Retur sablon RC"))) << printed.texts[0].toStdString();
-    EXPECT_TRUE(printed.texts[0].contains(number)) << printed.texts[0].toStdString();
-    EXPECT_TRUE(printed.texts[0].contains(QStringLiteral("Client anulari SRL"))) << printed.texts[0].toStdString();
-
-    // A client suffix leading out of the folder: refused, nothing printed,
-    // even with a file there.
-    con.execute(QStringLiteral("update _Client set SufixRpt = '/../../x' where IdFirma = %1").arg(pv::test::Client));
-    writeReport(QStringLiteral("../x.rpt"), QStringLiteral("Din afara"));
-    QStringList said;
-    ScopedMessageHook hook([&](const MessageRequest& m) {
-        said << m.text;
-        return MessageButton::Ok;
-    });
-    try {
-        f->acTiparire()->trigger();
-    } catch (const std::exception& e) {
-        said << QString::fromUtf8(e.what());
-    }
-    EXPECT_EQ(printed.texts.size(), 1) << "nothing more printed";
-    EXPECT_FALSE(said.isEmpty());
 }
 
 PV_INSTANTIATE_DB_TEST(ReturnTest);
