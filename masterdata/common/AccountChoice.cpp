@@ -8,6 +8,7 @@
 #include "framework/forms/FBaseForm.h"
 #include "ledger/accounts/AccountPicker.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/dataset/Field.h"
 #include "platform/widgets/DBGrid.h"
 
 namespace pv {
@@ -44,6 +45,24 @@ bool OnAccountColumn(const wdg::DBGrid* grid, const QString& field)
 {
     const int column = grid->currentIndex().column();
     return column >= 0 && column == grid->columns().indexOf(field);
+}
+
+bool ChooseAccountInto(TFBO* bo, ds::DataSet* row, QPointer<TFFAlegereCont>& picker, const QString& field, int Key,
+                       bool post)
+{
+    if (!row->isActive() || row->isEmpty())
+        return false;
+    ds::DataSet* accounts = ChartOfAccounts(bo);
+    if (!picker)
+        picker = MakeAccountPicker(bo);
+    if (!PickAccount(*picker, *accounts, row->fieldByName(field)->asString(), Key, MasterDataMaxAnalytics))
+        return false;
+    if (row->state() == ds::DataSetState::Browse)
+        row->edit();
+    row->fieldByName(field)->setValue(accounts->fieldByName(QStringLiteral("Symbol"))->asString());
+    if (post && (row->state() == ds::DataSetState::Edit || row->state() == ds::DataSetState::Insert))
+        row->post();
+    return true;
 }
 
 } // namespace pv

@@ -4,6 +4,8 @@
 // (case-insensitive, partial), and the dictionary's chart of accounts
 // opened with its filter off.
 
+#include <QPointer>
+
 class QObject;
 class QString;
 
@@ -31,5 +33,11 @@ ds::DataSet* ChartOfAccounts(TFBO* bo);
 // Whether the current cell of `grid` is in the column of `field`: the
 // account column where a digit typed opens the picker.
 bool OnAccountColumn(const wdg::DBGrid* grid, const QString& field);
+// Opens the account picker (made once into `picker`) on the account the
+// current row's `field` holds, `Key` typed into its search, and writes the
+// chosen leaf account's symbol into that field, posting the row when `post`;
+// false when there is no row or nothing was chosen.
+bool ChooseAccountInto(TFBO* bo, ds::DataSet* row, QPointer<TFFAlegereCont>& picker, const QString& field, int Key,
+                       bool post);
 
 } // namespace pv
