@@ -75,6 +75,24 @@ Money money(const QVariant& v)
 
 class UserTasksTest : public pv::test::UserAtTheScreens {
 public:
+    // Answers the stock picker that the lines' "Adauga" opens: the product
+    // found by typing its name, the quantity typed, its "Adauga" clicked;
+    // `added` tells that the picker came.
+    void pickFromStockOnNextModal(const QString& product, const QString& quantity, bool& added)
+    {
+        onNextModal([product, quantity, &added](QDialog* d) {
+            auto* picker = qobject_cast<TFFStocOut*>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            picker->show();
+            test::TypeOver(picker->edProdus(), product);
+            picker->edCant()->setFocus();
+            QTest::keyClicks(picker->edCant(), quantity);
+            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            added = true;
+            return int(QDialog::Rejected);
+        });
+    }
     // The row of `grid` whose column `title` shows `text`, as the user
     // reads it; -1 when none.
     static int rowShowing(wdg::DBGrid* grid, const QString& title, const QString& text)
@@ -493,18 +511,7 @@ TEST_P(UserTasksTest, AConsumptionVoucherAndTheStockView)
         wdg::DBLookupCombo* centre = lookupOf(f, QStringLiteral("CentruCost1"));
         ASSERT_TRUE(pickIn(centre, QStringLiteral("Administrativ")));
         bool added = false;
-        onNextModal([&](QDialog* d) {
-            auto* picker = qobject_cast<TFFStocOut*>(d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            picker->show();
-            test::TypeOver(picker->edProdus(), QStringLiteral("Hartie"));
-            picker->edCant()->setFocus();
-            QTest::keyClicks(picker->edCant(), QStringLiteral("5"));
-            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
-            added = true;
-            return int(QDialog::Rejected);
-        });
+        pickFromStockOnNextModal(QStringLiteral("Hartie"), QStringLiteral("5"), added);
         ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
         ASSERT_TRUE(added);
         EXPECT_TRUE(said.isEmpty()) << saidText();
@@ -726,18 +733,7 @@ TEST_P(UserTasksTest, AClientInvoiceFromStockCollectedThroughTheBankStatement)
         QTest::mouseClick(chooseClient, Qt::LeftButton);
         ASSERT_TRUE(offered) << unanswered.join(u' ').toStdString();
         bool added = false;
-        onNextModal([&](QDialog* d) {
-            auto* picker = qobject_cast<TFFStocOut*>(d);
-            if (!picker)
-                return int(QDialog::Rejected);
-            picker->show();
-            test::TypeOver(picker->edProdus(), QStringLiteral("Hartie"));
-            picker->edCant()->setFocus();
-            QTest::keyClicks(picker->edCant(), QStringLiteral("3"));
-            QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
-            added = true;
-            return int(QDialog::Rejected);
-        });
+        pickFromStockOnNextModal(QStringLiteral("Hartie"), QStringLiteral("3"), added);
         ASSERT_TRUE(test::ClickAction(f, "acAddDetail")) << saidText();
         ASSERT_TRUE(added) << unanswered.join(u' ').toStdString() << saidText();
         ASSERT_EQ(f->DBGrid2()->model()->rowCount(), 1);
