@@ -206,12 +206,7 @@ void TFBODocFinInchidereBO::ReverseAllocation(const Money& amount, double Equiva
 
 void TFBODocFinInchidereBO::AllocateAmount(double Amount, double Equivalent)
 {
-    if (AccountCurrencyDiffers() && Equivalent == 0)
-        RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
-    ds::DataSet* open = FacturiDePlata();
-    if (!open->isActive() || open->isEmpty())
-        RaiseError(QStringLiteral("Alegeti o factura!"));
-    CalculValori();
+    ds::DataSet* open = InvoiceToAllocate(Equivalent);
     const Money amount = Money::fromDouble(Amount).rounded(4);
     // Equal to what is left of the note's allocation is accepted.
     if (amount.toDouble() > noteclosing::moneyOf(open->fieldByName(QStringLiteral("RestDePlata"))).toDouble() + 0.00005)
@@ -221,12 +216,7 @@ void TFBODocFinInchidereBO::AllocateAmount(double Amount, double Equivalent)
 
 void TFBODocFinInchidereBO::AllocateInvoice(double Equivalent)
 {
-    if (AccountCurrencyDiffers() && Equivalent == 0)
-        RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
-    ds::DataSet* open = FacturiDePlata();
-    if (!open->isActive() || open->isEmpty())
-        RaiseError(QStringLiteral("Alegeti o factura!"));
-    CalculValori();
+    ds::DataSet* open = InvoiceToAllocate(Equivalent);
     // The whole of what is left of the note's allocation: reversing gives
     // the document back what it takes, so its available value is no limit.
     ReverseAllocation(noteclosing::moneyOf(open->fieldByName(QStringLiteral("RestDePlata"))), Equivalent);

@@ -188,6 +188,10 @@ protected:
     // go back when the save fails.
     void SaveAllocation(int linesBefore);
     bool AccountCurrencyDiffers() const;
+    // The open invoice an allocation goes to, the totals worked out first;
+    // refuses a run without the account currency's equivalent where one is
+    // needed, or without a chosen invoice.
+    ds::DataSet* InvoiceToAllocate(double Equivalent);
     // Appends one allocation line for the current open invoice.
     void AppendLine(const Money& amount, double equivalent, bool withEquivalent);
     // The invoice-date question; false when answered No.

@@ -348,7 +348,7 @@ void TFBODocFinanciarAlocare::ReloadLines()
         d->setRecNo(position);
 }
 
-void TFBODocFinanciarAlocare::AllocateInvoice(double Equivalent)
+ds::DataSet* TFBODocFinanciarAlocare::InvoiceToAllocate(double Equivalent)
 {
     if (AccountCurrencyDiffers() && Equivalent == 0)
         RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
@@ -356,6 +356,12 @@ void TFBODocFinanciarAlocare::AllocateInvoice(double Equivalent)
     if (!open->isActive() || open->isEmpty())
         RaiseError(QStringLiteral("Alegeti o factura!"));
     CalculValori();
+    return open;
+}
+
+void TFBODocFinanciarAlocare::AllocateInvoice(double Equivalent)
+{
+    ds::DataSet* open = InvoiceToAllocate(Equivalent);
     const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
     const Money available = moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila")));
     const Money amount = rest.toDouble() <= available.toDouble() ? rest : available;
@@ -371,12 +377,7 @@ void TFBODocFinanciarAlocare::AllocateInvoice(double Equivalent)
 
 void TFBODocFinanciarAlocare::AllocateAmount(double Amount, double Equivalent)
 {
-    if (AccountCurrencyDiffers() && Equivalent == 0)
-        RaiseError(QStringLiteral("Alegeti echivalentul in valuta contului!"));
-    ds::DataSet* open = FacturiDePlata();
-    if (!open->isActive() || open->isEmpty())
-        RaiseError(QStringLiteral("Alegeti o factura!"));
-    CalculValori();
+    ds::DataSet* open = InvoiceToAllocate(Equivalent);
     const Money amount = Money::fromDouble(Amount).rounded(4);
     const Money rest = moneyOf(open->fieldByName(QStringLiteral("RestDePlata")));
     if (IsPayment() && amount.toDouble() > moneyOf(Master()->fieldByName(QStringLiteral("ValDisponibila"))).toDouble() + 0.00005)
