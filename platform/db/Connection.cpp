@@ -1023,26 +1023,37 @@ bool balanced(const QString& s)
 }
 
 // "insert into T (columns) values (expressions)" and "insert into T
-// (columns) select expressions [where condition]" that read no table:
-// their target with its columns, the expressions and the condition, the
-// parameters already in the text as `pv_v.cN`. Such a statement run for
-// many rows is the same as one "insert ... select ... from (values ...)"
-// of the rows. Anything else (a quoted text, a sub-select, a returning, a
-// conflict clause) is not taken.
+// (columns) select expressions [where condition]" that read no table,
+// either followed by an "on conflict" clause: their target with its
+// columns, the expressions, the condition and the clause, the parameters
+// already in the text as `pv_v.cN`. Such a statement run for many rows is
+// the same as one "insert ... select ... from (values ...)" of the rows
+// (where two rows meet in one conflict, the engine refuses the one
+// statement and the caller runs the rows one by one). Anything else (a
+// quoted text, a sub-select, a returning) is not taken.
 struct ManyRowsInsert {
     bool ok = false;
-    QString target, expressions, condition;
+    QString target, expressions, condition, conflict;
 };
 
-ManyRowsInsert manyRowsInsert(const QString& text)
+ManyRowsInsert manyRowsInsert(const QString& whole)
 {
     ManyRowsInsert out;
     static const QRegularExpression refused(
-        QStringLiteral("['\"`;$]|\\b(from|returning|conflict|union|intersect|except|group|order|limit|having|with|default|"
+        QStringLiteral("['\"`;$]|\\b(from|returning|union|intersect|except|group|order|limit|having|with|default|"
                        "exists|in|any|all|window|over)\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    if (refused.match(text).hasMatch())
+    if (refused.match(whole).hasMatch())
         return out;
+    static const QRegularExpression conflictWord(QStringLiteral("\\bon\\s+conflict\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString text = whole;
+    const QRegularExpressionMatch c = conflictWord.match(whole);
+    if (c.hasMatch()) {
+        out.conflict = whole.mid(c.capturedStart()).trimmed();
+        text = whole.left(c.capturedStart());
+        if (conflictWord.match(out.conflict, 1).hasMatch() || !balanced(out.conflict))
+            return out;
+    }
     static const QRegularExpression values(
         QStringLiteral("^\\s*(insert\\s+into\\s+[A-Za-z_][A-Za-z0-9_]*\\s*\\([A-Za-z0-9_,\\s]*\\))\\s*values\\s*\\((.*)\\)\\s*$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -1053,13 +1064,13 @@ ManyRowsInsert manyRowsInsert(const QString& text)
     static const QRegularExpression selectWord(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression valuesWord(QStringLiteral("\\bvalues\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression whereWord(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
-    const auto count = [&](const QRegularExpression& word) {
+    const auto count = [](const QRegularExpression& word, const QString& in) {
         int n = 0;
-        for (auto it = word.globalMatch(text); it.hasNext(); it.next())
+        for (auto it = word.globalMatch(in); it.hasNext(); it.next())
             ++n;
         return n;
     };
-    const int selects = count(selectWord), valueLists = count(valuesWord), wheres = count(whereWord);
+    const int selects = count(selectWord, whole), valueLists = count(valuesWord, whole), wheres = count(whereWord, text);
     QRegularExpressionMatch m;
     if (selects == 0 && valueLists == 1 && wheres == 0 && (m = values.match(text)).hasMatch()) {
         out.target = m.captured(1);
@@ -1094,7 +1105,10 @@ void Connection::executeEach(const QString& sql, const QList<Params>& rows)
     for (int i = 1; i <= names.size(); ++i)
         columns << QStringLiteral("c%1").arg(i);
     const QString selected = QStringLiteral(" select ") + many.expressions + QStringLiteral(" from ");
-    const QString condition = many.condition.isEmpty() ? QString() : QString(QStringLiteral(" where ") + many.condition);
+    // SQLite reads "on conflict" after a select only behind a where.
+    const QString condition = (many.condition.isEmpty() ? (many.conflict.isEmpty() ? QString() : QStringLiteral(" where 1 = 1"))
+                                                        : QString(QStringLiteral(" where ") + many.condition))
+        + (many.conflict.isEmpty() ? QString() : QString(QLatin1Char(' ') + many.conflict));
     if (m_engine == Engine::SQLite && many.ok) {
         // Many rows' values to a step of one statement, bound as a run of
         // each row binds them.

@@ -188,6 +188,9 @@ TEST_P(ConnectionTest, AStatementRunForManyRowsWritesWhatItsOwnRunsWrite)
                        "where :Suma is not null and :Suma <> 0"),
         QStringLiteral("insert into %1 (Id, Nota) select :Id + 9000, :Nota "
                        "where not exists (select 1 from %1 X where X.Id >= 9000 and X.Nota = :Nota)"),
+        // Rows that meet in one conflict: each later row wins, or is left out.
+        QStringLiteral("insert into %1 (Id, Nota) values (:Id % 50 + 30000, :Nota) on conflict (Id) do update set Nota = excluded.Nota"),
+        QStringLiteral("insert into %1 (Id, Nume) select :Id % 7 + 40000, :Nume where :Suma is not null on conflict (Id) do nothing"),
     };
     QList<Params> rows;
     for (int i = 0; i < 2300; ++i) { // more than one step of the batch
@@ -215,7 +218,8 @@ TEST_P(ConnectionTest, AStatementRunForManyRowsWritesWhatItsOwnRunsWrite)
     const QString all = QStringLiteral("select Id, Nume, Suma, Data, Flag, Nota from %1 order by Id");
     const ResultSet many = con.select(all.arg(QStringLiteral("T"))), each = con.select(all.arg(QStringLiteral("U")));
     ASSERT_EQ(many.rowCount(), each.rowCount());
-    EXPECT_EQ(many.rowCount(), 2300 + 1532 + 40); // no amount on every third row, and none on row 400
+    // No amount on every third row and none on row 400; 50 and 7 rows of the conflicts.
+    EXPECT_EQ(many.rowCount(), 2300 + 1532 + 40 + 50 + 7);
     for (int r = 0; r < many.rowCount(); ++r)
         for (int c = 0; c < 6; ++c)
             ASSERT_EQ(many.rows[r][c], each.rows[r][c]) << r << " " << c;
@@ -228,7 +232,7 @@ TEST_P(ConnectionTest, AStatementRunForManyRowsWritesWhatItsOwnRunsWrite)
     con.executeEach(statements[0].arg(QStringLiteral("T")), clash);
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id >= 20000 and Nota = 'z' and Flag = 0 "
                                         "and Suma is null")).toInt(), 2100);
-    con.execute(QStringLiteral("delete from T where Id >= 20000"));
+    con.execute(QStringLiteral("delete from T where Id between 20000 and 29999"));
     // A row refused in a later step: the call writes nothing, the error is
     // the engine's, the transaction goes on.
     clash[2050].set(QStringLiteral("Id"), 7);
@@ -236,7 +240,7 @@ TEST_P(ConnectionTest, AStatementRunForManyRowsWritesWhatItsOwnRunsWrite)
     EXPECT_THROW(con.executeEach(statements[0].arg(QStringLiteral("T")), clash), DbError);
     con.execute(QStringLiteral("insert into T (Id) values (19999)"));
     con.commitTrans();
-    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id >= 19999")).toInt(), 1);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id between 19999 and 29999")).toInt(), 1);
 }
 
 TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereItWas)
