@@ -448,6 +448,13 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
                                                "from _DocIncasareXFactOut where IdDocumentFinanciar = %1 order by IdDocument")
                                     .arg(receipt);
     EXPECT_EQ(rows(allocations), (QStringList{QStringLiteral("9911 100"), QStringLiteral("9912 50")}));
+    // The invoices' stored rests, which the client's credit reads, follow
+    // each allocation at once.
+    const auto storedRest = [&](int invoice) {
+        return stored(scalar(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(invoice)));
+    };
+    EXPECT_EQ(storedRest(9911), Money());
+    EXPECT_EQ(storedRest(9912), Money::fromInt(30));
     const auto available = [&] {
         return stored(scalar(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(receipt)));
     };
@@ -458,6 +465,7 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     f->findChild<QAction*>(QStringLiteral("acStergeAlocare"))->trigger();
     EXPECT_EQ(rows(allocations), QStringList{QStringLiteral("9911 100")});
     EXPECT_EQ(available(), Money::fromInt(50));
+    EXPECT_EQ(storedRest(9912), Money::fromInt(80));
 
     Click(f, "chkFinalizat");
     f->ActionList1Update();
