@@ -137,7 +137,7 @@ void TFBODocFinInchidereBO::BOManager_MD_OnAddDetailBO()
     if (m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
         RaiseError(QStringLiteral("Introduceti tipul documentului de banca"));
     if (!IsPayment() && m->fieldByName(QStringLiteral("NumarBO"))->asString().trimmed().isEmpty())
-        RaiseError(QStringLiteral("Trebuie sa selectati biletul la ordin pentru inchidere"));
+        RaiseError(QStringLiteral("Trebuie sa selectati bonul de ordine pentru inchidere"));
     if (IsPayment() && (!Detail()->isActive() || Detail()->isEmpty()))
         RaiseError(QStringLiteral("Trebuie sa se specifice un bilet de ordin"));
     BOManager_MD_OnAddDetailAlocare();

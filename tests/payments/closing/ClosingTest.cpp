@@ -512,7 +512,7 @@ TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
     newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-1"));
     // No allocation before the note is chosen.
     trigger(f, "acAddDetail");
-    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Trebuie sa selectati biletul la ordin")))
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Trebuie sa selectati bonul de ordine pentru inchidere")))
         << errors.join(QLatin1Char('|')).toStdString();
     errors.clear();
     EXPECT_EQ(pickNote(f, "BO-1"), QStringList{QStringLiteral("BO-1")}) << "a note another document closes is not offered";
@@ -701,6 +701,23 @@ TEST_P(NoteClosingTest, TheDialogReversesTheNotesNettingsToo)
     trigger(f, "acDeleteDetail");
     EXPECT_NEAR(netted(doc), 0, 0.00005) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(available(), 20, 0.00005);
+
+    // An invoice another document closed against this one as an advance
+    // is a line of the document's own, read-only, after its nettings.
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                               "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                               "IdDocumentFinanciarRef) values (1, 9561, 0, 'IA-1', current_date, 5, 0, -12003, 'I', 1, 1, 0, %1, %2)")
+                    .arg(Client)
+                    .arg(doc));
+    con.execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                               "values (1, 9561, 9531, 5)"));
+    bo->SyncMasterDetail();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1 0 9531 60.00"), QStringLiteral("1 1 9551 30.00"),
+                                    QStringLiteral("2 2 9531 5.00")}));
+    ASSERT_TRUE(ClickRow(grid, "Ordine", 2));
+    EXPECT_TRUE(bo->Detail()->fieldByName(QStringLiteral("Tip"))->asString().endsWith(QStringLiteral(" - Inchidere avans")));
+    f->ActionList1Update();
+    EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("acDeleteDetail"))->isEnabled()) << "an advance closing's line stays";
 }
 
 // Both kinds pick their side's note and take its value and accounts; a
