@@ -1,16 +1,22 @@
 #include "cashbank/bank/BOExtrasBanca.h"
 
 #include "cashbank/CashBankRows.h"
+#include "cashbank/cash/FCasa.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/ModalRun.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
 using namespace pv::cashbank;
+
+TFBOExtrasBanca::~TFBOExtrasBanca() { delete m_dialog.data(); }
 
 TQivClientDataSet* TFBOExtrasBanca::DocAsociat() const { return Component<TQivClientDataSet>(QStringLiteral("DocAsociat")); }
 
@@ -126,18 +132,52 @@ void TFBOExtrasBanca::BOManager_MD_OnDeleteDetail()
     Save();
 }
 
-void TFBOExtrasBanca::RefreshCandidates()
+void TFBOExtrasBanca::RefreshCandidates(bool askFilter)
 {
     TQivClientDataSet* c = DocAsociat();
     setParam(c, "IdSpatiu", F(Master(), "IdSpatiu")->value());
     setParam(c, "IdContBanca", F(Master(), "IdContBanca")->value());
-    reopenKeepingRow(c);
+    // Unasked, the list is read with the conditions chosen last.
+    TFilterClientDataset* filter = Component<TFilterClientDataset>(QStringLiteral("FilterDocAsociat"));
+    const bool was = filter->Active();
+    filter->SetActive(askFilter);
+    try {
+        reopenKeepingRow(c);
+    } catch (...) {
+        filter->SetActive(was);
+        throw;
+    }
+    filter->SetActive(was);
+}
+
+void TFBOExtrasBanca::BOManager_MD_OnAddDetail()
+{
+    if (!CanInsertDetail())
+        return;
+    ds::DataSet* m = Master();
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+    if (!m_dialog) {
+        m_dialog = new TFFIntroducereDecont(nullptr);
+        m_candidatesSource = new wdg::DataSource(DocAsociat(), this);
+        m_linesSource = new wdg::DataSource(Detail(), this);
+        m_dialog->OnAdd = [this] { AddDocument(); };
+        m_dialog->OnRefresh = [this](QObject*) { RefreshCandidates(true); };
+        m_dialog->Bind(m_candidatesSource, m_linesSource);
+    }
+    // A declined filter opens nothing, silently.
+    try {
+        RefreshCandidates(true);
+    } catch (const EAbort&) {
+        return;
+    }
+    RunModal(*m_dialog);
 }
 
 void TFBOExtrasBanca::AddDocument()
 {
     ds::DataSet* c = DocAsociat();
-    if (!hasRow(c) || !CanInsertDetail())
+    if (!c->isActive() || !hasRow(c) || !CanInsertDetail())
         return;
     ds::DataSet* d = Detail();
     if (!d->isActive())
@@ -149,7 +189,7 @@ void TFBOExtrasBanca::AddDocument()
     d->append();
     F(d, "IdSpatiu")->setValue(F(Master(), "IdSpatiu")->value());
     F(d, "IdDocumentFinanciarMaster")->setValue(F(Master(), "IdDocumentFinanciarMaster")->value());
-    for (const char* name : {"IdDocumentFinanciar", "Data", "Numar", "TipDocument", "Sens", "ValDocument", "Partener"})
+    for (const char* name : {"IdDocumentFinanciar", "Data", "Numar", "TipDocument", "TipOperatie", "Sens", "ValDocument", "Partener"})
         F(d, name)->setValue(F(c, name)->value());
     d->post();
     try {
