@@ -58,6 +58,18 @@ void TFBORegistruCasa::BOManager_M_OnPutMasterId()
     F(m, "ValoareTotala")->setAsMoney(Money());
 }
 
+void TFBORegistruCasa::DateNotAfterToday(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asDateTime().date() > GetServerDate())
+        RaiseError(QStringLiteral("Data trebuie sa fie mai mica decat data curenta!"));
+}
+
+void TFBORegistruCasa::DetailDataChange(ds::Field* Sender)
+{
+    if (!Sender->isNull())
+        F(Detail(), "DataContabila")->setValue(Sender->value());
+}
+
 void TFBORegistruCasa::BOManager_M_OnCheckMaster()
 {
     if (F(Master(), "Data")->isNull())
