@@ -6,13 +6,17 @@
 // confirms its receipts in the same transaction, marks allocated those
 // with nothing left and moves their clients' balances. Each receipt is
 // allocated to the open invoices of its work point through the payment
-// documents' dialog, every allocation written at once.
+// documents' dialog, every allocation written at once with the invoice's
+// stored rest (what the client's credit reads).
 
 #include "framework/data/BOMasterDetail.h"
 #include "platform/db/Money.h"
 
 namespace pv {
 
+namespace db {
+class Connection;
+}
 class TQivClientDataSet;
 
 class TFBORegistruCasa : public TFBOMasterDetail {
@@ -66,6 +70,7 @@ private:
     int allocationsOfReceipt() const;
     Money allocatedOfReceipt() const;
     void allocateToCurrentInvoice(const Money& amount);
+    static void refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice);
     void takeAvailable();
 };
 
