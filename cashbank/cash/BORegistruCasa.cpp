@@ -73,7 +73,7 @@ void TFBORegistruCasa::DetailDataChange(ds::Field* Sender)
 void TFBORegistruCasa::BOManager_M_OnCheckMaster()
 {
     if (F(Master(), "Data")->isNull())
-        RaiseError(QStringLiteral("Introduceti data registrului!"));
+        RaiseError(QStringLiteral("Introduceti data documentului"));
     if (F(Master(), "Data")->asDateTime().date() > GetServerDate())
         RaiseError(QStringLiteral("Data trebuie sa fie mai mica decat data curenta!"));
 }
@@ -139,18 +139,25 @@ void TFBORegistruCasa::DetailIdSerieChitantaChange(ds::Field* Sender)
 void TFBORegistruCasa::BOManager_MD_OnCheckDetail()
 {
     ds::DataSet* d = Detail();
-    if (F(d, "IdPartener")->isNull())
-        RaiseError(QStringLiteral("Alegeti clientul!"));
-    if (F(d, "IdSerieChitanta")->isNull())
-        RaiseError(QStringLiteral("Alegeti numarul chitantei!"));
+    // In the order the receipt's fields are asked for; the number is the
+    // pre-printed one of its series.
+    if (F(d, "Numar")->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Introduceti numarul chitantei"));
+    if (F(d, "Data")->isNull())
+        RaiseError(QStringLiteral("Introduceti data chitantei"));
+    // A receipt collects money: nothing or less is no value.
     if (moneyOf(F(d, "ValDocument")->value()) <= Money())
-        RaiseError(QStringLiteral("Introduceti valoarea chitantei!"));
+        RaiseError(QStringLiteral("Introduceti valoarea documentului"));
+    if (F(d, "IdPartener")->isNull())
+        RaiseError(QStringLiteral("Introduceti clientul"));
     // The work point is the client's own: its invoices are the ones the
     // receipt collects.
     TQivClientDataSet* points = Component<TQivClientDataSet>(QStringLiteral("qPunctLucru"));
     if (F(d, "IdPunctLucru")->isNull() || !points->locate(QStringLiteral("IdPunctLucru"), F(d, "IdPunctLucru")->value())
         || F(points, "IdFirma")->value().toLongLong() != F(d, "IdPartener")->value().toLongLong())
         RaiseError(QStringLiteral("Introduceti punctul de lucru"));
+    if (F(d, "IdSerieChitanta")->isNull())
+        RaiseError(QStringLiteral("Introduceti seria chitantei"));
     // What is left to allocate follows the value of a receipt being
     // changed (a row only looked at stays as it is).
     if (d->state() == ds::DataSetState::Browse)

@@ -592,6 +592,38 @@ TEST_P(CashScreenTest, RegisterAndReceiptDatesAreNotAfterToday)
     EXPECT_EQ(dates.rows[0][1].toDateTime().date(), today.addDays(-2));
 }
 
+// A receipt is saved only complete: its fields are asked for in order,
+// the number (its series'), the value, the client.
+TEST_P(CashScreenTest, AReceiptAsksForItsFieldsInOrder)
+{
+    programConnection().execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, "
+                                               "IsAnulata) values (1, 993201, 'CE', 911, 0, 0)"));
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    f->acAddDetail()->trigger();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = grid->currentIndex().row();
+    const std::function<void()> typed[] = {[&] { PickInCell(grid, row, "SerieChitanta", QStringLiteral("CE911")); },
+                                           [&] { TypeInCell(grid, row, "ValDocument", QStringLiteral("0")); },
+                                           [&] { TypeInCell(grid, row, "ValDocument", QStringLiteral("12")); },
+                                           [&] { PickInCell(grid, row, "Client", client); }};
+    const QStringList expected = {QStringLiteral("Introduceti numarul chitantei"), QStringLiteral("Introduceti valoarea documentului"),
+                                  QStringLiteral("Introduceti valoarea documentului"), QStringLiteral("Introduceti clientul"),
+                                  QString()};
+    for (int step = 0; step < expected.size(); ++step) {
+        SCOPED_TRACE(step);
+        said.clear();
+        f->acSalveaza()->trigger();
+        EXPECT_EQ(text(said), expected[step].isEmpty() ? std::string() : text({expected[step]}));
+        if (step < int(std::size(typed)))
+            typed[step]();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala where IdSerieChitanta = 993201")), 1);
+}
+
 // A register without receipts is deleted by "Sterge registru", offered
 // only while it has none.
 TEST_P(CashScreenTest, OnlyARegisterWithoutReceiptsIsDeleted)
