@@ -7,6 +7,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "payments/database/PaymentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 
@@ -271,17 +272,20 @@ void TFBORegistruCasa::takeAvailable()
 
 // The invoice's stored rest written again in the allocation's transaction
 // (the client's credit reads it): the invoice's row lock first, so a second
-// register allocating the same rest waits and then sees the first; a rest
-// taken below nothing by another document meanwhile refuses the change.
-void TFBORegistruCasa::refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice)
+// register allocating the same rest waits and then sees the first; a new
+// allocation that finds the rest taken below nothing by another document
+// meanwhile is refused (a removal only gives back).
+void TFBORegistruCasa::refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice, bool allocating)
 {
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), spatiu);
     p.set(QStringLiteral("@IdDocument"), invoice);
     con.callProcedure(QStringLiteral("_ActualizeazaRestFactura"), p);
+    if (!allocating)
+        return;
     const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("f"), invoice}});
     if (moneyOf(con.scalar(QStringLiteral("select RestDePlata from _Factura where IdSpatiu = :s and IdDocument = :f"), key))
-        < -Money::fromDouble(0.005))
+        < -Money::fromDouble(payments::RestTolerance))
         RaiseError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! Recititi facturile.")
                        .arg(con.scalar(QStringLiteral("select NumarDocument from _Document where IdSpatiu = :s and IdDocument = :f"),
                                        key)
@@ -313,7 +317,7 @@ void TFBORegistruCasa::allocateToCurrentInvoice(const Money& amount)
         con.execute(QStringLiteral("insert into _DocIncasareXFactOutMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, "
                                    "MomentOperare) values (:s, :d, :f, :m)"),
                     p);
-        refreshInvoiceRest(con, F(d, "IdSpatiu")->value(), F(invoices, "IdDocument")->value());
+        refreshInvoiceRest(con, F(d, "IdSpatiu")->value(), F(invoices, "IdDocument")->value(), true);
         tran.commit();
     }
     takeAvailable();
@@ -388,7 +392,7 @@ void TFBORegistruCasa::DeleteAllocation()
         con.execute(QStringLiteral("delete from _DocIncasareXFactOut where IdSpatiu = :s and IdDocumentFinanciar = :d "
                                    "and IdDocument = :f"),
                     key);
-        refreshInvoiceRest(con, F(lines, "IdSpatiu")->value(), F(lines, "IdDocument")->value());
+        refreshInvoiceRest(con, F(lines, "IdSpatiu")->value(), F(lines, "IdDocument")->value(), false);
         tran.commit();
     }
     takeAvailable();

@@ -74,7 +74,7 @@ private:
     int allocationsOfReceipt() const;
     Money allocatedOfReceipt() const;
     void allocateToCurrentInvoice(const Money& amount);
-    static void refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice);
+    static void refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice, bool allocating);
     void takeAvailable();
 };
 
