@@ -1075,14 +1075,19 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     DeclarationRows sectionA(con, QStringLiteral("sv_AsigA"), aColumns, known);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
-    // (f) and the rest (i); empty for the others.
-    DeclarationRows sectionA1(con, QStringLiteral("sv_AsigA1"),
-                          {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
-                           QStringLiteral("IdAsigA"), QStringLiteral("A_13f"), QStringLiteral("A_13i"),
-                           QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
-                           QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
-                           QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")},
-                          known);
+    // (f) and the rest (i); empty for the others. From the form of August
+    // 2022 the limit amounts of a part-time employee raised to the minimum
+    // wage are split the same way (..fP, ..iP).
+    QStringList a1Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                          QStringLiteral("IdAsigA"), QStringLiteral("A_13f"), QStringLiteral("A_13i"),
+                          QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
+                          QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
+                          QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")};
+    if (withLimits)
+        a1Columns << QStringLiteral("A_13fP") << QStringLiteral("A_13iP") << QStringLiteral("A_14fP")
+                  << QStringLiteral("A_14iP") << QStringLiteral("A_11fP") << QStringLiteral("A_11iP")
+                  << QStringLiteral("A_12fP") << QStringLiteral("A_12iP");
+    DeclarationRows sectionA1(con, QStringLiteral("sv_AsigA1"), a1Columns, known);
     bool constructionFacilities = false;
     // The income line: gross, the employee's contributions, the meal
     // vouchers, the personal deduction (from 2023 also as its basic part),
@@ -1160,9 +1165,9 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         // contributions on them, of which the employer's part; none where the
         // employee's own pay reached it.
         QVariantList limits;
+        const Money casTop = MoneyOf(r[30]).wholeLei(), cassTop = MoneyOf(r[31]).wholeLei();
+        const bool raised = topUp > Money() && (casTop > Money() || cassTop > Money());
         if (withLimits) {
-            const Money casTop = MoneyOf(r[30]).wholeLei(), cassTop = MoneyOf(r[31]).wholeLei();
-            const bool raised = topUp > Money() && (casTop > Money() || cassTop > Money());
             auto v = [&](Money x) { return raised ? QVariant::fromValue(x) : QVariant(); };
             limits = {raised ? declaredCasBase : QVariant(), v(MoneyOf(r[22]).wholeLei()), v(casTop),
                       raised ? declaredCassBase : QVariant(), v(MoneyOf(r[23]).wholeLei()), v(cassTop)};
@@ -1256,23 +1261,41 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         if (sectionB) {
             // no section A: its split by the facilities neither
         } else if (facilities) {
-            const Money part = MoneyOf(r[20]);
-            const Money casBase = MoneyOf(r[7]).wholeLei(), cassBase = MoneyOf(r[16]).wholeLei();
+            // The bases as declared in A (with a part-time top-up to the
+            // minimum wage, which lies within the relieved part), split so
+            // that each pair adds up to its whole; a contribution wholly
+            // relieved is the declared one.
+            const Money part = MoneyOf(r[20]) + topUp;
+            const Money casBase = MoneyOf(declaredCasBase), cassBase = MoneyOf(declaredCassBase);
             const Money cas = MoneyOf(r[22]).wholeLei(), cass = MoneyOf(r[23]).wholeLei();
             const Money casF = std::min(part, casBase).wholeLei();
-            const Money casDueF = std::min((casF * rates.constrCas / Money::fromInt(100)).wholeLei(), cas);
+            const Money casDueF = casF == casBase
+                                      ? cas
+                                      : std::min((casF * rates.constrCas / Money::fromInt(100)).wholeLei(), cas);
             const Money cassF = std::min(part, cassBase).wholeLei();
-            const Money cassDueF = rates.constrScutireCass
-                                       ? Money()
+            const Money cassDueF = rates.constrScutireCass ? Money()
+                                   : cassF == cassBase
+                                       ? cass
                                        : std::min((cassF * rates.cassAngajat / Money::fromInt(100)).wholeLei(), cass);
-            const Money camF = std::min(part, camBaseOf).wholeLei();
+            const Money camF = std::min(MoneyOf(r[20]), camBaseOf).wholeLei();
             auto v = [](Money x) { return QVariant::fromValue(x); };
-            sectionA1.add({fg, decl, idx, 1, v(casF), v(casBase - casF), v(casDueF), v(cas - casDueF), v(cassF),
-                           v(cassBase - cassF), v(cassDueF), v(cass - cassDueF), withCam ? v(camF) : QVariant(),
-                           withCam ? v(camBaseOf - camF) : QVariant(), v(lastAnnex.value(emp).salariu.wholeLei())});
+            QVariantList a1{fg, decl, idx, 1, v(casF), v(casBase - casF), v(casDueF), v(cas - casDueF), v(cassF),
+                            v(cassBase - cassF), v(cassDueF), v(cass - cassDueF), withCam ? v(camF) : QVariant(),
+                            withCam ? v(camBaseOf - camF) : QVariant(), v(lastAnnex.value(emp).salariu.wholeLei())};
+            if (withLimits) {
+                // The limit amounts are those bases and contributions of a
+                // raised employee, split the same way; none for the others.
+                const auto limit = [&](Money x) { return raised ? v(x) : QVariant(); };
+                a1 << limit(casF) << limit(casBase - casF) << limit(casDueF) << limit(cas - casDueF) << limit(cassF)
+                   << limit(cassBase - cassF)
+                   << limit(cassDueF) << limit(cass - cassDueF);
+            }
+            sectionA1.add(a1);
         } else {
-            sectionA1.add({fg, decl, idx, 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                           QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+            QVariantList a1{fg, decl, idx, 1};
+            while (a1.size() < a1Columns.size())
+                a1 << QVariant();
+            sectionA1.add(a1);
         }
         QVariantList line{fg, decl, idx, 1, sectionB ? QStringLiteral("B") : QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
                           QVariant::fromValue(MoneyOf(r[8]).wholeLei() + MoneyOf(r[9]).wholeLei() +

@@ -46,6 +46,7 @@
 #include "purchasing/invoices/FAlocariInvestitii.h"
 #include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "tests/ledger/returns/AuthoritySchema.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -2281,4 +2282,113 @@ TEST_P(PurchaseInvoiceTest, EachLineIsPostedToTheAccountOfWhatItIs)
     EXPECT_EQ(postedByAccount(con, billed),
               (QMap<QString, qint64>{{QStringLiteral("408"), 4000}, {QStringLiteral("4426"), 840}, {QStringLiteral("401"), -4840}}));
     EXPECT_EQ(postedByAccount(con, nir), (QMap<QString, qint64>{{QStringLiteral("371"), 2400}, {QStringLiteral("408"), -2400}}));
+}
+
+// A foreign invoice of 1,000.00 EUR (10 x 100.00) at a rate typed as 4.9750,
+// 21 % VAT: 4,975.00 lei of goods and 1,044.75 lei of VAT. Under reverse
+// charge (a "TI" VAT code on the line, or the acquisition type "ACH_150")
+// the buyer owes that VAT and deducts it at once, so it is posted
+// 4426 = 4427 and the supplier is owed the net alone; otherwise it is
+// posted against the supplier. The reverse-charge goods from a German
+// supplier are the month's acquisition from another member state on the
+// VAT return (rows 5 and 5.1, deducted on row 18).
+TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeductedNotOwedToTheSupplier)
+{
+    auto& con = programConnection();
+    // A German supplier of its own, with a work point; the paper kept on 371.
+    con.execute(QStringLiteral("insert into _Tara (IdTara, Nume, Cod) select 970300, 'Germania test', 'DE' "
+                               "where not exists (select 1 from _Tara where Cod = 'DE')"));
+    con.execute(QStringLiteral("insert into _Adresa (IdAdresa, IdTara, Adresa) select 970300, min(IdTara), 'Hauptstrasse 1, Koln' "
+                               "from _Tara where Cod = 'DE'"));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsExtern, IsFurnizor, IsActiv, IdAdresa) values "
+                               "(970300, 'ZZ Papier GmbH', 'DE811234567', 1, 1, 1, 970300)"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (970300, 970300, 'Koln', 1)"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-77011, 'Hartie test', 1210, 1)"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(-77011, -50001, '371 - Marfuri', '371')"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77011 where IdProdus = %1").arg(paper));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (970300, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TVA21Z', 970300, 1, 'ZZ TVA 21'), "
+                               "('TI21Z', 970300, 1, 'ZZ Taxare inversa 21')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
+                               "(970301, 'ZZ Achizitie intracomunitara', -702, 1, 'ACH_UE'), "
+                               "(970302, 'ZZ Achizitie ACH 150', -702, 1, 'ACH_150')"));
+    const QString euro = scalar(QStringLiteral("select min(Nume) from _Valuta where Nume = 'EUR'")).toString();
+    ASSERT_EQ(euro, QStringLiteral("EUR"));
+    supplier = 970300;
+    startProgram(); // the dictionary's suppliers and codes read again
+
+    struct Case {
+        const char* name;
+        const char* vatCode;
+        const char* acquisition;
+        double typedTotal; // the invoice's value in EUR
+        QMap<QString, qint64> posted; // bani, debit minus credit
+    };
+    const QList<Case> cases{
+        {"goods from another member state, a TI code", "ZZ Taxare inversa 21", "ZZ Achizitie intracomunitara", 1000,
+         {{QStringLiteral("371"), 497500}, {QStringLiteral("4426"), 104475}, {QStringLiteral("4427"), -104475},
+          {QStringLiteral("401"), -497500}}},
+        {"the acquisition type ACH_150 with an ordinary code", "ZZ TVA 21", "ZZ Achizitie ACH 150", 1000,
+         {{QStringLiteral("371"), 497500}, {QStringLiteral("4426"), 104475}, {QStringLiteral("4427"), -104475},
+          {QStringLiteral("401"), -497500}}},
+        {"VAT charged by the supplier", "ZZ TVA 21", "ZZ Achizitie intracomunitara", 1210,
+         {{QStringLiteral("371"), 497500}, {QStringLiteral("4426"), 104475}, {QStringLiteral("401"), -601975}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 10, 100);
+        ASSERT_NE(bo, nullptr);
+        const int document = bo->CurrentIdDocument();
+        ASSERT_TRUE(test::PickInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "CodTVALK", QString::fromLatin1(c.vatCode)));
+        ASSERT_TRUE(test::Pick(form, "lcbValuta", euro));
+        ASSERT_TRUE(test::Type(form, "edCurs", QStringLiteral("4.9750")));
+        ASSERT_TRUE(test::Pick(form, "lcbTipAchizitie", QString::fromLatin1(c.acquisition)));
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), Money::fromInt(qint64(c.typedTotal)));
+        const QString refused = confirmWithTyped(c.typedTotal);
+        EXPECT_EQ(refused.indexOf(QStringLiteral("nu poate")), -1) << refused.toStdString();
+        ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+        EXPECT_EQ(postedByAccount(con, document), c.posted);
+        if (&c != &cases.first())
+            continue;
+
+        // The VAT return of the month, with only this invoice of the
+        // supplier confirmed: 4,975 lei of goods and 1,045 lei of VAT
+        // (1,044.75 goes up), owed and deducted.
+        const QDate today = QDate::currentDate();
+        const QDate start(today.year(), today.month(), 1);
+        const int ret = 970310;
+        con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
+                                   "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN, "
+                                   "TipIntocmit) values (:i, '300', 'L', :s, :e, 'RO14399840', 'Porvento Demo SRL', "
+                                   "'Str. Lunga 3, Brasov', '0268111222', 'Pop', 'Ana', 'Administrator', 'Banca X', "
+                                   "'RO49AAAA1B31007593840000', 100, '4690', '0')"),
+                    db::params({{QStringLiteral("i"), ret},
+                                {QStringLiteral("s"), start.startOfDay()},
+                                {QStringLiteral("e"), start.addMonths(1).addDays(-1).startOfDay()}}));
+        const auto d300 = [&](bool file) {
+            db::Params p;
+            p.set(QStringLiteral("@IdDeclaratie"), ret);
+            p.set(QStringLiteral("@ExportXML"), file);
+            QStringList lines;
+            for (const auto& r : con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), p).rows)
+                lines << r[0].toString();
+            return lines.join(QLatin1Char('\n')).toUtf8();
+        };
+        d300(false);
+        const auto cells = con.select(QStringLiteral("select R5_1, R5_2, R5_1_1, R5_1_2, R18_1, R18_2 from _C_Declaratia300_Detail "
+                                                     "where IdDeclaratie = %1").arg(ret));
+        ASSERT_EQ(cells.rowCount(), 1);
+        QStringList got;
+        for (const QVariant& v : cells.rows[0])
+            got << QString::number(qRound64(num(v)));
+        EXPECT_EQ(got, (QStringList{"4975", "1045", "4975", "1045", "4975", "1045"}));
+        const QByteArray file = d300(true);
+        EXPECT_EQ(test::SchemaErrors(start.year() >= 2026 ? QStringLiteral("d300-2026") : QStringLiteral("d300-2019"), file),
+                  QStringList())
+            << file.toStdString();
+        const auto root = test::Named(test::ReturnElements(file), "declaratie300").value(0);
+        EXPECT_EQ(root.text("R5_1"), QStringLiteral("4975"));
+        EXPECT_EQ(root.text("R5_2"), QStringLiteral("1045"));
+    }
 }
