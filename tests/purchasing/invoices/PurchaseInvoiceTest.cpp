@@ -1657,11 +1657,21 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
                 inside(d);
                 return int(QDialog::Accepted);
             }
-            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+            // The investments' list: its row clicked, then "Adauga (F12)".
+            auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
+            auto* grid = dialog.findChild<wdg::DBGrid*>();
+            ds::DataSet* list = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+            EXPECT_TRUE(lookup && list);
+            if (!lookup || !list)
+                return int(QDialog::Rejected);
             offered.clear();
             for (list->first(); !list->eof(); list->next())
                 offered << list->fieldByName(QStringLiteral("IdInvestitie"))->asString();
-            return pick && list->locate(QStringLiteral("IdInvestitie"), pick) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            dialog.show();
+            if (!pick || !test::ClickRow(grid, "IdInvestitie", pick))
+                return int(QDialog::Rejected);
+            QTest::keyClick(lookup->edFiltrare1, Qt::Key_F12);
+            return dialog.result();
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acInvestitii()->isVisible() && form->acInvestitii()->isEnabled());
