@@ -199,7 +199,7 @@ void TFBOExtrasBanca::BOManager_MD_OnAddDetail()
 void TFBOExtrasBanca::AddDocument()
 {
     ds::DataSet* c = DocAsociat();
-    if (!c->isActive() || !hasRow(c) || !CanInsertDetail())
+    if (!hasRow(c) || !CanInsertDetail())
         return;
     ds::DataSet* d = Detail();
     if (!d->isActive())

@@ -448,6 +448,10 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterAddsDocumentsThrou
     // the text typed, ">>>", then "Filter" (or not).
     bool accept = false;
     QStringList filterFields;
+    // The answer is taken back however the test ends.
+    struct Unhook {
+        ~Unhook() { TFilterOrderDialog::ShowHook = nullptr; }
+    } unhook;
     TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& fd) {
         fd.show();
         filterFields.clear();
@@ -493,7 +497,6 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterAddsDocumentsThrou
     EXPECT_EQ(filterFields, (QStringList{QStringLiteral("Tip document"), QStringLiteral("Numar document"), QStringLiteral("Data document")}));
     accept = true;
     bo->AddDetail();
-    TFilterOrderDialog::ShowHook = nullptr;
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("SBX-1"), QStringLiteral("SBX-2")}));
     const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();

@@ -16,11 +16,14 @@
 #include <QSpinBox>
 #include <functional>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CsvImport.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/FilterOrderDialog.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -32,6 +35,7 @@
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
@@ -673,6 +677,10 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
 
 TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
 {
+    const int service = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and IsServici = 1 "
+                                              "and coalesce(CodProdus, '') <> ''"))
+                            .toInt();
+    ASSERT_GT(service, 0);
     struct Case {
         const char* name;
         std::function<void(TFBOFacturaIntrareAlte*)> arrange;
@@ -687,11 +695,17 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
          ""},
         {"a short period allocation on the first of two lines",
          [&](TFBOFacturaIntrareAlte*) {
-             // "Alocare pe perioada" over three months, the last month's
-             // share typed down to 0 in the dialog's grid; closed with Yes
-             // to "Doriti sa continuati?".
+             // A service line, saved, spread by "Alocare pe perioada" over
+             // three months, the last month's share typed down to 0 in the
+             // dialog's grid; closed with Yes to "Doriti sa continuati?".
              {
                  ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+                 addLineByCode(service);
+                 wdg::DBGrid* lines = form->DBGrid2();
+                 test::TypeInCell(lines, lines->currentIndex().row(), "CantDoc", QStringLiteral("1"));
+                 test::TypeInCell(lines, lines->currentIndex().row(), "PretDoc", QStringLiteral("30"));
+                 press(form, "acSalveaza");
+                 EXPECT_TRUE(test::ClickRow(lines, "IdProdus", service));
                  ScopedModalHook shown([&](QDialog& dialog) {
                      auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
                      if (!period)
@@ -704,7 +718,6 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
                      period->btnInchide()->click();
                      return period->result();
                  });
-                 form->DBGrid2()->setCurrentIndex(form->DBGrid2()->model()->index(0, 0));
                  press(form, "Alocarepeperioada1");
              }
              // The same product again: the user goes on.
@@ -858,57 +871,245 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
     EXPECT_EQ(ran.value(2), QStringLiteral("acContractFurnizori 1 %1").arg(supplier));
     EXPECT_FALSE(AllocationPreset().active);
     EXPECT_EQ(AllocationPreset().partnerId, 0);
-    // "Vezi alocari": the invoice's payment documents and their total.
+    // "Vezi alocari": the invoice's payment documents and their total; a
+    // double click on a payment opens it in the screen its type names, on
+    // the total nothing, and a screen the program does not have is said.
+    const int payment = int(GetNextId(QStringLiteral("DocumentFinanciar")));
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                               "ValDocument, ValDisponibila, IdTipDocument, IsConfirmat, Sens, IdPartener, IdPunctLucru, "
+                                               "IdDocument) values (%1, %2, 0, 'PL-1', current_date, 7, 0, %3, 1, 'O', %4, %5, %6)")
+                                    .arg(bo->CurrentIdSpatiu())
+                                    .arg(payment)
+                                    .arg(purchasing::CashPaymentKind)
+                                    .arg(supplier)
+                                    .arg(point)
+                                    .arg(bo->CurrentIdDocument()));
+    const auto screenOfPayments = [&](const QString& screen) {
+        programConnection().execute(QStringLiteral("delete from _TipTranDelphiClass where IdTipTran = %1").arg(purchasing::CashPaymentKind));
+        programConnection().execute(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (%1, '%2')")
+                                        .arg(purchasing::CashPaymentKind)
+                                        .arg(screen));
+    };
+    struct OpenedHost : DictionaryHost {
+        QStringList opened;
+        int openModalByClass(const QString& className, QObject*, int idSpatiu, int idDocument) override
+        {
+            opened << QStringLiteral("%1 %2 %3").arg(className).arg(idSpatiu).arg(idDocument);
+            return 0;
+        }
+    } host;
+    DictionaryHost* main = dictionaryHost();
+    setDictionaryHost(&host);
+    QStringList listed;
+    test::Said said;
     {
-        ScopedModalHook shown([](QDialog&) { return int(QDialog::Accepted); });
+        ScopedModalHook shown([&](QDialog& dialog) {
+            dialog.show();
+            auto* grid = dialog.findChild<wdg::DBGrid*>();
+            ds::DataSet* rows = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+            if (!rows)
+                return int(QDialog::Rejected);
+            for (rows->first(); !rows->eof(); rows->next())
+                listed << rows->fieldByName(QStringLiteral("NumarDocument"))->asString() + QLatin1Char('|')
+                              + QString::number(rows->fieldByName(QStringLiteral("Valoare"))->asMoney().toDouble());
+            screenOfPayments(QStringLiteral("TFFDocFinanciarCommonPlata"));
+            EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
+            EXPECT_TRUE(test::DoubleClickRow(grid, "NumarDocument", QStringLiteral("Total")));
+            screenOfPayments(QStringLiteral("TFFNiciunEcran"));
+            EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
+            return int(QDialog::Rejected);
+        });
         f->acAlocari()->trigger();
     }
-    ds::DataSet* plati = bo->Plati();
-    ASSERT_TRUE(plati->isActive());
-    plati->last();
-    EXPECT_EQ(plati->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("Total"));
+    setDictionaryHost(main);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("PL-1|7"), QStringLiteral("Total|7")}));
+    EXPECT_EQ(host.opened, QStringList{QStringLiteral("TFFDocFinanciarCommonPlata %1 %2").arg(bo->CurrentIdSpatiu()).arg(payment)});
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu exista initializata forma!")});
 }
 
-TEST_P(PurchaseInvoiceSourcesTest, ChoosingTheSupplierOffersItsSourcesInTurn)
+// A letter typed into the empty supplier box opens the suppliers' list
+// filtered by it; the supplier picked there gives the invoice its work point
+// and payment term, and once the head is left its sources are offered in
+// turn: the not-received invoice is taken, so no proforma is offered, then
+// the delivery-note lines. A later post of the head offers nothing again.
+TEST_P(PurchaseInvoiceSourcesTest, ASupplierTypedIntoItsBoxIsPickedAndOffersItsSourcesInTurn)
 {
     const int notReceived = sourceDocument(-400005, 1, 3, 20);
     sourceDocument(-12001, 1, 5, 18);
     const QString name = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
+    const int term = 17;
+    programConnection().execute(QStringLiteral("update _Furnizor set TermenPlata = %1 where IdFirma = %2").arg(term).arg(supplier));
+    const int point = scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = %1 and coalesce(IsActiv, 1) = 1 "
+                                            "and Nume = (select min(Nume) from _PunctLucru where IdFirma = %1 and coalesce(IsActiv, 1) = 1)")
+                                 .arg(supplier))
+                          .toInt();
     auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
     ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
-    f->acNewMasterExecute();
+    press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+    auto* box = test::Control<QComboBox>(f, "lcbFurnizor");
+    ASSERT_NE(box, nullptr);
+    const QString letter = name.left(1);
     QStringList offered;
-    {
-        // The not-received invoice is taken; the delivery-note lines are not.
-        ScopedModalHook pickers([&](QDialog& dialog) {
-            offered << dialog.windowTitle();
-            if (offered.size() > 1)
+    QString filterText;
+    bool onlyThatLetter = true;
+    ScopedModalHook pickers([&](QDialog& dialog) {
+        offered << dialog.windowTitle();
+        dialog.show();
+        auto* grid = dialog.findChild<wdg::DBGrid*>();
+        ds::DataSet* rows = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+        if (offered.size() == 1) {
+            // The suppliers' list, filtered by the letter typed.
+            auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
+            EXPECT_NE(lookup, nullptr);
+            if (!lookup || !rows)
                 return int(QDialog::Rejected);
-            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        ASSERT_TRUE(test::Pick(f, "lcbFurnizor", name));
-        bo->Master()->post(); // leaving the head
-    }
-    // The proforma picker is not offered once a source is linked.
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Alegeti factura nesosita"), QStringLiteral("Lista avize")}));
+            filterText = lookup->edFiltrare1->text();
+            for (rows->first(); !rows->eof(); rows->next())
+                onlyThatLetter = onlyThatLetter
+                                 && rows->fieldByName(QStringLiteral("Furnizor"))->asString().startsWith(letter, Qt::CaseInsensitive);
+            QTest::keyClicks(lookup->edFiltrare1, name.mid(1));
+            EXPECT_TRUE(test::ClickRow(grid, "IdFirma", supplier));
+            QTest::keyClick(lookup->edFiltrare1, Qt::Key_F12);
+            return dialog.result();
+        }
+        // The not-received invoice is taken; the delivery-note lines and the
+        // article picker of the line are not.
+        if (offered.size() == 2 && grid) {
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            EXPECT_TRUE(ok && test::ClickRow(grid, "IdDocument", notReceived));
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            return dialog.result();
+        }
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClicks(box, letter);
+    EXPECT_EQ(filterText, letter);
+    EXPECT_TRUE(onlyThatLetter);
+    ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), supplier);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), point);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), term);
+    ASSERT_EQ(offered.size(), 1) << "nothing more before the head is left";
+    // Leaving the head for the lines.
+    press(f, "acAddDetail");
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Furnizor"), QStringLiteral("Alegeti factura nesosita"), QStringLiteral("Lista avize"),
+                                    QStringLiteral("Articole factura")}));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger(), notReceived);
     EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    f->ActionList1Update();
+    if (auto* number = test::Control<QLineEdit>(f, "edNumarNesosit"))
+        EXPECT_EQ(number->text(), QStringLiteral("S-%1").arg(notReceived));
     // A later post of the head offers nothing again.
     offered.clear();
-    {
-        ScopedModalHook pickers([&](QDialog& dialog) {
-            offered << dialog.windowTitle();
-            return int(QDialog::Rejected);
-        });
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("x"));
-        bo->Master()->post();
+    ASSERT_TRUE(test::Type(f, "edSerie", QStringLiteral("AB")));
+    press(f, "acAddDetail");
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Articole factura")});
+}
+
+// The list's filter, answered in its dialog as the user does: a field
+// clicked, its value picked from its list or typed, ">>>", "Filter". Two
+// invoices of the test: a saved one of paper described "abonament", a
+// confirmed one of toner; each condition keeps the invoices it should.
+TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLinesHold)
+{
+    const int toner = scalar(QStringLiteral("select min(IdProdus) from _Produs where CodProdus = 'DEMO-TON'")).toInt();
+    ASSERT_GT(toner, 0);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "Descriere", QStringLiteral("abonament lunar")));
+    EXPECT_EQ(save(), QString());
+    const int saved = bo->CurrentIdDocument();
+    ASSERT_NE(saved, 0);
+    ASSERT_NE(newInvoice(QStringLiteral("acFacturaAchizitie"), toner, 2, 5), nullptr);
+    test::Type(form, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
+    test::Click(form, "chkConfirmat");
+    press(form, "acSalveaza");
+    const int confirmed = bo->CurrentIdDocument();
+    ASSERT_NE(confirmed, saved);
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(confirmed)), 1.0);
+    if (form->InDetailView)
+        press(form, "acMasterDetail"); // back to the list
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    const QString fullDeduction =
+        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod = '100'")).toString();
+    const QString otherDeduction =
+        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod <> '100'")).toString();
+    struct Case {
+        QString field, value; // a value of the field's list, or typed
+        bool savedKept, confirmedKept;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Confirmat"), QStringLiteral("Da"), false, true},
+        {QStringLiteral("Anulat"), QStringLiteral("Nu"), true, true},
+        {QStringLiteral("Produs"), paperName.left(6), true, false},
+        {QStringLiteral("Descriere produs"), QStringLiteral("abonam"), true, false},
+        {QStringLiteral("Exista deductibilitate de tip"), fullDeduction, true, true},
+        {QStringLiteral("Exista deductibilitate de tip"), otherDeduction, false, false},
+    };
+    for (const Case& c : cases) {
+        if (c.value.isEmpty())
+            continue; // a company without a second deductibility type
+        QStringList shownFields;
+        TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& fd) {
+            fd.show();
+            QPushButton* add = nullptr;
+            QPushButton* remove = nullptr;
+            for (QPushButton* b : fd.Pages()->widget(0)->findChildren<QPushButton*>()) {
+                if (b->text() == QLatin1String(">>>"))
+                    add = b;
+                if (b->text() == QLatin1String("<<<"))
+                    remove = b;
+            }
+            EXPECT_TRUE(add && remove);
+            if (!add || !remove)
+                return int(QDialog::Rejected);
+            QListWidget* chosen = fd.SelectedFilters();
+            while (chosen->count() > 0) {
+                const int before = chosen->count();
+                QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, chosen->visualItemRect(chosen->item(0)).center());
+                QTest::mouseClick(remove, Qt::LeftButton);
+                if (chosen->count() == before)
+                    break;
+            }
+            QListWidget* fields = fd.FilterFieldList();
+            for (int i = 0; i < fields->count(); ++i)
+                shownFields << fields->item(i)->text();
+            const auto found = fields->findItems(c.field, Qt::MatchExactly);
+            EXPECT_EQ(found.size(), 1) << c.field.toStdString();
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
+            if (fd.LookupBox()->isVisibleTo(&fd)) {
+                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("=")));
+                const int item = fd.LookupBox()->findText(c.value, Qt::MatchExactly);
+                EXPECT_GE(item, 0) << c.value.toStdString();
+                fd.LookupBox()->showPopup();
+                fd.LookupBox()->view()->setCurrentIndex(fd.LookupBox()->model()->index(item, 0));
+                QTest::keyClick(fd.LookupBox()->view(), Qt::Key_Return);
+            } else {
+                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("starts with")));
+                fd.ValueEdit()->clear();
+                QTest::keyClicks(fd.ValueEdit(), c.value);
+            }
+            QTest::mouseClick(add, Qt::LeftButton);
+            EXPECT_EQ(chosen->count(), 1) << c.field.toStdString();
+            fd.hide();
+            return int(QDialog::Accepted);
+        };
+        test::Said said;
+        press(form, "acFiltreaza");
+        TFilterOrderDialog::ShowHook = nullptr;
+        ASSERT_TRUE(bo->Master()->isActive()) << c.field.toStdString() << ": " << said.text();
+        ds::DataSet* list = bo->Master();
+        EXPECT_EQ(list->locate(QStringLiteral("IdDocument"), saved), c.savedKept) << c.field.toStdString() << " " << c.value.toStdString();
+        EXPECT_EQ(list->locate(QStringLiteral("IdDocument"), confirmed), c.confirmedKept)
+            << c.field.toStdString() << " " << c.value.toStdString();
     }
-    EXPECT_TRUE(offered.isEmpty());
 }
 
 TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProductAlreadyOnTheInvoice)
@@ -1226,51 +1427,85 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
               0.0);
 }
 
+// "Alocare pe perioada" spreads a stored service line's value over months;
+// an invoice with unsaved changes must be saved first, and a line of goods
+// is refused; once the invoice is confirmed the dialog only shows the rows.
 TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOnlyOnceConfirmed)
 {
+    const int service = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and IsServici = 1 "
+                                              "and coalesce(CodProdus, '') <> ''"))
+                            .toInt();
+    ASSERT_GT(service, 0);
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 100);
     ASSERT_NE(bo, nullptr);
-    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
-    ASSERT_NE(f, nullptr);
+    addLineByCode(service);
+    wdg::DBGrid* lines = form->DBGrid2();
+    ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "CantDoc", QStringLiteral("1")));
+    ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "PretDoc", QStringLiteral("1000")));
+    auto* f = form;
     QStringList said;
     ScopedMessageHook hook([&](const MessageRequest& r) {
         said << r.text;
         return MessageButton::Yes;
     });
-    const Money value = bo->Detail()->fieldByName(QStringLiteral("Valoare"))->asMoney();
+    int shown = 0;
+    ScopedModalHook counted([&](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    // Unsaved, then a line of goods: refused, no dialog.
+    f->acAlocarePePerioada()->trigger();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!")});
+    said.clear();
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(test::ClickRow(lines, "IdProdus", paper));
+    f->acAlocarePePerioada()->trigger();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Operatiune disponibila numai pentru servicii si obiecte de inventar!")});
+    EXPECT_EQ(shown, 0);
+    said.clear();
+    ASSERT_TRUE(test::ClickRow(lines, "IdProdus", service));
     {
-        ScopedModalHook shown([&](QDialog& dialog) {
+        ScopedModalHook spread([&](QDialog& dialog) {
             auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
             EXPECT_NE(period, nullptr);
             if (!period)
                 return int(QDialog::Rejected);
-            EXPECT_EQ(period->windowTitle(), QStringLiteral("Alocare factura pe perioada"));
+            EXPECT_EQ(period->windowTitle(), QStringLiteral("Alocare cheltuiala pe perioada (Elemente)"));
+            dialog.show();
             EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
-            period->seLuni()->setValue(3);
+            period->seLuni()->selectAll();
+            QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
             period->dtpStart()->setDate(QDate(2026, 1, 15));
-            period->btnAloca()->click();
-            period->btnInchide()->click();
+            QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
+            QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
             return period->result();
         });
         f->acAlocarePePerioada()->trigger();
     }
-    // Three months, the last taking the rest; each dated the month's end.
+    // Three months of 1,000.00: 333.33, 333.33 and the rest, each dated the
+    // month's end.
     ds::DataSet rows;
     rows.cloneCursor(*bo->ElemDocXActiune(), true, false);
     QStringList months;
-    Money sum;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        months << rows.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate);
-        sum += rows.fieldByName(QStringLiteral("Val1"))->asMoney();
-    }
-    EXPECT_EQ(months, (QStringList{QStringLiteral("2026-01-31"), QStringLiteral("2026-02-28"), QStringLiteral("2026-03-31")}));
-    EXPECT_EQ(sum, value);
+    for (rows.first(); !rows.eof(); rows.next())
+        months << rows.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
+                      + QString::number(rows.fieldByName(QStringLiteral("Val1"))->asMoney().toDouble(), 'f', 2);
+    EXPECT_EQ(months, (QStringList{QStringLiteral("2026-01-31 333.33"), QStringLiteral("2026-02-28 333.33"),
+                                   QStringLiteral("2026-03-31 333.34")}));
     // Confirmed, the dialog shows the rows without "Aloca pe ".
     confirmWithTyped(writtenTotal(bo));
-    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0)
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune A inner join _ElemDocument E on E.IdSpatiu = A.IdSpatiu "
+                                      "and E.IdElemDocument = A.IdElemDocument where E.IdDocument = %1 and E.IdProdus = %2")
+                           .arg(bo->CurrentIdDocument())
+                           .arg(service)),
+              3.0);
     bool allocateShown = true;
+    ASSERT_TRUE(test::ClickRow(lines, "IdProdus", service));
     {
-        ScopedModalHook shown([&](QDialog& dialog) {
+        ScopedModalHook look([&](QDialog& dialog) {
             auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
             allocateShown = period && period->btnAloca()->isVisibleTo(period);
             return int(QDialog::Rejected);
