@@ -491,13 +491,16 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     ASSERT_TRUE(accrual->IsNotReceived());
     const QDate start(QDate::currentDate().year(), QDate::currentDate().month(), 1);
     Q_UNUSED(start);
-    // Each line spread from the menu "Alocare pe perioada": the months
+    // Each line, saved, spread from the menu "Alocare pe perioada": the months
     // typed, "Aloca pe " pressed, the dialog closed (from the invoice's day,
     // the rows fall on the ends of its month and the next).
     for (const auto& [price, months] : {std::pair{"300", 2}, std::pair{"120", 3}}) {
         addLine(accrualForm, service);
         const int row = accrual->Detail()->recordCount() - 1;
         ASSERT_TRUE(pv::test::TypeInCell(accrualForm->DBGrid2(), row, "PretDoc", QString::fromLatin1(price)));
+        // Allocated only once the line is stored ("Salveaza", not confirmed).
+        press(accrualForm, "acSalveaza");
+        ASSERT_FALSE(accrual->HasChanges());
         int spread = -1;
         {
             ScopedModalHook periods([&](QDialog& dialog) {
