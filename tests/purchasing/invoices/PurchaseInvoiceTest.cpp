@@ -47,6 +47,7 @@
 #include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -1122,6 +1123,34 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
         EXPECT_EQ(list->locate(QStringLiteral("IdDocument"), confirmed), c.confirmedKept)
             << c.field.toStdString() << " " << c.value.toStdString();
     }
+}
+
+// A line received short needs its reason; "Tip Diferente" then prints the
+// reception differences of the saved invoice: 8 of the 10 units billed
+// came, -2 at 10.00 is -20.00.
+TEST_P(PurchaseInvoiceTest, TheReceptionDifferencesArePrintedWithTheirReason)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 10, 10);
+    ASSERT_NE(bo, nullptr);
+    wdg::DBGrid* lines = form->DBGrid2();
+    const int row = lines->currentIndex().row();
+    {
+        test::Said said;
+        test::TypeInCell(lines, row, "Cant", QStringLiteral("8"));
+        press(form, "acSalveaza");
+        EXPECT_NE(said.text().find("Introduceti motivul diferentei"), std::string::npos) << said.text();
+    }
+    EXPECT_TRUE(test::TypeInCell(lines, row, "MotivDif", QStringLiteral("Sparte la transport")));
+    EXPECT_EQ(save(), QString());
+    ASSERT_NE(bo->CurrentIdDocument(), 0);
+    test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    test::Said said;
+    ASSERT_TRUE(test::ClickAction(form, "acTiparireDiferente"));
+    EXPECT_EQ(said.text(), std::string());
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    test::ExpectPrinted(printed.texts[0], {QStringLiteral("Proces verbal de constatare a diferentelor la receptie"),
+                                           QStringLiteral("%1 10.000 8.000 -2.000 10.0000 -20.00 Sparte la transport").arg(paperName)});
 }
 
 TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProductAlreadyOnTheInvoice)
