@@ -47,6 +47,7 @@
 #include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -1122,6 +1123,34 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
         EXPECT_EQ(list->locate(QStringLiteral("IdDocument"), confirmed), c.confirmedKept)
             << c.field.toStdString() << " " << c.value.toStdString();
     }
+}
+
+// A line received short needs its reason; "Tip Diferente" then prints the
+// reception differences of the saved invoice: 8 of the 10 units billed
+// came, -2 at 10.00 is -20.00.
+TEST_P(PurchaseInvoiceTest, TheReceptionDifferencesArePrintedWithTheirReason)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 10, 10);
+    ASSERT_NE(bo, nullptr);
+    wdg::DBGrid* lines = form->DBGrid2();
+    const int row = lines->currentIndex().row();
+    {
+        test::Said said;
+        test::TypeInCell(lines, row, "Cant", QStringLiteral("8"));
+        press(form, "acSalveaza");
+        EXPECT_NE(said.text().find("Introduceti motivul diferentei"), std::string::npos) << said.text();
+    }
+    EXPECT_TRUE(test::TypeInCell(lines, row, "MotivDif", QStringLiteral("Sparte la transport")));
+    EXPECT_EQ(save(), QString());
+    ASSERT_NE(bo->CurrentIdDocument(), 0);
+    test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    test::Said said;
+    ASSERT_TRUE(test::ClickAction(form, "acTiparireDiferente"));
+    EXPECT_EQ(said.text(), std::string());
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    test::ExpectPrinted(printed.texts[0], {QStringLiteral("Proces verbal de constatare a diferentelor la receptie"),
+                                           QStringLiteral("%1 10.000 8.000 -2.000 10.0000 -20.00 Sparte la transport").arg(paperName)});
 }
 
 TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProductAlreadyOnTheInvoice)
@@ -2413,4 +2442,31 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeduct
         EXPECT_EQ(root.text("R5_1"), QStringLiteral("4975"));
         EXPECT_EQ(root.text("R5_2"), QStringLiteral("1045"));
     }
+}
+
+// A domestic supplier's invoice with a reverse-charge line (a "TI" VAT
+// code, 4 x 250.00 at 21 %): the supplier is owed the 1,000.00 alone and
+// the 210.00 of VAT is the buyer's, collected and deducted at once.
+TEST_P(PurchaseInvoiceTest, ADomesticInvoicesReverseChargeVatIsNotOwedToTheSupplier)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-77012, 'Hartie TI', 1210, 1)"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(-77012, -50001, '371 - Marfuri', '371')"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77012 where IdProdus = %1").arg(paper));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (970320, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21Y', 970320, 1, 'ZZ Taxare inversa 21')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 250);
+    ASSERT_NE(bo, nullptr);
+    const int document = bo->CurrentIdDocument();
+    ASSERT_TRUE(test::PickInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "CodTVALK",
+                                 QStringLiteral("ZZ Taxare inversa 21")));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromInt(210));
+    const QString refused = confirmWithTyped(1000);
+    EXPECT_EQ(refused.indexOf(QStringLiteral("nu poate")), -1) << refused.toStdString();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(document)), 1000.0);
+    EXPECT_EQ(postedByAccount(con, document),
+              (QMap<QString, qint64>{{QStringLiteral("371"), 100000}, {QStringLiteral("4426"), 21000},
+                                     {QStringLiteral("4427"), -21000}, {QStringLiteral("401"), -100000}}));
 }
