@@ -102,6 +102,8 @@ void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
                     Component<ds::DataSet>(QStringLiteral("qTipAchizitie")),
                     Component<ds::DataSet>(QStringLiteral("qTVAEx")), Component<ds::DataSet>(QStringLiteral("qGestiune")),
                     Component<ds::DataSet>(QStringLiteral("qCasaPlata")), Component<ds::DataSet>(QStringLiteral("qContBancaPlata")),
+                    Component<ds::DataSet>(QStringLiteral("qTipDeductibilitateLinie")),
+                    Component<ds::DataSet>(QStringLiteral("qTipArticolLinie")),
                     ProdusIntrareAll()},
                    true);
 }

@@ -389,6 +389,7 @@ private:
     Money m_postedDeductions, m_deductionBefore, m_runningDeductions;
     void ShowDeductionTotal(Money total);
     TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
+    class TFFLookupForm* m_investmentPicker = nullptr;
 protected:
     // The templates dialog ("Alege macheta"), created on first use.
     class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;

@@ -1,8 +1,8 @@
 #include "sales/cancellations/FDocAnulareReturClient.h"
 
+#include "framework/documents/PartnerPicker.h"
 #include "framework/forms/FLookupForm.h"
 #include "platform/dataset/DataSet.h"
-#include "sales/invoices/ClientInvoiceSteps.h"
 #include "stock/cancellations/BODocAnulareIesire.h"
 
 namespace pv {
@@ -30,14 +30,14 @@ bool TFFDocAnulareReturClient::ChooseClient(const QString& Typed)
     if (!MayChooseClient())
         return false;
     auto* bo = qobject_cast<TFBODocAnulareIesire*>(BO);
-    return sales::steps::ChooseClient(*bo, bo->Component<ds::DataSet>(QStringLiteral("qClient")), m_clientPicker,
-                                      QStringLiteral("Nume"), Typed);
+    return documents::ChoosePartner(*bo, bo->Component<ds::DataSet>(QStringLiteral("qClient")), m_clientPicker,
+                                    QStringLiteral("Nume"), Typed, QStringLiteral("IdFirma"));
 }
 
 void TFFDocAnulareReturClient::FormCreate()
 {
     TFFDocAnulareIesire::FormCreate();
-    sales::steps::OpenOnTypedKey(
+    documents::OpenOnTypedKey(
         findChild<QWidget*>(QStringLiteral("edPartener")), [this] { return MayChooseClient(); },
         [this](const QString& typed) { ChooseClient(typed); });
 }

@@ -2,6 +2,7 @@
 // from another installation (type -600001, dictionary -600), one confirmed
 // and posted, one waiting to be confirmed, with the posting template of
 // their type (the client owes the value and the VAT).
+#include "database/procedures/Procedures.h"
 #include "ledger/database/DocumentPosting.h"
 #include "ledger/database/TaxReturnProcedures.h"
 #include "platform/db/Connection.h"
@@ -10,19 +11,12 @@
 namespace pv::sales {
 
 using pv::db::Connection;
+using pv::database::procedures::takeIds;
 using pv::db::params;
 
 namespace transferdemo {
 
 constexpr int TipFacturaTransferata = -600001;
-
-QVariant nextId(Connection& con, const QString& counter)
-{
-    db::Params p;
-    p.set(QStringLiteral("@Nume"), counter);
-    con.callProcedure(QStringLiteral("_GetNextId"), p);
-    return p.value(QStringLiteral("@NextId"));
-}
 
 void postingTemplate(Connection& con)
 {
@@ -69,8 +63,8 @@ void LoadTransferredDocumentDemo(Connection& con)
         bool confirmed;
     };
     for (const Demo& d : {Demo{"FT-1001", 3, 20, true}, Demo{"FT-1002", 1, 50, false}}) {
-        const QVariant id = nextId(con, QStringLiteral("Document"));
-        const QVariant line = nextId(con, QStringLiteral("ElemDocument"));
+        const QVariant id = takeIds(con, QStringLiteral("Document"), 1);
+        const QVariant line = takeIds(con, QStringLiteral("ElemDocument"), 1);
         // The value and its VAT in whole bani, as the document holds them.
         const qint64 base = qint64(d.quantity) * d.price * 100;
         const qint64 vat = (base * rate + 50) / 100;
@@ -106,7 +100,7 @@ void LoadTransferredDocumentDemo(Connection& con)
                 .toInt()
             == 0)
             con.execute(QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdSpatiu, IdDocument, IdLocatie) values (:x, 1, :d, 1)"),
-                        params({{QStringLiteral("x"), nextId(con, QStringLiteral("_C_DocXDocument"))}, {QStringLiteral("d"), id}}));
+                        params({{QStringLiteral("x"), takeIds(con, QStringLiteral("_C_DocXDocument"), 1)}, {QStringLiteral("d"), id}}));
         if (!d.confirmed)
             continue;
         db::Params p;

@@ -47,6 +47,7 @@
 #include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
 #include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -1012,18 +1013,36 @@ TEST_P(PurchaseInvoiceSourcesTest, ASupplierTypedIntoItsBoxIsPickedAndOffersItsS
 
 // The list's filter, answered in its dialog as the user does: a field
 // clicked, its value picked from its list or typed, ">>>", "Filter". Two
-// invoices of the test: a saved one of paper described "abonament", a
-// confirmed one of toner; each condition keeps the invoices it should.
+// invoices of the test: a saved one of paper described "abonament" whose
+// line's deductibility is not the full one, a confirmed one of toner; each
+// condition keeps the invoices it should.
 TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLinesHold)
 {
     const int toner = scalar(QStringLiteral("select min(IdProdus) from _Produs where CodProdus = 'DEMO-TON'")).toInt();
     ASSERT_GT(toner, 0);
+    // The company's deductibility types: the full one new lines take, and
+    // one for half-deductible expenses.
+    programConnection().execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, IdDic, Cod, Nume) values "
+                                               "(870890, -542, '100', 'Deductibil 100%'), (870891, -542, '50', 'Deductibil 50%')"));
     ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
     ASSERT_NE(bo, nullptr);
-    ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "Descriere", QStringLiteral("abonament lunar")));
+    const QString fullDeduction =
+        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod = '100'")).toString();
+    const QString otherDeduction =
+        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod <> '100'")).toString();
+    ASSERT_FALSE(fullDeduction.isEmpty() || otherDeduction.isEmpty());
+    // The paper line described and given the other deductibility in its cells.
+    wdg::DBGrid* lines = form->DBGrid2();
+    ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "Descriere", QStringLiteral("abonament lunar")));
+    ASSERT_TRUE(test::PickInCell(lines, lines->currentIndex().row(), "TipDeductibilitate", otherDeduction));
     EXPECT_EQ(save(), QString());
     const int saved = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select E.Nume from _ElemDocumentEx X inner join _ElemDocument D on D.IdSpatiu = X.IdSpatiu "
+                                  "and D.IdElemDocument = X.IdElemDocument inner join _ElemDictionar E on E.IdElemDic = "
+                                  "X.IdTipDeductibilitate where D.IdDocument = %1")
+                       .arg(saved)),
+              QStringList{otherDeduction});
     ASSERT_NE(saved, 0);
     ASSERT_NE(newInvoice(QStringLiteral("acFacturaAchizitie"), toner, 2, 5), nullptr);
     test::Type(form, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
@@ -1035,10 +1054,6 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
     if (form->InDetailView)
         press(form, "acMasterDetail"); // back to the list
     const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
-    const QString fullDeduction =
-        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod = '100'")).toString();
-    const QString otherDeduction =
-        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod <> '100'")).toString();
     struct Case {
         QString field, value; // a value of the field's list, or typed
         bool savedKept, confirmedKept;
@@ -1048,12 +1063,10 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
         {QStringLiteral("Anulat"), QStringLiteral("Nu"), true, true},
         {QStringLiteral("Produs"), paperName.left(6), true, false},
         {QStringLiteral("Descriere produs"), QStringLiteral("abonam"), true, false},
-        {QStringLiteral("Exista deductibilitate de tip"), fullDeduction, true, true},
-        {QStringLiteral("Exista deductibilitate de tip"), otherDeduction, false, false},
+        {QStringLiteral("Exista deductibilitate de tip"), fullDeduction, false, true},
+        {QStringLiteral("Exista deductibilitate de tip"), otherDeduction, true, false},
     };
     for (const Case& c : cases) {
-        if (c.value.isEmpty())
-            continue; // a company without a second deductibility type
         QStringList shownFields;
         TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& fd) {
             fd.show();
@@ -1110,6 +1123,34 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
         EXPECT_EQ(list->locate(QStringLiteral("IdDocument"), confirmed), c.confirmedKept)
             << c.field.toStdString() << " " << c.value.toStdString();
     }
+}
+
+// A line received short needs its reason; "Tip Diferente" then prints the
+// reception differences of the saved invoice: 8 of the 10 units billed
+// came, -2 at 10.00 is -20.00.
+TEST_P(PurchaseInvoiceTest, TheReceptionDifferencesArePrintedWithTheirReason)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 10, 10);
+    ASSERT_NE(bo, nullptr);
+    wdg::DBGrid* lines = form->DBGrid2();
+    const int row = lines->currentIndex().row();
+    {
+        test::Said said;
+        test::TypeInCell(lines, row, "Cant", QStringLiteral("8"));
+        press(form, "acSalveaza");
+        EXPECT_NE(said.text().find("Introduceti motivul diferentei"), std::string::npos) << said.text();
+    }
+    EXPECT_TRUE(test::TypeInCell(lines, row, "MotivDif", QStringLiteral("Sparte la transport")));
+    EXPECT_EQ(save(), QString());
+    ASSERT_NE(bo->CurrentIdDocument(), 0);
+    test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    test::Said said;
+    ASSERT_TRUE(test::ClickAction(form, "acTiparireDiferente"));
+    EXPECT_EQ(said.text(), std::string());
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    test::ExpectPrinted(printed.texts[0], {QStringLiteral("Proces verbal de constatare a diferentelor la receptie"),
+                                           QStringLiteral("%1 10.000 8.000 -2.000 10.0000 -20.00 Sparte la transport").arg(paperName)});
 }
 
 TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProductAlreadyOnTheInvoice)
@@ -1645,11 +1686,21 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
                 inside(d);
                 return int(QDialog::Accepted);
             }
-            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+            // The investments' list: its row clicked, then "Adauga (F12)".
+            auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
+            auto* grid = dialog.findChild<wdg::DBGrid*>();
+            ds::DataSet* list = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+            EXPECT_TRUE(lookup && list);
+            if (!lookup || !list)
+                return int(QDialog::Rejected);
             offered.clear();
             for (list->first(); !list->eof(); list->next())
                 offered << list->fieldByName(QStringLiteral("IdInvestitie"))->asString();
-            return pick && list->locate(QStringLiteral("IdInvestitie"), pick) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            dialog.show();
+            if (!pick || !test::ClickRow(grid, "IdInvestitie", pick))
+                return int(QDialog::Rejected);
+            QTest::keyClick(lookup->edFiltrare1, Qt::Key_F12);
+            return dialog.result();
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acInvestitii()->isVisible() && form->acInvestitii()->isEnabled());
