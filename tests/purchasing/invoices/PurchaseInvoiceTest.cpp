@@ -2475,3 +2475,30 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeduct
         EXPECT_EQ(root.text("R5_2"), QStringLiteral("1045"));
     }
 }
+
+// A domestic supplier's invoice with a reverse-charge line (a "TI" VAT
+// code, 4 x 250.00 at 21 %): the supplier is owed the 1,000.00 alone and
+// the 210.00 of VAT is the buyer's, collected and deducted at once.
+TEST_P(PurchaseInvoiceTest, ADomesticInvoicesReverseChargeVatIsNotOwedToTheSupplier)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-77012, 'Hartie TI', 1210, 1)"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(-77012, -50001, '371 - Marfuri', '371')"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77012 where IdProdus = %1").arg(paper));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (970320, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21Y', 970320, 1, 'ZZ Taxare inversa 21')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 250);
+    ASSERT_NE(bo, nullptr);
+    const int document = bo->CurrentIdDocument();
+    ASSERT_TRUE(test::PickInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "CodTVALK",
+                                 QStringLiteral("ZZ Taxare inversa 21")));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromInt(210));
+    const QString refused = confirmWithTyped(1000);
+    EXPECT_EQ(refused.indexOf(QStringLiteral("nu poate")), -1) << refused.toStdString();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(document)), 1000.0);
+    EXPECT_EQ(postedByAccount(con, document),
+              (QMap<QString, qint64>{{QStringLiteral("371"), 100000}, {QStringLiteral("4426"), 21000},
+                                     {QStringLiteral("4427"), -21000}, {QStringLiteral("401"), -100000}}));
+}
