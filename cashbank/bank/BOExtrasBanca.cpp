@@ -3,6 +3,7 @@
 #include "cashbank/CashBankRows.h"
 #include "cashbank/cash/FCasa.h"
 #include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
 #include "framework/data/ModalRun.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
@@ -93,6 +94,27 @@ void TFBOExtrasBanca::LoadOpeningBalance()
                     {QStringLiteral("s"), F(m, "IdSpatiu")->value()},
                     {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
     F(m, "SoldInitial")->setAsMoney(moneyOf(before));
+    // An older statement of the account still open, or a newer one
+    // finalised already, is told: the chain of balances will move.
+    const db::ResultSet around = RequireProgramConnection().select(
+        QStringLiteral("select coalesce(sum(case when E.DataInitial < :d and coalesce(D.IsFinalizat, 0) = 0 then 1 else 0 end), 0), "
+                       "coalesce(sum(case when E.DataInitial > :d and D.IsFinalizat = 1 then 1 else 0 end), 0) "
+                       "from _ExtrasContFinanciar E inner join _DocumentFinanciarMaster D "
+                       "on D.IdSpatiu = E.IdSpatiu and D.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
+                       "where E.IdContBanca = :c and coalesce(D.IsAnulat, 0) = 0 "
+                       "and not (E.IdSpatiu = :s and E.IdDocumentFinanciarMaster = :m)"),
+        db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()},
+                    {QStringLiteral("d"), QDateTime(F(m, "DataInitial")->asDateTime().date(), QTime())},
+                    {QStringLiteral("s"), F(m, "IdSpatiu")->value()},
+                    {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
+    if (around.isEmpty())
+        return;
+    if (around.rows[0][0].toInt() > 0)
+        ShowMessage(QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului curent se va "
+                                   "modifica la finalizarea extrasului anterior! "));
+    if (around.rows[0][1].toInt() > 0)
+        ShowMessage(QStringLiteral("Exista un extras de cont mai nou finalizat. \rLa finalizarea acestui extras cel ulterior se va "
+                                   "definaliza!"));
 }
 
 void TFBOExtrasBanca::CalculateBalance()
@@ -177,7 +199,7 @@ void TFBOExtrasBanca::BOManager_MD_OnAddDetail()
 void TFBOExtrasBanca::AddDocument()
 {
     ds::DataSet* c = DocAsociat();
-    if (!c->isActive() || !hasRow(c) || !CanInsertDetail())
+    if (!hasRow(c) || !CanInsertDetail())
         return;
     ds::DataSet* d = Detail();
     if (!d->isActive())

@@ -61,6 +61,10 @@ public:
     Q_INVOKABLE void BOManager__AfterUpdatesTran();
     Q_INVOKABLE void MasterIdAgentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdSerieChitantaChange(pv::ds::Field* Sender);
+    // The register's date and a receipt's dates are today's or earlier.
+    Q_INVOKABLE void DateNotAfterToday(pv::ds::Field* Sender);
+    // A receipt's accounting date follows its date.
+    Q_INVOKABLE void DetailDataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdPartenerValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdPartenerChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdPunctLucruValidate(pv::ds::Field* Sender);
@@ -70,7 +74,7 @@ private:
     int allocationsOfReceipt() const;
     Money allocatedOfReceipt() const;
     void allocateToCurrentInvoice(const Money& amount);
-    static void refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice);
+    static void refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice, bool allocating);
     void takeAvailable();
 };
 

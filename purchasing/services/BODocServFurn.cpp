@@ -15,6 +15,7 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/TemplatesDialog.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
@@ -40,6 +41,8 @@ bool lineRateConverts(const ds::DataSet* d)
 using namespace service_invoice;
 
 TFBODocServFurn::TFBODocServFurn(QObject* owner) : TFBOFacturaIntrareAlte(owner) {}
+
+QString TFBODocServFurn::NumberingCounter() const { return QStringLiteral("NIRFactFurnServicii"); }
 
 bool TFBODocServFurn::IsNotReceived() const { return Kind().idTipTran == purchasing::NotReceivedInvoiceType; }
 
@@ -381,7 +384,10 @@ bool TFBODocServFurn::PickLeasingRate()
         TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
         return false;
     }
-    if (PickFromDataSet(rates, this, QStringLiteral("Alege scadentar")) != QDialog::Accepted)
+    // Made once and kept: the open rates, filtered by the contract's number.
+    if (!m_ratePicker)
+        m_ratePicker = TFFLookupForm::Create1(this, true, QStringLiteral("NumarContract"), QStringLiteral("Alege scadentar"), rates);
+    if (RunModal(*m_ratePicker) != QDialog::Accepted || rates->isEmpty())
         return false;
     TQivClientDataSet* links = ScadentaLeasing();
     if (links->state() == ds::DataSetState::Browse)

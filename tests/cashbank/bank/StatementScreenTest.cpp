@@ -448,6 +448,10 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterAddsDocumentsThrou
     // the text typed, ">>>", then "Filter" (or not).
     bool accept = false;
     QStringList filterFields;
+    // The answer is taken back however the test ends.
+    struct Unhook {
+        ~Unhook() { TFilterOrderDialog::ShowHook = nullptr; }
+    } unhook;
     TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& fd) {
         fd.show();
         filterFields.clear();
@@ -493,7 +497,6 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterAddsDocumentsThrou
     EXPECT_EQ(filterFields, (QStringList{QStringLiteral("Tip document"), QStringLiteral("Numar document"), QStringLiteral("Data document")}));
     accept = true;
     bo->AddDetail();
-    TFilterOrderDialog::ShowHook = nullptr;
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("SBX-1"), QStringLiteral("SBX-2")}));
     const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
@@ -510,6 +513,55 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterAddsDocumentsThrou
     // What the statement took is no longer a candidate.
     bo->RefreshCandidates();
     EXPECT_FALSE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), 99101));
+}
+
+// The statement over the financial master opens with the closing balance
+// of the account's statement before it and says when an older one is
+// still open or a newer one finalised (the chain will move); a cancelled
+// one counts for nothing.
+TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterOpensFromTheOneBefore)
+{
+    auto& con = programConnection();
+    const struct {
+        int id, day, finalised, cancelled, closing;
+    } statements[] = {{99201, 1, 0, 0, 300}, {99202, 5, 1, 1, 900}, {99203, 20, 1, 0, 450}};
+    for (const auto& st : statements) {
+        const db::Params p = db::params({{QStringLiteral("d"), QDateTime(marchDay(st.day), QTime())}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                                   "IsAnulat) values (1, %1, '%1', :d, %2, %3)")
+                        .arg(st.id)
+                        .arg(st.finalised)
+                        .arg(st.cancelled),
+                    p);
+        con.execute(QStringLiteral("insert into _ExtrasContFinanciar (IdSpatiu, IdDocumentFinanciarMaster, IdContBanca, SoldInitial, "
+                                   "SoldFinal, DataInitial) values (1, %1, 101, 0, %2, :d)")
+                        .arg(st.id)
+                        .arg(st.closing),
+                    p);
+    }
+    QStringList told;
+    ScopedMessageHook messages([&](const MessageRequest& r) {
+        told << r.text;
+        return MessageButton::Ok;
+    });
+    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    ASSERT_NE(bo, nullptr);
+    bo->SetRightsLevel(2);
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(10), QTime()));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(300));
+    EXPECT_EQ(told.join(QLatin1Char('|')),
+              QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului curent se va modifica la "
+                             "finalizarea extrasului anterior! |Exista un extras de cont mai nou finalizat. \rLa finalizarea acestui "
+                             "extras cel ulterior se va definaliza!"));
+    told.clear();
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(25), QTime()));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(450));
+    EXPECT_EQ(told.join(QLatin1Char('|')),
+              QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului curent se va modifica la "
+                             "finalizarea extrasului anterior! "));
 }
 
 // "Prelucreaza" checks the ticked rows first: a bank payment without its

@@ -539,6 +539,91 @@ TEST_P(CashScreenTest, ARestTakenMeanwhileIsNotAllocatedTwice)
         << "the refused allocation's transaction wrote nothing";
 }
 
+// The register's date and a receipt's date are today's or earlier; the
+// receipt's accounting date follows its date.
+TEST_P(CashScreenTest, RegisterAndReceiptDatesAreNotAfterToday)
+{
+    programConnection().execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, "
+                                               "IsAnulata) values (1, 993101, 'CD', 901, 0, 0)"));
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    const QString refused = QStringLiteral("Data trebuie sa fie mai mica decat data curenta!");
+    const QDate today = QDate::currentDate();
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasa* bo = f->Register();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    struct Case {
+        QDate day;
+        bool accepted;
+    };
+    for (const Case& c : {Case{today.addDays(1), false}, Case{today.addDays(-1), true}, Case{today, true}}) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        said.clear();
+        PickDate(f, "edData", c.day);
+        EXPECT_EQ(said.contains(refused), !c.accepted) << text(said);
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date() == c.day, c.accepted);
+    }
+    said.clear();
+    f->acSalveaza()->trigger();
+    ASSERT_TRUE(said.isEmpty()) << text(said);
+    f->acAddDetail()->trigger();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = grid->currentIndex().row();
+    ds::DataSet* d = bo->Detail();
+    for (const Case& c : {Case{today.addDays(1), false}, Case{today.addDays(-2), true}}) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        said.clear();
+        TypeInCell(grid, row, "Data", c.day.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(said.contains(refused), !c.accepted) << text(said);
+        EXPECT_EQ(d->fieldByName(QStringLiteral("Data"))->asDateTime().date() == c.day, c.accepted);
+    }
+    said.clear();
+    PickInCell(grid, row, "SerieChitanta", QStringLiteral("CD901"));
+    TypeInCell(grid, row, "ValDocument", QStringLiteral("10"));
+    PickInCell(grid, row, "Client", client);
+    f->acSalveaza()->trigger();
+    ASSERT_TRUE(said.isEmpty()) << text(said);
+    const int receipt = d->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    const db::ResultSet dates = programConnection().select(
+        QStringLiteral("select Data, DataContabila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(receipt));
+    ASSERT_EQ(dates.rowCount(), 1);
+    EXPECT_EQ(dates.rows[0][0].toDateTime().date(), today.addDays(-2));
+    EXPECT_EQ(dates.rows[0][1].toDateTime().date(), today.addDays(-2));
+}
+
+// A receipt is saved only complete: its fields are asked for in order,
+// the number (its series'), the value, the client.
+TEST_P(CashScreenTest, AReceiptAsksForItsFieldsInOrder)
+{
+    programConnection().execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, "
+                                               "IsAnulata) values (1, 993201, 'CE', 911, 0, 0)"));
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    f->acAddDetail()->trigger();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = grid->currentIndex().row();
+    const std::function<void()> typed[] = {[&] { PickInCell(grid, row, "SerieChitanta", QStringLiteral("CE911")); },
+                                           [&] { TypeInCell(grid, row, "ValDocument", QStringLiteral("0")); },
+                                           [&] { TypeInCell(grid, row, "ValDocument", QStringLiteral("12")); },
+                                           [&] { PickInCell(grid, row, "Client", client); }};
+    const QStringList expected = {QStringLiteral("Introduceti numarul chitantei"), QStringLiteral("Introduceti valoarea documentului"),
+                                  QStringLiteral("Introduceti valoarea documentului"), QStringLiteral("Introduceti clientul"),
+                                  QString()};
+    for (int step = 0; step < expected.size(); ++step) {
+        SCOPED_TRACE(step);
+        said.clear();
+        f->acSalveaza()->trigger();
+        EXPECT_EQ(text(said), expected[step].isEmpty() ? std::string() : text({expected[step]}));
+        if (step < int(std::size(typed)))
+            typed[step]();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala where IdSerieChitanta = 993201")), 1);
+}
+
 // A register without receipts is deleted by "Sterge registru", offered
 // only while it has none.
 TEST_P(CashScreenTest, OnlyARegisterWithoutReceiptsIsDeleted)
