@@ -390,6 +390,7 @@ private:
     void ShowDeductionTotal(Money total);
     TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
     class TFFLookupForm* m_investmentPicker = nullptr;
+    TFFLookupForm* m_ratePicker = nullptr;
 protected:
     // The templates dialog ("Alege macheta"), created on first use.
     class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;

@@ -147,6 +147,37 @@ protected:
         return said.lines.join(QLatin1Char('\n'));
     }
 
+    // In the leasing rates' picker: the rates offered (contract id|rate
+    // number|contract number), then the row of `contract`'s rate `number` (any rate of it
+    // for 0) clicked and "Adauga (F12)" pressed. False (the picker left
+    // open) when that rate is not offered.
+    static bool PickRate(QDialog& dialog, int contract, int number, QStringList* offered = nullptr)
+    {
+        auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+        EXPECT_NE(picker, nullptr) << dialog.windowTitle().toStdString();
+        if (!picker)
+            return false;
+        dialog.show();
+        wdg::DBGrid* grid = picker->cxGrid1;
+        ds::DataSet rates;
+        rates.cloneCursor(*grid->dataSource()->dataSet(), false, false);
+        int row = 0, found = -1;
+        for (rates.first(); !rates.eof(); rates.next(), ++row) {
+            const int id = rates.fieldByName(QStringLiteral("IdContractLeasing"))->asInteger();
+            const int rate = rates.fieldByName(QStringLiteral("Numar"))->asInteger();
+            if (offered)
+                offered->append(QStringLiteral("%1|%2|%3").arg(id).arg(rate).arg(rates.fieldByName(QStringLiteral("NumarContract"))->asString()));
+            if (found < 0 && id == contract && (number == 0 || rate == number))
+                found = row;
+        }
+        if (found < 0)
+            return false;
+        grid->scrollTo(grid->model()->index(found, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, test::InsideRow(grid, found));
+        QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+        return true;
+    }
+
     TFFFacturaIntrareAlte* form = nullptr;
 
     void SetUp() override
@@ -1586,14 +1617,11 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
                 QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
                 return dialog.result();
             }
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            for (rates->first(); !rates->eof(); rates->next())
-                offered->append(rates->fieldByName(QStringLiteral("NumarContract"))->asString() + QLatin1Char('|')
-                                + rates->fieldByName(QStringLiteral("Numar"))->asString());
-            if (!rates->locate(QStringLiteral("IdContractLeasing;Numar"), QVariantList{870500, number}))
-                return int(QDialog::Rejected);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            QStringList ids;
+            const bool picked = PickRate(dialog, 870500, number, &ids);
+            for (const QString& id : ids)
+                offered->append(id.section(QLatin1Char('|'), 2) + QLatin1Char('|') + id.section(QLatin1Char('|'), 1, 1));
+            return picked ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acRataLeasing()->isVisible() && form->acRataLeasing()->isEnabled());
@@ -1909,8 +1937,14 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
                 d->btnInchide()->click();
                 return int(QDialog::Accepted);
             }
-            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
-            return list->locate(QStringLiteral("IdInvestitie"), investment) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            if (!test::ClickRow(picker->cxGrid1, "IdInvestitie", investment))
+                return int(QDialog::Rejected);
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return dialog.result();
         });
         form->ActionList1Update();
         form->acInvestitii()->trigger();
@@ -1926,8 +1960,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
                 QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
                 return dialog.result();
             }
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            return rates->locate(QStringLiteral("IdContractLeasing"), 870600) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            return PickRate(dialog, 870600, 0) ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         form->acRataLeasing()->trigger();
@@ -2022,8 +2055,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
                            ? int(QDialog::Accepted)
                            : int(QDialog::Rejected);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            return rates->locate(QStringLiteral("IdContractLeasing"), 870700) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            return PickRate(dialog, 870700, 0) ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acScadentaLeasing()->isVisible() && form->acScadentaLeasing()->isEnabled());
@@ -2210,12 +2242,12 @@ TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
                 return int(QDialog::Accepted);
             }
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            for (rates->first(); !rates->eof(); rates->next())
-                if (rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger() == 870730)
-                    offered->append(rates->fieldByName(QStringLiteral("Numar"))->asString());
-            return rates->locate(QStringLiteral("IdContractLeasing;Numar"), QVariantList{870730, number}) ? int(QDialog::Accepted)
-                                                                                                        : int(QDialog::Rejected);
+            QStringList ids;
+            const bool picked = PickRate(dialog, 870730, number, &ids);
+            for (const QString& id : ids)
+                if (id.startsWith(QLatin1String("870730|")))
+                    offered->append(id.section(QLatin1Char('|'), 1, 1));
+            return picked ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         form->acScadentaLeasing()->trigger();
@@ -2442,4 +2474,31 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeduct
         EXPECT_EQ(root.text("R5_1"), QStringLiteral("4975"));
         EXPECT_EQ(root.text("R5_2"), QStringLiteral("1045"));
     }
+}
+
+// A domestic supplier's invoice with a reverse-charge line (a "TI" VAT
+// code, 4 x 250.00 at 21 %): the supplier is owed the 1,000.00 alone and
+// the 210.00 of VAT is the buyer's, collected and deducted at once.
+TEST_P(PurchaseInvoiceTest, ADomesticInvoicesReverseChargeVatIsNotOwedToTheSupplier)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-77012, 'Hartie TI', 1210, 1)"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(-77012, -50001, '371 - Marfuri', '371')"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77012 where IdProdus = %1").arg(paper));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (970320, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21Y', 970320, 1, 'ZZ Taxare inversa 21')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 250);
+    ASSERT_NE(bo, nullptr);
+    const int document = bo->CurrentIdDocument();
+    ASSERT_TRUE(test::PickInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "CodTVALK",
+                                 QStringLiteral("ZZ Taxare inversa 21")));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromInt(210));
+    const QString refused = confirmWithTyped(1000);
+    EXPECT_EQ(refused.indexOf(QStringLiteral("nu poate")), -1) << refused.toStdString();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(document)), 1000.0);
+    EXPECT_EQ(postedByAccount(con, document),
+              (QMap<QString, qint64>{{QStringLiteral("371"), 100000}, {QStringLiteral("4426"), 21000},
+                                     {QStringLiteral("4427"), -21000}, {QStringLiteral("401"), -100000}}));
 }
