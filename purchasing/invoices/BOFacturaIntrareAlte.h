@@ -391,6 +391,8 @@ private:
     TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
     class TFFLookupForm* m_investmentPicker = nullptr;
     TFFLookupForm* m_ratePicker = nullptr;
+    TFFLookupForm* m_notReceivedPicker = nullptr;
+    TFFLookupForm* m_proformaPicker = nullptr;
 protected:
     // The templates dialog ("Alege macheta"), created on first use.
     class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;

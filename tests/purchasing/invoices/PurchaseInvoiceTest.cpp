@@ -611,6 +611,11 @@ protected:
 
 } // namespace
 
+// "Alege fact nesosita" copies the supplier's not-yet-received invoice with
+// its cost centres and links it; "Lista avize" adds a delivery note's line
+// only for a product not on the invoice yet, and that line cannot be put into
+// stock; "Sterge" drops the link, which is taken again and saved. A linked
+// source is offered to no other invoice.
 TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndADeliveryNoteLineStaysOutOfStock)
 {
     const int notReceived = sourceDocument(-400005, 1, 3, 20);
@@ -622,48 +627,71 @@ TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndAD
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
     ASSERT_NE(bo, nullptr);
     ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
-    {
+    // The not-received invoice clicked in its picker and added.
+    const auto takeNotReceived = [&] {
+        bool offered = false;
         ScopedModalHook choose([&](QDialog& dialog) {
-            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alegeti factura nesosita"));
+            dialog.show();
+            offered = test::ClickRow(picker->cxGrid1, "IdDocument", notReceived);
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return dialog.result();
         });
-        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
-    }
+        press(form, "acAlegeFacturaNesosita");
+        return offered;
+    };
+    // The note's line clicked in "Lista avize" and taken.
+    const auto takeNoteLine = [&] {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            auto* grid = dialog.findChild<wdg::DBGrid*>();
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lista avize"));
+            dialog.show();
+            if (!grid || !ok || !test::ClickRow(grid, "IdDocument", note))
+                return int(QDialog::Rejected);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return dialog.result();
+        });
+        press(form, "acListaAvize");
+    };
+    ASSERT_TRUE(takeNotReceived());
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), QStringLiteral("S-%1").arg(notReceived));
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
-    {
-        ScopedModalHook choose([&](QDialog& dialog) {
-            bo->Component<ds::DataSet>(QStringLiteral("ListaComenziAvize"))->locate(QStringLiteral("IdDocument"), note);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        // The paper is on the invoice already: the note's line is not added twice.
-        EXPECT_FALSE(bo->ShowDeliveryNoteLines());
-        ds::DataSet* d = bo->Detail();
-        d->first();
-        while (d->recordCount() > 0) {
-            documents::GuardScope guard(bo->LineEditGuard);
-            d->deleteRecord();
-        }
-        ASSERT_TRUE(bo->ShowDeliveryNoteLines());
+    // The paper is on the invoice already: the note's line is not added twice.
+    takeNoteLine();
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    wdg::DBGrid* lines = form->DBGrid2();
+    while (bo->Detail()->recordCount() > 0) {
+        const int before = bo->Detail()->recordCount();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, test::InsideRow(lines, 0));
+        press(form, "acDeleteDetail");
+        ASSERT_EQ(bo->Detail()->recordCount(), before - 1);
     }
+    takeNoteLine();
     ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IsNotStock"))->asInteger(), 1);
-    d->edit();
-    EXPECT_THROW(d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(0), std::exception);
-    d->cancel();
-    // Back to the copied lines, then saved: the link and the cost centres are stored.
     {
-        ScopedModalHook choose([&](QDialog& dialog) {
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        bo->ClearSourceDocument();
-        bo->Master()->post();
-        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
+        // "NU intra in stoc" unticked in its cell: refused.
+        test::Said said;
+        const int column = lines->columns().indexOf(QStringLiteral("IsNotStock"));
+        ASSERT_GE(column, 0);
+        const QModelIndex cell = lines->model()->index(0, column);
+        lines->setFocus();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(cell).center());
+        QTest::keyClick(lines, Qt::Key_Space);
+        EXPECT_NE(said.text().find("Nu puteti introduce in stoc articole provenite dintr-un aviz!"), std::string::npos) << said.text();
+        EXPECT_EQ(d->fieldByName(QStringLiteral("IsNotStock"))->asInteger(), 1);
     }
-    bo->Save();
+    // "Sterge", then the not-received invoice again, and saved: the link and
+    // the cost centres are stored.
+    press(form, "acStergeNesosit");
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull());
+    ASSERT_TRUE(takeNotReceived());
+    save();
     const int document = bo->CurrentIdDocument();
     EXPECT_EQ(rows(QStringLiteral("select IdDocument from _DocumentXDocument where IdDocumentChild = %1").arg(document)),
               QStringList{QString::number(notReceived)});
@@ -677,9 +705,14 @@ TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndAD
                            .arg(document)),
               1.0);
     // A linked source is offered no more.
-    auto* other = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
-    ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(other->ChooseNotReceivedInvoice());
+    ASSERT_NE(newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1), nullptr);
+    int shown = 0;
+    ScopedModalHook none([&](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    press(form, "acAlegeFacturaNesosita");
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeAndFillsAnotherInvoice)
@@ -995,26 +1028,25 @@ TEST_P(PurchaseInvoiceSourcesTest, ASupplierTypedIntoItsBoxIsPickedAndOffersItsS
         ds::DataSet* rows = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
         if (offered.size() == 1) {
             // The suppliers' list, filtered by the letter typed.
-            auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
-            EXPECT_NE(lookup, nullptr);
-            if (!lookup || !rows)
+            auto* suppliers = qobject_cast<TFFLookupForm*>(&dialog);
+            EXPECT_NE(suppliers, nullptr);
+            if (!suppliers || !rows)
                 return int(QDialog::Rejected);
-            filterText = lookup->edFiltrare1->text();
+            filterText = suppliers->edFiltrare1->text();
             for (rows->first(); !rows->eof(); rows->next())
                 onlyThatLetter = onlyThatLetter
                                  && rows->fieldByName(QStringLiteral("Furnizor"))->asString().startsWith(letter, Qt::CaseInsensitive);
-            QTest::keyClicks(lookup->edFiltrare1, name.mid(1));
+            QTest::keyClicks(suppliers->edFiltrare1, name.mid(1));
             EXPECT_TRUE(test::ClickRow(grid, "IdFirma", supplier));
-            QTest::keyClick(lookup->edFiltrare1, Qt::Key_F12);
+            QTest::keyClick(suppliers->edFiltrare1, Qt::Key_F12);
             return dialog.result();
         }
         // The not-received invoice is taken; the delivery-note lines and the
         // article picker of the line are not.
-        if (offered.size() == 2 && grid) {
-            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
-            EXPECT_TRUE(ok && test::ClickRow(grid, "IdDocument", notReceived));
-            if (ok)
-                QTest::mouseClick(ok, Qt::LeftButton);
+        auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
+        if (offered.size() == 2 && lookup && grid) {
+            EXPECT_TRUE(test::ClickRow(grid, "IdDocument", notReceived));
+            QTest::mouseClick(lookup->btnAdauga, Qt::LeftButton);
             return dialog.result();
         }
         return int(QDialog::Rejected);
