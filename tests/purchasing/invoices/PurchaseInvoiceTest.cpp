@@ -643,16 +643,19 @@ TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndAD
         press(form, "acAlegeFacturaNesosita");
         return offered;
     };
-    // The note's line clicked in "Lista avize" and taken.
+    // The note's line clicked in "Lista avize" and added, the list then
+    // closed.
     const auto takeNoteLine = [&] {
         ScopedModalHook choose([&](QDialog& dialog) {
-            auto* grid = dialog.findChild<wdg::DBGrid*>();
-            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            auto* list = qobject_cast<TFFLookupForm*>(&dialog);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lista avize"));
-            dialog.show();
-            if (!grid || !ok || !test::ClickRow(grid, "IdDocument", note))
+            if (!list)
                 return int(QDialog::Rejected);
-            QTest::mouseClick(ok, Qt::LeftButton);
+            dialog.show();
+            EXPECT_TRUE(test::ClickRow(list->cxGrid1, "IdDocument", note));
+            QTest::mouseClick(list->btnAdauga, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << "the list stays open for the next line";
+            QTest::mouseClick(list->btnCancel, Qt::LeftButton);
             return dialog.result();
         });
         press(form, "acListaAvize");
