@@ -908,34 +908,36 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
         ~RunnerBack() { SetMainActionRunner(std::move(runner)); }
     } back{std::move(previous)};
     // Confirmed and saved, the test's hook answering.
-    test::Type(f, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
-    test::Click(f, "chkConfirmat");
-    press(f, "acSalveaza");
-    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
-    f->ActionList1Update();
-    f->acAloca()->trigger();
+    const auto confirm = [&] {
+        test::Type(f, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
+        test::Click(f, "chkConfirmat");
+        press(f, "acSalveaza");
+        ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
+                  1.0);
+    };
+    confirm();
+    EXPECT_TRUE(test::ClickAction(f, "acAloca"));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(',')).toStdString();
-    // An advance of 0.10 is offered: after the save the user is asked (No
-    // runs nothing); "Aloca" runs the allocation without asking.
+    // An advance of 0.10 is offered: after the next confirmation the user
+    // is asked (No runs nothing, Yes the allocation); "Aloca" runs the
+    // allocation without asking.
     advance(0.10, purchasing::BankPaymentKind);
-    bo->OpenDocument(bo->CurrentIdSpatiu(), bo->CurrentIdDocument());
-    bo->BOManager__AfterUpdatesInvoice();
+    press(f, "acDeconfirmare");
+    confirm();
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(ran.isEmpty());
     answer = MessageButton::Yes;
-    bo->BOManager__AfterUpdatesInvoice();
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acAloca()->isEnabled());
-    f->acAloca()->trigger();
+    press(f, "acDeconfirmare");
+    confirm();
+    EXPECT_TRUE(test::ClickAction(f, "acAloca"));
     EXPECT_EQ(asked.size(), 2);
     const QString forSupplier = QStringLiteral("acAlocarePlati 1 %1").arg(supplier);
     EXPECT_EQ(ran, (QStringList{forSupplier, forSupplier}));
     EXPECT_FALSE(AllocationPreset().active);
     // "Contracte" opens the supplier's contracts; the preset is cleared even
     // when the screen fails.
-    ASSERT_TRUE(f->acContracte()->isVisible());
-    f->acContracte()->trigger();
+    EXPECT_TRUE(test::ClickAction(f, "acContracte"));
     EXPECT_EQ(ran.value(2), QStringLiteral("acContractFurnizori 1 %1").arg(supplier));
     EXPECT_FALSE(AllocationPreset().active);
     EXPECT_EQ(AllocationPreset().partnerId, 0);
@@ -987,7 +989,7 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
             EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
             return int(QDialog::Rejected);
         });
-        f->acAlocari()->trigger();
+        EXPECT_TRUE(test::ClickAction(f, "acAlocari"));
     }
     setDictionaryHost(main);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("PL-1|7"), QStringLiteral("Total|7")}));
