@@ -1259,7 +1259,7 @@ TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProd
             EXPECT_FALSE(dialog.isVisible());
             return dialog.result();
         });
-        bo->AddDetail();
+        press(form, "acAddDetail");
     }
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(stayedOpen);
@@ -1276,7 +1276,7 @@ TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProd
             EXPECT_GT(bo->ProdusIntrareAll()->recordCount(), 1);
             return int(QDialog::Rejected);
         });
-        bo->AddDetail();
+        press(form, "acAddDetail");
     }
     EXPECT_EQ(bo->Detail()->recordCount(), 2) << "a cancelled pick adds no line";
 }
@@ -1291,7 +1291,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     f->show();
     test::Said said;
     ASSERT_TRUE(test::Type(f, "edValDocument", QStringLiteral("1000")));
-    bo->Save();
+    press(f, "acSalveaza");
     const int sponsorship = bo->CurrentIdDocument();
     const QDate day = bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
     auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdDeduceri"));
@@ -1346,18 +1346,15 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!"));
     EXPECT_EQ(rowsOf->state(), ds::DataSetState::Insert);
-    try {
-        bo->Save();
-        ADD_FAILURE() << "a deduction without a value was saved";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti valoarea deducerii!"));
-    }
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!")) << "a deduction without a value is not saved";
     EXPECT_EQ(rows(storedCount), QStringList{QStringLiteral("0")});
     // Escape on the grid takes the row off.
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(rowsOf->recordCount(), 2);
     EXPECT_EQ(total(), Money::fromInt(1000));
-    bo->Save();
+    press(f, "acSalveaza");
     const QString stored = QStringLiteral(
         "select D.IdTipTran, D.IsConfirmat, D.IsAnulat, X.Tip from _DocumentXDocument X inner join _Document D on D.IdSpatiu = "
         "X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 order by D.ValDocument");
@@ -1377,7 +1374,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
     nav->click(wdg::DBNavigator::Delete);
     EXPECT_EQ(total(), Money::fromInt(50));
-    bo->Save();
+    press(f, "acSalveaza");
     EXPECT_EQ(rows(values.arg(sponsorship)), QStringList{ids[0]});
     EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(ids[0])), 50, 0.0001);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(ids[1])), 0.0);
