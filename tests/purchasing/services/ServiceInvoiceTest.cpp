@@ -554,7 +554,6 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     // The final invoice: choosing the supplier offers the accrual.
     TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Utilitati nesosite SRL"),
                                           QStringLiteral("F-1"), [&](QDialog& dialog, TFBODocServFurn*) {
-                                              // Its picker filters by the invoice's number.
                                               auto* list = qobject_cast<TFFLookupForm*>(&dialog);
                                               if (!list || !dialog.windowTitle().contains(QStringLiteral("nesosita")))
                                                   return int(QDialog::Rejected);
