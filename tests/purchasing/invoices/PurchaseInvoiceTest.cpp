@@ -722,7 +722,22 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
 {
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 2.6, 11.5);
     ASSERT_NE(bo, nullptr);
-    const int id = bo->CreateTemplate(QStringLiteral("Hartie lunara"));
+    // "Creeaza macheta": the template's name typed, "OK".
+    {
+        ScopedModalHook name([](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
+            auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("edText"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            if (!box || !ok)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QTest::keyClicks(box, QStringLiteral("Hartie lunara"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return dialog.result();
+        });
+        press(form, "Creeazamacheta1");
+    }
+    const int id = scalar(QStringLiteral("select max(IdMachetaDoc) from _MachetaDocument where Denumire = 'Hartie lunara'")).toInt();
     ASSERT_GT(id, 0);
     EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, Denumire from _MachetaDocument where IdMachetaDoc = %1").arg(id)),
               QStringList{QStringLiteral("-120001|Hartie lunara")});
@@ -732,12 +747,17 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
     TFBOFacturaIntrareAlte* sponsorship = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1);
     ASSERT_NE(sponsorship, nullptr);
     {
+        // "Alege macheta": the template clicked, "Adauga".
         ScopedModalHook choose([&](QDialog& dialog) {
-            sponsorship->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), id);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            auto* templates = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!templates)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_TRUE(test::ClickRow(templates->DBGridFactura, "IdMachetaDoc", id));
+            QTest::mouseClick(templates->btnOK, Qt::LeftButton);
+            return dialog.result();
         });
-        sponsorship->ApplyTemplate();
+        press(form, "Alegemacheta1");
     }
     EXPECT_EQ(sponsorship->Detail()->recordCount(), 2);
     EXPECT_EQ(sponsorship->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("35.5")));
