@@ -117,7 +117,18 @@ bool TFBOFacturaIntrareAlte::PickOpenLeasingRate(const QString& title)
         TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
         return false;
     }
-    return PickFromDataSet(rates, this, title) == QDialog::Accepted;
+    // One picker, made once and kept, its box filtering the rates by the
+    // contract's number; the list is read again each time.
+    if (!m_ratePicker)
+        m_ratePicker = TFFLookupForm::Create2(this, true, {MakeLookupFilter(QStringLiteral("Alege scadentar"), QStringLiteral("NumarContract"))},
+                                              title, rates);
+    m_ratePicker->setWindowTitle(title);
+    const bool picked = RunModal(*m_ratePicker) == QDialog::Accepted && !rates->isEmpty();
+    const QVariantList chosen{rates->fieldByName(QStringLiteral("IdContractLeasing"))->value(),
+                              rates->fieldByName(QStringLiteral("Numar"))->value()};
+    rates->setFiltered(false);
+    // The list stands on the rate picked, its filter off.
+    return picked && rates->locate(QStringLiteral("IdContractLeasing;Numar"), chosen);
 }
 
 bool TFBOFacturaIntrareAlte::PickedRateOnInvoice()

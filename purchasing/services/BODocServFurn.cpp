@@ -60,7 +60,22 @@ QString TFBODocServFurn::ListCondition() const
                           "where CX.IdSpatiu = D.IdSpatiu and CX.IdDocument = D.IdDocument)");
 }
 
-QString TFBODocServFurn::ListColumns() const { return QString(); }
+QString TFBODocServFurn::ListColumns() const
+{
+    // A not-yet-received invoice shows the final invoice that settled it.
+    const purchasing::PurchaseInvoiceKind* kind = purchasing::PurchaseInvoiceKindByName(ClassOrKindName(this));
+    if (!kind || kind->idTipTran != purchasing::NotReceivedInvoiceType)
+        return QString();
+    QStringList columns;
+    for (const auto& [column, name] : {std::pair{"IdSpatiu", "IdSpatiuFact"}, std::pair{"IdDocument", "IdDocumentFact"},
+                                       std::pair{"Numar", "NumarFactura"}, std::pair{"DataDocument", "DataFactura"}})
+        columns << QStringLiteral("(select min(FD.%1) from _DocumentXDocument FX inner join _Document FD on FD.IdSpatiu = "
+                                  "FX.IdSpatiuChild and FD.IdDocument = FX.IdDocumentChild and FD.IdTipTran = %3 "
+                                  "where FX.IdSpatiu = D.IdSpatiu and FX.IdDocument = D.IdDocument) as %2")
+                       .arg(QString::fromLatin1(column), QString::fromLatin1(name))
+                       .arg(purchasing::ServiceInvoiceType);
+    return columns.join(QStringLiteral(", "));
+}
 
 void TFBODocServFurn::DataModuleCreate()
 {

@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -39,6 +40,7 @@
 #include "framework/forms/FShowQuery.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
@@ -554,12 +556,12 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     // The final invoice: choosing the supplier offers the accrual.
     TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Utilitati nesosite SRL"),
                                           QStringLiteral("F-1"), [&](QDialog& dialog, TFBODocServFurn*) {
-                                              auto* list = qobject_cast<TFFShowQuery*>(&dialog);
+                                              auto* list = qobject_cast<TFFLookupForm*>(&dialog);
                                               if (!list || !dialog.windowTitle().contains(QStringLiteral("nesosita")))
                                                   return int(QDialog::Rejected);
                                               dialog.show();
-                                              EXPECT_TRUE(pv::test::ClickRow(list->DBGrid1, "IdDocument", accrualId));
-                                              QTest::mouseClick(list->btnOK, Qt::LeftButton);
+                                              EXPECT_TRUE(pv::test::ClickRow(list->cxGrid1, "IdDocument", accrualId));
+                                              QTest::mouseClick(list->btnAdauga, Qt::LeftButton);
                                               return dialog.result();
                                           });
     ASSERT_NE(f, nullptr);
@@ -609,9 +611,37 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     Q_UNUSED(supplier);
     // The final invoice took the next number of the same counter.
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(finalId)).toLongLong(), accrualNumber + 1);
-    // The accrual opens its final invoice, and the final invoice opens the
-    // accrual on the not-received invoice's second screen.
-    press(accrualForm, "acFactura");
+    // The accrual opened by its key (as from the document map) shows its
+    // final invoice's number and date in its head; the button beside the
+    // number ("Vezi factura") opens that invoice, and the final invoice
+    // opens the accrual on the not-received invoice's second screen.
+    {
+        QString number, day;
+        bool readOnly = false, clicked = false;
+        const ModalRunner previous = SetModalRunner([&](QDialog* dialog) {
+            auto* form = qobject_cast<TFFFacturaIntrareServ*>(dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            auto* finalNumber = pv::test::Control<QLineEdit>(form, "edNumarFactura");
+            auto* finalDate = pv::test::Control<QLineEdit>(form, "edDataFactura");
+            if (finalNumber && finalDate) {
+                number = finalNumber->text();
+                day = finalDate->text();
+                readOnly = finalNumber->isReadOnly();
+            }
+            clicked = pv::test::Click(form, "edNumarFacturaButton");
+            return int(QDialog::Rejected);
+        });
+        struct Back {
+            ModalRunner runner;
+            ~Back() { SetModalRunner(std::move(runner)); }
+        } back{previous};
+        mainForm().OpenModalByClass(QStringLiteral("TFFFacturaIntrareServNesosite"), accrualForm, accrual->CurrentIdSpatiu(), accrualId);
+        EXPECT_EQ(number, QString::number(accrualNumber + 1));
+        EXPECT_EQ(day, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_TRUE(readOnly);
+        EXPECT_TRUE(clicked);
+    }
     press(f, "acFacturaNesosita");
     EXPECT_EQ(host.opened, (QStringList{QStringLiteral("TFFFacturaIntrareServ %1").arg(finalId),
                                         QStringLiteral("TFFFacturaIntrareServNesosite2 %1").arg(accrualId)}));
