@@ -295,7 +295,7 @@ void TFBODoc::RecalcCostCentreRest()
         const bool typing = rows->state() == ds::DataSetState::Edit || rows->state() == ds::DataSetState::Insert;
         const QVariant current = rows->fieldByName(QStringLiteral("IdElemDocumentXCentruCost"))->value();
         ds::DataSet clone;
-        clone.cloneCursor(*rows, false, true);
+        clone.cloneCursor(*rows, false, false);
         for (clone.first(); !clone.eof(); clone.next())
             if (!typing || clone.fieldByName(QStringLiteral("IdElemDocumentXCentruCost"))->value() != current)
                 m_costCentreSplit += moneyOf(&clone, "Valoare");
@@ -316,7 +316,7 @@ void TFBODoc::AddCostCentreRow()
     Money taken;
     {
         ds::DataSet clone;
-        clone.cloneCursor(*rows, false, true);
+        clone.cloneCursor(*rows, false, false);
         for (clone.first(); !clone.eof(); clone.next())
             taken += moneyOf(&clone, "Cant");
     }
@@ -544,7 +544,7 @@ void TFBODoc::CalcCostCentreTotals()
     if (rows->isActive()) {
         // Only the rows the current line's filter shows.
         ds::DataSet clone;
-        clone.cloneCursor(*rows, false, true);
+        clone.cloneCursor(*rows, false, false);
         for (clone.first(); !clone.eof(); clone.next())
             if (!clone.fieldByName(QStringLiteral("Valoare"))->isNull())
                 sum += clone.fieldByName(QStringLiteral("Valoare"))->asMoney();
@@ -732,6 +732,23 @@ void TFBODoc::ForOtherLines(const std::function<void(int Line)>& fill)
 {
     ds::DataSet* d = Detail();
     const int current = d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
+    // The side rows are filled with their controls off too: a grid still
+    // bound to them (the cost-centre window's, kept between showings) would
+    // take the row being filled for the user's and post it half filled.
+    QList<ds::DataSet*> sides;
+    for (ds::DataSet* side : {static_cast<ds::DataSet*>(DetailXCentruCost()), static_cast<ds::DataSet*>(ElemDocXActiune())})
+        if (side) {
+            side->disableControls();
+            sides << side;
+        }
+    struct SidesBack {
+        QList<ds::DataSet*>& sides;
+        ~SidesBack()
+        {
+            for (ds::DataSet* side : sides)
+                side->enableControls();
+        }
+    } sidesBack{sides};
     d->disableControls();
     try {
         for (d->first(); !d->eof(); d->next()) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMenu>
 #include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +27,57 @@ namespace {
 class DocumentsTest : public pv::test::DocumentsDbTest {
 protected:
     int count(const QString& sql) { return scalar(sql).toInt(); }
+
+    // One optional cost-centre type with the centres "Atelier" (1) and
+    // "Birou" (2).
+    void addTwoCostCentres()
+    {
+        auto& con = programConnection();
+        con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
+                                   "Ordine) values (1, 'Departament', 1, 0, 1)"));
+        con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) "
+                                   "values (1, 1, 'Atelier'), (2, 1, 'Birou')"));
+        con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                                   "values (1, 'V', '2020-01-01 00:00:00')"));
+        con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, "
+                                   "Name, Cod) values (1, 1, 1, 'Atelier', 'AT'), (2, 2, 1, 'Birou', 'BI')"));
+    }
+
+    // The line whose `keyField` is `key` clicked on the document's screen, its
+    // "Centre de cost" window opened: it must show `shown` (what is
+    // allocated and left) and `rowsBefore` rows; the rows {value, centre}
+    // typed in it.
+    void splitLine(TFBODoc& bo, const char* keyField, const QVariant& key, const QString& shown, int rowsBefore,
+                   const QList<QPair<QString, QString>>& rows = {})
+    {
+        ASSERT_TRUE(test::ClickRow(formOf(bo)->DBGrid2(), keyField, key)) << key.toString().toStdString();
+        pressCostCentres(bo, [&](TFFCentreCost& w) {
+            EXPECT_TRUE(w.RestText().contains(shown)) << w.RestText().toStdString() << " / " << shown.toStdString();
+            wdg::DBGrid* g = w.DBGrid1();
+            EXPECT_EQ(g->model()->rowCount(), rowsBefore);
+            for (const auto& [value, centre] : rows) {
+                const int row = g->model()->rowCount();
+                QTest::mouseClick(w.btnAdauga(), Qt::LeftButton);
+                ASSERT_TRUE(test::TypeInCell(g, row, "Valoare", value));
+                ASSERT_TRUE(test::PickInCell(g, row, "CentruCost1", centre));
+            }
+        });
+    }
+
+    // The stored cost-centre rows as "line quantity / value / centre", in
+    // the lines' order.
+    QString storedSplits()
+    {
+        QStringList seen;
+        for (const auto& r : programConnection()
+                                 .select(QStringLiteral("select L.CantDoc, C.Valoare, C.IdCentruCost1 from _ElemDocumentXCentruCost C "
+                                                        "inner join _ElemDocument L on L.IdSpatiu = C.IdSpatiu "
+                                                        "and L.IdElemDocument = C.IdElemDocument "
+                                                        "order by L.IdElemDocument, C.IdElemDocumentXCentruCost"))
+                                 .rows)
+            seen << QStringLiteral("%1 / %2 / %3").arg(num(r[0])).arg(num(r[1]), 0, 'f', 2).arg(r[2].toInt());
+        return seen.join(QStringLiteral("; "));
+    }
 };
 
 TEST(DocumentSplit, AnAmountSplitsIntoCentsTheLastTakingTheRest)
@@ -551,36 +603,122 @@ TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 0);
 }
 
+// "Completeaza centre cost similar" (the lines' right-click menu) gives
+// every other line without rows of its own one row of the current line's
+// centre for its whole value; the save stores them.
 TEST_P(DocumentsTest, CopyingCostCentresFillsOnlyTheOtherLinesWithoutRows)
+{
+    addTwoCostCentres();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 1, 10, QStringLiteral("L1"), QDate(2026, 9, 1)); // has its own row
+    typeLine(*in, QStringLiteral("Paine"), 2, 10, QStringLiteral("L2"), QDate(2026, 9, 1)); // none: gets one
+    typeLine(*in, QStringLiteral("Lapte"), 3, 10, QStringLiteral("L3"), QDate(2026, 9, 1)); // the line copied
+    splitLine(*in, "Lot", QStringLiteral("L1"), QStringLiteral("Ramas: 10.00"), 0, {{QStringLiteral("10"), QStringLiteral("Atelier")}});
+    splitLine(*in, "Lot", QStringLiteral("L3"), QStringLiteral("Ramas: 30.00"), 0, {{QStringLiteral("30"), QStringLiteral("Birou")}});
+    TFFDoc* f = formOf(*in);
+    wdg::DBGrid* lines = f->DBGrid2();
+    QTest::mouseClick(lines->viewport(), Qt::RightButton, {}, test::InsideRow(lines, lines->currentIndex().row()));
+    QMenu* menu = f->popExcel();
+    ASSERT_TRUE(menu->isVisible()) << "no menu on the lines";
+    QAction* copy = f->CompleteazaCentreCostSimilar1();
+    ASSERT_TRUE(copy->isVisible());
+    {
+        test::Said said;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(copy).center());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    // The line filled shows its row, the current line its own.
+    splitLine(*in, "Lot", QStringLiteral("L2"), QStringLiteral("Alocat: 20.00   Ramas: 0.00"), 1);
+    splitLine(*in, "Lot", QStringLiteral("L3"), QStringLiteral("Alocat: 30.00   Ramas: 0.00"), 1);
+    {
+        test::Said said;
+        pressSave(*in);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(storedSplits().toStdString(), "1 / 10.00 / 1; 2 / 20.00 / 2; 3 / 30.00 / 2");
+}
+
+// The "Centre de cost" window shows the split of the line clicked with the
+// mouse, not of the line current before; each line keeps its own rows
+// through the save.
+TEST_P(DocumentsTest, TheCostCentreWindowShowsTheSplitOfTheLineClicked)
+{
+    addTwoCostCentres();
+    receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 20, QStringLiteral("B"), QDate(2026, 5, 31)}});
+    auto* aviz = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestAviz"), "lcbPartener", 2);
+    ASSERT_NE(aviz, nullptr);
+    // The lines take the stock's cost, 2.50 a unit.
+    ASSERT_EQ(pickOnScreen(*aviz, 10, QStringLiteral("A"), 2), QString());  // 5.00
+    ASSERT_EQ(pickOnScreen(*aviz, 11, QStringLiteral("B"), 10), QString()); // 25.00
+    splitLine(*aviz, "IdProdus", 10, QStringLiteral("Alocat: 0.00   Ramas: 5.00"), 0,
+              {{QStringLiteral("5"), QStringLiteral("Atelier")}});
+    splitLine(*aviz, "IdProdus", 11, QStringLiteral("Alocat: 0.00   Ramas: 25.00"), 0,
+              {{QStringLiteral("10"), QStringLiteral("Atelier")}, {QStringLiteral("15"), QStringLiteral("Birou")}});
+    splitLine(*aviz, "IdProdus", 10, QStringLiteral("Alocat: 5.00   Ramas: 0.00"), 1);
+    {
+        test::Said said;
+        pressSave(*aviz);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_EQ(storedSplits().toStdString(), "2 / 5.00 / 1; 10 / 10.00 / 1; 10 / 15.00 / 2");
+    // After the save each line still shows its own.
+    splitLine(*aviz, "IdProdus", 11, QStringLiteral("Alocat: 25.00   Ramas: 0.00"), 2);
+    splitLine(*aviz, "IdProdus", 10, QStringLiteral("Alocat: 5.00   Ramas: 0.00"), 1);
+}
+
+// Back on a document screen's list after saving a new document or leaving
+// one, "Reciteste" reads the whole list again, and a document entered from
+// it shows its own lines, as often as it is entered.
+TEST_P(DocumentsTest, TheListReadsAgainAfterADocumentAndItsDocumentsOpenFromIt)
 {
     TFBODocIn* in = typeNewReception();
     ASSERT_NE(in, nullptr);
-    typeLine(*in, QStringLiteral("Lapte"), 1, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // has its own row
-    typeLine(*in, QStringLiteral("Paine"), 2, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // none: gets one
-    typeLine(*in, QStringLiteral("Lapte"), 3, 10, QStringLiteral("L"), QDate(2026, 9, 1)); // the current line
-    auto addRow = [&](double value, int centre1, QVariant centre2) {
-        documents::GuardScope guard(in->CostCentreEditGuard);
-        in->DetailXCentruCost()->append();
-        in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(value);
-        in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(centre1);
-        in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost2"))->setValue(centre2);
-        in->DetailXCentruCost()->post();
+    TFFDoc* f = formOf(*in);
+    auto listed = [&] {
+        QStringList out;
+        ds::DataSet rows;
+        rows.cloneCursor(*in->Master(), false, false);
+        for (rows.first(); !rows.eof(); rows.next())
+            out << rows.fieldByName(QStringLiteral("IdDocument"))->asString();
+        out.sort();
+        return out;
     };
-    in->Detail()->first();
-    addRow(10, 7, QVariant());
-    in->Detail()->last();
-    addRow(30, 5, 6);
-    in->CopyCostCentresToOtherLines();
-    in->Save();
-    const auto rows = programConnection().select(
-        QStringLiteral("select L.CantDoc, C.Valoare, C.IdCentruCost1, C.IdCentruCost2 from _ElemDocumentXCentruCost C "
-                       "inner join _ElemDocument L on L.IdSpatiu = C.IdSpatiu and L.IdElemDocument = C.IdElemDocument "
-                       "order by L.IdElemDocument, C.IdElemDocumentXCentruCost"));
-    ASSERT_EQ(rows.rowCount(), 3);
-    QStringList seen;
-    for (const auto& r : rows.rows)
-        seen << QStringLiteral("%1 %2 %3 %4").arg(num(r[0])).arg(num(r[1])).arg(r[2].toInt()).arg(r[3].toString());
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("1 10 7 "), QStringLiteral("2 20 5 6"), QStringLiteral("3 30 5 6")}));
+    auto toListAndRead = [&] {
+        test::Said said;
+        test::ScreenPress::press(f, "acMasterDetail");
+        ASSERT_FALSE(f->InDetailView);
+        test::ScreenPress::press(f, "acReciteste");
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    };
+    typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressSave(*in);
+    const QString first = QString::number(in->CurrentIdDocument());
+    toListAndRead();
+    EXPECT_EQ(listed(), QStringList{first});
+    test::ScreenPress::press(f, "acNewMaster");
+    ASSERT_TRUE(test::PickDate(f, "edDataDocument", QDate(2026, 3, 11)));
+    ASSERT_TRUE(test::Pick(f, "lcbFurnizor", QStringLiteral("Furnizor SRL")));
+    typeLine(*in, QStringLiteral("Paine"), 7, 1, QStringLiteral("P"), QDate(2026, 9, 1));
+    pressSave(*in);
+    const QString second = QString::number(in->CurrentIdDocument());
+    ASSERT_NE(second, first);
+    toListAndRead();
+    EXPECT_EQ(listed(), (QStringList{first, second}));
+    // Each document entered twice from the list shows its own line.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [document, product] : {std::pair{first, 10}, std::pair{second, 11}}) {
+            SCOPED_TRACE(document.toStdString() + " round " + std::to_string(round));
+            ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdDocument", document.toInt()));
+            test::ScreenPress::press(f, "acMasterDetail");
+            ASSERT_TRUE(f->InDetailView);
+            ASSERT_EQ(in->Detail()->recordCount(), 1);
+            EXPECT_EQ(in->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), product);
+            toListAndRead();
+            EXPECT_EQ(listed(), (QStringList{first, second}));
+        }
+    }
 }
 
 TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
