@@ -42,10 +42,23 @@ QString FilterDescription(const QObject* bo)
 
 void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query)
 {
-    if (FilterOf(bo)) {
-        SetFilterProperty(bo, "NoRecords", true);
-        SetFilterProperty(bo, "Active", false);
+    if (TFilterClientDataset* filter = FilterOf(bo)) {
+        const bool noRecords = filter->NoRecords();
+        filter->SetNoRecords(true);
+        filter->SetActive(false);
         master->open();
+        // Only this opening reads nothing: left on, "Reciteste" after the
+        // new document's save would read an empty list again. Put back
+        // without the question of a list not filtered (nothing is read now).
+        const bool warn = filter->WarnIfNotFiltered();
+        filter->SetWarnIfNotFiltered(false);
+        try {
+            filter->SetNoRecords(noRecords);
+        } catch (...) {
+            filter->SetWarnIfNotFiltered(warn);
+            throw;
+        }
+        filter->SetWarnIfNotFiltered(warn);
         return;
     }
     // No filter to do it: the base text wrapped so that no row matches,
