@@ -78,7 +78,8 @@ TFFInitializari::TFFInitializari(QObject* owner) : TFFMaster(owner)
     btnEditeaza->setDefaultAction(m_acEditeaza);
     topLayout->addWidget(btnEditeaza);
     layout->addWidget(top);
-    connect(m_acEditeaza, &QAction::triggered, this, [this] { RunShowingErrors([this] { acEditeazaExecute(); }); });
+    // "Editeaza" runs through the form's own hook of acEditeazaExecute: a
+    // connection of its own here opened the firm's card twice a click.
     // The choice is written into the host-firm row first; the save and the
     // re-read follow once the combo has finished.
     connect(m_cbFirma, &wdg::DBLookupCombo::keyChanged, this,

@@ -24,6 +24,9 @@ TFFUtilizator::TFFUtilizator(QObject* owner) : TFFMaster(owner)
     m_acSeteazaParola->setObjectName(QStringLiteral("acSeteazaParola"));
     m_acReseteazaParola = new QAction(QStringLiteral("Reseteaza parola"), this);
     m_acReseteazaParola->setObjectName(QStringLiteral("acReseteazaParola"));
+    // These run the password buttons; the form's hook of the same handlers
+    // runs after them with the action switched off, and the handlers'
+    // check of the action then leaves it: one click, one change.
     connect(m_acSeteazaParola, &QAction::triggered, this,
         [this] { RunShowingErrors([this] { acSeteazaParolaExecute(); }); });
     connect(m_acReseteazaParola, &QAction::triggered, this,

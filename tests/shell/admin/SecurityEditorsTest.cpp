@@ -25,6 +25,7 @@
 #include "shell/admin/FGrupXUtilizator.h"
 #include "shell/admin/FUtilizator.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using pv::test::Right;
@@ -389,6 +390,38 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
                            QStringLiteral("1|U|IdPersoana=8|Parola setata"),
                            QStringLiteral("1|U|IdPersoana=8|Parola resetata"),
                            QStringLiteral("1|U|IdPersoana=8|Parola setata"), QStringLiteral("1|D|IdPersoana=8|")}));
+}
+
+// One click on "Seteaza parola" or "Reseteaza parola" asks for the
+// password once and changes it once.
+TEST_P(SecurityEditorsTest, OneClickOnAPasswordButtonAsksAndChangesOnce)
+{
+    ScopedMessageHook said([](const MessageRequest&) { return MessageButton::Ok; });
+    auto* f = openScreen<TFFUtilizator>(QStringLiteral("acUtilizator"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->BOUtilizator()->Master()->locate(QStringLiteral("IdPersoana"), 1));
+    int asked = 0;
+    ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        ++asked;
+        d->findChild<QLineEdit*>(QStringLiteral("edtNewPassword"))->setText(QStringLiteral("Admin-Nou-7"));
+        d->findChild<QLineEdit*>(QStringLiteral("edtConfirmPassword"))->setText(QStringLiteral("Admin-Nou-7"));
+        return int(QDialog::Accepted);
+    });
+    const struct {
+        const char* action;
+        const char* audit;
+    } cases[] = {{"acSeteazaParola", "Parola setata"}, {"acReseteazaParola", "Parola resetata"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        asked = 0;
+        EXPECT_TRUE(test::ClickAction(f, c.action));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AuditSecuritate where Tabel = '_Utilizator' "
+                                        "and Cheie = 'IdPersoana=1' and Valori = '%1'").arg(QLatin1String(c.audit)))
+                      .toInt(),
+                  1);
+    }
+    SetModalRunner(std::move(previous));
 }
 
 TEST_P(SecurityEditorsTest, WithoutTheRightToChangePasswordsStayAsTheyAre)

@@ -24,6 +24,7 @@
 #include "shell/admin/BOInitializari.h"
 #include "shell/admin/FInitializari.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -260,6 +261,16 @@ TEST_P(SettingsEditorsTest, AnotherHostFirmIsSavedAtOnceAndBringsItsWorkPoints)
     EXPECT_EQ(rows(QStringLiteral("select IdSpatiu, Nume, NumeDB, IdPunctLucru from _PunctLucruPropriu "
                                   "where IdSpatiu > 1 order by IdSpatiu")),
         (QStringList{QStringLiteral("5|Brasov centru||21"), QStringLiteral("6|Sibiu|Sibiu_DB|22")}));
+}
+
+// One click on "Editeaza" opens the host firm's card once.
+TEST_P(SettingsEditorsTest, OneClickOnEditeazaOpensTheHostFirmOnce)
+{
+    TFFInitializari* f = openSettings();
+    ASSERT_NE(f, nullptr);
+    modals.clear();
+    ASSERT_TRUE(test::ClickAction(f, "acEditeaza"));
+    EXPECT_EQ(modals.count(QStringLiteral("pv::TFFPartener")), 1) << modals.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_P(SettingsEditorsTest, AValueIsShownAndChosenThroughItsAttributeParameter)
