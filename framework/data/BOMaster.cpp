@@ -43,22 +43,14 @@ QString FilterDescription(const QObject* bo)
 void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query)
 {
     if (TFilterClientDataset* filter = FilterOf(bo)) {
-        const bool noRecords = filter->NoRecords();
+        // Kept on while the list stays as opened (its filter says "Fara
+        // inregistrari"); the user's next reading puts it back
+        // (EndEmptyOpening).
+        if (!filter->property("pvNoRecordsBeforeEmpty").isValid())
+            filter->setProperty("pvNoRecordsBeforeEmpty", filter->NoRecords());
         filter->SetNoRecords(true);
         filter->SetActive(false);
         master->open();
-        // Only this opening reads nothing: left on, "Reciteste" after the
-        // new document's save would read an empty list again. Put back
-        // without the question of a list not filtered (nothing is read now).
-        const bool warn = filter->WarnIfNotFiltered();
-        filter->SetWarnIfNotFiltered(false);
-        try {
-            filter->SetNoRecords(noRecords);
-        } catch (...) {
-            filter->SetWarnIfNotFiltered(warn);
-            throw;
-        }
-        filter->SetWarnIfNotFiltered(warn);
         return;
     }
     // No filter to do it: the base text wrapped so that no row matches,
@@ -73,6 +65,27 @@ void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query)
         throw;
     }
     master->setCommandText(saved);
+}
+
+void EndEmptyOpening(const QObject* bo)
+{
+    TFilterClientDataset* filter = FilterOf(bo);
+    if (!filter)
+        return;
+    const QVariant before = filter->property("pvNoRecordsBeforeEmpty");
+    if (!before.isValid())
+        return;
+    filter->setProperty("pvNoRecordsBeforeEmpty", QVariant());
+    // Nothing is read here: no question of a list not filtered.
+    const bool warn = filter->WarnIfNotFiltered();
+    filter->SetWarnIfNotFiltered(false);
+    try {
+        filter->SetNoRecords(before.toBool());
+    } catch (...) {
+        filter->SetWarnIfNotFiltered(warn);
+        throw;
+    }
+    filter->SetWarnIfNotFiltered(warn);
 }
 
 namespace {

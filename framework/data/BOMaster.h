@@ -31,6 +31,9 @@ QString FilterDescription(const QObject* bo);
 // Opens the list without reading any row: through the filter when there is
 // one, else with a SELECT of the base text that matches nothing.
 void OpenEmpty(const QObject* bo, ds::DataSet* master, TQivQuery* query);
+// Ends what OpenEmpty did to the filter (the list read nothing for a new
+// document): the user's next reading of the list reads its rows.
+void EndEmptyOpening(const QObject* bo);
 // Makes the one-record SELECT of a format text with two %d (location, id)
 // the list's text, and opens the list on it with the filter off.
 void OpenOne(const QObject* bo, ds::DataSet* master, TQivQuery* query, const QString& format, int IdSpatiu,

@@ -324,6 +324,7 @@ void TFBOMasterDetail::BOManagerFilterData()
 {
     if (HasChanges())
         RaiseError(masterlist::RefreshRefusal());
+    masterlist::EndEmptyOpening(this);
     masterlist::SetFilterProperty(this, "Active", true);
     Master()->close();
     Master()->open();
@@ -333,6 +334,7 @@ void TFBOMasterDetail::BOManagerRefreshData()
 {
     if (HasChanges())
         RaiseError(masterlist::RefreshRefusal());
+    masterlist::EndEmptyOpening(this);
     masterlist::SetFilterProperty(this, "Active", false);
     Master()->close();
     Master()->open();
