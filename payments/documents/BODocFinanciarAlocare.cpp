@@ -133,6 +133,10 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
     // Read for every document opened; planning its three parts cost far more
     // than running them (7.5 ms against 0.4 ms a document on PostgreSQL).
     qDetail()->Query()->setPreparedOnServer(true);
+    // So are the partner's accounts and work points, the split, the
+    // attributes and the actions: five texts planned once a session.
+    for (const char* name : {"ContPartener", "PunctLucru", "DetailXCentruCost", "AtributeDocument", "DocumentXActiune"})
+        Component<TQivClientDataSet>(QLatin1String(name))->Query()->setPreparedOnServer(true);
     TProviderUpdateSQL* u = uDetail();
     u->SetInsertSQL(allocationbo::fillAll(u->InsertSQL(), values));
     u->SetModifySQL(allocationbo::fillAll(u->ModifySQL(), values));
@@ -174,6 +178,21 @@ QString TFBODocFinanciarAlocare::GetMasterSQL()
     text.replace(QStringLiteral("where F.IdTipDocument = :IdTipDocument"),
                  QStringLiteral("where F.IdSpatiu = %d and F.IdDocumentFinanciar = %d"));
     return text;
+}
+
+void TFBODocFinanciarAlocare::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    // One document's head by its key, read for every document opened: kept
+    // planned on the server like its lines; the list's own texts are not.
+    db::Query* head = qMaster()->Query();
+    head->setPreparedOnServer(true);
+    try {
+        TFBODocFinanciar::OpenDocument(IdSpatiu, IdDocument);
+    } catch (...) {
+        head->setPreparedOnServer(false);
+        throw;
+    }
+    head->setPreparedOnServer(false);
 }
 
 void TFBODocFinanciarAlocare::RereadExplanations()
