@@ -398,7 +398,8 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
         con.executeDirect(QStringLiteral("analyze %1, %2")
                               .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable)));
     // Refused when another document took an invoice's rest meanwhile.
-    RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
+    RunDocumentProcedure(QStringLiteral("spVerificaAlocare"),
+                         {{QStringLiteral("@Sens"), Master()->fieldByName(QStringLiteral("Sens"))->value()}});
     // The documents netted with this one (and those no longer netted) get
     // what is available of them again; one taken beyond its value by
     // another document meanwhile refuses the save.
