@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "assets/documents/AssetReports.h"
 #include "assets/documents/CardPicker.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -45,6 +46,11 @@ TFBODocumentMF::~TFBODocumentMF() = default;
 
 ds::DataSet* TFBODocumentMF::MijlocFix() const { return Component<ds::DataSet>(QStringLiteral("MijlocFix")); }
 ds::DataSet* TFBODocumentMF::qExplicatie() const { return Component<ds::DataSet>(QStringLiteral("qExplicatie")); }
+
+QString TFBODocumentMF::ReportFileName(const QString& reportFolder) const
+{
+    return assets::DataModuleReportFile(this, reportFolder, TFBODocLife::ReportFileName(reportFolder));
+}
 
 QStringList TFBODocumentMF::PrintKeys() const
 {

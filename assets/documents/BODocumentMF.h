@@ -46,6 +46,8 @@ public:
     QString GetDocumentNumberName() const;
     // The document prints by its own key in _MF_Document.
     QStringList PrintKeys() const override;
+    // The data module's own report, else the family's general one.
+    QString ReportFileName(const QString& reportFolder) const override;
 
     int IsObiectInventar() const { return m_isObiectInventar; }
     void SetIsObiectInventar(int flag);

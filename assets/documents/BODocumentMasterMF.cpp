@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "assets/documents/AssetReports.h"
 #include "assets/documents/CardPicker.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
@@ -73,6 +74,11 @@ void TFBODocumentMasterMF::DataModuleCreate()
     Master()->params().set(QStringLiteral("IdTipTran"), GetIdTipTran());
     SetIsObiectInventar(m_isObiectInventar);
     m_listSql = qMaster()->SQL().join(QLatin1Char('\n'));
+}
+
+QString TFBODocumentMasterMF::ReportFileName(const QString& reportFolder) const
+{
+    return assets::DataModuleReportFile(this, reportFolder, TFBODocLife::ReportFileName(reportFolder));
 }
 
 QStringList TFBODocumentMasterMF::PrintKeys() const

@@ -48,6 +48,8 @@ public:
     QString GetMasterSQL() override;
     // The document prints by its head's key.
     QStringList PrintKeys() const override;
+    // The data module's own report, else the family's general one.
+    QString ReportFileName(const QString& reportFolder) const override;
 
     // The cards offered (the kind's MijlocFix list; parameter IsObiectInv).
     ds::DataSet* MijlocFix() const;

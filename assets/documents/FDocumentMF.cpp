@@ -150,7 +150,17 @@ TFFDocumentObInv::TFFDocumentObInv(QObject* owner) : TFFDocumentMF(owner)
     acAdaugaMF()->setText(QStringLiteral("Adauga ObInv"));
     acVeziMF()->setText(QStringLiteral("Vezi Fisa ObInv"));
     acTiparire()->setVisible(false);
+    m_acTipareste = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acTipareste"),
+                               QStringLiteral("Tipareste"));
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFDocumentObInv::acTiparesteExecute()
+{
+    // A document not yet saved has nothing to print.
+    TFBOMasterDetail* bo = BOMD();
+    if (bo && bo->Master()->isActive() && !bo->Master()->isEmpty())
+        acTiparireExecute();
 }
 
 } // namespace pv

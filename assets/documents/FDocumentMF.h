@@ -63,6 +63,15 @@ class TFFDocumentObInv : public TFFDocumentMF {
     Q_OBJECT
 public:
     explicit TFFDocumentObInv(QObject* owner = nullptr);
+
+    // "Tipareste" of a kind whose head places a button for it (the
+    // scrapping of one object): the document's print, which the toolbar
+    // of these forms does not offer.
+    QAction* acTipareste() const { return m_acTipareste; }
+    Q_INVOKABLE void acTiparesteExecute();
+
+private:
+    QAction* m_acTipareste = nullptr;
 };
 
 } // namespace pv

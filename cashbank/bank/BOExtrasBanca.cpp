@@ -1,16 +1,23 @@
 #include "cashbank/bank/BOExtrasBanca.h"
 
 #include "cashbank/CashBankRows.h"
+#include "cashbank/cash/FCasa.h"
+#include "framework/data/FilterClientDataset.h"
+#include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
+#include "platform/widgets/DataSource.h"
 
 namespace pv {
 
 using namespace pv::cashbank;
+
+TFBOExtrasBanca::~TFBOExtrasBanca() { delete m_dialog.data(); }
 
 TQivClientDataSet* TFBOExtrasBanca::DocAsociat() const { return Component<TQivClientDataSet>(QStringLiteral("DocAsociat")); }
 
@@ -87,6 +94,27 @@ void TFBOExtrasBanca::LoadOpeningBalance()
                     {QStringLiteral("s"), F(m, "IdSpatiu")->value()},
                     {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
     F(m, "SoldInitial")->setAsMoney(moneyOf(before));
+    // An older statement of the account still open, or a newer one
+    // finalised already, is told: the chain of balances will move.
+    const db::ResultSet around = RequireProgramConnection().select(
+        QStringLiteral("select coalesce(sum(case when E.DataInitial < :d and coalesce(D.IsFinalizat, 0) = 0 then 1 else 0 end), 0), "
+                       "coalesce(sum(case when E.DataInitial > :d and D.IsFinalizat = 1 then 1 else 0 end), 0) "
+                       "from _ExtrasContFinanciar E inner join _DocumentFinanciarMaster D "
+                       "on D.IdSpatiu = E.IdSpatiu and D.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
+                       "where E.IdContBanca = :c and coalesce(D.IsAnulat, 0) = 0 "
+                       "and not (E.IdSpatiu = :s and E.IdDocumentFinanciarMaster = :m)"),
+        db::params({{QStringLiteral("c"), F(m, "IdContBanca")->value()},
+                    {QStringLiteral("d"), QDateTime(F(m, "DataInitial")->asDateTime().date(), QTime())},
+                    {QStringLiteral("s"), F(m, "IdSpatiu")->value()},
+                    {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
+    if (around.isEmpty())
+        return;
+    if (around.rows[0][0].toInt() > 0)
+        ShowMessage(QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului curent se va "
+                                   "modifica la finalizarea extrasului anterior! "));
+    if (around.rows[0][1].toInt() > 0)
+        ShowMessage(QStringLiteral("Exista un extras de cont mai nou finalizat. \rLa finalizarea acestui extras cel ulterior se va "
+                                   "definaliza!"));
 }
 
 void TFBOExtrasBanca::CalculateBalance()
@@ -126,12 +154,46 @@ void TFBOExtrasBanca::BOManager_MD_OnDeleteDetail()
     Save();
 }
 
-void TFBOExtrasBanca::RefreshCandidates()
+void TFBOExtrasBanca::RefreshCandidates(bool askFilter)
 {
     TQivClientDataSet* c = DocAsociat();
     setParam(c, "IdSpatiu", F(Master(), "IdSpatiu")->value());
     setParam(c, "IdContBanca", F(Master(), "IdContBanca")->value());
-    reopenKeepingRow(c);
+    // Unasked, the list is read with the conditions chosen last.
+    TFilterClientDataset* filter = Component<TFilterClientDataset>(QStringLiteral("FilterDocAsociat"));
+    const bool was = filter->Active();
+    filter->SetActive(askFilter);
+    try {
+        reopenKeepingRow(c);
+    } catch (...) {
+        filter->SetActive(was);
+        throw;
+    }
+    filter->SetActive(was);
+}
+
+void TFBOExtrasBanca::BOManager_MD_OnAddDetail()
+{
+    if (!CanInsertDetail())
+        return;
+    ds::DataSet* m = Master();
+    if (m->state() != ds::DataSetState::Browse)
+        m->post();
+    if (!m_dialog) {
+        m_dialog = new TFFIntroducereDecont(nullptr);
+        m_candidatesSource = new wdg::DataSource(DocAsociat(), this);
+        m_linesSource = new wdg::DataSource(Detail(), this);
+        m_dialog->OnAdd = [this] { AddDocument(); };
+        m_dialog->OnRefresh = [this](QObject*) { RefreshCandidates(true); };
+        m_dialog->Bind(m_candidatesSource, m_linesSource);
+    }
+    // A declined filter opens nothing, silently.
+    try {
+        RefreshCandidates(true);
+    } catch (const EAbort&) {
+        return;
+    }
+    RunModal(*m_dialog);
 }
 
 void TFBOExtrasBanca::AddDocument()
@@ -149,7 +211,7 @@ void TFBOExtrasBanca::AddDocument()
     d->append();
     F(d, "IdSpatiu")->setValue(F(Master(), "IdSpatiu")->value());
     F(d, "IdDocumentFinanciarMaster")->setValue(F(Master(), "IdDocumentFinanciarMaster")->value());
-    for (const char* name : {"IdDocumentFinanciar", "Data", "Numar", "TipDocument", "Sens", "ValDocument", "Partener"})
+    for (const char* name : {"IdDocumentFinanciar", "Data", "Numar", "TipDocument", "TipOperatie", "Sens", "ValDocument", "Partener"})
         F(d, name)->setValue(F(c, name)->value());
     d->post();
     try {

@@ -5,12 +5,20 @@
 // added from the candidates and saved at once; the closing balance is the
 // opening plus the documents in and less those out. Finalising checks the
 // chain: the statement opens with the closing balance of the one before.
-// No screen shows it; it is made by its class name.
+// No screen shows it; it is made by its class name. "Adauga" on its lines
+// opens the document dialog ("Facturi") over the candidates, read through
+// their filter ("Tip document", "Numar document", "Data document") first.
+
+#include <QPointer>
 
 #include "framework/data/BOMasterDetail.h"
 
 namespace pv {
 
+namespace wdg {
+class DataSource;
+}
+class TFFIntroducereDecont;
 class TQivClientDataSet;
 
 class TFBOExtrasBanca : public TFBOMasterDetail {
@@ -18,9 +26,15 @@ class TFBOExtrasBanca : public TFBOMasterDetail {
 
 public:
     using TFBOMasterDetail::TFBOMasterDetail;
+    ~TFBOExtrasBanca() override;
 
     TQivClientDataSet* DocAsociat() const;
-    void RefreshCandidates();
+    // The candidates read again at the row they stood on (the last when the
+    // list got shorter); `askFilter` offers their filter first, and a
+    // declined filter ends the operation with the list closed.
+    void RefreshCandidates(bool askFilter = false);
+    // The document dialog, made at the first "Adauga" and kept.
+    TFFIntroducereDecont* DocumentDialog() const { return m_dialog; }
     // The current candidate becomes a line; the statement is saved at once
     // (a failed save takes the line back).
     void AddDocument();
@@ -37,9 +51,15 @@ public:
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnCheckDetail();
     Q_INVOKABLE void BOManager_MD_OnDeleteDetail();
+    Q_INVOKABLE void BOManager_MD_OnAddDetail();
     Q_INVOKABLE void BOManager__AfterUpdatesTran();
     Q_INVOKABLE void MasterDataValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void MasterDataInitialChange(pv::ds::Field* Sender);
+
+private:
+    QPointer<TFFIntroducereDecont> m_dialog;
+    wdg::DataSource* m_candidatesSource = nullptr;
+    wdg::DataSource* m_linesSource = nullptr;
 };
 
 } // namespace pv

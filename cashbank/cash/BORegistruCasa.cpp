@@ -7,6 +7,7 @@
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
+#include "payments/database/PaymentKinds.h"
 #include "platform/db/Connection.h"
 #include "platform/db/TransactionScope.h"
 
@@ -58,10 +59,22 @@ void TFBORegistruCasa::BOManager_M_OnPutMasterId()
     F(m, "ValoareTotala")->setAsMoney(Money());
 }
 
+void TFBORegistruCasa::DateNotAfterToday(ds::Field* Sender)
+{
+    if (!Sender->isNull() && Sender->asDateTime().date() > GetServerDate())
+        RaiseError(QStringLiteral("Data trebuie sa fie mai mica decat data curenta!"));
+}
+
+void TFBORegistruCasa::DetailDataChange(ds::Field* Sender)
+{
+    if (!Sender->isNull())
+        F(Detail(), "DataContabila")->setValue(Sender->value());
+}
+
 void TFBORegistruCasa::BOManager_M_OnCheckMaster()
 {
     if (F(Master(), "Data")->isNull())
-        RaiseError(QStringLiteral("Introduceti data registrului!"));
+        RaiseError(QStringLiteral("Introduceti data documentului"));
     if (F(Master(), "Data")->asDateTime().date() > GetServerDate())
         RaiseError(QStringLiteral("Data trebuie sa fie mai mica decat data curenta!"));
 }
@@ -127,18 +140,25 @@ void TFBORegistruCasa::DetailIdSerieChitantaChange(ds::Field* Sender)
 void TFBORegistruCasa::BOManager_MD_OnCheckDetail()
 {
     ds::DataSet* d = Detail();
-    if (F(d, "IdPartener")->isNull())
-        RaiseError(QStringLiteral("Alegeti clientul!"));
-    if (F(d, "IdSerieChitanta")->isNull())
-        RaiseError(QStringLiteral("Alegeti numarul chitantei!"));
+    // In the order the receipt's fields are asked for; the number is the
+    // pre-printed one of its series.
+    if (F(d, "Numar")->asString().trimmed().isEmpty())
+        RaiseError(QStringLiteral("Introduceti numarul chitantei"));
+    if (F(d, "Data")->isNull())
+        RaiseError(QStringLiteral("Introduceti data chitantei"));
+    // A receipt collects money: nothing or less is no value.
     if (moneyOf(F(d, "ValDocument")->value()) <= Money())
-        RaiseError(QStringLiteral("Introduceti valoarea chitantei!"));
+        RaiseError(QStringLiteral("Introduceti valoarea documentului"));
+    if (F(d, "IdPartener")->isNull())
+        RaiseError(QStringLiteral("Introduceti clientul"));
     // The work point is the client's own: its invoices are the ones the
     // receipt collects.
     TQivClientDataSet* points = Component<TQivClientDataSet>(QStringLiteral("qPunctLucru"));
     if (F(d, "IdPunctLucru")->isNull() || !points->locate(QStringLiteral("IdPunctLucru"), F(d, "IdPunctLucru")->value())
         || F(points, "IdFirma")->value().toLongLong() != F(d, "IdPartener")->value().toLongLong())
         RaiseError(QStringLiteral("Introduceti punctul de lucru"));
+    if (F(d, "IdSerieChitanta")->isNull())
+        RaiseError(QStringLiteral("Introduceti seria chitantei"));
     // What is left to allocate follows the value of a receipt being
     // changed (a row only looked at stays as it is).
     if (d->state() == ds::DataSetState::Browse)
@@ -250,6 +270,28 @@ void TFBORegistruCasa::takeAvailable()
     Save();
 }
 
+// The invoice's stored rest written again in the allocation's transaction
+// (the client's credit reads it): the invoice's row lock first, so a second
+// register allocating the same rest waits and then sees the first; a new
+// allocation that finds the rest taken below nothing by another document
+// meanwhile is refused (a removal only gives back).
+void TFBORegistruCasa::refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice, bool allocating)
+{
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), spatiu);
+    p.set(QStringLiteral("@IdDocument"), invoice);
+    con.callProcedure(QStringLiteral("_ActualizeazaRestFactura"), p);
+    if (!allocating)
+        return;
+    const db::Params key = db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("f"), invoice}});
+    if (moneyOf(con.scalar(QStringLiteral("select RestDePlata from _Factura where IdSpatiu = :s and IdDocument = :f"), key))
+        < -Money::fromDouble(payments::RestTolerance))
+        RaiseError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! Recititi facturile.")
+                       .arg(con.scalar(QStringLiteral("select NumarDocument from _Document where IdSpatiu = :s and IdDocument = :f"),
+                                       key)
+                                .toString()));
+}
+
 void TFBORegistruCasa::allocateToCurrentInvoice(const Money& amount)
 {
     ds::DataSet* d = Detail();
@@ -275,6 +317,7 @@ void TFBORegistruCasa::allocateToCurrentInvoice(const Money& amount)
         con.execute(QStringLiteral("insert into _DocIncasareXFactOutMomentOperare (IdSpatiu, IdDocumentFinanciar, IdDocument, "
                                    "MomentOperare) values (:s, :d, :f, :m)"),
                     p);
+        refreshInvoiceRest(con, F(d, "IdSpatiu")->value(), F(invoices, "IdDocument")->value(), true);
         tran.commit();
     }
     takeAvailable();
@@ -349,6 +392,7 @@ void TFBORegistruCasa::DeleteAllocation()
         con.execute(QStringLiteral("delete from _DocIncasareXFactOut where IdSpatiu = :s and IdDocumentFinanciar = :d "
                                    "and IdDocument = :f"),
                     key);
+        refreshInvoiceRest(con, F(lines, "IdSpatiu")->value(), F(lines, "IdDocument")->value(), false);
         tran.commit();
     }
     takeAvailable();

@@ -6,13 +6,17 @@
 // confirms its receipts in the same transaction, marks allocated those
 // with nothing left and moves their clients' balances. Each receipt is
 // allocated to the open invoices of its work point through the payment
-// documents' dialog, every allocation written at once.
+// documents' dialog, every allocation written at once with the invoice's
+// stored rest (what the client's credit reads).
 
 #include "framework/data/BOMasterDetail.h"
 #include "platform/db/Money.h"
 
 namespace pv {
 
+namespace db {
+class Connection;
+}
 class TQivClientDataSet;
 
 class TFBORegistruCasa : public TFBOMasterDetail {
@@ -57,6 +61,10 @@ public:
     Q_INVOKABLE void BOManager__AfterUpdatesTran();
     Q_INVOKABLE void MasterIdAgentValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdSerieChitantaChange(pv::ds::Field* Sender);
+    // The register's date and a receipt's dates are today's or earlier.
+    Q_INVOKABLE void DateNotAfterToday(pv::ds::Field* Sender);
+    // A receipt's accounting date follows its date.
+    Q_INVOKABLE void DetailDataChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdPartenerValidate(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdPartenerChange(pv::ds::Field* Sender);
     Q_INVOKABLE void DetailIdPunctLucruValidate(pv::ds::Field* Sender);
@@ -66,6 +74,7 @@ private:
     int allocationsOfReceipt() const;
     Money allocatedOfReceipt() const;
     void allocateToCurrentInvoice(const Money& amount);
+    static void refreshInvoiceRest(db::Connection& con, const QVariant& spatiu, const QVariant& invoice, bool allocating);
     void takeAvailable();
 };
 

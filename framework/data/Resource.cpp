@@ -818,7 +818,8 @@ private:
     }
 
     // The list filter: its flags, the dataset it filters and the fields it
-    // offers. A derived resource adds fields to an inherited filter.
+    // offers. A derived resource adds fields to an inherited filter, or
+    // replaces the inherited field of the same name.
     void filter(TFilterClientDataset* f)
     {
         const qint64 line = m_xml->lineNumber();
@@ -841,7 +842,11 @@ private:
             const QString el = m_xml->name().toString();
             const qint64 itemLine = m_xml->lineNumber();
             if (el == QLatin1String("FilterField")) {
-                TFilterField* item = f->FilterFields()->Add();
+                // Read first, then placed: a field a derived resource names
+                // again replaces the inherited one of that name.
+                TFilterField parsed;
+                TFilterField* item = &parsed;
+                QString lookup;
                 attributes([&](const QString& n, const QString& v) {
                     if (n == QLatin1String("FilterType")) {
                         FieldType t = FieldType::Unknown;
@@ -849,10 +854,7 @@ private:
                             fail(QStringLiteral("unknown field type"), v);
                         item->SetFilterType(t);
                     } else if (n == QLatin1String("LookupDataSource")) {
-                        m_deferred << [this, item, v, itemLine] {
-                            item->SetLookupDataSource(
-                                reference<ds::DataSet>(v, QStringLiteral("LookupDataSource"), itemLine));
-                        };
+                        lookup = v;
                     } else if (n == QLatin1String("NoOperand") || n == QLatin1String("NotVisible")) {
                         item->setProperty(n.toLatin1().constData(), boolValue(n, v));
                     } else if (n == QLatin1String("DisplayName") || n == QLatin1String("FilterExpression")
@@ -865,6 +867,16 @@ private:
                 });
                 if (item->DisplayName().isEmpty())
                     fail(QStringLiteral("filter field without a DisplayName"), el, itemLine);
+                TFilterField* placed = f->FilterFields()->Find(parsed.DisplayName());
+                if (!placed)
+                    placed = f->FilterFields()->Add();
+                placed->Assign(parsed);
+                placed->SetNoOperand(parsed.NoOperand());
+                if (!lookup.isEmpty())
+                    m_deferred << [this, placed, lookup, itemLine] {
+                        placed->SetLookupDataSource(
+                            reference<ds::DataSet>(lookup, QStringLiteral("LookupDataSource"), itemLine));
+                    };
                 noChildren();
             } else if (el == QLatin1String("OrderField")) {
                 TOrderField* item = f->OrderFields()->Add();

@@ -288,10 +288,12 @@ void TFBODocLife::ShowDocumentMap()
 
 // ------------------------------------------------------------------ numbering
 
+QString TFBODocLife::NumberingCounter() const { return BODocument()->DocumentNumber(); }
+
 void TFBODocLife::AssignNumberOnConfirm()
 {
     ds::DataSet* m = Master();
-    const QString counter = BODocument()->DocumentNumber();
+    const QString counter = NumberingCounter();
     if (!(documents::FlagSet(m, "IsConfirmat") || ForceNumbering) || counter.trimmed().isEmpty())
         return;
     // A filled number is never replaced: a document unconfirmed and

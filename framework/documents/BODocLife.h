@@ -95,6 +95,10 @@ public:
     // number goes back (the field as it was) when the save then fails, so
     // the next save takes a fresh one.
     virtual void AssignNumberOnConfirm();
+    // The counter a confirmed document draws its number from: the kind's
+    // (a kind that declares a counter of its own but numbers from another
+    // says so here).
+    virtual QString NumberingCounter() const;
     // Empty here: the kinds that may be unconfirmed call UnconfirmDocument.
     virtual void Unconfirm();
     virtual void DeleteDocument();

@@ -1062,11 +1062,11 @@ void TFFBaseForm::SetOpenFileQuestion(OpenFileQuestion question)
     openFileQuestion() = std::move(question);
 }
 
-QString TFFBaseForm::AskOpenFileName(const QString& dir)
+QString TFFBaseForm::AskOpenFileName(const QString& dir, const QString& filter)
 {
     if (openFileQuestion())
         return openFileQuestion()(this, dir);
-    return QFileDialog::getOpenFileName(this, QString(), dir);
+    return QFileDialog::getOpenFileName(this, QString(), dir, filter);
 }
 
 void TFFBaseForm::OpenHelpDocument()

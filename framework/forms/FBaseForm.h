@@ -255,7 +255,7 @@ public:
     // chosen); tests answer it without a window.
     using OpenFileQuestion = std::function<QString(QWidget* parent, const QString& dir)>;
     static void SetOpenFileQuestion(OpenFileQuestion question);
-    QString AskOpenFileName(const QString& dir);
+    QString AskOpenFileName(const QString& dir, const QString& filter = QString());
     // The file chosen in a save dialog (empty: none chosen); answered by
     // the save question tests install (SetSaveFileQuestion).
     QString AskSaveFileName(const QString& caption, const QString& filter = QString());

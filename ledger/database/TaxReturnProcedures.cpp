@@ -40,6 +40,10 @@ namespace taxreturns {
 constexpr int ClientInvoice = -1005;
 constexpr int ClientDeliveryNote = -12002;
 const QList<int> SupplierInvoices = {819, -120001, -300004};
+// A foreign supplier's invoice in its currency, and the customs
+// declaration that may clear it.
+constexpr int ForeignSupplierInvoice = -354;
+constexpr int CustomsDeclaration = -353;
 
 Money moneyOf(const QVariant& v)
 {
@@ -1298,6 +1302,27 @@ void computeD300(Connection& con, const QVariant& id, const Header& h)
                  .rows)
             add(r[1].toInt() == ClientInvoice, isReverse(r[2]), wholeRate(r[3]), moneyOf(r[5]), moneyOf(r[6]),
                 places.value(r[0].toLongLong(), PartnerPlace::Outside), r[4].toInt() != 0);
+        // The foreign supplier invoices kept in their currency: each line's
+        // value and VAT in lei at the invoice's rate, to the ban, as their
+        // notes post them. Those of a customs declaration are an import the
+        // declaration answers for, and are left out.
+        const QString inLei = QStringLiteral("round(cast((%1) * coalesce(D.Curs, 1) as numeric(18, 4)), 2)");
+        for (const auto& r :
+             con.select(QStringLiteral("select D.IdPartener, EF.CodTVA, ED.ProcTVA, %1, sum(%2), sum(%3) from _Document D %4"
+                                       "left join _Produs P on P.IdProdus = ED.IdProdus where D.IdTipTran = %5 and D.IsConfirmat = 1 "
+                                       "and D.IsAnulat = 0 and D.DataDocument >= :s and D.DataDocument < :e and D.IdPartener in (%6) "
+                                       "and not exists (select 1 from _DocumentXDocument X inner join _Document N "
+                                       "on N.IdSpatiu = X.IdSpatiu and N.IdDocument = X.IdDocument where X.IdSpatiuChild = D.IdSpatiu "
+                                       "and X.IdDocumentChild = D.IdDocument and N.IdTipTran = %7) "
+                                       "group by D.IdPartener, EF.CodTVA, ED.ProcTVA, %1")
+                            .arg(service, inLei.arg(lineBaseSql()), inLei.arg(lineVatSql(rate)), lineJoinsSql(con))
+                            .arg(ForeignSupplierInvoice)
+                            .arg(foreignIds)
+                            .arg(CustomsDeclaration),
+                        periodParams)
+                 .rows)
+            add(false, isReverse(r[1]), wholeRate(r[2]), moneyOf(r[4]), moneyOf(r[5]),
+                places.value(r[0].toLongLong(), PartnerPlace::Outside), r[3].toInt() != 0);
     }
     // The cash-register sales of the period, at their rates.
     const CashRegisterSales cash = readCashRegisterSales(con, h.start(), h.end());

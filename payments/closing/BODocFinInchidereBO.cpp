@@ -137,7 +137,7 @@ void TFBODocFinInchidereBO::BOManager_MD_OnAddDetailBO()
     if (m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull())
         RaiseError(QStringLiteral("Introduceti tipul documentului de banca"));
     if (!IsPayment() && m->fieldByName(QStringLiteral("NumarBO"))->asString().trimmed().isEmpty())
-        RaiseError(QStringLiteral("Trebuie sa selectati biletul la ordin pentru inchidere"));
+        RaiseError(QStringLiteral("Trebuie sa selectati bonul de ordine pentru inchidere"));
     if (IsPayment() && (!Detail()->isActive() || Detail()->isEmpty()))
         RaiseError(QStringLiteral("Trebuie sa se specifice un bilet de ordin"));
     BOManager_MD_OnAddDetailAlocare();
@@ -167,12 +167,14 @@ void TFBODocFinInchidereBO::ReverseAllocation(const Money& amount, double Equiva
         return;
     ds::DataSet* d = Detail();
     const int before = d->recordCount();
-    // A document holds one line per invoice: a further reversal of the same
-    // allocation grows the line it has.
+    // A document holds one line per invoice or netted document: a further
+    // reversal of the same allocation or netting grows the line it has. An
+    // invoice and a financial document may share an id: a line is the pair.
     const QVariant invoice = FacturiDePlata()->fieldByName(QStringLiteral("IdDocument"))->value();
+    const int order = FacturiDePlata()->fieldByName(QStringLiteral("Ordine"))->asInteger();
     for (d->first(); !d->eof(); d->next()) {
-        if (d->fieldByName(QStringLiteral("TipDoc"))->asInteger() != 1 && d->fieldByName(QStringLiteral("Ordine"))->asInteger() == 0
-            && d->fieldByName(QStringLiteral("IdDocument"))->value() == invoice) {
+        if (d->fieldByName(QStringLiteral("TipDoc"))->asInteger() != 1 && d->fieldByName(QStringLiteral("Ordine"))->asInteger() == order
+            && d->fieldByName(QStringLiteral("IdDocument"))->value().toInt() == invoice.toInt()) {
             d->edit();
             ds::Field* value = d->fieldByName(QStringLiteral("Valoare"));
             value->setAsMoney(value->asMoney() - amount);
@@ -188,8 +190,8 @@ void TFBODocFinInchidereBO::ReverseAllocation(const Money& amount, double Equiva
     }
     // Its equivalent in the account's currency is given back as well.
     AppendLine(-amount, -Equivalent, true);
-    // The line is the document's own and shows the invoice's amount due as
-    // it stands, positive.
+    // The line is the document's own and shows the invoice's amount due (a
+    // netted document's value) as it stands, positive.
     {
         documents::GuardScope guard(LineEditGuard);
         d->last();

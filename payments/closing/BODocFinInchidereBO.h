@@ -35,9 +35,10 @@ public:
     Money LinesValueSum() const;
 
     bool IsClosingLine() const override;
-    // The allocation dialog offers the note's own allocations, negated: a
-    // line of this document reverses (part of) one, its value negative,
-    // never more than the note allocated to that invoice.
+    // The allocation dialog offers the note's own allocations and nettings,
+    // negated: a line of this document reverses (part of) one, its value
+    // negative, never more than the note allocated to that invoice or
+    // netted with that document.
     void RefreshOpenInvoices() override;
     void AllocateAmount(double Amount, double Equivalent) override;
     void AllocateInvoice(double Equivalent) override;

@@ -1058,6 +1058,15 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     if (withLimits)
         b4Columns << QStringLiteral("B4_7P") << QStringLiteral("B4_8P") << QStringLiteral("B4_8D")
                   << QStringLiteral("B4_5P") << QStringLiteral("B4_6P") << QStringLiteral("B4_6D");
+    // Section B's split by the construction facilities (B.4.1), as section
+    // A's below, with its limit amounts from the form of August 2022.
+    b4Columns << QStringLiteral("B4_7f") << QStringLiteral("B4_7i") << QStringLiteral("B4_8f") << QStringLiteral("B4_8i")
+              << QStringLiteral("B4_5f") << QStringLiteral("B4_5i") << QStringLiteral("B4_6f") << QStringLiteral("B4_6i")
+              << QStringLiteral("B4_14f") << QStringLiteral("B4_14i") << QStringLiteral("SalBrut_B");
+    if (withLimits)
+        b4Columns << QStringLiteral("B4_7fP") << QStringLiteral("B4_7iP") << QStringLiteral("B4_8fP")
+                  << QStringLiteral("B4_8iP") << QStringLiteral("B4_5fP") << QStringLiteral("B4_5iP")
+                  << QStringLiteral("B4_6fP") << QStringLiteral("B4_6iP");
     DeclarationRows sectionB4(con, QStringLiteral("sv_AsigB234"), b4Columns, known);
     // Section A is read through both its tables: a person without his row
     // in the second has no section A at all.
@@ -1075,14 +1084,19 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
     DeclarationRows sectionA(con, QStringLiteral("sv_AsigA"), aColumns, known);
     // The split of the bases and contributions by the construction
     // facilities (fiscal code art. 60 pt. 5): the part the facilities cover
-    // (f) and the rest (i); empty for the others.
-    DeclarationRows sectionA1(con, QStringLiteral("sv_AsigA1"),
-                          {QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
-                           QStringLiteral("IdAsigA"), QStringLiteral("A_13f"), QStringLiteral("A_13i"),
-                           QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
-                           QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
-                           QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")},
-                          known);
+    // (f) and the rest (i); empty for the others. From the form of August
+    // 2022 the limit amounts of a part-time employee raised to the minimum
+    // wage are split the same way (..fP, ..iP).
+    QStringList a1Columns{QStringLiteral("IdFG"), QStringLiteral("IdDeclaratie"), QStringLiteral("IdAsigurat"),
+                          QStringLiteral("IdAsigA"), QStringLiteral("A_13f"), QStringLiteral("A_13i"),
+                          QStringLiteral("A_14f"), QStringLiteral("A_14i"), QStringLiteral("A_11f"),
+                          QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
+                          QStringLiteral("A_5f"), QStringLiteral("A_5i"), QStringLiteral("SalBrut_A")};
+    if (withLimits)
+        a1Columns << QStringLiteral("A_13fP") << QStringLiteral("A_13iP") << QStringLiteral("A_14fP")
+                  << QStringLiteral("A_14iP") << QStringLiteral("A_11fP") << QStringLiteral("A_11iP")
+                  << QStringLiteral("A_12fP") << QStringLiteral("A_12iP");
+    DeclarationRows sectionA1(con, QStringLiteral("sv_AsigA1"), a1Columns, known);
     bool constructionFacilities = false;
     // The income line: gross, the employee's contributions, the meal
     // vouchers, the personal deduction (from 2023 also as its basic part),
@@ -1160,12 +1174,48 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
         // contributions on them, of which the employer's part; none where the
         // employee's own pay reached it.
         QVariantList limits;
+        const Money casTop = MoneyOf(r[30]).wholeLei(), cassTop = MoneyOf(r[31]).wholeLei();
+        const bool raised = topUp > Money() && (casTop > Money() || cassTop > Money());
         if (withLimits) {
-            const Money casTop = MoneyOf(r[30]).wholeLei(), cassTop = MoneyOf(r[31]).wholeLei();
-            const bool raised = topUp > Money() && (casTop > Money() || cassTop > Money());
             auto v = [&](Money x) { return raised ? QVariant::fromValue(x) : QVariant(); };
             limits = {raised ? declaredCasBase : QVariant(), v(MoneyOf(r[22]).wholeLei()), v(casTop),
                       raised ? declaredCassBase : QVariant(), v(MoneyOf(r[23]).wholeLei()), v(cassTop)};
+        }
+        // The split by the construction facilities (section A.1 or B.4.1):
+        // the bases as declared (with a part-time top-up to the minimum
+        // wage, which lies within the relieved part) into the part the
+        // facilities cover (f) and the rest (i), each pair adding up to its
+        // whole, a contribution wholly relieved being the declared one; the
+        // CAS base and CAS, the CASS base and CASS, the CAM base, then the
+        // base salary; from the form of August 2022 the limit amounts of a
+        // raised employee split the same way. Empty for the others.
+        QVariantList split;
+        if (facilities) {
+            const Money part = MoneyOf(r[20]) + topUp;
+            const Money casBase = MoneyOf(declaredCasBase), cassBase = MoneyOf(declaredCassBase);
+            const Money cas = MoneyOf(r[22]).wholeLei(), cass = MoneyOf(r[23]).wholeLei();
+            const Money casF = std::min(part, casBase).wholeLei();
+            const Money casDueF = casF == casBase
+                                      ? cas
+                                      : std::min((casF * rates.constrCas / Money::fromInt(100)).wholeLei(), cas);
+            const Money cassF = std::min(part, cassBase).wholeLei();
+            const Money cassDueF = rates.constrScutireCass ? Money()
+                                   : cassF == cassBase
+                                       ? cass
+                                       : std::min((cassF * rates.cassAngajat / Money::fromInt(100)).wholeLei(), cass);
+            const Money camF = std::min(MoneyOf(r[20]), camBaseOf).wholeLei();
+            auto v = [](Money x) { return QVariant::fromValue(x); };
+            split = {v(casF),  v(casBase - casF),   v(casDueF), v(cas - casDueF), v(cassF), v(cassBase - cassF),
+                     v(cassDueF), v(cass - cassDueF), withCam ? v(camF) : QVariant(),
+                     withCam ? v(camBaseOf - camF) : QVariant(), v(lastAnnex.value(emp).salariu.wholeLei())};
+            if (withLimits) {
+                const auto limit = [&](int at) { return raised ? split[at] : QVariant(); };
+                for (int at = 0; at < 8; ++at)
+                    split << limit(at);
+            }
+        } else {
+            while (split.size() < (withLimits ? 19 : 11))
+                split << QVariant();
         }
         // The unemployment insurance's base: in 2017 that of the insured's
         // own contribution (none for a pensioner), from 2018 the work
@@ -1226,7 +1276,7 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
                    << (any ? QVariant::fromValue((stateBases * rates.casAngajat / Money::fromInt(100)).wholeLei())
                            : QVariant());
             }
-            b4 << limits;
+            b4 << limits << split;
             sectionB4.add(b4);
         }
         QVariantList a{fg,
@@ -1253,27 +1303,8 @@ Declaration112 FillDeclaration112(pv::db::Connection& con, int IdLunaSalariu, bo
             a << QVariant::fromValue(lastAnnex.value(emp).salariu.wholeLei());
         if (!sectionB)
             sectionA.add(a);
-        if (sectionB) {
-            // no section A: its split by the facilities neither
-        } else if (facilities) {
-            const Money part = MoneyOf(r[20]);
-            const Money casBase = MoneyOf(r[7]).wholeLei(), cassBase = MoneyOf(r[16]).wholeLei();
-            const Money cas = MoneyOf(r[22]).wholeLei(), cass = MoneyOf(r[23]).wholeLei();
-            const Money casF = std::min(part, casBase).wholeLei();
-            const Money casDueF = std::min((casF * rates.constrCas / Money::fromInt(100)).wholeLei(), cas);
-            const Money cassF = std::min(part, cassBase).wholeLei();
-            const Money cassDueF = rates.constrScutireCass
-                                       ? Money()
-                                       : std::min((cassF * rates.cassAngajat / Money::fromInt(100)).wholeLei(), cass);
-            const Money camF = std::min(part, camBaseOf).wholeLei();
-            auto v = [](Money x) { return QVariant::fromValue(x); };
-            sectionA1.add({fg, decl, idx, 1, v(casF), v(casBase - casF), v(casDueF), v(cas - casDueF), v(cassF),
-                           v(cassBase - cassF), v(cassDueF), v(cass - cassDueF), withCam ? v(camF) : QVariant(),
-                           withCam ? v(camBaseOf - camF) : QVariant(), v(lastAnnex.value(emp).salariu.wholeLei())});
-        } else {
-            sectionA1.add({fg, decl, idx, 1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                           QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
-        }
+        if (!sectionB)
+            sectionA1.add(QVariantList{fg, decl, idx, 1} + split);
         QVariantList line{fg, decl, idx, 1, sectionB ? QStringLiteral("B") : QStringLiteral("A"), 1, 1, QStringLiteral("P"), lei(r[6]),
                           QVariant::fromValue(MoneyOf(r[8]).wholeLei() + MoneyOf(r[9]).wholeLei() +
                                               MoneyOf(r[17]).wholeLei()),

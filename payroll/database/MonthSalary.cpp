@@ -193,10 +193,17 @@ SalaryResult ComputeSalary(const SalaryInput& in, const SalaryParams& p)
     // the minimum wage for those days leaves a gap on which the employer
     // pays the employee's CAS and CASS (from 2018), or, in 2017 from
     // August, his own.
-    const Money gap = !constr && in.bazaMinima > Money() ? maxZero(in.bazaMinima - (r.bazaContributii - cm)) : Money();
+    // The construction facilities are no exception to the rule: the gap of
+    // a relieved employee lies within the relieved part (the minimum wage
+    // is far under the ceiling), so its CAS is at the facilities' rate and
+    // its CASS is due only where the year does not spare that part.
+    const Money gap = in.bazaMinima > Money() ? maxZero(in.bazaMinima - (r.bazaContributii - cm)) : Money();
     if (gap > Money() && (p.ptMinAngajat || p.ptMinAngajator))
         r.bazaDiferenta = gap;
-    if (gap > Money() && p.ptMinAngajat) {
+    if (gap > Money() && p.ptMinAngajat && constr) {
+        r.casDiferenta = pct(casConstrBase + gap, p.constrCas) - pct(casConstrBase, p.constrCas);
+        r.cassDiferenta = p.constrScutireCass ? Money() : pct(r.bazaCass + gap, p.cassAngajat) - r.cass;
+    } else if (gap > Money() && p.ptMinAngajat) {
         r.casDiferenta = pct(casBase + gap, p.casAngajat) - r.cas;
         r.cassDiferenta = pct(r.bazaCass + gap, p.cassAngajat) - r.cass;
     }

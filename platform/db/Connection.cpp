@@ -37,6 +37,39 @@ namespace pv::db {
 
 namespace {
 
+// upper() of SQLite folds the ASCII letters only, so a list filter's
+// condition UPPER(Nume) LIKE 'ȘTEFAN%' missed "ștefan" on SQLite while
+// PostgreSQL, which folds by the database's Unicode locale, found it. The
+// connection replaces it with a Unicode-aware one; text that is all ASCII
+// (most of it) is folded byte by byte, without a round trip through
+// QString. lower() stays the engine's: unique indexes are built on it, and
+// an index built with one folding and read with another gives wrong rows.
+void sqliteUnicodeUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!text) {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    const int size = sqlite3_value_bytes(argv[0]);
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    QByteArray out;
+    if (ascii) {
+        out = QByteArray(text, size);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+    } else {
+        out = QString::fromUtf8(text, size).toUpper().toUtf8();
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 std::mutex& hookMutex()
 {
     static std::mutex m;
@@ -254,7 +287,10 @@ void Connection::openSqlite(OpenMode mode)
         const QVariant h = m_db.driver()->handle();
         if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
             throw ConnectionError(QStringLiteral("The SQLite handle of the connection is not available"));
-        m_d->sqlite = std::make_shared<SqliteStatements>(*static_cast<sqlite3* const*>(h.constData()));
+        sqlite3* handle = *static_cast<sqlite3* const*>(h.constData());
+        m_d->sqlite = std::make_shared<SqliteStatements>(handle);
+        sqlite3_create_function_v2(handle, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, sqliteUnicodeUpper, nullptr, nullptr, nullptr);
     }
     try {
         // A file that is not a database only shows itself on the first read.

@@ -23,19 +23,21 @@ const QList<PurchaseInvoiceKind>& PurchaseInvoiceKinds()
         // a class of their own (leasing rates, default cost centres, the link
         // between a not-received invoice and its final one). The second
         // not-received form has no command: its final invoice opens it.
+        // Each declares its own counter, but all of them number from the
+        // service invoices' "NIRFactFurnServicii" (TFBODocServFurn).
         {"TFBODocServFurn", "TFFFacturaIntrareServ", "Factura furnizor servicii", "acFacturaFurnServ", -9913,
-         ServiceInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
+         ServiceInvoiceType, -350, "NumarFactFurnServ", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
          false, false, true, false, false, "628", true, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},
         // The cession take-over: a service invoice of the assignor with the
         // debtor's document beside it.
         {"TFBODocPreluareCesiune", "TFFDocPreluareCesiune", "Preluare cesiune", "acPreluareCesiune", -10067,
-         ServiceInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
+         ServiceInvoiceType, -350, "NumarFactFurnServ", "Factura furnizor servici", "NrPVReceptie", ServiceInvoiceType,
          false, false, false, false, false, "628", false, true, "TFBODocPreluareCesiune", "TFFFacturaIntrareServ"},
         {"TFBODocServFurnNesosite", "TFFFacturaIntrareServNesosite", "Facturi nesosite", "acFactFurnServNesosit", -10016,
-         NotReceivedInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici nesosite", "NrPVReceptie",
+         NotReceivedInvoiceType, -350, "NumarFactFurnServNesosite", "Factura furnizor servici nesosite", "NrPVReceptie",
          ServiceInvoiceType, false, false, false, false, false, "628", false, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},
         {"TFBODocServFurnNesosite2", "TFFFacturaIntrareServNesosite2", "Factura furnizor nesosita", "", -10016,
-         NotReceivedInvoiceType, -350, "NIRFactFurnServicii", "Factura furnizor servici nesosite", "NrPVReceptie",
+         NotReceivedInvoiceType, -350, "NumarFactFurnServNesosite", "Factura furnizor servici nesosite", "NrPVReceptie",
          ServiceInvoiceType, false, false, true, false, false, "628", false, true, "TFBODocServFurn", "TFFFacturaIntrareServ"},
     };
     return kinds;

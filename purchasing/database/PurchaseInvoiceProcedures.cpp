@@ -408,14 +408,20 @@ void LoadPurchaseInvoiceTemplates(Connection& con)
         // The line's value to its account, its VAT to deductible VAT, both
         // owed to the supplier; a foreign invoice cleared by a customs
         // declaration owes its import VAT to customs (the declaration posts
-        // it).
+        // it), and the VAT of any invoice's reverse-charge lines is the
+        // buyer's own, collected and deducted at once (4426 = 4427), never
+        // the supplier's.
         const bool foreign = k.idTipTran == ForeignInvoiceType;
         const QString account = DemoPurchaseLineAccount(con, k);
-        ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType,
-                                  {{QString(), account, supplier, QStringLiteral("Valoare"), quoted(name)},
-                                   {foreign ? QStringLiteral("InDVI = 0") : QString(), vat, supplier, QStringLiteral("ValTVA"),
-                                    quoted(name + QStringLiteral(" TVA"))}},
-                                  foreign ? QStringLiteral("_vw_C_Contare_D_FacturaExtern") : QStringLiteral("_vw_C_Contare_D_Document"));
+        const QList<ledger::DemoTemplateLine> lines{
+            {QString(), account, supplier, QStringLiteral("Valoare"), quoted(name)},
+            {foreign ? QStringLiteral("InDVI = 0 and TaxareInversa = 0") : QStringLiteral("TaxareInversa = 0"), vat, supplier,
+             QStringLiteral("ValTVA"), quoted(name + QStringLiteral(" TVA"))},
+            {QStringLiteral("TaxareInversa = 1"), vat, quoted(postableInvoiceAccount(con, QStringLiteral("4427"))),
+             QStringLiteral("ValTVA"), quoted(name + QStringLiteral(" TVA taxare inversa"))}};
+        ledger::WriteDemoTemplate(con, k.idTipTran, name, noteType, lines,
+                                  foreign ? QStringLiteral("_vw_C_Contare_D_FacturaExtern")
+                                          : QStringLiteral("_vw_C_Contare_D_FacturaIntrare"));
     }
 }
 

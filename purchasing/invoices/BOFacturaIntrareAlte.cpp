@@ -13,6 +13,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/QivClientDataSet.h"
@@ -23,6 +24,7 @@
 #include "framework/documents/TemplatesDialog.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FormHostServices.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
@@ -100,6 +102,8 @@ void TFBOFacturaIntrareAlte::BOManager__OnInitializeDictionary()
                     Component<ds::DataSet>(QStringLiteral("qTipAchizitie")),
                     Component<ds::DataSet>(QStringLiteral("qTVAEx")), Component<ds::DataSet>(QStringLiteral("qGestiune")),
                     Component<ds::DataSet>(QStringLiteral("qCasaPlata")), Component<ds::DataSet>(QStringLiteral("qContBancaPlata")),
+                    Component<ds::DataSet>(QStringLiteral("qTipDeductibilitateLinie")),
+                    Component<ds::DataSet>(QStringLiteral("qTipArticolLinie")),
                     ProdusIntrareAll()},
                    true);
 }
@@ -326,7 +330,40 @@ void TFBOFacturaIntrareAlte::ShowPayments()
     list->paramByName(QStringLiteral("IdSpatiu")).value = CurrentIdSpatiu();
     list->paramByName(QStringLiteral("IdDocument")).value = CurrentIdDocument();
     list->open();
-    ShowDataSet(list, nullptr, QStringLiteral("Documente de plata"));
+    ShowDataSet(list, nullptr, QStringLiteral("Documente de plata"), [this](QObject*) {
+        // A refusal is said where the click was, the list stays open.
+        try {
+            OpenPaymentDocument();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
+    });
+}
+
+void TFBOFacturaIntrareAlte::OpenPaymentDocument()
+{
+    ds::DataSet* list = Plati();
+    if (!list->isActive() || list->isEmpty() || list->fieldByName(QStringLiteral("IdDocumentFinanciar"))->isNull())
+        return; // the total row
+    ds::DataSet* classes = Component<ds::DataSet>(QStringLiteral("qGetTipTranClass"));
+    classes->close();
+    classes->paramByName(QStringLiteral("IdSpatiu")).value = list->fieldByName(QStringLiteral("IdSpatiu"))->value();
+    classes->paramByName(QStringLiteral("IdDocumentFinanciar")).value =
+        list->fieldByName(QStringLiteral("IdDocumentFinanciar"))->value();
+    classes->open();
+    if (classes->isEmpty())
+        return;
+    DictionaryHost* host = dictionaryHost();
+    if (!host)
+        return;
+    if (classes->recordCount() > 1
+        && !host->pickRow(classes, this, Translate(QStringLiteral("Alegeti documentul primar pentru vizualizare!"))))
+        return;
+    const QString name = classes->fieldByName(QStringLiteral("DenumireClasa"))->asString().trimmed();
+    if (name.isEmpty() || !IsClassRegistered(name))
+        RaiseError(QStringLiteral("Nu exista initializata forma!"));
+    host->openModalByClass(name, this, classes->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(),
+                           classes->fieldByName(QStringLiteral("IdDocument"))->asInteger());
 }
 
 bool TFBOFacturaIntrareAlte::OpenContract()

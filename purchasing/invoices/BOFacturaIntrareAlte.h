@@ -72,6 +72,11 @@ public:
     // --- operations of the screen
     void RecalcLineValues();
     void ChooseLineStockLocation(bool forced);
+    // The period allocation is offered for a stored line of a service or
+    // an inventory object (the database's _CheckObiectInventar says which,
+    // as a number: 0 for neither); unsaved changes must be saved first.
+    int CheckInventoryObject();
+    void CheckAllocationAllowed();
     void AllocateOverPeriod(int months, const QDate& start);
     void CheckPeriodAllocation(bool strict);
     virtual void CheckCostCentres();
@@ -111,7 +116,10 @@ public:
     bool OfferAdvanceAllocation(bool ask);
     // The payment documents of the invoice ("Documente de plata"), with a
     // total row; Plati() holds them afterwards.
+    // A double click on a row of that list opens its document in the screen
+    // its type names (_TipTranDelphiClass), modally.
     void ShowPayments();
+    void OpenPaymentDocument();
     ds::DataSet* Plati() const;
     // The supplier contracts, for the invoice's supplier alone.
     bool OpenContract();
@@ -381,6 +389,8 @@ private:
     Money m_postedDeductions, m_deductionBefore, m_runningDeductions;
     void ShowDeductionTotal(Money total);
     TFFFacturaIntrareAlteProdus* m_productPicker = nullptr;
+    class TFFLookupForm* m_investmentPicker = nullptr;
+    TFFLookupForm* m_ratePicker = nullptr;
 protected:
     // The templates dialog ("Alege macheta"), created on first use.
     class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;

@@ -13,7 +13,11 @@
 #include "framework/data/Translation.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/PartnerPicker.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/data/DictionaryLookups.h"
+#include "framework/forms/FLookupForm.h"
+#include "stock/adjustments/FBonAlocarePerioada.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
@@ -49,6 +53,7 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
 {
     auto invoice = [this] { return qobject_cast<TFBOFacturaIntrareAlte*>(BO); };
     m_acClone = addMenuAction(QStringLiteral("acCloneazaFactura"), QStringLiteral("Creeaza factura similara"), {});
+    m_acSupplier = addMenuAction(QStringLiteral("acAlegeFurnizor"), QStringLiteral("..."), [this] { ChooseSupplier(QString()); });
     m_acApplyTemplate = addMenuAction(QStringLiteral("Alegemacheta1"), QStringLiteral("Alege macheta"), [invoice] {
         if (auto* bo = invoice())
             bo->ApplyTemplate();
@@ -109,6 +114,10 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
 void TFFFacturaIntrareAlte::FormCreate()
 {
     TFFDocIn::FormCreate();
+    addAction(m_acSupplier);
+    documents::OpenOnTypedKey(
+        findChild<QWidget*>(QStringLiteral("lcbFurnizor")), [this] { return SupplierBoxOpen(); },
+        [this](const QString& typed) { ChooseSupplier(typed); });
     for (QAction* a : {m_acClone, m_acApplyTemplate, m_acCreateTemplate, m_acNotReceived, m_acClearSource, m_acDeliveryNotes,
                        m_acPeriod, m_acLeasingRate, m_acSchedule})
         DBGrid2()->addAction(a);
@@ -148,7 +157,12 @@ void TFFFacturaIntrareAlte::ActionList1Update()
                       && !documents::FlagSet(invoice->Master(), "IsConfirmat") && !documents::FlagSet(invoice->Master(), "IsAnulat");
     const bool linked = invoice && invoice->Master()->isActive() && !invoice->Master()->isEmpty()
                         && !invoice->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull();
+    m_acSupplier->setEnabled(SupplierBoxOpen());
     m_acNotReceived->setVisible(open && !linked);
+    // The source document stays in sight while the invoice may take one, or
+    // once it has one.
+    if (auto* source = findChild<QWidget*>(QStringLiteral("bndNesosit")))
+        source->setVisible(open || linked);
     m_acClearSource->setVisible(open && linked);
     m_acApplyTemplate->setEnabled(open);
     m_acDeliveryNotes->setVisible(invoice && invoice->Kind().idTipTran != -12001);
@@ -182,15 +196,42 @@ void TFFFacturaIntrareAlte::ActionList1Update()
                              && GetAppParam(QStringLiteral("FACTIN-StarePlati"), QStringLiteral("VAL"), 0).toInt() == 1);
 }
 
+bool TFFFacturaIntrareAlte::SupplierBoxOpen()
+{
+    // The supplier is chosen while the invoice may change (the box is then
+    // not read-only).
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !invoice->Master()->isActive() || invoice->Master()->isEmpty())
+        return false;
+    if (auto* box = findChild<QWidget*>(QStringLiteral("lcbFurnizor")); box && !box->isEnabled())
+        return false;
+    return !documents::FlagSet(invoice->Master(), "IsConfirmat") && !documents::FlagSet(invoice->Master(), "IsAnulat");
+}
+
+void TFFFacturaIntrareAlte::ChooseSupplier(const QString& typed)
+{
+    auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
+    if (!invoice || !SupplierBoxOpen())
+        return;
+    auto* suppliers = qobject_cast<ds::DataSet*>(FindSharedLookup(QStringLiteral("Furnizor")));
+    if (!suppliers)
+        return;
+    if (!m_supplierPicker)
+        m_supplierPicker = TFFLookupForm::Create2(this, true, {MakeLookupFilter(QStringLiteral("Nume"), QStringLiteral("Furnizor"))},
+                                                  QStringLiteral("Furnizor"), suppliers);
+    documents::ChoosePartner(*invoice, suppliers, m_supplierPicker, QStringLiteral("Furnizor"), typed, QStringLiteral("IdFirma"));
+}
+
 void TFFFacturaIntrareAlte::ShowPeriodAllocation()
 {
     auto* invoice = qobject_cast<TFBOFacturaIntrareAlte*>(BO);
     if (!invoice || !invoice->Detail()->isActive() || invoice->Detail()->isEmpty())
         return;
+    invoice->CheckAllocationAllowed();
     ds::DataSet* m = invoice->Master();
     if (!m_periodDialog) {
         // Made once; its rows are the current line's period rows.
-        m_periodDialog = CreateForm<TFFFacturaAlocarePerioada>(this);
+        m_periodDialog = CreateForm<TFFBonAlocarePerioada>(this);
         m_periodDialog->OnAllocate = [invoice](int months, const QDate& start) { invoice->AllocateOverPeriod(months, start); };
         m_periodDialog->OnCheckClose = [invoice](bool strict) { invoice->CheckPeriodAllocation(strict); };
         m_periodDialog->SetDataSets(invoice->ElemDocXActiune(), invoice->Detail());

@@ -41,6 +41,10 @@ public:
     QAction* acAlocari() const { return m_acAlocari; }
     QAction* acContracte() const { return m_acContracte; }
     QAction* acTiparireDiferente() const { return m_acDiferente; }
+    // "..." beside the supplier box, and a character typed into the box: the
+    // suppliers' list, filtered by what was typed (the picker is kept).
+    QAction* acAlegeFurnizor() const { return m_acSupplier; }
+    void ChooseSupplier(const QString& typed);
     // The period allocation of the current line (the dialog is kept).
     QAction* acAlocarePePerioada() const { return m_acPeriod; }
     TFFFacturaAlocarePerioada* PeriodDialog() const { return m_periodDialog; }
@@ -58,6 +62,9 @@ public:
 private:
     QAction* addMenuAction(const QString& name, const QString& caption, const std::function<void()>& run);
     QAction* m_acClone = nullptr;
+    QAction* m_acSupplier = nullptr;
+    class TFFLookupForm* m_supplierPicker = nullptr;
+    bool SupplierBoxOpen();
     QAction* m_acApplyTemplate = nullptr;
     QAction* m_acCreateTemplate = nullptr;
     QAction* m_acNotReceived = nullptr;

@@ -26,7 +26,9 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/TemplatesDialog.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "framework/data/ModalRun.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
@@ -115,7 +117,18 @@ bool TFBOFacturaIntrareAlte::PickOpenLeasingRate(const QString& title)
         TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
         return false;
     }
-    return PickFromDataSet(rates, this, title) == QDialog::Accepted;
+    // One picker, made once and kept, its box filtering the rates by the
+    // contract's number; the list is read again each time.
+    if (!m_ratePicker)
+        m_ratePicker = TFFLookupForm::Create2(this, true, {MakeLookupFilter(QStringLiteral("Alege scadentar"), QStringLiteral("NumarContract"))},
+                                              title, rates);
+    m_ratePicker->setWindowTitle(title);
+    const bool picked = RunModal(*m_ratePicker) == QDialog::Accepted && !rates->isEmpty();
+    const QVariantList chosen{rates->fieldByName(QStringLiteral("IdContractLeasing"))->value(),
+                              rates->fieldByName(QStringLiteral("Numar"))->value()};
+    rates->setFiltered(false);
+    // The list stands on the rate picked, its filter off.
+    return picked && rates->locate(QStringLiteral("IdContractLeasing;Numar"), chosen);
 }
 
 bool TFBOFacturaIntrareAlte::PickedRateOnInvoice()
@@ -314,7 +327,20 @@ bool TFBOFacturaIntrareAlte::AddInvestmentAllocation()
     ds::DataSet* candidates = Component<ds::DataSet>(QStringLiteral("qInvestitie"));
     candidates->close();
     candidates->open();
-    if (PickFromDataSet(candidates, this, QStringLiteral("Investitii")) != QDialog::Accepted || candidates->isEmpty())
+    // The investments' picker is made once and kept; its box filters them by
+    // name.
+    if (!m_investmentPicker) {
+        m_investmentPicker = TFFLookupForm::Create2(this, true, {MakeLookupFilter(QStringLiteral("Investitii"), QStringLiteral("Denumire"))},
+                                                    QStringLiteral("Investitii"), candidates);
+        m_investmentPicker->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_investmentPicker->resize(600, 300);
+    }
+    const bool picked = RunModal(*m_investmentPicker) == QDialog::Accepted && !candidates->isEmpty();
+    const QVariant chosen[] = {candidates->fieldByName(QStringLiteral("IdInvestitie"))->value(),
+                               candidates->fieldByName(QStringLiteral("Denumire"))->value(),
+                               candidates->fieldByName(QStringLiteral("MijFix"))->value()};
+    candidates->setFiltered(false);
+    if (!picked)
         return false;
     rows->append();
     rows->fieldByName(QStringLiteral("IdSpatiu"))->setValue(d->fieldByName(QStringLiteral("IdSpatiu"))->value());
@@ -322,8 +348,9 @@ bool TFBOFacturaIntrareAlte::AddInvestmentAllocation()
     rows->fieldByName(QStringLiteral("Produs"))->setValue(d->fieldByName(QStringLiteral("Produs"))->value());
     rows->fieldByName(QStringLiteral("Descriere"))->setValue(d->fieldByName(QStringLiteral("Descriere"))->value());
     rows->fieldByName(QStringLiteral("Valoare"))->setAsMoney(moneyOf(d, "Valoare"));
+    int i = 0;
     for (const char* f : {"IdInvestitie", "Denumire", "MijFix"})
-        rows->fieldByName(QString::fromLatin1(f))->setValue(candidates->fieldByName(QString::fromLatin1(f))->value());
+        rows->fieldByName(QString::fromLatin1(f))->setValue(chosen[i++]);
     rows->post();
     return true;
 }

@@ -38,6 +38,29 @@ using namespace invoice_detail;
 
 // ------------------------------------------------------------------ period allocation
 
+int TFBOFacturaIntrareAlte::CheckInventoryObject()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive() || d->isEmpty())
+        return 0;
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), d->fieldByName(QStringLiteral("IdSpatiu"))->value());
+    p.set(QStringLiteral("@IdElemDocument"), d->fieldByName(QStringLiteral("IdElemDocument"))->value());
+    p.set(QStringLiteral("@Rezultat"), QVariant());
+    RequireProgramConnection().callProcedure(Procedure(QStringLiteral("spCheckObiectInventar"))->procedureName(), p);
+    return p.byName(QStringLiteral("@Rezultat")).value.toInt();
+}
+
+void TFBOFacturaIntrareAlte::CheckAllocationAllowed()
+{
+    // The line must be stored as it stands: the database judges it by its
+    // stored product.
+    if (HasChanges())
+        RaiseError(QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!"));
+    if (CheckInventoryObject() == 0)
+        RaiseError(QStringLiteral("Operatiune disponibila numai pentru servicii si obiecte de inventar!"));
+}
+
 void TFBOFacturaIntrareAlte::AllocateOverPeriod(int months, const QDate& start)
 {
     CalculValori();

@@ -3,10 +3,12 @@
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FormControl.h"
+#include "framework/data/ModalRun.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookUpFormMasterDetail.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "purchasing/receipts/ReceiptRules.h"
@@ -91,21 +93,49 @@ void TFBOAvizIntrare::AppendImportedLine(const ImportedLine& l)
     d->post();
 }
 
+void TFBOAvizIntrare::FollowCurrentNote()
+{
+    ds::DataSet* notes = qAvizIntrare();
+    ds::DataSet* lines = qElemAvizIntrare();
+    lines->close();
+    const bool any = notes->isActive() && !notes->isEmpty();
+    lines->paramByName(QStringLiteral("IdSpatiu")).value = any ? notes->fieldByName(QStringLiteral("IdSpatiu"))->value() : QVariant(0);
+    lines->paramByName(QStringLiteral("IdAviz")).value = any ? notes->fieldByName(QStringLiteral("IdAviz"))->value() : QVariant(0);
+    lines->open();
+}
+
+TFFLookUpFormMasterDetail* TFBOAvizIntrare::NotePicker()
+{
+    // Made on first use and kept: the notes above the lines of the one the
+    // cursor stands on.
+    if (!m_notePicker) {
+        m_notePicker = CreateForm<TFFLookUpFormMasterDetail>(this);
+        m_notePicker->setObjectName(QStringLiteral("FFImportAvize"));
+        m_notePicker->setWindowTitle(QStringLiteral("Import avize"));
+        m_notePicker->dsFactura->setDataSet(qAvizIntrare());
+        m_notePicker->dsElementFactura->setDataSet(qElemAvizIntrare());
+        m_notePicker->OnViewDetail = [this](QObject*) { FollowCurrentNote(); };
+        qAvizIntrare()->afterScroll = [this](ds::DataSet&) { FollowCurrentNote(); };
+    }
+    return m_notePicker;
+}
+
 void TFBOAvizIntrare::ImportTransferNote()
 {
     if (!CanImport())
         return;
     ds::DataSet* notes = qAvizIntrare();
+    qElemAvizIntrare()->close();
     notes->close();
     notes->paramByName(QStringLiteral("IdLocatie")).value = GetIdLocatie() != 0 ? GetIdLocatie() : documents::InstallationLocation();
     notes->open();
-    if (PickFromDataSet(notes, this, QStringLiteral("Import avize")) != QDialog::Accepted || notes->isEmpty())
+    TFFLookUpFormMasterDetail* picker = NotePicker();
+    FollowCurrentNote();
+    if (RunModal(*picker) != QDialog::Accepted || notes->isEmpty())
         return;
+    // The lines imported are those of the note chosen, read again.
+    FollowCurrentNote();
     ds::DataSet* lines = qElemAvizIntrare();
-    lines->close();
-    lines->paramByName(QStringLiteral("IdSpatiu")).value = notes->fieldByName(QStringLiteral("IdSpatiu"))->value();
-    lines->paramByName(QStringLiteral("IdAviz")).value = notes->fieldByName(QStringLiteral("IdAviz"))->value();
-    lines->open();
     documents::GuardScope importing(m_importing);
     ds::DataSet* m = Master();
     EditIfBrowse(*m);

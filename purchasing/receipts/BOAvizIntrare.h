@@ -12,6 +12,8 @@
 
 namespace pv {
 
+class TFFLookUpFormMasterDetail;
+
 class TFBOAvizIntrare : public TFBODocIn {
     Q_OBJECT
 
@@ -28,10 +30,12 @@ public:
     void BeforeSaveInTran() override;
     void Unconfirm() override;
 
-    // "Import aviz": the transfer notes waiting for the location; the chosen
+    // "Import aviz": the transfer notes waiting for the location above the
+    // lines of the one the cursor stands on ("Import avize"); the chosen
     // one's number, series, date and sending work point fill the head and
     // its lines become the note's.
     void ImportTransferNote();
+    TFFLookUpFormMasterDetail* NotePicker();
     // "Import aviz din fisier": the lines of the note's file (refused whole
     // when the file does not keep its format).
     void ImportTransferNoteFile(const QString& FileName);
@@ -58,6 +62,9 @@ private:
         QVariant IdFurnizor, IdSpatiuPrim, IdElemTranzactiePrim, IdSpatiuOrig, IdElemTranzactieOrig, IdElemAviz;
     };
     void AppendImportedLine(const ImportedLine& line);
+    // The lines of the transfer note the list stands on, read again.
+    void FollowCurrentNote();
+    TFFLookUpFormMasterDetail* m_notePicker = nullptr;
     Money m_total;
     bool m_importing = false;
     bool m_pricing = false;

@@ -1,8 +1,10 @@
 #include "purchasing/receipts/BONIR.h"
 
 #include <memory>
+#include <optional>
 
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/ModalRun.h"
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FormControl.h"
 #include "framework/data/QivError.h"
@@ -13,6 +15,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "purchasing/database/PurchasingTypes.h"
+#include "purchasing/receipts/FNIRAlteProdus.h"
 #include "purchasing/receipts/ReceiptRules.h"
 #include "stock/cancellations/SourceDocument.h"
 
@@ -130,37 +133,60 @@ void TFBONIR::TakeInvoiceLine(bool link)
     d->post();
 }
 
+TFFNIRAlteProdus* TFBONIR::ProductPicker()
+{
+    // Made on first use and kept: hidden, not freed, when it closes.
+    if (!m_picker) {
+        m_picker = TFFNIRAlteProdus::CreateLookup(this, ProdusIntrare());
+        m_picker->OnAdd = [this](QObject*) {
+            if (m_pickingNewLine)
+                CheckDuplicateProduct();
+        };
+    }
+    return m_picker;
+}
+
+void TFBONIR::CheckDuplicateProduct()
+{
+    ds::DataSet* list = ProdusIntrare();
+    if (!list->isActive() || list->isEmpty())
+        return;
+    // A cursor of its own over the lines: the grid's stays where it is.
+    ds::DataSet lines;
+    lines.cloneCursor(*Detail(), true, false);
+    const QVariant product = list->fieldByName(QStringLiteral("IdProdus"))->value();
+    for (lines.first(); !lines.eof(); lines.next())
+        if (lines.fieldByName(QStringLiteral("IdProdus"))->value() == product) {
+            // No keeps the picker open for another choice.
+            if (TranslatedMessageDlg(QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
+                                     MessageKind::Confirmation, MessageButtons::YesNo)
+                != MessageButton::Yes)
+                Abort();
+            return;
+        }
+}
+
+bool TFBONIR::PickInvoiceLine(bool newLine)
+{
+    ReopenReceivable();
+    std::optional<documents::GuardScope> adding;
+    if (newLine)
+        adding.emplace(m_pickingNewLine);
+    return RunModal(*ProductPicker()) == QDialog::Accepted && !ProdusIntrare()->isEmpty();
+}
+
 void TFBONIR::BOManager_MD_OnAddDetailNIR()
 {
     ds::DataSet* m = Master();
     if (m->fieldByName(QStringLiteral("IdPartener"))->isNull() || m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull())
         RaiseError(QStringLiteral("Introduceti furnizorul cu puntul de lucru!"));
-    ReopenReceivable();
-    if (PickFromDataSet(ProdusIntrare(), this, QStringLiteral("Articole factura")) != QDialog::Accepted
-        || ProdusIntrare()->isEmpty())
-        return;
-    // The same product on another line is asked about.
+    PostIfEditing(*m);
     ds::DataSet* d = Detail();
-    const QVariant product = ProdusIntrare()->fieldByName(QStringLiteral("IdProdus"))->value();
-    bool present = false;
-    if (d->isActive()) {
-        PostIfEditing(*d);
-        const int here = d->recNo();
-        d->disableControls();
-        for (d->first(); !d->eof(); d->next())
-            if (d->fieldByName(QStringLiteral("IdProdus"))->value() == product)
-                present = true;
-        d->setRecNo(here);
-        d->enableControls();
-    }
-    if (present
-        && TranslatedMessageDlg(QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?"),
-                                MessageKind::Confirmation, MessageButtons::YesNo)
-            != MessageButton::Yes)
-        Abort();
+    PostIfEditing(*d);
+    if (!PickInvoiceLine(true))
+        return;
     {
         documents::GuardScope guard(LineEditGuard);
-        PostIfEditing(*d);
         d->append();
     }
     try {
@@ -179,9 +205,7 @@ void TFBONIR::BOManager_MD_OnModifyDetailNIR()
     ds::DataSet* d = Detail();
     if (!d->isActive() || d->isEmpty())
         return;
-    ReopenReceivable();
-    if (PickFromDataSet(ProdusIntrare(), this, QStringLiteral("Articole factura")) != QDialog::Accepted
-        || ProdusIntrare()->isEmpty())
+    if (!PickInvoiceLine(false))
         return;
     // The line keeps the invoice line it was linked to.
     TakeInvoiceLine(false);

@@ -13,6 +13,8 @@
 
 namespace pv {
 
+class TFFNIRAlteProdus;
+
 class TFBONIR : public TFBODocIn {
     Q_OBJECT
 
@@ -39,6 +41,8 @@ public:
     // remaining quantity, the price after discount, the link to the invoice
     // line).
     void TakeInvoiceLine(bool link);
+    // "Articole factura" over ProdusIntrare, made once.
+    TFFNIRAlteProdus* ProductPicker();
 
     Q_INVOKABLE void BOManager__OnInitializeDictionary();
     Q_INVOKABLE void BOManager_M_OnPutMasterIdNIR();
@@ -61,6 +65,14 @@ protected:
     void WriteOwnRowsInTran() override;
 
 private:
+    // The picker's "Adauga" on a new line: the same product on another line
+    // is asked about; No keeps the picker open.
+    void CheckDuplicateProduct();
+    // The receivable lines re-read and the picker shown; true when a line
+    // was chosen.
+    bool PickInvoiceLine(bool newLine);
+    TFFNIRAlteProdus* m_picker = nullptr;
+    bool m_pickingNewLine = false;
     Money m_total;
     bool m_pricing = false;
 };

@@ -1,6 +1,6 @@
 #include "purchasing/receipts/FAvizIntrare.h"
 
-#include <QFileDialog>
+#include <QToolBar>
 
 #include "framework/data/Resource.h"
 #include "purchasing/receipts/BOAvizIntrare.h"
@@ -21,11 +21,20 @@ TFFAvizIntrare::TFFAvizIntrare(QObject* owner) : TFFDocIn(owner)
         auto* bo = qobject_cast<TFBOAvizIntrare*>(BO);
         if (!bo)
             return;
-        const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("XML (*.xml)"));
+        const QString file = AskOpenFileName(QString(), QStringLiteral("XML (*.xml)"));
         if (!file.isEmpty())
             bo->ImportTransferNoteFile(file);
     });
     LoadClassResource(this, &staticMetaObject);
+}
+
+void TFFAvizIntrare::FormCreate()
+{
+    TFFDocIn::FormCreate();
+    // The two imports are the note's only way to lines: buttons of their own.
+    ToolBar3()->addSeparator();
+    ToolBar3()->addAction(m_acImportAviz);
+    ToolBar3()->addAction(m_acImportFisier);
 }
 
 void TFFAvizIntrare::ActionList1Update()

@@ -15,6 +15,7 @@ public:
     QAction* acimportAviz() const { return m_acImportAviz; }
     QAction* acImportFisier() const { return m_acImportFisier; }
 
+    void FormCreate() override;
     void ActionList1Update() override;
 
 private:

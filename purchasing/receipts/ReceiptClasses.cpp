@@ -7,6 +7,8 @@
 #include "purchasing/receipts/BONIR.h"
 #include "purchasing/receipts/FAvizIntrare.h"
 #include "purchasing/receipts/FFacturaIntrare.h"
+#include "purchasing/receipts/FNIR.h"
+#include "purchasing/receipts/FNIRAlteProdus.h"
 
 namespace pv::purchasing {
 
@@ -18,7 +20,8 @@ void RegisterReceiptClasses()
     RegisterClass<TFFAvizIntrare>();
     RegisterClass<TFBOFacturaIntrare>();
     RegisterClass<TFFFacturaIntrare>();
-    RegisterKind(QStringLiteral("TFFNIR"), QStringLiteral("TFFDocIn"));
+    RegisterClass<TFFNIRAlteProdus>();
+    RegisterClass<TFFNIR>();
     RegisterKind(QStringLiteral("TFFDVI"), QStringLiteral("TFFDoc"));
 }
 

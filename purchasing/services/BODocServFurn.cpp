@@ -15,6 +15,7 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/TemplatesDialog.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
@@ -41,6 +42,8 @@ using namespace service_invoice;
 
 TFBODocServFurn::TFBODocServFurn(QObject* owner) : TFBOFacturaIntrareAlte(owner) {}
 
+QString TFBODocServFurn::NumberingCounter() const { return QStringLiteral("NIRFactFurnServicii"); }
+
 bool TFBODocServFurn::IsNotReceived() const { return Kind().idTipTran == purchasing::NotReceivedInvoiceType; }
 
 ds::DataSet* TFBODocServFurn::qScadentar() const { return Component<ds::DataSet>(QStringLiteral("qScadentar")); }
@@ -57,7 +60,22 @@ QString TFBODocServFurn::ListCondition() const
                           "where CX.IdSpatiu = D.IdSpatiu and CX.IdDocument = D.IdDocument)");
 }
 
-QString TFBODocServFurn::ListColumns() const { return QString(); }
+QString TFBODocServFurn::ListColumns() const
+{
+    // A not-yet-received invoice shows the final invoice that settled it.
+    const purchasing::PurchaseInvoiceKind* kind = purchasing::PurchaseInvoiceKindByName(ClassOrKindName(this));
+    if (!kind || kind->idTipTran != purchasing::NotReceivedInvoiceType)
+        return QString();
+    QStringList columns;
+    for (const auto& [column, name] : {std::pair{"IdSpatiu", "IdSpatiuFact"}, std::pair{"IdDocument", "IdDocumentFact"},
+                                       std::pair{"Numar", "NumarFactura"}, std::pair{"DataDocument", "DataFactura"}})
+        columns << QStringLiteral("(select min(FD.%1) from _DocumentXDocument FX inner join _Document FD on FD.IdSpatiu = "
+                                  "FX.IdSpatiuChild and FD.IdDocument = FX.IdDocumentChild and FD.IdTipTran = %3 "
+                                  "where FX.IdSpatiu = D.IdSpatiu and FX.IdDocument = D.IdDocument) as %2")
+                       .arg(QString::fromLatin1(column), QString::fromLatin1(name))
+                       .arg(purchasing::ServiceInvoiceType);
+    return columns.join(QStringLiteral(", "));
+}
 
 void TFBODocServFurn::DataModuleCreate()
 {
@@ -381,7 +399,10 @@ bool TFBODocServFurn::PickLeasingRate()
         TranslatedMessageDlg(QStringLiteral("Furnizorul nu are rate de leasing nefacturate!"), MessageKind::Information);
         return false;
     }
-    if (PickFromDataSet(rates, this, QStringLiteral("Alege scadentar")) != QDialog::Accepted)
+    // Made once and kept: the open rates, filtered by the contract's number.
+    if (!m_ratePicker)
+        m_ratePicker = TFFLookupForm::Create1(this, true, QStringLiteral("NumarContract"), QStringLiteral("Alege scadentar"), rates);
+    if (RunModal(*m_ratePicker) != QDialog::Accepted || rates->isEmpty())
         return false;
     TQivClientDataSet* links = ScadentaLeasing();
     if (links->state() == ds::DataSetState::Browse)

@@ -64,6 +64,11 @@ public:
     void RecalculateDetailRow() override;
 
 protected:
+    // The service invoice, the take-over and the not-yet-received invoice
+    // declare counters of their own (NumarFactFurnServ,
+    // NumarFactFurnServNesosite) but are numbered together, from
+    // "NIRFactFurnServicii".
+    QString NumberingCounter() const override;
     // The condition that keeps the list to the kind's own documents.
     virtual QString ListCondition() const;
     // Columns a kind adds to the list's head.
@@ -99,6 +104,8 @@ private:
         QString contract, rate;
         QVariant firstLine;
     } m_templateLink;
+    // "Alege scadentar", made on first use.
+    class TFFLookupForm* m_ratePicker = nullptr;
 };
 
 } // namespace pv

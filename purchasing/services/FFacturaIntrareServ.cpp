@@ -46,7 +46,7 @@ TFFFacturaIntrareServ::TFFFacturaIntrareServ(QObject* owner) : TFFFacturaIntrare
         if (TFBODocServFurn* bo = invoice())
             bo->PickLeasingRate();
     });
-    m_acFinal = serviceAction(this, QStringLiteral("acFactura"), QStringLiteral("Factura"), [this] {
+    m_acFinal = serviceAction(this, QStringLiteral("acFactura"), QStringLiteral("Vezi factura"), [this] {
         if (TFBODocServFurn* bo = invoice())
             bo->OpenFinalInvoice();
     });

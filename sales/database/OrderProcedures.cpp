@@ -250,49 +250,6 @@ void getProcAdaosDetaliu(ProcCall& call)
     call.setResult(std::move(out));
 }
 
-// _DepasireTermenClient: one row when the client has confirmed invoices
-// left unpaid past their term plus its blocking term, for more than its
-// blocking value; TermenPlataMax is the blocking term.
-void depasireTermenClient(ProcCall& call)
-{
-    Connection& con = call.connection();
-    const qint64 client = call.inInt(QStringLiteral("@IdClient"));
-    const db::ResultSet c = con.select(
-        QStringLiteral("select coalesce(TermenPlataBlocare, 0), coalesce(ValTermenPlataBlocare, 0) from _Client "
-                       "where IdFirma = :f"),
-        params({{QStringLiteral("f"), client}}));
-    db::ResultSet out;
-    out.columns = {{QStringLiteral("TermenPlataMax"), pv::db::FieldType::Integer},
-                   {QStringLiteral("CateF"), pv::db::FieldType::Integer},
-                   {QStringLiteral("neincasate"), pv::db::FieldType::Money}};
-    if (c.isEmpty()) {
-        call.setResult(std::move(out));
-        return;
-    }
-    const int blockDays = c.rows[0][0].toInt();
-    const Money blockValue = amountOf(c.rows[0][1]);
-    const QDate now = QDate::currentDate();
-    int count = 0;
-    Money unpaid;
-    for (const auto& r : con.select(QStringLiteral("select D.DataDocument, coalesce(FO.TermenPlata, 0), F.RestDePlata "
-                                                   "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu "
-                                                   "and F.IdDocument = D.IdDocument inner join _FacturaOut FO "
-                                                   "on FO.IdSpatiu = D.IdSpatiu and FO.IdDocument = D.IdDocument "
-                                                   "where D.IdPartener = :f and D.IsConfirmat = 1 and D.IsAnulat = 0 "
-                                                   "and FO.IsAnulata = 0 and coalesce(F.RestDePlata, 0) > 1"),
-                            params({{QStringLiteral("f"), client}}))
-                             .rows) {
-        const QDate due = r[0].toDate().addDays(r[1].toInt() + blockDays);
-        if (due < now) {
-            ++count;
-            unpaid += amountOf(r[2]);
-        }
-    }
-    if (count > 0 && unpaid > blockValue)
-        out.rows.append({blockDays, count, money(unpaid)});
-    call.setResult(std::move(out));
-}
-
 // _GetClientCredit: the client's type, this month's sales and its limits.
 void getClientCredit(ProcCall& call)
 {
@@ -593,7 +550,6 @@ void RegisterOrderProcedures()
               stocOfertaVanzare));
     r.add(def("_GetTermenPlataProdus", {in("@IdProdus", I)}, getTermenPlataProdus));
     r.add(def("_GetProcAdaosDetaliu", {in("@IdSpatiu", I), in("@IdElemDocument", I)}, getProcAdaosDetaliu));
-    r.add(def("_DepasireTermenClient", {in("@IdClient", I)}, depasireTermenClient));
     r.add(def("_GetClientCredit", {in("@IdClient", I)}, getClientCredit));
     r.add(def("_VerificaCreditClient", {in("@IdClient", I), in("@IdDocument", I), in("@Data", FieldType::DateTime)},
               verificaCreditClient));

@@ -39,6 +39,7 @@ void loadSalesDemo(pv::db::Connection& con)
     pv::sales::LoadReturnCancellationDemo(con);
     pv::sales::LoadServiceContractDemo(con);
     pv::sales::LoadStatusChangeDemo(con);
+    pv::sales::LoadTransferredDocumentDemo(con);
 }
 
 } // namespace

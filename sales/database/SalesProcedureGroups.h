@@ -35,6 +35,9 @@ void LoadReturnCancellationDemo(pv::db::Connection& con);
 void RegisterStatusChangeProcedures();
 // The demo company's status change (its first client invoice made "IN").
 void LoadStatusChangeDemo(pv::db::Connection& con);
+// The demo company's transferred documents (client invoices of the
+// transferred type -600001), one confirmed and posted.
+void LoadTransferredDocumentDemo(pv::db::Connection& con);
 // The client service invoices and the client contracts.
 void RegisterServiceContractProcedures();
 void LoadServiceContractDemo(pv::db::Connection& con);

@@ -26,6 +26,7 @@
 #include "framework/data/UtilCounters.h"
 #include "framework/documents/BODoc.h"
 #include "framework/documents/DocumentHelpers.h"
+#include "framework/documents/PartnerPicker.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
@@ -234,67 +235,12 @@ bool ChooseDelegate(TFBODoc& Bo, ds::DataSet* Persons, TFFLookupForm*& Picker)
 bool ChooseClient(TFBOMasterDetail& Bo, ds::DataSet* Clients, TFFLookupForm*& Picker, const QString& Caption,
                   const QString& Typed)
 {
-    if (!Clients)
-        return false;
-    if (!Clients->isActive())
-        Clients->open();
-    if (!Picker)
-        Picker = TFFLookupForm::Create1(&Bo, true, QStringLiteral("Nume"), Caption, Clients);
-    // A typed character starts the filter; "..." shows the whole list.
-    Picker->edFiltrare1->setText(Typed);
-    Picker->KeepFilterText = true;
-    if (!Typed.isEmpty())
-        Picker->FilterChanged(Picker->edFiltrare1);
-    const bool chosen = RunModal(*Picker) == QDialog::Accepted && !Clients->isEmpty();
-    const QVariant id = chosen ? Clients->fieldByName(QStringLiteral("IDFIRMA"))->value() : QVariant();
-    Clients->setFiltered(false);
-    if (!chosen)
-        return false;
-    ds::DataSet* m = Bo.Master();
-    EditIfBrowse(*m);
-    m->fieldByName(QStringLiteral("IdPartener"))->setValue(id);
-    return true;
+    return documents::ChoosePartner(Bo, Clients, Picker, Caption, Typed, QStringLiteral("IDFIRMA"));
 }
-
-namespace {
-
-// Swallows the printable keys of one box and hands them to its picker.
-class TypedKeyOpener : public QObject {
-public:
-    TypedKeyOpener(QWidget* Box, std::function<bool()> Enabled, std::function<void(const QString&)> Open)
-        : QObject(Box), m_enabled(std::move(Enabled)), m_open(std::move(Open))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace()
-            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return QObject::eventFilter(watched, event);
-        if (m_enabled && !m_enabled())
-            return true;
-        m_open(text);
-        return true;
-    }
-
-private:
-    std::function<bool()> m_enabled;
-    std::function<void(const QString&)> m_open;
-};
-
-} // namespace
 
 void OpenOnTypedKey(QWidget* Box, std::function<bool()> Enabled, std::function<void(const QString&)> Open)
 {
-    if (!Box)
-        return;
-    auto* opener = new TypedKeyOpener(Box, std::move(Enabled), std::move(Open));
-    Box->installEventFilter(opener);
-    for (QWidget* inner : Box->findChildren<QWidget*>())
-        inner->installEventFilter(opener);
+    documents::OpenOnTypedKey(Box, std::move(Enabled), std::move(Open));
 }
 
 bool OfferAdvanceAllocation(TFBODoc& Bo, ds::DataSet* OpenCollections, bool Ask)

@@ -699,6 +699,24 @@ void TFBOComandaClient::OpenOverdueInvoices()
 
 void TFBOComandaClient::OpenStocDepozite() { Reopen(StocDepozite()); }
 
+bool TFBOComandaClient::LacksAuthorisations(int IdProdus)
+{
+    auto* q = Component<ds::DataSet>(QStringLiteral("qCheckAut"));
+    q->close();
+    SetParams(q, {{"IDPRODUS", IdProdus}, {"IDPRODUS2", IdProdus}, {"IDFIRMA", CF(Master(), "IdPartener")->asInteger()}});
+    q->open();
+    return !q->isEmpty() && CF(q, "AUTNEC")->asInteger() > 0;
+}
+
+bool TFBOComandaClient::IsCritical(int IdProdus, int IdGestiune)
+{
+    auto* q = Component<ds::DataSet>(QStringLiteral("qIsCritic"));
+    q->close();
+    SetParams(q, {{"IdProdus", IdProdus}, {"IdGestiune", IdGestiune}});
+    q->open();
+    return !q->isEmpty();
+}
+
 bool TFBOComandaClient::SameProductRefused(double DiscountPercent)
 {
     ds::DataSet* stock = spStock();
@@ -736,16 +754,12 @@ void TFBOComandaClient::AddOrderLine(double Requested, double Confirmed, double 
     db::Connection& con = RequireProgramConnection();
     ds::DataSet* m = Master();
     const int product = CF(stock, "IdProdus")->asInteger();
-    const QVariant lacking = con.scalar(
-        QStringLiteral("select (select count(*) from _ProdusXTipAutorizatie P where P.IdProdus = :p) - "
-                       "(select count(*) from _ProdusXTipAutorizatie P inner join _FirmaXTipAutorizatie F "
-                       "on F.IdTipAutorizatie = P.IdTipAutorizatie where P.IdProdus = :p and F.IdFirma = :f "
-                       "and :azi between F.DataEmitere and F.DataExpirare)"),
-        db::params({{QStringLiteral("p"), product}, {QStringLiteral("f"), CF(m, "IdPartener")->asInteger()},
-                    {QStringLiteral("azi"), QDateTime(GetServerDate(), QTime(0, 0))}}));
-    if (lacking.toInt() > 0
+    if (LacksAuthorisations(product)
         && !AskYes(QStringLiteral("Clientul nu are toate autorizatiile necesare pentru acest produs! \r\n"
                                   "Doriti sa introduceti produsul?")))
+        Abort();
+    if (IsCritical(product, CF(stock, "IdGestiune")->isNull() ? m_warehouse : CF(stock, "IdGestiune")->asInteger())
+        && !AskYes(QStringLiteral("Produsul este in intervalul critic! Doriti sa-l introduceti in comanda?")))
         Abort();
     if (!OwnUnits) {
         db::Params p;

@@ -165,6 +165,12 @@ private:
     // The stock row's product already on the order at the same price,
     // neither line free.
     bool SameProductRefused(double DiscountPercent);
+    // The client lacks an authorisation type the product needs, valid today
+    // (qCheckAut).
+    bool LacksAuthorisations(int IdProdus);
+    // The warehouse holds the product within its critical interval of days
+    // before its best-before date (qIsCritic).
+    bool IsCritical(int IdProdus, int IdGestiune);
     void ReserveLine(bool FromShelf, int MinDays, int MaxDays);
     void DeleteLineWithGroup();
     void AddOfferElement(qint64 Related);

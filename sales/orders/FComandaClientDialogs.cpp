@@ -327,6 +327,12 @@ void TFFComandaClientStock::FormKeyDown(int& Key, Qt::KeyboardModifiers Shift)
     TFFBaseForm::FormKeyDown(Key, Shift);
 }
 
+void TFFComandaClientStock::FormClose(TCloseAction& Action)
+{
+    TFFBaseForm::FormClose(Action);
+    Action = TCloseAction::caHide;
+}
+
 void TFFComandaClientStock::ShowBatches()
 {
     m_order->OpenStockDetail();
@@ -585,6 +591,12 @@ TFFFacturiComanda::TFFFacturiComanda(ds::DataSet* Documents, ds::DataSet* Lines,
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     // Lines show on demand only: moving to another document empties them.
     connect(Documents, &ds::DataSet::scrolled, this, [Lines] { Lines->close(); });
+}
+
+void TFFComandaClientOferte::FormClose(TCloseAction& Action)
+{
+    TFFBaseForm::FormClose(Action);
+    Action = TCloseAction::caHide;
 }
 
 void TFFFacturiComanda::FormClose(TCloseAction& Action)

@@ -129,6 +129,9 @@ public:
     TFFComandaClientStocDet* BatchesDialog() const { return m_batches; }
     TFFComandaClientStocDCI* EquivalentsDialog() const { return m_equivalents; }
     void FormKeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    // Closed (Esc, the window's close) it is hidden: the order window keeps
+    // it and shows it again.
+    void FormClose(TCloseAction& Action) override;
 
 private:
     void ResetBoxes();
@@ -175,6 +178,8 @@ public:
     // The entry boxes from the order's entry record, and back.
     void ReadEntry();
     bool AddOffer();
+    // Hidden when closed, kept for the next time.
+    void FormClose(TCloseAction& Action) override;
 
 private:
     TFBOComandaClient* m_order;

@@ -1,5 +1,6 @@
 #include "stock/cancellations/BODocReturFacturaClient.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include "framework/data/DataModuleServices.h"
@@ -10,6 +11,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
+#include "platform/report/ReportDefinition.h"
 
 namespace pv {
 
@@ -142,6 +144,41 @@ void TFBODocReturFacturaClient::FillLineFromStock(double Quantity)
     ds::DataSet* d = Detail();
     d->fieldByName(QStringLiteral("IdSpatiuChild"))->setValue(e->fieldByName(QStringLiteral("IdSpatiu"))->value());
     d->fieldByName(QStringLiteral("IdElemDocumentChild"))->setValue(e->fieldByName(QStringLiteral("IdElemDocument"))->value());
+}
+
+QString TFBODocReturFacturaClient::ReportFile() const
+{
+    ds::DataSet* m = Master();
+    QString client;
+    if (db::Connection* con = ProgramConnection())
+        client = con->scalar(QStringLiteral("select SufixRpt from _Client where IdFirma = :f"),
+                             db::params({{QStringLiteral("f"), m->fieldByName(QStringLiteral("IdPartener"))->value()}}))
+                     .toString()
+                     .trimmed();
+    const QString base = QStringLiteral("TFBOFacturaIesireAlte");
+    const QString general = DictionaryGetInitDef(QStringLiteral("Sufix rpt"), QString()).trimmed();
+    // The suffixes are typed by users: a name that climbs out of the
+    // reports folder is refused, not looked for. A company without a
+    // report of its suffixes prints on the plain invoice report, as its
+    // invoices do.
+    try {
+        const QStringList names{base + general + client, base + general, base};
+        for (const QString& name : names)
+            if (QFileInfo::exists(report::reportFileInFolder(DataModuleReportFolder(), name + QStringLiteral(".rpt"))))
+                return name + QStringLiteral(".rpt");
+    } catch (const report::ReportError& e) {
+        RaiseError(e.message());
+    }
+    return base + general + client + QStringLiteral(".rpt");
+}
+
+void TFBODocReturFacturaClient::Print()
+{
+    ds::DataSet* m = Master();
+    if (!m->isActive() || m->isEmpty())
+        return;
+    DataModulePrintReport(ReportFile(), {QStringLiteral("@IdSpatiu"), QStringLiteral("@IdDocument")},
+                          {m->fieldByName(QStringLiteral("IdSpatiu"))->asString(), m->fieldByName(QStringLiteral("IdDocument"))->asString()});
 }
 
 void TFBODocReturFacturaClient::UpdatesRolledBack() noexcept

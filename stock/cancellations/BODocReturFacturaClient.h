@@ -7,7 +7,8 @@
 // confirmation records the financial document of the credit
 // (_CreateDocFinanciarReturClient) after the posting and the client's
 // credit movement, in the same transaction. Each line is linked to the
-// invoice line it returns.
+// invoice line it returns, and the return prints on the client invoice's
+// report with its own figures.
 
 #include "stock/cancellations/BODocReturIesire.h"
 
@@ -35,6 +36,13 @@ public:
     // The returned invoice line goes with the line (linked when it is
     // stored).
     void FillLineFromStock(double Quantity) override;
+    // The client invoice's report: "TFBOFacturaIesireAlte" + the setting
+    // "Sufix rpt" + the client's own suffix, from the reports folder (the
+    // plainer names when that one is not there).
+    void Print() override;
+    // That report's file name (refused when the suffixes lead it out of
+    // the reports folder).
+    QString ReportFile() const;
 
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_MD_OnSyncMasterDetail();

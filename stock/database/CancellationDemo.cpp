@@ -196,6 +196,12 @@ void loadDemoDocuments(Connection& con)
                 params({{QStringLiteral("d"), ret}, {QStringLiteral("r"), invoices[1]}, {QStringLiteral("t"), returnedVat}}));
     con.execute(QStringLiteral("update _Document set ValDocument = :v where IdDocument = :d"),
                 params({{QStringLiteral("d"), ret}, {QStringLiteral("v"), 12 + returnedVat}}));
+    // A credit invoice's rows, as the return's screen writes them: it
+    // prints on the client invoice's report.
+    con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact, ValDiscTot, ValTVA, BazaImpozitare, "
+                               "ValDePlata, IsDiscInPret, IsDiscFactInPret, RestDePlata) values (1, :d, 0, 0, :t, 12, :v, 0, 0, :v)"),
+                params({{QStringLiteral("d"), ret}, {QStringLiteral("t"), returnedVat}, {QStringLiteral("v"), 12 + returnedVat}}));
+    con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument) values (1, :d)"), params({{QStringLiteral("d"), ret}}));
     con.execute(QStringLiteral("update _ElemDocumentValoare set ValCost = 2 * :c where IdElemDocument in "
                                "(select IdElemDocument from _ElemDocument where IdDocument = :d)"),
                 params({{QStringLiteral("c"), returnable.value(0, QStringLiteral("Cost"))}, {QStringLiteral("d"), ret}}));

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "framework/data/BOMasterDetail.h"
+#include "framework/data/MessageHook.h"
 #include "framework/forms/FMasterDetail.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/report/ReportOutput.h"
@@ -114,6 +115,37 @@ inline bool EnterListed(TFFMasterDetail* form, const char* key, const QVariant& 
     if (list->fieldByName(field)->value().toLongLong() != id.toLongLong())
         return false;
     return ClickAction(form, "acMasterDetail") && form->InDetailView;
+}
+
+// Enters from the list of the document screen `form` the document whose
+// `key` is `id` and presses its "Tiparire" button, every message answered
+// OK: the text of the one print that makes. The test fails (and the text is
+// empty) when the list does not show the document, nothing or more than one
+// print comes of it, or the program says anything.
+template <class DocumentScreen>
+QString PrintListed(PrintCapture& printed, DocumentScreen* form, const char* key, const QVariant& id)
+{
+    if (!EnterListed(form, key, id)) {
+        ADD_FAILURE() << "the list does not offer document " << id.toString().toStdString();
+        return QString();
+    }
+    QStringList said;
+    ScopedMessageHook messages([&](const MessageRequest& m) {
+        said << m.text;
+        return MessageButton::Ok;
+    });
+    const qsizetype before = printed.texts.size();
+    EXPECT_TRUE(PressActionButton(form, form->acTiparire())) << "no \"Tiparire\" button";
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed.texts.size(), before + 1) << "one print";
+    return printed.texts.size() == before + 1 ? printed.texts.last() : QString();
+}
+
+// Checks that the printed `text` shows each of `shown`.
+inline void ExpectPrinted(const QString& text, const QStringList& shown)
+{
+    for (const QString& s : shown)
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }
 
 } // namespace pv::test

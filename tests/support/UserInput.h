@@ -295,11 +295,14 @@ inline int ShownRowOf(pv::wdg::DBGrid* grid, const char* keyField, const QVarian
     return row;
 }
 
-// A point of `row` inside its first cell (a wide cell's middle may lie
-// beyond a narrow grid's edge).
+// A point of `row` inside its first shown cell (a wide cell's middle may
+// lie beyond a narrow grid's edge; a grid may hide its key columns).
 inline QPoint InsideRow(pv::wdg::DBGrid* grid, int row)
 {
-    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    int column = 0;
+    while (column + 1 < grid->model()->columnCount() && (grid->isColumnHidden(column) || grid->columnWidth(column) <= 0))
+        ++column;
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
     return QPoint(cell.left() + qMin(4, cell.width() / 2), cell.center().y());
 }
 

@@ -955,17 +955,17 @@ TEST_P(UserTasksTest, ASupplierInvoiceWithItsReceipt)
         ASSERT_TRUE(pickIn(lookupOf(nir, QStringLiteral("Furnizor")), supplier));
         bool offered = false;
         onNextModal([&](QDialog* d) {
-            auto* list = qobject_cast<TFFShowQuery*>(d);
+            auto* list = qobject_cast<TFFLookupForm*>(d);
             if (!list)
                 return NotMine;
             list->show();
-            const int row = rowShowing(list->DBGrid1, QStringLiteral("Produs"), QStringLiteral("Hartie copiator A4"));
-            EXPECT_GE(row, 0) << shown(list->DBGrid1);
+            const int row = rowShowing(list->cxGrid1, QStringLiteral("Produs"), QStringLiteral("Hartie copiator A4"));
+            EXPECT_GE(row, 0) << shown(list->cxGrid1);
             if (row < 0)
                 return int(QDialog::Rejected);
             offered = true;
-            clickRow(list->DBGrid1, row);
-            QTest::mouseClick(list->btnOK, Qt::LeftButton);
+            clickRow(list->cxGrid1, row);
+            QTest::mouseClick(list->btnAdauga, Qt::LeftButton);
             return list->result();
         });
         ASSERT_TRUE(test::ClickAction(nir, "acAddDetail")) << saidText();

@@ -16,23 +16,29 @@ TFFFacturaIntrareAlteProdus* TFFFacturaIntrareAlteProdus::CreateLookup(QObject* 
                                                                        const QString& caption, const QString& nameField)
 {
     auto* f = CreateForm<TFFFacturaIntrareAlteProdus>(owner);
-    f->dsLookup->setDataSet(list);
-    f->setWindowTitle(caption.isEmpty() ? QStringLiteral("Articole factura") : caption);
-    f->m_nameField = nameField;
-    f->Filters = {MakeLookupFilter(QStringLiteral("Denumire"), nameField),
-                  MakeLookupFilter(QStringLiteral("Cod"), QStringLiteral("CodProdus"))};
-    const QList<QLineEdit*> boxes = f->Boxes();
-    const QList<QLabel*> labels = f->BoxLabels();
-    for (int i = 0; i < 2; ++i) {
+    f->Setup(list, caption, nameField, true);
+    return f;
+}
+
+void TFFFacturaIntrareAlteProdus::Setup(ds::DataSet* list, const QString& caption, const QString& nameField, bool codeBox)
+{
+    dsLookup->setDataSet(list);
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Articole factura") : caption);
+    m_nameField = nameField;
+    Filters = {MakeLookupFilter(QStringLiteral("Denumire"), nameField)};
+    if (codeBox)
+        Filters << MakeLookupFilter(QStringLiteral("Cod"), QStringLiteral("CodProdus"));
+    const QList<QLineEdit*> boxes = Boxes();
+    const QList<QLabel*> labels = BoxLabels();
+    for (int i = 0; i < Filters.size(); ++i) {
         labels[i]->setVisible(true);
         boxes[i]->setVisible(true);
-        labels[i]->setText(f->Filters[i].Caption);
-        f->Filters[i].Edit = boxes[i];
+        labels[i]->setText(Filters[i].Caption);
+        Filters[i].Edit = boxes[i];
     }
-    f->lbFiltrareTitle->setVisible(true);
-    f->CloseOnAdd = true;
-    f->LoadLayoutsQuietly();
-    return f;
+    lbFiltrareTitle->setVisible(true);
+    CloseOnAdd = true;
+    LoadLayoutsQuietly();
 }
 
 void TFFFacturaIntrareAlteProdus::FilterChanged(QLineEdit* Box)

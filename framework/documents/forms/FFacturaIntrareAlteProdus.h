@@ -29,6 +29,11 @@ public:
     void FormShow() override;
     void FilterChanged(QLineEdit* Box) override;
 
+protected:
+    // Binds the list and the caption; the code box shown only when
+    // `codeBox` (a picker over lines without product codes leaves it out).
+    void Setup(ds::DataSet* list, const QString& caption, const QString& nameField, bool codeBox);
+
 private:
     QString m_nameField;
 };

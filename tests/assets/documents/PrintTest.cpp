@@ -17,6 +17,7 @@
 #include "framework/documents/FStocOut.h"
 #include "tests/assets/documents/DocumentFixture.h"
 #include "tests/support/PrintCapture.h"
+#include <QLineEdit>
 
 using namespace pv;
 using namespace pv::test;
@@ -340,6 +341,92 @@ TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
                 {QStringLiteral("Scoatere din gestiune obiect inventar"), QStringLiteral("Numar: ") + number,
                  QStringLiteral("Data: 15/06/2026"), QStringLiteral("3.000 250.0000"),
                  QStringLiteral("Total 750.00")});
+}
+
+// The documents of inventory objects print on their own reports: a movement
+// voucher of four chairs, a consumption voucher of three lockers handed
+// over for use (non-deductible) and a scrapping PV of two cabinets, each
+// card of 12,000.00; their lines show the quantity and the value, and the
+// totals add them.
+TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndValues)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("update _C_TipCentruCost set Ordine = 1, VizibilMF = 1 where IdTipCentruCost = 9001"));
+    const int administrativ = scalar(QStringLiteral("select IdCentruCost from _C_CentruCost where Name = 'Administrativ'")).toInt();
+    const auto onCentre = [&](int card, const QVariant& centre) {
+        for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+            con.execute(QStringLiteral("update %1 set IdCentruCost = %2 where IdFisaMF = %3")
+                            .arg(QString::fromLatin1(table), centre.isNull() ? QStringLiteral("null") : centre.toString())
+                            .arg(card));
+    };
+    onCentre(asset(QStringLiteral("Scaune"), 7201, assets::CardStateActive, 4, 1), administrativ);
+    onCentre(asset(QStringLiteral("Dulapuri vestiar"), 7202, assets::CardStateReceived, 3, 1), QVariant());
+    onCentre(asset(QStringLiteral("Fisete"), 7203, assets::CardStateActive, 2, 1), administrativ);
+    const QString receiver = con.select(QStringLiteral("select Nume from _Persoana where IsActiv = 1 order by Nume")).rows[0][0].toString();
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+
+    // A cost centre chosen in the picker that `action` opens.
+    const auto pickCentre = [](TFFBonMiscareMF* f, QAction* action, const char* name) {
+        Said said;
+        ScopedModalHook hook([&](QDialog& d) {
+            if (auto* box = Control<QLineEdit>(&d, "Edit1"))
+                QTest::keyClicks(box, QString::fromLatin1(name));
+            Click(&d, "btnAdauga");
+            return d.result();
+        });
+        f->ActionList1Update();
+        action->trigger();
+        return said.lines;
+    };
+    const auto number = [](TFFBonMiscareMF* f) {
+        return f->BOBon()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    };
+
+    // ---- movement voucher: the chairs from Administrativ to Productie
+    auto* mv = open<TFFBonMiscareMF>("acBonMiscareObInv");
+    ASSERT_NE(mv, nullptr);
+    mv->acNewMaster()->trigger();
+    EXPECT_EQ(pickCentre(mv, mv->acSursa(), "Administrativ"), QStringList());
+    EXPECT_EQ(addCardLine(mv, "7201"), QStringList());
+    EXPECT_EQ(pickCentre(mv, mv->acAdaugaSplit(), "Productie"), QStringList());
+    Click(mv, "chkConfirmat");
+    EXPECT_EQ(save(mv), QStringList());
+    ASSERT_FALSE(number(mv).isEmpty());
+    const QString movement = print(printed, mv, mv->acTiparire());
+    expectShown(movement, {QStringLiteral("Numar: ") + number(mv), QStringLiteral("Nr. inventar Denumire Primitor Valoare Cant."),
+                           QStringLiteral("7201 Scaune 12 000.00 4"), QStringLiteral("Total 12 000.00")});
+    EXPECT_FALSE(movement.contains(QStringLiteral("Strung"))) << movement.toStdString();
+    mv->close();
+
+    // ---- consumption voucher: the lockers to the receiver, non-deductible
+    auto* cv = open<TFFBonMiscareMF>("acBonConsumObInv2");
+    ASSERT_NE(cv, nullptr);
+    cv->acNewMaster()->trigger();
+    ASSERT_TRUE(Pick(cv, "lcbPrimitor", receiver));
+    EXPECT_EQ(addCardLine(cv, "7202"), QStringList());
+    EXPECT_TRUE(PickInCell(cv->DBGrid2(), 0, "TipDeductibilitate", QStringLiteral("Nedeductibil")));
+    EXPECT_EQ(pickCentre(cv, cv->acAdaugaSplit(), "Productie"), QStringList());
+    Click(cv, "chkConfirmat");
+    EXPECT_EQ(save(cv), QStringList());
+    ASSERT_FALSE(number(cv).isEmpty());
+    expectShown(print(printed, cv, cv->acTiparire()),
+                {QStringLiteral("Bon consum obiecte de inventar"), QStringLiteral("Numar: ") + number(cv),
+                 QStringLiteral("7202 Dulapuri vestiar %1 3 12 000.00 Nedeductibil").arg(receiver),
+                 QStringLiteral("Total 3 12 000.00")});
+    cv->close();
+
+    // ---- scrapping PV: the cabinets of Administrativ
+    auto* sp = open<TFFBonMiscareMF>("acPVScoatereUzObInv");
+    ASSERT_NE(sp, nullptr);
+    sp->acNewMaster()->trigger();
+    EXPECT_EQ(pickCentre(sp, sp->acSursa(), "Administrativ"), QStringList());
+    EXPECT_EQ(addCardLine(sp, "7203"), QStringList());
+    Click(sp, "chkConfirmat");
+    EXPECT_EQ(save(sp), QStringList());
+    ASSERT_FALSE(number(sp).isEmpty());
+    expectShown(print(printed, sp, sp->acTiparire()),
+                {QStringLiteral("PV scoatere din uz obiecte de inventar"), QStringLiteral("Numar: ") + number(sp),
+                 QStringLiteral("7203 Fisete Administrativ 2 12 000.00"), QStringLiteral("Total 2 12 000.00")});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetPrintTest);

@@ -3,8 +3,13 @@
 // its rows and shows them, a second "Fisier banca" shows them again and
 // "Reimporta fisier" replaces them; the notes of the period added with
 // "Adauga toate" and the closing balance that follows from them.
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
+#include "cashbank/cash/FCasa.h"
+#include "framework/data/FilterOrderDialog.h"
 #include "tests/cashbank/bank/StatementScreenFixture.h"
 
 using namespace pv;
@@ -392,6 +397,171 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBa
     EXPECT_EQ(storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasContFinanciar where IdDocumentFinanciarMaster = %1").arg(id))),
               Money::fromInt(1500));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ExtrasCont")).toInt(), screenStatements);
+}
+
+// "Adauga" on the lines of the statement over the financial master offers
+// the candidates' filter first (declined: no dialog); the dialog then lists
+// the account's confirmed bank documents the filter keeps, and "Adauga" on
+// each makes it a line saved at once, the closing balance moved by the
+// money in less the money out.
+TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterAddsDocumentsThroughItsDialog)
+{
+    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    ASSERT_NE(bo, nullptr);
+    bo->SetRightsLevel(2);
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(14), QTime()));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(16), QTime()));
+    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("8"));
+    m->post();
+    bo->Save();
+    const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    auto& con = programConnection();
+    // Two bank documents of the account (in 200, out 75), one of another
+    // account and one not confirmed.
+    const struct {
+        int id;
+        const char* number;
+        char sens;
+        int value, account, confirmed;
+    } documents[] = {{99101, "SBX-1", 'I', 200, 101, 1}, {99102, "SBX-2", 'O', 75, 101, 1},
+                     {99103, "SBX-3", 'I', 60, 999, 1}, {99104, "SBX-4", 'I', 40, 101, 0}};
+    for (const auto& d : documents) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                                   "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat) values (%1, %2, 0, '%3', "
+                                   ":d, %4, 0, -250, '%5', %6, 1, 0)")
+                        .arg(spatiu)
+                        .arg(d.id)
+                        .arg(QLatin1String(d.number))
+                        .arg(d.value)
+                        .arg(QLatin1Char(d.sens))
+                        .arg(d.confirmed),
+                    db::params({{QStringLiteral("d"), QDateTime(marchDay(15), QTime())}}));
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie) values (%1, %2, %3)")
+                        .arg(spatiu)
+                        .arg(d.id)
+                        .arg(d.account));
+    }
+    // The filter dialog answered as the user does: "Numar document" chosen,
+    // the text typed, ">>>", then "Filter" (or not).
+    bool accept = false;
+    QStringList filterFields;
+    // The answer is taken back however the test ends.
+    struct Unhook {
+        ~Unhook() { TFilterOrderDialog::ShowHook = nullptr; }
+    } unhook;
+    TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& fd) {
+        fd.show();
+        filterFields.clear();
+        for (int i = 0; i < fd.FilterFieldList()->count(); ++i)
+            filterFields << fd.FilterFieldList()->item(i)->text();
+        QListWidget* fields = fd.FilterFieldList();
+        const auto found = fields->findItems(QStringLiteral("Numar document"), Qt::MatchExactly);
+        if (!found.isEmpty())
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
+        // " starts with ", chosen with the arrow keys.
+        QComboBox* operand = fd.OperandBox();
+        const int startsWith = operand->findText(QStringLiteral("starts with"), Qt::MatchContains);
+        EXPECT_GE(startsWith, 0);
+        while (operand->currentIndex() < startsWith)
+            QTest::keyClick(operand, Qt::Key_Down);
+        fd.ValueEdit()->clear();
+        QTest::keyClicks(fd.ValueEdit(), QStringLiteral("SBX"));
+        for (QPushButton* b : fd.Pages()->widget(0)->findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(">>>"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        fd.hide();
+        return accept ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    QStringList listed;
+    int dialogs = 0;
+    ScopedModalHook dialog([&](QDialog& d) {
+        auto* chooser = qobject_cast<TFFIntroducereDecont*>(&d);
+        if (!chooser)
+            return int(QDialog::Rejected);
+        ++dialogs;
+        wdg::DBGrid* grid = chooser->Grid();
+        const int column = grid->columns().indexOf(QStringLiteral("Numar"));
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            listed << grid->model()->index(r, column).data().toString();
+        for (int id : {99102, 99101}) {
+            EXPECT_TRUE(ClickRow(grid, "IdDocumentFinanciar", id));
+            Click(chooser, "btnAdauga");
+        }
+        return int(QDialog::Rejected);
+    });
+    bo->AddDetail();
+    EXPECT_EQ(dialogs, 0) << "a declined filter opens no dialog";
+    EXPECT_EQ(filterFields, (QStringList{QStringLiteral("Tip document"), QStringLiteral("Numar document"), QStringLiteral("Data document")}));
+    accept = true;
+    bo->AddDetail();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("SBX-1"), QStringLiteral("SBX-2")}));
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1 "
+                                    "and IdDocumentFinanciar in (99101, 99102)")
+                         .arg(id))
+                  .toInt(),
+              2);
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    const Money opening = m->fieldByName(QStringLiteral("SoldInitial"))->asMoney();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), opening + Money::fromInt(125));
+    EXPECT_EQ(storedMoney(scalar(QStringLiteral("select SoldFinal from _ExtrasContFinanciar where IdDocumentFinanciarMaster = %1").arg(id))),
+              opening + Money::fromInt(125));
+    // What the statement took is no longer a candidate.
+    bo->RefreshCandidates();
+    EXPECT_FALSE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), 99101));
+}
+
+// The statement over the financial master opens with the closing balance
+// of the account's statement before it and says when an older one is
+// still open or a newer one finalised (the chain will move); a cancelled
+// one counts for nothing.
+TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterOpensFromTheOneBefore)
+{
+    auto& con = programConnection();
+    const struct {
+        int id, day, finalised, cancelled, closing;
+    } statements[] = {{99201, 1, 0, 0, 300}, {99202, 5, 1, 1, 900}, {99203, 20, 1, 0, 450}};
+    for (const auto& st : statements) {
+        const db::Params p = db::params({{QStringLiteral("d"), QDateTime(marchDay(st.day), QTime())}});
+        con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                                   "IsAnulat) values (1, %1, '%1', :d, %2, %3)")
+                        .arg(st.id)
+                        .arg(st.finalised)
+                        .arg(st.cancelled),
+                    p);
+        con.execute(QStringLiteral("insert into _ExtrasContFinanciar (IdSpatiu, IdDocumentFinanciarMaster, IdContBanca, SoldInitial, "
+                                   "SoldFinal, DataInitial) values (1, %1, 101, 0, %2, :d)")
+                        .arg(st.id)
+                        .arg(st.closing),
+                    p);
+    }
+    QStringList told;
+    ScopedMessageHook messages([&](const MessageRequest& r) {
+        told << r.text;
+        return MessageButton::Ok;
+    });
+    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    ASSERT_NE(bo, nullptr);
+    bo->SetRightsLevel(2);
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(10), QTime()));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(300));
+    EXPECT_EQ(told.join(QLatin1Char('|')),
+              QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului curent se va modifica la "
+                             "finalizarea extrasului anterior! |Exista un extras de cont mai nou finalizat. \rLa finalizarea acestui "
+                             "extras cel ulterior se va definaliza!"));
+    told.clear();
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(25), QTime()));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(450));
+    EXPECT_EQ(told.join(QLatin1Char('|')),
+              QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului curent se va modifica la "
+                             "finalizarea extrasului anterior! "));
 }
 
 // "Prelucreaza" checks the ticked rows first: a bank payment without its

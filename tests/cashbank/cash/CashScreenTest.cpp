@@ -448,6 +448,13 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
                                                "from _DocIncasareXFactOut where IdDocumentFinanciar = %1 order by IdDocument")
                                     .arg(receipt);
     EXPECT_EQ(rows(allocations), (QStringList{QStringLiteral("9911 100"), QStringLiteral("9912 50")}));
+    // The invoices' stored rests, which the client's credit reads, follow
+    // each allocation at once.
+    const auto storedRest = [&](int invoice) {
+        return stored(scalar(QStringLiteral("select RestDePlata from _Factura where IdDocument = %1").arg(invoice)));
+    };
+    EXPECT_EQ(storedRest(9911), Money());
+    EXPECT_EQ(storedRest(9912), Money::fromInt(30));
     const auto available = [&] {
         return stored(scalar(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(receipt)));
     };
@@ -458,6 +465,7 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     f->findChild<QAction*>(QStringLiteral("acStergeAlocare"))->trigger();
     EXPECT_EQ(rows(allocations), QStringList{QStringLiteral("9911 100")});
     EXPECT_EQ(available(), Money::fromInt(50));
+    EXPECT_EQ(storedRest(9912), Money::fromInt(80));
 
     Click(f, "chkFinalizat");
     f->ActionList1Update();
@@ -474,6 +482,146 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     EXPECT_EQ(stored(balance.rows[0][0]), due);
     EXPECT_EQ(stored(balance.rows[0][1]), Money::fromInt(150));
     EXPECT_EQ(stored(balance.rows[0][2]), due - Money::fromInt(150));
+}
+
+// Another document that takes an invoice's rest while the register's
+// dialog still lists it: the register's allocation is refused and writes
+// nothing, the rest stays the other document's.
+TEST_P(CashScreenTest, ARestTakenMeanwhileIsNotAllocatedTwice)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsFurnizor, IsActiv, CodFiscal) "
+                               "values (9921, 'Client Concurent SRL', 1, 0, 1, 'RO9921')"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (9921, 9921, 'Sediu Concurent', 1)"));
+    con.execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, IsAnulata) "
+                               "values (1, 992101, 'CC', 801, 0, 0)"));
+    const db::Params invoice = db::params({{QStringLiteral("day"), QDateTime(QDate::currentDate().addDays(-5), QTime())}});
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, IdTipTran, "
+                               "IdValuta, IdPartener, IdPunctLucru, Numar, NumarDocument, ValDocument, Curs) values (1, 9931, :day, 0, 1, "
+                               "702, 802, (select IdValuta from _Valuta where Nume = 'RON'), 9921, 9921, 'FC-C', 'FC-C', 60, 1)"),
+                invoice);
+    con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, 9931, 60, 60)"));
+    con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata) values (1, 9931, 15)"));
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasa* bo = f->Register();
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    f->acAddDetail()->trigger();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = grid->currentIndex().row();
+    PickInCell(grid, row, "SerieChitanta", QStringLiteral("CC801"));
+    TypeInCell(grid, row, "ValDocument", QStringLiteral("50"));
+    PickInCell(grid, row, "Client", QStringLiteral("Client Concurent SRL"));
+    f->acSalveaza()->trigger();
+    ASSERT_TRUE(said.isEmpty()) << text(said);
+    const int receipt = bo->Detail()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    ScopedModalHook dialog([&](QDialog& d) {
+        auto* a = qobject_cast<TFFIntroducere*>(&d);
+        if (!a)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(a->gridFacturi()->model()->rowCount(), 1);
+        a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(0, 0));
+        // Another user's collection takes 30 of the 60 meanwhile.
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                                   "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener) values (1, 9941, 0, "
+                                   "'IB-C', current_date, 30, 0, -250, 'I', 1, 1, 0, 9921)"));
+        con.execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                                   "values (1, 9941, 9931, 30)"));
+        Click(a, "btnAdaugaTot");
+        return int(QDialog::Accepted);
+    });
+    f->findChild<QAction*>(QStringLiteral("acAlocareFacturi"))->trigger();
+    EXPECT_EQ(text(said), text({QStringLiteral("Restul de plata al facturii FC-C a fost alocat intre timp de alt document! "
+                                               "Recititi facturile.")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocumentFinanciar = %1").arg(receipt)), 0);
+    EXPECT_EQ(stored(scalar(QStringLiteral("select RestDePlata from _Factura where IdDocument = 9931"))), Money::fromInt(60))
+        << "the refused allocation's transaction wrote nothing";
+}
+
+// The register's date and a receipt's date are today's or earlier; the
+// receipt's accounting date follows its date.
+TEST_P(CashScreenTest, RegisterAndReceiptDatesAreNotAfterToday)
+{
+    programConnection().execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, "
+                                               "IsAnulata) values (1, 993101, 'CD', 901, 0, 0)"));
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    const QString refused = QStringLiteral("Data trebuie sa fie mai mica decat data curenta!");
+    const QDate today = QDate::currentDate();
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    TFBORegistruCasa* bo = f->Register();
+    f->acNewMaster()->trigger();
+    ds::DataSet* m = bo->Master();
+    struct Case {
+        QDate day;
+        bool accepted;
+    };
+    for (const Case& c : {Case{today.addDays(1), false}, Case{today.addDays(-1), true}, Case{today, true}}) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        said.clear();
+        PickDate(f, "edData", c.day);
+        EXPECT_EQ(said.contains(refused), !c.accepted) << text(said);
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date() == c.day, c.accepted);
+    }
+    said.clear();
+    f->acSalveaza()->trigger();
+    ASSERT_TRUE(said.isEmpty()) << text(said);
+    f->acAddDetail()->trigger();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = grid->currentIndex().row();
+    ds::DataSet* d = bo->Detail();
+    for (const Case& c : {Case{today.addDays(1), false}, Case{today.addDays(-2), true}}) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        said.clear();
+        TypeInCell(grid, row, "Data", c.day.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_EQ(said.contains(refused), !c.accepted) << text(said);
+        EXPECT_EQ(d->fieldByName(QStringLiteral("Data"))->asDateTime().date() == c.day, c.accepted);
+    }
+    said.clear();
+    PickInCell(grid, row, "SerieChitanta", QStringLiteral("CD901"));
+    TypeInCell(grid, row, "ValDocument", QStringLiteral("10"));
+    PickInCell(grid, row, "Client", client);
+    f->acSalveaza()->trigger();
+    ASSERT_TRUE(said.isEmpty()) << text(said);
+    const int receipt = d->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
+    const db::ResultSet dates = programConnection().select(
+        QStringLiteral("select Data, DataContabila from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(receipt));
+    ASSERT_EQ(dates.rowCount(), 1);
+    EXPECT_EQ(dates.rows[0][0].toDateTime().date(), today.addDays(-2));
+    EXPECT_EQ(dates.rows[0][1].toDateTime().date(), today.addDays(-2));
+}
+
+// A receipt is saved only complete: its fields are asked for in order,
+// the number (its series'), the value, the client.
+TEST_P(CashScreenTest, AReceiptAsksForItsFieldsInOrder)
+{
+    programConnection().execute(QStringLiteral("insert into _SerieChitanta (IdSpatiu, IdSerieChitanta, Prefix, Numar, IsAlocata, "
+                                               "IsAnulata) values (1, 993201, 'CE', 911, 0, 0)"));
+    const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
+    auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    f->acSalveaza()->trigger();
+    f->acAddDetail()->trigger();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int row = grid->currentIndex().row();
+    const std::function<void()> typed[] = {[&] { PickInCell(grid, row, "SerieChitanta", QStringLiteral("CE911")); },
+                                           [&] { TypeInCell(grid, row, "ValDocument", QStringLiteral("0")); },
+                                           [&] { TypeInCell(grid, row, "ValDocument", QStringLiteral("12")); },
+                                           [&] { PickInCell(grid, row, "Client", client); }};
+    const QStringList expected = {QStringLiteral("Introduceti numarul chitantei"), QStringLiteral("Introduceti valoarea documentului"),
+                                  QStringLiteral("Introduceti valoarea documentului"), QStringLiteral("Introduceti clientul"),
+                                  QString()};
+    for (int step = 0; step < expected.size(); ++step) {
+        SCOPED_TRACE(step);
+        said.clear();
+        f->acSalveaza()->trigger();
+        EXPECT_EQ(text(said), expected[step].isEmpty() ? std::string() : text({expected[step]}));
+        if (step < int(std::size(typed)))
+            typed[step]();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala where IdSerieChitanta = 993201")), 1);
 }
 
 // A register without receipts is deleted by "Sterge registru", offered

@@ -15,13 +15,19 @@
 #include "framework/data/Resource.h"
 #include "framework/documents/BODocIn.h"
 #include "framework/documents/BODocOut.h"
+#include "framework/documents/FStocOut.h"
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "framework/documents/forms/DocumentFormsClasses.h"
 #include "framework/documents/forms/FDoc.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ProgramTest.h"
 #include "tests/support/ScreenTest.h"
+#include "shell/ExceptionHook.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
+
+#include <QPushButton>
+#include <QTest>
 
 namespace pv::test {
 
@@ -55,6 +61,7 @@ protected:
         // their own rights key at the level a test asks for.
         RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
         RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestAviz"), QStringLiteral("TFFDocOut"));
         registerScreenRights();
         RegisterClass<TFBODocTestIn>();
         RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestIn"));
@@ -161,6 +168,52 @@ protected:
         EXPECT_NE(f, nullptr) << "the document was not typed on a screen";
         return f;
     }
+    // The screen of a document typed on it, of any kind.
+    TFFDoc* formOf(const TFBODoc& bo) const
+    {
+        TFFDoc* f = m_screens.value(&bo);
+        EXPECT_NE(f, nullptr) << "the document was not typed on a screen";
+        return f;
+    }
+
+    // The lines' "Adauga" on the document's screen: in the stock picker the
+    // product's name typed (Enter asks the server), its batch `lot` reached
+    // with the arrow keys, `quantity` typed and the picker's "Adauga"
+    // clicked. What the program said.
+    QString pickOnScreen(TFBODoc& bo, int product, const QString& lot, double quantity)
+    {
+        TFFDoc* f = formOf(bo);
+        if (!f)
+            return QStringLiteral("no screen");
+        if (!f->InDetailView)
+            f->GoToDetail();
+        test::Said said;
+        bool picked = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFStocOut*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            d.show();
+            test::TypeOver(picker->edProdus(), productName(product));
+            picked = test::GoToRow(picker->StockGrid(), "Lot", lot);
+            EXPECT_TRUE(picked) << "the picker offers no batch " << lot.toStdString();
+            if (!picked)
+                return int(QDialog::Rejected);
+            QTest::keyClick(picker->edCant(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(picker->edCant(), QString::number(quantity, 'g', 12));
+            // An error of the click goes to the program's error box, as the
+            // application's event handling sends it there.
+            try {
+                QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            } catch (...) {
+                HandleCurrentException();
+            }
+            return int(QDialog::Rejected);
+        });
+        test::ScreenPress::press(f, "acAddDetail");
+        EXPECT_TRUE(picked) << "no picker";
+        return said.lines.join(QLatin1Char('\n'));
+    }
 
     // A line typed on the screen: "Adauga" on the lines, the product picked,
     // quantity, price, discounted price, batch and best-before date typed.
@@ -197,7 +250,7 @@ protected:
     // "Confirmat" ticked on the screen and "Salveaza" pressed.
     void pressConfirm(TFBODoc& bo)
     {
-        TFFDocIn* f = screenOf(bo);
+        TFFDoc* f = formOf(bo);
         ASSERT_NE(f, nullptr);
         f->DBGrid2()->commitEditor();
         ASSERT_TRUE(test::Click(f, "chkConfirmat"));
@@ -207,7 +260,7 @@ protected:
     // "Salveaza" pressed on the document's screen.
     void pressSave(TFBODoc& bo)
     {
-        TFFDocIn* f = screenOf(bo);
+        TFFDoc* f = formOf(bo);
         ASSERT_NE(f, nullptr);
         f->DBGrid2()->commitEditor();
         ScreenPress::press(f, "acSalveaza");

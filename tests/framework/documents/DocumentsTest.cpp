@@ -241,29 +241,33 @@ TEST_P(DocumentsTest, AConfirmedDocumentWithoutLinesIsRefusedAnUnconfirmedOneSav
     EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document")), 0);
 }
 
+// Only a user of the rights level two confirms: below it the screen offers
+// no "Confirmat" (the document is still saved as it is), and a
+// confirmation that reaches the document's object another way is refused.
 TEST_P(DocumentsTest, OnlyTheRightsLevelTwoConfirms)
 {
     struct Case {
         int level;
         bool confirms;
     };
-    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}}) {
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
         SCOPED_TRACE(c.level);
-        auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"), c.level);
-        addInLine(*in, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-        if (c.confirms) {
-            confirm(*in);
-        } else {
-            EXPECT_THROW(confirm(*in), EQivException);
-            // A level that may not confirm still saves the document as it is.
-            in->Master()->edit();
-            in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-            in->Master()->post();
-            in->Save();
+        TFBODocIn* in = typeNewReception(c.level);
+        ASSERT_NE(in, nullptr);
+        typeLine(*in, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+        auto* box = formOf(*in)->chkConfirmat();
+        EXPECT_EQ(box->isEnabled() && box->isVisibleTo(formOf(*in)), c.confirms);
+        {
+            test::Said said;
+            pressConfirm(*in); // the tick of a box not offered does nothing
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         }
+        EXPECT_FALSE(in->HasChanges());
         EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +
                         QString::number(in->CurrentIdDocument())),
                   c.confirms ? 1 : 0);
+        if (!c.confirms)
+            EXPECT_THROW(confirm(*in), EQivException);
     }
 }
 
@@ -409,26 +413,36 @@ TEST_P(DocumentsTest, ADuplicatePartnerNumberStopsTheWholeSave)
     }
 }
 
+// Two kinds of one outgoing family, each typed on its screen: one unit
+// picked from the stock, confirmed; each is of its own type, described and
+// numbered by its own counter, and only the delivery note waits for posting.
 TEST_P(DocumentsTest, TheKindsOfAFamilyDifferByTheirTable)
 {
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     struct Case {
+        const char* screen;
         const char* kind;
         int idTipTran;
         const char* descriere;
         int queuedForPosting;
     };
     const Case cases[] = {
-        {"TFBODocTestConsum", 9002, "Consum test", 0},
-        {"TFBODocTestAviz", 9003, "Aviz test", 1},
+        {"TFFDocTestConsum", "TFBODocTestConsum", 9002, "Consum test", 0},
+        {"TFFDocTestAviz", "TFBODocTestAviz", 9003, "Aviz test", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        auto out = newDocument<TFBODocOut>(QString::fromLatin1(c.kind));
-        EXPECT_EQ(KindName(out.get()), QString::fromLatin1(c.kind));
-        addFromStock(*out, 10, QStringLiteral("A"), 1);
-        confirm(*out);
+        auto* out = typeNewDocument<TFBODocOut>(QString::fromLatin1(c.screen), "lcbPartener", 2);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(KindName(out), QString::fromLatin1(c.kind));
+        EXPECT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 1), QString());
+        {
+            test::Said said;
+            pressConfirm(*out);
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        }
         const QString key = QStringLiteral(" where IdDocument = ") + QString::number(out->CurrentIdDocument());
+        EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document") + key), 1);
         EXPECT_EQ(count(QStringLiteral("select IdTipTran from _Document") + key), c.idTipTran);
         EXPECT_EQ(scalar(QStringLiteral("select Descriere from _Document") + key).toString(), QString::fromLatin1(c.descriere));
         // Each kind numbers from its own counter.

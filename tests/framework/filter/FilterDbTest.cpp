@@ -2,12 +2,19 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 
+#include "framework/data/FFilterClientDataSetForm.h"
 #include "framework/data/FilterClientDataset.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using pv::db::FieldType;
@@ -203,6 +210,53 @@ TEST_P(FilterDbTest, TextConditionsIgnoreCaseTakeValuesLiterallyAndReadAnyExpres
         f->ClearConditions();
         f->AddCondition(c.field, QString::fromLatin1(c.op), "", QString::fromUtf8(c.value));
         EXPECT_EQ(ids(), c.expected) << c.field << c.op << c.value << " " << d->commandText().toStdString();
+    }
+}
+
+// Names are typed in whatever case comes to hand, Romanian letters too: the
+// filter dialog's text finds them on both engines in any case they were
+// stored, while a different letter (s without its comma) is not found.
+TEST_P(FilterDbTest, TypedTextFindsRomanianLettersInEveryCase)
+{
+    const struct { int id; const char* nume; } more[] = {
+        {11, "ȘTEFAN ION"}, {12, "Ștefan Ana"}, {13, "ștefan"}, {14, "Stefan"}, {15, "ȚĂRANU Îon"}, {16, "țăranu"},
+        {17, "Â-ȚĂ"},
+    };
+    for (const auto& r : more)
+        connection().execute("insert into FP (Id, Nume, Activ) values (:Id, :Nume, 1)",
+                             db::params({{"Id", r.id}, {"Nume", QString::fromUtf8(r.nume)}}));
+    TFFilterClientDataSetForm form(f);
+    form.show();
+    QListWidget* fields = form.FilterFieldList();
+    const QList<QListWidgetItem*> nume = fields->findItems("Nume", Qt::MatchExactly);
+    ASSERT_EQ(nume.size(), 1);
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(nume[0]).center());
+    ASSERT_TRUE(nume[0]->isSelected());
+    auto* add = form.findChild<QPushButton*>("AddFilter");
+    ASSERT_NE(add, nullptr);
+    const struct { const char* op; const char* typed; QList<int> expected; } cases[] = {
+        {"starts with", "ștefan", {11, 12, 13}},
+        {"starts with", "ȘTEFAN", {11, 12, 13}},
+        {"starts with", "ȚĂRANU", {15, 16}},
+        {"starts with", "țăranu î", {15}},
+        {"=", "â-ță", {17}},
+        {"starts with", "stefan", {14}},
+        {"starts with", "AB", {2, 3}},
+        {"=", "zeta", {4}},
+    };
+    for (const auto& c : cases) {
+        f->ClearConditions();
+        ASSERT_TRUE(pv::test::Pick(&form, "Operand", QString::fromUtf8(c.op)));
+        form.ValueEdit()->clear();
+        // A key press per letter carrying its text, as a Romanian keyboard
+        // layout sends it (QTest::keyClicks maps Latin-1 letters only).
+        for (const QChar ch : QString::fromUtf8(c.typed))
+            QTest::sendKeyEvent(QTest::Click, form.ValueEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        ASSERT_EQ(form.ValueEdit()->text(), QString::fromUtf8(c.typed));
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_EQ(f->Conditions().size(), 1);
+        f->Apply(); // what "Filter" on the dialog leads to when the list opens
+        EXPECT_EQ(ids(), c.expected) << c.op << " " << c.typed << " " << d->commandText().toStdString();
     }
 }
 

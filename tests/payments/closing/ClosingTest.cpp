@@ -512,7 +512,7 @@ TEST_P(NoteClosingTest, ANoteClosingTakesTheNoteAndItsValueMayEqualTheLines)
     newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-1"));
     // No allocation before the note is chosen.
     trigger(f, "acAddDetail");
-    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Trebuie sa selectati biletul la ordin")))
+    EXPECT_TRUE(errors.join(QLatin1Char('|')).contains(QStringLiteral("Trebuie sa selectati bonul de ordine pentru inchidere")))
         << errors.join(QLatin1Char('|')).toStdString();
     errors.clear();
     EXPECT_EQ(pickNote(f, "BO-1"), QStringList{QStringLiteral("BO-1")}) << "a note another document closes is not offered";
@@ -602,6 +602,122 @@ TEST_P(NoteClosingTest, TheDialogReversesTheNotesOwnAllocations)
                        });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(allocated(doc), -60, 0.00005);
+}
+
+// The note's nettings with other documents of the partner are offered
+// beside its invoices: reversing one gives the netted document back what is
+// reversed (never more than the note netted), a further reversal grows the
+// same line, and removing the line takes it back.
+TEST_P(NoteClosingTest, TheDialogReversesTheNotesNettingsToo)
+{
+    ScopedMessageHook answers([&](const MessageRequest& m) {
+        errors << m.text;
+        return MessageButton::Yes;
+    });
+    auto& con = programConnection();
+    // A payment of 50 to the client, 30 of it netted with the note BO-1.
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                               "ValDocument, ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                               "IdValuta, Curs) values (1, 9551, 0, 'PC-1', current_date, current_date, 50, 20, 2032, 'O', 1, 0, 0, "
+                               "%1, (select IdValuta from _Valuta where Nume = 'RON'), 1)")
+                   .arg(Client));
+    con.execute(QStringLiteral("insert into _DocFinCompensare (IdSpatiu, IdDocFinPlata, IdDocFinIncasare, Valoare) "
+                               "values (1, 9551, 9541, 30)"));
+    TFFDoc* f = openForm("acIncasareInchidereBO");
+    auto* bo = qobject_cast<TFBODocFinInchidereBO*>(f ? f->BO : nullptr);
+    ASSERT_NE(bo, nullptr);
+    newDocument(f, QStringLiteral("Client Inchidere"), QStringLiteral("IBO-4"));
+    pickNote(f, "BO-1");
+    const int doc = bo->CurrentIdDocument();
+    ASSERT_NE(doc, 0) << errors.join(QLatin1Char('|')).toStdString();
+    // The note's invoice and its netting, both read-only lines of the note.
+    const auto lines = [&] {
+        QStringList out;
+        ds::DataSet copy;
+        copy.cloneCursor(*bo->Detail(), true);
+        for (copy.first(); !copy.eof(); copy.next())
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(copy.fieldByName(QStringLiteral("TipDoc"))->asInteger())
+                       .arg(copy.fieldByName(QStringLiteral("Ordine"))->asInteger())
+                       .arg(copy.fieldByName(QStringLiteral("IdDocument"))->asInteger())
+                       .arg(copy.fieldByName(QStringLiteral("Valoare"))->asMoney().toString(2));
+        return out;
+    };
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1 0 9531 60.00"), QStringLiteral("1 1 9551 30.00")}));
+    const auto netted = [&](int document) {
+        return number(QStringLiteral("select coalesce(sum(Valoare), 0) from _DocFinCompensare where IdDocFinPlata = 9551 "
+                                     "and IdDocFinIncasare = %1")
+                          .arg(document));
+    };
+    const auto available = [&] {
+        return number(QStringLiteral("select ValDisponibila from _DocumentFinanciar where IdDocumentFinanciar = 9551"));
+    };
+    const auto offered = [&](const char* field) { return bo->FacturiDePlata()->fieldByName(QLatin1String(field))->asFloat(); };
+    struct Step {
+        const char* typed; // nullptr: "Adauga tot"
+        double restOffered, reversed, paymentAvailable;
+        bool refused;
+    };
+    const Step steps[] = {{"30.01", 30, 0, 20, true},
+                          {"10", 30, -10, 30, false},
+                          {nullptr, 20, -30, 50, false},
+                          {"0.01", 0, -30, 50, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.typed ? s.typed : "Adauga tot");
+        errors.clear();
+        inAllocationDialog([&] { trigger(f, "acAddDetail"); },
+                           [&](TFFIntroducere& d) {
+                               ASSERT_EQ(bo->FacturiDePlata()->recordCount(), 2);
+                               ASSERT_TRUE(ClickRow(d.gridFacturi(), "IdDocument", 9551));
+                               EXPECT_NEAR(offered("ValDePlata"), -50, 0.00005);
+                               EXPECT_NEAR(offered("Valoare"), -30, 0.00005);
+                               EXPECT_NEAR(offered("RestDePlata"), s.restOffered, 0.00005);
+                               if (s.typed)
+                                   Type(&d, "edValoare", QString::fromLatin1(s.typed));
+                               else
+                                   Click(&d, "btnAdaugaTot");
+                           });
+        EXPECT_EQ(errors.join(QLatin1Char('|')).contains(QStringLiteral("nu trebuie sa depaseasca restul de plata")), s.refused)
+            << errors.join(QLatin1Char('|')).toStdString();
+        EXPECT_NEAR(netted(doc), s.reversed, 0.00005);
+        EXPECT_NEAR(netted(9541), 30, 0.00005) << "the note's own netting stays";
+        EXPECT_NEAR(available(), s.paymentAvailable, 0.00005);
+    }
+    // One line of the document's own for the netted payment; the note's
+    // invoice was not touched.
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1 0 9531 60.00"), QStringLiteral("1 1 9551 30.00"),
+                                    QStringLiteral("2 1 9551 -30.00")}));
+    EXPECT_NEAR(invoiceRest(9531), 40, 0.00005);
+
+    // Removing the reversing line nets the payment with the note again.
+    wdg::DBGrid* grid = nullptr;
+    for (wdg::DBGrid* g : f->findChildren<wdg::DBGrid*>())
+        if (g->dataSource() && g->dataSource()->dataSet() == bo->Detail())
+            grid = g;
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(ClickRow(grid, "TipDoc", 2));
+    errors.clear();
+    f->ActionList1Update();
+    trigger(f, "acDeleteDetail");
+    EXPECT_NEAR(netted(doc), 0, 0.00005) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_NEAR(available(), 20, 0.00005);
+
+    // An invoice another document closed against this one as an advance
+    // is a line of the document's own, read-only, after its nettings.
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                               "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, "
+                               "IdDocumentFinanciarRef) values (1, 9561, 0, 'IA-1', current_date, 5, 0, -12003, 'I', 1, 1, 0, %1, %2)")
+                    .arg(Client)
+                    .arg(doc));
+    con.execute(QStringLiteral("insert into _DocIncasareXFactOut (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) "
+                               "values (1, 9561, 9531, 5)"));
+    bo->SyncMasterDetail();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1 0 9531 60.00"), QStringLiteral("1 1 9551 30.00"),
+                                    QStringLiteral("2 2 9531 5.00")}));
+    ASSERT_TRUE(ClickRow(grid, "Ordine", 2));
+    EXPECT_TRUE(bo->Detail()->fieldByName(QStringLiteral("Tip"))->asString().endsWith(QStringLiteral(" - Inchidere avans")));
+    f->ActionList1Update();
+    EXPECT_FALSE(f->findChild<QAction*>(QStringLiteral("acDeleteDetail"))->isEnabled()) << "an advance closing's line stays";
 }
 
 // Both kinds pick their side's note and take its value and accounts; a

@@ -532,6 +532,74 @@ TEST_P(CashReceiptTest, TypingTheAvailableValueSetsTheInvoicesRate)
         << said.join(QLatin1Char('|')).toStdString();
 }
 
+// A new date gives a payment by receipt each rate of its own currency on
+// that day: the money's rate (1 for lei) and the invoices' rate, and the
+// invoices' amount follows from both. A payment in lei of euro invoices
+// and one in euro of euro invoices, with euro at 4.90 on the first day and
+// 5.00 on the second.
+TEST_P(CashReceiptTest, ANewDateTakesEachCurrencysRateOfThatDay)
+{
+    auto& con = programConnection();
+    const QDate first = QDate::currentDate().addDays(-3), second = QDate::currentDate().addDays(-2);
+    con.execute(QStringLiteral("delete from _CursValutar where IdValuta = (select IdValuta from _Valuta where Nume = 'EUR') "
+                               "and Data >= :d"),
+                db::params({{QStringLiteral("d"), QDateTime(first, QTime())}}));
+    for (const auto& [day, rate] : {std::pair{first, 4.9}, {second, 5.0}})
+        con.execute(QStringLiteral("insert into _CursValutar (IdValuta, Data, Curs) select IdValuta, :d, :c from _Valuta where Nume = 'EUR'"),
+                    db::params({{QStringLiteral("d"), QDateTime(day, QTime())}, {QStringLiteral("c"), rate}}));
+    con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IsActiv, IdValuta, IdLocatie) select %1, 'Casa Euro Chitanta', 1, "
+                               "IdValuta, %2 from _Valuta where Nume = 'EUR'")
+                    .arg(OtherDesk)
+                    .arg(host()));
+    stopProgram();
+    startProgram();
+    struct Day {
+        QDate day;
+        double rate, invoicesRate, invoicesAmount;
+    };
+    struct Case {
+        const char* number;
+        QString desk;
+        const char* value;
+        Day days[2];
+    };
+    const QString leiDesk = scalar(QStringLiteral("select min(C.Denumire) from _Casa C inner join _Valuta V on V.IdValuta = C.IdValuta "
+                                                  "where V.Nume = 'RON' and C.IsActiv = 1"))
+                                .toString();
+    ASSERT_FALSE(leiDesk.isEmpty());
+    const Case cases[] = {{"PC-LEI", leiDesk, "490", {{first, 1, 4.9, 100}, {second, 1, 5.0, 98}}},
+                          {"PC-EUR", QStringLiteral("Casa Euro Chitanta"), "100", {{first, 4.9, 4.9, 100}, {second, 5.0, 5.0, 100}}}};
+    auto* f = openForm<TFFDocFinanciar>("acPlataChitanta");
+    ASSERT_NE(f, nullptr);
+    ds::DataSet* m = f->BOFinanciar()->Master();
+    const auto field = [&](const char* name) { return m->fieldByName(QLatin1String(name))->asFloat(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        newDocument(f, QStringLiteral("Furnizor Chitanta"), QString::fromLatin1(c.value), QString::fromLatin1(c.number));
+        ASSERT_TRUE(Pick(f, "lcbCasa", c.desk));
+        ASSERT_TRUE(Pick(f, "lcbValutaAlocare", QStringLiteral("EUR")));
+        for (const Day& d : c.days) {
+            SCOPED_TRACE(d.day.toString(Qt::ISODate).toStdString());
+            ASSERT_TRUE(PickDate(f, "edDataDocument", d.day));
+            EXPECT_NEAR(field("Curs"), d.rate, 0.00005);
+            EXPECT_NEAR(field("CursValutarAlocare"), d.invoicesRate, 0.00005);
+            EXPECT_NEAR(field("ValoareValutaFacturi"), d.invoicesAmount, 0.00005);
+        }
+        save(f);
+        const int doc = f->BOFinanciar()->CurrentIdDocument();
+        ASSERT_NE(doc, 0) << shown().toStdString();
+        const Day& last = c.days[1];
+        EXPECT_NEAR(number(QStringLiteral("select Curs from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), last.rate,
+                    0.00005);
+        EXPECT_NEAR(number(QStringLiteral("select CursValutarAlocare from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)),
+                    last.invoicesRate, 0.00005);
+        EXPECT_NEAR(number(QStringLiteral("select ValoareValutaFacturi from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)),
+                    last.invoicesAmount, 0.00005);
+        if (f->InDetailView)
+            f->acMasterDetail()->trigger();
+    }
+}
+
 // The demo's receipts: one per agent, on the receipt screen's list,
 // confirmed, each with its desk, its agent's register and its posting;
 // the first agent's is on an open border.

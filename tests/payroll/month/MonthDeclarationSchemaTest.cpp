@@ -187,6 +187,65 @@ TEST_P(MonthDeclarationSchemaTest, AFileTheSchemaRefusesIsSavedOnlyWhenTheUserSa
     EXPECT_TRUE(schemaErrors(f.readAll()).contains(QLatin1String("D_10")));
 }
 
+// March 2024 (21 work days, minimum wage 3,300): Ionescu Dan works in
+// construction 4 hours a day for 2,300 lei (4,600 full time, above the
+// sector's 4,582), every day of the month. The facilities hold, and the
+// part-time rule too: his CAS and CASS are those of the minimum wage.
+// CAS 21.25 % of 3,300 = 701.25 -> 701, of which the employer tops up 701
+// - 488.75 -> 489 = 212; CASS (due on the relieved part from 2024) 330, of
+// which 100 on top; no tax. Section A declares those bases, its split by the
+// facilities has them all relieved, and the limit amounts split the same
+// way: 3,300 / 0, 701 / 0, 3,300 / 0, 330 / 0.
+TEST_P(MonthDeclarationSchemaTest, TheConstructionFacilitiesSplitOfSectionsAAndBWithTheLimitAmounts)
+{
+    exec("insert into _HR_LunaSalariu (IdLunaSalariu, idFG, An, Luna) values (2, 1, 2024, 3)");
+    exec("update _HR_AngajatContract set IsConstructii = 1 where IdContract = 2");
+    exec("update _HR_AngajatContractAditional set SalIncadrare = 2300 where IdContractAditional = 21");
+    exec("update _HR_AngajatContract set IsConstructii = 1 where IdContract = 1");
+    exec("insert into _HR_AngajatConcediu (IdConcediu, IdAngajat, IdTipConcediu, DeLa, PanaLa) "
+         "values (9, 1, (select IdElemDic from _ElemDictionar where IdDic = -522 and Cod = 'ST'), "
+         "'2024-03-25 00:00:00', '2024-03-29 00:00:00')");
+    const QByteArray file = savedFile(2);
+    EXPECT_EQ(rows(QStringLiteral("select cast(CAS as integer), cast(CASDiferenta as integer), cast(CASS as integer), "
+                                  "cast(CASSDiferenta as integer), cast(Impozit as integer) from _HR_LichidareAngajat "
+                                  "where IdLunaSalariu = 2 and IdAngajat = 2")),
+              QStringList{QStringLiteral("489|212|230|100|0")});
+    EXPECT_EQ(schemaErrors(file), QString());
+    // The internal check finds nothing but the fixture's made-up CNPs.
+    EXPECT_EQ(rows(QStringLiteral("select Mesaj1 from sv_Verificari where Mesaj1 not like '%(cnpAsig) nu este valid%'")),
+              QStringList());
+    const auto persons =
+        elementsOf(file, {QStringLiteral("A_1"), QStringLiteral("A_13"), QStringLiteral("A_14"), QStringLiteral("A_11"),
+                          QStringLiteral("A_12"), QStringLiteral("A_13P"), QStringLiteral("A_14D"), QStringLiteral("A_12D"),
+                          QStringLiteral("A_13f"), QStringLiteral("A_13i"), QStringLiteral("A_14f"), QStringLiteral("A_14i"),
+                          QStringLiteral("A_11f"), QStringLiteral("A_11i"), QStringLiteral("A_12f"), QStringLiteral("A_12i"),
+                          QStringLiteral("A_13fP"), QStringLiteral("A_13iP"), QStringLiteral("A_14fP"),
+                          QStringLiteral("A_14iP"), QStringLiteral("A_11fP"), QStringLiteral("A_11iP"),
+                          QStringLiteral("A_12fP"), QStringLiteral("A_12iP")});
+    EXPECT_EQ(persons.value(QStringLiteral("1850101400012")).mid(0, 2),
+              (QStringList{QStringLiteral("asiguratA A_1=25 A_13=3300 A_14=701 A_11=3300 A_12=330 A_13P=3300 A_14D=212 "
+                                          "A_12D=100"),
+                           QStringLiteral("asiguratA1 A_13f=3300 A_13i=0 A_14f=701 A_14i=0 A_11f=3300 A_11i=0 A_12f=330 "
+                                          "A_12i=0 A_13fP=3300 A_13iP=0 A_14fP=701 A_14iP=0 A_11fP=3300 A_11iP=0 "
+                                          "A_12fP=330 A_12iP=0")}));
+    // Pop Ana, in construction full time for 6,300 lei (37.50 an hour),
+    // on technical unemployment Monday 25 to Friday 29 March: worked 16
+    // days, 4,800, the indemnity 40 h x 37.50 x 75 % = 1,125; gross 5,925,
+    // all of it relieved: CAS 21.25 % = 1,259.06 -> 1,259, CASS 592.50 ->
+    // 593. Section B declares her, its split by the facilities (B.4.1)
+    // with her base salary; she was raised to nothing, so no limit amounts.
+    const auto b = elementsOf(file, {QStringLiteral("B1_1"), QStringLiteral("B4_7"), QStringLiteral("B4_8"),
+                                     QStringLiteral("B4_7f"), QStringLiteral("B4_7i"), QStringLiteral("B4_8f"),
+                                     QStringLiteral("B4_8i"), QStringLiteral("B4_5f"), QStringLiteral("B4_5i"),
+                                     QStringLiteral("B4_6f"), QStringLiteral("B4_6i"), QStringLiteral("B4_14f"),
+                                     QStringLiteral("B4_14i"), QStringLiteral("SalBrut_B"), QStringLiteral("B4_7fP")});
+    EXPECT_EQ(b.value(QStringLiteral("2850101400011")).mid(0, 4),
+              (QStringList{QStringLiteral("asiguratB1 B1_1=25"), QStringLiteral("asiguratB4 B4_7=5925 B4_8=1259"),
+                           QStringLiteral("asiguratB41 B4_7f=5925 B4_7i=0 B4_8f=1259 B4_8i=0 B4_5f=5925 B4_5i=0 "
+                                          "B4_6f=593 B4_6i=0 B4_14f=5925 B4_14i=0 SalBrut_B=6300"),
+                           QStringLiteral("asiguratE3")}));
+}
+
 PV_INSTANTIATE_DB_TEST(MonthDeclarationSchemaTest);
 
 } // namespace

@@ -193,9 +193,13 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
         {"2022-03 construction under the base salary of 3,000: no facilities", 2022, 3, 2900, 8, 0, true, true, 0,
          {}, {}, {}, 2900, 0, 0, 0, 725, 290, 225, 166, 1719},
         // 4 h a day at 1,600 is 3,200 for a full-time month: the facilities
-        // hold, CAS 21.25 % = 340, no CASS, no tax; net 1,260.
+        // hold, CAS 21.25 % = 340, no CASS, no tax; net 1,260. The part-time
+        // rule holds as well (the facilities are none of its exceptions): the
+        // minimum wage of the 23 days worked, 2,550, at the facilities' CAS
+        // of 21.25 % is 541.88 -> 542, so 202 on top; the relieved part
+        // owes no CASS, so none on top.
         {"2022-03 construction part time at 1,600 (3,200 full time)", 2022, 3, 1600, 4, 0, true, true, 0, {}, {},
-         {}, 1600, 0, 0, 0, 340, 0, 510, 0, 1260},
+         {}, 1600, 0, 0, 0, 340, 0, 510, 0, 1260, 202, 0},
         // 4 h at 1,400 is 2,800: no facilities; CAS 350, CASS 140, tax 10 %
         // x (1,400 - 490 - 510) = 40, net 870; and the part-time rule holds
         // again: the minimum wage of the 23 days worked, 2,550, CAS 637.50
@@ -227,6 +231,16 @@ TEST_P(SettlementLawTest, WorkedCasesOfEachYear)
              lei(3960 - lei(3960, 25) - lei(3960, 10) - deduction2023(3960, 3000), 10)},
         {"2023-03 construction at the sector's minimum of 4,000: the facilities", 2023, 3, 4000, 8, 0, true, true, 0,
          {}, {}, {}, 4000, 0, 0, 0, lei(4000, 21.25), 0, deduction2023(4000, 3000), 0, 4000 - lei(4000, 21.25)},
+        // From 2024 the sector's minimum is 4,582 lei (OUG 115/2023) and the
+        // facilities no longer spare the CASS. March 2024 (minimum wage
+        // 3,300): 4,500 is under it, so the common rates: CAS 1,125, CASS
+        // 450, deduction 20 % - 24 x 0.5 = 8 % of 3,300 = 264, tax 10 % x
+        // (2,925 - 264) = 266.10 -> 266, net 2,659. At 4,582: CAS 21.25 % =
+        // 973.68 -> 974, CASS 458.20 -> 458, no tax, net 3,150.
+        {"2024-03 construction at 4,500: under the sector's minimum of 2024", 2024, 3, 4500, 8, 0, true, true, 0, {},
+         {}, {}, 4500, 0, 0, 0, 1125, 450, 264, 266, 2659},
+        {"2024-03 construction at the sector's minimum of 4,582: the facilities", 2024, 3, 4582, 8, 0, true, true, 0,
+         {}, {}, {}, 4582, 0, 0, 0, 974, 458, deduction2023(4582, 3300), 0, 3150},
         // March 2023, 4,600 over 23 days = 200 a day; quarantine (07)
         // Monday 13 to Friday 17: 5 x 200 x 75 % = 750, by the fund from the
         // first day, without CASS (2023); worked 18 days = 3,600; gross

@@ -16,11 +16,14 @@
 #include <QSpinBox>
 #include <functional>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include "framework/data/AllocationPreset.h"
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/CsvImport.h"
+#include "framework/data/DictionaryHost.h"
+#include "framework/data/FilterOrderDialog.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
@@ -32,6 +35,7 @@
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
@@ -42,6 +46,8 @@
 #include "purchasing/invoices/FAlocariInvestitii.h"
 #include "purchasing/invoices/FFacturaIntrareLeasing.h"
 #include "purchasing/invoices/FFacturaIntrareAlte.h"
+#include "tests/ledger/returns/AuthoritySchema.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -139,6 +145,37 @@ protected:
         test::Said said;
         press(form, "acSalveaza");
         return said.lines.join(QLatin1Char('\n'));
+    }
+
+    // In the leasing rates' picker: the rates offered (contract id|rate
+    // number|contract number), then the row of `contract`'s rate `number` (any rate of it
+    // for 0) clicked and "Adauga (F12)" pressed. False (the picker left
+    // open) when that rate is not offered.
+    static bool PickRate(QDialog& dialog, int contract, int number, QStringList* offered = nullptr)
+    {
+        auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+        EXPECT_NE(picker, nullptr) << dialog.windowTitle().toStdString();
+        if (!picker)
+            return false;
+        dialog.show();
+        wdg::DBGrid* grid = picker->cxGrid1;
+        ds::DataSet rates;
+        rates.cloneCursor(*grid->dataSource()->dataSet(), false, false);
+        int row = 0, found = -1;
+        for (rates.first(); !rates.eof(); rates.next(), ++row) {
+            const int id = rates.fieldByName(QStringLiteral("IdContractLeasing"))->asInteger();
+            const int rate = rates.fieldByName(QStringLiteral("Numar"))->asInteger();
+            if (offered)
+                offered->append(QStringLiteral("%1|%2|%3").arg(id).arg(rate).arg(rates.fieldByName(QStringLiteral("NumarContract"))->asString()));
+            if (found < 0 && id == contract && (number == 0 || rate == number))
+                found = row;
+        }
+        if (found < 0)
+            return false;
+        grid->scrollTo(grid->model()->index(found, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, test::InsideRow(grid, found));
+        QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+        return true;
     }
 
     TFFFacturaIntrareAlte* form = nullptr;
@@ -672,6 +709,10 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
 
 TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
 {
+    const int service = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and IsServici = 1 "
+                                              "and coalesce(CodProdus, '') <> ''"))
+                            .toInt();
+    ASSERT_GT(service, 0);
     struct Case {
         const char* name;
         std::function<void(TFBOFacturaIntrareAlte*)> arrange;
@@ -686,11 +727,17 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
          ""},
         {"a short period allocation on the first of two lines",
          [&](TFBOFacturaIntrareAlte*) {
-             // "Alocare pe perioada" over three months, the last month's
-             // share typed down to 0 in the dialog's grid; closed with Yes
-             // to "Doriti sa continuati?".
+             // A service line, saved, spread by "Alocare pe perioada" over
+             // three months, the last month's share typed down to 0 in the
+             // dialog's grid; closed with Yes to "Doriti sa continuati?".
              {
                  ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+                 addLineByCode(service);
+                 wdg::DBGrid* lines = form->DBGrid2();
+                 test::TypeInCell(lines, lines->currentIndex().row(), "CantDoc", QStringLiteral("1"));
+                 test::TypeInCell(lines, lines->currentIndex().row(), "PretDoc", QStringLiteral("30"));
+                 press(form, "acSalveaza");
+                 EXPECT_TRUE(test::ClickRow(lines, "IdProdus", service));
                  ScopedModalHook shown([&](QDialog& dialog) {
                      auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
                      if (!period)
@@ -703,7 +750,6 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
                      period->btnInchide()->click();
                      return period->result();
                  });
-                 form->DBGrid2()->setCurrentIndex(form->DBGrid2()->model()->index(0, 0));
                  press(form, "Alocarepeperioada1");
              }
              // The same product again: the user goes on.
@@ -857,57 +903,285 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
     EXPECT_EQ(ran.value(2), QStringLiteral("acContractFurnizori 1 %1").arg(supplier));
     EXPECT_FALSE(AllocationPreset().active);
     EXPECT_EQ(AllocationPreset().partnerId, 0);
-    // "Vezi alocari": the invoice's payment documents and their total.
+    // "Vezi alocari": the invoice's payment documents and their total; a
+    // double click on a payment opens it in the screen its type names, on
+    // the total nothing, and a screen the program does not have is said.
+    const int payment = int(GetNextId(QStringLiteral("DocumentFinanciar")));
+    programConnection().execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
+                                               "ValDocument, ValDisponibila, IdTipDocument, IsConfirmat, Sens, IdPartener, IdPunctLucru, "
+                                               "IdDocument) values (%1, %2, 0, 'PL-1', current_date, 7, 0, %3, 1, 'O', %4, %5, %6)")
+                                    .arg(bo->CurrentIdSpatiu())
+                                    .arg(payment)
+                                    .arg(purchasing::CashPaymentKind)
+                                    .arg(supplier)
+                                    .arg(point)
+                                    .arg(bo->CurrentIdDocument()));
+    const auto screenOfPayments = [&](const QString& screen) {
+        programConnection().execute(QStringLiteral("delete from _TipTranDelphiClass where IdTipTran = %1").arg(purchasing::CashPaymentKind));
+        programConnection().execute(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (%1, '%2')")
+                                        .arg(purchasing::CashPaymentKind)
+                                        .arg(screen));
+    };
+    struct OpenedHost : DictionaryHost {
+        QStringList opened;
+        int openModalByClass(const QString& className, QObject*, int idSpatiu, int idDocument) override
+        {
+            opened << QStringLiteral("%1 %2 %3").arg(className).arg(idSpatiu).arg(idDocument);
+            return 0;
+        }
+    } host;
+    DictionaryHost* main = dictionaryHost();
+    setDictionaryHost(&host);
+    QStringList listed;
+    test::Said said;
     {
-        ScopedModalHook shown([](QDialog&) { return int(QDialog::Accepted); });
+        ScopedModalHook shown([&](QDialog& dialog) {
+            dialog.show();
+            auto* grid = dialog.findChild<wdg::DBGrid*>();
+            ds::DataSet* rows = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+            if (!rows)
+                return int(QDialog::Rejected);
+            for (rows->first(); !rows->eof(); rows->next())
+                listed << rows->fieldByName(QStringLiteral("NumarDocument"))->asString() + QLatin1Char('|')
+                              + QString::number(rows->fieldByName(QStringLiteral("Valoare"))->asMoney().toDouble());
+            screenOfPayments(QStringLiteral("TFFDocFinanciarCommonPlata"));
+            EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
+            EXPECT_TRUE(test::DoubleClickRow(grid, "NumarDocument", QStringLiteral("Total")));
+            screenOfPayments(QStringLiteral("TFFNiciunEcran"));
+            EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
+            return int(QDialog::Rejected);
+        });
         f->acAlocari()->trigger();
     }
-    ds::DataSet* plati = bo->Plati();
-    ASSERT_TRUE(plati->isActive());
-    plati->last();
-    EXPECT_EQ(plati->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("Total"));
+    setDictionaryHost(main);
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("PL-1|7"), QStringLiteral("Total|7")}));
+    EXPECT_EQ(host.opened, QStringList{QStringLiteral("TFFDocFinanciarCommonPlata %1 %2").arg(bo->CurrentIdSpatiu()).arg(payment)});
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu exista initializata forma!")});
 }
 
-TEST_P(PurchaseInvoiceSourcesTest, ChoosingTheSupplierOffersItsSourcesInTurn)
+// A letter typed into the empty supplier box opens the suppliers' list
+// filtered by it; the supplier picked there gives the invoice its work point
+// and payment term, and once the head is left its sources are offered in
+// turn: the not-received invoice is taken, so no proforma is offered, then
+// the delivery-note lines. A later post of the head offers nothing again.
+TEST_P(PurchaseInvoiceSourcesTest, ASupplierTypedIntoItsBoxIsPickedAndOffersItsSourcesInTurn)
 {
     const int notReceived = sourceDocument(-400005, 1, 3, 20);
     sourceDocument(-12001, 1, 5, 18);
     const QString name = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString();
+    const int term = 17;
+    programConnection().execute(QStringLiteral("update _Furnizor set TermenPlata = %1 where IdFirma = %2").arg(term).arg(supplier));
+    const int point = scalar(QStringLiteral("select min(IdPunctLucru) from _PunctLucru where IdFirma = %1 and coalesce(IsActiv, 1) = 1 "
+                                            "and Nume = (select min(Nume) from _PunctLucru where IdFirma = %1 and coalesce(IsActiv, 1) = 1)")
+                                 .arg(supplier))
+                          .toInt();
     auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
     ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
-    f->acNewMasterExecute();
+    press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+    auto* box = test::Control<QComboBox>(f, "lcbFurnizor");
+    ASSERT_NE(box, nullptr);
+    const QString letter = name.left(1);
     QStringList offered;
-    {
-        // The not-received invoice is taken; the delivery-note lines are not.
-        ScopedModalHook pickers([&](QDialog& dialog) {
-            offered << dialog.windowTitle();
-            if (offered.size() > 1)
+    QString filterText;
+    bool onlyThatLetter = true;
+    ScopedModalHook pickers([&](QDialog& dialog) {
+        offered << dialog.windowTitle();
+        dialog.show();
+        auto* grid = dialog.findChild<wdg::DBGrid*>();
+        ds::DataSet* rows = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+        if (offered.size() == 1) {
+            // The suppliers' list, filtered by the letter typed.
+            auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
+            EXPECT_NE(lookup, nullptr);
+            if (!lookup || !rows)
                 return int(QDialog::Rejected);
-            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        ASSERT_TRUE(test::Pick(f, "lcbFurnizor", name));
-        bo->Master()->post(); // leaving the head
-    }
-    // The proforma picker is not offered once a source is linked.
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Alegeti factura nesosita"), QStringLiteral("Lista avize")}));
+            filterText = lookup->edFiltrare1->text();
+            for (rows->first(); !rows->eof(); rows->next())
+                onlyThatLetter = onlyThatLetter
+                                 && rows->fieldByName(QStringLiteral("Furnizor"))->asString().startsWith(letter, Qt::CaseInsensitive);
+            QTest::keyClicks(lookup->edFiltrare1, name.mid(1));
+            EXPECT_TRUE(test::ClickRow(grid, "IdFirma", supplier));
+            QTest::keyClick(lookup->edFiltrare1, Qt::Key_F12);
+            return dialog.result();
+        }
+        // The not-received invoice is taken; the delivery-note lines and the
+        // article picker of the line are not.
+        if (offered.size() == 2 && grid) {
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            EXPECT_TRUE(ok && test::ClickRow(grid, "IdDocument", notReceived));
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            return dialog.result();
+        }
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClicks(box, letter);
+    EXPECT_EQ(filterText, letter);
+    EXPECT_TRUE(onlyThatLetter);
+    ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), supplier);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), point);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), term);
+    ASSERT_EQ(offered.size(), 1) << "nothing more before the head is left";
+    // Leaving the head for the lines.
+    press(f, "acAddDetail");
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Furnizor"), QStringLiteral("Alegeti factura nesosita"), QStringLiteral("Lista avize"),
+                                    QStringLiteral("Articole factura")}));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger(), notReceived);
     EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    f->ActionList1Update();
+    if (auto* number = test::Control<QLineEdit>(f, "edNumarNesosit"))
+        EXPECT_EQ(number->text(), QStringLiteral("S-%1").arg(notReceived));
     // A later post of the head offers nothing again.
     offered.clear();
-    {
-        ScopedModalHook pickers([&](QDialog& dialog) {
-            offered << dialog.windowTitle();
-            return int(QDialog::Rejected);
-        });
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("x"));
-        bo->Master()->post();
+    ASSERT_TRUE(test::Type(f, "edSerie", QStringLiteral("AB")));
+    press(f, "acAddDetail");
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Articole factura")});
+}
+
+// The list's filter, answered in its dialog as the user does: a field
+// clicked, its value picked from its list or typed, ">>>", "Filter". Two
+// invoices of the test: a saved one of paper described "abonament" whose
+// line's deductibility is not the full one, a confirmed one of toner; each
+// condition keeps the invoices it should.
+TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLinesHold)
+{
+    const int toner = scalar(QStringLiteral("select min(IdProdus) from _Produs where CodProdus = 'DEMO-TON'")).toInt();
+    ASSERT_GT(toner, 0);
+    // The company's deductibility types: the full one new lines take, and
+    // one for half-deductible expenses.
+    programConnection().execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, IdDic, Cod, Nume) values "
+                                               "(870890, -542, '100', 'Deductibil 100%'), (870891, -542, '50', 'Deductibil 50%')"));
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
+    ASSERT_NE(bo, nullptr);
+    const QString fullDeduction =
+        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod = '100'")).toString();
+    const QString otherDeduction =
+        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod <> '100'")).toString();
+    ASSERT_FALSE(fullDeduction.isEmpty() || otherDeduction.isEmpty());
+    // The paper line described and given the other deductibility in its cells.
+    wdg::DBGrid* lines = form->DBGrid2();
+    ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "Descriere", QStringLiteral("abonament lunar")));
+    ASSERT_TRUE(test::PickInCell(lines, lines->currentIndex().row(), "TipDeductibilitate", otherDeduction));
+    EXPECT_EQ(save(), QString());
+    const int saved = bo->CurrentIdDocument();
+    EXPECT_EQ(rows(QStringLiteral("select E.Nume from _ElemDocumentEx X inner join _ElemDocument D on D.IdSpatiu = X.IdSpatiu "
+                                  "and D.IdElemDocument = X.IdElemDocument inner join _ElemDictionar E on E.IdElemDic = "
+                                  "X.IdTipDeductibilitate where D.IdDocument = %1")
+                       .arg(saved)),
+              QStringList{otherDeduction});
+    ASSERT_NE(saved, 0);
+    ASSERT_NE(newInvoice(QStringLiteral("acFacturaAchizitie"), toner, 2, 5), nullptr);
+    test::Type(form, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
+    test::Click(form, "chkConfirmat");
+    press(form, "acSalveaza");
+    const int confirmed = bo->CurrentIdDocument();
+    ASSERT_NE(confirmed, saved);
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(confirmed)), 1.0);
+    if (form->InDetailView)
+        press(form, "acMasterDetail"); // back to the list
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    struct Case {
+        QString field, value; // a value of the field's list, or typed
+        bool savedKept, confirmedKept;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Confirmat"), QStringLiteral("Da"), false, true},
+        {QStringLiteral("Anulat"), QStringLiteral("Nu"), true, true},
+        {QStringLiteral("Produs"), paperName.left(6), true, false},
+        {QStringLiteral("Descriere produs"), QStringLiteral("abonam"), true, false},
+        {QStringLiteral("Exista deductibilitate de tip"), fullDeduction, false, true},
+        {QStringLiteral("Exista deductibilitate de tip"), otherDeduction, true, false},
+    };
+    for (const Case& c : cases) {
+        QStringList shownFields;
+        TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& fd) {
+            fd.show();
+            QPushButton* add = nullptr;
+            QPushButton* remove = nullptr;
+            for (QPushButton* b : fd.Pages()->widget(0)->findChildren<QPushButton*>()) {
+                if (b->text() == QLatin1String(">>>"))
+                    add = b;
+                if (b->text() == QLatin1String("<<<"))
+                    remove = b;
+            }
+            EXPECT_TRUE(add && remove);
+            if (!add || !remove)
+                return int(QDialog::Rejected);
+            QListWidget* chosen = fd.SelectedFilters();
+            while (chosen->count() > 0) {
+                const int before = chosen->count();
+                QTest::mouseClick(chosen->viewport(), Qt::LeftButton, {}, chosen->visualItemRect(chosen->item(0)).center());
+                QTest::mouseClick(remove, Qt::LeftButton);
+                if (chosen->count() == before)
+                    break;
+            }
+            QListWidget* fields = fd.FilterFieldList();
+            for (int i = 0; i < fields->count(); ++i)
+                shownFields << fields->item(i)->text();
+            const auto found = fields->findItems(c.field, Qt::MatchExactly);
+            EXPECT_EQ(found.size(), 1) << c.field.toStdString();
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
+            if (fd.LookupBox()->isVisibleTo(&fd)) {
+                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("=")));
+                const int item = fd.LookupBox()->findText(c.value, Qt::MatchExactly);
+                EXPECT_GE(item, 0) << c.value.toStdString();
+                fd.LookupBox()->showPopup();
+                fd.LookupBox()->view()->setCurrentIndex(fd.LookupBox()->model()->index(item, 0));
+                QTest::keyClick(fd.LookupBox()->view(), Qt::Key_Return);
+            } else {
+                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("starts with")));
+                fd.ValueEdit()->clear();
+                QTest::keyClicks(fd.ValueEdit(), c.value);
+            }
+            QTest::mouseClick(add, Qt::LeftButton);
+            EXPECT_EQ(chosen->count(), 1) << c.field.toStdString();
+            fd.hide();
+            return int(QDialog::Accepted);
+        };
+        test::Said said;
+        press(form, "acFiltreaza");
+        TFilterOrderDialog::ShowHook = nullptr;
+        ASSERT_TRUE(bo->Master()->isActive()) << c.field.toStdString() << ": " << said.text();
+        ds::DataSet* list = bo->Master();
+        EXPECT_EQ(list->locate(QStringLiteral("IdDocument"), saved), c.savedKept) << c.field.toStdString() << " " << c.value.toStdString();
+        EXPECT_EQ(list->locate(QStringLiteral("IdDocument"), confirmed), c.confirmedKept)
+            << c.field.toStdString() << " " << c.value.toStdString();
     }
-    EXPECT_TRUE(offered.isEmpty());
+}
+
+// A line received short needs its reason; "Tip Diferente" then prints the
+// reception differences of the saved invoice: 8 of the 10 units billed
+// came, -2 at 10.00 is -20.00.
+TEST_P(PurchaseInvoiceTest, TheReceptionDifferencesArePrintedWithTheirReason)
+{
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 10, 10);
+    ASSERT_NE(bo, nullptr);
+    wdg::DBGrid* lines = form->DBGrid2();
+    const int row = lines->currentIndex().row();
+    {
+        test::Said said;
+        test::TypeInCell(lines, row, "Cant", QStringLiteral("8"));
+        press(form, "acSalveaza");
+        EXPECT_NE(said.text().find("Introduceti motivul diferentei"), std::string::npos) << said.text();
+    }
+    EXPECT_TRUE(test::TypeInCell(lines, row, "MotivDif", QStringLiteral("Sparte la transport")));
+    EXPECT_EQ(save(), QString());
+    ASSERT_NE(bo->CurrentIdDocument(), 0);
+    test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    test::Said said;
+    ASSERT_TRUE(test::ClickAction(form, "acTiparireDiferente"));
+    EXPECT_EQ(said.text(), std::string());
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
+    test::ExpectPrinted(printed.texts[0], {QStringLiteral("Proces verbal de constatare a diferentelor la receptie"),
+                                           QStringLiteral("%1 10.000 8.000 -2.000 10.0000 -20.00 Sparte la transport").arg(paperName)});
 }
 
 TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProductAlreadyOnTheInvoice)
@@ -1225,51 +1499,85 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
               0.0);
 }
 
+// "Alocare pe perioada" spreads a stored service line's value over months;
+// an invoice with unsaved changes must be saved first, and a line of goods
+// is refused; once the invoice is confirmed the dialog only shows the rows.
 TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOnlyOnceConfirmed)
 {
+    const int service = scalar(QStringLiteral("select min(IdProdus) from _Produs where IsActiv = 1 and IsServici = 1 "
+                                              "and coalesce(CodProdus, '') <> ''"))
+                            .toInt();
+    ASSERT_GT(service, 0);
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 100);
     ASSERT_NE(bo, nullptr);
-    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
-    ASSERT_NE(f, nullptr);
+    addLineByCode(service);
+    wdg::DBGrid* lines = form->DBGrid2();
+    ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "CantDoc", QStringLiteral("1")));
+    ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "PretDoc", QStringLiteral("1000")));
+    auto* f = form;
     QStringList said;
     ScopedMessageHook hook([&](const MessageRequest& r) {
         said << r.text;
         return MessageButton::Yes;
     });
-    const Money value = bo->Detail()->fieldByName(QStringLiteral("Valoare"))->asMoney();
+    int shown = 0;
+    ScopedModalHook counted([&](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    // Unsaved, then a line of goods: refused, no dialog.
+    f->acAlocarePePerioada()->trigger();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!")});
+    said.clear();
+    press(f, "acSalveaza");
+    ASSERT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(test::ClickRow(lines, "IdProdus", paper));
+    f->acAlocarePePerioada()->trigger();
+    EXPECT_EQ(said, QStringList{QStringLiteral("Operatiune disponibila numai pentru servicii si obiecte de inventar!")});
+    EXPECT_EQ(shown, 0);
+    said.clear();
+    ASSERT_TRUE(test::ClickRow(lines, "IdProdus", service));
     {
-        ScopedModalHook shown([&](QDialog& dialog) {
+        ScopedModalHook spread([&](QDialog& dialog) {
             auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
             EXPECT_NE(period, nullptr);
             if (!period)
                 return int(QDialog::Rejected);
-            EXPECT_EQ(period->windowTitle(), QStringLiteral("Alocare factura pe perioada"));
+            EXPECT_EQ(period->windowTitle(), QStringLiteral("Alocare cheltuiala pe perioada (Elemente)"));
+            dialog.show();
             EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
-            period->seLuni()->setValue(3);
+            period->seLuni()->selectAll();
+            QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
             period->dtpStart()->setDate(QDate(2026, 1, 15));
-            period->btnAloca()->click();
-            period->btnInchide()->click();
+            QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
+            QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
             return period->result();
         });
         f->acAlocarePePerioada()->trigger();
     }
-    // Three months, the last taking the rest; each dated the month's end.
+    // Three months of 1,000.00: 333.33, 333.33 and the rest, each dated the
+    // month's end.
     ds::DataSet rows;
     rows.cloneCursor(*bo->ElemDocXActiune(), true, false);
     QStringList months;
-    Money sum;
-    for (rows.first(); !rows.eof(); rows.next()) {
-        months << rows.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate);
-        sum += rows.fieldByName(QStringLiteral("Val1"))->asMoney();
-    }
-    EXPECT_EQ(months, (QStringList{QStringLiteral("2026-01-31"), QStringLiteral("2026-02-28"), QStringLiteral("2026-03-31")}));
-    EXPECT_EQ(sum, value);
+    for (rows.first(); !rows.eof(); rows.next())
+        months << rows.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
+                      + QString::number(rows.fieldByName(QStringLiteral("Val1"))->asMoney().toDouble(), 'f', 2);
+    EXPECT_EQ(months, (QStringList{QStringLiteral("2026-01-31 333.33"), QStringLiteral("2026-02-28 333.33"),
+                                   QStringLiteral("2026-03-31 333.34")}));
     // Confirmed, the dialog shows the rows without "Aloca pe ".
     confirmWithTyped(writtenTotal(bo));
-    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0)
+        << said.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune A inner join _ElemDocument E on E.IdSpatiu = A.IdSpatiu "
+                                      "and E.IdElemDocument = A.IdElemDocument where E.IdDocument = %1 and E.IdProdus = %2")
+                           .arg(bo->CurrentIdDocument())
+                           .arg(service)),
+              3.0);
     bool allocateShown = true;
+    ASSERT_TRUE(test::ClickRow(lines, "IdProdus", service));
     {
-        ScopedModalHook shown([&](QDialog& dialog) {
+        ScopedModalHook look([&](QDialog& dialog) {
             auto* period = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
             allocateShown = period && period->btnAloca()->isVisibleTo(period);
             return int(QDialog::Rejected);
@@ -1309,14 +1617,11 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
                 QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
                 return dialog.result();
             }
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            for (rates->first(); !rates->eof(); rates->next())
-                offered->append(rates->fieldByName(QStringLiteral("NumarContract"))->asString() + QLatin1Char('|')
-                                + rates->fieldByName(QStringLiteral("Numar"))->asString());
-            if (!rates->locate(QStringLiteral("IdContractLeasing;Numar"), QVariantList{870500, number}))
-                return int(QDialog::Rejected);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            QStringList ids;
+            const bool picked = PickRate(dialog, 870500, number, &ids);
+            for (const QString& id : ids)
+                offered->append(id.section(QLatin1Char('|'), 2) + QLatin1Char('|') + id.section(QLatin1Char('|'), 1, 1));
+            return picked ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acRataLeasing()->isVisible() && form->acRataLeasing()->isEnabled());
@@ -1409,11 +1714,21 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
                 inside(d);
                 return int(QDialog::Accepted);
             }
-            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
+            // The investments' list: its row clicked, then "Adauga (F12)".
+            auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
+            auto* grid = dialog.findChild<wdg::DBGrid*>();
+            ds::DataSet* list = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
+            EXPECT_TRUE(lookup && list);
+            if (!lookup || !list)
+                return int(QDialog::Rejected);
             offered.clear();
             for (list->first(); !list->eof(); list->next())
                 offered << list->fieldByName(QStringLiteral("IdInvestitie"))->asString();
-            return pick && list->locate(QStringLiteral("IdInvestitie"), pick) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            dialog.show();
+            if (!pick || !test::ClickRow(grid, "IdInvestitie", pick))
+                return int(QDialog::Rejected);
+            QTest::keyClick(lookup->edFiltrare1, Qt::Key_F12);
+            return dialog.result();
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acInvestitii()->isVisible() && form->acInvestitii()->isEnabled());
@@ -1622,8 +1937,14 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
                 d->btnInchide()->click();
                 return int(QDialog::Accepted);
             }
-            ds::DataSet* list = bo->Component<ds::DataSet>(QStringLiteral("qInvestitie"));
-            return list->locate(QStringLiteral("IdInvestitie"), investment) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            if (!test::ClickRow(picker->cxGrid1, "IdInvestitie", investment))
+                return int(QDialog::Rejected);
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return dialog.result();
         });
         form->ActionList1Update();
         form->acInvestitii()->trigger();
@@ -1639,8 +1960,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
                 QTest::keyClick(picker->CodeBox(), Qt::Key_F12);
                 return dialog.result();
             }
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            return rates->locate(QStringLiteral("IdContractLeasing"), 870600) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            return PickRate(dialog, 870600, 0) ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         form->acRataLeasing()->trigger();
@@ -1735,8 +2055,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
                            ? int(QDialog::Accepted)
                            : int(QDialog::Rejected);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            return rates->locate(QStringLiteral("IdContractLeasing"), 870700) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            return PickRate(dialog, 870700, 0) ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acScadentaLeasing()->isVisible() && form->acScadentaLeasing()->isEnabled());
@@ -1923,12 +2242,12 @@ TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
                 return int(QDialog::Accepted);
             }
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
-            ds::DataSet* rates = bo->Component<ds::DataSet>(QStringLiteral("qRateLeasingFurnizor"));
-            for (rates->first(); !rates->eof(); rates->next())
-                if (rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger() == 870730)
-                    offered->append(rates->fieldByName(QStringLiteral("Numar"))->asString());
-            return rates->locate(QStringLiteral("IdContractLeasing;Numar"), QVariantList{870730, number}) ? int(QDialog::Accepted)
-                                                                                                        : int(QDialog::Rejected);
+            QStringList ids;
+            const bool picked = PickRate(dialog, 870730, number, &ids);
+            for (const QString& id : ids)
+                if (id.startsWith(QLatin1String("870730|")))
+                    offered->append(id.section(QLatin1Char('|'), 1, 1));
+            return picked ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
         form->acScadentaLeasing()->trigger();
@@ -2046,4 +2365,140 @@ TEST_P(PurchaseInvoiceTest, EachLineIsPostedToTheAccountOfWhatItIs)
     EXPECT_EQ(postedByAccount(con, billed),
               (QMap<QString, qint64>{{QStringLiteral("408"), 4000}, {QStringLiteral("4426"), 840}, {QStringLiteral("401"), -4840}}));
     EXPECT_EQ(postedByAccount(con, nir), (QMap<QString, qint64>{{QStringLiteral("371"), 2400}, {QStringLiteral("408"), -2400}}));
+}
+
+// A foreign invoice of 1,000.00 EUR (10 x 100.00) at a rate typed as 4.9750,
+// 21 % VAT: 4,975.00 lei of goods and 1,044.75 lei of VAT. Under reverse
+// charge (a "TI" VAT code on the line, or the acquisition type "ACH_150")
+// the buyer owes that VAT and deducts it at once, so it is posted
+// 4426 = 4427 and the supplier is owed the net alone; otherwise it is
+// posted against the supplier. The reverse-charge goods from a German
+// supplier are the month's acquisition from another member state on the
+// VAT return (rows 5 and 5.1, deducted on row 18).
+TEST_P(PurchaseInvoiceTest, AForeignInvoicesReverseChargeVatIsCollectedAndDeductedNotOwedToTheSupplier)
+{
+    auto& con = programConnection();
+    // A German supplier of its own, with a work point; the paper kept on 371.
+    con.execute(QStringLiteral("insert into _Tara (IdTara, Nume, Cod) select 970300, 'Germania test', 'DE' "
+                               "where not exists (select 1 from _Tara where Cod = 'DE')"));
+    con.execute(QStringLiteral("insert into _Adresa (IdAdresa, IdTara, Adresa) select 970300, min(IdTara), 'Hauptstrasse 1, Koln' "
+                               "from _Tara where Cod = 'DE'"));
+    con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, CodFiscal, IsExtern, IsFurnizor, IsActiv, IdAdresa) values "
+                               "(970300, 'ZZ Papier GmbH', 'DE811234567', 1, 1, 1, 970300)"));
+    con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values (970300, 970300, 'Koln', 1)"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-77011, 'Hartie test', 1210, 1)"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(-77011, -50001, '371 - Marfuri', '371')"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77011 where IdProdus = %1").arg(paper));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (970300, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TVA21Z', 970300, 1, 'ZZ TVA 21'), "
+                               "('TI21Z', 970300, 1, 'ZZ Taxare inversa 21')"));
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv, Cod) values "
+                               "(970301, 'ZZ Achizitie intracomunitara', -702, 1, 'ACH_UE'), "
+                               "(970302, 'ZZ Achizitie ACH 150', -702, 1, 'ACH_150')"));
+    const QString euro = scalar(QStringLiteral("select min(Nume) from _Valuta where Nume = 'EUR'")).toString();
+    ASSERT_EQ(euro, QStringLiteral("EUR"));
+    supplier = 970300;
+    startProgram(); // the dictionary's suppliers and codes read again
+
+    struct Case {
+        const char* name;
+        const char* vatCode;
+        const char* acquisition;
+        double typedTotal; // the invoice's value in EUR
+        QMap<QString, qint64> posted; // bani, debit minus credit
+    };
+    const QList<Case> cases{
+        {"goods from another member state, a TI code", "ZZ Taxare inversa 21", "ZZ Achizitie intracomunitara", 1000,
+         {{QStringLiteral("371"), 497500}, {QStringLiteral("4426"), 104475}, {QStringLiteral("4427"), -104475},
+          {QStringLiteral("401"), -497500}}},
+        {"the acquisition type ACH_150 with an ordinary code", "ZZ TVA 21", "ZZ Achizitie ACH 150", 1000,
+         {{QStringLiteral("371"), 497500}, {QStringLiteral("4426"), 104475}, {QStringLiteral("4427"), -104475},
+          {QStringLiteral("401"), -497500}}},
+        {"VAT charged by the supplier", "ZZ TVA 21", "ZZ Achizitie intracomunitara", 1210,
+         {{QStringLiteral("371"), 497500}, {QStringLiteral("4426"), 104475}, {QStringLiteral("401"), -601975}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 10, 100);
+        ASSERT_NE(bo, nullptr);
+        const int document = bo->CurrentIdDocument();
+        ASSERT_TRUE(test::PickInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "CodTVALK", QString::fromLatin1(c.vatCode)));
+        ASSERT_TRUE(test::Pick(form, "lcbValuta", euro));
+        ASSERT_TRUE(test::Type(form, "edCurs", QStringLiteral("4.9750")));
+        ASSERT_TRUE(test::Pick(form, "lcbTipAchizitie", QString::fromLatin1(c.acquisition)));
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), Money::fromInt(qint64(c.typedTotal)));
+        const QString refused = confirmWithTyped(c.typedTotal);
+        EXPECT_EQ(refused.indexOf(QStringLiteral("nu poate")), -1) << refused.toStdString();
+        ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+        EXPECT_EQ(postedByAccount(con, document), c.posted);
+        if (&c != &cases.first())
+            continue;
+
+        // The VAT return of the month, with only this invoice of the
+        // supplier confirmed: 4,975 lei of goods and 1,045 lei of VAT
+        // (1,044.75 goes up), owed and deducted.
+        const QDate today = QDate::currentDate();
+        const QDate start(today.year(), today.month(), 1);
+        const int ret = 970310;
+        con.execute(QStringLiteral("insert into _C_Declaratie (IdDeclaratie, Tip, Perioada, StartDate, EndDate, CodFiscal, Societate, "
+                                   "DomiciliuFiscal, Telefon, Nume, Prenume, Functie, Banca, ContBanca, ProRataDeducere, CodCAEN, "
+                                   "TipIntocmit) values (:i, '300', 'L', :s, :e, 'RO14399840', 'Porvento Demo SRL', "
+                                   "'Str. Lunga 3, Brasov', '0268111222', 'Pop', 'Ana', 'Administrator', 'Banca X', "
+                                   "'RO49AAAA1B31007593840000', 100, '4690', '0')"),
+                    db::params({{QStringLiteral("i"), ret},
+                                {QStringLiteral("s"), start.startOfDay()},
+                                {QStringLiteral("e"), start.addMonths(1).addDays(-1).startOfDay()}}));
+        const auto d300 = [&](bool file) {
+            db::Params p;
+            p.set(QStringLiteral("@IdDeclaratie"), ret);
+            p.set(QStringLiteral("@ExportXML"), file);
+            QStringList lines;
+            for (const auto& r : con.callProcedure(QStringLiteral("_C_DoDeclaratie300"), p).rows)
+                lines << r[0].toString();
+            return lines.join(QLatin1Char('\n')).toUtf8();
+        };
+        d300(false);
+        const auto cells = con.select(QStringLiteral("select R5_1, R5_2, R5_1_1, R5_1_2, R18_1, R18_2 from _C_Declaratia300_Detail "
+                                                     "where IdDeclaratie = %1").arg(ret));
+        ASSERT_EQ(cells.rowCount(), 1);
+        QStringList got;
+        for (const QVariant& v : cells.rows[0])
+            got << QString::number(qRound64(num(v)));
+        EXPECT_EQ(got, (QStringList{"4975", "1045", "4975", "1045", "4975", "1045"}));
+        const QByteArray file = d300(true);
+        EXPECT_EQ(test::SchemaErrors(start.year() >= 2026 ? QStringLiteral("d300-2026") : QStringLiteral("d300-2019"), file),
+                  QStringList())
+            << file.toStdString();
+        const auto root = test::Named(test::ReturnElements(file), "declaratie300").value(0);
+        EXPECT_EQ(root.text("R5_1"), QStringLiteral("4975"));
+        EXPECT_EQ(root.text("R5_2"), QStringLiteral("1045"));
+    }
+}
+
+// A domestic supplier's invoice with a reverse-charge line (a "TI" VAT
+// code, 4 x 250.00 at 21 %): the supplier is owed the 1,000.00 alone and
+// the 210.00 of VAT is the buyer's, collected and deducted at once.
+TEST_P(PurchaseInvoiceTest, ADomesticInvoicesReverseChargeVatIsNotOwedToTheSupplier)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, Nume, IdDic, IsActiv) values (-77012, 'Hartie TI', 1210, 1)"));
+    con.execute(QStringLiteral("insert into _TipProdusContare (IdTipProdus, IdTipContare, Cont, SymbolCont) values "
+                               "(-77012, -50001, '371 - Marfuri', '371')"));
+    con.execute(QStringLiteral("update _Produs set IdTipProdus = -77012 where IdProdus = %1").arg(paper));
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (970320, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21Y', 970320, 1, 'ZZ Taxare inversa 21')"));
+    TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 4, 250);
+    ASSERT_NE(bo, nullptr);
+    const int document = bo->CurrentIdDocument();
+    ASSERT_TRUE(test::PickInCell(form->DBGrid2(), form->DBGrid2()->currentIndex().row(), "CodTVALK",
+                                 QStringLiteral("ZZ Taxare inversa 21")));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromInt(210));
+    const QString refused = confirmWithTyped(1000);
+    EXPECT_EQ(refused.indexOf(QStringLiteral("nu poate")), -1) << refused.toStdString();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 1.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(document)), 1000.0);
+    EXPECT_EQ(postedByAccount(con, document),
+              (QMap<QString, qint64>{{QStringLiteral("371"), 100000}, {QStringLiteral("4426"), 21000},
+                                     {QStringLiteral("4427"), -21000}, {QStringLiteral("401"), -100000}}));
 }

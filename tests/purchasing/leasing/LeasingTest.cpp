@@ -21,6 +21,7 @@
 #include "purchasing/leasing/BOContracteLeasing.h"
 #include "purchasing/leasing/FContracteLeasing.h"
 #include "tests/support/OpenedDocuments.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -124,12 +125,11 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
                     .arg(contract));
     auto* f = openScreen<TFFContracteLeasing>(QStringLiteral("acContracteLeasing"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     TFBOContracteLeasing* bo = f->Contracts();
-    ds::DataSet* m = bo->Master();
-    if (!m->isActive())
-        m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdContractLeasing"), contract));
-    bo->SyncMasterDetail();
+    // The contract clicked in the list and entered.
+    ASSERT_TRUE(pv::test::EnterListed(f, "IdContractLeasing", contract));
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 12);
     ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 3));
@@ -159,7 +159,8 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
         auto* dialog = qobject_cast<TFFImportContracteLeasing*>(&d);
         if (!dialog)
             return int(QDialog::Rejected);
-        dialog->btnImporta->click();
+        d.show();
+        QTest::mouseClick(dialog->btnImporta, Qt::LeftButton);
         return dialog->result();
     });
     QStringList said;
@@ -176,7 +177,7 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
     };
     // The bad file changes nothing, not even its good first line.
     chosen = bad;
-    f->acImportScadentar()->trigger();
+    press(f, "acImportScadentar");
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.last().contains(QStringLiteral("linia 3"))) << said.last().toStdString();
     EXPECT_EQ(d->recordCount(), 12);
@@ -185,7 +186,7 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
     EXPECT_FALSE(bo->HasChanges());
 
     chosen = good;
-    f->acImportScadentar()->trigger();
+    press(f, "acImportScadentar");
     EXPECT_EQ(d->recordCount(), 13);
     ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 4));
     EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("<< Modificat >>"));
@@ -285,8 +286,9 @@ TEST_P(LeasingScreenTest, AContractsCostCentreIsChosenAmongItsLevelsCentres)
             offered << list->fieldByName(QStringLiteral("CentruCost"))->asString();
         if (choose.isEmpty())
             return int(QDialog::Rejected);
+        d.show();
         QTest::keyClicks(picker->Edit1, choose);
-        picker->Choose();
+        QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
         return picker->result();
     });
     auto* button = f->findChild<QPushButton*>(QStringLiteral("edCentruCost1Button"));
@@ -295,7 +297,7 @@ TEST_P(LeasingScreenTest, AContractsCostCentreIsChosenAmongItsLevelsCentres)
                                    "C.IdTipCentruCost where C.IsActiv = 1 and T.Ordine = 1"))
                  .toString();
     f->ActionList1Update();
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(offered.join(u';'),
               rows(QStringLiteral("select C.Name from _C_CentruCost C inner join _C_TipCentruCost T on T.IdTipCentruCost = "
                                   "C.IdTipCentruCost where C.IsActiv = 1 and T.Ordine = 1 order by C.Name"))
@@ -306,7 +308,7 @@ TEST_P(LeasingScreenTest, AContractsCostCentreIsChosenAmongItsLevelsCentres)
     // Opened again it starts on the centre chosen; a cancel keeps it.
     const QString chosen = choose;
     choose.clear();
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(startedOn, chosen);
     EXPECT_EQ(m->fieldByName(QStringLiteral("CentruCost1"))->asString(), chosen);
     {
@@ -348,13 +350,14 @@ TEST_P(LeasingScreenTest, TheImportDialogShowsTheExampleScheduleBesideTheProgram
         auto* dialog = qobject_cast<TFFImportContracteLeasing*>(&d);
         if (!dialog)
             return int(QDialog::Rejected);
-        dialog->btnExemplu->click();
+        d.show();
+        QTest::mouseClick(dialog->btnExemplu, Qt::LeftButton);
         return dialog->result();
     });
     const QString example = QDir(programDir()).filePath(QStringLiteral("Excel/Leasing.csv"));
     {
         pv::test::Said said(MessageButton::Cancel);
-        f->acImportScadentar()->trigger();
+        press(f, "acImportScadentar");
         EXPECT_TRUE(said.lines.join(u' ').contains(QStringLiteral("Leasing.csv nu exista"))) << said.lines.join(u'|').toStdString();
     }
     EXPECT_TRUE(opened.isEmpty());
@@ -362,7 +365,7 @@ TEST_P(LeasingScreenTest, TheImportDialogShowsTheExampleScheduleBesideTheProgram
     ASSERT_TRUE(shipped.copy(example));
     {
         pv::test::Said said(MessageButton::Cancel);
-        f->acImportScadentar()->trigger();
+        press(f, "acImportScadentar");
         EXPECT_TRUE(said.lines.isEmpty() || !said.lines.join(u' ').contains(QStringLiteral("nu exista")))
             << said.lines.join(u'|').toStdString();
     }
@@ -423,16 +426,17 @@ TEST_P(LeasingScreenTest, TheContractsVatRateIsPickedSavedAndGivenToNewRates)
     f->show();
     TFBOContracteLeasing* bo = f->Contracts();
     ds::DataSet* m = bo->Master();
-    if (!m->isActive())
-        m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdContractLeasing"), 97001));
-    EXPECT_EQ(m->fieldByName(QStringLiteral("TVA"))->asMoney(), Money::fromDouble(3.75)) << "a retired rate still shown";
+    auto* rates = f->findChild<QComboBox*>(QStringLiteral("lcbTVA"));
+    ASSERT_NE(rates, nullptr);
+    // The old contract, clicked in the list and entered, still shows its
+    // retired rate.
+    ASSERT_TRUE(pv::test::EnterListed(f, "IdContractLeasing", 97001));
+    EXPECT_EQ(rates->currentText(), QStringLiteral("3.75")) << "a retired rate still shown";
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")) << "back to the list";
 
     press(f, "acNewMaster");
     ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("LS-TVA")));
     ASSERT_TRUE(pv::test::PickDate(f, "edData", QDate(2026, 2, 1)));
-    auto* rates = f->findChild<QComboBox*>(QStringLiteral("lcbTVA"));
-    ASSERT_NE(rates, nullptr);
     EXPECT_EQ(rates->count(), scalar(QStringLiteral("select count(*) from _TVA")).toInt()) << "every rate offered";
     ASSERT_TRUE(pv::test::Pick(f, "lcbTVA", QStringLiteral("7.25")));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTVA"))->asInteger(), 9701);

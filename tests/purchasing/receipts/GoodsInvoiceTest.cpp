@@ -11,6 +11,7 @@
 #include "payments/other/BODocFinanciarAlocari.h"
 #include "purchasing/receipts/BOFacturaIntrare.h"
 #include "purchasing/receipts/FFacturaIntrare.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 
@@ -175,11 +176,23 @@ TEST_P(GoodsInvoiceTest, TheScreenOffersTheDifferencesAndACreditNotesFinancialDo
         EXPECT_EQ(f->acDocFinanciar()->isVisible(), shown) << id;
         EXPECT_TRUE(f->acTiparireDiferente()->isEnabled());
     }
+    // Eight of the ten units came, two broken: the differences report
+    // prints the line with -2 units at 10.00, -20.00.
+    programConnection().execute(
+        QStringLiteral("update _ElemDocument set Cant = 8, MotivDif = 'Sparte la transport' where IdDocument = %1").arg(credit));
     Said said;
-    modals.clear();
-    f->acTiparireDiferente()->trigger();
-    EXPECT_TRUE(!modals.isEmpty() || said.text().find("DiferenteNIR") != std::string::npos)
-        << said.text() << " / " << modals.join(u',').toStdString();
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::EnterListed(f, "IdDocument", credit));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acTiparireDiferente"));
+    EXPECT_EQ(said.text(), std::string());
+    ASSERT_EQ(printed.texts.size(), 1);
+    for (const QString& shown : {QStringLiteral("Proces verbal de constatare a diferentelor la receptie"),
+                                 QStringLiteral("Furnizor: Furnizor receptii SRL"),
+                                 QStringLiteral("Cafea receptii %1 10.000 8.000 -2.000 10.0000 -20.00 Sparte la transport").arg(Product),
+                                 QStringLiteral("Total -20.00")})
+        EXPECT_TRUE(printed.texts[0].contains(shown)) << shown.toStdString() << "\n" << printed.texts[0].toStdString();
 }
 
 // "Doc financiar " on a credit note opens the payments' allocation screen

@@ -1,13 +1,16 @@
 // The incoming note between own locations: taken in from the transfer note
 // another location sent (or from its file), held to the tolerance, and the
 // transfer note processed only while the incoming note is confirmed.
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "framework/data/QivError.h"
 #include "purchasing/receipts/BOAvizIntrare.h"
 #include "stock/tools/OwnUnitsPacket.h"
 #include "purchasing/receipts/FAvizIntrare.h"
-#include "framework/forms/FShowQuery.h"
+#include "framework/forms/FLookUpFormMasterDetail.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSource.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 #include "tests/support/UserInput.h"
 #include <QTest>
@@ -54,13 +57,19 @@ protected:
         return bo;
     }
 
-    // "Import aviz" with the transfer note picked; false when it is not listed.
+    // "Import aviz" with the transfer note clicked in "Import avize" and OK
+    // pressed; false when it is not listed.
     static bool importNote(TFBOAvizIntrare& bo)
     {
         bool listed = false;
-        ScopedModalHook hook([&](QDialog&) {
-            listed = bo.qAvizIntrare()->locate(QStringLiteral("IdAviz"), Note);
-            return listed ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookUpFormMasterDetail*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            d.show();
+            listed = ClickRow(picker->DBGridFactura, "IdAviz", Note);
+            QTest::mouseClick(listed ? picker->btnOK : picker->btnInchide, Qt::LeftButton);
+            return d.result();
         });
         bo.ImportTransferNote();
         return listed;
@@ -115,10 +124,22 @@ TEST_P(IncomingNoteTest, TheTransferNoteIsProcessedOnlyWhileItsIncomingNoteIsCon
 }
 
 // The same life on the note's screen: "Adauga", "Import aviz" with the
-// transfer note picked, the value typed, "Confirmat" and "Salveaza", then
+// transfer note picked among the notes waiting (the lines below follow the
+// note clicked), the value typed, "Confirmat" and "Salveaza", then
 // "Deconfirmare" and "Stergere".
 TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
 {
+    constexpr int Other = 7002;
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _AvizTransfer (IdSpatiu, IdAviz, Numar, Serie, DataDocument, IdPunctLucru, "
+                               "IdPunctLucruSursa, IsPrelucrat) values (2, %1, 'TR-2', 'TS', current_date, %2, %3, 0)")
+                    .arg(Other)
+                    .arg(OwnPoint)
+                    .arg(SendingPoint));
+    con.execute(QStringLiteral("insert into _ElemAvizTransfer (IdSpatiu, IdElemAviz, IdAviz, IdProdus, BBD, Lot, CantDoc, PretDoc) "
+                               "values (2, 3, %1, %2, '2031-01-01', 'T3', 7, 1)")
+                    .arg(Other)
+                    .arg(OtherProduct));
     auto* f = openScreen<TFFAvizIntrare>(QStringLiteral("acAvizIntrare"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOAvizIntrare*>(f->BO);
@@ -128,13 +149,30 @@ TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
     ASSERT_TRUE(f->InDetailView) << said.text();
     f->ActionList1Update();
     ASSERT_TRUE(f->acimportAviz()->isEnabled()) << "a new note takes a transfer note";
+    QString title;
+    QList<int> below; // the lines' count under the note clicked: the other, then ours
     {
         ScopedModalHook hook([&](QDialog& d) {
-            ds::DataSet* listed = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
-            return listed->locate(QStringLiteral("IdAviz"), Note) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            auto* picker = qobject_cast<TFFLookUpFormMasterDetail*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            d.show();
+            title = d.windowTitle();
+            ds::DataSet* lines = picker->DBGridElementFactura->dataSource()->dataSet();
+            for (int note : {Other, Note}) {
+                ds::DataSet* notes = picker->DBGridFactura->dataSource()->dataSet();
+                EXPECT_TRUE(ClickRow(picker->DBGridFactura, "IdAviz", note)) << note << " of " << notes->recordCount();
+                below << lines->recordCount();
+            }
+            QTest::mouseClick(picker->btnVeziDetaliu, Qt::LeftButton);
+            below << lines->recordCount();
+            QTest::mouseClick(picker->btnOK, Qt::LeftButton);
+            return d.result();
         });
-        f->acimportAviz()->trigger();
+        ASSERT_TRUE(ClickAction(f, "acimportAviz"));
     }
+    EXPECT_EQ(title, QStringLiteral("Import avize"));
+    EXPECT_EQ(below, (QList<int>{1, 2, 2}));
     ASSERT_EQ(bo->Detail()->recordCount(), 2) << said.text();
     ASSERT_TRUE(Type(f, "dbValDocument", QStringLiteral("15.50")));
     f->ActionList1Update();

@@ -7,7 +7,9 @@
 
 #include "framework/data/QivError.h"
 #include "purchasing/receipts/BONIR.h"
+#include "purchasing/receipts/FNIRAlteProdus.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -28,17 +30,26 @@ protected:
         return nir;
     }
 
-    // "Adauga" with the invoice line picked in "Articole factura"; answers
-    // the quantity it offered (-1: not offered).
+    // "Adauga" with the invoice line clicked in "Articole factura" and F12
+    // pressed; answers the quantity it offered (-1: not offered). A picker
+    // still open after F12 (No to the duplicate question) is closed.
     static double addLine(TFBONIR& nir, int invoiceLine)
     {
         double offered = -1;
-        ScopedModalHook hook([&](QDialog&) {
-            ds::DataSet* list = nir.ProdusIntrare();
-            if (!list->locate(QStringLiteral("IdElemDocument"), invoiceLine))
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFNIRAlteProdus*>(&dialog);
+            if (!picker)
                 return int(QDialog::Rejected);
-            offered = list->fieldByName(QStringLiteral("CantitateRamasa"))->asMoney().toDouble();
-            return int(QDialog::Accepted);
+            dialog.show();
+            if (!ClickRow(picker->cxGrid1, "IdElemDocument", invoiceLine)) {
+                dialog.hide();
+                return int(QDialog::Rejected);
+            }
+            offered = nir.ProdusIntrare()->fieldByName(QStringLiteral("CantitateRamasa"))->asMoney().toDouble();
+            QTest::keyClick(picker->NameBox(), Qt::Key_F12);
+            if (dialog.isVisible())
+                QTest::keyClick(picker->NameBox(), Qt::Key_Escape);
+            return dialog.result();
         });
         nir.AddDetail();
         return offered;
@@ -86,12 +97,7 @@ TEST_P(NirTest, APartlyReceivedInvoiceLineOffersWhatIsLeftUntilNothingIs)
     auto second = newNir();
     ASSERT_EQ(addLine(*second, lines[0]), 6.0) << "10 billed, 4 received";
     // The same product again is asked about; No adds nothing.
-    const QStringList asked = answering(MessageButton::No, [&] {
-        try {
-            addLine(*second, lines[0]);
-        } catch (const EAbort&) {
-        }
-    });
+    const QStringList asked = answering(MessageButton::No, [&] { addLine(*second, lines[0]); });
     EXPECT_EQ(asked, QStringList{QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?")});
     EXPECT_EQ(second->Detail()->recordCount(), 1);
     confirm(*second);

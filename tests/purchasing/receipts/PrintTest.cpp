@@ -8,7 +8,6 @@
 
 #include <QDate>
 
-#include "framework/data/MessageHook.h"
 #include "framework/documents/forms/FDoc.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/ScreenTest.h"
@@ -50,21 +49,10 @@ TEST_P(PurchasePrintTest, TheDemoSupplierInvoiceAndItsReturnPrintTheirSupplierLi
         auto* f = openScreen<TFFDoc>(QString::fromLatin1(c.action));
         ASSERT_NE(f, nullptr);
         f->show();
-        ASSERT_TRUE(pv::test::EnterListed(f, "IdDocument", demo.rows[0][0]));
-        QStringList said;
-        ScopedMessageHook messages([&](const MessageRequest& m) {
-            said << m.text;
-            return MessageButton::Ok;
-        });
-        ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
-        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
-        ASSERT_FALSE(printed.texts.isEmpty());
-        const QString& text = printed.texts.last();
         QStringList shown = c.shown;
         shown << QStringLiteral("Porvento Demo SRL") << QStringLiteral("Numar: ") + demo.rows[0][1].toString()
               << QStringLiteral("Partener: Farmexim Distributie SRL");
-        for (const QString& s : shown)
-            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+        pv::test::ExpectPrinted(pv::test::PrintListed(printed, f, "IdDocument", demo.rows[0][0]), shown);
         f->close();
     }
     EXPECT_EQ(printed.texts.size(), 2);

@@ -121,13 +121,43 @@ PV_INSTANTIATE_DB_TEST(ReceiptScreensTest);
 
 #include "platform/widgets/DBEditors.h"
 #include "purchasing/receipts/BONIR.h"
+#include "purchasing/receipts/FNIR.h"
+#include "purchasing/receipts/FNIRAlteProdus.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 #include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 
 namespace {
 
-class NirScreenTest : public pv::test::ReceiptFixture {};
+class NirScreenTest : public pv::test::ReceiptFixture {
+protected:
+    // A new NIR on the screen: its date and number typed, the supplier
+    // picked in its box.
+    TFBONIR* newNirOnScreen(TFFDoc* f, const QString& number)
+    {
+        auto* bo = qobject_cast<TFBONIR*>(f->BO);
+        if (!bo)
+            return nullptr;
+        f->acNewMasterExecute();
+        EXPECT_TRUE(pv::test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
+        pv::test::TypeOver(f->edNumarDocument(), number);
+        wdg::DBLookupCombo* supplier = nullptr;
+        for (auto* combo : f->findChildren<wdg::DBLookupCombo*>())
+            if (combo->dataField() == QStringLiteral("Furnizor"))
+                supplier = combo;
+        EXPECT_NE(supplier, nullptr) << "the head shows the supplier";
+        if (!supplier)
+            return nullptr;
+        static_cast<QComboBox*>(supplier)->showPopup();
+        const int row = supplier->findText(QStringLiteral("Furnizor receptii SRL"));
+        EXPECT_GE(row, 0);
+        supplier->view()->setCurrentIndex(supplier->view()->model()->index(row, 0));
+        QTest::keyClick(supplier->view(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), pv::test::Supplier);
+        return bo;
+    }
+};
 
 // The NIR as the user enters it: the date and number typed, the supplier
 // picked in its box, an invoice line picked with "Adauga", confirmed and
@@ -140,25 +170,17 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBONIR*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    f->acNewMasterExecute();
-    ASSERT_TRUE(pv::test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
-    pv::test::TypeOver(f->edNumarDocument(), QStringLiteral("NIR-S1"));
-    wdg::DBLookupCombo* supplier = nullptr;
-    for (auto* combo : f->findChildren<wdg::DBLookupCombo*>())
-        if (combo->dataField() == QStringLiteral("Furnizor"))
-            supplier = combo;
-    ASSERT_NE(supplier, nullptr) << "the head shows the supplier";
-    static_cast<QComboBox*>(supplier)->showPopup();
-    const int row = supplier->findText(QStringLiteral("Furnizor receptii SRL"));
-    ASSERT_GE(row, 0);
-    supplier->view()->setCurrentIndex(supplier->view()->model()->index(row, 0));
-    QTest::keyClick(supplier->view(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), pv::test::Supplier);
+    ASSERT_NE(newNirOnScreen(f, QStringLiteral("NIR-S1")), nullptr);
     {
-        ScopedModalHook hook([&](QDialog&) {
-            return bo->ProdusIntrare()->locate(QStringLiteral("IdElemDocument"), lines[0]) ? int(QDialog::Accepted)
-                                                                                           : int(QDialog::Rejected);
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFNIRAlteProdus*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            if (!pv::test::ClickRow(picker->cxGrid1, "IdElemDocument", lines[0]))
+                return int(QDialog::Rejected);
+            QTest::keyClick(picker->NameBox(), Qt::Key_F12);
+            return dialog.result();
         });
         f->acAddDetailExecute();
     }
@@ -196,6 +218,112 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
                                             QStringLiteral("5.000 5.000 0.000 3.0000 19 15.00"), QStringLiteral("Total 15.00"),
                                             QStringLiteral("Comisia de receptie")})
         EXPECT_TRUE(nir.contains(shown)) << shown.toStdString() << "\n" << nir.toStdString();
+}
+
+// "Adauga" opens "Articole factura" over the supplier's invoice lines still
+// to receive, filtered by name only; the same product twice is asked about
+// and No keeps the picker open. A line received short carries its reason,
+// and "Tip Diferente" prints it valued at the invoice's price.
+TEST_P(NirScreenTest, TheArticlePickerAddsInvoiceLinesAndTheDifferencesPrint)
+{
+    invoice({{pv::test::Product, 10}, {pv::test::OtherProduct, 4}}, 2.5, true);
+    auto* f = openScreen<TFFNIR>(QStringLiteral("acNIR"));
+    ASSERT_NE(f, nullptr);
+    // The grids open their cell editors only on a shown window.
+    mainForm().show();
+    f->show();
+    TFBONIR* bo = newNirOnScreen(f, QStringLiteral("NIR-D1"));
+    ASSERT_NE(bo, nullptr);
+    const QString first = QStringLiteral("Cafea receptii %1").arg(pv::test::OtherProduct);
+    const QString second = QStringLiteral("Cafea receptii %1").arg(pv::test::Product);
+    QStringList asked;
+    MessageButton answer = MessageButton::No;
+    ScopedMessageHook messages([&](const MessageRequest& m) {
+        asked << m.text;
+        return answer;
+    });
+    // Types `name` over the picker's box and presses F12; true when the
+    // picker closed.
+    const auto pick = [](TFFNIRAlteProdus* picker, const QString& name) {
+        QTest::keyClick(picker->NameBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(picker->NameBox(), name);
+        QTest::keyClick(picker->NameBox(), Qt::Key_F12);
+        return !picker->isVisible();
+    };
+    int shown = 0;
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            ++shown;
+            auto* picker = qobject_cast<TFFNIRAlteProdus*>(&dialog);
+            EXPECT_NE(picker, nullptr) << dialog.metaObject()->className();
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Articole factura"));
+            EXPECT_TRUE(picker->NameBox()->isVisible());
+            EXPECT_FALSE(picker->CodeBox()->isVisible()) << "the invoice lines carry no code to search by";
+            EXPECT_EQ(bo->ProdusIntrare()->recordCount(), 2);
+            QTest::keyClicks(picker->NameBox(), QStringLiteral("nimic asa"));
+            EXPECT_FALSE(picker->acAdauga->isEnabled()) << "nothing to add";
+            EXPECT_TRUE(pick(picker, first));
+            return dialog.result();
+        });
+        ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    }
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4)) << "all that is left";
+    bool stayedOpen = false;
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            ++shown;
+            auto* picker = qobject_cast<TFFNIRAlteProdus*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_TRUE(picker->NameBox()->text().isEmpty()) << "a new pick starts on the whole list";
+            stayedOpen = !pick(picker, first);
+            EXPECT_TRUE(pick(picker, second));
+            return dialog.result();
+        });
+        ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(stayedOpen) << "No keeps the picker open";
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?")});
+    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    ASSERT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), pv::test::Product);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(10));
+
+    // Nine of the ten came, with the reason written on the line.
+    auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid2"));
+    ASSERT_NE(grid, nullptr);
+    const int row = pv::test::ShownRowOf(grid, "IdProdus", pv::test::Product);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "Cant", QStringLiteral("9")));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, row, "MotivDif", QStringLiteral("Lipsa la livrare")));
+    asked.clear();
+    answer = MessageButton::Ok;
+    QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
+    f->acSalveazaExecute();
+    ASSERT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())).toInt(), 1);
+
+    pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acTiparireDiferente"));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(printed.texts.size(), 1);
+    const QString& text = printed.texts[0];
+    const QString number = scalar(QStringLiteral("select coalesce(NumarDocument, Numar) from _Document where IdDocument = %1")
+                                      .arg(bo->CurrentIdDocument()))
+                               .toString();
+    // 9 - 10 = -1 unit at 2.50: -2.50.
+    for (const QString& shownText : QStringList{QStringLiteral("Proces verbal de constatare a diferentelor la receptie"),
+                                     QStringLiteral("Porvento Demo SRL"), QStringLiteral("Numar: ") + number,
+                                     QStringLiteral("Furnizor: Furnizor receptii SRL"),
+                                     second + QStringLiteral(" 10.000 9.000 -1.000 2.5000 -2.50 Lipsa la livrare"),
+                                     QStringLiteral("Total -2.50")})
+        EXPECT_TRUE(text.contains(shownText)) << shownText.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(first)) << "a line received as billed is no difference";
 }
 
 } // namespace

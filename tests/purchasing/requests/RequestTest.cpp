@@ -120,7 +120,8 @@ protected:
     // Clicks a row of the grid (leaving the row being typed: it is posted).
     static void clickRow(wdg::DBGrid* grid, int row)
     {
-        grid->setCurrentIndex(grid->model()->index(row, 0));
+        grid->scrollTo(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, pv::test::InsideRow(grid, row));
         QCoreApplication::processEvents();
     }
 
@@ -305,19 +306,17 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
         EXPECT_NE(form, nullptr);
         if (!form)
             return QString();
-        form->ActionList1Update();
-        EXPECT_TRUE(form->acOferte()->isEnabled());
-        form->acOferte()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(form, "acOferte"));
         return said.lines.join(QLatin1Char('\n'));
     };
     EXPECT_EQ(offers([&](TFFCerereAchizitieOferte* d) {
                   EXPECT_NE(bo->CurrentIdDocument(), 0) << "the request is saved first";
-                  d->btnAdauga()->click();
+                  QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
                   ASSERT_TRUE(pv::test::PickInCell(d->grdOferte(), d->grdOferte()->currentIndex().row(), "NumeFurnizor",
                                                    suppliers[0]));
                   EXPECT_EQ(d->grdOferteElem()->model()->rowCount(), 2);
                   // No prices yet: closing refuses and the dialog stays.
-                  d->btnInchide()->click();
+                  QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                   EXPECT_TRUE(d->isVisible());
                   EXPECT_EQ(scalar(offerLines.arg(bo->CurrentIdDocument())).toInt(), 0);
                   {
@@ -328,7 +327,7 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
                   for (int row = 0; row < d->grdOferteElem()->model()->rowCount(); ++row)
                       ASSERT_TRUE(pv::test::TypeInCell(d->grdOferteElem(), row, "Pret", QStringLiteral("9.5")));
                   clickRow(d->grdOferteElem(), 0);
-                  d->btnInchide()->click();
+                  QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                   EXPECT_FALSE(d->isVisible());
               }),
               QStringLiteral("Introduceti pretul ofertei!"));
@@ -338,13 +337,13 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
               2);
     // A second offer: its lines alone are shown; "Sterge" takes it whole.
     offers([&](TFFCerereAchizitieOferte* d) {
-        d->btnAdauga()->click();
+        QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
         ASSERT_TRUE(pv::test::PickInCell(d->grdOferte(), d->grdOferte()->currentIndex().row(), "NumeFurnizor", suppliers[1]));
         EXPECT_EQ(d->grdOferteElem()->model()->rowCount(), 2);
         for (int row = 0; row < 2; ++row)
             ASSERT_TRUE(pv::test::TypeInCell(d->grdOferteElem(), row, "Pret", QStringLiteral("8")));
         clickRow(d->grdOferteElem(), 0);
-        d->btnInchide()->click();
+        QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
     });
     EXPECT_EQ(scalar(offerLines.arg(bo->CurrentIdDocument())).toInt(), 4);
     offers([&](TFFCerereAchizitieOferte* d) {
@@ -352,9 +351,9 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
         ASSERT_TRUE(list->locate(QStringLiteral("IdFurnizor"), second));
         clickRow(d->grdOferte(), d->grdOferte()->currentIndex().row());
         EXPECT_EQ(d->grdOferteElem()->model()->rowCount(), 2);
-        d->btnSterge()->click();
+        QTest::mouseClick(d->btnSterge(), Qt::LeftButton);
         EXPECT_EQ(list->recordCount(), 1);
-        d->btnInchide()->click();
+        QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
     });
     EXPECT_EQ(scalar(offerLines.arg(bo->CurrentIdDocument())).toInt(), 2);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CerereAchizitieXOferta where IdDocument = %1 and Pret = 8")
@@ -370,8 +369,7 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
     ASSERT_FALSE(lineIds.isEmpty());
     {
         pv::test::Said yes;
-        f->ActionList1Update();
-        f->acStergere()->trigger();
+        press(f, "acStergere");
         EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
     }
     EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from _CerereAchizitie where IdDocument = %1) + "
@@ -452,7 +450,7 @@ TEST_P(PurchaseRequestTest, ACostCentreIsPickedAmongItsTypesCentresOnceTheReques
     {
         pv::test::Said said;
         ASSERT_NE(button(1), nullptr);
-        button(1)->click();
+        QTest::mouseClick(button(1), Qt::LeftButton);
         EXPECT_EQ(said.lines.join(u'\n'), QStringLiteral("Alegeti data cerererii!"));
     }
     EXPECT_FALSE(shown);
@@ -460,18 +458,18 @@ TEST_P(PurchaseRequestTest, ACostCentreIsPickedAmongItsTypesCentresOnceTheReques
 
     ASSERT_TRUE(pv::test::PickDate(f, "edDataDocument", QDate::currentDate()));
     choose = QStringLiteral("Sediu");
-    button(1)->click();
+    QTest::mouseClick(button(1), Qt::LeftButton);
     EXPECT_TRUE(shown);
     offered.sort();
     EXPECT_EQ(offered.join(u';'), QStringLiteral("Depozit;Sediu")) << "the first type's centres active today";
     EXPECT_EQ(m->fieldByName(QStringLiteral("CentruCost1"))->asString(), QStringLiteral("Sediu"));
     choose = QStringLiteral("Proiect A");
     ASSERT_NE(button(2), nullptr);
-    button(2)->click();
+    QTest::mouseClick(button(2), Qt::LeftButton);
     EXPECT_EQ(offered.join(u';'), QStringLiteral("Proiect A"));
     // Opened again it starts on the centre chosen; a cancel keeps it.
     choose.clear();
-    button(1)->click();
+    QTest::mouseClick(button(1), Qt::LeftButton);
     EXPECT_EQ(startedOn, QStringLiteral("Sediu"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 9381);
 

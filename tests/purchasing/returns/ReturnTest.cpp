@@ -34,8 +34,111 @@ namespace {
 
 class SupplierReturnTest : public pv::test::ReturnsFixture {
 protected:
-    // A new return of the kind for the supplier (its first work point), the
-    // document picked when given.
+    // The return screen of the catalogue command `action` (the program
+    // started outside the head office), "Adauga" pressed on it, the supplier
+    // typed when the kind's partner is a supplier, the partner's number typed
+    // when the kind takes one and, when `pick` is set, that document chosen
+    // in the list of "Cautare".
+    TFFDocReturFurnizor* typeReturn(const char* action, int pick = 0, bool supplier = true)
+    {
+        if (!m_started) {
+            setHeadOffice(pv::test::HeadOffice::No);
+            startProgram();
+            m_started = true;
+        }
+        auto* f = openScreen<TFFDocReturFurnizor>(QString::fromLatin1(action));
+        EXPECT_NE(f, nullptr) << action;
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        EXPECT_TRUE(f->InDetailView);
+        if (supplier)
+            EXPECT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+        if (auto* number = f->findChild<QLineEdit*>(QStringLiteral("edNumarDocument")); number && !number->isReadOnly())
+            EXPECT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-%1").arg(++m_number)));
+        if (pick)
+            EXPECT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", pick)) << "the list offers " << pick;
+        return f;
+    }
+    // The lines' "Adauga": in the stock picker `quantity` typed over and its
+    // "Adauga" clicked; a service's price prompt that follows answered with
+    // `price` typed and Enter, or "Cancel" when `price` is empty. `inside`
+    // looks at the picker first. What the program said.
+    QString pickQuantity(TFFDoc* f, const QString& quantity, const QString& price = QString(),
+                         const std::function<void(TFFStocOut&)>& inside = {})
+    {
+        Said said; // made after the main window, which puts its own error hook in place
+        m_prompt.clear();
+        ScopedModalHook picker([&](QDialog& dialog) {
+            if (auto* prompt = dialog.findChild<QLineEdit*>(QStringLiteral("edtValue"))) {
+                m_prompt = dialog.windowTitle();
+                dialog.show();
+                if (price.isEmpty())
+                    QTest::keyClick(prompt, Qt::Key_Escape);
+                else
+                    pv::test::TypeOver(prompt, price);
+                return dialog.result();
+            }
+            auto* p = qobject_cast<TFFStocOut*>(&dialog);
+            EXPECT_NE(p, nullptr) << "the stock picker";
+            if (!p)
+                return int(QDialog::Rejected);
+            if (inside)
+                inside(*p);
+            QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(p->edCant(), quantity);
+            // An error of the click goes to the program's error box, as the
+            // application's event handling sends it there.
+            try {
+                QTest::mouseClick(p->btnAdauga(), Qt::LeftButton);
+            } catch (...) {
+                HandleCurrentException();
+            }
+            return int(QDialog::Rejected);
+        });
+        press(f, "acAddDetail");
+        return said.lines.join(QLatin1Char('|'));
+    }
+    // The screen `f` of the command `action` closed (a change refused before
+    // given up), opened again and the document `id` entered from its list:
+    // the screen.
+    TFFDocReturFurnizor* reenter(TFFDocReturFurnizor* f, const char* action, int id)
+    {
+        {
+            ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+            f->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        f = openScreen<TFFDocReturFurnizor>(QString::fromLatin1(action));
+        EXPECT_NE(f, nullptr) << action;
+        if (!f)
+            return nullptr;
+        f->show();
+        EXPECT_TRUE(pv::test::EnterListed(f, "IdDocument", id)) << "the list shows " << id;
+        return f;
+    }
+    // "Confirmat" ticked and "Salveaza" pressed, questions answered "Yes":
+    // what the program said.
+    QString confirmOnScreen(TFFDoc* f)
+    {
+        Said said;
+        if (!f->chkConfirmat()->isChecked())
+            EXPECT_TRUE(pv::test::Click(f, "chkConfirmat"));
+        press(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('|'));
+    }
+    // "Salveaza" pressed: what the program said.
+    QString saveOnScreen(TFFDoc* f)
+    {
+        Said said;
+        press(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('|'));
+    }
+    // A return of the kind made by its object (for the database's own
+    // checks, on rows changed underneath): the supplier and a number typed,
+    // the document picked when given.
     std::unique_ptr<TFBODocReturFurnizor> newReturn(const QString& kind, int pick = 0)
     {
         auto bo = make<TFBODocReturFurnizor>(kind);
@@ -50,38 +153,20 @@ protected:
             EXPECT_TRUE(choose(*bo, pick));
         return bo;
     }
-    // `quantity` of the first returnable entry added as a line.
+    // `quantity` of the first returnable entry added to it as a line.
     static void addLine(TFBODocReturFurnizor& bo, double quantity)
     {
         bo.FilterStock(QString());
         ASSERT_FALSE(bo.spStock()->isEmpty());
         bo.AddStockLine(quantity);
     }
-    // A service line of `quantity` added with the price prompt answered:
-    // `price` typed and OK, or closed without OK when it is empty. Answers
-    // the prompt's caption.
-    static QString addServiceLine(TFBODocReturFurnizor& bo, double quantity, const QString& price)
-    {
-        QString caption;
-        ScopedModalHook hook([&](QDialog& d) {
-            caption = d.windowTitle();
-            if (price.isEmpty())
-                return int(QDialog::Rejected);
-            auto* value = d.findChild<QLineEdit*>(QStringLiteral("edtValue"));
-            EXPECT_NE(value, nullptr);
-            if (value)
-                value->setText(price);
-            return int(QDialog::Accepted);
-        });
-        bo.FilterStock(QString());
-        bo.AddStockLine(quantity);
-        return caption;
-    }
     int lineOf(int document)
     {
         return scalar(QStringLiteral("select min(IdElemDocument) from _ElemDocument where IdDocument = %1").arg(document)).toInt();
     }
     int m_number = 0;
+    bool m_started = false;
+    QString m_prompt; // the caption of the last price prompt
 };
 
 const QString ReturInvoice = QStringLiteral("TFBODocReturFacturaFurnizor");
@@ -95,35 +180,19 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     // invoice picked with "Cautare", 4 taken in the stock picker (which
     // offers only the invoice's entry, with what is left of it),
     // "Confirmat", "Salveaza".
-    Said said;
-    setHeadOffice(pv::test::HeadOffice::No);
-    startProgram();
-    auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
+    auto* f = typeReturn("acReturFacturaFurnizor", bought);
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBODocReturFurnizor*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    f->acNewMaster()->trigger();
-    ASSERT_TRUE(f->InDetailView) << said.text();
-    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
-    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-1")));
-    ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", bought));
     EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentReturnat"))->asString().contains(QStringLiteral(" / ")));
-    {
-        ScopedModalHook picker([&](QDialog& dialog) {
-            auto* p = qobject_cast<TFFStocOut*>(&dialog);
-            EXPECT_NE(p, nullptr);
-            if (!p)
-                return int(QDialog::Rejected);
-            EXPECT_EQ(bo->spStock()->recordCount(), 1) << "only the invoice's entry";
-            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
-            QTest::keyClicks(p->edCant(), QStringLiteral("4"));
-            p->btnAdauga()->click();
-            return int(QDialog::Rejected);
-        });
-        f->acAddDetail()->trigger();
-    }
+    EXPECT_EQ(pickQuantity(f, QStringLiteral("4"), QString(),
+                           [&](TFFStocOut&) {
+                               EXPECT_EQ(bo->spStock()->recordCount(), 1) << "only the invoice's entry";
+                               EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(10));
+                           }),
+              QString());
     ds::DataSet* d = bo->Detail();
-    ASSERT_EQ(d->recordCount(), 1) << said.text();
+    ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5)) << "priced as the invoice line";
     EXPECT_EQ(d->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
     // The line's quantity is the picker's only: its cell takes no typing.
@@ -137,19 +206,15 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
     // Supplier and work point are locked once the invoice is chosen: the
     // other work point picked in its box is refused, or the box is shut.
     {
-        said.lines.clear();
+        Said said;
         auto* point = pv::test::Control<wdg::DBLookupCombo>(f, "dbNumePunctLucru");
         ASSERT_NE(point, nullptr);
         if (!point->readOnly() && point->isEnabled())
             pv::test::Pick(f, "dbNumePunctLucru", QStringLiteral("B Depozit"));
         EXPECT_TRUE(point->readOnly() || !point->isEnabled() || !said.lines.isEmpty());
         EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint);
-        said.lines.clear();
     }
-    f->ActionList1Update();
-    f->chkConfirmat()->click();
-    f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_EQ(confirmOnScreen(f), QString());
     EXPECT_EQ(stock(), (QStringList{QStringLiteral("A 5.000"), QStringLiteral("A 6.000")})) << "4 of the invoice's 10 left";
     // The return's note: 4 x 2.50 of goods and their VAT off the supplier.
     const QMap<QString, Money> after = balances();
@@ -168,55 +233,31 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesBackTheInvoicesGoodsAndNoMore)
                   .toInt(),
               1)
         << "the accounting date follows the date";
-    // Read back, the line names the invoice's line (the side it was written).
-    auto reread = make<TFBODocReturFurnizor>(ReturInvoice);
-    reread->OpenDocument(bo->CurrentIdSpatiu(), ret);
-    EXPECT_EQ(reread->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
+    // Entered again from the list, the line names the invoice's line (the
+    // side it was written).
+    f = reenter(f, "acReturFacturaFurnizor", ret);
+    ASSERT_NE(f, nullptr);
+    bo = qobject_cast<TFBODocReturFurnizor*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdElemDocumentChild"))->asInteger(), lineOf(bought));
     // A second return on the screen ("Adauga nou") may take what is left
     // and no more: 7 of the 6 are refused when the line is added, 6 pass.
-    f->ActionList1Update();
-    press(f, "acAddMasterFromDetail");
-    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
-    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-2")));
-    ASSERT_TRUE(pv::test::ChooseInList(f, "BitBtn1", "IdDocument", bought));
-    // The quantity typed over in the picker, "Adauga": what the screen said.
-    const auto pickQuantity = [&](const QString& quantity) {
-        Said said; // made after the main window, which puts its own error hook in place
-        ScopedModalHook picker([&](QDialog& dialog) {
-            auto* p = qobject_cast<TFFStocOut*>(&dialog);
-            if (!p)
-                return int(QDialog::Rejected);
-            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6)) << "what is left";
-            QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(p->edCant(), quantity);
-            // An error of the click goes to the program's error box, as the
-            // application's event handling sends it there.
-            try {
-                p->btnAdauga()->click();
-            } catch (...) {
-                HandleCurrentException();
-            }
-            return int(QDialog::Rejected);
-        });
-        press(f, "acAddDetail");
-        return said.lines.join(QLatin1Char('|'));
+    ASSERT_EQ(typeReturn("acReturFacturaFurnizor", bought), f);
+    const auto sixLeft = [&](TFFStocOut&) {
+        EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->asMoney(), Money::fromInt(6)) << "what is left";
     };
-    EXPECT_NE(pickQuantity(QStringLiteral("7")).indexOf(QStringLiteral("Stoc insuficient")), -1);
+    EXPECT_NE(pickQuantity(f, QStringLiteral("7"), QString(), sixLeft).indexOf(QStringLiteral("Stoc insuficient")), -1);
     EXPECT_TRUE(bo->Detail()->isEmpty()) << "no line stays without its goods";
-    EXPECT_EQ(pickQuantity(QStringLiteral("6")), QString());
+    EXPECT_EQ(pickQuantity(f, QStringLiteral("6"), QString(), sixLeft), QString());
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
-    {
-        Said confirmed;
-        ASSERT_TRUE(pv::test::Click(f, "chkConfirmat"));
-        press(f, "acSalveaza");
-        EXPECT_EQ(confirmed.text(), std::string());
-    }
+    EXPECT_EQ(confirmOnScreen(f), QString());
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 5.000")}) << "the other invoice's goods stay";
     Q_UNUSED(other);
 }
 
-// A return invoice line's VAT code and rate follow each other; a
-// reverse-charge line adds nothing to the document's VAT.
+// A return invoice line's VAT code and rate, typed in the line's "Cod TVA"
+// and "TVA" cells, follow each other; a reverse-charge line adds nothing to
+// the document's VAT.
 TEST_P(SupplierReturnTest, TheReturnInvoicesVatCodesAndRatesFollowEachOther)
 {
     auto& con = programConnection();
@@ -228,30 +269,31 @@ TEST_P(SupplierReturnTest, TheReturnInvoicesVatCodesAndRatesFollowEachOther)
     con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TVA9', 9309, 1, 'TVA 9'), "
                                "('TVA24', 9324, 1, 'TVA 24'), ('TI24', 9324, 1, 'Taxare inversa 24')"));
     const int bought = buy(10);
-    auto bo = newReturn(ReturInvoice, bought);
-    addLine(*bo, 2);
-    ds::DataSet* d = bo->Detail();
+    auto* f = typeReturn("acReturFacturaFurnizor", bought);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("2")), QString());
+    ds::DataSet* d = f->BOMD()->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
     struct Case {
         const char* field;
-        QVariant value;
+        QString typed;
         QString code;
         double rate;
     };
-    const QList<Case> cases{{"ProcTVA", 9, QStringLiteral("TVA9"), 9},
-                            {"ProcTVA", 19, QStringLiteral("TVA9"), 19}, // a rate without its code keeps the code
+    const QList<Case> cases{{"ProcTVA", QStringLiteral("9"), QStringLiteral("TVA9"), 9},
+                            {"ProcTVA", QStringLiteral("19"), QStringLiteral("TVA9"), 19}, // a rate without its code keeps the code
                             {"CodTVA", QStringLiteral("TVA24"), QStringLiteral("TVA24"), 24},
                             {"CodTVA", QStringLiteral("TI24"), QStringLiteral("TI24"), 24}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
-        d->edit();
-        d->fieldByName(QLatin1String(c.field))->setValue(c.value);
-        d->post();
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed.toStdString());
+        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, c.field, c.typed));
         EXPECT_EQ(d->fieldByName(QStringLiteral("CodTVA"))->asString(), c.code);
         EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromDouble(c.rate));
     }
-    bo->Save();
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money()) << "reverse charge";
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(5));
+    EXPECT_EQ(saveOnScreen(f), QString());
+    ds::DataSet* m = f->BOMD()->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money()) << "reverse charge";
+    EXPECT_EQ(m->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(5));
     EXPECT_EQ(scalar(QStringLiteral("select CodTVA from _ElemDocumentFactura where IdElemDocument = %1")
                          .arg(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()))
                   .toString(),
@@ -260,7 +302,9 @@ TEST_P(SupplierReturnTest, TheReturnInvoicesVatCodesAndRatesFollowEachOther)
 
 // The returned invoice locked and checked inside the save: a return of an
 // invoice cancelled meanwhile, or a line naming goods of another document,
-// is refused.
+// is refused. The rows are changed underneath, as no screen can make them:
+// these are the database's own checks, so the documents are made by their
+// object.
 TEST_P(SupplierReturnTest, TheDatabaseChecksWhatAReturnTakes)
 {
     const int bought = buy(10);
@@ -312,19 +356,23 @@ TEST_P(SupplierReturnTest, TheDatabaseChecksWhatAReturnTakes)
     }
 }
 
-// Deleting a return leaves none of its rows: head, link, invoice rows,
-// lines, their entries and links.
+// Deleting a return ("Stergere" on its screen) leaves none of its rows:
+// head, link, invoice rows, lines, their entries and links.
 TEST_P(SupplierReturnTest, ADeletedReturnLeavesNoRows)
 {
     const int bought = buy(10);
-    auto bo = newReturn(ReturInvoice, bought);
-    addLine(*bo, 3);
-    confirm(*bo);
-    const int ret = bo->CurrentIdDocument();
+    auto* f = typeReturn("acReturFacturaFurnizor", bought);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("3")), QString());
+    ASSERT_EQ(confirmOnScreen(f), QString());
+    const int ret = qobject_cast<TFBODoc*>(f->BO)->CurrentIdDocument();
+    ASSERT_GT(ret, 0);
     const int line = lineOf(ret);
+    ASSERT_EQ(stock(), QStringList{QStringLiteral("A 7.000")});
     {
-        Yes yes;
-        bo->DeleteDocument();
+        Said yes;
+        press(f, "acStergere");
+        EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
     }
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 10.000")});
     for (const QString& q : {QStringLiteral("select count(*) from _Document where IdDocument = %1"),
@@ -339,34 +387,36 @@ TEST_P(SupplierReturnTest, ADeletedReturnLeavesNoRows)
         EXPECT_EQ(scalar(q.arg(line)).toInt(), 0) << q.toStdString();
 }
 
-// The kinds by their table: own type, how a line is priced, what the
-// confirmation adds.
+// The kinds by their table, each made on its screen: own type, how a line
+// is priced, what the confirmation adds.
 TEST_P(SupplierReturnTest, TheReturnKindsDifferByTheirTable)
 {
     const int bought = buy(10);
     // The return note: at the entry's cost, a print request, no invoice rows.
-    auto note = newReturn(QStringLiteral("TFBODocAvizReturFacturaFurnizor"), bought);
-    addLine(*note, 2);
-    confirm(*note);
-    const int id = note->CurrentIdDocument();
+    auto* note = typeReturn("acReturFurnizor", bought);
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(pickQuantity(note, QStringLiteral("2")), QString());
+    ASSERT_EQ(confirmOnScreen(note), QString());
+    const int id = qobject_cast<TFBODoc*>(note->BO)->CurrentIdDocument();
     EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, (select count(*) from _AvizOut A where A.IdDocument = D.IdDocument), "
                                   "(select count(*) from _Factura F where F.IdDocument = D.IdDocument), "
                                   "(select count(*) from _CererePrintare C where C.IdDocument = D.IdDocument and C.IdTipTran = 360) "
                                   "from _Document D where D.IdDocument = %1").arg(id)),
               QStringList{QStringLiteral("360|1|0|1")});
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 8.000")});
-    // The return of an own location's note: the company is its partner.
-    auto own = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturAvizIntrare"));
-    own->AddMaster();
-    EXPECT_EQ(own->Master()->fieldByName(QStringLiteral("IdPartener"))->value(),
-              scalar(QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'")));
-    EXPECT_EQ(own->Master()->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), 380);
-    own->Master()->cancel();
+    // The return of an own location's note: "Adauga" makes the company its
+    // partner (the screen asks only for the location).
+    auto* own = typeReturn("acReturAvizIntrare", 0, false);
+    ASSERT_NE(own, nullptr);
+    const QVariant host = scalar(QStringLiteral("select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'"));
+    ds::DataSet* m = own->BOMD()->Master();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->value(), host);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipTran"))->asInteger(), 380);
 }
 
-// A supplier service invoice returned: lines from its lines with what is
-// left of each, no stock, the price editable; the database refuses more
-// than was billed; the return may be unconfirmed.
+// A supplier service invoice returned on its screen: lines from its lines
+// with what is left of each, no stock, the price asked for; the database
+// refuses more than was billed; the return may be unconfirmed.
 TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
 {
     auto& con = programConnection();
@@ -385,18 +435,25 @@ TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
                     .arg(invoice)
                     .arg(pv::test::Product));
     const QMap<QString, Money> before = balances();
-    auto bo = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
-    bo->FilterStock(QString());
-    ASSERT_EQ(bo->spStock()->recordCount(), 1);
-    EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(3));
-    EXPECT_THROW(bo->AddStockLine(4), std::exception) << "more than was billed";
+    auto* f = typeReturn("acReturFactServFurn", invoice);
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocReturFurnizor*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    const auto left = [&](int units) {
+        return [&, units](TFFStocOut&) {
+            ASSERT_EQ(bo->spStock()->recordCount(), 1);
+            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(units));
+        };
+    };
+    EXPECT_FALSE(pickQuantity(f, QStringLiteral("4"), QStringLiteral("90"), left(3)).isEmpty()) << "more than was billed";
     // The prompt closed without OK adds nothing; a price of 0 is refused.
-    EXPECT_ANY_THROW(addServiceLine(*bo, 2, QString()));
-    EXPECT_THROW(addServiceLine(*bo, 2, QStringLiteral("0")), std::exception);
+    pickQuantity(f, QStringLiteral("2"), QString());
+    EXPECT_FALSE(pickQuantity(f, QStringLiteral("2"), QStringLiteral("0")).isEmpty()) << "a price of 0";
     EXPECT_TRUE(bo->Detail()->isEmpty());
-    EXPECT_EQ(addServiceLine(*bo, 2, QStringLiteral("90")), QStringLiteral("Modificati pretul unitar?"))
-        << "the invoice's price offered";
-    confirm(*bo);
+    EXPECT_EQ(pickQuantity(f, QStringLiteral("2"), QStringLiteral("90")), QString());
+    EXPECT_EQ(m_prompt, QStringLiteral("Modificati pretul unitar?")) << "the invoice's price offered";
+    ASSERT_EQ(bo->Detail()->recordCount(), 1);
+    ASSERT_EQ(confirmOnScreen(f), QString());
     const int ret = bo->CurrentIdDocument();
     EXPECT_TRUE(stock().isEmpty()) << "a service moves no stock";
     EXPECT_EQ(rows(QStringLiteral("select IdTipTran, cast(round(ValDocument * 100) as integer) from _Document "
@@ -405,29 +462,23 @@ TEST_P(SupplierReturnTest, AServiceInvoiceReturnTakesNoMoreThanWasBilled)
         << "2 x 90 plus 19%";
     const QMap<QString, Money> after = balances();
     EXPECT_EQ(after.value(QStringLiteral("401")) - before.value(QStringLiteral("401")), Money::fromDouble(214.2));
-    // What is left is 1; a stored return claiming 2 more is refused by the
-    // database at its confirmation.
-    auto second = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
-    second->FilterStock(QString());
-    EXPECT_EQ(second->spStock()->fieldByName(QStringLiteral("CantRamasa"))->asMoney(), Money::fromInt(1));
-    addServiceLine(*second, 1, QStringLiteral("100"));
-    second->Save();
-    con.execute(QStringLiteral("update _ElemDocument set CantDoc = 2, Cant = 2 where IdDocument = %1").arg(second->CurrentIdDocument()));
-    auto reread = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"));
-    reread->OpenDocument(spatiu, second->CurrentIdDocument());
-    reread->GoToDetail();
-    try {
-        confirm(*reread);
-        ADD_FAILURE() << "returned more than was billed";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("cantitatea ramasa"))) << e.what();
-    }
-    // The first unconfirmed: its note goes.
-    auto first = make<TFBODocReturFurnizor>(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"));
-    first->OpenDocument(spatiu, ret);
+    // What is left is 1; a stored return claiming 2 more (changed
+    // underneath) is refused by the database at its confirmation.
+    ASSERT_EQ(typeReturn("acReturFactServFurn", invoice), f);
+    EXPECT_EQ(pickQuantity(f, QStringLiteral("1"), QStringLiteral("100"), left(1)), QString());
+    ASSERT_EQ(saveOnScreen(f), QString());
+    const int second = bo->CurrentIdDocument();
+    con.execute(QStringLiteral("update _ElemDocument set CantDoc = 2, Cant = 2 where IdDocument = %1").arg(second));
+    f = reenter(f, "acReturFactServFurn", second);
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(confirmOnScreen(f).indexOf(QStringLiteral("cantitatea ramasa")), -1) << "returned more than was billed";
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(second)).toInt(), 0);
+    // The first unconfirmed ("Deconfirmare"): its note goes.
+    f = reenter(f, "acReturFactServFurn", ret);
+    ASSERT_NE(f, nullptr);
     {
-        Yes yes;
-        first->Unconfirm();
+        Said yes;
+        press(f, "acDeconfirmare");
     }
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(ret)).toInt(), 0);
     EXPECT_EQ(balances(), before);
@@ -442,18 +493,18 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
     const int bought = buy(10);
     // The demo company's receipts leave goods to be invoiced of their own.
     const Money waiting = balances().value(QStringLiteral("408"));
-    auto note = newReturn(QStringLiteral("TFBODocAvizReturFacturaFurnizor"), bought);
-    addLine(*note, 4);
-    confirm(*note);
-    const int noteId = note->CurrentIdDocument();
+    // The note made on its screen, 4 units taken back.
+    auto* note = typeReturn("acReturFurnizor", bought);
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(pickQuantity(note, QStringLiteral("4")), QString());
+    ASSERT_EQ(confirmOnScreen(note), QString());
+    const int noteId = qobject_cast<TFBODoc*>(note->BO)->CurrentIdDocument();
     const QMap<QString, Money> before = balances();
     ASSERT_EQ(before.value(QStringLiteral("408")) - waiting, Money::fromInt(10)) << "the note's goods wait for their invoice";
 
     // The screen "Retur factura furnizor din aviz": "Adauga" (then "Adauga
     // nou"), the date picked, number and series typed.
     Yes yes;
-    setHeadOffice(pv::test::HeadOffice::No);
-    startProgram();
     auto* f = openScreen<TFFReturFurnizorAviz>(QStringLiteral("acReturFurnizordinAviz"));
     ASSERT_NE(f, nullptr);
     auto* inv = qobject_cast<TFBOReturFurnizorAviz*>(f->BO);
@@ -480,7 +531,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceFromANoteCopiesItAndMovesNoStock)
                 EXPECT_EQ(w->gridElemente()->model()->rowCount(), 1) << "the note's lines";
                 EXPECT_EQ(lines->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(4));
             }
-            (offered && add ? w->btnAdauga() : w->btnInchide())->click();
+            QTest::mouseClick(offered && add ? w->btnAdauga() : w->btnInchide(), Qt::LeftButton);
             return d.result();
         });
         EXPECT_TRUE(pv::test::Click(f, "BitBtn1"));
@@ -569,50 +620,17 @@ TEST_P(SupplierReturnTest, TheDemoCompanyHasASupplierInvoiceCancelledAndOneRetur
 TEST_P(SupplierReturnTest, TheScreenReturnsPartOfAnInvoice)
 {
     const int bought = buy(10);
-    Yes yes;
-    setHeadOffice(pv::test::HeadOffice::No);
-    startProgram();
-    auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
+    auto* f = typeReturn("acReturFacturaFurnizor", bought);
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
-    ASSERT_TRUE(f->InDetailView) << yes.shown.join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
-    ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RF-77")));
-    auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
-    ASSERT_NE(search, nullptr);
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            auto& list = static_cast<TFFShowQuery&>(d);
-            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
-            return int(QDialog::Accepted);
-        });
-        search->click();
-    }
-    {
-        ScopedModalHook picker([&](QDialog& d) {
-            auto* p = qobject_cast<TFFStocOut*>(&d);
-            EXPECT_NE(p, nullptr);
-            if (p) {
-                QTest::keyClicks(p->edCant(), QStringLiteral("3"));
-                p->btnAdauga()->click();
-            }
-            return int(QDialog::Rejected);
-        });
-        f->acAddDetail()->trigger();
-    }
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("3")), QString());
     f->ActionList1Update();
-    EXPECT_FALSE(f->acCautare()->isEnabled()) << "no other document once lines exist";
-    ASSERT_TRUE(f->chkConfirmat()->isEnabled() && f->chkConfirmat()->isVisibleTo(f));
-    f->chkConfirmat()->click();
-    QAction* save = f->findChild<QAction*>(QStringLiteral("acSalveaza"));
-    f->ActionList1Update();
-    ASSERT_TRUE(save->isEnabled());
-    save->trigger();
-    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 7.000")}) << yes.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(pv::test::Control<QAbstractButton>(f, "BitBtn1")->isEnabled()) << "no other document once lines exist";
+    EXPECT_EQ(confirmOnScreen(f), QString());
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 7.000")});
     EXPECT_EQ(rows(QStringLiteral("select D.NumarDocument, D.IsConfirmat from _Document D inner join _ReturDocument R "
                                   "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1")
                        .arg(bought)),
-              QStringList{QStringLiteral("RF-77|1")});
+              QStringList{QStringLiteral("RF-1|1")});
 }
 
 // A return note to the supplier made on its screen: the date and the
@@ -630,7 +648,7 @@ TEST_P(SupplierReturnTest, AReturnNoteTypedOnItsScreenPrintsItsSupplierLineAndTo
     ASSERT_NE(f, nullptr);
     mainForm().show();
     f->show();
-    f->acNewMaster()->trigger();
+    press(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView) << yes.shown.join(QLatin1Char('|')).toStdString();
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     ASSERT_TRUE(pv::test::Type(f, "edDataDocument", today));
@@ -651,11 +669,11 @@ TEST_P(SupplierReturnTest, AReturnNoteTypedOnItsScreenPrintsItsSupplierLineAndTo
             }
             return int(QDialog::Rejected);
         });
-        f->acAddDetail()->trigger();
+        press(f, "acAddDetail");
     }
-    f->chkConfirmat()->click();
+    ASSERT_TRUE(pv::test::Click(f, "chkConfirmat"));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    press(f, "acSalveaza");
     ASSERT_FALSE(f->BO->HasChanges()) << yes.shown.join(QLatin1Char('|')).toStdString();
     yes.shown.clear();
     ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
@@ -695,7 +713,7 @@ TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
         programConnection().execute(QStringLiteral("update _ElemDocument set ProcDisc = %1 where IdDocument = %2").arg(line).arg(bought));
         auto* f = openScreen<TFFDocReturFurnizor>(QStringLiteral("acReturFacturaFurnizor"));
         ASSERT_NE(f, nullptr);
-        f->acNewMaster()->trigger();
+        press(f, "acNewMaster");
         ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
         ASSERT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("RD-%1").arg(++n)));
         ASSERT_TRUE(pv::test::Type(f, "dbProcDiscFact", QString::number(invoice)));
@@ -715,11 +733,11 @@ TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
             ScopedModalHook picker([&](QDialog& d) {
                 if (auto* p = qobject_cast<TFFStocOut*>(&d)) {
                     QTest::keyClicks(p->edCant(), QString::number(quantity));
-                    p->btnAdauga()->click();
+                    QTest::mouseClick(p->btnAdauga(), Qt::LeftButton);
                 }
                 return int(QDialog::Rejected);
             });
-            f->acAddDetail()->trigger();
+            press(f, "acAddDetail");
         }
         // The test's own prices: P = 2.50, df = 20 %, dl = 10 %.
         double before = price, after = price * (1 - invoice / 100) * (1 - line / 100);
@@ -734,9 +752,9 @@ TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
         EXPECT_NEAR(d->fieldByName(QStringLiteral("PretFaraDisc"))->asMoney().toDouble(), before, 1e-9);
         EXPECT_NEAR(d->fieldByName(QStringLiteral("PretCuDisc"))->asMoney().toDouble(), after, 1e-9);
         f->ActionList1Update();
-        f->chkConfirmat()->click();
+        ASSERT_TRUE(pv::test::Click(f, "chkConfirmat"));
         f->ActionList1Update();
-        f->acSalveaza()->trigger();
+        press(f, "acSalveaza");
         const int returned = scalar(QStringLiteral("select max(R.IdDocument) from _ReturDocument R where R.IdDocumentReturnat = %1")
                                         .arg(bought))
                                  .toInt();
@@ -781,8 +799,10 @@ TEST_P(SupplierReturnTest, TwoSessionsReturningTheLastUnitsOneWins)
                     .arg(invoice)
                     .arg(pv::test::Product));
     // Both see the one unit left.
-    auto mine = newReturn(QStringLiteral("TFBODocReturFacturaServiciiFurnizor"), invoice);
-    addServiceLine(*mine, 1, QStringLiteral("100"));
+    auto* f = typeReturn("acReturFactServFurn", invoice);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("1"), QStringLiteral("100")), QString());
+    QString mineSaid; // the confirmation on the screen, while the other holds the invoice
     const auto [otherError, mineError] = race(
         [&](db::Connection& other) {
             const int id = 990602, line = 990603;
@@ -813,9 +833,10 @@ TEST_P(SupplierReturnTest, TwoSessionsReturningTheLastUnitsOneWins)
             k.set(QStringLiteral("@IdDocument"), id);
             other.callProcedure(QStringLiteral("_DoDocFinReturFurn"), k);
         },
-        [&] { confirm(*mine); });
+        [&] { mineSaid = confirmOnScreen(f); });
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
-    EXPECT_TRUE(mineError.contains(QStringLiteral("cantitatea ramasa"))) << mineError.toStdString();
+    EXPECT_TRUE(mineError.isEmpty()) << mineError.toStdString();
+    EXPECT_TRUE(mineSaid.contains(QStringLiteral("cantitatea ramasa"))) << mineSaid.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document D inner join _ReturDocument R on R.IdSpatiu = D.IdSpatiu "
                                     "and R.IdDocument = D.IdDocument where R.IdDocumentReturnat = %1 and D.IsConfirmat = 1")
                          .arg(invoice))

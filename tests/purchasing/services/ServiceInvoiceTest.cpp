@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "framework/data/ClassRegistry.h"
@@ -27,7 +30,15 @@
 #include "purchasing/services/BOMachetaArticole.h"
 #include "purchasing/services/BODocServFurn.h"
 #include "purchasing/services/FFacturaIntrareServ.h"
+#include "framework/documents/forms/FCentreCost.h"
+#include "framework/documents/forms/FFacturaAlocarePerioada.h"
+#include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/forms/FShowQuery.h"
+#include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
@@ -84,15 +95,69 @@ protected:
         }
         return f;
     }
+    // The lines' "Adauga": the product's row clicked in the article picker,
+    // F12.
     void addLine(TFFFacturaIntrareServ* f, int product)
     {
-        auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
         ScopedModalHook hook([&](QDialog& dialog) {
-            bo->ProdusIntrareAll()->locate(QStringLiteral("IdProdus"), product);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            auto* picker = qobject_cast<TFFFacturaIntrareAlteProdus*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            if (!pv::test::ClickRow(picker->cxGrid1, "IdProdus", product)) {
+                ADD_FAILURE() << "product " << product << " not offered";
+                dialog.hide();
+                return int(QDialog::Rejected);
+            }
+            QTest::keyClick(picker->NameBox(), Qt::Key_F12);
+            if (dialog.isVisible())
+                QTest::keyClick(picker->NameBox(), Qt::Key_Escape);
+            return dialog.result();
         });
-        f->acAddDetailExecute();
+        press(f, "acAddDetail");
+    }
+    // The row of `grid` (a picker's list) standing for rate `rate` of the
+    // test's leasing contract clicked.
+    static bool clickRate(wdg::DBGrid* grid, int rate)
+    {
+        ds::DataSet rates;
+        rates.cloneCursor(*grid->dataSource()->dataSet(), false, false);
+        int row = 0;
+        for (rates.first(); !rates.eof(); rates.next(), ++row)
+            if (rates.fieldByName(QStringLiteral("IdContractLeasing"))->asInteger() == 870200
+                && rates.fieldByName(QStringLiteral("NumarRata"))->asInteger() == rate) {
+                grid->scrollTo(grid->model()->index(row, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, pv::test::InsideRow(grid, row));
+                return true;
+            }
+        return false;
+    }
+    // "Alege contract": rate `rate` clicked in "Alege scadentar" and added,
+    // then the template clicked in "Machete document" and added; answers
+    // the rates offered (contract/rate).
+    QStringList chooseRate(TFFFacturaIntrareServ* f, int rate)
+    {
+        QStringList offered;
+        ScopedModalHook pick([&](QDialog& dialog) {
+            dialog.show();
+            if (auto* picker = qobject_cast<TFFLookupForm*>(&dialog)) {
+                ds::DataSet rates;
+                rates.cloneCursor(*picker->cxGrid1->dataSource()->dataSet(), false, false);
+                for (rates.first(); !rates.eof(); rates.next())
+                    offered << QStringLiteral("%1/%2").arg(rates.fieldByName(QStringLiteral("IdContractLeasing"))->asInteger())
+                                   .arg(rates.fieldByName(QStringLiteral("NumarRata"))->asInteger());
+                EXPECT_TRUE(clickRate(picker->cxGrid1, rate)) << rate;
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            } else if (auto* templates = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog)) {
+                EXPECT_TRUE(pv::test::ClickRow(templates->DBGridFactura, "IdMachetaDoc", 870300));
+                QTest::mouseClick(templates->btnOK, Qt::LeftButton);
+            }
+            if (dialog.isVisible())
+                dialog.reject();
+            return dialog.result();
+        });
+        press(f, "acAlegeContract");
+        return offered;
     }
     void confirm(TFFFacturaIntrareServ* f)
     {
@@ -263,14 +328,32 @@ TEST_P(ServiceInvoiceTest, APostedLineTakesTheSuppliersCostCentresFromItsCodesOr
             ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), k, "PretDoc", QStringLiteral("50")));
             bo->Detail()->post();
         }
-        bo->Detail()->first();
-        TQivClientDataSet* rows = bo->DetailXCentruCost();
-        ASSERT_GE(rows->recordCount(), 1);
-        rows->first();
-        rows->edit();
-        rows->fieldByName(QStringLiteral("Valoare"))->setAsFloat(1);
-        rows->post();
-        bo->Detail()->last();
+        // The first line's first cost-centre row typed down to 1.00 in
+        // "Centru cost", the last line clicked again.
+        ds::DataSet lines;
+        lines.cloneCursor(*bo->Detail(), true, false);
+        lines.first();
+        const QVariant firstLine = lines.fieldByName(QStringLiteral("IdElemDocument"))->value();
+        lines.last();
+        const QVariant lastLine = lines.fieldByName(QStringLiteral("IdElemDocument"))->value();
+        ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "IdElemDocument", firstLine));
+        int split = -1;
+        {
+            ScopedModalHook centres([&](QDialog& dialog) {
+                auto* window = qobject_cast<TFFCentreCost*>(&dialog);
+                if (!window)
+                    return int(QDialog::Rejected);
+                dialog.show();
+                split = window->DBGrid1()->dataSource()->dataSet()->recordCount();
+                EXPECT_TRUE(pv::test::TypeInCell(window->DBGrid1(), 0, "Valoare", QStringLiteral("1")));
+                window->DBGrid1()->commitEditor();
+                dialog.accept();
+                return int(QDialog::Accepted);
+            });
+            ASSERT_TRUE(pv::test::ClickAction(f, "acCentruCost"));
+        }
+        ASSERT_GE(split, 1) << "the line's cost-centre rows";
+        ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "IdElemDocument", lastLine));
         try {
             confirm(f);
             ADD_FAILURE() << "saved with a line's cost centres off its value";
@@ -315,21 +398,6 @@ TEST_P(ServiceInvoiceTest, TemplateDescriptionsTakeTheContractAndTheRateNumbers)
     }
 }
 
-namespace {
-
-// Stands the open rates on rate `rate` of the test's contract.
-bool locateRate(TFBODocServFurn* bo, int rate)
-{
-    ds::DataSet* rates = bo->qScadentar();
-    for (rates->first(); !rates->eof(); rates->next())
-        if (rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger() == 870200
-            && rates->fieldByName(QStringLiteral("NumarRata"))->asInteger() == rate)
-            return true;
-    return false;
-}
-
-} // namespace
-
 TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesAndIsNoLongerOffered)
 {
     ASSERT_GT(service, 0);
@@ -350,18 +418,8 @@ TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesA
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
     ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-    {
-        // "Alege contract": rate 3 of LS-7, then the template.
-        ScopedModalHook pick([&](QDialog& dialog) {
-            if (dialog.windowTitle().contains(QStringLiteral("scadentar")))
-                locateRate(bo, 3);
-            else
-                bo->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), 870300);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        f->acAlegeContract()->trigger();
-    }
+    // "Alege contract": rate 3 of LS-7, then the template.
+    chooseRate(f, 3);
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("Rata LS-7 nr. 3"));
@@ -390,22 +448,7 @@ TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesA
     TFFFacturaIntrareServ* next = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Leasing auto SA"), QStringLiteral("L-2"));
     ASSERT_NE(next, nullptr);
     auto* nextBo = qobject_cast<TFBODocServFurn*>(next->BO);
-    QStringList offered;
-    {
-        ScopedModalHook pick([&](QDialog& dialog) {
-            if (dialog.windowTitle().contains(QStringLiteral("scadentar"))) {
-                ds::DataSet* rates = nextBo->qScadentar();
-                for (rates->first(); !rates->eof(); rates->next())
-                    offered << QStringLiteral("%1/%2").arg(rates->fieldByName(QStringLiteral("IdContractLeasing"))->asInteger())
-                                   .arg(rates->fieldByName(QStringLiteral("NumarRata"))->asInteger());
-                locateRate(nextBo, 4);
-            } else
-                nextBo->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), 870300);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        next->acAlegeContract()->trigger();
-    }
+    const QStringList offered = chooseRate(next, 4);
     EXPECT_EQ(offered, QStringList{QStringLiteral("870200/4")});
     ASSERT_EQ(nextBo->Detail()->recordCount(), 1);
     EXPECT_EQ(nextBo->Detail()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("Rata LS-7 nr. 4"));
@@ -428,7 +471,7 @@ TEST_P(ServiceInvoiceTest, ARateOfALeasingContractIsBilledWithTheTemplatesLinesA
             ++shown;
             return int(QDialog::Rejected);
         });
-        last->acAlegeContract()->trigger();
+        press(last, "acAlegeContract");
     }
     EXPECT_EQ(said.lines, QStringList{QStringLiteral("Furnizorul nu are rate de leasing nefacturate!")});
     EXPECT_EQ(shown, 0);
@@ -449,29 +492,75 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     auto* accrual = qobject_cast<TFBODocServFurn*>(accrualForm->BO);
     ASSERT_TRUE(accrual->IsNotReceived());
     const QDate start(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    Q_UNUSED(start);
+    // Each line, saved, spread from the menu "Alocare pe perioada": the months
+    // typed, "Aloca pe " pressed, the dialog closed (from the invoice's day,
+    // the rows fall on the ends of its month and the next).
     for (const auto& [price, months] : {std::pair{"300", 2}, std::pair{"120", 3}}) {
         addLine(accrualForm, service);
         const int row = accrual->Detail()->recordCount() - 1;
         ASSERT_TRUE(pv::test::TypeInCell(accrualForm->DBGrid2(), row, "PretDoc", QString::fromLatin1(price)));
-        accrual->Detail()->post();
-        accrual->AllocateOverPeriod(months, start);
+        // Allocated only once the line is stored ("Salveaza", not confirmed).
+        press(accrualForm, "acSalveaza");
+        ASSERT_FALSE(accrual->HasChanges());
+        int spread = -1;
+        {
+            ScopedModalHook periods([&](QDialog& dialog) {
+                auto* window = qobject_cast<TFFFacturaAlocarePerioada*>(&dialog);
+                if (!window)
+                    return int(QDialog::Rejected);
+                dialog.show();
+                QTest::keyClick(window->seLuni(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(window->seLuni(), QString::number(months));
+                QTest::mouseClick(window->btnAloca(), Qt::LeftButton);
+                spread = window->Grid()->dataSource()->dataSet()->recordCount();
+                QTest::mouseClick(window->btnInchide(), Qt::LeftButton);
+                return dialog.result();
+            });
+            press(accrualForm, "Alocarepeperioada1");
+        }
+        EXPECT_EQ(spread, months) << price;
     }
+    // The window the main window would open, as it is asked for.
+    struct OpeningHost : DictionaryHost {
+        QStringList opened;
+        int openModalByClass(const QString& className, QObject*, int, int idDocument) override
+        {
+            opened << QStringLiteral("%1 %2").arg(className).arg(idDocument);
+            return 0;
+        }
+    } host;
+    DictionaryHost* main = dictionaryHost();
+    setDictionaryHost(&host);
+    struct Restore {
+        DictionaryHost* main;
+        ~Restore() { setDictionaryHost(main); }
+    } restore{main};
     confirm(accrualForm);
     const int accrualId = accrual->CurrentIdDocument();
     ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(accrualId)), 1.0);
     const QString queuedCredit = QStringLiteral("select count(*) from _C_ContareInAsteptare where IdDocument = %1 and Tip = 'F'");
     EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 1.0);
-    EXPECT_FALSE(accrual->OpenFinalInvoice()) << "no final invoice yet";
+    // Numbered with the service invoices, from their counter; its own
+    // counter is declared by its kind but never drawn.
+    EXPECT_EQ(accrual->BODocument()->DocumentNumber(), QStringLiteral("NumarFactFurnServNesosite"));
+    const QString counter = QStringLiteral("select coalesce(max(Valoare), 0) from _CounterNrDoc where Nume = '%1'");
+    const qlonglong accrualNumber = scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(accrualId)).toLongLong();
+    EXPECT_EQ(accrualNumber, scalar(counter.arg(QStringLiteral("NIRFactFurnServicii"))).toLongLong());
+    EXPECT_EQ(scalar(counter.arg(QStringLiteral("NumarFactFurnServNesosite"))).toLongLong(), 0);
+    press(accrualForm, "acFactura");
+    EXPECT_TRUE(host.opened.isEmpty()) << "no final invoice yet";
 
     // The final invoice: choosing the supplier offers the accrual.
     TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Utilitati nesosite SRL"),
-                                          QStringLiteral("F-1"), [&](QDialog& dialog, TFBODocServFurn* bo) {
-                                              if (!dialog.windowTitle().contains(QStringLiteral("nesosita")))
+                                          QStringLiteral("F-1"), [&](QDialog& dialog, TFBODocServFurn*) {
+                                              auto* list = qobject_cast<TFFShowQuery*>(&dialog);
+                                              if (!list || !dialog.windowTitle().contains(QStringLiteral("nesosita")))
                                                   return int(QDialog::Rejected);
-                                              bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))
-                                                  ->locate(QStringLiteral("IdDocument"), accrualId);
-                                              dialog.accept();
-                                              return int(QDialog::Accepted);
+                                              dialog.show();
+                                              EXPECT_TRUE(pv::test::ClickRow(list->DBGrid1, "IdDocument", accrualId));
+                                              QTest::mouseClick(list->btnOK, Qt::LeftButton);
+                                              return dialog.result();
                                           });
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
@@ -518,27 +607,40 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 0.0) << "the accrual's credit is taken back";
     EXPECT_EQ(numberOf(queuedCredit.arg(finalId)), 1.0);
     Q_UNUSED(supplier);
-    // The accrual opens its final invoice, and the final invoice opens the
-    // accrual on the not-received invoice's second screen.
-    // (The window the main window would open, as it is asked for.)
-    struct OpeningHost : DictionaryHost {
-        QStringList opened;
-        int openModalByClass(const QString& className, QObject*, int, int idDocument) override
-        {
-            opened << QStringLiteral("%1 %2").arg(className).arg(idDocument);
-            return 0;
-        }
-    } host;
-    DictionaryHost* main = dictionaryHost();
-    setDictionaryHost(&host);
-    struct Restore {
-        DictionaryHost* main;
-        ~Restore() { setDictionaryHost(main); }
-    } restore{main};
-    accrualForm->ActionList1Update();
-    f->ActionList1Update();
-    accrualForm->acFactura()->trigger();
-    f->acFacturaNesosita()->trigger();
+    // The final invoice took the next number of the same counter.
+    EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(finalId)).toLongLong(), accrualNumber + 1);
+    // The accrual opened by its key (as from the document map) shows its
+    // final invoice's number and date in its head; the button beside the
+    // number ("Vezi factura") opens that invoice, and the final invoice
+    // opens the accrual on the not-received invoice's second screen.
+    {
+        QString number, day;
+        bool readOnly = false, clicked = false;
+        const ModalRunner previous = SetModalRunner([&](QDialog* dialog) {
+            auto* form = qobject_cast<TFFFacturaIntrareServ*>(dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            auto* finalNumber = pv::test::Control<QLineEdit>(form, "edNumarFactura");
+            auto* finalDate = pv::test::Control<QLineEdit>(form, "edDataFactura");
+            if (finalNumber && finalDate) {
+                number = finalNumber->text();
+                day = finalDate->text();
+                readOnly = finalNumber->isReadOnly();
+            }
+            clicked = pv::test::Click(form, "edNumarFacturaButton");
+            return int(QDialog::Rejected);
+        });
+        struct Back {
+            ModalRunner runner;
+            ~Back() { SetModalRunner(std::move(runner)); }
+        } back{previous};
+        mainForm().OpenModalByClass(QStringLiteral("TFFFacturaIntrareServNesosite"), accrualForm, accrual->CurrentIdSpatiu(), accrualId);
+        EXPECT_EQ(number, QString::number(accrualNumber + 1));
+        EXPECT_EQ(day, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_TRUE(readOnly);
+        EXPECT_TRUE(clicked);
+    }
+    press(f, "acFacturaNesosita");
     EXPECT_EQ(host.opened, (QStringList{QStringLiteral("TFFFacturaIntrareServ %1").arg(finalId),
                                         QStringLiteral("TFFFacturaIntrareServNesosite2 %1").arg(accrualId)}));
     // That second screen opens on the accrual.
@@ -559,8 +661,9 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
         EXPECT_EQ(shown, QStringLiteral("TFFFacturaIntrareServNesosite2"));
         EXPECT_EQ(document, accrualId);
     }
-    // Unconfirmed, the final invoice gives the accrual its credit back.
-    bo->Unconfirm();
+    // Unconfirmed ("Deconfirmare"), the final invoice gives the accrual its
+    // credit back.
+    press(f, "acDeconfirmare");
     EXPECT_EQ(numberOf(queuedCredit.arg(accrualId)), 1.0);
     EXPECT_NEAR(balance("401"), 0.0, 0.001);
 }
@@ -594,16 +697,21 @@ TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
     // A line whose service picker is left disappears; a picked one stays.
     {
         ScopedModalHook leave([](QDialog&) { return int(QDialog::Rejected); });
-        f->acAddDetailExecute();
+        press(f, "acAddDetail");
     }
     EXPECT_EQ(bo->Detail()->recordCount(), 0);
     {
+        // The service's row clicked in "Servici", "Adauga" pressed.
         ScopedModalHook pick([&](QDialog& dialog) {
-            bo->Servici()->locate(QStringLiteral("IdProdus"), service);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_TRUE(pv::test::ClickRow(picker->cxGrid1, "IdProdus", service));
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return dialog.result();
         });
-        f->acAddDetailExecute();
+        press(f, "acAddDetail");
     }
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), service);
@@ -746,8 +854,8 @@ TEST_P(ServiceInvoiceTest, ACessionTakeOverMakesItsDebtorsDocumentAndListsOnlyTa
                                           "and C.IdDocument = X.IdDocumentChild left join _Factura F on F.IdSpatiu = C.IdSpatiu "
                                           "and F.IdDocument = C.IdDocument where X.IdDocument = %1");
     EXPECT_EQ(rows(debtor.arg(takeOver)), QStringList{QStringLiteral("-120002|%1|1|1190").arg(client)});
-    // Unconfirmed, the debtor's document is unconfirmed with it.
-    bo->Unconfirm();
+    // Unconfirmed ("Deconfirmare"), the debtor's document is unconfirmed with it.
+    press(f, "acDeconfirmare");
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(takeOver)).toInt(), 0);
     EXPECT_EQ(rows(debtor.arg(takeOver)), QStringList{QStringLiteral("-120002|%1|0|1190").arg(client)});
     // "Creaza factura similara": a new unconfirmed take-over of the same

@@ -5,6 +5,9 @@
 // allocated holds the return; the return cancellations' types are their
 // own and the database holds each to the type it cancels.
 #include <QAbstractButton>
+#include <QTest>
+
+#include "framework/forms/FLookupForm.h"
 
 #include "framework/forms/FShowQuery.h"
 #include "platform/dataset/DataSet.h"
@@ -178,6 +181,78 @@ TEST_P(ReturnCancellationTest, TheDemoCompanyHasACancelledReturn)
                                     "_C_AccountingNote_All N where N.IdDoc = X.IdDoc)"))
                   .toInt(),
               1);
+}
+
+// A letter typed into "Partener" opens the client picker filtered on it;
+// the company itself is not offered; the chosen client becomes the
+// cancellation's with its work point, and "..." opens the whole list.
+// Once the cancelled return is chosen the client stays: typing opens
+// nothing.
+TEST_P(ReturnCancellationTest, ALetterTypedIntoPartenerPicksTheClient)
+{
+    receive();
+    const int returned = returnThree(invoice(4));
+    exec(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient) values (9102, 'Compania proprie', 1)"));
+    exec(QStringLiteral("delete from _Initializari where upper(Nume) = 'HOSTIDFIRMA'"));
+    exec(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('HostIdFirma', '9102')"));
+    Yes all;
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareReturClient"));
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView) << all.shown.join(QLatin1Char('|')).toStdString();
+    int opened = 0;
+    QString filter;
+    QStringList listed;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ++opened;
+            filter = picker->edFiltrare1->text();
+            ds::DataSet* clients = picker->cxGrid1->dataSource()->dataSet();
+            listed.clear();
+            for (clients->first(); !clients->eof(); clients->next())
+                listed << clients->fieldByName(QStringLiteral("Nume"))->asString();
+            return clients->locate(QStringLiteral("IdFirma"), pv::test::Client) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        QWidget* box = f->findChild<QWidget*>(QStringLiteral("edPartener"));
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_C);
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(filter, QStringLiteral("c"));
+        EXPECT_TRUE(listed.contains(QStringLiteral("Client anulari SRL"))) << listed.join(QLatin1Char('|')).toStdString();
+        for (const QString& name : listed) {
+            EXPECT_TRUE(name.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) << name.toStdString();
+            EXPECT_FALSE(name.startsWith(QStringLiteral("Compania proprie"))) << "the company itself is no client to pick";
+        }
+        ds::DataSet* m = f->dsMaster()->dataSet();
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), pv::test::Client);
+        EXPECT_EQ(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), pv::test::WorkPoint) << "its work point follows";
+        ASSERT_TRUE(pv::test::Click(f, "btnAlegeClient"));
+        EXPECT_EQ(opened, 2);
+        EXPECT_TRUE(filter.isEmpty()) << "the whole list";
+        EXPECT_TRUE(listed.size() > 1);
+    }
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* list = qobject_cast<TFFShowQuery*>(&d);
+            return list && list->DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), returned)
+                       ? int(QDialog::Accepted)
+                       : int(QDialog::Rejected);
+        });
+        ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
+    }
+    ASSERT_EQ(f->dsMaster()->dataSet()->fieldByName(QStringLiteral("IdDocumentAnulat"))->asInteger(), returned);
+    int late = 0;
+    ScopedModalHook hook([&](QDialog& d) {
+        late += qobject_cast<TFFLookupForm*>(&d) ? 1 : 0;
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(f->findChild<QWidget*>(QStringLiteral("edPartener")), Qt::Key_D);
+    EXPECT_EQ(late, 0) << "the client stays once the return is chosen";
 }
 
 PV_INSTANTIATE_DB_TEST(ReturnCancellationTest);

@@ -21,6 +21,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "platform/db/Money.h"
 #include "platform/report/ReportEngine.h"
+#include "shell/ExceptionHook.h"
 #include "shell/FBCommon.h"
 #include "platform/widgets/DBEditors.h"
 #include "sales/orders/BOComandaClient.h"
@@ -273,6 +274,130 @@ TEST_P(OrderDialogsTest, TheOrdersInvoicesAndTheClientsOverdueInvoicesShowInThei
             .arg(client)));
     EXPECT_TRUE(texts.contains(QStringLiteral("12.50"))) << "the order's invoice with what it has left";
     EXPECT_TRUE(texts.contains(QLocale().toString(sheetTotal, 'f', 2))) << texts.join(QLatin1Char('|')).toStdString();
+}
+
+// Adding a line asks first when the client lacks an authorisation the
+// product needs (one expired yesterday counts as lacking, one valid today
+// does not) and when the warehouse holds the product within its critical
+// interval before its best-before date; "No" adds nothing. A client whose
+// invoices are overdue past its blocking term, for more than its blocking
+// value, gets no stock dialog at all.
+TEST_P(OrderDialogsTest, ALineAsksForAuthorisationsAndCriticalDatesAndAnOverdueClientGetsNoLine)
+{
+    auto& con = programConnection();
+    const QDate today = QDate::currentDate();
+    con.execute(QStringLiteral("insert into _TipAutorizatie (IdTipAutorizatie, Nume) values (88971, 'Zq Stupefiante')"));
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IsActiv, IsServici, PretVanzare, NrZileIntervalCritic) "
+                               "values (88911, 'Zq Morfina', 1, 0, 5, 0), (88912, 'Zq Sirop', 1, 0, 5, 30), "
+                               "(88913, 'Zq Vitamina', 1, 0, 5, 30)"));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
+                               "values (88911, 1, 1), (88912, 1, 1), (88913, 1, 1)"));
+    con.execute(QStringLiteral("insert into _ProdusXTipAutorizatie (IdTipAutorizatie, IdProdus) values (88971, 88911)"));
+    // The syrup's batch is 10 days from its date, the vitamin's 40.
+    receive({{88911, 9, today.addDays(400)}, {88912, 9, today.addDays(10)}, {88913, 9, today.addDays(40)}});
+
+    auto* f = openScreen<TFFComandaClient>(QStringLiteral("acComandaClient"));
+    ASSERT_NE(f, nullptr);
+    TFBOComandaClient* bo = f->Order();
+    newOrder(f);
+    const int client = bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger();
+    const auto authorise = [&](int id, const QDate& until) {
+        con.execute(QStringLiteral("insert into _FirmaXTipAutorizatie (IdAutorizatie, IdFirma, IdTipAutorizatie, Numar, "
+                                   "DataEmitere, DataExpirare) values (:id, :f, 88971, 'A1', :from, :until)"),
+                    db::params({{QStringLiteral("id"), id}, {QStringLiteral("f"), client},
+                                {QStringLiteral("from"), QDateTime(today.addYears(-1), QTime(0, 0))},
+                                {QStringLiteral("until"), QDateTime(until, QTime(0, 0))}}));
+    };
+    authorise(88981, today.addDays(-1));
+
+    const QString authorisation = QStringLiteral("Clientul nu are toate autorizatiile necesare pentru acest produs! \r\n"
+                                                 "Doriti sa introduceti produsul?");
+    const QString critical = QStringLiteral("Produsul este in intervalul critic! Doriti sa-l introduceti in comanda?");
+    MessageButton answer = MessageButton::No;
+    QStringList asked;
+    pv::ScopedMessageHook messages([&](const MessageRequest& m) {
+        asked << m.text;
+        return m.buttons == MessageButtons::Ok ? MessageButton::Ok : answer;
+    });
+    struct Case {
+        const char* product;
+        MessageButton answer;
+        QString asked;
+        int linesAfter;
+        bool authoriseFirst;
+    };
+    const QList<Case> cases{
+        {"Zq Morfina", MessageButton::No, authorisation, 0, false},
+        {"Zq Sirop", MessageButton::No, critical, 0, false},
+        {"Zq Vitamina", MessageButton::No, QString(), 1, false},
+        {"Zq Sirop", MessageButton::Yes, critical, 2, false},
+        {"Zq Morfina", MessageButton::No, QString(), 3, true},
+    };
+    int cycles = 0;
+    pv::ScopedModalHook hook([&](QDialog& dialog) {
+        auto* d = qobject_cast<TFFComandaClientStock*>(&dialog);
+        if (!d)
+            return int(QDialog::Rejected);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.product);
+            if (c.authoriseFirst)
+                authorise(88982, today);
+            answer = c.answer;
+            asked.clear();
+            pv::test::Type(d, "edProdus", QString::fromLatin1(c.product));
+            EXPECT_EQ(bo->spStock()->fieldByName(QStringLiteral("Produs"))->asString(), QString::fromLatin1(c.product));
+            // Enter in the quantity box adds.
+            pv::test::Type(d, "edCantComanda", QStringLiteral("1"));
+            EXPECT_EQ(asked, c.asked.isEmpty() ? QStringList() : QStringList{c.asked}) << asked.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(bo->Detail()->recordCount(), c.linesAfter);
+            ++cycles;
+        }
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible()) << "Esc closes";
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    ASSERT_EQ(cycles, cases.size());
+
+    // Overdue: one invoice 40 days old, 30 days to pay, 150 left; the
+    // client's other invoices paid.
+    con.execute(QStringLiteral("update _Factura set RestDePlata = 0 where IdDocument in (select IdDocument from _Document "
+                               "where IdPartener = %1)").arg(client));
+    con.execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "
+                               "IdTipTran, IdPartener, NumarDocument) values (1, 889601, :d, 0, 1, 701, -1005, :f, 'Q1')"),
+                db::params({{QStringLiteral("d"), QDateTime(today.addDays(-40), QTime(0, 0))}, {QStringLiteral("f"), client}}));
+    con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (1, 889601, 150, 150)"));
+    con.execute(QStringLiteral("insert into _FacturaOut (IdSpatiu, IdDocument, TermenPlata, IsAnulata) values (1, 889601, 30, 0)"));
+    if (con.scalar(QStringLiteral("select count(*) from _Client where IdFirma = %1").arg(client)).toInt() == 0)
+        con.execute(QStringLiteral("insert into _Client (IdFirma) values (%1)").arg(client));
+    struct Block {
+        int days;
+        int value;
+        bool blocked;
+    };
+    // 40 days > 30 + 5 and 150 > 100: blocked; the value must be passed,
+    // and the days too.
+    for (const Block& b : {Block{5, 100, true}, Block{5, 150, false}, Block{10, 100, false}}) {
+        SCOPED_TRACE(b.days * 1000 + b.value);
+        con.execute(QStringLiteral("update _Client set TermenPlataBlocare = %1, ValTermenPlataBlocare = %2 where IdFirma = %3")
+                        .arg(b.days).arg(b.value).arg(client));
+        asked.clear();
+        cycles = 0;
+        int opened = 0;
+        pv::ScopedModalHook count([&](QDialog& dialog) {
+            if (qobject_cast<TFFComandaClientStock*>(&dialog)) {
+                ++opened;
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            }
+            return int(QDialog::Rejected);
+        });
+        ApplicationExceptionHandler previous = SetApplicationExceptionHandler([&](const ApplicationError& e) { asked << e.message; });
+        EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+        SetApplicationExceptionHandler(previous);
+        EXPECT_EQ(opened, b.blocked ? 0 : 1);
+        EXPECT_EQ(asked, b.blocked ? QStringList{QStringLiteral("Clientul a depasit termenul de plata maxim de 5 zile!")}
+                                   : QStringList());
+    }
 }
 
 TEST_P(OrderDialogsTest, TheOwnUnitsOrderShowsTheStockOfEveryWarehouse)

@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QCalendarWidget>
 
+#include "framework/data/FBODictionary.h"
 #include "framework/data/MessageHook.h"
+#include "framework/data/ModalRun.h"
+#include "platform/db/Money.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/db/Connection.h"
 #include "platform/widgets/DBGrid.h"
@@ -290,3 +293,76 @@ TEST_P(TransferredDocumentTest, ALineIsAddedFromTheProductPickerAndItsCardOpens)
 }
 
 } // namespace
+
+namespace {
+
+// The demo company's own transferred documents, of the transferred client
+// invoice's type: listed by the screen, opened on its document page by a
+// double click with their lines, the confirmed one posted at its value;
+// opened by their key (the document map's box) in the same screen.
+class TransferredDemoTest : public pv::test::ScreenTest {};
+
+TEST_P(TransferredDemoTest, TheDemosTransferredInvoicesAreListedAndOpened)
+{
+    const int rate = scalar(QStringLiteral("select cast(min(E.ProcTVA) as integer) from _ElemDocument E inner join _Document D on D.IdSpatiu = "
+                                           "E.IdSpatiu and D.IdDocument = E.IdDocument where D.NumarDocument = 'FT-1001'"))
+                         .toInt();
+    ASSERT_GT(rate, 0);
+    // 3 x 20.00 = 60.00 and the VAT on it in whole bani.
+    const int vat = (6000 * rate + 50) / 100;
+    auto* f = openScreen<TFFDocumentTransfer>(QStringLiteral("acDocumenteTransferate"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    ds::DataSet* m = f->dsMaster()->dataSet();
+    if (!m->isActive())
+        m->open();
+    QStringList listed;
+    for (m->first(); !m->eof(); m->next())
+        listed << m->fieldByName(QStringLiteral("NumarDocument"))->asString() + QLatin1Char('|')
+                      + m->fieldByName(QStringLiteral("TipDocument"))->asString() + QLatin1Char('|')
+                      + m->fieldByName(QStringLiteral("IsConfirmat"))->asString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("FT-1001|Factura client transferata|1"),
+                                   QStringLiteral("FT-1002|Factura client transferata|0")}));
+    const int confirmed = scalar(QStringLiteral("select IdDocument from _Document where NumarDocument = 'FT-1001' and "
+                                                "IdTipTran = -600001")).toInt();
+    ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdDocument", confirmed));
+    ASSERT_TRUE(f->InDetailView);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdDocument"))->asInteger(), confirmed);
+    ds::DataSet* lines = f->DBGrid2()->dataSource()->dataSet();
+    ASSERT_EQ(lines->recordCount(), 1);
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromRaw(6000 * 100));
+    EXPECT_EQ(lines->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromRaw(qint64(vat) * 100));
+    // Its note: the client owes the value and the VAT.
+    EXPECT_EQ(rows(QStringLiteral("select cast(round(sum(D.DebitValue) * 100) as integer) from _C_AccountingNoteDetail D "
+                                  "inner join _C_AccountingNote_All N on N.IdAccountingNote = D.IdAccountingNote "
+                                  "inner join _C_DocXDocument X on X.IdDoc = N.IdDoc where X.IdSpatiu = 1 and X.IdDocument = %1")
+                       .arg(confirmed)),
+              QStringList{QString::number(6000 + vat)});
+
+    // By its key: the document map's box opens the transferred documents'
+    // screen on it.
+    const QList<DocumentMapBox> map = FBODictionary()->BuildDocumentMap(1, confirmed, QStringLiteral("D"));
+    ASSERT_FALSE(map.isEmpty());
+    QStringList opened;
+    int shown = 0, count = 0;
+    const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        opened << QString::fromLatin1(d->metaObject()->className());
+        if (auto* t = qobject_cast<TFFDocumentTransfer*>(d)) {
+            ds::DataSet* one = t->dsMaster()->dataSet();
+            count = one->recordCount();
+            shown = one->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+        }
+        return int(QDialog::Rejected);
+    });
+    FBODictionary()->OpenDocumentForm(map[0].IdSpatiu, map[0].IdDocument, map[0].TipDoc);
+    SetModalRunner(previous);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("pv::TFFDocumentTransfer")});
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(shown, confirmed);
+}
+
+} // namespace
+
+PV_INSTANTIATE_DB_TEST(TransferredDemoTest);

@@ -140,21 +140,26 @@ TEST_P(StockPrintTest, EveryStockDocumentPrintsItsNumberDatePartnerLinesAndTotal
 }
 
 // The demo company's returns from its client Euromedica Supply: two units
-// of a client invoice at 6.00 plus VAT at 21 %, and one unit of a samples
-// note at its cost of 4.00, each entered from its screen's list and
-// printed, titled by its kind.
+// of a client invoice at 6.00 plus VAT at 21 %, printed on the client
+// invoice's report (a credit invoice: base, VAT and total to pay), and one
+// unit of a samples note at its cost of 4.00 on the document form titled by
+// its kind; each entered from its screen's list and printed.
 TEST_P(StockPrintTest, TheDemoReturnsPrintTheirClientLinesAndTotals)
 {
     struct Case {
         const char* action;
         int type;
         QStringList shown;
+        const char* partner;
     };
     const QString today = QStringLiteral("Data: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const Case cases[] = {
         {"acReturFacturaClient", 807,
-         {QStringLiteral("Retur factura client"), today, QStringLiteral("2.000 6.0000 21 12.00 2.52"), QStringLiteral("Total 12.00 2.52")}},
-        {"acReturAvizMostre", 810, {QStringLiteral("Retur aviz mostre"), today, QStringLiteral("1.000 4.0000"), QStringLiteral("Total 4.00")}},
+         {QStringLiteral("Factura"), today, QStringLiteral("2.000 6.0000 21 12.00 2.52"), QStringLiteral("Baza impozitare 12.00"),
+          QStringLiteral("TVA 2.52"), QStringLiteral("Total de plata 14.52")},
+         "Client: "},
+        {"acReturAvizMostre", 810, {QStringLiteral("Retur aviz mostre"), today, QStringLiteral("1.000 4.0000"), QStringLiteral("Total 4.00")},
+         "Partener: "},
     };
     pv::test::PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
     mainForm().show();
@@ -167,20 +172,10 @@ TEST_P(StockPrintTest, TheDemoReturnsPrintTheirClientLinesAndTotals)
         auto* f = openScreen<TFFDoc>(QString::fromLatin1(c.action));
         ASSERT_NE(f, nullptr);
         f->show();
-        ASSERT_TRUE(pv::test::EnterListed(f, "IdDocument", demo.rows[0][0]));
-        QStringList said;
-        ScopedMessageHook messages([&](const MessageRequest& m) {
-            said << m.text;
-            return MessageButton::Ok;
-        });
-        ASSERT_TRUE(pv::test::PressActionButton(f, f->acTiparire()));
-        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
-        ASSERT_FALSE(printed.texts.isEmpty());
-        const QString& text = printed.texts.last();
         QStringList shown = c.shown;
-        shown << QStringLiteral("Numar: ") + demo.rows[0][1].toString() << QStringLiteral("Partener: Euromedica Supply SRL");
-        for (const QString& s : shown)
-            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+        shown << QStringLiteral("Numar: ") + demo.rows[0][1].toString()
+              << QLatin1String(c.partner) + QStringLiteral("Euromedica Supply SRL");
+        pv::test::ExpectPrinted(pv::test::PrintListed(printed, f, "IdDocument", demo.rows[0][0]), shown);
         f->close();
     }
     EXPECT_EQ(printed.texts.size(), 2);
