@@ -26,10 +26,13 @@
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/TemplatesDialog.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "framework/data/ModalRun.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
+#include "purchasing/invoices/FListaComenziFurnizor.h"
 #include "purchasing/invoices/PurchaseInvoiceDetail.h"
 
 namespace pv {
@@ -179,17 +182,27 @@ bool TFBOFacturaIntrareAlte::ChooseNotReceivedInvoice(bool proforma)
     list->close();
     list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
     list->open();
-    if (list->isEmpty()
-        || PickFromDataSet(list, this, proforma ? QStringLiteral("Alegeti factura proforma") : QStringLiteral("Alegeti factura nesosita"))
-               != QDialog::Accepted)
+    if (list->isEmpty())
         return false;
+    // Each choice has its picker, made once and kept, its box filtering the
+    // documents by their number.
+    TFFLookupForm*& picker = proforma ? m_proformaPicker : m_notReceivedPicker;
+    const QString caption = proforma ? QStringLiteral("Alegeti factura proforma") : QStringLiteral("Alegeti factura nesosita");
+    if (!picker)
+        picker = TFFLookupForm::Create2(this, true, {MakeLookupFilter(caption, QStringLiteral("NumarFactura"))}, caption, list);
+    const bool picked = RunModal(*picker) == QDialog::Accepted && !list->isEmpty();
     const QVariant spatiu = list->fieldByName(QStringLiteral("IdSpatiu"))->value();
     const QVariant document = list->fieldByName(QStringLiteral("IdDocument"))->value();
+    const QVariant number = list->fieldByName(QStringLiteral("NumarDocument"))->value();
+    const QVariant day = list->fieldByName(QStringLiteral("DataDocument"))->value();
+    list->setFiltered(false);
+    if (!picked)
+        return false;
     EditIfBrowse(*m);
     m->fieldByName(QStringLiteral("IdSpatiuNesosit"))->setValue(spatiu);
     m->fieldByName(QStringLiteral("IdDocumentNesosit"))->setValue(document);
-    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(list->fieldByName(QStringLiteral("NumarDocument"))->value());
-    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(list->fieldByName(QStringLiteral("DataDocument"))->value());
+    m->fieldByName(QStringLiteral("NumarNesosit"))->setValue(number);
+    m->fieldByName(QStringLiteral("DataNesosit"))->setValue(day);
     m->post();
     db::Connection& con = RequireProgramConnection();
     const db::ResultSet lines = con.select(
@@ -260,7 +273,24 @@ bool TFBOFacturaIntrareAlte::ShowDeliveryNoteLines()
     list->close();
     list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
     list->open();
-    if (list->isEmpty() || PickFromDataSet(list, this, QStringLiteral("Lista avize")) != QDialog::Accepted)
+    if (list->isEmpty())
+        return false;
+    // The supplier-order list, made once for the notes and kept; its
+    // "Adauga" takes the current note line, the list staying open.
+    if (!m_deliveryNotesDialog) {
+        m_deliveryNotesDialog = CreateForm<TFFListaComenziFurnizor>(this);
+        m_deliveryNotesDialog->SetupDeliveryNotes(this, list);
+    }
+    const int before = Detail()->recordCount();
+    RunModal(*m_deliveryNotesDialog);
+    list->setFiltered(false);
+    return Detail()->recordCount() > before;
+}
+
+bool TFBOFacturaIntrareAlte::AddLineFromDeliveryNote()
+{
+    ds::DataSet* list = Component<ds::DataSet>(QStringLiteral("ListaComenziAvize"));
+    if (!list->isActive() || list->isEmpty())
         return false;
     const QVariant product = list->fieldByName(QStringLiteral("IdProdus"))->value();
     if (product.isNull())

@@ -18,6 +18,10 @@
 #include "tests/assets/documents/DocumentFixture.h"
 #include "tests/support/PrintCapture.h"
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include "assets/documents/FDocumentMF.h"
+#include "shell/MainForm.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -427,6 +431,87 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     expectShown(print(printed, sp, sp->acTiparire()),
                 {QStringLiteral("PV scoatere din uz obiecte de inventar"), QStringLiteral("Numar: ") + number(sp),
                  QStringLiteral("7203 Fisete Administrativ 2 12 000.00"), QStringLiteral("Total 2 12 000.00")});
+}
+
+// The scrapping of one inventory object is opened by its key (the document
+// map and the primary-document views open it; no command makes one). Its
+// toolbar offers no print: its head shows the object's cost centre, value
+// and quantity and its own "Tipareste", which prints the PV.
+TEST_P(AssetPrintTest, TheScrappingOfOneObjectPrintsFromItsOwnButton)
+{
+    auto& con = programConnection();
+    const int monitors = asset(QStringLiteral("Monitoare"), 7401, assets::CardStateActive, 2, 1);
+    for (const char* table : {"_MF_Fisa", "_MF_FisaIstoric"})
+        con.execute(QStringLiteral("update %1 set IdCentruCost = (select IdCentruCost from _C_CentruCost "
+                                   "where Name = 'Administrativ') where IdFisaMF = %2")
+                        .arg(QString::fromLatin1(table))
+                        .arg(monitors));
+    // The PV as a user left it: number 55 of 20.05.2026, confirmed.
+    const int pv = nextId(QStringLiteral("DocumentMF"));
+    con.execute(QStringLiteral("insert into _MF_Document (IdSpatiu, IdDocumentMF, IdFisaMF, NumarDocument, DataDocument, IdTipTran, "
+                               "IsConfirmat, IsAnulat, IdFisaIstoricOld) select 1, %1, IdFisaMF, '55', :d, -120038, 1, 0, "
+                               "IdFisaIstoric from _MF_Fisa where IdFisaMF = %2")
+                    .arg(pv)
+                    .arg(monitors),
+                db::params({{QStringLiteral("d"), QDateTime(QDate(2026, 5, 20), QTime(0, 0))}}));
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    bool shown = false;
+    {
+        // The main window runs the window it opens by key through its own
+        // modal runner: the test's hands act on the shown window.
+        const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            auto* f = qobject_cast<TFFDocumentObInv*>(d);
+            if (!f)
+                return int(QDialog::Rejected);
+            f->show();
+            shown = true;
+            for (const char* box : {"edCentruCost", "edValoare", "edCant"})
+                EXPECT_NE(Control<QWidget>(f, box), nullptr) << box;
+            f->ActionList1Update();
+            EXPECT_FALSE(PressActionButton(f, f->acTiparire())) << "the toolbar prints";
+            if (auto* button = Control<QPushButton>(f, "btnTipareste")) {
+                Said said;
+                QTest::mouseClick(button, Qt::LeftButton);
+                EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+            }
+            return int(QDialog::Rejected);
+        });
+        const auto restore = qScopeGuard([&] { SetModalRunner(previous); });
+        Said said;
+        mainForm().OpenModalByClass(QStringLiteral("TFFPVScoatereUzObInv"), &mainForm(), 1, pv);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(printed.texts.size(), 1);
+    expectShown(printed.texts[0], {QStringLiteral("PV scoatere din uz obiect inventar"), QStringLiteral("Numar: 55"),
+                                   QStringLiteral("Data: 20/05/2026"), QStringLiteral("Numar de inventar: 7401"),
+                                   QStringLiteral("Obiect de inventar: Monitoare"), QStringLiteral("Centru de cost: Administrativ"),
+                                   QStringLiteral("Cantitate: 2"), QStringLiteral("Valoare de intrare: 12 000.00"),
+                                   QStringLiteral("Valoare ramasa: 12 000.00")});
+}
+
+// Five chairs of 12,000.00 decomposed: two of them become an object of
+// their own. The print shows what each object holds after the document:
+// 3 chairs of 7,200.00 left, 2 of 4,800.00 taken apart, together the five
+// and their 12,000.00.
+TEST_P(AssetPrintTest, AnInventoryObjectDecompositionPrintsTheObjectAndItsPartsWithQuantities)
+{
+    asset(QStringLiteral("Scaune"), 8201, assets::CardStateActive, 5, 1);
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    auto* f = open<TFFDocumentMF>("acPVDescompunereObInv");
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("16/04/2026")));
+    ASSERT_TRUE(offerCard(f, "8201", true));
+    EXPECT_EQ(addPart(f, QStringLiteral("Scaune sala"), QStringLiteral("8211"), QStringLiteral("2")), QStringList());
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const QString number = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    ASSERT_FALSE(number.isEmpty());
+    expectShown(print(printed, f, f->acTiparire()),
+                {QStringLiteral("PV descompunere obiecte de inventar"), QStringLiteral("Numar: ") + number,
+                 QStringLiteral("Data: 16/04/2026"), QStringLiteral("8201 Scaune 3 7 200.00"),
+                 QStringLiteral("8211 Scaune sala 2 4 800.00"), QStringLiteral("Total 5 12 000.00")});
 }
 
 PV_INSTANTIATE_DB_TEST(AssetPrintTest);

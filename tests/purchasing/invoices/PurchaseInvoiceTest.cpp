@@ -611,6 +611,11 @@ protected:
 
 } // namespace
 
+// "Alege fact nesosita" copies the supplier's not-yet-received invoice with
+// its cost centres and links it; "Lista avize" adds a delivery note's line
+// only for a product not on the invoice yet, and that line cannot be put into
+// stock; "Sterge" drops the link, which is taken again and saved. A linked
+// source is offered to no other invoice.
 TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndADeliveryNoteLineStaysOutOfStock)
 {
     const int notReceived = sourceDocument(-400005, 1, 3, 20);
@@ -622,48 +627,74 @@ TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndAD
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
     ASSERT_NE(bo, nullptr);
     ScopedMessageHook hook([](const MessageRequest&) { return MessageButton::Yes; });
-    {
+    // The not-received invoice clicked in its picker and added.
+    const auto takeNotReceived = [&] {
+        bool offered = false;
         ScopedModalHook choose([&](QDialog& dialog) {
-            bo->Component<ds::DataSet>(QStringLiteral("qFacturiNesosite"))->locate(QStringLiteral("IdDocument"), notReceived);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alegeti factura nesosita"));
+            dialog.show();
+            offered = test::ClickRow(picker->cxGrid1, "IdDocument", notReceived);
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return dialog.result();
         });
-        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
-    }
+        press(form, "acAlegeFacturaNesosita");
+        return offered;
+    };
+    // The note's line clicked in "Lista avize" and added, the list then
+    // closed.
+    const auto takeNoteLine = [&] {
+        ScopedModalHook choose([&](QDialog& dialog) {
+            auto* list = qobject_cast<TFFLookupForm*>(&dialog);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lista avize"));
+            if (!list)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_TRUE(test::ClickRow(list->cxGrid1, "IdDocument", note));
+            QTest::mouseClick(list->btnAdauga, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << "the list stays open for the next line";
+            QTest::mouseClick(list->btnCancel, Qt::LeftButton);
+            return dialog.result();
+        });
+        press(form, "acListaAvize");
+    };
+    ASSERT_TRUE(takeNotReceived());
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), QStringLiteral("S-%1").arg(notReceived));
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
-    {
-        ScopedModalHook choose([&](QDialog& dialog) {
-            bo->Component<ds::DataSet>(QStringLiteral("ListaComenziAvize"))->locate(QStringLiteral("IdDocument"), note);
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        // The paper is on the invoice already: the note's line is not added twice.
-        EXPECT_FALSE(bo->ShowDeliveryNoteLines());
-        ds::DataSet* d = bo->Detail();
-        d->first();
-        while (d->recordCount() > 0) {
-            documents::GuardScope guard(bo->LineEditGuard);
-            d->deleteRecord();
-        }
-        ASSERT_TRUE(bo->ShowDeliveryNoteLines());
+    // The paper is on the invoice already: the note's line is not added twice.
+    takeNoteLine();
+    EXPECT_EQ(bo->Detail()->recordCount(), 2);
+    wdg::DBGrid* lines = form->DBGrid2();
+    while (bo->Detail()->recordCount() > 0) {
+        const int before = bo->Detail()->recordCount();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, test::InsideRow(lines, 0));
+        press(form, "acDeleteDetail");
+        ASSERT_EQ(bo->Detail()->recordCount(), before - 1);
     }
+    takeNoteLine();
     ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 1);
     EXPECT_EQ(d->fieldByName(QStringLiteral("IsNotStock"))->asInteger(), 1);
-    d->edit();
-    EXPECT_THROW(d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(0), std::exception);
-    d->cancel();
-    // Back to the copied lines, then saved: the link and the cost centres are stored.
     {
-        ScopedModalHook choose([&](QDialog& dialog) {
-            dialog.accept();
-            return int(QDialog::Accepted);
-        });
-        bo->ClearSourceDocument();
-        bo->Master()->post();
-        ASSERT_TRUE(bo->ChooseNotReceivedInvoice());
+        // "NU intra in stoc" unticked in its cell: refused.
+        test::Said said;
+        const int column = lines->columns().indexOf(QStringLiteral("IsNotStock"));
+        ASSERT_GE(column, 0);
+        const QModelIndex cell = lines->model()->index(0, column);
+        lines->setFocus();
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(cell).center());
+        QTest::keyClick(lines, Qt::Key_Space);
+        EXPECT_NE(said.text().find("Nu puteti introduce in stoc articole provenite dintr-un aviz!"), std::string::npos) << said.text();
+        EXPECT_EQ(d->fieldByName(QStringLiteral("IsNotStock"))->asInteger(), 1);
     }
-    bo->Save();
+    // "Sterge", then the not-received invoice again, and saved: the link and
+    // the cost centres are stored.
+    press(form, "acStergeNesosit");
+    EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->isNull());
+    ASSERT_TRUE(takeNotReceived());
+    save();
     const int document = bo->CurrentIdDocument();
     EXPECT_EQ(rows(QStringLiteral("select IdDocument from _DocumentXDocument where IdDocumentChild = %1").arg(document)),
               QStringList{QString::number(notReceived)});
@@ -677,16 +708,36 @@ TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndAD
                            .arg(document)),
               1.0);
     // A linked source is offered no more.
-    auto* other = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1);
-    ASSERT_NE(other, nullptr);
-    EXPECT_FALSE(other->ChooseNotReceivedInvoice());
+    ASSERT_NE(newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 1), nullptr);
+    int shown = 0;
+    ScopedModalHook none([&](QDialog&) {
+        ++shown;
+        return int(QDialog::Rejected);
+    });
+    press(form, "acAlegeFacturaNesosita");
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeAndFillsAnotherInvoice)
 {
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 2.6, 11.5);
     ASSERT_NE(bo, nullptr);
-    const int id = bo->CreateTemplate(QStringLiteral("Hartie lunara"));
+    // "Creeaza macheta": the template's name typed, "OK".
+    {
+        ScopedModalHook name([](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
+            auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("edText"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            if (!box || !ok)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QTest::keyClicks(box, QStringLiteral("Hartie lunara"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return dialog.result();
+        });
+        press(form, "Creeazamacheta1");
+    }
+    const int id = scalar(QStringLiteral("select max(IdMachetaDoc) from _MachetaDocument where Denumire = 'Hartie lunara'")).toInt();
     ASSERT_GT(id, 0);
     EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, Denumire from _MachetaDocument where IdMachetaDoc = %1").arg(id)),
               QStringList{QStringLiteral("-120001|Hartie lunara")});
@@ -696,12 +747,17 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
     TFBOFacturaIntrareAlte* sponsorship = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1);
     ASSERT_NE(sponsorship, nullptr);
     {
+        // "Alege macheta": the template clicked, "Adauga".
         ScopedModalHook choose([&](QDialog& dialog) {
-            sponsorship->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), id);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            auto* templates = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!templates)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_TRUE(test::ClickRow(templates->DBGridFactura, "IdMachetaDoc", id));
+            QTest::mouseClick(templates->btnOK, Qt::LeftButton);
+            return dialog.result();
         });
-        sponsorship->ApplyTemplate();
+        press(form, "Alegemacheta1");
     }
     EXPECT_EQ(sponsorship->Detail()->recordCount(), 2);
     EXPECT_EQ(sponsorship->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("35.5")));
@@ -872,34 +928,36 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
         ~RunnerBack() { SetMainActionRunner(std::move(runner)); }
     } back{std::move(previous)};
     // Confirmed and saved, the test's hook answering.
-    test::Type(f, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
-    test::Click(f, "chkConfirmat");
-    press(f, "acSalveaza");
-    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
-    f->ActionList1Update();
-    f->acAloca()->trigger();
+    const auto confirm = [&] {
+        test::Type(f, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
+        test::Click(f, "chkConfirmat");
+        press(f, "acSalveaza");
+        ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
+                  1.0);
+    };
+    confirm();
+    EXPECT_TRUE(test::ClickAction(f, "acAloca"));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(',')).toStdString();
-    // An advance of 0.10 is offered: after the save the user is asked (No
-    // runs nothing); "Aloca" runs the allocation without asking.
+    // An advance of 0.10 is offered: after the next confirmation the user
+    // is asked (No runs nothing, Yes the allocation); "Aloca" runs the
+    // allocation without asking.
     advance(0.10, purchasing::BankPaymentKind);
-    bo->OpenDocument(bo->CurrentIdSpatiu(), bo->CurrentIdDocument());
-    bo->BOManager__AfterUpdatesInvoice();
+    press(f, "acDeconfirmare");
+    confirm();
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(ran.isEmpty());
     answer = MessageButton::Yes;
-    bo->BOManager__AfterUpdatesInvoice();
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acAloca()->isEnabled());
-    f->acAloca()->trigger();
+    press(f, "acDeconfirmare");
+    confirm();
+    EXPECT_TRUE(test::ClickAction(f, "acAloca"));
     EXPECT_EQ(asked.size(), 2);
     const QString forSupplier = QStringLiteral("acAlocarePlati 1 %1").arg(supplier);
     EXPECT_EQ(ran, (QStringList{forSupplier, forSupplier}));
     EXPECT_FALSE(AllocationPreset().active);
     // "Contracte" opens the supplier's contracts; the preset is cleared even
     // when the screen fails.
-    ASSERT_TRUE(f->acContracte()->isVisible());
-    f->acContracte()->trigger();
+    EXPECT_TRUE(test::ClickAction(f, "acContracte"));
     EXPECT_EQ(ran.value(2), QStringLiteral("acContractFurnizori 1 %1").arg(supplier));
     EXPECT_FALSE(AllocationPreset().active);
     EXPECT_EQ(AllocationPreset().partnerId, 0);
@@ -951,7 +1009,7 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
             EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
             return int(QDialog::Rejected);
         });
-        f->acAlocari()->trigger();
+        EXPECT_TRUE(test::ClickAction(f, "acAlocari"));
     }
     setDictionaryHost(main);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("PL-1|7"), QStringLiteral("Total|7")}));
@@ -995,26 +1053,25 @@ TEST_P(PurchaseInvoiceSourcesTest, ASupplierTypedIntoItsBoxIsPickedAndOffersItsS
         ds::DataSet* rows = grid && grid->dataSource() ? grid->dataSource()->dataSet() : nullptr;
         if (offered.size() == 1) {
             // The suppliers' list, filtered by the letter typed.
-            auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
-            EXPECT_NE(lookup, nullptr);
-            if (!lookup || !rows)
+            auto* suppliers = qobject_cast<TFFLookupForm*>(&dialog);
+            EXPECT_NE(suppliers, nullptr);
+            if (!suppliers || !rows)
                 return int(QDialog::Rejected);
-            filterText = lookup->edFiltrare1->text();
+            filterText = suppliers->edFiltrare1->text();
             for (rows->first(); !rows->eof(); rows->next())
                 onlyThatLetter = onlyThatLetter
                                  && rows->fieldByName(QStringLiteral("Furnizor"))->asString().startsWith(letter, Qt::CaseInsensitive);
-            QTest::keyClicks(lookup->edFiltrare1, name.mid(1));
+            QTest::keyClicks(suppliers->edFiltrare1, name.mid(1));
             EXPECT_TRUE(test::ClickRow(grid, "IdFirma", supplier));
-            QTest::keyClick(lookup->edFiltrare1, Qt::Key_F12);
+            QTest::keyClick(suppliers->edFiltrare1, Qt::Key_F12);
             return dialog.result();
         }
         // The not-received invoice is taken; the delivery-note lines and the
         // article picker of the line are not.
-        if (offered.size() == 2 && grid) {
-            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
-            EXPECT_TRUE(ok && test::ClickRow(grid, "IdDocument", notReceived));
-            if (ok)
-                QTest::mouseClick(ok, Qt::LeftButton);
+        auto* lookup = qobject_cast<TFFLookupForm*>(&dialog);
+        if (offered.size() == 2 && lookup && grid) {
+            EXPECT_TRUE(test::ClickRow(grid, "IdDocument", notReceived));
+            QTest::mouseClick(lookup->btnAdauga, Qt::LeftButton);
             return dialog.result();
         }
         return int(QDialog::Rejected);
@@ -1222,7 +1279,7 @@ TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProd
             EXPECT_FALSE(dialog.isVisible());
             return dialog.result();
         });
-        bo->AddDetail();
+        press(form, "acAddDetail");
     }
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(stayedOpen);
@@ -1239,7 +1296,7 @@ TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProd
             EXPECT_GT(bo->ProdusIntrareAll()->recordCount(), 1);
             return int(QDialog::Rejected);
         });
-        bo->AddDetail();
+        press(form, "acAddDetail");
     }
     EXPECT_EQ(bo->Detail()->recordCount(), 2) << "a cancelled pick adds no line";
 }
@@ -1254,7 +1311,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     f->show();
     test::Said said;
     ASSERT_TRUE(test::Type(f, "edValDocument", QStringLiteral("1000")));
-    bo->Save();
+    press(f, "acSalveaza");
     const int sponsorship = bo->CurrentIdDocument();
     const QDate day = bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
     auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdDeduceri"));
@@ -1309,18 +1366,15 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!"));
     EXPECT_EQ(rowsOf->state(), ds::DataSetState::Insert);
-    try {
-        bo->Save();
-        ADD_FAILURE() << "a deduction without a value was saved";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti valoarea deducerii!"));
-    }
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!")) << "a deduction without a value is not saved";
     EXPECT_EQ(rows(storedCount), QStringList{QStringLiteral("0")});
     // Escape on the grid takes the row off.
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(rowsOf->recordCount(), 2);
     EXPECT_EQ(total(), Money::fromInt(1000));
-    bo->Save();
+    press(f, "acSalveaza");
     const QString stored = QStringLiteral(
         "select D.IdTipTran, D.IsConfirmat, D.IsAnulat, X.Tip from _DocumentXDocument X inner join _Document D on D.IdSpatiu = "
         "X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 order by D.ValDocument");
@@ -1340,7 +1394,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
     nav->click(wdg::DBNavigator::Delete);
     EXPECT_EQ(total(), Money::fromInt(50));
-    bo->Save();
+    press(f, "acSalveaza");
     EXPECT_EQ(rows(values.arg(sponsorship)), QStringList{ids[0]});
     EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(ids[0])), 50, 0.0001);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(ids[1])), 0.0);
