@@ -6,7 +6,11 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Delta.h"
 #include "platform/dataset/Provider.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Query.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace pv {
 
@@ -45,7 +49,43 @@ QStringList SplitStatementList(const QStringList& lines, const QString& separato
 
 TProviderUpdateSQL::TProviderUpdateSQL(QObject* owner) : QObject(owner) {}
 
-TProviderUpdateSQL::~TProviderUpdateSQL() = default;
+TProviderUpdateSQL::~TProviderUpdateSQL()
+{
+    if (m_provider && m_provider->batcher() == this)
+        m_provider->setBatcher(nullptr);
+}
+
+void TProviderUpdateSQL::SetProvider(ds::Provider* provider)
+{
+    if (m_provider && m_provider->batcher() == this)
+        m_provider->setBatcher(nullptr);
+    m_provider = provider;
+    if (provider)
+        provider->setBatcher(this);
+}
+
+void TProviderUpdateSQL::beginHolding()
+{
+    m_held.clear();
+    m_holding = true;
+}
+
+void TProviderUpdateSQL::writeHeld()
+{
+    auto held = std::exchange(m_held, {});
+    if (held.empty())
+        return;
+    if (!m_provider || !m_provider->connection())
+        throw EQivException(QStringLiteral("Provider not assigned !"));
+    for (const auto& [statement, rows] : held)
+        m_provider->connection()->executeEach(statement, rows);
+}
+
+void TProviderUpdateSQL::endHolding()
+{
+    m_held.clear();
+    m_holding = false;
+}
 
 QStringList TProviderUpdateSQL::GetSQL(TUpdateKind kind) const
 {
@@ -136,6 +176,13 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
             OnExecuteCondition(*this, kind, index, accept);
         if (!accept)
             continue;
+        if (m_holding && kind == TUpdateKind::Insert) {
+            auto held = std::find_if(m_held.begin(), m_held.end(), [&](const auto& h) { return h.first == statement; });
+            if (held == m_held.end())
+                held = m_held.insert(m_held.end(), {statement, {}});
+            held->second.append(command->params());
+            continue;
+        }
         const int rows = command->execute();
         if (firstRun && rows == 0 && kind != TUpdateKind::Insert && !m_missingRowError.isEmpty())
             throw EQivException(m_missingRowError);

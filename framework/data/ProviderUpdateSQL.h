@@ -49,7 +49,11 @@ using TUpdateKind = ds::UpdateKind;
 // separator gives one statement; an empty list gives one empty statement.
 QStringList SplitStatementList(const QStringList& lines, const QString& separator);
 
-class TProviderUpdateSQL : public QObject {
+// While its provider applies a delta of several new records it holds their
+// insert statements' values and writes each statement's rows together
+// (db::Connection::executeEach), the statements in list order; see
+// ds::Provider::applyUpdates for how a failure is then reported.
+class TProviderUpdateSQL : public QObject, public ds::RecordBatcher {
     Q_OBJECT
     Q_PROPERTY(QStringList ModifySQL READ ModifySQL WRITE SetModifySQL)
     Q_PROPERTY(QStringList InsertSQL READ InsertSQL WRITE SetInsertSQL)
@@ -88,7 +92,7 @@ public:
     // The provider whose query gives the connection; not owned, and cleared
     // when the provider is destroyed.
     ds::Provider* Provider() const { return m_provider; }
-    void SetProvider(ds::Provider* provider) { m_provider = provider; }
+    void SetProvider(ds::Provider* provider);
     // The provider's query, or none without a provider.
     db::Query* DataSet() const;
 
@@ -123,6 +127,11 @@ public:
     std::function<void(TProviderUpdateSQL& sender, TUpdateKind kind, int index, bool& accept)>
         OnExecuteCondition;
 
+    // --- ds::RecordBatcher
+    void beginHolding() override;
+    void writeHeld() override;
+    void endHolding() override;
+
 private:
     void BindParams();
     void DropCommands(int kind);
@@ -143,6 +152,10 @@ private:
     std::vector<db::Command*> m_commands[3];
     // The delta field each parameter name was bound to.
     QHash<QString, int> m_fieldOfParam;
+    // While holding: each insert statement with the values of the records
+    // held for it, in the order the statements first came.
+    bool m_holding = false;
+    std::vector<std::pair<QString, QList<db::Params>>> m_held;
 };
 
 } // namespace pv

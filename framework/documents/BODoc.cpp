@@ -351,10 +351,12 @@ void TFBODoc::WriteOwnRowsInTran()
                     db::params({{QStringLiteral("s"), spatiu}, {QStringLiteral("l"), line}}));
     m_deletedLines.clear();
     // Every line's values, read through a cursor of its own so the user's
-    // line and the side rows stay where they are.
+    // line and the side rows stay where they are; written together.
     const int position = d->recNo();
     d->disableControls();
     try {
+        QList<db::Params> rows;
+        rows.reserve(d->recordCount());
         for (d->first(); !d->eof(); d->next()) {
             const ds::Field* id = d->fieldByName(QStringLiteral("IdElemDocument"));
             if (id->isNull())
@@ -364,11 +366,12 @@ void TFBODoc::WriteOwnRowsInTran()
             p.set(QStringLiteral("v"), QVariant::fromValue(a.Valoare));
             p.set(QStringLiteral("t"), QVariant::fromValue(a.ValTVA));
             p.set(QStringLiteral("c"), QVariant::fromValue(a.ValCost));
-            con.execute(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
+            rows << p;
+        }
+        con.executeEach(QStringLiteral("insert into _ElemDocumentValoare (IdSpatiu, IdElemDocument, Valoare, ValTVA, ValCost) "
                                        "values (:s, :l, :v, :t, :c) on conflict (IdSpatiu, IdElemDocument) do update "
                                        "set Valoare = excluded.Valoare, ValTVA = excluded.ValTVA, ValCost = excluded.ValCost"),
-                        p);
-        }
+                        rows);
     } catch (...) {
         if (position >= 1 && position <= d->recordCount())
             d->setRecNo(position);

@@ -129,6 +129,7 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
         {QStringLiteral("Separat"), ProgramConnection() && ProgramConnection()->engine() == db::Engine::SQLite
                                         ? QStringLiteral("limit -1 offset 0")
                                         : QString()}};
+    qMaster()->SetSQL(allocationbo::fillAll(qMaster()->SQL(), values));
     qDetail()->SetSQL(allocationbo::fillAll(qDetail()->SQL(), values));
     // Read for every document opened; planning its three parts cost far more
     // than running them (7.5 ms against 0.4 ms a document on PostgreSQL).

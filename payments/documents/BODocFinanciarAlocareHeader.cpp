@@ -309,6 +309,12 @@ void TFBODocFinanciarAlocare::WriteTotals()
         forInvoices->setAsMoney(moneyOf(m->fieldByName(QStringLiteral("ValDocument"))));
     }
     available->setAsMoney(moneyOf(forInvoices) - m_sum);
+    // The rest in the account's currency, kept beside the invoices' one.
+    if (ds::Field* accountRest = m->findField(QStringLiteral("ValDisponibilaCont"))) {
+        const Money rest = AccountRest();
+        if (accountRest->isNull() || moneyOf(accountRest) != rest)
+            accountRest->setAsMoney(rest);
+    }
 }
 
 bool TFBODocFinanciarAlocare::PaidByBank() const { return Kind().bank; }

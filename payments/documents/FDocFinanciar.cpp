@@ -1,5 +1,7 @@
 #include "payments/documents/FDocFinanciar.h"
 
+#include <QLabel>
+
 #include <QAction>
 #include <QToolBar>
 
@@ -112,6 +114,45 @@ void TFFDocFinanciar::ActionList1Update()
     m_acIncasaraBO->setVisible(inDocument && bo->CanCollectPromissoryNote());
     m_acAlteAlocari->setEnabled(bo && bo->Master()->isActive() && !bo->Master()->isEmpty()
                                 && bo->Master()->updateStatus() != ds::UpdateStatus::Inserted);
+    ShowCurrencyCaptions();
+}
+
+void TFFDocFinanciar::ShowCurrencyCaptions()
+{
+    // A screen that shows the rest in the account's currency names both
+    // currencies on its figures: the account's (the document's own) and
+    // the invoices'.
+    TFBODocFinanciarAlocare* bo = BOFinanciar();
+    QWidget* accountRest = findChild<QWidget*>(QStringLiteral("edValDisponibilaCont"));
+    if (!bo || !accountRest || !InDetailView || !bo->Master()->isActive() || bo->Master()->isEmpty())
+        return;
+    auto* currencies = bo->findChild<ds::DataSet*>(QStringLiteral("Valute"));
+    const auto nameOf = [currencies](const QVariant& id) {
+        if (!currencies || !currencies->isActive() || id.isNull())
+            return QString();
+        ds::DataSet copy;
+        copy.cloneCursor(*currencies, true);
+        for (copy.first(); !copy.eof(); copy.next())
+            if (copy.fieldByName(QStringLiteral("IdValuta"))->value().toInt() == id.toInt())
+                return copy.fieldByName(QStringLiteral("Nume"))->asString().trimmed();
+        return QString();
+    };
+    const QString account = nameOf(bo->Master()->fieldByName(QStringLiteral("IdValuta"))->value());
+    const QString invoices = nameOf(bo->Master()->fieldByName(QStringLiteral("IdValutaAlocare"))->value());
+    const struct { const char* editor; QString caption; } captions[] = {
+        {"edValDocument", QStringLiteral("Valoarea platita din cont[%1]").arg(account)},
+        {"edCurs", QStringLiteral("Curs %1").arg(account)},
+        {"edValDisponibilaCont", QStringLiteral("Valoare disponibila [%1]").arg(account)},
+        {"edValDisponibila", QStringLiteral("Val disponibila [%1]").arg(invoices)},
+        {"edValoareValutaFacturi", QStringLiteral("Val pentru alocare [%1]").arg(invoices)},
+    };
+    const QList<QLabel*> labels = findChildren<QLabel*>();
+    for (const auto& c : captions) {
+        QWidget* editor = findChild<QWidget*>(QString::fromLatin1(c.editor));
+        for (QLabel* label : labels)
+            if (editor && label->buddy() == editor && label->text() != c.caption)
+                label->setText(c.caption);
+    }
 }
 
 void TFFDocFinanciar::acDepunereBancaExecute()

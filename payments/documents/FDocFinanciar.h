@@ -37,6 +37,8 @@ public:
     void ShowDocumentAttributes() override;
 
     void ActionList1Update() override;
+    // The figures' labels named with their currencies (the bank payment).
+    void ShowCurrencyCaptions();
     Q_INVOKABLE void acDetaliiExecute();
     Q_INVOKABLE void acDepunereBancaExecute();
     Q_INVOKABLE void acIncasaraBOExecute();

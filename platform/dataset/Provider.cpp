@@ -129,6 +129,12 @@ ApplyResult Provider::applyUpdates(Delta& delta, int maxErrors)
     pv::db::TransactionScope tran(*con);
     if (beforeApplyUpdates)
         beforeApplyUpdates(*this, delta);
+    if (applyHeld(delta)) {
+        if (afterApplyUpdates)
+            afterApplyUpdates(*this, delta);
+        tran.commit();
+        return result;
+    }
     for (int i = 0; i < delta.recordCount(); ++i) {
         delta.setCurrent(i);
         const UpdateKind kind = delta.updateKind();
@@ -164,6 +170,46 @@ ApplyResult Provider::applyUpdates(Delta& delta, int maxErrors)
         afterApplyUpdates(*this, delta);
     tran.commit();
     return result;
+}
+
+bool Provider::applyHeld(Delta& delta)
+{
+    if (!m_batcher)
+        return false;
+    int inserts = 0;
+    for (const DeltaRecord& r : delta.records())
+        inserts += r.kind == UpdateKind::Insert ? 1 : 0;
+    if (inserts < 2)
+        return false;
+    pv::db::TransactionScope pass(*connection());
+    RecordBatcher& batcher = *m_batcher;
+    batcher.beginHolding();
+    try {
+        for (int i = 0; i < delta.recordCount(); ++i) {
+            delta.setCurrent(i);
+            const UpdateKind kind = delta.updateKind();
+            // A record of another kind may read or change what the new
+            // records before it wrote.
+            if (kind != UpdateKind::Insert)
+                batcher.writeHeld();
+            bool applied = false;
+            if (beforeUpdateRecord)
+                beforeUpdateRecord(*this, m_query, delta, kind, applied);
+            if (!applied)
+                throw DataSetError(QStringLiteral("No update handler applied the record"));
+            if (afterUpdateRecord)
+                afterUpdateRecord(*this, m_query, delta, kind);
+        }
+        batcher.writeHeld();
+        batcher.endHolding();
+        pass.commit();
+        return true;
+    } catch (...) {
+        // Undone here; the record-by-record pass finds the failing record
+        // and reports it as its handlers say.
+        batcher.endHolding();
+        return false;
+    }
 }
 
 } // namespace pv::ds

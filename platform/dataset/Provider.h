@@ -28,6 +28,20 @@ enum class UpdateErrorResponse {
     Abort, // the apply stops quietly; the result reports the record
 };
 
+// A writer of a provider's records that can hold new records back and
+// write them together, many rows of a statement in one command (see
+// Provider::applyUpdates).
+class RecordBatcher {
+public:
+    virtual ~RecordBatcher() = default;
+    // From now on new records may be held instead of written.
+    virtual void beginHolding() = 0;
+    // Writes what is held, in the order it came; throws on a failure.
+    virtual void writeHeld() = 0;
+    // Forgets what is held and writes every record at once again.
+    virtual void endHolding() = 0;
+};
+
 class Provider : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool allowCommandText READ allowCommandText WRITE setAllowCommandText)
@@ -75,7 +89,16 @@ public:
     // transaction level is rolled back and the remaining records are not
     // applied). With maxErrors >= 0 the apply also stops once more than
     // maxErrors records have failed.
+    // With a batcher, a delta of several new records is first applied with
+    // the new records held and written together (before a record of another
+    // kind and after the last); if anything in that pass fails, its work is
+    // undone and the delta is applied again record by record as above, so
+    // that a failure is reported as it always was.
     ApplyResult applyUpdates(Delta& delta, int maxErrors = 0);
+
+    // The writer that may hold new records (not owned; it clears itself).
+    RecordBatcher* batcher() const { return m_batcher; }
+    void setBatcher(RecordBatcher* b) { m_batcher = b; }
 
     // --- events
     std::function<void(Provider& sender, pv::db::Query* source, Delta& delta, UpdateKind kind,
@@ -94,6 +117,10 @@ private:
     QPointer<pv::db::Query> m_query;
     bool m_allowCommandText = false;
     bool m_readOnly = false;
+    RecordBatcher* m_batcher = nullptr;
+
+    // The batched pass; false when it failed and left nothing behind.
+    bool applyHeld(Delta& delta);
 };
 
 } // namespace pv::ds

@@ -29,6 +29,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/db/SqlScanner.h"
 #include "platform/db/Statement.h"
+#include "platform/db/TransactionScope.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -1023,6 +1024,239 @@ void Connection::executePreparedBatch(const QList<std::pair<QString, Params>>& s
         }
     }
     cachedStatement(*this, text)->execute(merged);
+}
+
+namespace {
+
+// The SQL type a null of a parameter's type is given in the first row of a
+// list of values, so that the list's column has the type the parameter
+// would have had (a column of nulls alone would be text).
+QString postgresTypeOf(FieldType t)
+{
+    switch (t) {
+    case FieldType::Boolean: case FieldType::SmallInt: case FieldType::Integer: case FieldType::LargeInt:
+        return QStringLiteral("bigint");
+    case FieldType::Float: return QStringLiteral("double precision");
+    case FieldType::Money: return QStringLiteral("numeric");
+    case FieldType::Date: case FieldType::DateTime: return QStringLiteral("timestamp");
+    case FieldType::Blob: return QStringLiteral("bytea");
+    case FieldType::String: case FieldType::Memo: return QStringLiteral("text");
+    default: return QString();
+    }
+}
+
+// Whether the parentheses of a text close in order and none is left open.
+bool balanced(const QString& s)
+{
+    int depth = 0;
+    for (const QChar c : s) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
+// "insert into T (columns) values (expressions)" and "insert into T
+// (columns) select expressions [where condition]" that read no table,
+// either followed by an "on conflict" clause: their target with its
+// columns, the expressions, the condition and the clause, the parameters
+// already in the text as `pv_v.cN`. Such a statement run for many rows is
+// the same as one "insert ... select ... from (values ...)" of the rows
+// (where two rows meet in one conflict, the engine refuses the one
+// statement and the caller runs the rows one by one). Anything else (a
+// quoted text, a sub-select, a returning) is not taken.
+struct ManyRowsInsert {
+    bool ok = false;
+    QString target, expressions, condition, conflict;
+};
+
+ManyRowsInsert manyRowsInsert(const QString& whole)
+{
+    ManyRowsInsert out;
+    static const QRegularExpression refused(
+        QStringLiteral("['\"`;$]|\\b(from|returning|union|intersect|except|group|order|limit|having|with|default|"
+                       "exists|in|any|all|window|over)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (refused.match(whole).hasMatch())
+        return out;
+    static const QRegularExpression conflictWord(QStringLiteral("\\bon\\s+conflict\\b"), QRegularExpression::CaseInsensitiveOption);
+    QString text = whole;
+    const QRegularExpressionMatch c = conflictWord.match(whole);
+    if (c.hasMatch()) {
+        out.conflict = whole.mid(c.capturedStart()).trimmed();
+        text = whole.left(c.capturedStart());
+        if (conflictWord.match(out.conflict, 1).hasMatch() || !balanced(out.conflict))
+            return out;
+    }
+    static const QRegularExpression values(
+        QStringLiteral("^\\s*(insert\\s+into\\s+[A-Za-z_][A-Za-z0-9_]*\\s*\\([A-Za-z0-9_,\\s]*\\))\\s*values\\s*\\((.*)\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression select(
+        QStringLiteral("^\\s*(insert\\s+into\\s+[A-Za-z_][A-Za-z0-9_]*\\s*\\([A-Za-z0-9_,\\s]*\\))\\s*select\\s+(.*?)"
+                       "(?:\\s+where\\s+(.*?))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression selectWord(QStringLiteral("\\bselect\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression valuesWord(QStringLiteral("\\bvalues\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression whereWord(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    const auto count = [](const QRegularExpression& word, const QString& in) {
+        int n = 0;
+        for (auto it = word.globalMatch(in); it.hasNext(); it.next())
+            ++n;
+        return n;
+    };
+    const int selects = count(selectWord, whole), valueLists = count(valuesWord, whole), wheres = count(whereWord, text);
+    QRegularExpressionMatch m;
+    if (selects == 0 && valueLists == 1 && wheres == 0 && (m = values.match(text)).hasMatch()) {
+        out.target = m.captured(1);
+        out.expressions = m.captured(2);
+    } else if (selects == 1 && valueLists == 0 && wheres <= 1 && (m = select.match(text)).hasMatch()) {
+        out.target = m.captured(1);
+        out.expressions = m.captured(2);
+        out.condition = m.captured(3);
+    } else {
+        return out;
+    }
+    out.ok = !out.expressions.trimmed().isEmpty() && balanced(out.expressions) && balanced(out.condition);
+    return out;
+}
+
+} // namespace
+
+void Connection::executeEach(const QString& sql, const QList<Params>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (!isOpen())
+        raise(DbError(QStringLiteral("The connection is not open"), sql));
+    TransactionScope tran(*this);
+    const ScannedSql scanned(sql);
+    const QStringList& names = scanned.paramNames();
+    const bool procedure = routeToProcedure(sql);
+    const ManyRowsInsert many = names.isEmpty() || procedure || rows.size() < 2
+        ? ManyRowsInsert()
+        : manyRowsInsert(scanned.render([](int i) { return QStringLiteral(" pv_v.c%1 ").arg(i); }, true));
+    QStringList columns;
+    for (int i = 1; i <= names.size(); ++i)
+        columns << QStringLiteral("c%1").arg(i);
+    const QString selected = QStringLiteral(" select ") + many.expressions + QStringLiteral(" from ");
+    // SQLite reads "on conflict" after a select only behind a where.
+    const QString condition = (many.condition.isEmpty() ? (many.conflict.isEmpty() ? QString() : QStringLiteral(" where 1 = 1"))
+                                                        : QString(QStringLiteral(" where ") + many.condition))
+        + (many.conflict.isEmpty() ? QString() : QString(QLatin1Char(' ') + many.conflict));
+    if (m_engine == Engine::SQLite && many.ok) {
+        // Many rows' values to a step of one statement, bound as a run of
+        // each row binds them.
+        const int width = int(names.size());
+        const int perStep = std::max(1, std::min(64, 999 / width));
+        const auto textOf = [&](int count) -> QString {
+            QStringList values;
+            int mark = 0;
+            for (int r = 0; r < count; ++r) {
+                QStringList marks;
+                for (int i = 0; i < width; ++i)
+                    marks << QStringLiteral(":v%1").arg(++mark);
+                values << QString(QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            }
+            return QStringLiteral("with pv_v(%1) as (values %2) ").arg(columns.join(QStringLiteral(", ")),
+                                                                      values.join(QStringLiteral(", ")))
+                + many.target + selected + QStringLiteral("pv_v") + condition;
+        };
+        QList<QVariantList> bound;
+        bound.reserve(rows.size());
+        for (const Params& p : rows) {
+            QVariantList row;
+            row.reserve(width);
+            for (int i = 0; i < width; ++i) {
+                const Param* given = i < p.size() && Params::sameName(p[i].name, names[i]) ? &p[i] : p.find(names[i]);
+                row << (given ? sqliteValue(given->value, given->type) : QVariant());
+            }
+            bound << std::move(row);
+        }
+        try {
+            TransactionScope attempt(*this);
+            const qsizetype stepped = rows.size() / perStep * perStep;
+            if (stepped > 0)
+                cachedStatement(*this, textOf(perStep))->executeRows(bound, 0, stepped, perStep);
+            if (stepped < rows.size())
+                cachedStatement(*this, textOf(1))->executeRows(bound, stepped, rows.size() - stepped, 1);
+            attempt.commit();
+            tran.commit();
+            return;
+        } catch (const DbError&) {
+            // Undone; the rows one by one below say whether they fail, and
+            // how.
+        }
+    }
+    if (m_engine != Engine::PostgreSQL || procedure || singleStatementsOnly() || !postgresHandle(*this)) {
+        if (procedure) {
+            for (const Params& p : rows)
+                execute(sql, p);
+        } else {
+            // Prepared once, run for each row.
+            const std::shared_ptr<Statement> st = cachedStatement(*this, sql);
+            for (const Params& p : rows)
+                st->execute(p);
+        }
+        tran.commit();
+        return;
+    }
+    const auto literal = [&](const Params& p, int index, bool typedNull) -> QString {
+        const Param* given = p.find(names[index - 1]);
+        if (given && !given->isNull())
+            return postgresLiteral(given->value, given->type);
+        const QString type = given && typedNull ? postgresTypeOf(given->type) : QString();
+        return type.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("cast(NULL as %1)").arg(type);
+    };
+    const auto run = [&](const QString& text) {
+        Statement st(*this, text);
+        st.execute(Params());
+    };
+    const auto eachRow = [&](qsizetype from, qsizetype to) {
+        QString text;
+        for (qsizetype r = from; r < to; ++r)
+            text += scanned.render([&](int i) -> QString { return QLatin1Char(' ') + literal(rows[r], i, false) + QLatin1Char(' '); },
+                                   true)
+                + QStringLiteral(";\n");
+        run(text);
+    };
+    if (many.ok) {
+        const QString head = many.target + selected + QStringLiteral("(values ");
+        const QString tail = QStringLiteral(") as pv_v(%1)").arg(columns.join(QStringLiteral(", "))) + condition;
+        // A statement of a few thousand rows: the server reads one text of
+        // a megabyte or two instead of a statement per row.
+        constexpr qsizetype RowsPerStatement = 2000;
+        for (qsizetype from = 0; from < rows.size(); from += RowsPerStatement) {
+            QString text = head;
+            const qsizetype to = std::min(rows.size(), from + RowsPerStatement);
+            for (qsizetype r = from; r < to; ++r) {
+                text += r == from ? QStringLiteral("(") : QStringLiteral(", (");
+                for (int i = 1; i <= names.size(); ++i) {
+                    if (i > 1)
+                        text += QStringLiteral(", ");
+                    text += literal(rows[r], i, r == from);
+                }
+                text += QLatin1Char(')');
+            }
+            try {
+                run(text + tail);
+            } catch (const DbError&) {
+                // Undone by the statement's savepoint. The rows' own
+                // statements then say whether they fail, and how: a list of
+                // values types a column by all its rows (a column of nulls
+                // of no known type is text), a statement by its place.
+                for (qsizetype at = from; at < to; at += 500)
+                    eachRow(at, std::min(to, at + 500));
+            }
+        }
+    } else {
+        // Another statement: each row's, with its values written in, many
+        // to a text (one round trip), in the rows' order.
+        for (qsizetype from = 0; from < rows.size(); from += 500)
+            eachRow(from, std::min(rows.size(), from + 500));
+    }
+    tran.commit();
 }
 
 ResultSet Connection::callProcedure(const QString& name, Params& p, bool* hasResultSet)

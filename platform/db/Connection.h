@@ -153,6 +153,15 @@ public:
     // rollback, as separate statements would).
     void executePreparedBatch(const QList<std::pair<QString, Params>>& statements);
 
+    // Runs one statement once for each of `rows` (the values of its
+    // parameters), in order: the rows written are those of as many
+    // execute() calls, all or none (a failure raises the engine's error and
+    // undoes what the call wrote). PostgreSQL makes it a few round trips: a
+    // plain insert of one table (its values, or a select of them without a
+    // table, under a condition) becomes one insert of many rows, any other
+    // statement goes as a text of many statements.
+    void executeEach(const QString& sql, const QList<Params>& rows);
+
     // Writes many rows into one table: each row gives the values of
     // `columns` in order (missing ones are null). The rows go in all or none;
     // in a transaction they are a savepoint of it, like a statement. Values

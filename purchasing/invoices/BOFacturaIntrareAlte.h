@@ -102,6 +102,9 @@ public:
     // Adds the lines of the supplier's delivery notes that no invoice bills
     // yet, picked by the user: out of stock and linked to the note's line.
     bool ShowDeliveryNoteLines();
+    // The current line of that list added, out of stock and linked to the
+    // note's line; nothing for a product already on the invoice.
+    bool AddLineFromDeliveryNote();
     // The article picker of the lines (made once, kept); its "Adauga" on a
     // new line asks about a product already on the invoice.
     TFFFacturaIntrareAlteProdus* ProductPicker();
@@ -393,6 +396,7 @@ private:
     TFFLookupForm* m_ratePicker = nullptr;
     TFFLookupForm* m_notReceivedPicker = nullptr;
     TFFLookupForm* m_proformaPicker = nullptr;
+    class TFFListaComenziFurnizor* m_deliveryNotesDialog = nullptr;
 protected:
     // The templates dialog ("Alege macheta"), created on first use.
     class TFFLookUpFormMasterDetail* m_templatePicker = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDate>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QToolBar>
 
@@ -18,6 +17,7 @@
 #include "framework/data/DictionaryLookups.h"
 #include "framework/forms/FLookupForm.h"
 #include "stock/adjustments/FBonAlocarePerioada.h"
+#include "framework/forms/AskText.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
@@ -62,11 +62,9 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         auto* bo = invoice();
         if (!bo)
             return;
-        bool ok = false;
-        const QString name = QInputDialog::getText(qobject_cast<QWidget*>(parent()), QStringLiteral("Machete document"),
-                                                   QStringLiteral("Denumire"), QLineEdit::Normal, QString(), &ok);
-        if (ok && !name.trimmed().isEmpty())
-            bo->CreateTemplate(name.trimmed());
+        QString name;
+        if (AskText(this, QStringLiteral("Machete document"), QStringLiteral("Denumire"), name))
+            bo->CreateTemplate(name);
     });
     m_acNotReceived = addMenuAction(QStringLiteral("acAlegeFacturaNesosita"), QStringLiteral("Alege fact nesosita"), [invoice] {
         if (auto* bo = invoice())

@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DataSource.h"
+#include "purchasing/invoices/BOFacturaIntrareAlte.h"
 #include "purchasing/invoices/SupplierOrderLines.h"
 
 namespace pv {
@@ -18,7 +19,10 @@ TFFListaComenziFurnizor::TFFListaComenziFurnizor(QObject* owner) : TFFLookupForm
         if (!m_invoice)
             return;
         try {
-            purchasing::AddLineFromSupplierOrder(m_invoice);
+            if (m_deliveryNotes)
+                m_invoice->AddLineFromDeliveryNote();
+            else
+                purchasing::AddLineFromSupplierOrder(m_invoice);
         } catch (const EAbort&) {
         } catch (...) {
             FormHostHandleError(std::current_exception());
@@ -33,6 +37,15 @@ void TFFListaComenziFurnizor::Setup(TFBOFacturaIntrareAlte* Invoice, ds::DataSet
     LoadLayoutsQuietly();
 }
 
+void TFFListaComenziFurnizor::SetupDeliveryNotes(TFBOFacturaIntrareAlte* Invoice, ds::DataSet* Lines)
+{
+    setObjectName(QStringLiteral("FFListaAvize"));
+    setWindowTitle(QStringLiteral("Lista avize"));
+    UseOneFilter(QStringLiteral("Lista avize"), QStringLiteral("Nume"), false);
+    m_deliveryNotes = true;
+    Setup(Invoice, Lines);
+}
+
 void TFFListaComenziFurnizor::FormShow()
 {
     // The list is read again before each showing: its columns are named
@@ -42,7 +55,8 @@ void TFFListaComenziFurnizor::FormShow()
                                            std::pair{"NumarComanda", "Numar comanda"}, std::pair{"DataComanda", "Data comanda"}})
             if (ds::Field* f = lines->findField(QString::fromLatin1(field)))
                 f->setDisplayLabel(QString::fromLatin1(label));
-        for (const char* key : {"IdProdus", "IdElemComandaFurnizor", "IdComandaFurnizor"})
+        for (const char* key : {"IdProdus", "IdElemComandaFurnizor", "IdComandaFurnizor", "IdSpatiu", "IdElemDocument",
+                                "IdElemDocumentSpatiu"})
             if (ds::Field* f = lines->findField(QString::fromLatin1(key)))
                 f->setVisible(false);
     }

@@ -32,6 +32,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "purchasing/database/PurchaseInvoiceKinds.h"
+#include "purchasing/invoices/FListaComenziFurnizor.h"
 #include "purchasing/invoices/PurchaseInvoiceDetail.h"
 
 namespace pv {
@@ -272,7 +273,24 @@ bool TFBOFacturaIntrareAlte::ShowDeliveryNoteLines()
     list->close();
     list->paramByName(QStringLiteral("IdPartener")).value = m->fieldByName(QStringLiteral("IdPartener"))->value();
     list->open();
-    if (list->isEmpty() || PickFromDataSet(list, this, QStringLiteral("Lista avize")) != QDialog::Accepted)
+    if (list->isEmpty())
+        return false;
+    // The supplier-order list, made once for the notes and kept; its
+    // "Adauga" takes the current note line, the list staying open.
+    if (!m_deliveryNotesDialog) {
+        m_deliveryNotesDialog = CreateForm<TFFListaComenziFurnizor>(this);
+        m_deliveryNotesDialog->SetupDeliveryNotes(this, list);
+    }
+    const int before = Detail()->recordCount();
+    RunModal(*m_deliveryNotesDialog);
+    list->setFiltered(false);
+    return Detail()->recordCount() > before;
+}
+
+bool TFBOFacturaIntrareAlte::AddLineFromDeliveryNote()
+{
+    ds::DataSet* list = Component<ds::DataSet>(QStringLiteral("ListaComenziAvize"));
+    if (!list->isActive() || list->isEmpty())
         return false;
     const QVariant product = list->fieldByName(QStringLiteral("IdProdus"))->value();
     if (product.isNull())

@@ -3,6 +3,7 @@
 #include <QToolBar>
 
 #include "framework/data/Resource.h"
+#include "framework/forms/FormHostServices.h"
 #include "purchasing/receipts/BOAvizIntrare.h"
 
 namespace pv {
@@ -13,17 +14,27 @@ TFFAvizIntrare::TFFAvizIntrare(QObject* owner) : TFFDocIn(owner)
     QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
     m_acImportAviz = makeAction(list, QStringLiteral("acimportAviz"), QStringLiteral("Import aviz"));
     m_acImportFisier = makeAction(list, QStringLiteral("acImportFisier"), QStringLiteral("Import aviz din fisier"));
+    // A refused import (a note taken meanwhile, a malformed file) is said on
+    // the screen, not let out of the button.
     connect(m_acImportAviz, &QAction::triggered, this, [this] {
-        if (auto* bo = qobject_cast<TFBOAvizIntrare*>(BO))
-            bo->ImportTransferNote();
+        try {
+            if (auto* bo = qobject_cast<TFBOAvizIntrare*>(BO))
+                bo->ImportTransferNote();
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
     });
     connect(m_acImportFisier, &QAction::triggered, this, [this] {
-        auto* bo = qobject_cast<TFBOAvizIntrare*>(BO);
-        if (!bo)
-            return;
-        const QString file = AskOpenFileName(QString(), QStringLiteral("XML (*.xml)"));
-        if (!file.isEmpty())
-            bo->ImportTransferNoteFile(file);
+        try {
+            auto* bo = qobject_cast<TFBOAvizIntrare*>(BO);
+            if (!bo)
+                return;
+            const QString file = AskOpenFileName(QString(), QStringLiteral("XML (*.xml)"));
+            if (!file.isEmpty())
+                bo->ImportTransferNoteFile(file);
+        } catch (...) {
+            FormHostHandleError(std::current_exception());
+        }
     });
     LoadClassResource(this, &staticMetaObject);
 }

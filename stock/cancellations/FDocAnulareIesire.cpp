@@ -13,7 +13,8 @@ TFFDocAnulareIesire::TFFDocAnulareIesire(QObject* owner) : TFFDocIn(owner)
     setObjectName(QStringLiteral("FFDocAnulareIesire"));
     m_acCautaDocument = makeAction(findChild<QObject*>(QStringLiteral("ActionList1")), QStringLiteral("acCautaDocument"),
                                    QStringLiteral("Cautare"));
-    connect(m_acCautaDocument, &QAction::triggered, this, [this] { acCautaDocumentExecute(); });
+    // Run by the form's own hook of acCautaDocumentExecute: a connection of
+    // its own here ran the search twice a click, the second refused.
     LoadClassResource(this, &staticMetaObject);
 }
 

@@ -490,6 +490,30 @@ TEST_P(AssetPrintTest, TheScrappingOfOneObjectPrintsFromItsOwnButton)
                                    QStringLiteral("Valoare ramasa: 12 000.00")});
 }
 
+// Five chairs of 12,000.00 decomposed: two of them become an object of
+// their own. The print shows what each object holds after the document:
+// 3 chairs of 7,200.00 left, 2 of 4,800.00 taken apart, together the five
+// and their 12,000.00.
+TEST_P(AssetPrintTest, AnInventoryObjectDecompositionPrintsTheObjectAndItsPartsWithQuantities)
+{
+    asset(QStringLiteral("Scaune"), 8201, assets::CardStateActive, 5, 1);
+    PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
+    auto* f = open<TFFDocumentMF>("acPVDescompunereObInv");
+    ASSERT_NE(f, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("16/04/2026")));
+    ASSERT_TRUE(offerCard(f, "8201", true));
+    EXPECT_EQ(addPart(f, QStringLiteral("Scaune sala"), QStringLiteral("8211"), QStringLiteral("2")), QStringList());
+    Click(f, "chkConfirmat");
+    EXPECT_EQ(save(f), QStringList());
+    const QString number = f->BODocumentMF()->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
+    ASSERT_FALSE(number.isEmpty());
+    expectShown(print(printed, f, f->acTiparire()),
+                {QStringLiteral("PV descompunere obiecte de inventar"), QStringLiteral("Numar: ") + number,
+                 QStringLiteral("Data: 16/04/2026"), QStringLiteral("8201 Scaune 3 7 200.00"),
+                 QStringLiteral("8211 Scaune sala 2 4 800.00"), QStringLiteral("Total 5 12 000.00")});
+}
+
 PV_INSTANTIATE_DB_TEST(AssetPrintTest);
 
 } // namespace

@@ -260,6 +260,83 @@ TEST_P(QivClientDataSetTest, OnlyTheFirstErrorPacketIsReconciled)
     EXPECT_EQ(a->changeCount(), 1); // not touched: the batch stops at the first error packet
 }
 
+// Counts what the provider asks of the update component while it passes
+// every call on.
+struct BatcherSpy : ds::RecordBatcher {
+    explicit BatcherSpy(ds::RecordBatcher* real) : real(real) {}
+    void beginHolding() override { ++begins, real->beginHolding(); }
+    void writeHeld() override { ++writes, real->writeHeld(); }
+    void endHolding() override { ++ends, real->endHolding(); }
+    ds::RecordBatcher* real;
+    int begins = 0, writes = 0, ends = 0;
+};
+
+TEST_P(QivClientDataSetTest, ManyNewRowsGoTogetherAndAFailingOneIsReportedOnItsRecord)
+{
+    // New rows around an edited and a deleted one: all of them saved.
+    TQivClientDataSet* a = makeDataSet("A");
+    a->open();
+    BatcherSpy spy(a->Update());
+    ASSERT_EQ(a->Provider()->batcher(), a->Update());
+    a->Provider()->setBatcher(&spy);
+    auto add = [](TQivClientDataSet* d, int id, const QString& name) {
+        d->append();
+        d->fieldByName("Id")->setValue(id);
+        d->fieldByName("Nume")->setValue(name);
+        if (id % 3 == 0)
+            d->fieldByName("Cod")->setValue(QStringLiteral("c'%1:x").arg(id)); // a quote, a colon
+        d->post();
+    };
+    for (int id = 10; id < 25; ++id)
+        add(a, id, QStringLiteral("N%1").arg(id));
+    a->first();
+    a->edit();
+    a->fieldByName("Nume")->setValue(QStringLiteral("A1 nou"));
+    a->post();
+    a->next();
+    a->deleteRecord();
+    for (int id = 25; id < 40; ++id)
+        add(a, id, QStringLiteral("N%1").arg(id));
+    const int records = a->changeCount();
+    ds::Delta delta = a->delta();
+    connection().beginTrans();
+    ASSERT_TRUE(a->Provider()->applyUpdates(delta, 0).isEmpty());
+    connection().commitTrans();
+    EXPECT_EQ(spy.begins, 1);
+    EXPECT_EQ(spy.ends, 1);
+    EXPECT_GE(spy.writes, 2) << records; // before a record of another kind, and at the end
+    QStringList expected{"A1 nou", "A3"};
+    for (int id = 10; id < 40; ++id)
+        expected << QStringLiteral("N%1").arg(id);
+    EXPECT_EQ(names("A"), expected);
+    EXPECT_EQ(connection().scalar("select Cod from A where Id = 12").toString(), QStringLiteral("c'12:x"));
+    EXPECT_TRUE(connection().scalar("select Cod from A where Id = 13").isNull());
+
+    // Twenty new rows of which the thirteenth takes a name in use.
+    TQivClientDataSet* b = makeDataSet("B");
+    b->open();
+    for (int i = 0; i < 20; ++i)
+        add(b, 10 + i, i == 12 ? QStringLiteral("B2") : QStringLiteral("M%1").arg(i));
+    // Raised: the save fails and writes nothing.
+    connection().beginTrans();
+    ds::Delta raised = b->delta();
+    EXPECT_THROW(b->Provider()->applyUpdates(raised, 0), db::DbError);
+    connection().rollbackTrans();
+    EXPECT_EQ(names("B"), (QStringList{"B1", "B2", "B3"}));
+    // Let through: that record, and only it, is reported; the others are written.
+    b->Provider()->onUpdateError = [](ds::Provider&, ds::Delta&, const std::exception&, ds::UpdateKind,
+                                      ds::UpdateErrorResponse& r) { r = ds::UpdateErrorResponse::Skip; };
+    ds::Delta skipped = b->delta();
+    connection().beginTrans();
+    const ds::ApplyResult result = b->Provider()->applyUpdates(skipped, -1);
+    connection().commitTrans();
+    ASSERT_EQ(result.errorCount(), 1);
+    EXPECT_EQ(skipped.record(result.errors[0].deltaIndex).newValues[std::size_t(skipped.findField("Nume"))].toString(),
+              QStringLiteral("B2"));
+    EXPECT_EQ(connection().scalar("select count(*) from B where Id >= 10").toInt(), 19);
+    EXPECT_EQ(connection().scalar("select count(*) from B where Nume = 'B2'").toInt(), 1);
+}
+
 TEST_P(QivClientDataSetTest, EditGeneratesWorkingStatementsFromTheTable)
 {
     connection().executeDirect(QStringLiteral(

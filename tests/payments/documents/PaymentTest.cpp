@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/FBODictionary.h"
@@ -446,6 +448,40 @@ TEST_P(PaymentTest, APaymentFromAForeignAccountMustLeaveNothingInEitherCurrency)
     const int doc = currentDocument(f);
     ASSERT_EQ(allocations("_DocPlataXFactIn", doc).size(), 2) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_NEAR(boOf(f)->Master()->fieldByName(QStringLiteral("ValDisponibila"))->asFloat(), 0, 0.00005);
+    // The screen shows the rest of each currency by its name: nothing for
+    // the invoices in lei, 30 - 24 - 5 = 1.00 euro in the account, and the
+    // list read again gives the account's rest as the lines left it.
+    const auto shownRest = [&](const char* editor, const QString& caption) {
+        f->ActionList1Update();
+        auto* box = Control<QLineEdit>(f, editor);
+        if (!box)
+            return QString();
+        bool labelled = false;
+        for (QLabel* label : f->findChildren<QLabel*>())
+            labelled = labelled || (label->buddy() == box && label->text() == caption);
+        EXPECT_TRUE(labelled) << editor << " is not labelled " << caption.toStdString();
+        EXPECT_TRUE(box->isReadOnly()) << editor;
+        return box->text();
+    };
+    EXPECT_NEAR(shownRest("edValDisponibilaCont", QStringLiteral("Valoare disponibila [EUR]")).toDouble(), 1, 0.00005);
+    EXPECT_NEAR(shownRest("edValDisponibila", QStringLiteral("Val disponibila [RON]")).toDouble(), 0, 0.00005);
+    // Opened by its key (the document map's road), the document read from
+    // the database shows the same rest.
+    {
+        QString shown;
+        const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            if (auto* other = qobject_cast<TFFDocFinanciar*>(d)) {
+                other->show();
+                other->ActionList1Update();
+                if (auto* box = Control<QLineEdit>(other, "edValDisponibilaCont"))
+                    shown = box->text();
+            }
+            return int(QDialog::Rejected);
+        });
+        const auto restore = qScopeGuard([&] { SetModalRunner(previous); });
+        mainForm().OpenModalByClass(QStringLiteral("TFFDocFinPlataBanca"), &mainForm(), 1, doc);
+        EXPECT_NEAR(shown.toDouble(), 1, 0.00005) << shown.toStdString();
+    }
     errors.clear();
     ASSERT_TRUE(Click(f, "chkConfirmat"));
     f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();

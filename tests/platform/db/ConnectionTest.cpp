@@ -175,6 +175,74 @@ TEST_P(ConnectionTest, RowsWrittenAtOnceStoreWhatAStatementStores)
     EXPECT_TRUE(con.tableExists(QStringLiteral("T")));
 }
 
+TEST_P(ConnectionTest, AStatementRunForManyRowsWritesWhatItsOwnRunsWrite)
+{
+    Connection& con = connection();
+    con.executeDirect(QStringLiteral("create table U (Id integer primary key, Nume varchar(100), Suma numeric(18,4), "
+                                     "Data timestamp(3), Flag smallint, Nota text)"));
+    // A plain insert, one under a condition of its values, one that reads
+    // the table it writes (each row must see the rows before it).
+    const QStringList statements{
+        QStringLiteral("insert into %1 (Id, Nume, Suma, Data, Flag, Nota) values (:Id, :Nume, :Suma, :Data, coalesce(:Flag, 0), :Nota)"),
+        QStringLiteral("insert into %1 (Id, Nume, Suma) select :Id + 5000, :Nume, coalesce(:Suma, 0) * 2 "
+                       "where :Suma is not null and :Suma <> 0"),
+        QStringLiteral("insert into %1 (Id, Nota) select :Id + 9000, :Nota "
+                       "where not exists (select 1 from %1 X where X.Id >= 9000 and X.Nota = :Nota)"),
+        // Rows that meet in one conflict: each later row wins, or is left out.
+        QStringLiteral("insert into %1 (Id, Nota) values (:Id % 50 + 30000, :Nota) on conflict (Id) do update set Nota = excluded.Nota"),
+        QStringLiteral("insert into %1 (Id, Nume) select :Id % 7 + 40000, :Nume where :Suma is not null on conflict (Id) do nothing"),
+    };
+    QList<Params> rows;
+    for (int i = 0; i < 2300; ++i) { // more than one step of the batch
+        Params p;
+        // The first row null where a later one is not: the column still
+        // takes the later rows' type.
+        const bool first = i == 0;
+        p.add({QStringLiteral("Id"), i + 1, FieldType::Integer});
+        p.add({QStringLiteral("Nume"), first ? QVariant() : QVariant(QStringLiteral("n'%1 :Id").arg(i)), FieldType::String});
+        p.add({QStringLiteral("Suma"), first || i % 3 == 0 ? QVariant() : QVariant::fromValue(Money::fromRaw(qint64(i) * 125 - 50000)),
+               FieldType::Money});
+        p.add({QStringLiteral("Data"), first ? QVariant() : QVariant(QDateTime(QDate(2026, 1, 1 + i % 28), QTime(i % 24, 5, 6, 7))),
+               FieldType::DateTime});
+        p.add({QStringLiteral("Flag"), first || i % 2 ? QVariant() : QVariant(1), FieldType::Integer});
+        p.add({QStringLiteral("Nota"), QStringLiteral("k%1").arg(i % 40), FieldType::String});
+        rows << p;
+    }
+    con.beginTrans();
+    for (const QString& s : statements)
+        con.executeEach(s.arg(QStringLiteral("T")), rows);
+    for (const QString& s : statements)
+        for (const Params& p : rows)
+            con.execute(s.arg(QStringLiteral("U")), p);
+    con.commitTrans();
+    const QString all = QStringLiteral("select Id, Nume, Suma, Data, Flag, Nota from %1 order by Id");
+    const ResultSet many = con.select(all.arg(QStringLiteral("T"))), each = con.select(all.arg(QStringLiteral("U")));
+    ASSERT_EQ(many.rowCount(), each.rowCount());
+    // No amount on every third row and none on row 400; 50 and 7 rows of the conflicts.
+    EXPECT_EQ(many.rowCount(), 2300 + 1532 + 40 + 50 + 7);
+    for (int r = 0; r < many.rowCount(); ++r)
+        for (int c = 0; c < 6; ++c)
+            ASSERT_EQ(many.rows[r][c], each.rows[r][c]) << r << " " << c;
+
+    // Values given for only some of the parameters, of no declared type
+    // (the rest are nulls): written as a run of each row writes them.
+    QList<Params> clash;
+    for (int i = 0; i < 2100; ++i)
+        clash << params({{QStringLiteral("Id"), 20000 + i}, {QStringLiteral("Nota"), QStringLiteral("z")}});
+    con.executeEach(statements[0].arg(QStringLiteral("T")), clash);
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id >= 20000 and Nota = 'z' and Flag = 0 "
+                                        "and Suma is null")).toInt(), 2100);
+    con.execute(QStringLiteral("delete from T where Id between 20000 and 29999"));
+    // A row refused in a later step: the call writes nothing, the error is
+    // the engine's, the transaction goes on.
+    clash[2050].set(QStringLiteral("Id"), 7);
+    con.beginTrans();
+    EXPECT_THROW(con.executeEach(statements[0].arg(QStringLiteral("T")), clash), DbError);
+    con.execute(QStringLiteral("insert into T (Id) values (19999)"));
+    con.commitTrans();
+    EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id between 19999 and 29999")).toInt(), 1);
+}
+
 TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereItWas)
 {
     Connection& con = connection();

@@ -643,16 +643,19 @@ TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndAD
         press(form, "acAlegeFacturaNesosita");
         return offered;
     };
-    // The note's line clicked in "Lista avize" and taken.
+    // The note's line clicked in "Lista avize" and added, the list then
+    // closed.
     const auto takeNoteLine = [&] {
         ScopedModalHook choose([&](QDialog& dialog) {
-            auto* grid = dialog.findChild<wdg::DBGrid*>();
-            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            auto* list = qobject_cast<TFFLookupForm*>(&dialog);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Lista avize"));
-            dialog.show();
-            if (!grid || !ok || !test::ClickRow(grid, "IdDocument", note))
+            if (!list)
                 return int(QDialog::Rejected);
-            QTest::mouseClick(ok, Qt::LeftButton);
+            dialog.show();
+            EXPECT_TRUE(test::ClickRow(list->cxGrid1, "IdDocument", note));
+            QTest::mouseClick(list->btnAdauga, Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible()) << "the list stays open for the next line";
+            QTest::mouseClick(list->btnCancel, Qt::LeftButton);
             return dialog.result();
         });
         press(form, "acListaAvize");
@@ -719,7 +722,22 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
 {
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 2.6, 11.5);
     ASSERT_NE(bo, nullptr);
-    const int id = bo->CreateTemplate(QStringLiteral("Hartie lunara"));
+    // "Creeaza macheta": the template's name typed, "OK".
+    {
+        ScopedModalHook name([](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
+            auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("edText"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            if (!box || !ok)
+                return int(QDialog::Rejected);
+            dialog.show();
+            QTest::keyClicks(box, QStringLiteral("Hartie lunara"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return dialog.result();
+        });
+        press(form, "Creeazamacheta1");
+    }
+    const int id = scalar(QStringLiteral("select max(IdMachetaDoc) from _MachetaDocument where Denumire = 'Hartie lunara'")).toInt();
     ASSERT_GT(id, 0);
     EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, Denumire from _MachetaDocument where IdMachetaDoc = %1").arg(id)),
               QStringList{QStringLiteral("-120001|Hartie lunara")});
@@ -729,12 +747,17 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
     TFBOFacturaIntrareAlte* sponsorship = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1);
     ASSERT_NE(sponsorship, nullptr);
     {
+        // "Alege macheta": the template clicked, "Adauga".
         ScopedModalHook choose([&](QDialog& dialog) {
-            sponsorship->Component<ds::DataSet>(QStringLiteral("MachetaDoc"))->locate(QStringLiteral("IdMachetaDoc"), id);
-            dialog.accept();
-            return int(QDialog::Accepted);
+            auto* templates = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!templates)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_TRUE(test::ClickRow(templates->DBGridFactura, "IdMachetaDoc", id));
+            QTest::mouseClick(templates->btnOK, Qt::LeftButton);
+            return dialog.result();
         });
-        sponsorship->ApplyTemplate();
+        press(form, "Alegemacheta1");
     }
     EXPECT_EQ(sponsorship->Detail()->recordCount(), 2);
     EXPECT_EQ(sponsorship->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("35.5")));
@@ -905,34 +928,36 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
         ~RunnerBack() { SetMainActionRunner(std::move(runner)); }
     } back{std::move(previous)};
     // Confirmed and saved, the test's hook answering.
-    test::Type(f, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
-    test::Click(f, "chkConfirmat");
-    press(f, "acSalveaza");
-    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())), 1.0);
-    f->ActionList1Update();
-    f->acAloca()->trigger();
+    const auto confirm = [&] {
+        test::Type(f, "edValDocument", QString::number(writtenTotal(bo), 'f', 4));
+        test::Click(f, "chkConfirmat");
+        press(f, "acSalveaza");
+        ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
+                  1.0);
+    };
+    confirm();
+    EXPECT_TRUE(test::ClickAction(f, "acAloca"));
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(',')).toStdString();
-    // An advance of 0.10 is offered: after the save the user is asked (No
-    // runs nothing); "Aloca" runs the allocation without asking.
+    // An advance of 0.10 is offered: after the next confirmation the user
+    // is asked (No runs nothing, Yes the allocation); "Aloca" runs the
+    // allocation without asking.
     advance(0.10, purchasing::BankPaymentKind);
-    bo->OpenDocument(bo->CurrentIdSpatiu(), bo->CurrentIdDocument());
-    bo->BOManager__AfterUpdatesInvoice();
+    press(f, "acDeconfirmare");
+    confirm();
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(ran.isEmpty());
     answer = MessageButton::Yes;
-    bo->BOManager__AfterUpdatesInvoice();
-    f->ActionList1Update();
-    ASSERT_TRUE(f->acAloca()->isEnabled());
-    f->acAloca()->trigger();
+    press(f, "acDeconfirmare");
+    confirm();
+    EXPECT_TRUE(test::ClickAction(f, "acAloca"));
     EXPECT_EQ(asked.size(), 2);
     const QString forSupplier = QStringLiteral("acAlocarePlati 1 %1").arg(supplier);
     EXPECT_EQ(ran, (QStringList{forSupplier, forSupplier}));
     EXPECT_FALSE(AllocationPreset().active);
     // "Contracte" opens the supplier's contracts; the preset is cleared even
     // when the screen fails.
-    ASSERT_TRUE(f->acContracte()->isVisible());
-    f->acContracte()->trigger();
+    EXPECT_TRUE(test::ClickAction(f, "acContracte"));
     EXPECT_EQ(ran.value(2), QStringLiteral("acContractFurnizori 1 %1").arg(supplier));
     EXPECT_FALSE(AllocationPreset().active);
     EXPECT_EQ(AllocationPreset().partnerId, 0);
@@ -984,7 +1009,7 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
             EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
             return int(QDialog::Rejected);
         });
-        f->acAlocari()->trigger();
+        EXPECT_TRUE(test::ClickAction(f, "acAlocari"));
     }
     setDictionaryHost(main);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("PL-1|7"), QStringLiteral("Total|7")}));
@@ -1254,7 +1279,7 @@ TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProd
             EXPECT_FALSE(dialog.isVisible());
             return dialog.result();
         });
-        bo->AddDetail();
+        press(form, "acAddDetail");
     }
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(stayedOpen);
@@ -1271,7 +1296,7 @@ TEST_P(PurchaseInvoiceTest, TheArticlePickerFiltersByNameOrCodeAndAsksAboutAProd
             EXPECT_GT(bo->ProdusIntrareAll()->recordCount(), 1);
             return int(QDialog::Rejected);
         });
-        bo->AddDetail();
+        press(form, "acAddDetail");
     }
     EXPECT_EQ(bo->Detail()->recordCount(), 2) << "a cancelled pick adds no line";
 }
@@ -1286,7 +1311,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     f->show();
     test::Said said;
     ASSERT_TRUE(test::Type(f, "edValDocument", QStringLiteral("1000")));
-    bo->Save();
+    press(f, "acSalveaza");
     const int sponsorship = bo->CurrentIdDocument();
     const QDate day = bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date();
     auto* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdDeduceri"));
@@ -1341,18 +1366,15 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     nav->click(wdg::DBNavigator::Post);
     EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!"));
     EXPECT_EQ(rowsOf->state(), ds::DataSetState::Insert);
-    try {
-        bo->Save();
-        ADD_FAILURE() << "a deduction without a value was saved";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Introduceti valoarea deducerii!"));
-    }
+    said.lines.clear();
+    press(f, "acSalveaza");
+    EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!")) << "a deduction without a value is not saved";
     EXPECT_EQ(rows(storedCount), QStringList{QStringLiteral("0")});
     // Escape on the grid takes the row off.
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(rowsOf->recordCount(), 2);
     EXPECT_EQ(total(), Money::fromInt(1000));
-    bo->Save();
+    press(f, "acSalveaza");
     const QString stored = QStringLiteral(
         "select D.IdTipTran, D.IsConfirmat, D.IsAnulat, X.Tip from _DocumentXDocument X inner join _Document D on D.IdSpatiu = "
         "X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 order by D.ValDocument");
@@ -1372,7 +1394,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
     nav->click(wdg::DBNavigator::Delete);
     EXPECT_EQ(total(), Money::fromInt(50));
-    bo->Save();
+    press(f, "acSalveaza");
     EXPECT_EQ(rows(values.arg(sponsorship)), QStringList{ids[0]});
     EXPECT_NEAR(numberOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(ids[0])), 50, 0.0001);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(ids[1])), 0.0);

@@ -97,8 +97,10 @@ protected:
                                  .scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(product1))
                                  .toString();
         ScopedModalHook hook([&](QDialog& dialog) {
+            // The same list offers the supplier's delivery notes ("Lista
+            // avize") when the supplier is chosen: not taken here.
             auto* d = qobject_cast<TFFListaComenziFurnizor*>(&dialog);
-            if (!d)
+            if (!d || dialog.windowTitle() == QLatin1String("Lista avize"))
                 return int(QDialog::Rejected);
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Comenzi furnizor"));
             EXPECT_EQ(d->lbFiltrare->text(), QStringLiteral("Produs"));

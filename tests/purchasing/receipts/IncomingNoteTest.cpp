@@ -8,6 +8,7 @@
 #include "purchasing/receipts/BOAvizIntrare.h"
 #include "stock/tools/OwnUnitsPacket.h"
 #include "purchasing/receipts/FAvizIntrare.h"
+#include "framework/forms/FBaseForm.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
@@ -247,6 +248,51 @@ TEST_P(IncomingNoteTest, TheNotesFileIsTakenInWholeOnceOrNotAtAll)
     twice->ImportTransferNoteFile(good);
     typeValue(*twice, 9);
     EXPECT_THROW(twice->Save(), std::exception);
+}
+
+// "Import aviz din fisier" on the screen: the file asked for, a malformed
+// one refused with nothing added, the note's own file taken in (its value
+// the lines', the imports then closed to the note).
+TEST_P(IncomingNoteTest, TheNotesFileIsChosenOnTheScreen)
+{
+    QTemporaryDir dir;
+    const QString good = stock::OwnUnitsPacketFile(dir.path(), QStringLiteral("TR-8"), 2);
+    stock::SaveOwnUnitsPacket(good, {{2, 7008, QStringLiteral("TR-8"), SendingPoint, Product, QDate(2031, 5, 1), QStringLiteral("F1"),
+                                      QStringLiteral("Cafea"), QStringLiteral("3"), QStringLiteral("1.5")}});
+    const QString bad = dir.filePath(QStringLiteral("gol.xml"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("nu este un aviz");
+    }
+    QString chosen;
+    TFFBaseForm::SetOpenFileQuestion([&](QWidget*, const QString&) { return chosen; });
+    struct Forget {
+        ~Forget() { TFFBaseForm::SetOpenFileQuestion({}); }
+    } forget;
+    auto* f = openScreen<TFFAvizIntrare>(QStringLiteral("acAvizIntrare"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBOAvizIntrare*>(f->BO);
+    ASSERT_NE(bo, nullptr);
+    f->acNewMaster()->trigger();
+    ASSERT_TRUE(f->InDetailView);
+    {
+        Said said;
+        chosen = bad;
+        ASSERT_TRUE(ClickAction(f, "acImportFisier"));
+        EXPECT_FALSE(said.text().empty()) << "a malformed file is refused";
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    Said said;
+    chosen = good;
+    ASSERT_TRUE(ClickAction(f, "acImportFisier"));
+    ASSERT_EQ(bo->Detail()->recordCount(), 1) << said.text();
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("TR-8"));
+    // 3 x 1.50.
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValCost"))->asMoney(), Money::fromDouble(4.5));
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acImportFisier()->isEnabled());
+    EXPECT_FALSE(f->acimportAviz()->isEnabled());
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // service cancellation kinds by their table, and the screen driven through
 // its controls.
 #include <QAbstractButton>
+#include <QPointer>
+#include <QTest>
 
 #include "framework/forms/FShowQuery.h"
 #include "platform/widgets/DBGrid.h"
@@ -16,7 +18,54 @@ using namespace pv;
 
 namespace {
 
-using PurchaseCancellationTest = pv::test::ReturnsFixture;
+class PurchaseCancellationTest : public pv::test::ReturnsFixture {
+protected:
+    // The invoice cancellation's screen opened afresh (the program started
+    // outside the head office; a screen left open closed, its changes given
+    // up), "Adauga" pressed, the supplier typed and, when `pick` is set,
+    // that invoice chosen in the list of "Cautare"; `offered` tells whether
+    // the list offered it.
+    TFFDocAnulareIesire* typeCancellation(int pick = 0, bool* offered = nullptr)
+    {
+        if (!m_started) {
+            setHeadOffice(pv::test::HeadOffice::No);
+            startProgram();
+            m_started = true;
+        }
+        if (m_screen) {
+            ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+            m_screen->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        Said said; // nothing is said on the way
+        m_screen = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaFI"));
+        EXPECT_NE(m_screen, nullptr);
+        if (!m_screen)
+            return nullptr;
+        mainForm().show();
+        m_screen->show();
+        press(m_screen, "acNewMaster");
+        EXPECT_TRUE(pv::test::Type(m_screen, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
+        if (pick) {
+            const bool listed = pv::test::ChooseInList(m_screen, "BitBtn1", "IdDocument", pick);
+            if (offered)
+                *offered = listed;
+            else
+                EXPECT_TRUE(listed) << "the list offers " << pick;
+        }
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        return m_screen;
+    }
+    // "Salveaza" pressed, questions answered "Yes": what the program said.
+    QString saveOnScreen(TFFDocAnulareIesire* f)
+    {
+        Said said;
+        press(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('|'));
+    }
+    QPointer<TFFDocAnulareIesire> m_screen;
+    bool m_started = false;
+};
 using pv::test::OtherPoint;
 using pv::test::Supplier;
 using pv::test::WorkPoint;
@@ -44,25 +93,27 @@ TEST_P(PurchaseCancellationTest, ACancelledSupplierInvoiceLeavesStockAndNotesAsB
     const int elsewhere = buy(1, OtherPoint);
     const QMap<QString, Money> afterBoth = balances();
 
+    // A draft: the choice is final once the invoice's lines are shown
+    // ("Cautare" again refuses before any list shows); given up.
     {
-        // The choice is final once the invoice's lines are shown (a draft
-        // given up).
-        auto draft = newCancellation(InvoiceCancellation);
-        ASSERT_TRUE(choose(*draft, bought));
-        EXPECT_EQ(draft->Detail()->recordCount(), 1) << "the invoice's lines are shown";
-        EXPECT_THROW(choose(*draft, bought), std::exception) << "the choice is final once lines are shown";
-        draft->CancelChangesWithoutQuestion();
+        auto* draft = typeCancellation(bought);
+        ASSERT_NE(draft, nullptr);
+        EXPECT_EQ(draft->BOMD()->Detail()->recordCount(), 1) << "the invoice's lines are shown";
+        int lists = 0;
+        ScopedModalHook hook([&](QDialog&) {
+            ++lists;
+            return int(QDialog::Rejected);
+        });
+        Said said;
+        ASSERT_TRUE(pv::test::Click(draft, "BitBtn1"));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti alage un document daca aveti produse in detailiu!")});
+        EXPECT_EQ(lists, 0);
+        EXPECT_EQ(draft->BOMD()->Detail()->recordCount(), 1);
     }
     // On the screen: "Adauga", the supplier typed, the invoice picked with
     // "Cautare" (the other work point's is not offered), "Salveaza".
-    Said said;
-    setHeadOffice(pv::test::HeadOffice::No);
-    startProgram();
-    auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaFI"));
+    auto* f = typeCancellation();
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
-    ASSERT_TRUE(f->InDetailView) << said.text();
-    ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
     {
         ScopedModalHook hook([&](QDialog& d) {
             ds::DataSet* offered = static_cast<TFFShowQuery&>(d).DBGrid1->dataSource()->dataSet();
@@ -73,11 +124,12 @@ TEST_P(PurchaseCancellationTest, ACancelledSupplierInvoiceLeavesStockAndNotesAsB
         ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
     }
     EXPECT_EQ(f->BOMD()->Detail()->recordCount(), 1) << "the invoice's lines are shown";
-    f->acSalveaza()->trigger();
-    EXPECT_TRUE(said.lines.contains(QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?"))) << said.text();
+    const QString said = saveOnScreen(f);
+    EXPECT_TRUE(said.contains(QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?"))) << said.toStdString();
     auto* bo = qobject_cast<TFBODoc*>(f->BO);
     ASSERT_NE(bo, nullptr);
     const int cancellation = bo->CurrentIdDocument();
+    const int spatiu = bo->CurrentIdSpatiu();
     EXPECT_EQ(rows(QStringLiteral("select C.IsConfirmat, C.IdTipTran, C.IdCategTran, case when C.NumarDocument = C.Numar "
                                   "then 1 else 0 end, case when C.ValDocument = F.ValDocument then 1 else 0 end "
                                   "from _Document C, _Document F where C.IdDocument = %1 and F.IdDocument = %2")
@@ -96,10 +148,11 @@ TEST_P(PurchaseCancellationTest, ACancelledSupplierInvoiceLeavesStockAndNotesAsB
     EXPECT_EQ(scalar(QStringLiteral("select IsAnulata from _Tranzactie where IdDocument = %1").arg(bought)).toInt(), 1);
     // Not offered again; the invoice can be neither unconfirmed nor deleted
     // while the cancellation stands.
-    auto second = newCancellation(InvoiceCancellation);
-    EXPECT_FALSE(choose(*second, bought));
+    bool offered = true;
+    typeCancellation(bought, &offered);
+    EXPECT_FALSE(offered) << "a cancelled invoice is not offered again";
     db::Params key;
-    key.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+    key.set(QStringLiteral("@IdSpatiu"), spatiu);
     key.set(QStringLiteral("@IdDocument"), bought);
     EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_DeconfirmareDocument"), key), std::exception);
     Q_UNUSED(stockBefore);
@@ -110,23 +163,20 @@ TEST_P(PurchaseCancellationTest, ACancelledSupplierInvoiceLeavesStockAndNotesAsB
 TEST_P(PurchaseCancellationTest, AnInvoiceWhoseGoodsWerePartlyConsumedIsNotCancelled)
 {
     const int bought = buy(10);
-    auto bo = newCancellation(InvoiceCancellation, bought);
+    auto* f = typeCancellation(bought);
+    ASSERT_NE(f, nullptr);
     consume(3);
     const QStringList stockBefore = stock();
     const QMap<QString, Money> notesBefore = balances();
-    try {
-        Yes yes;
-        bo->Save();
-        ADD_FAILURE() << "cancelled an invoice whose goods were consumed";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("consumata"))) << e.what();
-    }
-    EXPECT_TRUE(bo->HasChanges()) << "the refused cancellation stays on the screen";
+    const QString said = saveOnScreen(f);
+    EXPECT_TRUE(said.contains(QStringLiteral("consumata"))) << said.toStdString();
+    EXPECT_TRUE(f->BO->HasChanges()) << "the refused cancellation stays on the screen";
     EXPECT_EQ(stock(), stockBefore);
     EXPECT_EQ(balances(), notesBefore);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(bought)).toInt(), 0);
-    auto again = newCancellation(InvoiceCancellation);
-    EXPECT_FALSE(choose(*again, bought)) << "an invoice with goods gone is not offered";
+    bool offered = true;
+    typeCancellation(bought, &offered);
+    EXPECT_FALSE(offered) << "an invoice with goods gone is not offered";
 }
 
 // A return standing on the invoice, even unconfirmed, keeps it from being
@@ -135,8 +185,9 @@ TEST_P(PurchaseCancellationTest, AnInvoiceWhoseGoodsWerePartlyConsumedIsNotCance
 TEST_P(PurchaseCancellationTest, AnInvoiceWithAReturnIsNotCancelled)
 {
     const int bought = buy(10);
-    auto bo = newCancellation(InvoiceCancellation, bought);
-    const int spatiu = bo->CurrentIdSpatiu();
+    auto* f = typeCancellation(bought);
+    ASSERT_NE(f, nullptr);
+    const int spatiu = qobject_cast<TFBODoc*>(f->BO)->CurrentIdSpatiu();
     programConnection().execute(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, "
                                                "IdCategTran, IdTipTran, IdPartener, IdPunctLucru, NumarDocument) values (%1, "
                                                "990101, current_date, 0, 0, 701, 827, %2, %3, 'R-1')")
@@ -145,23 +196,18 @@ TEST_P(PurchaseCancellationTest, AnInvoiceWithAReturnIsNotCancelled)
                                     .arg(WorkPoint));
     programConnection().execute(QStringLiteral("insert into _ReturDocument (IdSpatiu, IdDocument, IdDocumentReturnat) "
                                                "values (%1, 990101, %2)").arg(spatiu).arg(bought));
-    try {
-        Yes yes;
-        bo->Save();
-        ADD_FAILURE() << "cancelled an invoice with a return";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("R-1 neconfirmat"))) << e.what();
-    }
+    const QString said = saveOnScreen(f);
+    EXPECT_TRUE(said.contains(QStringLiteral("R-1 neconfirmat"))) << said.toStdString();
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 10.000")});
-    auto other = newCancellation(InvoiceCancellation);
-    EXPECT_FALSE(choose(*other, bought));
+    bool offered = true;
+    typeCancellation(bought, &offered);
+    EXPECT_FALSE(offered) << "an invoice with a return is not offered";
     // The return cancelled: the invoice is offered and cancelled.
     programConnection().execute(QStringLiteral("insert into _AnulareDocument (IdSpatiu, IdDocument, IdDocumentAnulat) "
                                                "values (%1, 990102, 990101)").arg(spatiu));
-    auto last = newCancellation(InvoiceCancellation);
-    ASSERT_TRUE(choose(*last, bought));
-    Yes yes;
-    last->Save();
+    f = typeCancellation(bought);
+    ASSERT_NE(f, nullptr);
+    saveOnScreen(f);
     EXPECT_TRUE(stock().isEmpty());
 }
 
@@ -171,18 +217,18 @@ TEST_P(PurchaseCancellationTest, TwoSessionsCancellingOneInvoiceOneWins)
 {
     const int bought = buy(10);
     buy(4);
-    auto mine = newCancellation(InvoiceCancellation, bought);
-    const int spatiu = mine->CurrentIdSpatiu();
+    auto* f = typeCancellation(bought);
+    ASSERT_NE(f, nullptr);
+    const int spatiu = qobject_cast<TFBODoc*>(f->BO)->CurrentIdSpatiu();
+    QString mineSaid; // the save on the screen, while the other holds the invoice
     const auto [otherError, mineError] = race(
         [&](db::Connection& con) {
             cancelAsAnotherSession(con, spatiu, 990201, bought, 701, 374, Supplier, WorkPoint, QStringLiteral("_DoTranDocAnulareIntrare"));
         },
-        [&] {
-            Yes yes;
-            mine->Save();
-        });
+        [&] { mineSaid = saveOnScreen(f); });
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
-    EXPECT_TRUE(mineError.contains(QStringLiteral("a fost deja anulat"))) << mineError.toStdString();
+    EXPECT_TRUE(mineError.isEmpty()) << mineError.toStdString();
+    EXPECT_TRUE(mineSaid.contains(QStringLiteral("a fost deja anulat"))) << mineSaid.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(bought)).toInt(), 1);
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 4.000")}) << "the goods went out once";
 }
@@ -272,8 +318,7 @@ TEST_P(PurchaseCancellationTest, TheScreenCancelsASupplierInvoice)
     startProgram();
     auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaFI"));
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->acNewMaster()->isVisible());
-    f->acNewMaster()->trigger();
+    press(f, "acNewMaster");
     ASSERT_TRUE(f->InDetailView) << all.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(pv::test::Type(f, "dbNumeFurnizor", QStringLiteral("Furnizor retururi")));
     auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
@@ -286,10 +331,10 @@ TEST_P(PurchaseCancellationTest, TheScreenCancelsASupplierInvoice)
             EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
             return int(QDialog::Accepted);
         });
-        search->click();
+        QTest::mouseClick(search, Qt::LeftButton);
         EXPECT_EQ(shown, 1) << "one click, one list";
     }
-    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    press(f, "acSalveaza");
     EXPECT_TRUE(stock().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(bought)).toInt(), 1);
     EXPECT_FALSE(search->isVisibleTo(f)) << "a stored cancellation offers no other document";

@@ -52,23 +52,6 @@ protected:
     // every account the notes touch by its three-digit symbol.
     QStringList stock() { return entries(Product, false, false); }
     QMap<QString, Money> balances() { return StockDocumentFixture::balances(3); }
-
-    // A new cancellation of the kind, the supplier typed in (its first work
-    // point chosen) and, when `pick` is set, that document picked.
-    std::unique_ptr<TFBODocAnulareIesire> newCancellation(const QString& kind, int pick = 0, int workPoint = 0)
-    {
-        auto bo = make<TFBODocAnulareIesire>(kind);
-        bo->AddMaster();
-        bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Supplier);
-        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), WorkPoint)
-            << "the supplier's first work point is chosen";
-        if (workPoint)
-            bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(workPoint);
-        bo->Master()->post();
-        if (pick)
-            EXPECT_TRUE(choose(*bo, pick));
-        return bo;
-    }
 };
 
 } // namespace pv::test

@@ -554,12 +554,12 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     // The final invoice: choosing the supplier offers the accrual.
     TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Utilitati nesosite SRL"),
                                           QStringLiteral("F-1"), [&](QDialog& dialog, TFBODocServFurn*) {
-                                              auto* list = qobject_cast<TFFShowQuery*>(&dialog);
+                                              auto* list = qobject_cast<TFFLookupForm*>(&dialog);
                                               if (!list || !dialog.windowTitle().contains(QStringLiteral("nesosita")))
                                                   return int(QDialog::Rejected);
                                               dialog.show();
-                                              EXPECT_TRUE(pv::test::ClickRow(list->DBGrid1, "IdDocument", accrualId));
-                                              QTest::mouseClick(list->btnOK, Qt::LeftButton);
+                                              EXPECT_TRUE(pv::test::ClickRow(list->cxGrid1, "IdDocument", accrualId));
+                                              QTest::mouseClick(list->btnAdauga, Qt::LeftButton);
                                               return dialog.result();
                                           });
     ASSERT_NE(f, nullptr);
