@@ -259,15 +259,20 @@ void LoadServiceInvoiceTemplates(Connection& con, int noteType)
     };
     // The final invoice of a not-received one settles the invoices to
     // receive (408) instead of booking the expense again; either way the
-    // supplier (401) is owed the value and the VAT once.
+    // supplier (401) is owed the value and the VAT once, but for the VAT of
+    // reverse-charge lines (services bought abroad), the buyer's own,
+    // collected and deducted at once (4426 = 4427).
     if (missing(ServiceInvoiceType)) {
         const int id = ledger::WriteDemoTemplate(con, ServiceInvoiceType, QStringLiteral("Factura furnizor servicii"), noteType,
                                   {{QStringLiteral("DinNesosit = 0"), expense, supplier, QStringLiteral("Valoare"),
                                     QStringLiteral("'Servicii ' + NumarDocument")},
                                    {QStringLiteral("DinNesosit = 1"), toReceive, supplier, QStringLiteral("Valoare"),
                                     QStringLiteral("'Factura finala ' + NumarDocument")},
-                                   {QStringLiteral("coalesce(ValTVA, 0) <> 0"), vat, supplier, QStringLiteral("ValTVA"),
-                                    QStringLiteral("'TVA deductibila'")}},
+                                   {QStringLiteral("coalesce(ValTVA, 0) <> 0 and TaxareInversa = 0"), vat, supplier,
+                                    QStringLiteral("ValTVA"), QStringLiteral("'TVA deductibila'")},
+                                   {QStringLiteral("coalesce(ValTVA, 0) <> 0 and TaxareInversa = 1"), vat,
+                                    ledger::DemoPostableAccount(con, QStringLiteral("4427")), QStringLiteral("ValTVA"),
+                                    QStringLiteral("'TVA taxare inversa'")}},
                                   view);
         // Posted on the invoice's posting date, the note naming the invoice's own date.
         con.execute(QStringLiteral("update _C_MachetaContare set DataContabila = 'DataContabila', DocumentDate = 'DataDocument' "

@@ -5,6 +5,8 @@
 // without owing the supplier twice (sums from the note rows).
 #include <gtest/gtest.h>
 
+#include <QMap>
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -668,6 +670,50 @@ TEST_P(ServiceInvoiceTest, ANotReceivedInvoiceSettledByItsFinalInvoiceOwesTheSup
     EXPECT_NEAR(balance("401"), 0.0, 0.001);
 }
 
+
+// A service under the domestic reverse charge: 500.00 with a "TI" code at
+// 21 %, 105.00 of VAT the buyer owes and deducts at once (4426 = 4427); the
+// supplier is owed the 500.00 alone.
+TEST_P(ServiceInvoiceTest, AServiceUnderReverseChargeOwesTheSupplierTheNetAlone)
+{
+    ASSERT_GT(service, 0);
+    auto& con = programConnection();
+    newSupplier(QStringLiteral("Certificate verzi SRL"), QStringLiteral("RO12345674"));
+    // (the line's missing cost centres asked about: Yes, go on)
+    ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+    con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (880900, 21)"));
+    con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('TI21S', 880900, 1, 'ZZ Taxare inversa 21')"));
+    TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Certificate verzi SRL"),
+                                          QStringLiteral("CV-1"));
+    ASSERT_NE(f, nullptr);
+    auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
+    addLine(f, service);
+    const int row = bo->Detail()->recordCount() - 1;
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), row, "CodTVALK", QStringLiteral("ZZ Taxare inversa 21")));
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "PretDoc", QStringLiteral("500")));
+    confirm(f);
+    const int id = bo->CurrentIdDocument();
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)), 1.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select ValDePlata from _Factura where IdDocument = %1").arg(id)), 500.0);
+    // What the notes put on each account (by its synthetic symbol), in bani.
+    QMap<QString, qint64> posted;
+    for (const auto& r : con.select(QStringLiteral(
+                                        "select A.Symbol, L.DebitValue, 1 from _C_DocXDocument X "
+                                        "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+                                        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu "
+                                        "and L.IdAccountingNote = N.IdAccountingNote "
+                                        "inner join _C_Account A on A.IdAccount = L.IdDebitAccount where X.IdDocument = %1 "
+                                        "union all select A.Symbol, L.CreditValue, -1 from _C_DocXDocument X "
+                                        "inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
+                                        "inner join _C_AccountingNoteDetail L on L.IdSpatiu = N.IdSpatiu "
+                                        "and L.IdAccountingNote = N.IdAccountingNote "
+                                        "inner join _C_Account A on A.IdAccount = L.IdCreditAccount where X.IdDocument = %1")
+                                        .arg(id))
+                             .rows)
+        posted[r[0].toString().section(QLatin1Char('.'), 0, 0)] += r[2].toInt() * qRound64(num(r[1]) * 100);
+    EXPECT_EQ(posted, (QMap<QString, qint64>{{QStringLiteral("628"), 50000}, {QStringLiteral("4426"), 10500},
+                                             {QStringLiteral("4427"), -10500}, {QStringLiteral("401"), -50000}}));
+}
 
 TEST_P(ServiceInvoiceTest, AnArticleTemplateNeedsItsTypeAndALineItsService)
 {
