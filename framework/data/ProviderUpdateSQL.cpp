@@ -177,7 +177,11 @@ void TProviderUpdateSQL::Apply(TUpdateKind kind)
         if (!accept)
             continue;
         if (m_holding && kind == TUpdateKind::Insert) {
-            auto held = std::find_if(m_held.begin(), m_held.end(), [&](const auto& h) { return h.first == statement; });
+            // The same statement comes again with each record: its text is
+            // shared, so the pointer finds it before the characters would.
+            auto held = std::find_if(m_held.begin(), m_held.end(), [&](const auto& h) {
+                return h.first.constData() == statement.constData() || h.first == statement;
+            });
             if (held == m_held.end())
                 held = m_held.insert(m_held.end(), {statement, {}});
             held->second.append(command->params());

@@ -18,6 +18,7 @@
 #include "framework/documents/FStocOut.h"
 #include "framework/documents/FrameworkDocumentsClasses.h"
 #include "framework/documents/forms/DocumentFormsClasses.h"
+#include "framework/documents/forms/FCentreCost.h"
 #include "framework/documents/forms/FDoc.h"
 #include "platform/db/Connection.h"
 #include "tests/support/ProgramTest.h"
@@ -245,6 +246,27 @@ protected:
         auto* line = f ? f->findChild<QLineEdit*>(QString::fromLatin1(box)) : nullptr;
         EXPECT_TRUE(line && !line->isReadOnly()) << box << " takes no typing";
         return line && !line->isReadOnly() && test::Type(f, box, text);
+    }
+
+    // "Centru cost" pressed on the document's screen for its current line:
+    // the window "Centre de cost" driven by `inside`, then closed with OK.
+    void pressCostCentres(TFBODoc& bo, const std::function<void(TFFCentreCost&)>& inside)
+    {
+        TFFDoc* f = formOf(bo);
+        ASSERT_NE(f, nullptr);
+        f->DBGrid2()->commitEditor();
+        int shown = 0;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* w = qobject_cast<TFFCentreCost*>(&d);
+            if (!w)
+                return int(QDialog::Rejected);
+            ++shown;
+            d.show();
+            inside(*w);
+            return int(QDialog::Accepted);
+        });
+        ScreenPress::press(f, "acCentruCost");
+        EXPECT_EQ(shown, 1) << "the cost-centre window";
     }
 
     // "Confirmat" ticked on the screen and "Salveaza" pressed.

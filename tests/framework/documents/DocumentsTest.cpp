@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FilterClientDataset.h"
@@ -452,10 +453,20 @@ TEST_P(DocumentsTest, TheKindsOfAFamilyDifferByTheirTable)
     EXPECT_DOUBLE_EQ(onHand(), 8);
 }
 
+// A line's split over cost centres, typed in its "Centre de cost" window
+// (a row added takes what is left, its value typed over, the centre
+// picked), must add up to the line's value within a cent; a mandatory
+// type's centre must be given.
 TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
 {
-    programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
-                                               "Ordine) values (1, 'Departament', 1, 1, 1), (2, 'Proiect', 1, 0, 2)"));
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
+                               "Ordine) values (1, 'Departament', 1, 1, 1), (2, 'Proiect', 1, 0, 2)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) values (1, 1, 'Atelier')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                               "values (1, 'V', '2020-01-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod) "
+                               "values (1, 1, 1, 'Atelier', 'AT')"));
     struct Case {
         const char* name;
         QList<double> values;
@@ -477,68 +488,67 @@ TEST_P(DocumentsTest, CostCentresOfALineMustAddUpToItsValueWithinACent)
         typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00
         // Rows come only through the base's own routines.
         EXPECT_THROW(in->DetailXCentruCost()->append(), EAbort);
-        for (double v : c.values) {
-            documents::GuardScope guard(in->CostCentreEditGuard);
-            in->DetailXCentruCost()->append();
-            in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(v);
-            if (c.withCentre)
-                in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(1);
-            in->DetailXCentruCost()->post();
-        }
-        // The allocation display follows the rows of the line as they are
-        // posted.
         if (!c.values.isEmpty()) {
-            Money sum;
-            for (double v : c.values)
-                sum += Money::fromDouble(v);
-            ds::DataSet* shown = in->FakeCentru();
-            EXPECT_EQ(shown->fieldByName(QStringLiteral("DeBagat"))->asMoney(), sum);
-            EXPECT_EQ(shown->fieldByName(QStringLiteral("Ramas"))->asMoney(), Money::fromInt(12) - sum);
+            pressCostCentres(*in, [&](TFFCentreCost& w) {
+                wdg::DBGrid* g = w.DBGrid1();
+                Money sum;
+                for (int row = 0; row < c.values.size(); ++row) {
+                    QTest::mouseClick(w.btnAdauga(), Qt::LeftButton);
+                    ASSERT_EQ(g->model()->rowCount(), row + 1);
+                    ASSERT_TRUE(test::TypeInCell(g, row, "Valoare", QString::number(c.values[row], 'f', 2)));
+                    if (c.withCentre)
+                        ASSERT_TRUE(test::PickInCell(g, row, "CentruCost1", QStringLiteral("Atelier")));
+                    sum += Money::fromDouble(c.values[row]);
+                }
+                // What is allocated and left follows the rows as typed.
+                const QString shown = QStringLiteral("Alocat: %1   Ramas: %2").arg(sum.toString(2), (Money::fromInt(12) - sum).toString(2));
+                EXPECT_TRUE(w.RestText().contains(shown)) << w.RestText().toStdString() << " / " << shown.toStdString();
+            });
         }
+        test::Said said;
+        pressSave(*in);
         if (c.error.isEmpty()) {
-            in->Save();
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
             EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocumentXCentruCost ED inner join _ElemDocument L on "
                                            "L.IdSpatiu = ED.IdSpatiu and L.IdElemDocument = ED.IdElemDocument "
                                            "where L.IdDocument = ") +
                             QString::number(in->CurrentIdDocument())),
                       c.values.size());
         } else {
-            try {
-                in->Save();
-                ADD_FAILURE() << "saved";
-            } catch (const EQivException& e) {
-                EXPECT_EQ(QString::fromUtf8(e.what()), c.error);
-            }
+            EXPECT_EQ(said.lines, QStringList{c.error});
+            EXPECT_TRUE(in->HasChanges()) << "saved";
         }
-        in->CancelChangesWithoutQuestion();
     }
 }
 
 TEST_P(DocumentsTest, EveryLinesCostCentresAreCheckedWhateverLineIsCurrent)
 {
-    programConnection().execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
-                                               "Ordine) values (1, 'Departament', 1, 1, 1)"));
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, IsMandatory, "
+                               "Ordine) values (1, 'Departament', 1, 1, 1)"));
+    con.execute(QStringLiteral("insert into _C_CentruCost (IdCentruCost, IdTipCentruCost, Name) values (1, 1, 'Atelier')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostVersiune (IdVersiune, Denumire, DataInceput) "
+                               "values (1, 'V', '2020-01-01 00:00:00')"));
+    con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod) "
+                               "values (1, 1, 1, 'Atelier', 'AT')"));
     TFBODocIn* in = typeNewReception();
     ASSERT_NE(in, nullptr);
     typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1)); // 12.00, allocated 5.00 only
-    {
-        documents::GuardScope guard(in->CostCentreEditGuard);
-        in->DetailXCentruCost()->append();
-        in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(5);
-        in->DetailXCentruCost()->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(1);
-        in->DetailXCentruCost()->post();
-    }
+    pressCostCentres(*in, [&](TFFCentreCost& w) {
+        QTest::mouseClick(w.btnAdauga(), Qt::LeftButton);
+        ASSERT_TRUE(test::TypeInCell(w.DBGrid1(), 0, "Valoare", QStringLiteral("5")));
+        ASSERT_TRUE(test::PickInCell(w.DBGrid1(), 0, "CentruCost1", QStringLiteral("Atelier")));
+    });
     // The current line has no cost-centre rows; the first line's rows are
     // still judged.
     typeLine(*in, QStringLiteral("Paine"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    try {
-        in->Save();
-        ADD_FAILURE() << "saved with a line allocated 5.00 of 12.00";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!"));
+    {
+        test::Said said;
+        pressSave(*in);
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Valoarea alocata pe centrele de cost difera de valoarea de alocat!")})
+            << "saved with a line allocated 5.00 of 12.00";
     }
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document where IdDocument = ") + QString::number(in->CurrentIdDocument())), 0);
-    in->CancelChangesWithoutQuestion();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 0);
 }
 
 TEST_P(DocumentsTest, CopyingCostCentresFillsOnlyTheOtherLinesWithoutRows)
@@ -640,7 +650,8 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
 
 // A line's product needs a category in the sale hierarchy of the one category
 // table; a category in another hierarchy does not count until the setting
-// names that hierarchy.
+// names that hierarchy. The product picked in a line's cell is refused with
+// the message, or taken.
 TEST_P(DocumentsTest, AProductNeedsACategoryInTheSaleHierarchy)
 {
     auto& con = programConnection();
@@ -648,37 +659,62 @@ TEST_P(DocumentsTest, AProductNeedsACategoryInTheSaleHierarchy)
                                "values (13, 'Unt', 1, 1, 0, 9, 'U13')"));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (13, 2, 7)"));
     con.execute(QStringLiteral("delete from _Initializari where Nume = 'IerarhieVanzare'"));
-    TFBODocIn* in = typeNewReception();
-    ASSERT_NE(in, nullptr);
-    EXPECT_NO_THROW(in->CheckProductCategory(10));
-    try {
-        in->CheckProductCategory(13);
-        ADD_FAILURE() << "a product outside the sale hierarchy was taken";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Produsul nu are asociat o categorie!"));
+    struct Case {
+        const char* hierarchy; // the setting, none when null
+        const char* product;
+        int taken;             // the line's product, 0: refused
+    };
+    const Case cases[] = {
+        {nullptr, "Lapte", 10},
+        {nullptr, "Unt", 0},
+        {"2", "Unt", 13},
+        {"2", "Lapte", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hierarchy ? c.hierarchy : "no setting") + " " + c.product);
+        con.execute(QStringLiteral("delete from _Initializari where Nume = 'IerarhieVanzare'"));
+        if (c.hierarchy)
+            con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('IerarhieVanzare', '%1')")
+                            .arg(QString::fromLatin1(c.hierarchy)));
+        TFBODocIn* in = typeNewReception();
+        ASSERT_NE(in, nullptr);
+        TFFDoc* f = formOf(*in);
+        f->GoToDetail();
+        test::ScreenPress::press(f, "acAddDetail");
+        test::Said said;
+        EXPECT_TRUE(test::PickInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Produs", QString::fromLatin1(c.product)));
+        if (c.taken) {
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+            EXPECT_EQ(in->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), c.taken);
+        } else {
+            EXPECT_EQ(said.lines, QStringList{QStringLiteral("Produsul nu are asociat o categorie!")})
+                << "a product outside the sale hierarchy was taken";
+            EXPECT_TRUE(in->Detail()->fieldByName(QStringLiteral("IdProdus"))->isNull());
+        }
     }
-    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('IerarhieVanzare', '2')"));
-    EXPECT_NO_THROW(in->CheckProductCategory(13));
-    EXPECT_THROW(in->CheckProductCategory(10), EQivException);
 }
 
+// "Sterge" on a line takes its cost-centre rows with it; with no line left
+// the window's rows show none.
 TEST_P(DocumentsTest, DeletingALineDeletesItsCostCentresAndTheDocumentShowsNoRowsWithoutLines)
 {
     TFBODocIn* in = typeNewReception();
     ASSERT_NE(in, nullptr);
     typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
-    {
-        documents::GuardScope guard(in->CostCentreEditGuard);
-        in->DetailXCentruCost()->append();
-        in->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(12);
-        in->DetailXCentruCost()->post();
-    }
-    in->Save();
+    pressCostCentres(*in, [&](TFFCentreCost& w) {
+        QTest::mouseClick(w.btnAdauga(), Qt::LeftButton); // the whole 12.00
+        EXPECT_EQ(w.DBGrid1()->model()->rowCount(), 1);
+    });
+    pressSave(*in);
     ASSERT_EQ(count(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")), 1);
-    in->DeleteDetail();
+    {
+        test::Said yes;
+        test::ScreenPress::press(formOf(*in), "acDeleteDetail");
+    }
+    EXPECT_EQ(in->Detail()->recordCount(), 0);
     EXPECT_EQ(in->DetailXCentruCost()->recordCount(), 0);
     EXPECT_EQ(in->DetailXCentruCost()->filter(), QStringLiteral("IdElemDocument = -345345"));
-    in->Save();
+    pressSave(*in);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument")), 0);
 }
