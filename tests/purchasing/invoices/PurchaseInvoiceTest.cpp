@@ -728,7 +728,9 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 2.6, 11.5);
     ASSERT_NE(bo, nullptr);
     const int before = scalar(QStringLiteral("select count(*) from _MachetaDocument")).toInt();
-    const auto createTemplate = [&](bool ok) {
+    // The dialog answered with the name typed (none when empty), "OK" or
+    // "Renunta"; what was said.
+    const auto createTemplate = [&](bool ok, const QString& name = QStringLiteral("Hartie lunara")) {
         test::Said said;
         int shown = 0;
         ScopedModalHook hook([&](QDialog& dialog) {
@@ -745,22 +747,25 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
             EXPECT_EQ(d->DBGridFactura->model()->rowCount(), 1);
             EXPECT_EQ(d->DBGridElementFactura->model()->rowCount(), 1);
             EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("CantDoc"))->asInteger(), 3);
-            EXPECT_TRUE(test::TypeInCell(d->DBGridFactura, 0, "Denumire", QStringLiteral("Hartie lunara")));
+            if (!name.isEmpty())
+                EXPECT_TRUE(test::TypeInCell(d->DBGridFactura, 0, "Denumire", name));
             EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "CantDoc", QStringLiteral("4")));
             QTest::mouseClick(ok ? d->btnOK : d->btnInchide, Qt::LeftButton);
             return dialog.result();
         });
         press(form, "Creeazamacheta1");
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(said.lines, QStringList());
+        return said.lines;
     };
-    createTemplate(false);
+    // "Renunta", and "OK" on a template without a name: nothing stored.
+    EXPECT_EQ(createTemplate(false), QStringList());
+    EXPECT_EQ(createTemplate(true, QString()), QStringList{QStringLiteral("Introduceti denumirea machetei!")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MachetaDocument")).toInt(), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemMachetaDocument E where not exists "
                                     "(select 1 from _MachetaDocument M where M.IdMachetaDoc = E.IdMachetaDoc)"))
                   .toInt(),
               0);
-    createTemplate(true);
+    EXPECT_EQ(createTemplate(true), QStringList());
     const int id = scalar(QStringLiteral("select max(IdMachetaDoc) from _MachetaDocument where Denumire = 'Hartie lunara'")).toInt();
     ASSERT_GT(id, 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MachetaDocument")).toInt(), before + 1);
