@@ -16,7 +16,9 @@
 //     confirmed one by one in one payment screen's business object (the
 //     document opened, "Confirmat" ticked, saved: number, checks, partner
 //     balance, the posting by its template into a note of one line),
-//     against the ledger's raw floor of the same notes: the note's document
+//     against a raw floor of the same reads and writes: the document's head
+//     (with its bank row and partner) and its allocations read as the
+//     screen opens them, then the head marked confirmed, the note's document
 //     row, the note, its line and the document's link written by plain
 //     statements, one transaction a document.
 //   - the same 10,000 payments listed by the bank statement's "Confirmare
@@ -560,7 +562,27 @@ void confirmPaymentsRaw(benchmark::State& state, Target* t)
                              .toInt();
     const int debit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '401'")).toInt();
     const int credit = con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = '5121'")).toInt();
-    Command cdoc(&con), note(&con), link(&con), line(&con);
+    // The document as the screen opens it: its head with its bank row and
+    // partner's name, and its allocations with their invoices.
+    Query head(&con), lines(&con);
+    head.setSql(QStringLiteral("select F.*, B.IdContBanca, B.IdContBancaProprie, B.IdTipDocBanca, P.Nume from _DocumentFinanciar F "
+                               "left join _DocumentBanca B on B.IdSpatiu = F.IdSpatiu and B.IdDocumentFinanciar = F.IdDocumentFinanciar "
+                               "left join _Firma P on P.IdFirma = F.IdPartener where F.IdSpatiu = 1 and F.IdDocumentFinanciar = :f"));
+    lines.setSql(QStringLiteral("select A.*, D.DataDocument, D.NumarDocument from _DocPlataXFactIn A inner join _Document D "
+                                "on D.IdSpatiu = A.IdSpatiu and D.IdDocument = A.IdDocument where A.IdSpatiu = 1 and A.IdDocumentFinanciar = :f"));
+    const auto readAll = [](Query& q, int f) {
+        q.paramByName(QStringLiteral("f")).value = f;
+        q.open();
+        int values = 0;
+        for (; !q.eof(); q.next())
+            for (int i = 0; i < q.fieldCount(); ++i)
+                values += q.value(i).isNull() ? 0 : 1;
+        q.close();
+        return values;
+    };
+    Command confirmed(&con), cdoc(&con), note(&con), link(&con), line(&con);
+    confirmed.setSql(QStringLiteral("update _DocumentFinanciar set IsConfirmat = 1, DataConfirmare = :w where IdSpatiu = 1 "
+                                    "and IdDocumentFinanciar = :f"));
     cdoc.setSql(QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentDate, DocumentNumber) values (:n, %1, :w, :nr)")
                     .arg(noteType));
     note.setSql(QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, IdAccountSystem, Number, Data, DocumentNumber, "
@@ -576,7 +598,13 @@ void confirmPaymentsRaw(benchmark::State& state, Target* t)
     for (auto _ : state) {
         const qint64 base = 5000000;
         for (int i = 0; i < Payments; ++i) {
+            const int f = savedPayments[size_t(i)];
+            if (readAll(head, f) == 0 || readAll(lines, f) == 0)
+                state.SkipWithError("a payment was not read");
             TransactionScope tran(con);
+            confirmed.paramByName(QStringLiteral("w")).value = benchDay();
+            confirmed.paramByName(QStringLiteral("f")).value = f;
+            confirmed.execute();
             const qint64 n = base + i;
             const int supplier = FirstSupplier + i % Suppliers;
             cdoc.paramByName(QStringLiteral("n")).value = n;
@@ -589,7 +617,7 @@ void confirmPaymentsRaw(benchmark::State& state, Target* t)
             note.paramByName(QStringLiteral("p")).value = supplier;
             note.execute();
             link.paramByName(QStringLiteral("n")).value = n;
-            link.paramByName(QStringLiteral("f")).value = savedPayments[size_t(i)];
+            link.paramByName(QStringLiteral("f")).value = f;
             link.execute();
             line.paramByName(QStringLiteral("n")).value = n;
             line.paramByName(QStringLiteral("v")).value = 30 + i % 70;

@@ -14,17 +14,31 @@ QString refusal(const QString& holder)
 
 // Whether the database has the tables that name a session's user (a
 // database made without the program's logins has not): both asked in one
-// statement, since every lock taken asks it.
+// statement, and once a session when they are there (tables are not dropped
+// under a running program), since every lock taken asks it.
 bool usersKnown(pv::db::Connection& con)
 {
+    static const char* const Known = "pvLockUsersKnown";
+    if (con.property(Known).toBool())
+        return true;
     const QString sql =
         con.engine() == pv::db::Engine::SQLite
             ? QStringLiteral("select count(*) from sqlite_master where type in ('table', 'view') "
                              "and lower(name) in ('_connectedusers', '_utilizator')")
             : QStringLiteral("select count(*) from information_schema.tables where table_schema = current_schema() "
                              "and lower(table_name) in ('_connectedusers', '_utilizator')");
-    return con.scalar(sql).toLongLong() == 2;
+    const bool known = con.scalar(sql).toLongLong() == 2;
+    if (known)
+        con.setProperty(Known, true);
+    return known;
 }
+
+// The user of this session as the lock stores it, worked out by the server
+// inside the statement that takes the lock (the session's id is :usid: the
+// two tables type it apart).
+const QString SessionUserSql =
+    QStringLiteral("coalesce((select substr(trim(U.NumeUtilizator), 1, 100) from _ConnectedUsers C inner join _Utilizator U "
+                   "on U.IdPersoana = C.IdUser where C.SessionId = :usid order by C.IdConnection desc limit 1), '')");
 
 // The answer of a lock taken or given back: the column Blocat and no row,
 // made here rather than asked of the server.
@@ -80,19 +94,26 @@ void lockDocument(ProcCall& call)
     if (!lock) {
         pv::db::Params p = key;
         p.set(QStringLiteral("sid"), session);
-        con.execute(QStringLiteral("delete from _DocumentLock where IdSpatiu = :s and IdDocument = :d "
-                                   "and IdTipDocument = :t and SessionId = :sid"),
-                    p);
+        con.executePrepared(QStringLiteral("delete from _DocumentLock where IdSpatiu = :s and IdDocument = :d "
+                                           "and IdTipDocument = :t and SessionId = :sid"),
+                            p);
         call.setResult(noRefusal());
         return;
     }
 
+    // The caller's name, else the session's user: asked by the insert itself
+    // (one round trip for a free document), read here only for a takeover.
     QString user = call.inString(QStringLiteral("@Utilizator")).trimmed();
-    if (user.isEmpty())
-        user = userOfSession(con, session);
+    const bool userBySql = user.isEmpty() && usersKnown(con);
     pv::db::Params mine = key;
     mine.set(QStringLiteral("sid"), session);
     mine.set(QStringLiteral("u"), user.left(100));
+    if (userBySql)
+        mine.set(QStringLiteral("usid"), session);
+    const auto ownName = [&] {
+        if (userBySql)
+            mine.set(QStringLiteral("u"), userOfSession(con, session).left(100));
+    };
     const auto refuse = [&](const QString& name) {
         call.resultFromQuery(QStringLiteral("select cast(:b as varchar(200)) as Blocat"),
                              params({{QStringLiteral("b"), refusal(name).left(200)}}));
@@ -105,11 +126,12 @@ void lockDocument(ProcCall& call)
                              : holderName(con, now.rows[0][0].toString(), now.rows[0][1].toString());
     };
     const auto insert = [&] {
-        return con.execute(QStringLiteral("insert into _DocumentLock (IdSpatiu, IdDocument, IdTipDocument, "
-                                          "SessionId, Utilizator, DataBlocare) "
-                                          "values (:s, :d, :t, :sid, :u, getdate()) "
-                                          "on conflict (IdSpatiu, IdDocument, IdTipDocument) do nothing"),
-                           mine);
+        return con.executePrepared(QStringLiteral("insert into _DocumentLock (IdSpatiu, IdDocument, IdTipDocument, "
+                                                  "SessionId, Utilizator, DataBlocare) "
+                                                  "values (:s, :d, :t, :sid, %1, getdate()) "
+                                                  "on conflict (IdSpatiu, IdDocument, IdTipDocument) do nothing")
+                                       .arg(userBySql ? SessionUserSql : QStringLiteral(":u")),
+                                   mine);
     };
     // A free document (the usual case) is taken by the insert alone; only
     // a lock already there is read, to tell this session's own or a gone
@@ -135,6 +157,7 @@ void lockDocument(ProcCall& call)
         refuse(holderName(con, holder, rows.rows[0][1].toString()));
         return;
     }
+    ownName();
     pv::db::Params p = mine;
     p.set(QStringLiteral("old"), holder);
     // Only the row as it was read is taken over: a session that took it

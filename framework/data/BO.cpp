@@ -298,10 +298,38 @@ void TFBO::ImportRecords(ds::DataSet*, ds::DataSet*, ds::DataSet*) {}
 
 // ------------------------------------------------------------------ save
 
+namespace {
+
+// The server's clock of the save running on this thread: every date and
+// moment its object asks for during one save is the one read first (a
+// save's checks, its confirmation moment and its operation moment agree,
+// and the server is asked once). A save inside another keeps its own.
+struct SaveClock {
+    static thread_local const TFBO* owner;
+    static thread_local QDateTime now;
+    const TFBO* savedOwner;
+    QDateTime savedNow;
+    explicit SaveClock(const TFBO* bo) : savedOwner(owner), savedNow(now)
+    {
+        owner = bo;
+        now = QDateTime();
+    }
+    ~SaveClock()
+    {
+        owner = savedOwner;
+        now = savedNow;
+    }
+};
+thread_local const TFBO* SaveClock::owner = nullptr;
+thread_local QDateTime SaveClock::now;
+
+} // namespace
+
 void TFBO::Save()
 {
     if (!HasChanges())
         return;
+    const SaveClock clock(this);
     if (!ListMode)
         BeforeUpdates();
     // Only this save's own level is undone; once it is committed there is
@@ -353,12 +381,16 @@ void TFBO::GetProviderSQL(ds::Provider* Provider, QString& SQL)
 
 QDate TFBO::GetServerDate()
 {
-    return DataModuleServerTime().date();
+    return GetServerDateTime().date();
 }
 
 QDateTime TFBO::GetServerDateTime()
 {
-    return DataModuleServerTime();
+    if (SaveClock::owner != this)
+        return DataModuleServerTime();
+    if (!SaveClock::now.isValid())
+        SaveClock::now = DataModuleServerTime();
+    return SaveClock::now;
 }
 
 // ------------------------------------------------------------------ handlers

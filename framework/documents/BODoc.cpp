@@ -660,32 +660,6 @@ int TFBODoc::AppendTemplateLines(int IdMachetaDoc, int TemplateType)
     return appended;
 }
 
-int TFBODoc::SaveLinesAsTemplate(const QString& Name, int TemplateType)
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive() || d->isEmpty())
-        return 0;
-    PostIfEditing(*d);
-    db::Connection& con = RequireProgramConnection();
-    DataModuleTransactionScope tran;
-    const int id = GetNextId(QStringLiteral("MachetaDoc"));
-    con.execute(QStringLiteral("insert into _MachetaDocument (IdMachetaDoc, Denumire, IsActiv, IdTipDocument) values (:id, :n, 1, :t)"),
-                db::params({{QStringLiteral("id"), id}, {QStringLiteral("n"), Name.left(100)}, {QStringLiteral("t"), TemplateType}}));
-    ds::DataSet lines;
-    lines.cloneCursor(*d, true, false);
-    for (lines.first(); !lines.eof(); lines.next())
-        con.execute(QStringLiteral("insert into _ElemMachetaDocument (IdElemMachetaDoc, IdMachetaDoc, IdProdus, CantDoc, PretDoc, "
-                                   "ProcTVA, Descriere) values (:l, :id, :p, :q, :price, :vat, :descr)"),
-                    db::params({{QStringLiteral("l"), GetNextId(QStringLiteral("MachetaDoc"))}, {QStringLiteral("id"), id},
-                                {QStringLiteral("p"), lines.fieldByName(QStringLiteral("IdProdus"))->value()},
-                                {QStringLiteral("q"), qRound64(moneyOf(&lines, "CantDoc").toDouble())},
-                                {QStringLiteral("price"), QVariant::fromValue(moneyOf(&lines, "PretDoc"))},
-                                {QStringLiteral("vat"), qRound64(moneyOf(&lines, "ProcTVA").toDouble())},
-                                {QStringLiteral("descr"), lines.fieldByName(QStringLiteral("Descriere"))->value()}}));
-    tran.commit();
-    return id;
-}
-
 QList<Money> TFBODoc::SplitEvenly(Money total, int parts)
 {
     QList<Money> out;

@@ -168,10 +168,6 @@ public:
     // and posted while ApplyingTemplate is up. Returns the lines appended
     // (0 for a template of another type or a confirmed document).
     int AppendTemplateLines(int IdMachetaDoc, int TemplateType);
-    // Stores the document's lines as an active template named Name under
-    // TemplateType: quantities and VAT rates as whole numbers, as templates
-    // keep them. Returns its id; 0 (nothing stored) without lines.
-    int SaveLinesAsTemplate(const QString& Name, int TemplateType);
     // Up while a template's lines are posted: a kind's line defaults (cost
     // centres) may take the template line's values then.
     bool ApplyingTemplate = false;

@@ -244,6 +244,10 @@ void TFBODocLife::RecheckLock()
     const int spatiu = CurrentIdSpatiu();
     const int type = documents::documentKind(m_letter).lockType;
     LockDocumentOnServer(spatiu, document, type);
+    // Another document saved by the same object (opened by its key without
+    // the screen's list in between) gives back the one written before.
+    if (m_lockedDocument != 0 && (m_lockedSpatiu != spatiu || m_lockedDocument != document || m_lockedType != type))
+        UnlockDocumentOnServer(m_lockedSpatiu, m_lockedDocument, m_lockedType);
     m_lockedSpatiu = spatiu;
     m_lockedDocument = document;
     m_lockedType = type;
@@ -431,9 +435,12 @@ void TFBODocLife::RegisterPrimaryDocument()
     db::Connection& con = RequireProgramConnection();
     const db::Params key = db::params({{QStringLiteral("s"), CurrentIdSpatiu()}, {QStringLiteral("d"), CurrentIdDocument()}});
     if (CurrentIdDocument() == 0
-        || con.scalar(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = :s and %1 = :d").arg(kind.linkColumn),
-                      key)
-                   .toInt() > 0)
+        || con.selectPrepared(QStringLiteral("select count(*) from _C_DocXDocument where IdSpatiu = :s and %1 = :d").arg(kind.linkColumn),
+                              key)
+                   .rows.value(0)
+                   .value(0)
+                   .toInt()
+            > 0)
         return;
     db::Params p = key;
     p.set(QStringLiteral("id"), GetNextId(QStringLiteral("_C_DocXDocument")));

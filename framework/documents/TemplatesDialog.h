@@ -1,11 +1,12 @@
 #pragma once
 // The templates dialog of the documents that add lines from a template
 // ("Machete document"): the active templates of a type over the lines of
-// the current one, both corrected in place and stored by "Salveaza";
+// the current one (or a new template made from the document's lines), both corrected in place and stored by "Salveaza";
 // "Adauga" chooses the current template, "Renunta" drops what was not
 // stored. The document's resource declares MachetaDoc (its templates, with
-// AfterScroll calling FollowTemplate) and ElemMachetaDoc (every line of
-// the type's templates), both with a parameter IdTipDocument.
+// AfterScroll calling FollowTemplate, and IdTipDocument) and ElemMachetaDoc
+// (every line of the type's templates, with IdProdus), both with a
+// parameter IdTipDocument and an insert for a new template.
 
 class QVariant;
 
@@ -24,6 +25,13 @@ namespace pv::documents {
 // document is confirmed or cancelled, nothing was chosen or the type has
 // no template.
 int PickTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& Picker);
+// "Creeaza macheta": the document's lines as a new template of
+// TemplateType (whole quantities and VAT rates), shown alone in the same
+// dialog, where the user names it and may correct its lines; "OK" stores
+// the template and its lines in one transaction, anything else drops both.
+// Returns the new template's id; 0 when nothing was stored or the document
+// has no lines.
+int CreateTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& Picker);
 // PickTemplate, then the chosen template's lines appended as stored.
 // False when nothing was added.
 bool ChooseTemplate(TFBODoc& Bo, int TemplateType, TFFLookUpFormMasterDetail*& Picker);

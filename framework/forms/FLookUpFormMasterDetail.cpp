@@ -69,7 +69,12 @@ TFFLookUpFormMasterDetail::TFFLookUpFormMasterDetail(QObject* owner) : TFFBaseFo
             FormHostHandleError(std::current_exception());
         }
     });
-    connect(btnOK, &QPushButton::clicked, this, [this] { CloseWith(QDialog::Accepted); });
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        // A cell still being typed counts as typed.
+        DBGridFactura->commitEditor();
+        DBGridElementFactura->commitEditor();
+        CloseWith(QDialog::Accepted);
+    });
     connect(btnInchide, &QPushButton::clicked, this, [this] { CloseWith(QDialog::Rejected); });
 }
 

@@ -396,8 +396,10 @@ int NoteWriter::Write(const NoteHeader& h, const QList<NoteLine>& lines)
     appendInserts(batch, QStringLiteral("_C_AccountingNote_Ex"), NoteExColumns,
                   {{h.IdSpatiu, idNote, h.IdModelContare, 0}});
     insertLines(batch, h.IdSpatiu, idNote, paired, firstLine, firstSplit);
+    // The month's balances marked stale with the note, in the same round trip.
+    if (auto mark = BalancesStaleMark(h.Data, h.IdAccountSystem); !mark.first.isEmpty())
+        batch.append(std::move(mark));
     m_con.executePreparedBatch(batch);
-    MarkBalancesStale(m_con, h.Data, h.IdAccountSystem);
     if (tran)
         tran->commit();
     m_lastIdDoc = idDoc;

@@ -713,16 +713,23 @@ void RecomputeAccountBalances(Connection& con, int IdAccountPeriod, BalanceChart
         key);
 }
 
-void MarkBalancesStale(Connection& con, const QDate& Day, int IdAccountSystem)
+std::pair<QString, pv::db::Params> BalancesStaleMark(const QDate& Day, int IdAccountSystem)
 {
     if (!Day.isValid())
-        return;
+        return {};
     // Only a mark earlier than every mark of the chart adds a row.
-    con.execute(QStringLiteral("insert into _C_Account_BalanceStale (IdAccountSystem, StaleFrom) select :Sys, :From "
-                               "where not exists (select 1 from _C_Account_BalanceStale where IdAccountSystem = :Sys "
-                               "and StaleFrom <= :From)"),
-                params({{QStringLiteral("Sys"), IdAccountSystem == 0 ? 0 : 1},
-                        {QStringLiteral("From"), dayStart(QDate(Day.year(), Day.month(), 1))}}));
+    return {QStringLiteral("insert into _C_Account_BalanceStale (IdAccountSystem, StaleFrom) select :Sys, :From "
+                           "where not exists (select 1 from _C_Account_BalanceStale "
+                           "where IdAccountSystem = :Sys and StaleFrom <= :From)"),
+            params({{QStringLiteral("Sys"), IdAccountSystem == 0 ? 0 : 1},
+                    {QStringLiteral("From"), dayStart(QDate(Day.year(), Day.month(), 1))}})};
+}
+
+void MarkBalancesStale(Connection& con, const QDate& Day, int IdAccountSystem)
+{
+    const auto mark = BalancesStaleMark(Day, IdAccountSystem);
+    if (!mark.first.isEmpty())
+        con.executePrepared(mark.first, mark.second);
 }
 
 void RefuseClosedNoteMonth(Connection& con, const QDate& Day, int IdAccountSystem)

@@ -8,6 +8,7 @@
 // check the program runs; the note writer refuses the rest).
 
 #include <QDate>
+#include <utility>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -50,6 +51,9 @@ void RecomputeAccountBalances(pv::db::Connection& con, int IdAccountPeriod, Bala
 // so a month left open in the middle of the year shows what its notes say.
 // A month that nothing marked costs one small read.
 void MarkBalancesStale(pv::db::Connection& con, const QDate& Day, int IdAccountSystem);
+// The same mark as a statement and its values, for a writer that sends it
+// with its own statements in one round trip; an empty text for no day.
+std::pair<QString, pv::db::Params> BalancesStaleMark(const QDate& Day, int IdAccountSystem);
 // A closed month's notes do not change: throws pv::db::DbError when the
 // month of `Day` is closed for the chart (statutory State 0, IFRS
 // IsIFRSClosed 1). Every change of a posted note passes here through

@@ -5,7 +5,9 @@
 #include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
+#include "framework/data/Resource.h"
 #include "framework/data/Translation.h"
+#include "framework/forms/DataSetViewers.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "platform/db/Connection.h"
 
@@ -26,8 +28,10 @@ void NoteLinks::ShowPrimaryDocument()
                        "order by X.IdDocXDoc"),
         db::params({{QStringLiteral("IdSpatiu"), F(m, "IdSpatiu")->value()},
                     {QStringLiteral("IdAccountingNote"), F(m, "IdAccountingNote")->value()}}));
-    if (rs.isEmpty())
+    if (rs.isEmpty()) {
+        ShowImportedDocuments();
         return;
+    }
     int row = 0;
     if (rs.rowCount() > 1) {
         ds::DataSet choices;
@@ -44,6 +48,38 @@ void NoteLinks::ShowPrimaryDocument()
         row = choices.recNo() - 1;
     }
     dictionary().OpenDocumentForm(rs.rows[row][0].toInt(), rs.rows[row][1].toInt(), rs.rows[row][2].toString());
+}
+
+void NoteLinks::ShowImportedDocuments()
+{
+    ds::DataSet* m = Master();
+    // qGetDocumentImport: made once, reopened for each note. The columns
+    // keep their names' case on both engines (the view titles them).
+    auto* q = m_note.Component<TQivQuery>(QStringLiteral("qGetDocumentImport"));
+    if (!q) {
+        q = new TQivQuery(&m_note);
+        q->setObjectName(QStringLiteral("qGetDocumentImport"));
+        q->Query()->setConnection(&RequireProgramConnection());
+        q->SetSQL({QStringLiteral(
+            "select T.Descriere as \"Descriere\", T.NrDocument as \"NrDocument\", T.DataDocument as \"DataDocument\", "
+            "T.DataContabila as \"DataContabila\", T.Partener as \"Partener\", T.ValDocument as \"ValDocument\", "
+            "T.ValBazaImp as \"ValBazaImp\", T.ValCost as \"ValCost\", T.DataExport as \"DataExport\" "
+            "from _XTransferLog L "
+            "inner join _XTransferDoc T on T.IdSpatiuS = L.IdSpatiuS and T.IdDocumentS = L.IdDocumentS "
+            "and T.IdTransfer = L.IdTransfer "
+            "inner join _C_AccountingNote N on N.IdDoc = L.IdDocumentD "
+            "where N.IdSpatiu = :IdSpatiu and N.IdAccountingNote = :IdAccountingNote "
+            "order by T.DataDocument, T.NrDocument")});
+    }
+    q->close();
+    q->params().set(QStringLiteral("IdSpatiu"), F(m, "IdSpatiu")->value());
+    q->params().set(QStringLiteral("IdAccountingNote"), F(m, "IdAccountingNote")->value());
+    q->open();
+    if (q->isEmpty())
+        return;
+    if (ds::Field* kind = q->findField(QStringLiteral("Descriere")))
+        kind->setDisplayLabel(Translate(QStringLiteral("Tip document")));
+    ShowDataSet(q, nullptr, Translate(QStringLiteral("Documente importate")));
 }
 
 bool NoteLinks::CanOpenAllocation()

@@ -18,6 +18,11 @@ public:
     bool CanOpenAllocation();
     void OpenAllocation();
     void ShowPrimaryDocument();
+
+private:
+    // A note posted from transferred documents has no primary document of
+    // its own: the documents behind it, in the data view.
+    void ShowImportedDocuments();
 };
 
 } // namespace pv

@@ -64,7 +64,11 @@ void verificaAlocareFacturi(ProcCall& call)
     Connection& con = call.connection();
     const int spatiu = int(call.inInt(QStringLiteral("@IdSpatiu")));
     const int document = int(call.inInt(QStringLiteral("@IdDocumentFinanciar")));
-    const PaymentSide& side = PaymentSideOf(sideOf(con, spatiu, document));
+    // The side the saving screen holds, else the stored one.
+    const QString given = call.inString(QStringLiteral("@Sens")).trimmed().toUpper();
+    const PaymentSide& side = PaymentSideOf(given == QLatin1String("I") ? 'I'
+                                            : given == QLatin1String("O") ? 'O'
+                                                                          : sideOf(con, spatiu, document));
     const db::Params key = financialKey(spatiu, document);
     // The document's invoices, as a condition on the rows of `alias`.
     const auto mineOf = [&](const QString& alias) {
@@ -78,23 +82,34 @@ void verificaAlocareFacturi(ProcCall& call)
     // admits one writer at a time, so the rewrite below is locked already.
     // These run at every save of a payment or collection; on PostgreSQL
     // planning them cost more than running them, so they stay prepared.
-    if (con.engine() == db::Engine::PostgreSQL)
-        con.executePrepared(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
-    con.executePrepared(QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - %1 where ")
+    const QString rewrite = QStringLiteral("update _Factura set RestDePlata = _Factura.ValDePlata - %1 where ")
                                 .arg(AllocatedSumOf(side, QStringLiteral("_Factura")))
-                            + mine,
-                        key);
-    // Read from the invoices below the tolerance (an index holds only
-    // those, see 214_overdrawn_invoice_rests.sql: its condition is this
-    // text's), each tested against the document's allocations: the
-    // document's thousands of invoices are not read again.
-    const db::ResultSet over = con.selectPrepared(
-        QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu and "
-                       "D.IdDocument = F.IdDocument where F.IdSpatiu = :s and F.RestDePlata < -%2 and exists (select 1 from "
-                       "%1 A where A.IdSpatiu = F.IdSpatiu and A.IdDocumentFinanciar = :f and A.IdDocument = F.IdDocument)")
-            .arg(QLatin1String(side.allocationTable))
-            .arg(RestTolerance),
-        key);
+        + mine;
+    db::ResultSet over;
+    if (con.engine() == db::Engine::PostgreSQL) {
+        con.executePrepared(QStringLiteral("update _Factura set RestDePlata = RestDePlata where ") + mine, key);
+        // The rests written and the first one overdrawn named in one round
+        // trip: the rewrite hands its rows to the check.
+        over = con.selectPrepared(QStringLiteral("with W as (%1 returning _Factura.IdSpatiu, _Factura.IdDocument, "
+                                                 "_Factura.RestDePlata) select min(D.NumarDocument) from W inner join _Document D "
+                                                 "on D.IdSpatiu = W.IdSpatiu and D.IdDocument = W.IdDocument where W.RestDePlata < -%2")
+                                      .arg(rewrite)
+                                      .arg(RestTolerance),
+                                  key);
+    } else {
+        con.executePrepared(rewrite, key);
+        // Read from the invoices below the tolerance (an index holds only
+        // those, see 214_overdrawn_invoice_rests.sql: its condition is this
+        // text's), each tested against the document's allocations: the
+        // document's thousands of invoices are not read again.
+        over = con.selectPrepared(
+            QStringLiteral("select min(D.NumarDocument) from _Factura F inner join _Document D on D.IdSpatiu = F.IdSpatiu and "
+                           "D.IdDocument = F.IdDocument where F.IdSpatiu = :s and F.RestDePlata < -%2 and exists (select 1 from "
+                           "%1 A where A.IdSpatiu = F.IdSpatiu and A.IdDocumentFinanciar = :f and A.IdDocument = F.IdDocument)")
+                .arg(QLatin1String(side.allocationTable))
+                .arg(RestTolerance),
+            key);
+    }
     const QVariant overdrawn = over.isEmpty() ? QVariant() : over.rows[0][0];
     if (!overdrawn.isNull())
         throw DbError(QStringLiteral("Restul de plata al facturii %1 a fost alocat intre timp de alt document! "
@@ -301,7 +316,7 @@ void RegisterDocumentsProcedures()
 {
     auto& r = ProcedureRegistry::instance();
     const QList<db::ProcParamDef> key{in("@IdSpatiu", FieldType::Integer), in("@IdDocumentFinanciar", FieldType::Integer)};
-    r.add(def("_VerificaAlocareFacturi", key, verificaAlocareFacturi));
+    r.add(def("_VerificaAlocareFacturi", key + QList<db::ProcParamDef>{in("@Sens", FieldType::String, 1)}, verificaAlocareFacturi));
     r.add(def("_AfterDocumentFinanciarTran", key, afterDocumentFinanciarTran));
     r.add(def("_ActualizeazaRestFactura", documentKeyParams(), actualizeazaRestFactura));
     r.add(def("_SaveCreditDocumentIesire",

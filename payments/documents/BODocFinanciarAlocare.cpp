@@ -134,6 +134,10 @@ void TFBODocFinanciarAlocare::DataModuleCreate()
     // Read for every document opened; planning its three parts cost far more
     // than running them (7.5 ms against 0.4 ms a document on PostgreSQL).
     qDetail()->Query()->setPreparedOnServer(true);
+    // So are the partner's accounts and work points, the split, the
+    // attributes and the actions: five texts planned once a session.
+    for (const char* name : {"ContPartener", "PunctLucru", "DetailXCentruCost", "AtributeDocument", "DocumentXActiune"})
+        Component<TQivClientDataSet>(QLatin1String(name))->Query()->setPreparedOnServer(true);
     TProviderUpdateSQL* u = uDetail();
     u->SetInsertSQL(allocationbo::fillAll(u->InsertSQL(), values));
     u->SetModifySQL(allocationbo::fillAll(u->ModifySQL(), values));
@@ -175,6 +179,21 @@ QString TFBODocFinanciarAlocare::GetMasterSQL()
     text.replace(QStringLiteral("where F.IdTipDocument = :IdTipDocument"),
                  QStringLiteral("where F.IdSpatiu = %d and F.IdDocumentFinanciar = %d"));
     return text;
+}
+
+void TFBODocFinanciarAlocare::OpenDocument(int IdSpatiu, int IdDocument)
+{
+    // One document's head by its key, read for every document opened: kept
+    // planned on the server like its lines; the list's own texts are not.
+    db::Query* head = qMaster()->Query();
+    head->setPreparedOnServer(true);
+    try {
+        TFBODocFinanciar::OpenDocument(IdSpatiu, IdDocument);
+    } catch (...) {
+        head->setPreparedOnServer(false);
+        throw;
+    }
+    head->setPreparedOnServer(false);
 }
 
 void TFBODocFinanciarAlocare::RereadExplanations()
@@ -380,7 +399,8 @@ void TFBODocFinanciarAlocare::WriteOwnRowsInTran()
         con.executeDirect(QStringLiteral("analyze %1, %2")
                               .arg(QLatin1String(Side().allocationTable), QLatin1String(Side().momentTable)));
     // Refused when another document took an invoice's rest meanwhile.
-    RunDocumentProcedure(QStringLiteral("spVerificaAlocare"));
+    RunDocumentProcedure(QStringLiteral("spVerificaAlocare"),
+                         {{QStringLiteral("@Sens"), Master()->fieldByName(QStringLiteral("Sens"))->value()}});
     // The documents netted with this one (and those no longer netted) get
     // what is available of them again; one taken beyond its value by
     // another document meanwhile refuses the save.

@@ -98,6 +98,7 @@ public:
 
     // The list's text for one document (location, document).
     QString GetMasterSQL() override;
+    void OpenDocument(int IdSpatiu, int IdDocument) override;
 
     // Whether the document must name its partner (a firm); the kinds that
     // pay or collect from a person too say no.

@@ -37,7 +37,10 @@ struct Screen {
 };
 
 const Screen Screens[] = {
-    {"TFBODocFinanciarPlataAlocari", "F.IdTipDocument in (2032, -360, -333, -200010, -256, -1020)", "", false},
+    // Every supplier payment, with those a supplier invoice made itself
+    // (-819001 cash, -819002 bank): the invoice's "Vezi alocari" opens
+    // them here.
+    {"TFBODocFinanciarPlataAlocari", "F.IdTipDocument in (2032, -360, -333, -200010, -256, -1020, -819001, -819002)", "", false},
     {"TFBODocFinanciarPlataAlocariEx",
      "F.IdTipDocument in (2032, -360, -333, -200010, -256, -1020) and F.ValDisponibila > 0.05 and {Periodul} and "
      "(exists (select 1 from _Document D inner join _Factura FA on FA.IdSpatiu = D.IdSpatiu and FA.IdDocument = D.IdDocument "

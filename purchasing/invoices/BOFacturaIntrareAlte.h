@@ -83,10 +83,10 @@ public:
     // A copy of the current invoice dated `date` (the database's copy);
     // the list then stands on it. Returns the new id.
     int CloneInvoice(const QDate& date);
-    // Saves the invoice's lines as a template of the kind's template type
-    // (whole quantities and VAT rates, as templates keep them); nothing
-    // for an invoice without lines. Returns the template's id (0: none).
-    int CreateTemplate(const QString& name);
+    // "Creeaza macheta": the invoice's lines as a template of the kind's
+    // template type, named and stored in the templates dialog. Returns the
+    // template's id (0: none stored).
+    int CreateTemplate();
     // Appends the lines of a template the user picks among the active ones
     // of the kind's template type; only on an open, unconfirmed invoice.
     // Leasing links not yet given to a line go to the template lines whose

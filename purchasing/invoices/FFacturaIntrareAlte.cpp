@@ -17,7 +17,6 @@
 #include "framework/data/DictionaryLookups.h"
 #include "framework/forms/FLookupForm.h"
 #include "stock/adjustments/FBonAlocarePerioada.h"
-#include "framework/forms/AskText.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
@@ -58,13 +57,9 @@ TFFFacturaIntrareAlte::TFFFacturaIntrareAlte(QObject* owner) : TFFDocIn(owner)
         if (auto* bo = invoice())
             bo->ApplyTemplate();
     });
-    m_acCreateTemplate = addMenuAction(QStringLiteral("Creeazamacheta1"), QStringLiteral("Creeaza macheta"), [this, invoice] {
-        auto* bo = invoice();
-        if (!bo)
-            return;
-        QString name;
-        if (AskText(this, QStringLiteral("Machete document"), QStringLiteral("Denumire"), name))
-            bo->CreateTemplate(name);
+    m_acCreateTemplate = addMenuAction(QStringLiteral("Creeazamacheta1"), QStringLiteral("Creeaza macheta"), [invoice] {
+        if (auto* bo = invoice())
+            bo->CreateTemplate();
     });
     m_acNotReceived = addMenuAction(QStringLiteral("acAlegeFacturaNesosita"), QStringLiteral("Alege fact nesosita"), [invoice] {
         if (auto* bo = invoice())

@@ -41,10 +41,10 @@ using namespace invoice_detail;
 
 // ------------------------------------------------------------------ templates and line sources
 
-int TFBOFacturaIntrareAlte::CreateTemplate(const QString& name)
+int TFBOFacturaIntrareAlte::CreateTemplate()
 {
     // The template is kept under the type the kind lists its templates by.
-    return SaveLinesAsTemplate(name, m_kind->templateType);
+    return documents::CreateTemplate(*this, m_kind->templateType, m_templatePicker);
 }
 
 void TFBOFacturaIntrareAlte::ApplyTemplate()

@@ -312,12 +312,12 @@ bool TFBOClientInvoice<B>::ChooseTemplate()
 }
 
 template <class B>
-int TFBOClientInvoice<B>::CreateTemplate(const QString& Name)
+int TFBOClientInvoice<B>::CreateTemplate()
 {
-    const int id = this->SaveLinesAsTemplate(Name, sales::TipMachetaFactura);
-    if (!id)
+    ds::DataSet* d = this->Detail();
+    if (!d->isActive() || d->isEmpty())
         RaiseError(QStringLiteral("Documentul nu are linii din care sa se faca macheta!"));
-    return id;
+    return documents::CreateTemplate(*this, sales::TipMachetaFactura, m_templatePicker);
 }
 
 template <class B>

@@ -41,7 +41,8 @@ public:
     virtual ds::DataSet* Client() const = 0;
     // Whether the invoice is numbered in the series the user picks.
     virtual void SetSeriesMode(bool Value) = 0;
-    virtual int CreateTemplate(const QString& Name) = 0;
+    // "Creeaza macheta" (see TFBOClientInvoice::CreateTemplate).
+    virtual int CreateTemplate() = 0;
     // The report of the current invoice as Folder + FileName; the path.
     virtual QString ExportInvoicePdf(const QString& Folder, const QString& FileName) = 0;
     // The PDF exported, copied to the mail server's folder and its mail
@@ -83,8 +84,9 @@ public:
     // The templates dialog ("Machete document"); "Adauga" appends the chosen
     // template's lines. False when nothing was added.
     bool ChooseTemplate();
-    // Stores the document's lines as a new template; returns its id.
-    int CreateTemplate(const QString& Name) override;
+    // The document's lines as a new template, named and stored in the
+    // templates dialog; returns its id (0: none stored).
+    int CreateTemplate() override;
     // A copy of the current invoice made by the database, after the user
     // agreed (and chose its date, for a kind that asks one); the list then
     // shows it alone. Returns its id (0: none).

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -217,11 +216,7 @@ void TFFClientInvoice::acCreeazaMachetaExecute()
     sales::ClientInvoiceRuns* runs = Runs();
     if (!runs)
         return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Machete document"), QStringLiteral("Denumire"),
-                                               QLineEdit::Normal, QString(), &ok);
-    if (ok && !name.trimmed().isEmpty())
-        runs->CreateTemplate(name.trimmed());
+    runs->CreateTemplate();
 }
 
 } // namespace pv

@@ -567,7 +567,7 @@ TEST_P(BudgetsTest, TemplateLinesChooseTheirCentresPerLevelAndTakeWhatTheOtherLi
     // A letter typed in the first level's column starts the picker's search
     // with it; the button starts on the line's centre.
     const int column = grid->columns().indexOf(QStringLiteral("CentruCost1"));
-    grid->setCurrentIndex(grid->model()->index(d->recNo() - 1, column));
+    pv::test::ClickCell(grid, d->recNo() - 1, column);
     {
         auto hook = pickCentre("Vopsitorie");
         QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::NoModifier, QStringLiteral("V"));
@@ -578,7 +578,7 @@ TEST_P(BudgetsTest, TemplateLinesChooseTheirCentresPerLevelAndTakeWhatTheOtherLi
     EXPECT_EQ(F(d, "CentruCost1")->asString(), QStringLiteral("Vopsitorie"));
     {
         auto hook = pickCentre("Atelier mecanic");
-        grid->setCurrentIndex(grid->model()->index(d->recNo() - 1, column));
+        pv::test::ClickCell(grid, d->recNo() - 1, column);
         grid->clickEllipsis();
     }
     EXPECT_TRUE(pickerKey.isNull());
@@ -630,7 +630,7 @@ TEST_P(BudgetsTest, BudgetsPerCostCentreShowALevelPerCostCentreTypeAndSaveAsType
     for (const auto& [level, name] : {std::pair{1, "Vopsitorie"}, std::pair{2, "Proiect A"}}) {
         auto hook = pickCentre(name);
         const int column = grid->columns().indexOf(level == 1 ? QStringLiteral("Name") : QStringLiteral("Name_%1").arg(level - 1));
-        grid->setCurrentIndex(grid->model()->index(d->recNo() - 1, column));
+        pv::test::ClickCell(grid, d->recNo() - 1, column);
         grid->clickEllipsis();
         EXPECT_EQ(pickerRows.contains(QStringLiteral("Proiect A")), level == 2) << level;
     }
@@ -905,7 +905,7 @@ TEST_P(BudgetsTest, BudgetCentresLiveInVersionsAndKeepTheirParentChanges)
             // The parent chosen in the cell's drop-down (Enter would close
             // the viewer), then the cell left.
             const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("Parinte")));
-            grid->setCurrentIndex(cell);
+            pv::test::ClickCell(grid, cell.row(), cell.column());
             grid->edit(cell);
             QComboBox* box = nullptr;
             for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>())
@@ -914,7 +914,7 @@ TEST_P(BudgetsTest, BudgetCentresLiveInVersionsAndKeepTheirParentChanges)
             EXPECT_NE(box, nullptr);
             if (!box)
                 return 0;
-            box->setCurrentIndex(box->findText(QStringLiteral("Vanzari en gros")));
+            pv::test::PickIn(box, QStringLiteral("Vanzari en gros"), Qt::MatchExactly);
             grid->commitEditor();
             // The row left, as a click elsewhere leaves it.
             if (bo->Istoric()->state() != ds::DataSetState::Browse)

@@ -21,6 +21,7 @@
 #include "platform/widgets/DataSource.h"
 #include "shell/MainForm.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -128,7 +129,7 @@ TEST_P(LocatieTest, RowsAddedEditedAndDeletedAreSaved)
         return MessageButton::Yes;
     });
     wdg::DBGrid* g = f->DBGrid1();
-    g->setCurrentIndex(g->model()->index(m->currentRow(), 1));
+    pv::test::ClickCell(g, m->currentRow(), 1);
     QKeyEvent ctrlDel(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
     QApplication::sendEvent(g, &ctrlDel);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Delete record?")});

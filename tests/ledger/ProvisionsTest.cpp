@@ -265,16 +265,16 @@ TEST_P(ProvisionsTest, TheCandidatesAreFilteredByTheirDueDaysAndOrdered)
         if (!qobject_cast<TFFConstituireProvizioaneIntroducere*>(&d))
             return int(QDialog::Rejected);
         answer = [&](TFilterOrderDialog& fd) {
+            fd.show(); // as its exec shows it
             for (int i = 0; i < fd.OrderFieldList()->count(); ++i)
                 orders << fd.OrderFieldList()->item(i)->text();
             QListWidget* fields = fd.FilterFieldList();
             const auto found = fields->findItems(QStringLiteral("Zile scadenta"), Qt::MatchExactly);
             if (found.isEmpty())
                 return int(QDialog::Rejected);
-            fields->setCurrentItem(found.first());
-            found.first()->setSelected(true);
-            fd.OperandBox()->setCurrentText(QStringLiteral("<="));
-            fd.ValueEdit()->setText(QStringLiteral("-50"));
+            pv::test::ClickCell(fields, fields->row(found.first()), 0);
+            pv::test::PickIn(fd.OperandBox(), QStringLiteral("<="), Qt::MatchExactly);
+            pv::test::TypeInto(fd.ValueEdit(), QStringLiteral("-50"));
             fd.AddConditionFromEditors();
             // The default orders shown; the user keeps only "Zile scadenta".
             chosen.clear();

@@ -22,6 +22,7 @@
 #include "tests/ledger/notes/NoteFixture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -286,7 +287,7 @@ TEST_P(TrackingTest, ABatchRunsEachDocumentAloneAndSkipsErrorsSilentlyWhenAsked)
 
     // With "Trece peste erori" the failure says nothing.
     said.lines.clear();
-    f->chkTrecePesteErori->setChecked(true);
+    pv::test::Tick(f->chkTrecePesteErori);
     ASSERT_EQ(tick(f, {broken, prov}), 2);
     pv::test::ScreenTest::press(f, "acGenereazaNote");
     EXPECT_EQ(said.lines, QStringList{QStringLiteral("Doriti contarea/recontarea documentelor selectate?")});

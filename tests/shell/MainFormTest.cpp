@@ -47,6 +47,7 @@
 #include "shell/FLoginForm.h"
 #include "shell/MainForm.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/UserInput.h"
 
 namespace pv {
 
@@ -742,11 +743,12 @@ TEST_P(MainFormDbTest, PasswordChangeMessages)
         SCOPED_TRACE(c.name);
         MessageRecorder messages;
         TFFChangePassword dialog;
+        // The signed-in user's name, as the dialog's showing puts it (the box is read-only).
         dialog.edtUser->setText(QString::fromUtf8(c.user));
-        dialog.edtOldPassword->setText(QLatin1String(c.oldPwd) == QLatin1String("<hash>") ? ionBefore
-                                                                                         : QString::fromUtf8(c.oldPwd));
-        dialog.edtNewPassword->setText(QString::fromUtf8(c.newPwd));
-        dialog.edtConfirmPassword->setText(QString::fromUtf8(c.confirm));
+        pv::test::TypeInto(dialog.edtOldPassword,
+            QLatin1String(c.oldPwd) == QLatin1String("<hash>") ? ionBefore : QString::fromUtf8(c.oldPwd));
+        pv::test::TypeInto(dialog.edtNewPassword, QString::fromUtf8(c.newPwd));
+        pv::test::TypeInto(dialog.edtConfirmPassword, QString::fromUtf8(c.confirm));
         EXPECT_EQ(dialog.OKClick(), c.changed);
         EXPECT_EQ(messages.texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(dialog.result(), c.changed ? int(QDialog::Accepted) : int(QDialog::Rejected));

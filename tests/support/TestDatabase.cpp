@@ -242,6 +242,13 @@ std::unique_ptr<Connection> TestDatabase::connect() const
     return c;
 }
 
+std::vector<Engine> testedEngines()
+{
+    if (sqliteOnly() && postgresAdminConnectionString().isEmpty())
+        return {Engine::SQLite};
+    return {Engine::SQLite, Engine::PostgreSQL};
+}
+
 void DbTest::SetUp()
 {
     if (GetParam() == Engine::PostgreSQL && postgresAdminConnectionString().isEmpty()) {

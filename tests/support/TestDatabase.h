@@ -21,6 +21,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 #include "platform/db/Connection.h"
 
@@ -94,9 +95,15 @@ private:
 
 std::string engineParamName(const ::testing::TestParamInfo<Engine>& info);
 
+// The engines a database test runs on: both, or SQLite alone when the run asks
+// for it (PV_TEST_SQLITE_ONLY=1 with no PostgreSQL given). Leaving PostgreSQL
+// out of the instantiation, rather than skipping inside SetUp, keeps a derived
+// fixture's own SetUp from running on a connection that was never opened.
+std::vector<Engine> testedEngines();
+
 } // namespace pv::test
 
 #define PV_INSTANTIATE_DB_TEST(Suite)                                                           \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                    \
-                             ::testing::Values(pv::db::Engine::SQLite, pv::db::Engine::PostgreSQL), \
+                             ::testing::ValuesIn(pv::test::testedEngines()),              \
                              pv::test::engineParamName)

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
@@ -326,6 +327,114 @@ inline bool DoubleClickRow(pv::wdg::DBGrid* grid, const char* keyField, const QV
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, InsideRow(grid, grid->currentIndex().row()));
     QCoreApplication::processEvents();
     return true;
+}
+
+// Replaces the text of a line edit as a user does, without the Enter that
+// TypeOver presses (a dialog's Enter would press its default button).
+inline void TypeInto(QLineEdit* line, const QString& text)
+{
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Delete);
+    QTest::keyClicks(line, text);
+    QCoreApplication::processEvents();
+}
+
+// Ticks or unticks a check box with a mouse click on its box, when it is
+// not already as wanted. False when it ends up otherwise (a box that
+// refuses the click).
+inline bool Tick(QAbstractButton* box, bool checked = true)
+{
+    if (box->isChecked() != checked)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(qMin(6, box->width() / 2), box->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->isChecked(), checked) << box->objectName().toStdString() << " refused the click";
+    return box->isChecked() == checked;
+}
+
+// Opens the drop-down `combo` and picks its first item whose text starts
+// with `text` (Qt::MatchExactly for the whole text) as a click on it does.
+inline bool PickIn(QComboBox* combo, const QString& text, Qt::MatchFlags match = Qt::MatchStartsWith)
+{
+    combo->showPopup();
+    const int row = combo->findText(text, match);
+    EXPECT_GE(row, 0) << combo->objectName().toStdString() << " offers no " << text.toStdString();
+    if (row < 0) {
+        combo->hidePopup();
+        return false;
+    }
+    QAbstractItemView* list = combo->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    if (combo->view()->isVisible()) { // a list not laid out offscreen: the keyboard
+        list->setCurrentIndex(list->model()->index(row, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();
+    return combo->currentIndex() == row;
+}
+
+// Clicks with the mouse the cell of `grid` on `row`, `column` (an item
+// view: a grid, a table, a tree's top level), scrolled into view first.
+inline bool ClickCell(QAbstractItemView* grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    EXPECT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
+    if (!cell.isValid())
+        return false;
+    grid->scrollTo(cell);
+    const QRect r = grid->visualRect(cell);
+    EXPECT_FALSE(r.isEmpty()) << "cell " << row << "," << column << " is not shown";
+    if (r.isEmpty())
+        return false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.left() + qMin(4, r.width() / 2), r.center().y()));
+    QCoreApplication::processEvents();
+    return grid->currentIndex() == cell;
+}
+
+// Double clicks that cell (a table's cell opens its editor).
+inline bool DoubleClickCell(QAbstractItemView* grid, int row, int column)
+{
+    if (!ClickCell(grid, row, column))
+        return false;
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.left() + qMin(4, r.width() / 2), r.center().y()));
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Double clicks the cell `row`, `column` of a table (its editor opens),
+// types over its text and presses Enter.
+inline bool TypeInTable(QAbstractItemView* table, int row, int column, const QString& text)
+{
+    if (!DoubleClickCell(table, row, column))
+        return false;
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : table->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    EXPECT_NE(editor, nullptr) << "cell " << row << "," << column << " opened no editor";
+    if (!editor)
+        return false;
+    TypeOver(editor, text);
+    return true;
+}
+
+// Clicks with the mouse the item `item` of `tree` (its branch opened and
+// scrolled into view first, as a user does to reach it).
+inline bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    EXPECT_NE(item, nullptr) << "no such item";
+    if (!item)
+        return false;
+    tree->scrollToItem(item);
+    QCoreApplication::processEvents();
+    const QRect r = tree->visualItemRect(item);
+    EXPECT_FALSE(r.isEmpty()) << item->text(0).toStdString() << " is not shown";
+    if (r.isEmpty())
+        return false;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + qMin(4, r.width() / 2), r.center().y()));
+    QCoreApplication::processEvents();
+    return tree->currentItem() == item;
 }
 
 } // namespace pv::test

@@ -396,6 +396,43 @@ TEST_P(DocumentLifeTest, SavingOrConfirmingADocumentAnotherUserHoldsIsRefusedNam
     EXPECT_EQ(lines(), 2);
 }
 
+// One screen's object that writes a document, then opens another by its key
+// and writes that one, holds only the second: the first is free for others.
+TEST_P(DocumentLifeTest, WritingAnotherDocumentOpenedByItsKeyGivesBackTheFirst)
+{
+    TFBODocIn* other = typeNewReception();
+    ASSERT_NE(other, nullptr);
+    typeLine(*other, QStringLiteral("Lapte"), 1, 5, QStringLiteral("L1"), QDate(2027, 1, 1));
+    pressSave(*other);
+    const int second = other->CurrentIdDocument();
+    // Its screen gone back to the list.
+    other->UnlockDocument();
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, QStringLiteral("Lapte"), 2, 5, QStringLiteral("L2"), QDate(2027, 1, 1));
+    pressSave(*in);
+    const int first = in->CurrentIdDocument();
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    const QString held = QStringLiteral("select IdDocument from _DocumentLock where SessionId = '%1' order by IdDocument")
+                             .arg(programConnection().sessionId());
+    const auto locks = [&] {
+        QList<int> ids;
+        for (const auto& r : programConnection().select(held).rows)
+            ids << r[0].toInt();
+        return ids;
+    };
+    typeLine(*in, QStringLiteral("Paine"), 1, 3, QStringLiteral("L3"), QDate(2027, 1, 1));
+    pressSave(*in);
+    EXPECT_EQ(locks(), QList<int>{first});
+
+    in->OpenDocument(in->CurrentIdSpatiu(), second);
+    typeLine(*in, QStringLiteral("Paine"), 1, 3, QStringLiteral("L4"), QDate(2027, 1, 1));
+    pressSave(*in);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(second)).toInt(), 2);
+    EXPECT_EQ(locks(), QList<int>{second});
+}
+
 TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
 {
     postingTemplate(2, 9101, QStringLiteral("DF"), QStringLiteral("_vw_C_Contare_DF_DocumentFinanciar"),

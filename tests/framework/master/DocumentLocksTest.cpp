@@ -96,6 +96,24 @@ TEST_P(DocumentLocksTest, BusinessObjectsLockThroughTheProgramsSession)
     EXPECT_EQ(lock(*other, 20, 1), QString());
 }
 
+TEST_P(DocumentLocksTest, ALockTakenWithoutANameCarriesTheSessionsLatestLogin)
+{
+    auto ana = database().connect();
+    auto ion = database().connect();
+    ana->execute(QStringLiteral("insert into _Utilizator (IdPersoana, NumeUtilizator) values (501, 'ana.pop'), (502, ' ana.admin ')"));
+    // Logged in as ana.pop, then again on the same session as ana.admin.
+    ana->execute(QStringLiteral("insert into _ConnectedUsers (IdConnection, SessionId, IdUser) values (1, :s, 501), (2, :s, 502)"),
+                 db::params({{QStringLiteral("s"), ana->sessionId()}}));
+    EXPECT_EQ(lock(*ana, 30, 1), QString());
+    EXPECT_EQ(ana->scalar(QStringLiteral("select Utilizator from _DocumentLock where IdDocument = 30")).toString(), QStringLiteral("ana.admin"));
+    const QString refused = lock(*ion, 30, 1);
+    EXPECT_EQ(refused, QStringLiteral("Documentul este deschis de utilizatorul ana.admin"));
+    // A session that never logged in stores no name, and is named by nobody.
+    EXPECT_EQ(lock(*ion, 31, 1), QString());
+    EXPECT_EQ(ion->scalar(QStringLiteral("select Utilizator from _DocumentLock where IdDocument = 31")).toString(), QString());
+    EXPECT_EQ(lock(*ana, 31, 1), QStringLiteral("Documentul este deschis de utilizatorul necunoscut"));
+}
+
 PV_INSTANTIATE_DB_TEST(DocumentLocksTest);
 
 } // namespace

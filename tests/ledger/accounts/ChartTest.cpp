@@ -114,7 +114,7 @@ pv::ScopedModalHook typeInPicker(const QString& symbol, bool* addEnabled = nullp
         auto* picker = qobject_cast<TFFAlegereCont*>(&d);
         if (!picker)
             return int(QDialog::Rejected);
-        picker->Edit1->setText(symbol);
+        pv::test::TypeInto(picker->Edit1, symbol);
         if (addEnabled)
             *addEnabled = picker->btnAdauga->isEnabled();
         picker->btnAdauga->click();
@@ -350,7 +350,7 @@ TEST_P(ChartTest, RevaluationAccountsAndTheCostCentreSplitOfAnAccount)
             auto* p = qobject_cast<TFFTreePicker*>(&d);
             if (!p)
                 return int(QDialog::Rejected);
-            p->Edit1->setText(QStringLiteral("Vanz"));
+            pv::test::TypeInto(p->Edit1, QStringLiteral("Vanz"));
             p->btnAdauga->click();
             return p->result();
         });

@@ -18,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DTClientTree.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -94,7 +95,7 @@ TEST_P(AccountPickerTest, OnlyAccountsWithinTheAnalyticsLimitCanBeChosen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ScopedModalHook hook([&](QDialog&) {
-            picker->Edit1->setText(QString::fromLatin1(c.typed));
+            pv::test::TypeInto(picker->Edit1, QString::fromLatin1(c.typed));
             picker->TreeDoubleClicked();
             return picker->result();
         });

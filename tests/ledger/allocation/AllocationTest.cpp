@@ -21,6 +21,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using pv::test::moneyOf;
@@ -455,10 +456,10 @@ TEST_P(AllocationTest, TheButtonInALinesCellShowsThatLinesInvoiceNote)
     EXPECT_EQ(f->colVeziNota->ellipsisCaption(), QStringLiteral("Vezi"));
     // The lines grid is read-only: the button still shows, on the line's row.
     ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), second));
-    grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
+    pv::test::ClickCell(grid, bo->Detail()->recNo() - 1, column);
     showAndRecord();
     ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdAccountingNoteDoc"), first));
-    grid->setCurrentIndex(grid->model()->index(bo->Detail()->recNo() - 1, column));
+    pv::test::ClickCell(grid, bo->Detail()->recNo() - 1, column);
     showAndRecord();
     EXPECT_EQ(shown, (QList<int>{second, first}));
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 #include "framework/data/QivError.h"
@@ -15,6 +16,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataAwareControl.h"
 #include "tests/ledger/documents/UserDocumentsFixture.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -175,9 +177,18 @@ TEST_P(DocumentContaScreenTest, AHeaderFieldOfALookupShowsAndTakesTheListsTexts)
                                "values (%1, 0, 1, '906')").arg(id));
     bo->Detail()->close();
     bo->SyncMasterDetail();
+    // The document's lines, on the shown window, as its Master/Detail
+    // button shows them.
+    mainForm().show();
+    f->show();
+    // (The document made above leaves the list on screen: the first press
+    // goes back to it, the second opens the document.)
+    for (int presses = 0; presses < 2 && !f->InDetailView; ++presses)
+        ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ds::DataSet* d = bo->Detail();
     ASSERT_TRUE(d->isActive());
     wdg::DBGrid* grid = f->DBGrid2();
+    ASSERT_TRUE(grid->isVisible());
     const int column = grid->columns().indexOf(QStringLiteral("Valoare"));
     ASSERT_GE(column, 0);
     ASSERT_TRUE(d->locate(QStringLiteral("Cod"), QStringLiteral("NrContract")));
@@ -186,37 +197,48 @@ TEST_P(DocumentContaScreenTest, AHeaderFieldOfALookupShowsAndTakesTheListsTexts)
     EXPECT_EQ(grid->columns().at(column)->pickList(), (QStringList{QStringLiteral("Contracte cadru"), QStringLiteral("Diverse")}));
 
     ds::Field* value = d->fieldByName(QStringLiteral("Valoare"));
+    // Typed in the row's cell (its drop-down offers the texts), the row
+    // left with the arrow; a text no choice has is said and stores nothing.
+    QStringList said;
+    wdg::DataAwareControl::setErrorHandler([&](QWidget*, const QString& m) { said << m; });
+    const auto restore = qScopeGuard([] { wdg::DataAwareControl::setErrorHandler({}); });
+    const auto typeIn = [&](int at, const QString& text) {
+        EXPECT_TRUE(pv::test::TypeInCell(grid, at, "Valoare", text));
+        grid->setFocus();
+        QTest::keyClick(grid, at == 0 ? Qt::Key_Down : Qt::Key_Up); // the row left: posted
+        QTest::keyClick(grid, at == 0 ? Qt::Key_Up : Qt::Key_Down);
+    };
     const struct {
         const char* typed;
         const char* stored; // null: refused
     } cases[] = {{"diverse", "905"}, {"906", "906"}, {"Necunoscut", nullptr}, {"", nullptr}};
     for (const auto& c : cases) {
-        d->edit();
+        SCOPED_TRACE(c.typed);
+        said.clear();
+        const QString before = value->asString();
+        typeIn(row, QString::fromLatin1(c.typed));
+        ASSERT_TRUE(d->locate(QStringLiteral("Cod"), QStringLiteral("NrContract")));
         if (!c.stored && *c.typed) {
-            EXPECT_THROW(value->setText(QString::fromLatin1(c.typed)), EQivException) << c.typed;
-            d->cancel();
+            EXPECT_FALSE(said.isEmpty());
+            EXPECT_EQ(value->asString(), before);
             continue;
         }
-        value->setText(QString::fromLatin1(c.typed));
+        EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
         if (c.stored)
-            EXPECT_EQ(value->asString(), QString::fromLatin1(c.stored)) << c.typed;
+            EXPECT_EQ(value->asString(), QString::fromLatin1(c.stored));
         else
             EXPECT_TRUE(value->isNull());
-        d->post();
     }
     // Chosen by its text, stored by its key.
-    d->edit();
-    value->setText(QStringLiteral("Diverse"));
-    d->post();
+    typeIn(row, QStringLiteral("Diverse"));
     EXPECT_EQ(grid->cellText(row, column), QStringLiteral("Diverse"));
 
     // A field without a lookup: typed text, no choices.
     ASSERT_TRUE(d->locate(QStringLiteral("Cod"), QStringLiteral("Suma")));
+    const int sumRow = d->recNo() - 1;
     EXPECT_TRUE(grid->columns().at(column)->pickList().isEmpty());
-    d->edit();
-    value->setText(QStringLiteral("12.5"));
-    d->post();
-    EXPECT_EQ(grid->cellText(d->recNo() - 1, column), QStringLiteral("12.5"));
+    typeIn(sumRow, QStringLiteral("12.5"));
+    EXPECT_EQ(grid->cellText(sumRow, column), QStringLiteral("12.5"));
     EXPECT_EQ(grid->cellText(row, column), QStringLiteral("Diverse")); // the other rows keep their own text
     bo->Save();
     EXPECT_EQ(rows(QStringLiteral("select F.Cod, V.Valoare from _C_DocumentFieldValue V inner join _C_DocumentDefField F "
@@ -254,8 +276,8 @@ TEST_P(DocumentContaScreenTest, LineFieldsAreEnteredInTheLinesDialogAndPostWithT
             for (const auto& l : lines) {
                 fields->AddLine();
                 const int r = fields->Lines()->rowCount() - 1;
-                fields->Lines()->item(r, 0)->setText(l.first);
-                fields->Lines()->item(r, 1)->setText(l.second);
+                pv::test::TypeInTable(fields->Lines(), r, 0, l.first);
+                pv::test::TypeInTable(fields->Lines(), r, 1, l.second);
             }
             return int(QDialog::Accepted);
         });

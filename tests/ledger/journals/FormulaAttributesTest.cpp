@@ -24,6 +24,7 @@
 #include "platform/db/Money.h"
 #include "platform/widgets/DBEditors.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -284,7 +285,7 @@ TEST_P(FormulaAttributesTest, TheScreenTestAsksTheParametersAndShowsTheResultWit
         titles << d.windowTitle();
         if (auto* fields = d.findChild<QTableWidget*>(QStringLiteral("Fields"))) {
             EXPECT_EQ(fields->horizontalHeaderItem(0)->text(), QStringLiteral("SIMBOL"));
-            fields->item(0, 0)->setText(QStringLiteral("401"));
+            pv::test::TypeInTable(fields, 0, 0, QStringLiteral("401"));
             d.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         } else if (auto* q = bo->findChild<ds::DataSet*>(QStringLiteral("qTestare"))) {
             shown = q->fieldByName(QStringLiteral("Rezultat"))->value();
@@ -310,8 +311,7 @@ TEST_P(FormulaAttributesTest, TheDocumentFamilyIsShownByItsDescriptionAndStoredB
                                             QStringLiteral("DM - Document mijloc fix"),
                                             QStringLiteral("DG - Document general")}));
     // The fixed-asset documents are stored as "MF".
-    tabela->setCurrentIndex(2);
-    emit tabela->activated(2);
+    pv::test::PickIn(tabela, tabela->itemText(2), Qt::MatchExactly);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Tabela"))->asString(), QStringLiteral("MF"));
     bo->Master()->fieldByName(QStringLiteral("Tabela"))->setValue(QStringLiteral("DF"));
     EXPECT_EQ(tabela->currentText(), QStringLiteral("DF - Document financiar"));
@@ -418,8 +418,7 @@ TEST_P(FormulaAttributesTest, AHiddenStatementTypedOnTheScreenIsRefusedByItsSave
         ASSERT_NE(tip, nullptr);
         const int integer = tip->findText(QStringLiteral("int"));
         ASSERT_GE(integer, 0);
-        tip->setCurrentIndex(integer);
-        emit tip->activated(integer);
+        pv::test::PickIn(tip, tip->itemText(integer), Qt::MatchExactly);
         type(f->findChild<wdg::DBMemo*>(QStringLiteral("SynEdit1")), QString::fromUtf8(a));
         messages.clear();
         f->ActionList1Update();

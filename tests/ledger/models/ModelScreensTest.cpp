@@ -26,6 +26,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -310,7 +311,7 @@ TEST_P(ModelScreensTest, TheGridsDebitAndCreditColumnsOpenThePickerFromTheirElli
         choose = c.symbol;
         const int column = grid->columns().indexOf(QLatin1String(c.column));
         ASSERT_GE(column, 0);
-        grid->setCurrentIndex(grid->model()->index(row, column));
+        pv::test::ClickCell(grid, row, column);
         if (c.key == 0) {
             grid->clickEllipsis();
         } else {

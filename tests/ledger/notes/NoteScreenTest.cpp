@@ -243,11 +243,13 @@ TEST_P(NoteScreenTest, TheFieldDialogBuildsAnEditorPerHeaderFieldAndAColumnPerLi
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (QList<int>{7, 8})); // each list read once
 
-    // Edits come back as values: keys of the lists, dates, a new line.
-    nr->setText(QStringLiteral("C-2"));
-    bank->setCurrentIndex(bank->findText(QStringLiteral("BCR")));
+    // Edits come back as values: keys of the lists, dates, a new line,
+    // typed on the shown dialog.
+    dlg.show();
+    pv::test::TypeInto(nr, QStringLiteral("C-2"));
+    ASSERT_TRUE(pv::test::PickIn(bank, QStringLiteral("BCR"), Qt::MatchExactly));
     dlg.AddLine();
-    dlg.Lines()->item(1, 0)->setText(QStringLiteral("7"));
+    ASSERT_TRUE(pv::test::TypeInTable(dlg.Lines(), 1, 0, QStringLiteral("7")));
     const ModelDocumentValues out = dlg.Values();
     EXPECT_EQ(out.idDocumentDefVersion, 500);
     EXPECT_EQ(out.header.value(QStringLiteral("nrcontract")).toString(), QStringLiteral("C-2"));

@@ -29,6 +29,7 @@
 #include "platform/db/Procedures.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -597,7 +598,7 @@ TEST_P(RunNoteViewerTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryR
             viewer->hide();
             if (shownNote->isActive())
                 shownNote->close();
-            grid->setCurrentIndex(grid->model()->index(row, noteColumn));
+            pv::test::ClickCell(grid, row, noteColumn);
             grid->clickEllipsis();
             return shownNote->isActive() && !shownNote->isEmpty()
                        ? shownNote->fieldByName(QStringLiteral("IdAccountingNote"))->value()
@@ -612,7 +613,7 @@ TEST_P(RunNoteViewerTest, TheNoteEllipsisOfALineShowsItsNoteModalOnlyForPrimaryR
         bo->Conteaza();
         QList<QVariant> notes;
         for (int row = 0; row < 2; ++row) {
-            grid->setCurrentIndex(grid->model()->index(row, noteColumn));
+            pv::test::ClickCell(grid, row, noteColumn);
             const QVariant expected = bo->LineNoteId();
             ASSERT_FALSE(expected.isNull());
             EXPECT_EQ(clickNote(row), expected);

@@ -200,19 +200,19 @@ TEST_P(ProfitTaxTest, TheFourStepsGiveTheTaxOfTheNoteLines)
     // Back and forward again evaluates nothing: a changed note does not
     // reach the stored values.
     note(last.addDays(-1), QStringLiteral("5311"), QStringLiteral("704"), 1000);
-    f->pcPasi->setCurrentIndex(0);
+    ASSERT_TRUE(pv::test::ClickTab(f->pcPasi, 0));
     EXPECT_EQ(f->CurrentStep(), 1);
-    f->pcPasi->setCurrentIndex(3);
+    ASSERT_TRUE(pv::test::ClickTab(f->pcPasi, 3));
     EXPECT_EQ(f->CurrentStep(), 4);
     EXPECT_NEAR(amount(stored(id).value(QStringLiteral("VEN"))), want["VEN"], 0.005);
     // "Recalcul pas" on page 1 takes the balance again; the later pages
     // follow as they are entered.
-    f->pcPasi->setCurrentIndex(0);
+    ASSERT_TRUE(pv::test::ClickTab(f->pcPasi, 0));
     press(f, "acRecalculPas");
     ASSERT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(bo->SavedStep(), 1);
     EXPECT_NEAR(amount(stored(id).value(QStringLiteral("VEN"))), want["VEN"] + 1000, 0.005);
-    f->pcPasi->setCurrentIndex(3);
+    ASSERT_TRUE(pv::test::ClickTab(f->pcPasi, 3));
     ASSERT_TRUE(said.lines.isEmpty()) << said.text();
     const auto again = expected(last);
     EXPECT_NEAR(amount(stored(id).value(QStringLiteral("IMP"))), again["IMP"], 0.005);

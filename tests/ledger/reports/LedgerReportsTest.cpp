@@ -31,6 +31,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "tests/support/FinancialYearFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -273,8 +274,7 @@ TEST_P(LedgerReportsTest, TheYearAndTheMonthAreChosenByNameAndEveryLevelShowsAsT
     const auto choose = [](QComboBox* combo, const QString& text) {
         const int row = combo->findText(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        combo->setCurrentIndex(row);
-        emit combo->activated(row);
+        pv::test::PickIn(combo, combo->itemText(row), Qt::MatchExactly);
     };
     const auto date = [f](const char* field) {
         return f->BO()->Fake()->fieldByName(QString::fromLatin1(field))->value().toDateTime().date();

@@ -61,7 +61,7 @@ protected:
     {
         ASSERT_GE(f->BOMD()->Master()->recordCount(), 1) << type.toStdString();
         // The list's first row clicked, then "Detaliu".
-        f->DBGrid1()->setCurrentIndex(f->DBGrid1()->model()->index(0, 0));
+        pv::test::ClickCell(f->DBGrid1(), 0, 0);
         f->ActionList1Update();
         f->acMasterDetail()->trigger();
     }
@@ -182,7 +182,7 @@ TEST_P(ReturnScreensTest, AReloadAsksAndKeepsOrSavesTheUnsavedEdits)
     ASSERT_EQ(bo->Side("AlteValori")->recordCount(), 1);
     auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("pcTabs"));
     ASSERT_NE(tabs, nullptr);
-    tabs->setCurrentIndex(3); // "Valori globale"
+    ASSERT_TRUE(pv::test::ClickTab(tabs, 3)); // "Valori globale"
 
     // No to the question: nothing happens, the edit stays unsaved.
     ASSERT_TRUE(pv::test::TypeInCell(grid, 0, "NrFacturi_Terti", QStringLiteral("7")));
@@ -212,7 +212,7 @@ TEST_P(ReturnScreensTest, AReloadAsksAndKeepsOrSavesTheUnsavedEdits)
     ASSERT_NE(cancelled, nullptr);
     for (QWidget* w = cancelled; w; w = w->parentWidget())
         if (tabs->indexOf(w) >= 0)
-            tabs->setCurrentWidget(w);
+            pv::test::ClickTab(tabs, tabs->indexOf(w));
     ASSERT_TRUE(cancelled->isVisible());
     const int before = bo->Side("SeriiAnulate")->recordCount();
     cancelled->setFocus();
@@ -244,7 +244,7 @@ TEST_P(ReturnScreensTest, AD300CellMovesTheDerivedOnesUntilTheScreenCancels)
     const qint64 base = d->fieldByName(QStringLiteral("R22_1"))->value().toLongLong();
     const int rate = pv::ledger::StandardVatRate(bo->Master()->fieldByName(QStringLiteral("StartDate"))->asDateTime().date());
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "R22_1", QString::number(base + 1000)));
-    f->DBGrid2()->setCurrentIndex(f->DBGrid2()->model()->index(0, 0)); // leave the cell: the row is posted
+    pv::test::ClickCell(f->DBGrid2(), 0, 0); // leave the cell: the row is posted
     d->checkBrowseMode();
     // The invoices' VAT and that of 1000 more at the standard rate.
     EXPECT_EQ(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(),

@@ -381,7 +381,7 @@ TEST_P(StatementScreensTest, TheXdpFileHoldsEveryActiveFormBesideTheAuthorityFor
         if (!p)
             return 0;
         pv::test::TypeOver(p->edAn, QStringLiteral("2025"));
-        p->cbTip->setCurrentIndex(0);
+        pv::test::PickIn(p->cbTip, p->cbTip->itemText(0), Qt::MatchExactly);
         return answer;
     };
 

@@ -33,7 +33,9 @@
 #include "framework/documents/forms/FDoc.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 #include "framework/documents/forms/FFacturaIntrareAlteProdus.h"
+#include "framework/data/BOMasterDetail.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FBusinessForm.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
 #include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
@@ -718,31 +720,61 @@ TEST_P(PurchaseInvoiceSourcesTest, ANotReceivedInvoiceIsCopiedAndLinkedOnceAndAD
     EXPECT_EQ(shown, 0);
 }
 
+// "Creeaza macheta" shows the invoice's lines as a new template alone in the
+// templates dialog: the user names it in its cell and may correct a line;
+// "Renunta" stores nothing, "OK" stores the template and its lines.
 TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeAndFillsAnotherInvoice)
 {
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaFurnizorExtern"), paper, 2.6, 11.5);
     ASSERT_NE(bo, nullptr);
-    // "Creeaza macheta": the template's name typed, "OK".
-    {
-        ScopedModalHook name([](QDialog& dialog) {
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
-            auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("edText"));
-            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
-            if (!box || !ok)
+    const int before = scalar(QStringLiteral("select count(*) from _MachetaDocument")).toInt();
+    // The dialog answered with the name typed (none when empty), "OK" or
+    // "Renunta"; what was said.
+    const auto createTemplate = [&](bool ok, const QString& name = QStringLiteral("Hartie lunara")) {
+        test::Said said;
+        int shown = 0;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            ++shown;
+            auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!d)
                 return int(QDialog::Rejected);
             dialog.show();
-            QTest::keyClicks(box, QStringLiteral("Hartie lunara"));
-            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
+            EXPECT_FALSE(d->btnSalveaza->isVisible());
+            EXPECT_EQ(d->btnOK->text(), QStringLiteral("OK"));
+            EXPECT_EQ(d->btnInchide->text(), QStringLiteral("Renunta"));
+            // Only the new template, over the invoice's line (quantity whole).
+            EXPECT_EQ(d->DBGridFactura->model()->rowCount(), 1);
+            EXPECT_EQ(d->DBGridElementFactura->model()->rowCount(), 1);
+            EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("CantDoc"))->asInteger(), 3);
+            if (!name.isEmpty())
+                EXPECT_TRUE(test::TypeInCell(d->DBGridFactura, 0, "Denumire", name));
+            EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "CantDoc", QStringLiteral("4")));
+            QTest::mouseClick(ok ? d->btnOK : d->btnInchide, Qt::LeftButton);
             return dialog.result();
         });
         press(form, "Creeazamacheta1");
-    }
+        EXPECT_EQ(shown, 1);
+        return said.lines;
+    };
+    // "Renunta", and "OK" on a template without a name: nothing stored.
+    EXPECT_EQ(createTemplate(false), QStringList());
+    EXPECT_EQ(createTemplate(true, QString()), QStringList{QStringLiteral("Introduceti denumirea machetei!")});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MachetaDocument")).toInt(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemMachetaDocument E where not exists "
+                                    "(select 1 from _MachetaDocument M where M.IdMachetaDoc = E.IdMachetaDoc)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(createTemplate(true), QStringList());
     const int id = scalar(QStringLiteral("select max(IdMachetaDoc) from _MachetaDocument where Denumire = 'Hartie lunara'")).toInt();
     ASSERT_GT(id, 0);
-    EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, Denumire from _MachetaDocument where IdMachetaDoc = %1").arg(id)),
-              QStringList{QStringLiteral("-120001|Hartie lunara")});
-    EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc from _ElemMachetaDocument where IdMachetaDoc = %1").arg(id)),
-              QStringList{QStringLiteral("%1|3").arg(paper)});
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _MachetaDocument")).toInt(), before + 1);
+    EXPECT_EQ(rows(QStringLiteral("select IdTipDocument, Denumire, IsActiv from _MachetaDocument where IdMachetaDoc = %1").arg(id)),
+              QStringList{QStringLiteral("-120001|Hartie lunara|1")});
+    EXPECT_EQ(rows(QStringLiteral("select IdProdus, CantDoc, cast(round(PretDoc * 100) as integer), ProcTVA from _ElemMachetaDocument "
+                                  "where IdMachetaDoc = %1")
+                       .arg(id)),
+              QStringList{QStringLiteral("%1|4|1150|21").arg(paper)});
     // A sponsorship lists the same templates.
     TFBOFacturaIntrareAlte* sponsorship = newInvoice(QStringLiteral("acSponsorizari"), paper, 1, 1);
     ASSERT_NE(sponsorship, nullptr);
@@ -759,8 +791,9 @@ TEST_P(PurchaseInvoiceSourcesTest, ATemplateOfAForeignInvoiceIsKeptUnderItsTypeA
         });
         press(form, "Alegemacheta1");
     }
+    // 1 x 1 and the template's 4 x 11.50.
     EXPECT_EQ(sponsorship->Detail()->recordCount(), 2);
-    EXPECT_EQ(sponsorship->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("35.5")));
+    EXPECT_EQ(sponsorship->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("47")));
 }
 
 TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
@@ -962,37 +995,36 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
     EXPECT_FALSE(AllocationPreset().active);
     EXPECT_EQ(AllocationPreset().partnerId, 0);
     // "Vezi alocari": the invoice's payment documents and their total; a
-    // double click on a payment opens it in the screen its type names, on
-    // the total nothing, and a screen the program does not have is said.
+    // double click on a payment the invoice made (its own cash type) opens
+    // it in the screen its type names, on the total nothing, and a screen
+    // the program does not have is said.
     const int payment = int(GetNextId(QStringLiteral("DocumentFinanciar")));
     programConnection().execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, "
                                                "ValDocument, ValDisponibila, IdTipDocument, IsConfirmat, Sens, IdPartener, IdPunctLucru, "
-                                               "IdDocument) values (%1, %2, 0, 'PL-1', current_date, 7, 0, %3, 1, 'O', %4, %5, %6)")
+                                               "IdDocument, IsStornat) values (%1, %2, 0, 'PL-1', current_date, 7, 0, %3, 1, 'O', %4, %5, %6, 0)")
                                     .arg(bo->CurrentIdSpatiu())
                                     .arg(payment)
                                     .arg(purchasing::CashPaymentKind)
                                     .arg(supplier)
                                     .arg(point)
                                     .arg(bo->CurrentIdDocument()));
-    const auto screenOfPayments = [&](const QString& screen) {
-        programConnection().execute(QStringLiteral("delete from _TipTranDelphiClass where IdTipTran = %1").arg(purchasing::CashPaymentKind));
-        programConnection().execute(QStringLiteral("insert into _TipTranDelphiClass (IdTipTran, DenumireClasa) values (%1, '%2')")
-                                        .arg(purchasing::CashPaymentKind)
-                                        .arg(screen));
-    };
-    struct OpenedHost : DictionaryHost {
-        QStringList opened;
-        int openModalByClass(const QString& className, QObject*, int idSpatiu, int idDocument) override
-        {
-            opened << QStringLiteral("%1 %2 %3").arg(className).arg(idSpatiu).arg(idDocument);
-            return 0;
-        }
-    } host;
-    DictionaryHost* main = dictionaryHost();
-    setDictionaryHost(&host);
-    QStringList listed;
+    QStringList listed, opened;
     test::Said said;
     {
+        // The payment's own screen, opened modally by the main window: its
+        // class and the document it shows.
+        struct RunnerBack {
+            ModalRunner runner;
+            ~RunnerBack() { SetModalRunner(std::move(runner)); }
+        } runnerBack{SetModalRunner([&](QDialog* dialog) {
+            auto* screen = qobject_cast<TFFBusinessForm*>(dialog);
+            auto* payments = screen ? qobject_cast<TFBOMasterDetail*>(screen->BO) : nullptr;
+            ds::DataSet* m = payments ? payments->Master() : nullptr;
+            opened << QStringLiteral("%1 %2").arg(QString::fromLatin1(dialog->metaObject()->className()),
+                                                   m && m->recordCount() == 1 ? m->fieldByName(QStringLiteral("Numar"))->asString()
+                                                                              : QStringLiteral("?"));
+            return int(QDialog::Rejected);
+        })};
         ScopedModalHook shown([&](QDialog& dialog) {
             dialog.show();
             auto* grid = dialog.findChild<wdg::DBGrid*>();
@@ -1002,18 +1034,17 @@ TEST_P(PurchaseInvoiceTest, TheSuppliersAdvancesAreOfferedForAllocationForHimAlo
             for (rows->first(); !rows->eof(); rows->next())
                 listed << rows->fieldByName(QStringLiteral("NumarDocument"))->asString() + QLatin1Char('|')
                               + QString::number(rows->fieldByName(QStringLiteral("Valoare"))->asMoney().toDouble());
-            screenOfPayments(QStringLiteral("TFFDocFinanciarCommonPlata"));
             EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
             EXPECT_TRUE(test::DoubleClickRow(grid, "NumarDocument", QStringLiteral("Total")));
-            screenOfPayments(QStringLiteral("TFFNiciunEcran"));
+            programConnection().execute(QStringLiteral("update _TipTranDelphiClass set DenumireClasa = 'TFFNiciunEcran' where IdTipTran = %1")
+                                            .arg(purchasing::CashPaymentKind));
             EXPECT_TRUE(test::DoubleClickRow(grid, "IdDocumentFinanciar", payment));
             return int(QDialog::Rejected);
         });
         EXPECT_TRUE(test::ClickAction(f, "acAlocari"));
     }
-    setDictionaryHost(main);
     EXPECT_EQ(listed, (QStringList{QStringLiteral("PL-1|7"), QStringLiteral("Total|7")}));
-    EXPECT_EQ(host.opened, QStringList{QStringLiteral("TFFDocFinanciarCommonPlata %1 %2").arg(bo->CurrentIdSpatiu()).arg(payment)});
+    EXPECT_EQ(opened, QStringList{QStringLiteral("pv::TFFDocFinanciarAlocari PL-1")});
     EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu exista initializata forma!")});
 }
 
@@ -1108,18 +1139,15 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
 {
     const int toner = scalar(QStringLiteral("select min(IdProdus) from _Produs where CodProdus = 'DEMO-TON'")).toInt();
     ASSERT_GT(toner, 0);
-    // The company's deductibility types: the full one new lines take, and
-    // one for half-deductible expenses.
-    programConnection().execute(QStringLiteral("insert into _ElemDictionar (IdElemDic, IdDic, Cod, Nume) values "
-                                               "(870890, -542, '100', 'Deductibil 100%'), (870891, -542, '50', 'Deductibil 50%')"));
+    // The demo company's deductibility types: a new line takes the full one.
     ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
     TFBOFacturaIntrareAlte* bo = newInvoice(QStringLiteral("acFacturaAchizitie"), paper, 1, 10);
     ASSERT_NE(bo, nullptr);
-    const QString fullDeduction =
-        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod = '100'")).toString();
-    const QString otherDeduction =
-        scalar(QStringLiteral("select min(Nume) from _ElemDictionar where IdDic = -542 and Cod <> '100'")).toString();
-    ASSERT_FALSE(fullDeduction.isEmpty() || otherDeduction.isEmpty());
+    const QString fullDeduction = QStringLiteral("Deductibil 100%");
+    const QString otherDeduction = QStringLiteral("Deductibil 50%");
+    EXPECT_EQ(rows(QStringLiteral("select Nume, Cod from _ElemDictionar where IdDic = -542 order by Nume")),
+              (QStringList{QStringLiteral("Deductibil 100%|100"), QStringLiteral("Deductibil 50%|50"), QStringLiteral("Nedeductibil|0")}));
+    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("TipDeductibilitate"))->asString(), fullDeduction);
     // The paper line described and given the other deductibility in its cells.
     wdg::DBGrid* lines = form->DBGrid2();
     ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "Descriere", QStringLiteral("abonament lunar")));
@@ -2134,6 +2162,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
         EXPECT_TRUE(said.isEmpty()) << said.toStdString();
     }
     const QString id = QString::number(bo->CurrentIdDocument());
+    // A line no link reached keeps the full type every new line takes.
     EXPECT_EQ(rows(QStringLiteral("select E.Descriere, coalesce(cast(EX.IdTipDeductibilitate as varchar(20)), '-'), "
                                   "coalesce(X.Tip, '-'), cast(round(coalesce(X.Valoare, 0)) as integer), "
                                   "(select count(*) from _ElemDocumentXCentruCost C where C.IdSpatiu = E.IdSpatiu "
@@ -2147,7 +2176,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
                        .arg(centre)
                        .arg(first)),
               (QStringList{QStringLiteral("Capital LS-SC rata 1|870791|C|900|1"), QStringLiteral("Dobanda LS-SC / 1|870791|D|100|1"),
-                           QStringLiteral("Comision %s|-|-|0|0")}));
+                           QStringLiteral("Comision %s|-54201|-|0|0")}));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument = %1").arg(id)),
               QStringList{QStringLiteral("2")});
     // The kind typed on the capital's line sets the value from the rate.

@@ -375,7 +375,7 @@ TEST_P(CatalogueScreenTest, ChooserFiltersRunAndGrid)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from qiv_rep_Keys")).toInt(), 0);
 
     // The row action of the report: the lines of the row's document.
-    form->Grid()->setCurrentIndex(form->Grid()->model()->index(0, 0));
+    ASSERT_TRUE(pv::test::ClickCell(form->Grid(), 0, 0));
     form->PreparePopup(0);
     EXPECT_TRUE(form->findChild<QAction*>(QStringLiteral("acDocument"))->isVisible());
     EXPECT_FALSE(form->findChild<QAction*>(QStringLiteral("acNota"))->isVisible());
@@ -511,7 +511,7 @@ TEST_P(CatalogueScreenTest, DeletingAReportAsksAndItsHistorySaysItIsGone)
     EXPECT_NE(raw, pv::Money());
     EXPECT_EQ(total, raw);
     // Its row action lists the lines of the row's rate.
-    form->Grid()->setCurrentIndex(form->Grid()->model()->index(0, 0));
+    ASSERT_TRUE(pv::test::ClickCell(form->Grid(), 0, 0));
     form->PreparePopup(0);
     QAction* lines = nullptr;
     for (QAction* a : form->PopupMenu()->actions())
@@ -714,7 +714,7 @@ TEST_P(CatalogueScreenTest, CatalogueEditorChecksAndSavesAReport)
             EXPECT_TRUE(pv::TFFConfigurareRaport::TableColumns(QStringLiteral("_Persoana")).contains(QStringLiteral("Nume"), Qt::CaseInsensitive));
             EXPECT_TRUE(pv::TFFConfigurareRaport::TableColumns(QStringLiteral("_Persoana; drop table _Persoana")).isEmpty());
             pv::test::TypeOver(d.findChild<QLineEdit*>(QStringLiteral("edDenumire")), QStringLiteral("Salarii test"));
-            procs->setCurrentText(QStringLiteral("_rpt__SalariiLuna"));
+            pv::test::PickIn(procs, QStringLiteral("_rpt__SalariiLuna"), Qt::MatchExactly);
             pv::test::Click(&d, "btnParametriProcedura");
             EXPECT_EQ(ed->ParamGrid()->rowCount(), 2);
             pv::test::Click(&d, "btnAdaugaActiune");

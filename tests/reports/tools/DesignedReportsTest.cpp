@@ -98,7 +98,7 @@ TEST_P(DesignedReportsTest, RunsWithItsFilterAndTheFilterTextIsTheDesigners)
     f = open();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(pv::test::Pick(f, "cbRapoarte", QStringLiteral("Sume pe persoane")));
-    f->chkFiltruCalculat->setChecked(true);
+    pv::test::Tick(f->chkFiltruCalculat);
     ASSERT_TRUE(pv::test::Click(f, "btnExecuta"));
     EXPECT_EQ(rows(f->grdRezultat), (QStringList{QStringLiteral("Pers A|5"), QStringLiteral("Pers B|7")}));
 
@@ -111,11 +111,11 @@ TEST_P(DesignedReportsTest, RunsWithItsFilterAndTheFilterTextIsTheDesigners)
     ASSERT_TRUE(pv::test::Pick(f, "cbRapoarte", QStringLiteral("Sume pe persoane")));
     // Nor are the categories theirs to change.
     EXPECT_TRUE(f->findChild<QPushButton*>(QStringLiteral("btnCategorii"))->isHidden());
-    f->chkFiltruCalculat->setChecked(true);
+    pv::test::Tick(f->chkFiltruCalculat);
     EXPECT_FALSE(f->Execute());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Filtrul scris ca text"))) << messages[0].toStdString();
-    f->chkFiltruCalculat->setChecked(false);
+    pv::test::Tick(f->chkFiltruCalculat, false);
     EXPECT_TRUE(f->Execute());
     EXPECT_EQ(f->grdRezultat->rowCount(), 2);
 }
@@ -176,7 +176,7 @@ TEST_P(DesignedReportsTest, CategoriesAreKeptByTheDesignerAndAGoneCategoryLeaves
     const int column = grid->columns().indexOf(QStringLiteral("Name"));
     for (int row = 0; row < grid->model()->rowCount(); ++row)
         if (grid->model()->index(row, column).data().toString() == QStringLiteral("Vanzari"))
-            grid->setCurrentIndex(grid->model()->index(row, column));
+            pv::test::ClickCell(grid, row, column);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     list->acSalveaza()->trigger();

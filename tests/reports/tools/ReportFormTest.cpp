@@ -284,7 +284,7 @@ TEST_P(ReportFormTest, AConditionOnAnAggregateGoesToHaving)
         pv::test::Pick(&f, "cbConditie", QStringLiteral("mai mare"));
         pv::test::Type(&f, "edValoare", QStringLiteral("3"));
         pv::test::Click(&f, "btnAdaugaFiltru");
-        f.chkDesc->setChecked(true);
+        pv::test::Tick(f.chkDesc);
         pv::test::Click(&f, "btnAdaugaOrdonare");
         ASSERT_EQ(f.bOrdere->count(), 1);
         EXPECT_EQ(f.bOrdere->item(0)->text(), QStringLiteral("SUM( Cantitate ) desc "));

@@ -60,7 +60,7 @@ TEST_P(ReportSecurityTest, RightsAreChosenPaintedAndSavedTogether)
     ASSERT_EQ(grid->rowCount(), 1);
     auto* kind = qobject_cast<QComboBox*>(grid->cellWidget(0, 2));
     EXPECT_EQ(kind->currentText(), QStringLiteral("Deny"));
-    kind->setCurrentText(QStringLiteral("Permit"));
+    ASSERT_TRUE(pv::test::PickIn(kind, QStringLiteral("Permit"), Qt::MatchExactly));
     EXPECT_EQ(grid->item(0, 0)->background().color(), QColor(0, 230, 0));
     // An unfinished row stops the save: nothing of it is stored.
     f->AddRow(TFFReportSecurity::UserCategory);

@@ -126,20 +126,18 @@ TEST_P(ReportViewBrowserTest, TheFilterOffersEveryColumnByItsKindAndStaysForReci
 
     QStringList offered;
     answer = [&](pv::TFilterOrderDialog& d) {
+        d.show(); // as its exec shows it
         for (int i = 0; i < d.FilterFieldList()->count(); ++i)
             offered << d.FilterFieldList()->item(i)->text();
         // Names starting with "alfa" in any case, quote included as a value.
-        d.OperandBox()->setCurrentText(QStringLiteral("starts with"));
-        d.FilterFieldList()->setCurrentRow(0);
-        d.FilterFieldList()->item(0)->setSelected(true);
-        d.ValueEdit()->setText(QStringLiteral("alfa"));
+        pv::test::PickIn(d.OperandBox(), QStringLiteral("starts with"), Qt::MatchExactly);
+        EXPECT_TRUE(pv::test::ClickCell(d.FilterFieldList(), 0, 0));
+        pv::test::TypeInto(d.ValueEdit(), QStringLiteral("alfa"));
         d.AddConditionFromEditors();
         // Quantities above 1: "starts with" on a number would be refused.
-        d.FilterFieldList()->item(0)->setSelected(false);
-        d.FilterFieldList()->setCurrentRow(1);
-        d.FilterFieldList()->item(1)->setSelected(true);
-        d.OperandBox()->setCurrentText(QStringLiteral(">"));
-        d.ValueEdit()->setText(QStringLiteral("1"));
+        EXPECT_TRUE(pv::test::ClickCell(d.FilterFieldList(), 1, 0));
+        pv::test::PickIn(d.OperandBox(), QStringLiteral(">"), Qt::MatchExactly);
+        pv::test::TypeInto(d.ValueEdit(), QStringLiteral("1"));
         d.AddConditionFromEditors();
         return int(QDialog::Accepted);
     };

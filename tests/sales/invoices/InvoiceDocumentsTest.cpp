@@ -13,6 +13,9 @@
 #include "framework/data/FilterClientDataset.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "framework/data/QivError.h"
+#include "framework/forms/FLookUpFormMasterDetail.h"
+#include "tests/support/UserInput.h"
+#include <QTest>
 #include "tests/sales/invoices/InvoiceFixture.h"
 
 using namespace pv;
@@ -145,7 +148,21 @@ TEST_P(InvoiceDocumentsTest, CopiesOrdersAndTemplatesAreNewDocumentsOfTheirOwn)
         EXPECT_THROW(bo->GenerateOrderFromInvoice(), std::exception) << "an unconfirmed invoice";
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -2026700")).toInt(), 0);
-    const int templ = bo->CreateTemplate(QStringLiteral("Cafea lunara"));
+    // "Creeaza macheta": the name typed into the new template's cell, "OK".
+    int templ = 0;
+    {
+        ScopedModalHook name([](QDialog& dialog) {
+            auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            dialog.show();
+            EXPECT_TRUE(TypeInCell(d->DBGridFactura, 0, "Denumire", QStringLiteral("Cafea lunara")));
+            QTest::mouseClick(d->btnOK, Qt::LeftButton);
+            return dialog.result();
+        });
+        templ = bo->CreateTemplate();
+    }
+    ASSERT_NE(templ, 0);
     EXPECT_EQ(text(QStringLiteral("select M.IdTipDocument, E.IdProdus, E.CantDoc from _MachetaDocument M inner join "
                                   "_ElemMachetaDocument E on E.IdMachetaDoc = M.IdMachetaDoc where M.IdMachetaDoc = %1")
                        .arg(templ)),

@@ -502,6 +502,50 @@ TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
     press(f, "acAnuleaza");
 }
 
+// "Creeaza macheta": the invoice's lines shown alone as a new template in
+// the templates dialog; the name typed into its cell and "OK" store the
+// template and its lines, "Renunta" stores nothing.
+TEST_P(InvoiceScreenTest, CreeazaMachetaStoresTheTemplateTheUserNamesInItsDialog)
+{
+    receive({{InvProduct, 10, 4}});
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("2"));
+    const QString stored = QStringLiteral("select M.Denumire, M.IdTipDocument, E.IdProdus, E.CantDoc, cast(round(E.PretDoc * 100) as integer), "
+                                          "E.ProcTVA from _MachetaDocument M join _ElemMachetaDocument E on E.IdMachetaDoc = M.IdMachetaDoc "
+                                          "where M.IdTipDocument = -120002");
+    const auto createTemplate = [&](bool ok) {
+        int shown = 0;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            ++shown;
+            dialog.show();
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Machete document"));
+            EXPECT_FALSE(d->btnSalveaza->isVisible());
+            EXPECT_EQ(d->btnInchide->text(), QStringLiteral("Renunta"));
+            EXPECT_EQ(d->DBGridFactura->model()->rowCount(), 1);
+            EXPECT_EQ(d->DBGridElementFactura->model()->rowCount(), 1);
+            EXPECT_TRUE(TypeInCell(d->DBGridFactura, 0, "Denumire", QStringLiteral("Cafea lunara")));
+            QTest::mouseClick(ok ? d->btnOK : d->btnInchide, Qt::LeftButton);
+            return dialog.result();
+        });
+        f->ActionList1Update();
+        ASSERT_TRUE(f->acCreeazaMacheta()->isEnabled());
+        f->acCreeazaMacheta()->trigger();
+        EXPECT_EQ(shown, 1);
+    };
+    createTemplate(false);
+    EXPECT_EQ(text(stored), QStringList());
+    createTemplate(true);
+    EXPECT_EQ(text(stored), QStringList{QStringLiteral("Cafea lunara|-120002|%1|2|1000|19").arg(InvProduct)});
+    ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
+    press(f, "acAnuleaza");
+}
+
 // "Vezi alocari" shows the collections allocated to the saved invoice and
 // their total; "Vezi contract" shows only on an invoice made from a
 // contract and opens that contract.

@@ -323,8 +323,8 @@ TEST_P(SecurityEditorsTest, PasswordsAreSetAndResetButNeverShown)
     // The dialog asks twice; a different confirmation is refused.
     auto answer = [](const char* first, const char* second) {
         return SetModalRunner([=](QDialog* d) {
-            d->findChild<QLineEdit*>(QStringLiteral("edtNewPassword"))->setText(QLatin1String(first));
-            d->findChild<QLineEdit*>(QStringLiteral("edtConfirmPassword"))->setText(QLatin1String(second));
+            pv::test::TypeInto(d->findChild<QLineEdit*>(QStringLiteral("edtNewPassword")), QLatin1String(first));
+            pv::test::TypeInto(d->findChild<QLineEdit*>(QStringLiteral("edtConfirmPassword")), QLatin1String(second));
             return int(QDialog::Accepted);
         });
     };

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QTest>
 
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
@@ -16,6 +17,8 @@
 #include "platform/widgets/DataSource.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "framework/forms/FEditField.h"
+#include "tests/support/Said.h"
 #include "framework/data/QivError.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
@@ -88,17 +91,37 @@ TEST_P(SettingsEditorsTest, SettingValuesThatBecomeSqlAreChecked)
     ASSERT_NE(f, nullptr);
     TFBOInitializari* bo = f->BOInitializari();
     ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("FiltruParteneri")));
-    m->edit();
-    m->fieldByName(QStringLiteral("Valoare"))->setAsString(QStringLiteral("1 = 1; delete from _Firma"));
-    EXPECT_THROW(m->post(), EQivException);
-    m->fieldByName(QStringLiteral("Valoare"))->setAsString(QStringLiteral("IsActiv = 1"));
-    m->post();
+    pv::test::Said said;
+    wdg::DBGrid* grid = f->DBGrid1();
+    // The setting's row clicked, Ctrl+Enter on it: the text editor, where
+    // the value is typed over; closing it writes the row.
+    const auto typeIn = [&](const char* name, const QString& text) {
+        // (A row still in its refused edit is the one the user stays on.)
+        if (m->fieldByName(QStringLiteral("Nume"))->asString() != QLatin1String(name))
+            ASSERT_TRUE(pv::test::ClickRow(grid, "Nume", QString::fromLatin1(name)));
+        bool edited = false;
+        ScopedModalHook editor([&](QDialog& d) {
+            auto* e = qobject_cast<TFFEditField*>(&d);
+            if (!e)
+                return int(QDialog::Rejected);
+            e->DBMemo1->setFocus();
+            QTest::keyClick(e->DBMemo1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e->DBMemo1, Qt::Key_Delete);
+            QTest::keyClicks(e->DBMemo1, text);
+            edited = true;
+            return int(QDialog::Rejected);
+        });
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(edited) << name;
+    };
+    typeIn("FiltruParteneri", QStringLiteral("1 = 1; delete from _Firma"));
+    EXPECT_EQ(said.lines.size(), 1) << said.text();
+    said.lines.clear();
+    typeIn("FiltruParteneri", QStringLiteral("IsActiv = 1"));
     // An empty text stores no value.
-    ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("TipPickingList")));
-    m->edit();
-    m->fieldByName(QStringLiteral("Valoare"))->setText(QString());
-    m->post();
+    typeIn("TipPickingList", QString());
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     bo->Save();
     EXPECT_EQ(scalar(QStringLiteral("select Valoare from _Initializari where Nume = 'FiltruParteneri'")).toString(),
         QStringLiteral("IsActiv = 1"));

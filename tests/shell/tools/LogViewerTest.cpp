@@ -13,6 +13,7 @@
 #include "shell/ActionCatalogue.h"
 #include "shell/tools/FFVizualizareLogare.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/UserInput.h"
 
 namespace pv {
 namespace {
@@ -123,10 +124,10 @@ TEST_P(LogViewerTest, ErrorSearchShowsTheEntriesAroundItOfItsConnection)
         EXPECT_EQ(caption, QStringLiteral("Alege eroarea"));
         EXPECT_EQ(f->edtIdEroare->text(), QStringLiteral("15"));
     }
-    f->edtIdEroare->setText(QStringLiteral("15x"));
+    pv::test::TypeInto(f->edtIdEroare, QStringLiteral("15x"));
     f->MarkSolvedClick();
     EXPECT_EQ(shown, QStringList{QStringLiteral("Introduceti un Id numeric!")});
-    f->edtIdEroare->setText(QStringLiteral("15"));
+    pv::test::TypeInto(f->edtIdEroare, QStringLiteral("15"));
     f->MarkSolvedClick();
     EXPECT_EQ(programConnection().scalar(QStringLiteral("select Flag from LOG_LOG where Id = 15")).toInt(), 0);
 }
@@ -155,8 +156,8 @@ TEST_P(LogViewerTest, AuditRowsComeOnlyFromListedTables)
 
     // With both "Automat" boxes ticked, moving to a connection fills the
     // entries and the first entry's audited rows in turn.
-    f->chkAutoTables->setChecked(true);
-    f->chkAutoModifications->setChecked(true);
+    pv::test::Tick(f->chkAutoTables);
+    pv::test::Tick(f->chkAutoModifications);
     f->SelectUser(rowOfSession(*f, other->sessionId()));
     EXPECT_EQ(f->ModifiedTables.rowCount(), 0);
     EXPECT_EQ(f->TableModifications.rowCount(), 0);

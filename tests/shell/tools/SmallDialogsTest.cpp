@@ -29,6 +29,7 @@
 #include "shell/tools/FPrinterIndex.h"
 #include "shell/tools/InputValue.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 namespace pv {
 namespace {
@@ -143,7 +144,7 @@ TEST(InputValueTest, BoundsAreCheckedInOrder)
         {"abc", "Introduceti o valoare mai mare sau egala cu 1"},
     };
     for (const auto& [typed, message] : cases) {
-        f.edtValue->setText(QString::fromLatin1(typed));
+        pv::test::TypeInto(f.edtValue, QString::fromLatin1(typed));
         EXPECT_EQ(f.CheckBounds(), QString::fromLatin1(message)) << typed;
     }
     // Strict bounds on money.
@@ -154,7 +155,7 @@ TEST(InputValueTest, BoundsAreCheckedInOrder)
         {"100.49", ""},
     };
     for (const auto& [typed, message] : money) {
-        f.edtValue->setText(QString::fromLatin1(typed));
+        pv::test::TypeInto(f.edtValue, QString::fromLatin1(typed));
         EXPECT_EQ(f.CheckBounds(), QString::fromLatin1(message)) << typed;
     }
 }
