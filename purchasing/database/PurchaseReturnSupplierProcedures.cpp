@@ -47,14 +47,20 @@ QString broughtInBy(const QString& document)
 
 // _StocReturFurnizor / _StocReturFurnizorAviz: one row per entry the
 // document brought in with something free (on hand, less what any line
-// holds), with the document's line it came from and its prices.
+// holds), with the document's line it came from and its prices; then each
+// of its lines that brought nothing into stock (a non-stock line, a
+// service) with what the returns not cancelled have not yet taken of it
+// (IsNotStock 1, no entry). A line billed before its goods arrived is not
+// one of them once a NIR received it: its goods are that NIR's entries.
 void stocReturFurnizor(ProcCall& call)
 {
     Connection& con = call.connection();
     documents::stock::purgeDeadReservations(con);
+    db::Params p = key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument")));
+    p.set(QStringLiteral("rt"), TipReturFacturaFurnizor);
     call.resultFromQuery(
         QStringLiteral(
-            "select ET.IdElemTran as IdElemTranOrig, ET.IdProdus, P.Nume as Produs, ED.Descriere, ET.IdGestiune, "
+            "select * from (select ET.IdElemTran as IdElemTranOrig, ET.IdProdus, P.Nume as Produs, ED.Descriere, ET.IdGestiune, "
             "G.Nume as Gestiune, ET.IdCelula, ET.BBD, ET.Lot, ES.CantUV - coalesce(R.Tinut, 0) as CantUV, ET.Cost, "
             "ED.PretDoc, ED.PretFaraDisc, ED.PretCuDisc, ED.ProcTVA, ED.ProcDisc, 0 as IsNotStock, "
             "ED.IdSpatiu, ED.IdElemDocument, EDF.CodTVA "
@@ -68,8 +74,26 @@ void stocReturFurnizor(ProcCall& call)
             "group by IDSPATIU, IdElemTran) R on R.IDSPATIU = ET.IdSpatiu and R.IdElemTran = ET.IdElemTran "
             "where ET.IdSpatiu = :s and %1 and ET.Sens = 1 and ET.IdElemTranOrig = ET.IdElemTran "
             "and ES.CantUV - coalesce(R.Tinut, 0) > 0 "
-            "order by P.Nume, ET.IdElemTran").arg(broughtInBy(QStringLiteral(":d"))),
-        key(call.inInt(QStringLiteral("@IdSpatiu")), call.in(QStringLiteral("@IdDocument"))));
+            "union all "
+            "select null, ED.IdProdus, P.Nume, ED.Descriere, ED.IdGestiune, G.Nume, ED.IdCelula, ED.BBD, ED.Lot, "
+            "ED.CantDoc - coalesce(T.Cant, 0), ED.PretDoc, ED.PretDoc, ED.PretFaraDisc, ED.PretCuDisc, ED.ProcTVA, "
+            "ED.ProcDisc, 1, ED.IdSpatiu, ED.IdElemDocument, EDF.CodTVA "
+            "from _ElemDocument ED "
+            "inner join _Produs P on P.IdProdus = ED.IdProdus "
+            "left join _Gestiune G on G.IdGestiune = ED.IdGestiune "
+            "left join _ElemDocumentFactura EDF on EDF.IdSpatiu = ED.IdSpatiu and EDF.IdElemDocument = ED.IdElemDocument "
+            "left join (select L.IdSpatiu, L.IdElemDocument, sum(RE.CantDoc) as Cant from _ElemDocumentXElemDocument L "
+            "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
+            "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
+            "where RD.IdTipTran = :rt and not exists (select 1 from _AnulareDocument A where A.IdSpatiu = RD.IdSpatiu "
+            "and A.IdDocumentAnulat = RD.IdDocument) group by L.IdSpatiu, L.IdElemDocument) T "
+            "on T.IdSpatiu = ED.IdSpatiu and T.IdElemDocument = ED.IdElemDocument "
+            "where ED.IdSpatiu = :s and ED.IdDocument = :d and (coalesce(ED.IsNotStock, 0) = 1 "
+            "or coalesce(P.IsServici, 0) = 1) and ED.CantDoc - coalesce(T.Cant, 0) > 0 "
+            "and not exists (select 1 from _ElemDocumentXElemDocument X where X.IdSpatiu = ED.IdSpatiu "
+            "and X.IdElemDocument = ED.IdElemDocument and X.Tip = 'NIR')) S "
+            "order by S.Produs, S.IsNotStock, S.IdElemTranOrig, S.IdElemDocument").arg(broughtInBy(QStringLiteral(":d"))),
+        p);
 }
 
 // The document a return being confirmed stands on, locked (an update that
@@ -114,10 +138,37 @@ QVariant checkReturnedDocument(Connection& con, qint64 spatiu, const QVariant& d
     return returned;
 }
 
+// No line of the returned document goes back beyond what it billed: the
+// returns of type `rt` not cancelled that are confirmed, or are the one
+// being confirmed (`d`), summed per line of the returned document (`r`).
+// Called under the returned document's lock, so of two sessions returning
+// the last of a line the second counts the first. `nonStockOnly` keeps to
+// the lines that brought nothing into stock (the stock lines' quantities
+// are the stock model's, under their entries' locks).
+void refuseReturnBeyondBilled(Connection& con, const db::Params& p, bool nonStockOnly)
+{
+    const db::ResultSet over = con.select(
+        QStringLiteral("select P.Nume, IL.CantDoc, sum(RE.CantDoc) from _ElemDocument IL "
+                       "inner join _Produs P on P.IdProdus = IL.IdProdus "
+                       "inner join _ElemDocumentXElemDocument L on L.IdSpatiu = IL.IdSpatiu and L.IdElemDocument = IL.IdElemDocument "
+                       "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
+                       "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
+                       "where IL.IdSpatiu = :s and IL.IdDocument = :r and RD.IdTipTran = :rt%1 "
+                       "and (RD.IsConfirmat = 1 or RD.IdDocument = :d) and not exists (select 1 from _AnulareDocument A "
+                       "where A.IdSpatiu = RD.IdSpatiu and A.IdDocumentAnulat = RD.IdDocument) "
+                       "group by P.Nume, IL.IdElemDocument, IL.CantDoc having sum(RE.CantDoc) > IL.CantDoc")
+            .arg(nonStockOnly ? QStringLiteral(" and (coalesce(IL.IsNotStock, 0) = 1 or coalesce(P.IsServici, 0) = 1)") : QString()),
+        p);
+    if (!over.isEmpty())
+        throw DbError(QStringLiteral("Nu puteti depasi cantitatea ramasa de returnat: %1 (facturat %2, returnat %3)!")
+                          .arg(over.rows[0][0].toString(), over.rows[0][1].toString(), over.rows[0][2].toString()));
+}
+
 // _DoTranDocReturFacturaFurn: a return of goods to the supplier being
-// confirmed: its returned document checked, and every stock line takes its
+// confirmed: its returned document checked, every stock line takes its
 // goods from an entry of that document (how much is the stock model's,
-// under the entry's lock).
+// under the entry's lock), and no line that brought nothing into stock goes
+// back beyond what the invoice billed.
 void doTranDocReturFacturaFurn(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -142,6 +193,12 @@ void doTranDocReturFacturaFurn(ProcCall& call)
         params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned}}));
     if (!foreign.isEmpty())
         throw DbError(QStringLiteral("Linia %1 nu returneaza o intrare a documentului returnat!").arg(foreign.rows[0][0].toString()));
+    const QVariant kind = con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"),
+                                     key(spatiu, document));
+    refuseReturnBeyondBilled(con,
+                             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned},
+                                     {QStringLiteral("rt"), kind}}),
+                             true);
 }
 
 // _StocReturServiciiFurnizor: the lines of a supplier service invoice with
@@ -189,20 +246,7 @@ void doDocFinReturFurn(ProcCall& call)
         p);
     if (!unlinked.isEmpty())
         throw DbError(QStringLiteral("Linia %1 nu returneaza o linie a facturii returnate!").arg(unlinked.rows[0][0].toString()));
-    const db::ResultSet over = con.select(
-        QStringLiteral("select P.Nume, IL.CantDoc, sum(RE.CantDoc) from _ElemDocument IL "
-                       "inner join _Produs P on P.IdProdus = IL.IdProdus "
-                       "inner join _ElemDocumentXElemDocument L on L.IdSpatiu = IL.IdSpatiu and L.IdElemDocument = IL.IdElemDocument "
-                       "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
-                       "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
-                       "where IL.IdSpatiu = :s and IL.IdDocument = :r and RD.IdTipTran = :rt "
-                       "and (RD.IsConfirmat = 1 or RD.IdDocument = :d) and not exists (select 1 from _AnulareDocument A "
-                       "where A.IdSpatiu = RD.IdSpatiu and A.IdDocumentAnulat = RD.IdDocument) "
-                       "group by P.Nume, IL.IdElemDocument, IL.CantDoc having sum(RE.CantDoc) > IL.CantDoc"),
-        p);
-    if (!over.isEmpty())
-        throw DbError(QStringLiteral("Nu puteti depasi cantitatea ramasa de returnat: %1 (facturat %2, returnat %3)!")
-                          .arg(over.rows[0][0].toString(), over.rows[0][1].toString(), over.rows[0][2].toString()));
+    refuseReturnBeyondBilled(con, p, false);
 }
 
 // _DoTranDocReturAviz: a return invoice made from a return note being

@@ -186,6 +186,12 @@ void TFBODocReturFurnizor::FilterStock(const QString&)
     stock->close();
     stock->paramByName(QStringLiteral("IdSpatiu")).value = Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
     stock->paramByName(QStringLiteral("IdDocument")).value = Master()->fieldByName(QStringLiteral("IdDocumentReturnat"))->value();
+    // A return priced at cost sends back goods only: the returned
+    // document's non-stock lines are not offered.
+    if (!InvoicePrices && !ServiceLines) {
+        stock->setFilter(QStringLiteral("IsNotStock = 0"));
+        stock->setFiltered(true);
+    }
     stock->open();
 }
 
@@ -202,7 +208,10 @@ void TFBODocReturFurnizor::FillLineFromStock(double Quantity)
     const Money quantity = Money::fromDouble(Quantity);
     d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(quantity);
     d->fieldByName(QStringLiteral("Cant"))->setAsMoney(quantity);
-    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(ServiceLines ? 1 : 0);
+    // A non-stock line of the returned invoice goes back as such: nothing
+    // reserved, no entry, its quantity and price left editable.
+    const bool notStock = ServiceLines || s->fieldByName(QStringLiteral("IsNotStock"))->asInteger() != 0;
+    d->fieldByName(QStringLiteral("IsNotStock"))->setAsInteger(notStock ? 1 : 0);
     if (ServiceLines) {
         // The price confirmed or typed by the user, above 0.
         const Money offered = moneyField(s, "PretCuDisc");
@@ -230,7 +239,7 @@ void TFBODocReturFurnizor::FillLineFromStock(double Quantity)
         d->fieldByName(QStringLiteral("PretFaraDisc"))->setValue(s->fieldByName(QStringLiteral("PretFaraDisc"))->value());
         d->fieldByName(QStringLiteral("PretCuDisc"))->setValue(cost);
     }
-    if (!ServiceLines)
+    if (!notStock)
         d->fieldByName(QStringLiteral("IdElemTranReturnat"))->setValue(s->fieldByName(QStringLiteral("IdElemTranOrig"))->value());
     // The returned line's VAT code, else the one its rate names.
     if (VatCodes) {
@@ -345,7 +354,7 @@ QVariant TFBODocReturFurnizor::AskUnitPrice(const QString& Caption, const Money&
 
 void TFBODocReturFurnizor::ReserveStock()
 {
-    if (!ServiceLines)
+    if (!ServiceLines && Detail()->fieldByName(QStringLiteral("IsNotStock"))->asInteger() == 0)
         TFBODocOut::ReserveStock();
 }
 

@@ -5,6 +5,8 @@
 // over what the returned document brought in. The kinds' screens differ
 // only in their resources.
 
+#include <QStringList>
+
 #include "framework/documents/forms/FDoc.h"
 
 namespace pv {
@@ -20,7 +22,14 @@ public:
     void ActionList1Update() override;
 
 private:
+    // Quantity and price, where the kind's grid opens them, are typed on the
+    // current line only when it is a non-stock one; a stock line's are the
+    // picker's.
+    void FollowLineKind();
+
     QAction* m_acCautare = nullptr;
+    bool m_followsLines = false;
+    QStringList m_typedOnNonStock; // the columns the kind's grid opened
 };
 
 } // namespace pv

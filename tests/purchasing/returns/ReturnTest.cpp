@@ -859,6 +859,146 @@ TEST_P(SupplierReturnTest, EachReturnScreenOpensFromItsCommand)
     }
 }
 
+// An invoice of ten units of flour at 2.50 and one transport at 120.00
+// (a service line the invoice kept out of stock), both at 19 %: the return
+// takes four units of flour and the transport. The flour's line holds its
+// stock and refuses a changed quantity; the transport's reserves nothing
+// and its price is typed down to 100.00. Confirmed: 10.00 + 100.00 base,
+// 20.90 VAT, 130.90 in all; six units of flour left; the transport may not
+// be returned again.
+TEST_P(SupplierReturnTest, AReturnInvoiceTakesTheInvoicesNonStockLineEditable)
+{
+    auto& con = programConnection();
+    con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IsActiv, IsServici, CodProdus) "
+                               "values (9302, 'Transport retur', 1, 1, 'TR1')"));
+    con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) "
+                               "values (9302, 1, 1)"));
+    const int bought = buy(10);
+    // The transport line as the supplier invoice's screen writes a line
+    // that does not go into stock.
+    const int transport = 990001;
+    con.execute(QStringLiteral("insert into _ElemDocument (IdSpatiu, IdElemDocument, IdDocument, IdProdus, CantDoc, Cant, "
+                               "PretDoc, PretFaraDisc, PretCuDisc, ProcTVA, ProcDisc, IsNotStock) select IdSpatiu, %1, "
+                               "IdDocument, 9302, 1, 1, 120, 120, 120, 19, 0, 1 from _Document where IdDocument = %2")
+                    .arg(transport)
+                    .arg(bought));
+    auto* f = typeReturn("acReturFacturaFurnizor", bought);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("4")), QString());
+    QStringList offered;
+    ASSERT_EQ(pickQuantity(f, QStringLiteral("1"), QString(),
+                           [&](TFFStocOut& p) {
+                               ds::DataSet* s = p.StockGrid()->dataSource()->dataSet();
+                               for (s->first(); !s->eof(); s->next())
+                                   offered << s->fieldByName(QStringLiteral("Produs"))->asString() + QLatin1Char('|')
+                                                  + s->fieldByName(QStringLiteral("IsNotStock"))->asString();
+                               EXPECT_TRUE(pv::test::ClickRow(p.StockGrid(), "IdElemDocument", transport));
+                           }),
+              QString());
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Faina retur|0"), QStringLiteral("Transport retur|1")}));
+    ds::DataSet* d = f->BOMD()->Detail();
+    ASSERT_EQ(d->recordCount(), 2);
+    const int flourRow = pv::test::ShownRowOf(f->DBGrid2(), "IdProdus", pv::test::Product);
+    const int transportRow = pv::test::ShownRowOf(f->DBGrid2(), "IdProdus", 9302);
+    ASSERT_GE(flourRow, 0);
+    ASSERT_GE(transportRow, 0);
+    // Held stock by line: the flour's four units, nothing for the transport.
+    QStringList held;
+    for (d->first(); !d->eof(); d->next())
+        held << d->fieldByName(QStringLiteral("Produs"))->asString() + QLatin1Char(' ')
+                    + scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where MARKEDFD = 0 and "
+                                            "IDELEMDocument = %1")
+                                 .arg(d->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()))
+                          .toString();
+    held.sort();
+    EXPECT_EQ(held, (QStringList{QStringLiteral("Faina retur 1"), QStringLiteral("Transport retur 0")}));
+
+    // The flour's quantity and price are the picker's: on its row the cells
+    // take no typing, and the line itself refuses a changed quantity.
+    {
+        wdg::DBGrid* grid = f->DBGrid2();
+        grid->setCurrentIndex(grid->model()->index(flourRow, 0));
+        for (const char* field : {"CantDoc", "PretDoc"}) {
+            const QModelIndex cell = grid->model()->index(flourRow, grid->columns().indexOf(QLatin1String(field)));
+            ASSERT_TRUE(cell.isValid()) << field;
+            EXPECT_FALSE(grid->model()->flags(cell) & Qt::ItemIsEditable) << field;
+        }
+        ASSERT_EQ(d->fieldByName(QStringLiteral("IdProdus"))->asInteger(), pv::test::Product);
+        QString refused;
+        try {
+            d->edit();
+            d->fieldByName(QStringLiteral("CantDoc"))->setAsMoney(Money::fromInt(5));
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        d->cancel();
+        EXPECT_TRUE(refused.contains(QStringLiteral("Nu puteti modifica cantitatea la un produs stocabil returnat!")))
+            << refused.toStdString();
+    }
+    {
+        Said said;
+        ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), transportRow, "PretDoc", QStringLiteral("100")));
+        f->DBGrid2()->commitEditor();
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    // Another session picked the transport too, before this return was
+    // confirmed; its return is saved unconfirmed and waits.
+    auto late = newReturn(ReturInvoice, bought);
+    late->FilterStock(QString());
+    ds::DataSet* picked = late->spStock();
+    while (!picked->eof() && picked->fieldByName(QStringLiteral("IdElemDocument"))->asInteger() != transport)
+        picked->next();
+    ASSERT_FALSE(picked->eof());
+    late->AddStockLine(1);
+    late->Save();
+    EXPECT_EQ(confirmOnScreen(f), QString());
+    EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000")});
+    // The transport went back once: the other session's confirmation is
+    // refused in the database, whatever its picker had offered.
+    try {
+        confirm(*late);
+        ADD_FAILURE() << "the transport was returned twice";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QStringLiteral("Nu puteti depasi cantitatea ramasa de returnat: Transport retur")))
+            << e.what();
+    }
+    const int returned = f->BOMD()->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    QStringList lines;
+    for (const auto& r : con.select(QStringLiteral("select P.Nume, ED.CantDoc, ED.PretDoc, ED.IsNotStock from _ElemDocument ED "
+                                                   "inner join _Produs P on P.IdProdus = ED.IdProdus where ED.IdDocument = %1 "
+                                                   "order by P.Nume")
+                                        .arg(returned))
+                              .rows)
+        lines << QStringList{r[0].toString(), money(r[1]).toString(), money(r[2]).toString(), r[3].toString()}.join(
+            QLatin1Char('|'));
+    EXPECT_EQ(lines.join(QLatin1Char(' ')).toStdString(),
+              QStringLiteral("Faina retur|%1|%2|0 Transport retur|%3|%4|1")
+                  .arg(Money::fromInt(4).toString(), Money::parse(QStringLiteral("2.5"))->toString(),
+                       Money::fromInt(1).toString(), Money::fromInt(100).toString())
+                  .toStdString());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentXElemDocument L inner join _ElemDocument R "
+                                    "on R.IdSpatiu = L.IdSpatiuChild and R.IdElemDocument = L.IdElemDocumentChild "
+                                    "where L.IdElemDocument = %1 and R.IdDocument = %2")
+                         .arg(transport)
+                         .arg(returned))
+                  .toInt(),
+              1)
+        << "the transport line links the invoice's";
+    ds::DataSet* m = f->BOMD()->Master();
+    EXPECT_EQ(money(m->fieldByName(QStringLiteral("BazaImpozitare"))->value()), Money::fromInt(110));
+    EXPECT_EQ(money(m->fieldByName(QStringLiteral("ValTVA"))->value()), *Money::parse(QStringLiteral("20.90")));
+    EXPECT_EQ(money(m->fieldByName(QStringLiteral("ValDocument"))->value()), *Money::parse(QStringLiteral("130.90")));
+
+    // Nothing of the transport is left to return.
+    auto again = newReturn(ReturInvoice, bought);
+    again->FilterStock(QString());
+    QStringList left;
+    for (ds::DataSet* s = again->spStock(); !s->eof(); s->next())
+        left << s->fieldByName(QStringLiteral("Produs"))->asString();
+    EXPECT_EQ(left, QStringList{QStringLiteral("Faina retur")});
+}
+
 PV_INSTANTIATE_DB_TEST(SupplierReturnTest);
 
 } // namespace
