@@ -138,10 +138,37 @@ QVariant checkReturnedDocument(Connection& con, qint64 spatiu, const QVariant& d
     return returned;
 }
 
+// No line of the returned document goes back beyond what it billed: the
+// returns of type `rt` not cancelled that are confirmed, or are the one
+// being confirmed (`d`), summed per line of the returned document (`r`).
+// Called under the returned document's lock, so of two sessions returning
+// the last of a line the second counts the first. `nonStockOnly` keeps to
+// the lines that brought nothing into stock (the stock lines' quantities
+// are the stock model's, under their entries' locks).
+void refuseReturnBeyondBilled(Connection& con, const db::Params& p, bool nonStockOnly)
+{
+    const db::ResultSet over = con.select(
+        QStringLiteral("select P.Nume, IL.CantDoc, sum(RE.CantDoc) from _ElemDocument IL "
+                       "inner join _Produs P on P.IdProdus = IL.IdProdus "
+                       "inner join _ElemDocumentXElemDocument L on L.IdSpatiu = IL.IdSpatiu and L.IdElemDocument = IL.IdElemDocument "
+                       "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
+                       "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
+                       "where IL.IdSpatiu = :s and IL.IdDocument = :r and RD.IdTipTran = :rt%1 "
+                       "and (RD.IsConfirmat = 1 or RD.IdDocument = :d) and not exists (select 1 from _AnulareDocument A "
+                       "where A.IdSpatiu = RD.IdSpatiu and A.IdDocumentAnulat = RD.IdDocument) "
+                       "group by P.Nume, IL.IdElemDocument, IL.CantDoc having sum(RE.CantDoc) > IL.CantDoc")
+            .arg(nonStockOnly ? QStringLiteral(" and (coalesce(IL.IsNotStock, 0) = 1 or coalesce(P.IsServici, 0) = 1)") : QString()),
+        p);
+    if (!over.isEmpty())
+        throw DbError(QStringLiteral("Nu puteti depasi cantitatea ramasa de returnat: %1 (facturat %2, returnat %3)!")
+                          .arg(over.rows[0][0].toString(), over.rows[0][1].toString(), over.rows[0][2].toString()));
+}
+
 // _DoTranDocReturFacturaFurn: a return of goods to the supplier being
-// confirmed: its returned document checked, and every stock line takes its
+// confirmed: its returned document checked, every stock line takes its
 // goods from an entry of that document (how much is the stock model's,
-// under the entry's lock).
+// under the entry's lock), and no line that brought nothing into stock goes
+// back beyond what the invoice billed.
 void doTranDocReturFacturaFurn(ProcCall& call)
 {
     Connection& con = call.connection();
@@ -166,6 +193,12 @@ void doTranDocReturFacturaFurn(ProcCall& call)
         params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned}}));
     if (!foreign.isEmpty())
         throw DbError(QStringLiteral("Linia %1 nu returneaza o intrare a documentului returnat!").arg(foreign.rows[0][0].toString()));
+    const QVariant kind = con.scalar(QStringLiteral("select IdTipTran from _Document where IdSpatiu = :s and IdDocument = :d"),
+                                     key(spatiu, document));
+    refuseReturnBeyondBilled(con,
+                             params({{QStringLiteral("s"), spatiu}, {QStringLiteral("d"), document}, {QStringLiteral("r"), returned},
+                                     {QStringLiteral("rt"), kind}}),
+                             true);
 }
 
 // _StocReturServiciiFurnizor: the lines of a supplier service invoice with
@@ -213,20 +246,7 @@ void doDocFinReturFurn(ProcCall& call)
         p);
     if (!unlinked.isEmpty())
         throw DbError(QStringLiteral("Linia %1 nu returneaza o linie a facturii returnate!").arg(unlinked.rows[0][0].toString()));
-    const db::ResultSet over = con.select(
-        QStringLiteral("select P.Nume, IL.CantDoc, sum(RE.CantDoc) from _ElemDocument IL "
-                       "inner join _Produs P on P.IdProdus = IL.IdProdus "
-                       "inner join _ElemDocumentXElemDocument L on L.IdSpatiu = IL.IdSpatiu and L.IdElemDocument = IL.IdElemDocument "
-                       "inner join _ElemDocument RE on RE.IdSpatiu = L.IdSpatiuChild and RE.IdElemDocument = L.IdElemDocumentChild "
-                       "inner join _Document RD on RD.IdSpatiu = RE.IdSpatiu and RD.IdDocument = RE.IdDocument "
-                       "where IL.IdSpatiu = :s and IL.IdDocument = :r and RD.IdTipTran = :rt "
-                       "and (RD.IsConfirmat = 1 or RD.IdDocument = :d) and not exists (select 1 from _AnulareDocument A "
-                       "where A.IdSpatiu = RD.IdSpatiu and A.IdDocumentAnulat = RD.IdDocument) "
-                       "group by P.Nume, IL.IdElemDocument, IL.CantDoc having sum(RE.CantDoc) > IL.CantDoc"),
-        p);
-    if (!over.isEmpty())
-        throw DbError(QStringLiteral("Nu puteti depasi cantitatea ramasa de returnat: %1 (facturat %2, returnat %3)!")
-                          .arg(over.rows[0][0].toString(), over.rows[0][1].toString(), over.rows[0][2].toString()));
+    refuseReturnBeyondBilled(con, p, false);
 }
 
 // _DoTranDocReturAviz: a return invoice made from a return note being

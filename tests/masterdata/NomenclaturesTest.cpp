@@ -19,6 +19,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -236,7 +237,7 @@ TEST_P(NomenclaturesTest, AStockLocationsAccountIsChosenWithThePicker)
         if (!picker)
             return int(QDialog::Rejected);
         initialKey = picker->InitialKey;
-        picker->Edit1->setText(symbol);
+        pv::test::TypeInto(picker->Edit1, symbol);
         picker->btnAdauga->click();
         return picker->result();
     });
@@ -244,11 +245,11 @@ TEST_P(NomenclaturesTest, AStockLocationsAccountIsChosenWithThePicker)
     const int column = grid->columns().indexOf(QStringLiteral("SymbolCont"));
     ASSERT_GE(column, 0);
     // Elsewhere than in the account's column a digit is the grid's own.
-    grid->setCurrentIndex(grid->model()->index(0, grid->columns().indexOf(QStringLiteral("Nume"))));
+    pv::test::ClickCell(grid, 0, grid->columns().indexOf(QStringLiteral("Nume")));
     EXPECT_FALSE(f->GridKeyDown(grid, Qt::Key_3, Qt::NoModifier));
     EXPECT_EQ(initialKey, -1);
 
-    grid->setCurrentIndex(grid->model()->index(0, column));
+    pv::test::ClickCell(grid, 0, column);
     EXPECT_TRUE(f->GridKeyDown(grid, Qt::Key_3, Qt::NoModifier));
     EXPECT_EQ(initialKey, int(Qt::Key_3));
     EXPECT_EQ(m->fieldByName(QStringLiteral("SymbolCont"))->asString(), QStringLiteral("371"));

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "tests/cashbank/bank/StatementScreenFixture.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -323,7 +324,7 @@ TEST_P(BankFileDialectsTest, FeeAndInterestRowsBecomeTheirPostedDocuments)
             return int(QDialog::Rejected);
         // Every row ticked as proposed: nothing else to complete.
         for (int r = 0; r < rows->Grid()->model()->rowCount(); ++r) {
-            rows->Grid()->setCurrentIndex(rows->Grid()->model()->index(r, 0));
+            pv::test::ClickCell(rows->Grid(), r, 0);
             Click(rows, "chkSelectat");
         }
         Click(rows, "btnPrelucreaza");

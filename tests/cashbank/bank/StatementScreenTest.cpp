@@ -11,6 +11,7 @@
 #include "cashbank/cash/FCasa.h"
 #include "framework/data/FilterOrderDialog.h"
 #include "tests/cashbank/bank/StatementScreenFixture.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -225,11 +226,11 @@ TEST_P(StatementScreenTest, ACollectionAllocatedToTwoInvoicesBecomesOneBankColle
         if (auto* a = qobject_cast<TFFIntroducere*>(&d)) {
             // The client's two invoices, oldest first.
             EXPECT_EQ(a->gridFacturi()->model()->rowCount(), 2);
-            a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(0, 0));
+            pv::test::ClickCell(a->gridFacturi(), 0, 0);
             // Enter in the amount box is "Adauga val.".
             Type(a, "edValoare", QStringLiteral("100,01"));
             Type(a, "edValoare", QStringLiteral("100"));
-            a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(1, 0));
+            pv::test::ClickCell(a->gridFacturi(), 1, 0);
             Type(a, "edValoare", QStringLiteral("40"));
             Click(a, "btnAdaugaTot");
             EXPECT_EQ(a->gridAlocari()->model()->rowCount(), 2);
@@ -589,7 +590,7 @@ TEST_P(StatementScreenTest, ATickedPaymentWithoutPartnerKeepsTheRowsDialogOpen)
         auto* rows = qobject_cast<TFFExtrasConfirmareFisier*>(&d);
         if (!rows)
             return int(QDialog::Rejected);
-        rows->Grid()->setCurrentIndex(rows->Grid()->model()->index(0, 0));
+        pv::test::ClickCell(rows->Grid(), 0, 0);
         Click(rows, "chkSelectat");
         Click(rows, "btnPrelucreaza");
         stayedOpen = d.result() != QDialog::Accepted;
@@ -744,7 +745,7 @@ TEST_P(StatementScreenTest, CashTransferAndAdvanceRowsBecomeTheirPostedDocuments
         ds::DataSet* row = bo->FisierBanca();
         auto at = [&](const char* ref) {
             for (int r = 0; r < rows->Grid()->model()->rowCount(); ++r) {
-                rows->Grid()->setCurrentIndex(rows->Grid()->model()->index(r, 0));
+                pv::test::ClickCell(rows->Grid(), r, 0);
                 if (row->fieldByName(QStringLiteral("Referinta"))->asString() == QLatin1String(ref))
                     break;
             }

@@ -899,20 +899,20 @@ TEST_P(OpsScreenTest, APaymentTypesAccountIsChosenWithThePicker)
         initialKey = picker->InitialKey;
         if (symbol.isEmpty())
             return int(QDialog::Rejected);
-        picker->Edit1->setText(symbol);
+        pv::test::TypeInto(picker->Edit1, symbol);
         picker->btnAdauga->click();
         return picker->result();
     });
     const int row = grid->currentIndex().row();
     // Elsewhere than in "Cont" a digit is the grid's own.
-    grid->setCurrentIndex(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("Nume"))));
+    pv::test::ClickCell(grid, row, grid->columns().indexOf(QStringLiteral("Nume")));
     EXPECT_FALSE(f->GridKeyDown(grid, Qt::Key_4, Qt::NoModifier));
     EXPECT_EQ(initialKey, -1);
 
     const int column = grid->columns().indexOf(QStringLiteral("Cod"));
     ASSERT_GE(column, 0);
     EXPECT_EQ(grid->columns().find(QStringLiteral("Cod"))->title(), QStringLiteral("Cont"));
-    grid->setCurrentIndex(grid->model()->index(row, column));
+    pv::test::ClickCell(grid, row, column);
     EXPECT_TRUE(f->GridKeyDown(grid, Qt::Key_4, Qt::NoModifier));
     EXPECT_EQ(initialKey, int(Qt::Key_4));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Cod"))->asString(), QStringLiteral("421"));

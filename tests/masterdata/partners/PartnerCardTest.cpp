@@ -296,7 +296,7 @@ TEST_P(PartnerCardTest, AccountsAndTheSuppliersTemplateAreChosenInTheirPickers)
     TFFPartenerContBanca* banks = card->ContBancaDialog();
     banks->SetDialogEditable(true);
     wdg::DBGrid* grid = banks->grdConturi();
-    grid->setCurrentIndex(grid->model()->index(conturi->recNo() - 1, grid->columns().indexOf(QStringLiteral("SymbolCont"))));
+    pv::test::ClickCell(grid, conturi->recNo() - 1, grid->columns().indexOf(QStringLiteral("SymbolCont")));
     grid->clickEllipsis();
     EXPECT_EQ(shownKey, 0);
     EXPECT_EQ(F(conturi, "SymbolCont")->asString(), QStringLiteral("5121"));

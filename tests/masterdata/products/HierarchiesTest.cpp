@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -44,25 +45,25 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
     ASSERT_NE(find(t, QStringLiteral("Analgezice")), nullptr); // the demo's tree, two levels
 
     // A sibling of the top node is not made, and nothing is said.
-    t->setCurrentItem(t->topLevelItem(0));
-    f->edCategorie->setText(QStringLiteral("Frate"));
-    f->chkAdaugaCopil->setChecked(false);
+    pv::test::ClickItem(t, t->topLevelItem(0));
+    pv::test::TypeInto(f->edCategorie, QStringLiteral("Frate"));
+    pv::test::Tick(f->chkAdaugaCopil, false);
     f->Adauga();
     EXPECT_EQ(find(t, QStringLiteral("Frate")), nullptr);
 
     // Three levels under a new top category.
-    f->chkAdaugaCopil->setChecked(true);
+    pv::test::Tick(f->chkAdaugaCopil);
     QString parent;
     for (const char* name : {"Vitamine", "Vitamina C", "Efervescente", "Cu zinc"}) {
-        t->setCurrentItem(parent.isEmpty() ? t->topLevelItem(0) : find(t, parent));
-        f->edCategorie->setText(QString::fromLatin1(name));
+        pv::test::ClickItem(t, parent.isEmpty() ? t->topLevelItem(0) : find(t, parent));
+        pv::test::TypeInto(f->edCategorie, QString::fromLatin1(name));
         f->Adauga();
         parent = QString::fromLatin1(name);
     }
     // A sibling of "Vitamina C" hangs under "Vitamine".
-    t->setCurrentItem(find(t, QStringLiteral("Vitamina C")));
-    f->chkAdaugaCopil->setChecked(false);
-    f->edCategorie->setText(QStringLiteral("Vitamina D"));
+    pv::test::ClickItem(t, find(t, QStringLiteral("Vitamina C")));
+    pv::test::Tick(f->chkAdaugaCopil, false);
+    pv::test::TypeInto(f->edCategorie, QStringLiteral("Vitamina D"));
     f->Adauga();
     EXPECT_EQ(find(t, QStringLiteral("Vitamina D"))->parent()->text(0), QStringLiteral("Vitamine"));
     bo->Save();
@@ -76,7 +77,7 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
                                                "from _CategorieProduse where Nume = 'Cu zinc') where IdProdus = %1 "
                                                "and IdIerarhieProduse = 1").arg(product));
 
-    t->setCurrentItem(find(t, QStringLiteral("Vitamine")));
+    pv::test::ClickItem(t, find(t, QStringLiteral("Vitamine")));
     f->Sterge();
     bo->Save();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where Nume like 'Vitamin%' or Nume in "
@@ -89,16 +90,16 @@ TEST_P(HierarchiesTest, ASubtreeGoesWholeAndOnlyItself)
               0);
 
     // Renaming needs a name.
-    t->setCurrentItem(find(t, QStringLiteral("Analgezice")));
-    f->edCategorie->setText(QString());
+    pv::test::ClickItem(t, find(t, QStringLiteral("Analgezice")));
+    pv::test::TypeInto(f->edCategorie, QString());
     EXPECT_THROW(f->Modifica(), EQivException);
-    f->edCategorie->setText(QStringLiteral("Analgezice si antipiretice"));
+    pv::test::TypeInto(f->edCategorie, QStringLiteral("Analgezice si antipiretice"));
     f->Modifica();
     bo->Save();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CategorieProduse where Nume = 'Analgezice si antipiretice'")), 1);
 
     // The top node: the hierarchy and every category of it.
-    t->setCurrentItem(t->topLevelItem(0));
+    pv::test::ClickItem(t, t->topLevelItem(0));
     f->Sterge();
     bo->Save();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _IerarhieProduse where IdIerarhieProduse = 1")), 0);

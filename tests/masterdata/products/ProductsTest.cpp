@@ -22,6 +22,7 @@
 #include "platform/db/TransactionScope.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -515,7 +516,7 @@ TEST_P(ProductsTest, PostingAccountsArePickedAmongAccountsWithoutAnalytics)
         auto* picker = qobject_cast<TFFAlegereCont*>(&d);
         if (!picker)
             return int(QDialog::Rejected);
-        picker->Edit1->setText(symbol);
+        pv::test::TypeInto(picker->Edit1, symbol);
         enabled = picker->btnAdauga->isEnabled();
         picker->btnAdauga->click();
         return picker->result();

@@ -223,7 +223,7 @@ TEST_P(RecordEditorsTest, AProductTypesAccountsAreChosenInItsGrid)
         if (!p)
             return int(QDialog::Rejected);
         typedKey = p->InitialKey;
-        p->Edit1->setText(symbol);
+        pv::test::TypeInto(p->Edit1, symbol);
         p->btnAdauga->click();
         return p->result();
     });
@@ -234,7 +234,7 @@ TEST_P(RecordEditorsTest, AProductTypesAccountsAreChosenInItsGrid)
     const auto toKind = [&](int id) {
         for (int row = 0; row < kinds->recordCount(); ++row)
             if (kinds->value(row, kinds->fieldByName(QStringLiteral("IdElemDic"))).toInt() == id) {
-                grid->setCurrentIndex(grid->model()->index(row, account));
+                pv::test::ClickCell(grid, row, account);
                 return true;
             }
         return false;

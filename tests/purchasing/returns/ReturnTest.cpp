@@ -941,8 +941,28 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesTheInvoicesNonStockLineEditable)
         f->DBGrid2()->commitEditor();
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     }
+    // Another session picked the transport too, before this return was
+    // confirmed; its return is saved unconfirmed and waits.
+    auto late = newReturn(ReturInvoice, bought);
+    late->FilterStock(QString());
+    ds::DataSet* picked = late->spStock();
+    while (!picked->eof() && picked->fieldByName(QStringLiteral("IdElemDocument"))->asInteger() != transport)
+        picked->next();
+    ASSERT_FALSE(picked->eof());
+    late->AddStockLine(1);
+    late->Save();
     EXPECT_EQ(confirmOnScreen(f), QString());
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000")});
+    // The transport went back once: the other session's confirmation is
+    // refused in the database, whatever its picker had offered.
+    try {
+        confirm(*late);
+        ADD_FAILURE() << "the transport was returned twice";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QStringLiteral("Nu puteti depasi cantitatea ramasa de returnat: Transport retur")))
+            << e.what();
+    }
     const int returned = f->BOMD()->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
     QStringList lines;
     for (const auto& r : con.select(QStringLiteral("select P.Nume, ED.CantDoc, ED.PretDoc, ED.IsNotStock from _ElemDocument ED "

@@ -257,7 +257,7 @@ TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftO
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
             if (!picker)
                 return int(QDialog::Rejected);
-            picker->edFiltrare1->setText(name);
+            pv::test::TypeInto(picker->edFiltrare1, name);
             picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
@@ -571,7 +571,7 @@ TEST_P(ContractTest, ALinesCostCentreRowsAreCorrectedAndDeletedWithTheContract)
     // other row deleted with the grid's navigator.
     ASSERT_TRUE(TypeInCell(grid, 0, "Valoare", QStringLiteral("70")));
     grid->commitEditor();
-    grid->setCurrentIndex(grid->model()->index(1, 0));
+    pv::test::ClickCell(grid, 1, 0);
     EXPECT_EQ(shown(), QStringLiteral("90.00/10.00"));
     auto* navigator = f->findChild<wdg::DBNavigator*>(QStringLiteral("grdCentreCostLinieNavigator"));
     ASSERT_NE(navigator, nullptr);

@@ -26,6 +26,7 @@
 #include "sales/SalesClasses.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 namespace pv::test {
 
@@ -125,11 +126,11 @@ protected:
             auto* picker = qobject_cast<TFFStocOut*>(&dialog);
             if (!picker)
                 return int(QDialog::Rejected);
-            picker->edProdus()->setText(QStringLiteral("%"));
+            pv::test::TypeInto(picker->edProdus(), QStringLiteral("%"));
             picker->ApplyStockFilter(picker->edProdus()->text());
             found = bo.spStock()->locate(QStringLiteral("IdProdus"), product);
             if (found) {
-                picker->edCant()->setText(QString::number(quantity));
+                pv::test::TypeInto(picker->edCant(), QString::number(quantity));
                 picker->btnAdauga()->click();
             }
             return int(QDialog::Rejected);

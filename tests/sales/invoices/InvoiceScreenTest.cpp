@@ -118,7 +118,7 @@ protected:
             if (!picker || d.windowTitle() != QLatin1String("Nume"))
                 return int(QDialog::Rejected);
             offered = true;
-            picker->edFiltrare1->setText(clientName);
+            pv::test::TypeInto(picker->edFiltrare1, clientName);
             picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
@@ -137,11 +137,11 @@ protected:
             auto* picker = qobject_cast<TFFStocOut*>(&dialog);
             if (!picker)
                 return int(QDialog::Rejected);
-            picker->edProdus()->setText(QStringLiteral("%"));
+            pv::test::TypeInto(picker->edProdus(), QStringLiteral("%"));
             picker->ApplyStockFilter(picker->edProdus()->text());
             found = bo->spStock()->locate(QStringLiteral("IdProdus"), product);
             if (found) {
-                picker->edCant()->setText(quantity);
+                pv::test::TypeInto(picker->edCant(), quantity);
                 picker->btnAdauga()->click();
             }
             return int(QDialog::Rejected);
@@ -418,7 +418,7 @@ TEST_P(InvoiceScreenTest, TheTemplatesDialogAddsTheLinesOfTheTemplateTheUserClic
             for (templates->first(); !templates->eof(); templates->next())
                 offered << templates->fieldByName(QStringLiteral("Denumire"))->asString();
             // The user clicks the second template; its lines show below.
-            picker->DBGridFactura->setCurrentIndex(picker->DBGridFactura->model()->index(1, 0));
+            pv::test::ClickCell(picker->DBGridFactura, 1, 0);
             ds::DataSet* below = picker->dsElementFactura->dataSet();
             for (below->first(); !below->eof(); below->next())
                 lines << below->fieldByName(QStringLiteral("Produs"))->asString();
@@ -476,7 +476,7 @@ TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
         EXPECT_EQ(d->btnInchide->text(), QStringLiteral("Renunta"));
         TypeInCell(d->DBGridFactura, 0, "Denumire", QStringLiteral("Cafea boabe"));
         // Enter went on to the next template: back on the first.
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(0, 0));
+        pv::test::ClickCell(d->DBGridFactura, 0, 0);
         EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("cafea"));
         TypeInCell(d->DBGridElementFactura, 0, "PretDoc", QStringLiteral("12.5"));
         // Down past the last line adds nothing.
@@ -488,7 +488,7 @@ TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
     EXPECT_EQ(text(stored), (QStringList{QStringLiteral("Cafea boabe|1250"), QStringLiteral("Zahar|400")}));
     templates([&](TFFLookUpFormMasterDetail* d) {
         // The second template ("Zahar"): its line dropped, not stored.
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
+        pv::test::ClickCell(d->DBGridFactura, 1, 0);
         EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("zahar"));
         d->DBGridElementFactura->setFocus();
         QTest::keyPress(d->DBGridElementFactura, Qt::Key_Control);
@@ -661,9 +661,8 @@ TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSe
     for (int i = 0; i < 2; ++i) {
         newInvoiceFor(f, QStringLiteral("Client Facturi"));
         addLine(f, InvProduct, QStringLiteral("1"));
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo->Master()->post();
+        f->ActionList1Update();
+        ASSERT_TRUE(pv::test::Tick(f->chkConfirmat()));
         host.opened.clear();
         answer = i == 0 ? MessageButton::No : MessageButton::Yes;
         asked.clear();
@@ -1028,7 +1027,7 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
             if (!picker)
                 return int(QDialog::Rejected);
-            picker->edFiltrare1->setText(QStringLiteral("Avans"));
+            pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Avans"));
             picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);

@@ -85,7 +85,7 @@ protected:
         static_cast<QComboBox*>(clients)->showPopup();
         const int row = clients->findText(name);
         ASSERT_GE(row, 0);
-        clients->view()->setCurrentIndex(clients->view()->model()->index(row, 0));
+        pv::test::ClickCell(clients->view(), row, 0);
         QTest::keyClick(clients->view(), Qt::Key_Return);
         QCoreApplication::processEvents();
         ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), client.toInt());
@@ -144,7 +144,7 @@ TEST_P(OrderDialogsTest, TheStockDialogShowsBatchesEquivalentsAndMedexRows)
             for (int r = 0; r < g->model()->rowCount(); ++r)
                 equivalents << g->cellText(r, 0);
             // The second equivalent, Enter: it becomes the stock's row.
-            g->setCurrentIndex(g->model()->index(1, 0));
+            pv::test::ClickCell(g, 1, 0);
             QTest::keyClick(g, Qt::Key_Return);
             EXPECT_FALSE(dci->isVisible());
             return int(QDialog::Accepted);

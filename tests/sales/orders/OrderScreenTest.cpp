@@ -63,7 +63,7 @@ TEST_P(OrderScreenTest, AnOrderIsEnteredThroughTheStockDialogAndHoldsItsStock)
     static_cast<QComboBox*>(clients)->showPopup();
     const int row = clients->findText(name);
     ASSERT_GE(row, 0) << name.toStdString();
-    clients->view()->setCurrentIndex(clients->view()->model()->index(row, 0));
+    pv::test::ClickCell(clients->view(), row, 0);
     QTest::keyClick(clients->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), client.toInt());
@@ -88,16 +88,16 @@ TEST_P(OrderScreenTest, AnOrderIsEnteredThroughTheStockDialogAndHoldsItsStock)
             // More than the stock holds: the confirmed quantity follows the
             // stock and the reason is chosen for the user.
             const double onHand = amount(stock->fieldByName(QStringLiteral("CantUV"))->value());
-            d->edCantComanda()->setText(QString::number(onHand + 5));
+            pv::test::TypeInto(d->edCantComanda(), QString::number(onHand + 5));
             EXPECT_EQ(d->edCantConfirmata()->text(), QString::number(onHand));
             EXPECT_TRUE(d->pnlMotiv()->isVisibleTo(d));
             // Both discounts together are refused, nothing added.
-            d->edDisc()->setText(QStringLiteral("5"));
-            d->edDiscLei()->setText(QStringLiteral("20"));
+            pv::test::TypeInto(d->edDisc(), QStringLiteral("5"));
+            pv::test::TypeInto(d->edDiscLei(), QStringLiteral("20"));
             Click(d, "btnAdauga");
             EXPECT_EQ(bo->Detail()->recordCount(), 0);
-            d->edDiscLei()->setText(QStringLiteral("0"));
-            d->edCantComanda()->setText(QStringLiteral("2"));
+            pv::test::TypeInto(d->edDiscLei(), QStringLiteral("0"));
+            pv::test::TypeInto(d->edCantComanda(), QStringLiteral("2"));
             Click(d, "btnAdauga");
             added = bo->Detail()->recordCount() == 1;
             return int(QDialog::Rejected);

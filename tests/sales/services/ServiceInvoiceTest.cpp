@@ -82,7 +82,7 @@ protected:
             if (!picker || d.windowTitle() != QLatin1String("Client"))
                 return int(QDialog::Rejected);
             offered = true;
-            picker->edFiltrare1->setText(QStringLiteral("Beneficiar"));
+            pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Beneficiar"));
             picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
@@ -99,7 +99,7 @@ protected:
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
             if (!picker || d.windowTitle() != QLatin1String("Servicii"))
                 return int(QDialog::Rejected);
-            picker->edFiltrare1->setText(name);
+            pv::test::TypeInto(picker->edFiltrare1, name);
             picker->FilterChanged(picker->edFiltrare1);
             chosen = true;
             picker->btnAdauga->click();
@@ -303,7 +303,7 @@ TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
     ScopedModalHook hook([&](QDialog& d) {
         auto* picker = qobject_cast<TFFLookupForm*>(&d);
         if (picker && d.windowTitle() == QLatin1String("Client")) {
-            picker->edFiltrare1->setText(QStringLiteral("Beneficiar"));
+            pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Beneficiar"));
             picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);

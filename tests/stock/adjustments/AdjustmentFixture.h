@@ -19,6 +19,7 @@
 #include "stock/StockClasses.h"
 #include "stock/adjustments/BODocPV.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/UserInput.h"
 
 namespace pv::test {
 
@@ -132,7 +133,7 @@ protected:
                 return int(QDialog::Rejected);
             // The user searches (Enter in the product box), stands on the
             // batch, types the quantity and adds it.
-            picker->edProdus()->setText(QStringLiteral("%"));
+            pv::test::TypeInto(picker->edProdus(), QStringLiteral("%"));
             picker->ApplyStockFilter(picker->edProdus()->text());
             ds::DataSet* stock = bo.spStock();
             for (stock->first(); !stock->eof(); stock->next())
@@ -142,7 +143,7 @@ protected:
                     break;
                 }
             if (found) {
-                picker->edCant()->setText(QString::number(quantity));
+                pv::test::TypeInto(picker->edCant(), QString::number(quantity));
                 if (beforeAdd)
                     beforeAdd();
                 picker->btnAdauga()->click();

@@ -75,7 +75,7 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
     static_cast<QComboBox*>(location)->showPopup();
     const int row = location->findText(QStringLiteral("Gestiune materiale"));
     ASSERT_GE(row, 0);
-    location->view()->setCurrentIndex(location->view()->model()->index(row, 0));
+    pv::test::ClickCell(location->view(), row, 0);
     QTest::keyClick(location->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdGestiune"))->asInteger(), 1);
@@ -89,7 +89,7 @@ TEST_P(AdjustmentScreenTest, AMinusCorrectionIsPickedConfirmedAndPostedFromItsSc
             pv::test::TypeOver(picker->edProdus(), QStringLiteral("Toner"));
             ds::DataSet* stock = bo->spStock();
             EXPECT_FALSE(stock->isEmpty()) << "the list shows the location's toner";
-            picker->edCant()->setText(QStringLiteral("3"));
+            pv::test::TypeInto(picker->edCant(), QStringLiteral("3"));
             QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
             added = bo->Detail()->recordCount() == 1;
             return int(QDialog::Rejected);
@@ -191,7 +191,7 @@ TEST_P(AdjustmentScreenTest, ALocationChangeMovesGoodsToAnotherOwnLocationAndBac
     static_cast<QComboBox*>(location)->showPopup();
     const int row = location->findText(QStringLiteral("Gestiune materiale"));
     ASSERT_GE(row, 0);
-    location->view()->setCurrentIndex(location->view()->model()->index(row, 0));
+    pv::test::ClickCell(location->view(), row, 0);
     QTest::keyClick(location->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
 
@@ -211,7 +211,7 @@ TEST_P(AdjustmentScreenTest, ALocationChangeMovesGoodsToAnotherOwnLocationAndBac
                          .arg(text("IdGestiune"), text("IdProdus"), text("Lot"),
                               stock->fieldByName(QStringLiteral("BBD"))->value().toDateTime().date().toString(Qt::ISODate),
                               QString::number(stock->fieldByName(QStringLiteral("Cost"))->asFloat(), 'f', 4));
-            picker->edCant()->setText(QStringLiteral("2"));
+            pv::test::TypeInto(picker->edCant(), QStringLiteral("2"));
             QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
             return int(QDialog::Rejected);
         });

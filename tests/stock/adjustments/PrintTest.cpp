@@ -45,7 +45,7 @@ QString pickIn(wdg::DBLookupCombo* combo, const QString& text)
     if (row < 0 || row >= combo->count())
         return QString();
     const QString shown = combo->itemText(row);
-    combo->view()->setCurrentIndex(combo->view()->model()->index(row, 0));
+    pv::test::ClickCell(combo->view(), row, 0);
     QTest::keyClick(combo->view(), Qt::Key_Return);
     QCoreApplication::processEvents();
     return shown;
