@@ -33,7 +33,10 @@ void TFFDocFinanciarAlocari::ShowDocument(int IdSpatiu, int IdDocumentFinanciar)
     TFBODocFinanciarAlocari* bo = BOAlocari();
     if (!bo)
         return;
-    if (!bo->ShowDocument(IdSpatiu, IdDocumentFinanciar))
+    // A document of a kind this screen does not keep is refused; no key at
+    // all (a kind opened before any of its documents exists) leaves the
+    // partner's list, as every document window opens empty.
+    if (!bo->ShowDocument(IdSpatiu, IdDocumentFinanciar) && IdDocumentFinanciar > 0)
         RaiseError(QStringLiteral("Documentul nu poate fi deschis in acest ecran!"));
     resize(1100, 770);
     GoToDetail();
