@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/ledger/notes/NoteFixture.h"
+#include "tests/ledger/notes/NoteScreenFixture.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -24,26 +25,8 @@ using namespace pv::ledger;
 
 namespace {
 
-class NotePrimaryDocumentTest : public pv::test::ScreenTest {
+class NotePrimaryDocumentTest : public pv::test::NoteScreenFixture {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        programConnection().execute(QStringLiteral(
-            "insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
-            "values (901, 'NC', 'Nota diverse test', 1)"));
-    }
-
-    int account(const char* symbol)
-    {
-        return programConnection()
-            .scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
-                    db::params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))
-            .toInt();
-    }
-
     // A note as a posting run writes it (a _C_Doc of its own); answers its id.
     int note(const Money& value)
     {
@@ -105,21 +88,6 @@ protected:
         FBODictionary()->NivAccesConta = 100;
     }
 
-    // The notes screen on the note `id`, as the user reaches it.
-    TFFNotaContabila* enterNote(int id)
-    {
-        auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
-        if (!f)
-            return nullptr;
-        TFBONotaContabila* bo = f->Nota();
-        bo->Filter()->SetActive(false);
-        bo->Master()->close();
-        bo->Master()->open();
-        if (!bo->Master()->locate(QStringLiteral("IdAccountingNote"), id))
-            return nullptr;
-        f->acMasterDetail()->trigger();
-        return f;
-    }
 };
 
 TEST_P(NotePrimaryDocumentTest, ShowsTheTransferredDocumentsBehindTheNote)

@@ -35,6 +35,7 @@
 #include "platform/widgets/DBRadioGroup.h"
 #include "shell/ExceptionHook.h"
 #include "shell/FBCommon.h"
+#include "tests/ledger/notes/NoteScreenFixture.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -53,16 +54,14 @@ struct ErrorsSaid {
     ApplicationExceptionHandler previous;
 };
 
-class NoteScreenTest : public pv::test::ScreenTest {
+class NoteScreenTest : public pv::test::NoteScreenFixture {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        NoteScreenFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
-                                   "values (901, 'NC', 'Nota diverse test', 1)"));
         con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) "
                                    "values (60, 'Contabil sef', 1, 200)"));
     }
@@ -100,31 +99,6 @@ protected:
         l.IdCreditAccount = id("5121");
         l.Value = Money::fromInt(42);
         return NoteWriter(con).Write(h, {l});
-    }
-
-    // The notes screen from the main window, on the page of the note `id`
-    // entered from the list as the user does.
-    TFFNotaContabila* enterNote(int id)
-    {
-        auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
-        if (!f)
-            return nullptr;
-        TFBONotaContabila* bo = f->Nota();
-        bo->Filter()->SetActive(false);
-        bo->Master()->close();
-        bo->Master()->open();
-        if (!bo->Master()->locate(QStringLiteral("IdAccountingNote"), id))
-            return nullptr;
-        f->acMasterDetail()->trigger();
-        return f;
-    }
-
-    int account(const char* symbol)
-    {
-        return programConnection()
-            .scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
-                    db::params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))
-            .toInt();
     }
 };
 
