@@ -71,23 +71,6 @@ protected:
                                 {QStringLiteral("doc"), idDoc},
                                 {QStringLiteral("at"), at.addDays(2)}}));
     }
-
-    // The program started as the administrator with its connection
-    // registered, as the log-in leaves it.
-    void login()
-    {
-        startProgram(1);
-        db::Params p;
-        p.set(QStringLiteral("@IdConnection"), 0);
-        p.set(QStringLiteral("@IP"), QString());
-        p.set(QStringLiteral("@HostName"), QStringLiteral("test"));
-        p.set(QStringLiteral("@IdUser"), 1);
-        p.set(QStringLiteral("@Versiune"), QString());
-        p.set(QStringLiteral("@NewIdConnection"), QVariant());
-        programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
-        FBODictionary()->NivAccesConta = 100;
-    }
-
 };
 
 TEST_P(NotePrimaryDocumentTest, ShowsTheTransferredDocumentsBehindTheNote)

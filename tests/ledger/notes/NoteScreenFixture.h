@@ -3,6 +3,7 @@
 // symbol, and a note entered from the screen's list as the user reaches it.
 #include <QString>
 
+#include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
@@ -21,6 +22,22 @@ protected:
         programConnection().execute(QStringLiteral(
             "insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
             "values (901, 'NC', 'Nota diverse test', 1)"));
+    }
+
+    // The program started as the administrator with its connection
+    // registered, as the log-in leaves it.
+    void login()
+    {
+        startProgram(1);
+        db::Params p;
+        p.set(QStringLiteral("@IdConnection"), 0);
+        p.set(QStringLiteral("@IP"), QString());
+        p.set(QStringLiteral("@HostName"), QStringLiteral("test"));
+        p.set(QStringLiteral("@IdUser"), 1);
+        p.set(QStringLiteral("@Versiune"), QString());
+        p.set(QStringLiteral("@NewIdConnection"), QVariant());
+        programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
+        FBODictionary()->NivAccesConta = 100;
     }
 
     int account(const char* symbol)

@@ -66,20 +66,6 @@ protected:
                                    "values (60, 'Contabil sef', 1, 200)"));
     }
 
-    void login()
-    {
-        startProgram(1);
-        db::Params p;
-        p.set(QStringLiteral("@IdConnection"), 0);
-        p.set(QStringLiteral("@IP"), QString());
-        p.set(QStringLiteral("@HostName"), QStringLiteral("test"));
-        p.set(QStringLiteral("@IdUser"), 1);
-        p.set(QStringLiteral("@Versiune"), QString());
-        p.set(QStringLiteral("@NewIdConnection"), QVariant());
-        programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
-        FBODictionary()->NivAccesConta = 100;
-    }
-
     int note(int operatorId, int state, const QDate& day = QDate::currentDate())
     {
         auto& con = programConnection();
