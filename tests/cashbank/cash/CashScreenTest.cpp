@@ -105,7 +105,7 @@ TEST_P(CashScreenTest, CashDesksAreTypedInTheirGrid)
         QTest::keyClick(grid, Qt::Key_5);
     }
     EXPECT_EQ(initialKey, int(Qt::Key_5));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select SymbolCont from _Casa where Denumire = 'Casa valuta'")), QStringList{leaf}) << text(said);
 }
 
@@ -131,12 +131,12 @@ TEST_P(CashScreenTest, BankOperationsNeverTouchTheirKindsDictionaryRow)
     list->edit();
     list->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Comision administrare"));
     list->post();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select Denumire from _OperatiuneBancara")), QStringList{QStringLiteral("Comision administrare")});
     EXPECT_EQ(rows(kind), QStringList{QStringLiteral("Comision bancar|CB|1")});
     ASSERT_TRUE(list->locate(QStringLiteral("IdOperatiuneBancara"), -99601));
     list->deleteRecord();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _OperatiuneBancara")), 0);
     EXPECT_EQ(rows(kind), QStringList{QStringLiteral("Comision bancar|CB|1")});
 }
@@ -174,7 +174,7 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
         QStringLiteral("TFFCasa"), mainForm().findChild<QAction*>(QStringLiteral("acCasaMonetar")), false)));
     ASSERT_NE(f, nullptr);
     TFBOCasa* bo = f->Register();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     auto* date = Control<wdg::DBDateEdit>(f, "edData");
     ASSERT_NE(date, nullptr);
     date->setValue(today);
@@ -187,7 +187,7 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
                                                "casa anterior! ")}));
     said.clear();
     Type(f, "edNumar", QStringLiteral("2"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(1400));
 
@@ -214,7 +214,7 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
         attached << c->LinesGrid()->model()->rowCount();
         return int(QDialog::Rejected);
     });
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     // The demo register's documents are not offered again; each one added
     // shows among the register's lines below.
     EXPECT_EQ(offered, (QList<int>{demo + 2, demo + 1, demo + 1, demo}));
@@ -229,7 +229,7 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     m->cancel();
 
     Click(f, "chkFinalizat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select cast(M.IsFinalizat as varchar(5)) || '|' || cast(cast(R.SoldFinal as integer) as "
                                   "varchar(20)) from _DocumentFinanciarMaster M inner join _C_RegistruCasa R on "
                                   "R.IdSpatiu = M.IdSpatiu and R.IdDocumentFinanciarMaster = M.IdDocumentFinanciarMaster "
@@ -248,10 +248,10 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     ASSERT_NE(f, nullptr);
     bo = f->Register();
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciarMaster"), id));
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     said.clear();
     Click(f, "chkFinalizat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(text(said), text({QStringLiteral("Nu aveti dreptul sa definalizati registrul de casa!")}));
     EXPECT_EQ(count(QStringLiteral("select IsFinalizat from _DocumentFinanciarMaster where IdDocumentFinanciarMaster = %1").arg(id)), 1);
 }
@@ -319,10 +319,10 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
     ASSERT_NE(f, nullptr);
     TFBORegistruCasa* bo = f->Register();
-    f->acNewMaster()->trigger();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const auto addReceipt = [&](const QString& number, const QString& value) {
-        f->acAddDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
         wdg::DBGrid* grid = f->DBGrid2();
         const int row = grid->currentIndex().row();
         PickInCell(grid, row, "SerieChitanta", number);
@@ -330,7 +330,7 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
         PickInCell(grid, row, "Client", client);
         // Enter in the client's cell goes on to its work point.
         PickInCell(grid, row, "PunctLucru", point);
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     };
     addReceipt(QStringLiteral("CH501"), QStringLiteral("120"));
     addReceipt(QStringLiteral("CH502"), QStringLiteral("80,5"));
@@ -348,7 +348,7 @@ TEST_P(CashScreenTest, ReceiptsTakeTheirPrintedNumbersAndTheFinalisedRegisterCon
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ChitantaFiscala")), demo + 2);
 
     Click(f, "chkFinalizat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << text(said);
     const int id = bo->Master()->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
     EXPECT_FALSE(scalar(QStringLiteral("select Numar from _CentralizatorCasa where IdCentralizatorCasa = %1").arg(id)).isNull());
@@ -400,9 +400,9 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
     ASSERT_NE(f, nullptr);
     TFBORegistruCasa* bo = f->Register();
-    f->acNewMaster()->trigger();
-    f->acSalveaza()->trigger();
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     wdg::DBGrid* grid = f->DBGrid2();
     const int row = grid->currentIndex().row();
     PickInCell(grid, row, "SerieChitanta", QStringLiteral("CA701"));
@@ -423,7 +423,7 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
                     points << e->itemText(i);
     EXPECT_EQ(points, rows(QStringLiteral("select Nume from _PunctLucru where IdFirma = 9901 and IsActiv = 1 order by Nume")));
     PickInCell(grid, row, "PunctLucru", QStringLiteral("Sediu Chitanta"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_TRUE(said.isEmpty()) << text(said);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PunctLucru"))->asString(), QStringLiteral("Sediu Chitanta"));
     QStringList offered;
@@ -439,7 +439,7 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
         Click(a, "btnAdaugaPeRand");
         return int(QDialog::Accepted);
     });
-    f->findChild<QAction*>(QStringLiteral("acAlocareFacturi"))->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAlocareFacturi"));
     EXPECT_EQ(text(said), text({QStringLiteral("Valoarea alocata nu trebuie sa depaseasca restul de plata!")}));
     said.clear();
     EXPECT_EQ(offered.size(), 2);
@@ -462,14 +462,14 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     // The allocation made last is the grid's current one.
     EXPECT_EQ(f->gridAlocari()->model()->rowCount(), 2);
     f->ActionList1Update();
-    f->findChild<QAction*>(QStringLiteral("acStergeAlocare"))->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acStergeAlocare"));
     EXPECT_EQ(rows(allocations), QStringList{QStringLiteral("9911 100")});
     EXPECT_EQ(available(), Money::fromInt(50));
     EXPECT_EQ(storedRest(9912), Money::fromInt(80));
 
     Click(f, "chkFinalizat");
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << text(said);
     EXPECT_EQ(scalar(QStringLiteral("select cast(IsConfirmat as varchar(2)) || cast(IsAlocat as varchar(2)) from _DocumentFinanciar "
                                     "where IdDocumentFinanciar = %1").arg(receipt)).toString(),
@@ -505,15 +505,15 @@ TEST_P(CashScreenTest, ARestTakenMeanwhileIsNotAllocatedTwice)
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
     ASSERT_NE(f, nullptr);
     TFBORegistruCasa* bo = f->Register();
-    f->acNewMaster()->trigger();
-    f->acSalveaza()->trigger();
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     wdg::DBGrid* grid = f->DBGrid2();
     const int row = grid->currentIndex().row();
     PickInCell(grid, row, "SerieChitanta", QStringLiteral("CC801"));
     TypeInCell(grid, row, "ValDocument", QStringLiteral("50"));
     PickInCell(grid, row, "Client", QStringLiteral("Client Concurent SRL"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_TRUE(said.isEmpty()) << text(said);
     const int receipt = bo->Detail()->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
     ScopedModalHook dialog([&](QDialog& d) {
@@ -531,7 +531,7 @@ TEST_P(CashScreenTest, ARestTakenMeanwhileIsNotAllocatedTwice)
         Click(a, "btnAdaugaTot");
         return int(QDialog::Accepted);
     });
-    f->findChild<QAction*>(QStringLiteral("acAlocareFacturi"))->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAlocareFacturi"));
     EXPECT_EQ(text(said), text({QStringLiteral("Restul de plata al facturii FC-C a fost alocat intre timp de alt document! "
                                                "Recititi facturile.")}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocIncasareXFactOut where IdDocumentFinanciar = %1").arg(receipt)), 0);
@@ -551,7 +551,7 @@ TEST_P(CashScreenTest, RegisterAndReceiptDatesAreNotAfterToday)
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
     ASSERT_NE(f, nullptr);
     TFBORegistruCasa* bo = f->Register();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ds::DataSet* m = bo->Master();
     struct Case {
         QDate day;
@@ -565,9 +565,9 @@ TEST_P(CashScreenTest, RegisterAndReceiptDatesAreNotAfterToday)
         EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date() == c.day, c.accepted);
     }
     said.clear();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_TRUE(said.isEmpty()) << text(said);
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     wdg::DBGrid* grid = f->DBGrid2();
     const int row = grid->currentIndex().row();
     ds::DataSet* d = bo->Detail();
@@ -582,7 +582,7 @@ TEST_P(CashScreenTest, RegisterAndReceiptDatesAreNotAfterToday)
     PickInCell(grid, row, "SerieChitanta", QStringLiteral("CD901"));
     TypeInCell(grid, row, "ValDocument", QStringLiteral("10"));
     PickInCell(grid, row, "Client", client);
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_TRUE(said.isEmpty()) << text(said);
     const int receipt = d->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
     const db::ResultSet dates = programConnection().select(
@@ -601,9 +601,9 @@ TEST_P(CashScreenTest, AReceiptAsksForItsFieldsInOrder)
     const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = 1010")).toString();
     auto* f = shown(openScreen<TFFRegistruCasa>(QStringLiteral("acRegistruCasa")));
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
-    f->acSalveaza()->trigger();
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     wdg::DBGrid* grid = f->DBGrid2();
     const int row = grid->currentIndex().row();
     const std::function<void()> typed[] = {[&] { PickInCell(grid, row, "SerieChitanta", QStringLiteral("CE911")); },
@@ -616,7 +616,7 @@ TEST_P(CashScreenTest, AReceiptAsksForItsFieldsInOrder)
     for (int step = 0; step < expected.size(); ++step) {
         SCOPED_TRACE(step);
         said.clear();
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         EXPECT_EQ(text(said), expected[step].isEmpty() ? std::string() : text({expected[step]}));
         if (step < int(std::size(typed)))
             typed[step]();
@@ -632,8 +632,8 @@ TEST_P(CashScreenTest, OnlyARegisterWithoutReceiptsIsDeleted)
     ASSERT_NE(f, nullptr);
     TFBORegistruCasa* bo = f->Register();
     const int before = count(QStringLiteral("select count(*) from _CentralizatorCasa"));
-    f->acNewMaster()->trigger();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const int id = bo->Master()->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CentralizatorCasa")), before + 1);
     QAction* remove = f->findChild<QAction*>(QStringLiteral("acStergeRegistru"));
