@@ -17,6 +17,7 @@
 #include "framework/documents/FStocOut.h"
 #include "tests/assets/documents/DocumentFixture.h"
 #include "tests/support/PrintCapture.h"
+#include "tests/support/UserInput.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -113,7 +114,7 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
 
     auto* pf = open<TFFDocumentMF>("acPVPunereFunctMF");
     ASSERT_NE(pf, nullptr);
-    pf->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(pf, "acNewMaster"));
     ASSERT_TRUE(Type(pf, "edDataDocument", QStringLiteral("05/01/2026")));
     ASSERT_TRUE(offerCard(pf, "7001", true));
     Click(pf, "chkConfirmat");
@@ -127,7 +128,7 @@ TEST_P(AssetPrintTest, APVAndAMonthlySheetPrintTheirNumberCardAndAmounts)
 
     auto* sf = open<TFFFisaAmortizareLunara>("acFisaAmortizare");
     ASSERT_NE(sf, nullptr);
-    sf->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(sf, "acNewMaster"));
     ASSERT_TRUE(Type(sf, "edDataDocument", QStringLiteral("15/02/2026")));
     Type(sf, "edNumarDocument", QStringLiteral("802"));
     Pick(sf, "cbGrupa", QStringLiteral("Constructii"));
@@ -170,7 +171,7 @@ TEST_P(AssetPrintTest, EveryPVOverOneCardPrintsItsKindNumberCardAndValues)
         asset(QStringLiteral("Masina %1").arg(inventory), inventory, c.state);
         auto* f = open<TFFDocumentMF>(c.action);
         ASSERT_NE(f, nullptr);
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("20/03/2026")));
         ASSERT_TRUE(offerCard(f, QString::number(inventory).toLatin1().constData(), true));
         if (c.field)
@@ -195,7 +196,7 @@ TEST_P(AssetPrintTest, AReceptionPVPrintsItsLinesAndTotal)
     PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
     auto* f = open<TFFDoc>("acPVReceptie");
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("01/06/2026")));
     ASSERT_TRUE(Pick(f, "lcbGestiune", QStringLiteral("Depozit mijloace fixe")));
     ASSERT_EQ(addProductLine(f, QStringLiteral("Strung CNC")), QStringList());
@@ -232,7 +233,7 @@ TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
     ASSERT_FALSE(person.isEmpty());
     auto* mv = open<TFFBonMiscareMF>("acBonMiscare");
     ASSERT_NE(mv, nullptr);
-    mv->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(mv, "acNewMaster"));
     ASSERT_TRUE(Type(mv, "edDataDocument", QStringLiteral("10/04/2026")));
     ASSERT_TRUE(Pick(mv, "lcbPrimitor", person.rows[0][0].toString()));
     EXPECT_EQ(addCardLine(mv, "7101"), QStringList());
@@ -261,7 +262,7 @@ TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
     // the receiver's care)
     auto* cf = open<TFFPVMFCompunere>("acCompunereMF");
     ASSERT_NE(cf, nullptr);
-    cf->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(cf, "acNewMaster"));
     ASSERT_TRUE(Type(cf, "edDataDocument", QStringLiteral("12/04/2026")));
     EXPECT_EQ(addCardLine(cf, "7101"), QStringList());
     EXPECT_EQ(addCardLine(cf, "7102"), QStringList());
@@ -282,7 +283,7 @@ TEST_P(AssetPrintTest, TheDocumentsOverSeveralCardsPrintEveryCardAndTheirTotal)
     asset(QStringLiteral("Birouri"), 8001, assets::CardStateActive, 5);
     auto* df = open<TFFDocumentMF>("acPVDescompunereMF");
     ASSERT_NE(df, nullptr);
-    df->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(df, "acNewMaster"));
     ASSERT_TRUE(Type(df, "edDataDocument", QStringLiteral("14/04/2026")));
     ASSERT_TRUE(offerCard(df, "8001", true));
     EXPECT_EQ(addPart(df, QStringLiteral("Birou A"), QStringLiteral("8101"), QStringLiteral("2")), QStringList());
@@ -318,7 +319,7 @@ TEST_P(AssetPrintTest, ATakeOutOfUnitsPrintsItsQuantityAndValue)
     PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
     auto* f = open<TFFDocumentObInvCantitate>("acBonConsumObInv");
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("15/06/2026")));
     {
         Said said;
@@ -389,7 +390,7 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     // ---- movement voucher: the chairs from Administrativ to Productie
     auto* mv = open<TFFBonMiscareMF>("acBonMiscareObInv");
     ASSERT_NE(mv, nullptr);
-    mv->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(mv, "acNewMaster"));
     EXPECT_EQ(pickCentre(mv, mv->acSursa(), "Administrativ"), QStringList());
     EXPECT_EQ(addCardLine(mv, "7201"), QStringList());
     EXPECT_EQ(pickCentre(mv, mv->acAdaugaSplit(), "Productie"), QStringList());
@@ -405,7 +406,7 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     // ---- consumption voucher: the lockers to the receiver, non-deductible
     auto* cv = open<TFFBonMiscareMF>("acBonConsumObInv2");
     ASSERT_NE(cv, nullptr);
-    cv->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(cv, "acNewMaster"));
     ASSERT_TRUE(Pick(cv, "lcbPrimitor", receiver));
     EXPECT_EQ(addCardLine(cv, "7202"), QStringList());
     EXPECT_TRUE(PickInCell(cv->DBGrid2(), 0, "TipDeductibilitate", QStringLiteral("Nedeductibil")));
@@ -422,7 +423,7 @@ TEST_P(AssetPrintTest, InventoryObjectDocumentsPrintTheirObjectsQuantitiesAndVal
     // ---- scrapping PV: the cabinets of Administrativ
     auto* sp = open<TFFBonMiscareMF>("acPVScoatereUzObInv");
     ASSERT_NE(sp, nullptr);
-    sp->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(sp, "acNewMaster"));
     EXPECT_EQ(pickCentre(sp, sp->acSursa(), "Administrativ"), QStringList());
     EXPECT_EQ(addCardLine(sp, "7203"), QStringList());
     Click(sp, "chkConfirmat");
@@ -500,7 +501,7 @@ TEST_P(AssetPrintTest, AnInventoryObjectDecompositionPrintsTheObjectAndItsPartsW
     PrintCapture printed(common(), QStringLiteral(PV_APP_REPORTS));
     auto* f = open<TFFDocumentMF>("acPVDescompunereObInv");
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(Type(f, "edDataDocument", QStringLiteral("16/04/2026")));
     ASSERT_TRUE(offerCard(f, "8201", true));
     EXPECT_EQ(addPart(f, QStringLiteral("Scaune sala"), QStringLiteral("8211"), QStringLiteral("2")), QStringList());

@@ -264,7 +264,7 @@ TEST_P(CashReceiptTest, AReceiptOfADocumentSeriesIsNumberedWhenConfirmed)
         if (i == 1)
             docs << f->BOFinanciar()->CurrentIdDocument();
         if (f->InDetailView)
-            f->acMasterDetail()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     }
     ASSERT_EQ(docs.size(), 2);
     EXPECT_EQ(stored(docs[0], QStringLiteral("Numar || '|' || Serie")), QStringLiteral("500|CJ")) << errorText();
@@ -329,7 +329,7 @@ TEST_P(CashReceiptTest, AnAgentsReceiptTakesHisNextFreeNumber)
 
     // The next receipt of the agent is offered 14.
     if (f->InDetailView)
-        f->acMasterDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     f->acNewMasterExecute();
     ASSERT_TRUE(Pick(f, "lcbPartener", QStringLiteral("Client Chitanta")));
     ASSERT_TRUE(Pick(f, "lcbPunctLucru", QStringLiteral("Punct Nord")));
@@ -384,9 +384,9 @@ TEST_P(CashReceiptTest, TheHiddenRegisterListsTheFreeNumbersOfItsAgent)
     con.execute(QStringLiteral("update _CentralizatorCasa set IsFinalizat = 1 where IdCentralizatorCasa = 9691"));
     con.execute(QStringLiteral("update _SerieChitanta set IsAlocata = 1 where IdSerieChitanta = 9653"));
     if (f->InDetailView)
-        f->acMasterDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(f->BOFinanciar()->Master()->locate(QStringLiteral("IdDocumentFinanciar"), doc));
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(f->InDetailView);
     // The receipt's own register has no number, date or total of its own.
     EXPECT_EQ(offered("lcbRegistruCasa"), QStringList()) << "a finalised register";
@@ -463,7 +463,7 @@ TEST_P(CashReceiptTest, APaymentWithoutDeskOrSettlementAsks)
         save(f);
         EXPECT_EQ(scalar(link.arg(within)).toString(), QStringLiteral("0|1")) << shown().toStdString();
         if (f->InDetailView)
-            f->acMasterDetail()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     }
 
     // From a settlement, for its employee: no question.
@@ -596,7 +596,7 @@ TEST_P(CashReceiptTest, ANewDateTakesEachCurrencysRateOfThatDay)
         EXPECT_NEAR(number(QStringLiteral("select ValoareValutaFacturi from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)),
                     last.invoicesAmount, 0.00005);
         if (f->InDetailView)
-            f->acMasterDetail()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     }
 }
 
@@ -834,7 +834,7 @@ TEST_P(CashReceiptTest, WithNoteAllocationsThePaymentShowsWhatTheyLeave)
         f->acReciteste()->trigger();
         const QString listed = listCell(f->DBGrid1(), "Numar", QStringLiteral("PCN-1"), "Val Disponibila");
         EXPECT_NEAR(shownNumber(listed), std::atof(c.shown), 0.005) << listed.toStdString();
-        f->acMasterDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
         auto* available = Control<QLineEdit>(f, "edValDisponibila");
         ASSERT_NE(available, nullptr);
         EXPECT_NEAR(shownNumber(available->text()), std::atof(c.shown), 0.005) << available->text().toStdString();

@@ -146,7 +146,7 @@ TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
     auto* bo = qobject_cast<TFBOAvizIntrare*>(f->BO);
     ASSERT_NE(bo, nullptr);
     Said said;
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(f->InDetailView) << said.text();
     f->ActionList1Update();
     ASSERT_TRUE(f->acimportAviz()->isEnabled()) << "a new note takes a transfer note";
@@ -274,7 +274,7 @@ TEST_P(IncomingNoteTest, TheNotesFileIsChosenOnTheScreen)
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOAvizIntrare*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(f->InDetailView);
     {
         Said said;

@@ -78,7 +78,7 @@ TEST_P(ReturnCancellationTest, ACancelledReturnTakesTheGoodsOutAgainAndTheClient
     startProgram();
     auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareReturClient"));
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(f->InDetailView) << all.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(pv::test::Type(f, "cbClient", QStringLiteral("Client anulari")));
     auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
@@ -200,7 +200,7 @@ TEST_P(ReturnCancellationTest, ALetterTypedIntoPartenerPicksTheClient)
     startProgram();
     auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareReturClient"));
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(f->InDetailView) << all.shown.join(QLatin1Char('|')).toStdString();
     int opened = 0;
     QString filter;
