@@ -2,7 +2,9 @@
 // The screen of the stock adjustment reports: the outgoing document's
 // screen with the head's stock location ("Gestiune"), from which the lines
 // are picked (its resource, FDocPV.xml). Every report's screen is a kind of
-// it.
+// it. The kinds whose line is changed by picking it again (the location
+// changes and the transfers) show "Modifica" on their lines, which the
+// outgoing screens otherwise hide.
 
 #include "framework/documents/forms/FDoc.h"
 
@@ -12,6 +14,9 @@ class TFFDocPV : public TFFDocOut {
     Q_OBJECT
 public:
     explicit TFFDocPV(QObject* owner = nullptr) : TFFDocOut(owner) {}
+
+protected:
+    void ApplyRights() override;
 };
 
 } // namespace pv

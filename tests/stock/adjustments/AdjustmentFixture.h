@@ -3,6 +3,9 @@
 // registered, a few products and stock locations, stock received through
 // the stock model, and helpers that drive a document the way its screen
 // does (new head, lines picked from the stock list, confirm, unconfirm).
+// On a test database of its own (AdjustmentDbTest), or on the demo company
+// with the program's screens (AdjustmentScreenFixture): the entries and
+// reservations read back are the fixture's own products' either way.
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,16 +22,21 @@
 #include "stock/StockClasses.h"
 #include "stock/adjustments/BODocPV.h"
 #include "tests/support/ProgramTest.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
 namespace pv::test {
 
-class AdjustmentDbTest : public ProgramDbTest {
+template <class Base>
+class AdjustmentFixture : public Base {
 protected:
+    using Base::programConnection;
+    using Base::scalar;
+
     void SetUp() override
     {
-        ProgramDbTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
         RegisterStockClasses();
         auto& con = programConnection();
@@ -202,7 +210,7 @@ protected:
                                  .select(QStringLiteral("select ET.IdProdus, ET.IdGestiune, ET.Lot, ET.BBD, ET.IdRaft, "
                                                         "ET.Cost, ES.CantUV from _ElemStoc ES inner join _ElemTranzactie ET "
                                                         "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran "
-                                                        "where ES.CantUV <> 0"))
+                                                        "where ES.CantUV <> 0 and ET.IdProdus between 710 and 712"))
                                  .rows)
             out << QStringLiteral("%1 g%2 %3 %4 r%5 c%6 q%7")
                        .arg(r[0].toString(), r[1].toString(), r[2].toString(),
@@ -218,7 +226,8 @@ protected:
         for (const auto& r : programConnection()
                                  .select(QStringLiteral("select R.IDELEMDocument, ET.IdProdus, ET.Lot, R.Cant from "
                                                         "_ELEMSTOCREZERVAT R inner join _ElemTranzactie ET on "
-                                                        "ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran"))
+                                                        "ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                                        "where ET.IdProdus between 710 and 712"))
                                  .rows)
             out << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString(),
                                                      QString::number(num(r[3]), 'f', 3));
@@ -231,5 +240,8 @@ protected:
 private:
     int m_receipts = 0;
 };
+
+using AdjustmentDbTest = AdjustmentFixture<ProgramDbTest>;
+using AdjustmentScreenFixture = AdjustmentFixture<ScreenTest>;
 
 } // namespace pv::test
