@@ -14,6 +14,8 @@
 #include <QMap>
 #include <QSet>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <functional>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,7 +38,9 @@
 #include "framework/data/BOMasterDetail.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FImportDocumentCSV.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/FMapareImport.h"
 #include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -180,6 +184,68 @@ protected:
         return true;
     }
 
+    // The main window's "Import CSV" over the invoice's screen, answered as
+    // the user does: `text` saved as a file, "Alege fisier import" with that
+    // file chosen, "Prelucreaza fisier" with each column of the file mapped
+    // to the import field of its title in "Mapare" (the field's row, the
+    // file's column, "<<<", then OK) and no line refused, "Importa
+    // documente". Answers what the screens said meanwhile (the import's
+    // refusal among it); questions are answered No.
+    QString importFile(const QString& text)
+    {
+        const QString path = m_files.filePath(QStringLiteral("factura%1.csv").arg(++m_fileCount));
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+        TFFBaseForm::SetOpenFileQuestion([path](QWidget*, const QString&) { return path; });
+        struct Forget {
+            ~Forget() { TFFBaseForm::SetOpenFileQuestion({}); }
+        } forget;
+        test::Said said(MessageButton::No);
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* mapping = qobject_cast<TFFMapareImport*>(&dialog)) {
+                dialog.show();
+                mapByTitle(*mapping);
+                return dialog.result();
+            }
+            auto* window = qobject_cast<TFFImportDocumentCSV*>(&dialog);
+            if (!window)
+                return int(QDialog::Rejected);
+            shown = true;
+            dialog.show();
+            if (test::ClickAction(window, "acAlegeFisier") && test::ClickAction(window, "acPrelucrare")) {
+                EXPECT_EQ(window->Memo2->toPlainText(), QString()) << "no line of the file refused";
+                test::ClickAction(window, "acImportaNote");
+            }
+            dialog.hide();
+            return int(QDialog::Accepted);
+        });
+        mainForm().UpdateDocumentActions();
+        QAction* command = mainForm().CatalogueAction(QStringLiteral("acImportCSV"));
+        EXPECT_TRUE(command && command->isEnabled()) << "Import CSV is offered over the invoice";
+        if (command && command->isEnabled())
+            command->trigger();
+        EXPECT_TRUE(shown) << "the import window opened";
+        return said.lines.join(QLatin1Char('\n'));
+    }
+    static void mapByTitle(TFFMapareImport& mapping)
+    {
+        QTableWidget* fields = mapping.StringGrid2;
+        QTableWidget* columns = mapping.StringGrid1;
+        for (int c = 0; c < columns->rowCount(); ++c)
+            for (int r = 0; r < fields->rowCount(); ++r)
+                if (fields->item(r, TFFMapareImport::colCamp)
+                    && fields->item(r, TFFMapareImport::colCamp)->text() == columns->item(c, 1)->text()) {
+                    test::ClickCell(fields, r, TFFMapareImport::colCamp);
+                    test::ClickCell(columns, c, 1);
+                    QTest::mouseClick(mapping.SpeedButton1, Qt::LeftButton);
+                }
+        QTest::mouseClick(mapping.BitBtn1, Qt::LeftButton);
+    }
+
     TFFFacturaIntrareAlte* form = nullptr;
 
     void SetUp() override
@@ -200,6 +266,8 @@ protected:
 
 private:
     int m_numbers = 0;
+    QTemporaryDir m_files;
+    int m_fileCount = 0;
 };
 
 } // namespace
@@ -412,44 +480,28 @@ TEST_P(PurchaseInvoiceTest, ACopyIsANewUnconfirmedInvoiceWithTheSameLines)
 
 TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
 {
-    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
-    ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
-    f->acNewMasterExecute();
-    bo->Master()->post();
+    form = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(form, nullptr);
+    mainForm().show();
+    form->show();
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(form->BO);
+    press(form, "acNewMaster");
     const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
-    auto import = [&](const QString& text) {
-        TCsvImportData data;
-        data.Prepare(bo->GetImportFields());
-        QList<TCsvRecord> records = ReadCsvRecords(text);
-        const QStringList header = records.takeFirst().Values;
-        data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
-        EXPECT_TRUE(data.Errors().isEmpty());
-        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
-    };
     // A quantity with decimals and a location nobody has: refused by name.
-    QStringList said;
-    ScopedMessageHook hook([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::No;
-    });
-    try {
-        import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
-                              "IMP-1,01/03/2026,%1,2.5,10,,Gestiune materiale\n"
-                              "IMP-1,01/03/2026,%1,1.25,4,,Depozit inexistent\n")
-                   .arg(paperName));
-        ADD_FAILURE() << "an unknown location was imported";
-    } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Depozit inexistent")), -1) << e.what();
-    }
+    QString said = importFile(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
+                                             "IMP-1,01/03/2026,%1,2.5,10,,Gestiune materiale\n"
+                                             "IMP-1,01/03/2026,%1,1.25,4,,Depozit inexistent\n")
+                                  .arg(paperName));
+    EXPECT_NE(said.indexOf(QStringLiteral("Depozit inexistent")), -1) << said.toStdString();
     EXPECT_EQ(bo->Detail()->recordCount(), 0) << "no line, not even an empty one";
     // The same file with known references fills the invoice, quantities
     // whole; each line takes the product, VAT code and location it names.
-    import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
-                          "IMP-2,01/03/2026,%1,2.5,10,,\n"
-                          "IMP-2,01/03/2026,%1,1.25,4,TVA19,Gestiune materiale\n")
-               .arg(paperName));
-    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    said = importFile(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
+                                     "IMP-2,01/03/2026,%1,2.5,10,,\n"
+                                     "IMP-2,01/03/2026,%1,1.25,4,TVA19,Gestiune materiale\n")
+                          .arg(paperName));
+    ASSERT_EQ(bo->Detail()->recordCount(), 2) << said.toStdString();
+    EXPECT_EQ(test::Control<QLineEdit>(form, "edNumarDocument")->text(), QStringLiteral("IMP-2"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("IMP-2"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("30")));
     const int materials = scalar(QStringLiteral("select IdGestiune from _Gestiune where Nume = 'Gestiune materiale'")).toInt();
@@ -477,21 +529,16 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
     // A file whose second line a line's check refuses (a negative
     // quantity): refused with the check's message, and the invoice keeps
     // its two lines and totals, none of the refused file's.
-    try {
-        import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n"
-                              "IMP-2,01/03/2026,%1,3,10\n"
-                              "IMP-2,01/03/2026,%1,-1,4\n")
-                   .arg(paperName));
-        ADD_FAILURE() << "a negative quantity was imported";
-    } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Introduceti o cantitate pozitiva")), -1) << e.what();
-    }
+    said = importFile(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n"
+                                     "IMP-2,01/03/2026,%1,3,10\n"
+                                     "IMP-2,01/03/2026,%1,-1,4\n")
+                          .arg(paperName));
+    EXPECT_NE(said.indexOf(QStringLiteral("Introduceti o cantitate pozitiva")), -1) << said.toStdString();
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
     QSet<int> kept;
     for (lines.first(); !lines.eof(); lines.next())
         kept << lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     EXPECT_EQ(kept, ids);
-    bo->CalculValori();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("30")));
 }
 
@@ -536,11 +583,10 @@ TEST_P(PurchaseInvoiceTest, ImportedLinesEqualTheSameLinesTyped)
     };
 
     // Typed.
-    form->acNewMasterExecute();
-    form->ActionList1Update();
+    press(form, "acNewMaster");
     ASSERT_TRUE(test::Pick(form, "lcbFurnizor", supplierName));
     ASSERT_TRUE(test::Type(form, "edNumarDocument", QStringLiteral("TIP-1")));
-    test::Control<wdg::DBDateEdit>(form, "edDataDocument")->setValue(QDate::currentDate());
+    ASSERT_TRUE(test::Type(form, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     ASSERT_TRUE(test::Type(form, "edProcDiscFact", QStringLiteral("2")));
     for (int k = 0; k < 3; ++k) {
         addLineByCode(products[k].toInt());
@@ -550,35 +596,23 @@ TEST_P(PurchaseInvoiceTest, ImportedLinesEqualTheSameLinesTyped)
         if (!lines[k].discount.isEmpty())
             ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), row, "ProcDisc", lines[k].discount));
     }
-    if (bo->Detail()->state() != ds::DataSetState::Browse)
-        bo->Detail()->post();
     const QStringList typed = snapshot();
     {
-        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-        form->acAnuleazaExecute();
+        test::Said yes(MessageButton::Yes);
+        press(form, "acAnuleaza");
     }
 
     // Imported into a new invoice.
-    form->acNewMasterExecute();
-    bo->Master()->post();
+    press(form, "acNewMaster");
     QString file = QStringLiteral("Numar,Data,Partener,ProcDiscFactura,Produs,Cantitate,PretUnitar,ProcDiscDetail\n");
     for (int k = 0; k < 3; ++k)
         file += QStringLiteral("IMP-1,%1,\"%2\",2,\"%3\",%4,%5,%6\n")
                     .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), supplierName,
                          scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(products[k])).toString(),
                          lines[k].quantity, lines[k].price, lines[k].discount);
-    TCsvImportData data;
-    data.Prepare(bo->GetImportFields());
-    QList<TCsvRecord> records = ReadCsvRecords(file);
-    const QStringList header = records.takeFirst().Values;
-    data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
-    ASSERT_TRUE(data.Errors().isEmpty()) << data.Errors().size();
-    {
-        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
-        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
-    }
+    const QString said = importFile(file);
     const QStringList imported = snapshot();
-    ASSERT_EQ(bo->Detail()->recordCount(), 3);
+    ASSERT_EQ(bo->Detail()->recordCount(), 3) << said.toStdString();
     EXPECT_EQ(imported.join(u'\n').toStdString(), typed.join(u'\n').toStdString());
 }
 
@@ -832,11 +866,12 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
                      if (!period)
                          return int(QDialog::Rejected);
                      dialog.show();
-                     period->seLuni()->setValue(3);
-                     period->btnAloca()->click();
+                     period->seLuni()->selectAll();
+                     QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
+                     QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
                      wdg::DBGrid* grid = period->Grid();
                      test::TypeInCell(grid, grid->model()->rowCount() - 1, "Val1", QStringLiteral("0"));
-                     period->btnInchide()->click();
+                     QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
                      return period->result();
                  });
                  press(form, "Alocarepeperioada1");

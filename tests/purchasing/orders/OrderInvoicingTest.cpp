@@ -60,13 +60,13 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMasterExecute();
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         {
             ScopedModalHook decline([](QDialog&) { return int(QDialog::Rejected); });
             if (!pickLookup(f, QStringLiteral("Furnizor"), nameA))
                 return nullptr;
         }
-        f->edDataDocument()->setValue(QDate::currentDate());
+        EXPECT_TRUE(Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
         EXPECT_TRUE(Type(f, "edNumarDocument", QStringLiteral("CF-%1").arg(++m_numbers)));
         return f;
     }

@@ -86,7 +86,7 @@ TEST_P(SupplierOrderTest, AnOrderTypedOnItsScreenIsPricedConfirmedNumberedAndClo
 
     // Confirmed and saved: numbered, totals written, closed.
     ASSERT_TRUE(Click(f, "chkConfirmata"));
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     const int id = m->fieldByName(QStringLiteral("IdComandaFurnizor"))->asInteger();
     const QStringList stored = rows(QStringLiteral("select IsConfirmata, case when Numar is null then 0 else 1 end, BazaImpozitare "
                                                    "from _ComandaFurnizor where IdComandaFurnizor = %1").arg(id));
@@ -109,7 +109,7 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
     ASSERT_NE(f, nullptr);
     mainForm().show();
     f->show();
-    f->acNewMasterExecute();
+    press(f, "acNewMaster");
     // The supplier picked with "...", its filter started by the typed key.
     QString started;
     {
@@ -131,7 +131,7 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
     EXPECT_EQ(f->Order()->Master()->fieldByName(QStringLiteral("IdFurnizor"))->asInteger(), supplierA);
     addProducts(f, {{product1, QStringLiteral("2")}});
     ASSERT_EQ(f->Order()->Detail()->recordCount(), 1);
-    f->acDeleteDetailExecute();
+    press(f, "acDeleteDetail");
     EXPECT_EQ(f->Order()->Detail()->recordCount(), 0);
     ASSERT_TRUE(Click(f, "chkConfirmata"));
     f->acSalveaza()->trigger();
