@@ -121,7 +121,7 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
         said << r.text;
         return MessageButton::Yes;
     });
-    f->acGenereazaFacturi()->trigger();
+    press(f, "acGenereazaFacturi");
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.last().contains(QStringLiteral("Nu ati selectat nici un contract"))) << said.last().toStdString();
     // Each ticked with a click on its row's "Selectat" box in the list.
@@ -152,7 +152,7 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
     EXPECT_FALSE(list->model()->index(0, numberColumn).flags() & Qt::ItemIsEditable);
     TFFContractFurnizor::SetInvoiceDateQuestion([] { return QDate(2026, 5, 31); });
     said.clear();
-    f->acGenereazaFacturi()->trigger();
+    press(f, "acGenereazaFacturi");
     ASSERT_FALSE(said.isEmpty());
     const QString report = said.last();
     EXPECT_TRUE(report.contains(QStringLiteral("CF-A2")) && report.contains(QStringLiteral("CF-B2"))) << report.toStdString();
@@ -168,7 +168,7 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
     EXPECT_EQ(rows(invoices).join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString());
     // The same date again: every contract refused, nothing written twice.
     said.clear();
-    f->acGenereazaFacturi()->trigger();
+    press(f, "acGenereazaFacturi");
     EXPECT_TRUE(said.last().contains(QStringLiteral("CF-A1")) && said.last().contains(QStringLiteral("CF-B1")));
     EXPECT_EQ(rows(invoices).join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where Comentariu like 'Contract CF-%'")).toInt(), 2)
@@ -283,7 +283,7 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     pv::test::OpenedDocuments documents;
     QStringList& opened = documents.files;
     // On the contract's page, in the attachments grid's own cells.
-    f->acMasterDetail()->trigger();
+    pv::test::ClickAction(f, "acMasterDetail");
     ASSERT_TRUE(f->InDetailView);
     wdg::DBGrid* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente"));
     ASSERT_NE(grid, nullptr);
@@ -311,7 +311,7 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
 
     // Another contract shows none of them.
     f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    pv::test::ClickAction(f, "acMasterDetail");
     ASSERT_FALSE(f->InDetailView);
     ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871102));
     bo->SyncMasterDetail();

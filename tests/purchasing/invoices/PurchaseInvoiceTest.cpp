@@ -246,6 +246,10 @@ protected:
         QTest::mouseClick(mapping.BitBtn1, Qt::LeftButton);
     }
 
+    // The button or menu item of `action` pressed on `f` (its state brought
+    // up to date first; it must be shown and enabled).
+    static void pressAction(TFFBaseForm* f, QAction* action) { press(f, action->objectName().toLatin1().constData()); }
+
     TFFFacturaIntrareAlte* form = nullptr;
 
     void SetUp() override
@@ -1643,13 +1647,13 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
         return int(QDialog::Rejected);
     });
     // Unsaved, then a line of goods: refused, no dialog.
-    f->acAlocarePePerioada()->trigger();
+    pressAction(f, f->acAlocarePePerioada());
     EXPECT_EQ(said, QStringList{QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!")});
     said.clear();
     press(f, "acSalveaza");
     ASSERT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(test::ClickRow(lines, "IdProdus", paper));
-    f->acAlocarePePerioada()->trigger();
+    pressAction(f, f->acAlocarePePerioada());
     EXPECT_EQ(said, QStringList{QStringLiteral("Operatiune disponibila numai pentru servicii si obiecte de inventar!")});
     EXPECT_EQ(shown, 0);
     said.clear();
@@ -1670,7 +1674,7 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
             QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
             return period->result();
         });
-        f->acAlocarePePerioada()->trigger();
+        pressAction(f, f->acAlocarePePerioada());
     }
     // Three months of 1,000.00: 333.33, 333.33 and the rest, each dated the
     // month's end.
@@ -1699,7 +1703,7 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
             allocateShown = period && period->btnAloca()->isVisibleTo(period);
             return int(QDialog::Rejected);
         });
-        f->acAlocarePePerioada()->trigger();
+        pressAction(f, f->acAlocarePePerioada());
     }
     EXPECT_FALSE(allocateShown);
 }
@@ -1742,7 +1746,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acRataLeasing()->isVisible() && form->acRataLeasing()->isEnabled());
-        form->acRataLeasing()->trigger();
+        pressAction(form, form->acRataLeasing());
         return said.lines.join(QLatin1Char('\n'));
     };
     const QString linksOf = QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
@@ -1796,7 +1800,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
     {
         test::Said said;
         form->ActionList1Update();
-        form->acDeleteDetail()->trigger();
+        press(form, "acDeleteDetail");
     }
     EXPECT_EQ(d2->recordCount(), 1);
     EXPECT_EQ(bo->ScadentaLeasing()->recordCount(), 0);
@@ -1849,7 +1853,7 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acInvestitii()->isVisible() && form->acInvestitii()->isEnabled());
-        form->acInvestitii()->trigger();
+        pressAction(form, form->acInvestitii());
         return said.lines.join(QLatin1Char('\n'));
     };
     const QString chargedRows = QStringLiteral("select X.IdInvestitie, cast(round(X.Valoare * 100) as integer) from "
@@ -1905,7 +1909,7 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
     {
         test::Said said;
         form->ActionList1Update();
-        form->acDeleteDetail()->trigger();
+        press(form, "acDeleteDetail");
     }
     EXPECT_EQ(bo->DetailXInvestitie()->recordCount(), 0);
     save();
@@ -1946,7 +1950,7 @@ TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
         });
         form->ActionList1Update();
         ASSERT_TRUE(form->acCentruCost()->isEnabled());
-        form->acCentruCost()->trigger();
+        pressAction(form, form->acCentruCost());
         EXPECT_EQ(shown, 1);
     };
     centres([&](TFFCentreCost* w) {
@@ -2014,7 +2018,7 @@ TEST_P(PurchaseInvoiceTest, ALinesShortSplitIsRefusedWhicheverLineIsCurrent)
             EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
             return int(QDialog::Accepted);
         });
-        press(form, "acCentruCost");
+        pressAction(form, form->acCentruCost());
     }
     // A second line, without centres, becomes the current one.
     addLineByCode(paper);
@@ -2064,7 +2068,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
             return dialog.result();
         });
         form->ActionList1Update();
-        form->acInvestitii()->trigger();
+        pressAction(form, form->acInvestitii());
     }
     {
         // The rate billed by a second line, its article picked as any line's.
@@ -2080,7 +2084,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
             return PickRate(dialog, 870600, 0) ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
-        form->acRataLeasing()->trigger();
+        pressAction(form, form->acRataLeasing());
     }
     save();
     const int document = bo->CurrentIdDocument();
@@ -2114,7 +2118,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
     {
         test::Said yes;
         form->ActionList1Update();
-        form->acStergere()->trigger();
+        pv::test::ClickAction(form, "acStergere");
         EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(document)).toInt(), 0);
@@ -2176,7 +2180,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acScadentaLeasing()->isVisible() && form->acScadentaLeasing()->isEnabled());
-        form->acScadentaLeasing()->trigger();
+        pressAction(form, form->acScadentaLeasing());
         return said.lines.join(QLatin1Char('\n'));
     };
     EXPECT_EQ(schedule([&](TFFFacturaIntrareLeasing* d) {
@@ -2272,7 +2276,7 @@ TEST_P(PurchaseInvoiceTest, AlegeMachetaCorrectsTheTemplatesInItsDialogAndAddsTh
         });
         form->ActionList1Update();
         ASSERT_TRUE(form->acAlegeMacheta()->isEnabled());
-        form->acAlegeMacheta()->trigger();
+        pressAction(form, form->acAlegeMacheta());
     };
     templates([&](TFFLookUpFormMasterDetail* d) {
         QStringList offered;
@@ -2368,7 +2372,7 @@ TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
             return picked ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
-        form->acScadentaLeasing()->trigger();
+        pressAction(form, form->acScadentaLeasing());
         return said.lines.join(QLatin1Char('\n'));
     };
     const QString linksOf = QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "

@@ -76,7 +76,7 @@ protected:
     {
         f->ActionList1Update();
         EXPECT_TRUE(f->acSalveaza()->isEnabled());
-        f->acSalveaza()->trigger();
+        pv::test::ClickAction(f, "acSalveaza");
     }
 
     // The typed total made equal to what is to be paid, "Confirmat" ticked,
@@ -170,7 +170,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(left(), 6.0);
     first->ActionList1Update();
-    first->acDeconfirmare()->trigger();
+    pv::test::ClickAction(first, "acDeconfirmare");
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo1->CurrentIdDocument())), 0.0);
     EXPECT_EQ(left(), 6.0);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join _ElemTranzactie ET "
@@ -208,7 +208,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     EXPECT_EQ(left(), 0.0);
     EXPECT_EQ(number(QStringLiteral("select CantDoc from _ElemDocument where IdDocument = %1").arg(bo2->CurrentIdDocument())), 6.0);
     second->ActionList1Update();
-    second->acAnuleaza()->trigger();
+    pv::test::ClickAction(second, "acAnuleaza");
 
     // Fully invoiced, the line is offered no more.
     TFFFacturaIntrareAlte* fourth = newInvoice();

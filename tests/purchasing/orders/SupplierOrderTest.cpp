@@ -134,7 +134,7 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
     press(f, "acDeleteDetail");
     EXPECT_EQ(f->Order()->Detail()->recordCount(), 0);
     ASSERT_TRUE(Click(f, "chkConfirmata"));
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.contains(QStringLiteral("Comanda trebuie sa aibe cel putin un element!")))
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ComandaFurnizor")).toInt(), before);
@@ -168,7 +168,7 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
     if (lines->state() != ds::DataSetState::Browse)
         lines->post();
     ASSERT_TRUE(Click(offer, "chkConfirmata"));
-    offer->acSalveaza()->trigger();
+    pv::test::ClickAction(offer, "acSalveaza");
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from _ElemOfertaFurnizor E inner join _OfertaFurnizor O on "
                                     "O.IdOfertaFurnizor = E.IdOfertaFurnizor where O.IsConfirmata = 1 and O.IdFurnizor = %1")
                          .arg(supplierA))

@@ -224,7 +224,7 @@ TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
     EXPECT_FALSE(f->acimportAviz()->isEnabled()) << "no second import once lines exist";
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     const int id = scalar(QStringLiteral("select max(IdDocument) from _AvizIn where IdAvizImport = %1").arg(Note)).toInt();
     ASSERT_NE(id, 0) << said.text();
     EXPECT_EQ(processed(), 1) << said.text();
@@ -232,12 +232,12 @@ TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
     EXPECT_EQ(onHand(OtherProduct), Money::fromInt(2));
     ASSERT_EQ(bo->CurrentIdDocument(), id) << "the screen stands on the saved note";
     f->ActionList1Update();
-    f->acDeconfirmare()->trigger();
+    pv::test::ClickAction(f, "acDeconfirmare");
     EXPECT_EQ(processed(), 0) << said.text();
     EXPECT_EQ(onHand(Product), Money());
     ASSERT_EQ(bo->CurrentIdDocument(), id);
     f->ActionList1Update();
-    f->acStergere()->trigger();
+    pv::test::ClickAction(f, "acStergere");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AvizIn where IdDocument = %1").arg(id)).toInt(), 0) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(id)).toInt(), 0);
 }

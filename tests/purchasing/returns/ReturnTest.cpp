@@ -924,6 +924,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesTheInvoicesNonStockLineEditable)
             EXPECT_FALSE(grid->model()->flags(cell) & Qt::ItemIsEditable) << field;
         }
         ASSERT_EQ(d->fieldByName(QStringLiteral("IdProdus"))->asInteger(), pv::test::Product);
+        // The line's own guard, which no cell of the screen reaches.
         QString refused;
         try {
             d->edit();
