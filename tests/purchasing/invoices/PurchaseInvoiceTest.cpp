@@ -128,7 +128,7 @@ protected:
         test::Said said;
         test::Type(form, "edValDocument", QString::number(typedTotal, 'f', 4));
         if (auto* box = test::Control<QCheckBox>(form, "chkConfirmat"); box && !box->isChecked())
-            box->click();
+            QTest::mouseClick(box, Qt::LeftButton);
         press(form, "acSalveaza");
         return said.lines.join(QLatin1Char('\n'));
     }
@@ -384,7 +384,7 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
     test::Click(form, "chkConfirmat");
     form->ActionList1Update();
     ASSERT_TRUE(grid->isVisibleTo(form));
-    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, test::InsideRow(grid, 0));
     EXPECT_EQ(type("Valoare", QStringLiteral("30")), QString());
     EXPECT_TRUE(test::PickInCell(grid, grid->currentIndex().row(), "Casa", desk));
     QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
@@ -1253,14 +1253,14 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
                 return int(QDialog::Rejected);
             QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
             if (fd.LookupBox()->isVisibleTo(&fd)) {
-                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("=")));
+                EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("="), Qt::MatchExactly));
                 const int item = fd.LookupBox()->findText(c.value, Qt::MatchExactly);
                 EXPECT_GE(item, 0) << c.value.toStdString();
                 fd.LookupBox()->showPopup();
                 fd.LookupBox()->view()->setCurrentIndex(fd.LookupBox()->model()->index(item, 0));
                 QTest::keyClick(fd.LookupBox()->view(), Qt::Key_Return);
             } else {
-                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("starts with")));
+                EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("starts with"), Qt::MatchExactly));
                 fd.ValueEdit()->clear();
                 QTest::keyClicks(fd.ValueEdit(), c.value);
             }
@@ -1861,14 +1861,14 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
                                                "and E.IdElemDocument = X.IdElemDocument where E.IdDocument = %1");
     EXPECT_EQ(investments(
                   [&](TFFAlocariInvestitii* d) {
-                      d->btnAdauga()->click();
+                      QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
                       ASSERT_EQ(bo->DetailXInvestitie()->recordCount(), 1);
                       EXPECT_EQ(bo->DetailXInvestitie()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(100))
                           << "the line's value";
                       test::TypeInCell(d->AllocationsGrid(), 0, "Valoare", QStringLiteral("80"));
                       // A second investment for the same line is refused.
-                      d->btnAdauga()->click();
-                      d->btnInchide()->click();
+                      QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
+                      QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                   },
                   investment),
               QStringLiteral("Linia este alocata deja unei investitii!"));
@@ -1960,12 +1960,12 @@ TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
         EXPECT_TRUE(g->columns().find(QStringLiteral("Cant"))->visible());
         EXPECT_FALSE(g->columns().find(QStringLiteral("Procent"))->visible());
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 20.00"))) << w->RestText().toStdString();
-        w->btnAdauga()->click();
+        QTest::mouseClick(w->btnAdauga(), Qt::LeftButton);
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 0.00"))) << w->RestText().toStdString();
         ASSERT_TRUE(test::PickInCell(g, 0, "CentruCost1", QStringLiteral("Atelier")));
         ASSERT_TRUE(test::TypeInCell(g, 0, "Cant", QStringLiteral("4")));
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
-        w->btnAdauga()->click();
+        QTest::mouseClick(w->btnAdauga(), Qt::LeftButton);
         ASSERT_EQ(g->model()->rowCount(), 2);
         ASSERT_TRUE(test::PickInCell(g, 1, "CentruCost1", QStringLiteral("Birou")));
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Alocat: 20.00   Ramas: 0.00"))) << w->RestText().toStdString();
@@ -2012,7 +2012,7 @@ TEST_P(PurchaseInvoiceTest, ALinesShortSplitIsRefusedWhicheverLineIsCurrent)
             if (!w)
                 return int(QDialog::Rejected);
             d.show();
-            w->btnAdauga()->click();
+            QTest::mouseClick(w->btnAdauga(), Qt::LeftButton);
             EXPECT_TRUE(test::PickInCell(w->DBGrid1(), 0, "CentruCost1", QStringLiteral("Atelier")));
             EXPECT_TRUE(test::TypeInCell(w->DBGrid1(), 0, "Cant", QStringLiteral("4")));
             EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
@@ -2054,8 +2054,8 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
         ScopedModalHook hook([&](QDialog& dialog) {
             if (auto* d = qobject_cast<TFFAlocariInvestitii*>(&dialog)) {
                 dialog.show();
-                d->btnAdauga()->click();
-                d->btnInchide()->click();
+                QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
+                QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
@@ -2168,7 +2168,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
             if (auto* d = qobject_cast<TFFFacturaIntrareLeasing*>(&dialog)) {
                 dialog.show();
                 inside(d);
-                d->btnInchide()->click();
+                QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             if (dialog.windowTitle() == QStringLiteral("Machete document"))
@@ -2185,12 +2185,12 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
     };
     EXPECT_EQ(schedule([&](TFFFacturaIntrareLeasing* d) {
                   EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
-                  d->btnAlegeContract()->click();
+                  QTest::mouseClick(d->btnAlegeContract(), Qt::LeftButton);
                   // The dialog stands on the template's last line, which
                   // carries nothing; every link has found its line.
                   EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
                   // The same contract again is refused.
-                  d->btnAlegeContract()->click();
+                  QTest::mouseClick(d->btnAlegeContract(), Qt::LeftButton);
               }),
               QStringLiteral("Acest contract a mai fost introdus!"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdCategTran"))->asInteger(), 870790) << subtypeBefore.toString().toStdString();
@@ -2219,12 +2219,11 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
     EXPECT_EQ(rows(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument = %1").arg(id)),
               QStringList{QStringLiteral("2")});
     // The kind typed on the capital's line sets the value from the rate.
-    ASSERT_TRUE(d->locate(QStringLiteral("Descriere"), QStringLiteral("Capital LS-SC rata 1")));
+    ASSERT_TRUE(test::ClickRow(form->DBGrid2(), "Descriere", QStringLiteral("Capital LS-SC rata 1")));
     schedule([&](TFFFacturaIntrareLeasing* dialog) {
         ASSERT_EQ(dialog->Grid()->model()->rowCount(), 1);
         EXPECT_EQ(dialog->cbTip()->currentText(), QStringLiteral("Casco"));
-        dialog->cbTip()->setCurrentIndex(0);
-        emit dialog->cbTip()->activated(0);
+        EXPECT_TRUE(test::PickIn(dialog->cbTip(), dialog->cbTip()->itemText(0), Qt::MatchExactly));
         EXPECT_EQ(dialog->edValoare()->text().remove(QLatin1Char(',')).toDouble(), 1000.0) << dialog->edValoare()->text().toStdString();
     });
     save();
@@ -2288,14 +2287,14 @@ TEST_P(PurchaseInvoiceTest, AlegeMachetaCorrectsTheTemplatesInItsDialogAndAddsTh
         EXPECT_EQ(d->btnOK->text(), QStringLiteral("Adauga"));
         EXPECT_EQ(d->btnInchide->text(), QStringLiteral("Renunta"));
         EXPECT_TRUE(test::TypeInCell(d->DBGridFactura, 1, "Denumire", QStringLiteral("Chirie birou")));
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
+        test::ClickCell(d->DBGridFactura, 1, 0);
         EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("chirie"));
         EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "PretDoc", QStringLiteral("120")));
         EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "Cod", QStringLiteral("C")));
-        d->btnSalveaza->click();
+        QTest::mouseClick(d->btnSalveaza, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible()) << "Salveaza does not close";
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
-        d->btnOK->click();
+        test::ClickCell(d->DBGridFactura, 1, 0);
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Abonament|1000|-"), QStringLiteral("Chirie birou|12000|C")}));
@@ -2305,13 +2304,13 @@ TEST_P(PurchaseInvoiceTest, AlegeMachetaCorrectsTheTemplatesInItsDialogAndAddsTh
     EXPECT_EQ(lines->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(120));
     test::Said asked; // the grid asks before it drops a line
     templates([&](TFFLookUpFormMasterDetail* d) {
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(0, 0));
+        test::ClickCell(d->DBGridFactura, 0, 0);
         d->DBGridElementFactura->setFocus();
         QTest::keyPress(d->DBGridElementFactura, Qt::Key_Control);
         QTest::keyClick(d->DBGridElementFactura, Qt::Key_Delete, Qt::ControlModifier);
         QTest::keyRelease(d->DBGridElementFactura, Qt::Key_Control);
         EXPECT_EQ(d->dsElementFactura->dataSet()->recordCount(), 0);
-        d->btnInchide->click();
+        QTest::mouseClick(d->btnInchide, Qt::LeftButton);
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Abonament|1000|-"), QStringLiteral("Chirie birou|12000|C")}));
@@ -2355,12 +2354,12 @@ TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
         ScopedModalHook hook([&](QDialog& dialog) {
             if (auto* d = qobject_cast<TFFFacturaIntrareLeasing*>(&dialog)) {
                 dialog.show();
-                d->btnAlegeContract()->click();
-                d->btnInchide()->click();
+                QTest::mouseClick(d->btnAlegeContract(), Qt::LeftButton);
+                QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             if (auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog)) {
-                d->btnOK->click();
+                QTest::mouseClick(d->btnOK, Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));

@@ -84,7 +84,7 @@ protected:
     static void confirm(TFFFacturaIntrareAlte* f)
     {
         EXPECT_TRUE(Type(f, "edValDocument", f->findChild<QWidget*>(QStringLiteral("edValDePlata"))->property("text").toString()));
-        f->chkConfirmat()->click();
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
         save(f);
     }
 
@@ -115,7 +115,7 @@ protected:
                 return int(QDialog::Rejected);
             offered = Amount(list->fieldByName(QStringLiteral("Cantitate"))->value());
             for (int i = 0; i < clicks; ++i)
-                d->btnAdauga->click();
+                QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
         QAction* a = f->findChild<QAction*>(QStringLiteral("acListaComenzi"));

@@ -120,7 +120,7 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
             started = d->edFiltrare1->text();
             d->edFiltrare1->clear();
             EXPECT_TRUE(d->dsLookup->dataSet()->locate(QStringLiteral("IdFirma"), supplierA));
-            d->btnAdauga->click();
+            QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return d->result();
         });
         auto* supplierBox = f->findChild<QWidget*>(QStringLiteral("lcbFurnizor"));
@@ -216,8 +216,8 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
                              .arg(list->fieldByName(QStringLiteral("IsMaiBun"))->asInteger());
             // The first band is taken; taken again, nothing happens.
             list->first();
-            d->btnAdauga->click();
-            d->btnAdauga->click();
+            QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
+            QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
         ASSERT_TRUE(f->FindAction(QStringLiteral("acOferte"))->isEnabled());
