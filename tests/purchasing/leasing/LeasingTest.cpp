@@ -190,7 +190,7 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
     EXPECT_EQ(d->recordCount(), 13);
     ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 4));
     EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("<< Modificat >>"));
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(capitalOf(3), 450000) << "billed: unchanged";
     EXPECT_EQ(capitalOf(4), 460025);
