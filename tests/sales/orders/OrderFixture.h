@@ -183,56 +183,6 @@ protected:
         con.callProcedure(QStringLiteral("_DoStocTranIn"), p);
     }
 
-    struct Answer {
-        ScopedMessageHook hook;
-        QStringList shown;
-        explicit Answer(MessageButton answer)
-            : hook([this, answer](const MessageRequest& m) {
-                  shown << m.text;
-                  return answer;
-              })
-        {
-        }
-    };
-
-    std::unique_ptr<TFBOComandaClient> make(const QString& kind = QStringLiteral("TFBOComandaClient"))
-    {
-        std::unique_ptr<TFBOComandaClient> bo(CreateByClassName<TFBOComandaClient>(kind, nullptr, QString()));
-        bo->SetRightsLevel(2);
-        return bo;
-    }
-
-    // A new order for the test client, dated, on its work point.
-    std::unique_ptr<TFBOComandaClient> newOrder()
-    {
-        auto bo = make();
-        bo->Master()->open();
-        bo->AddMaster();
-        ds::DataSet* m = bo->Master();
-        if (m->state() == ds::DataSetState::Browse)
-            m->edit();
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
-        m->post();
-        return bo;
-    }
-
-    // What the stock dialog does: search, stand on the product, add.
-    static void addLine(TFBOComandaClient& bo, int product, double requested, double confirmed, double percent = 0,
-                        double value = 0, const QString& reason = QString())
-    {
-        bo.SearchStock(QStringLiteral("%"), 0, true, -1, 0);
-        ds::DataSet* stock = bo.spStock();
-        bool found = false;
-        for (stock->first(); !stock->eof(); stock->next())
-            if (stock->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
-                found = true;
-                break;
-            }
-        ASSERT_TRUE(found) << "no stock row for " << product;
-        bo.AddOrderLine(requested, confirmed, percent, value, reason);
-    }
-
     static double num(const QVariant& v)
     {
         if (v.metaType() == QMetaType::fromType<Money>())
