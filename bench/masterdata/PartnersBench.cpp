@@ -2,11 +2,15 @@
 // each), on both engines. Each step runs the partner object's own SQL text
 // (read from its compiled resource), against a raw read of the same rows in
 // the same run:
-// - Open: the whole list (address, first bank account), against the
-//   engine's own read of the partner table's rows and columns
-//   (Open/EngineRead, the floor of the target, as the product list's);
-//   beside it Open/RawRead, the partners joined to their addresses through
-//   a forward-only QSqlQuery.
+// - Open: the whole list opened as the list screen opens it (the partner
+//   object's list dataset, its address and first bank account), against
+//   the engine's own read of the list's own statement (Open/EngineRead,
+//   sqlite3_step / libpq, every value of every row: the same rows and
+//   columns, joined and sorted as the list has them), the floor of the
+//   target; beside it Open/ListSelect, the same statement read through
+//   pv::db::Query alone, Open/TableEngineRead, the engine's read of the
+//   partner table alone, and Open/RawRead, the partners joined to their
+//   addresses through a forward-only QSqlQuery.
 // - Filter: the list narrowed by a name prefix, against the same prefix on
 //   the raw read.
 // - Card: one partner by its id with its work points, bank accounts and VAT
@@ -17,6 +21,7 @@
 
 #include "bench/support/BenchTable.h"
 #include "bench/support/BenchDatabases.h"
+#include "bench/support/ProgramBench.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,8 +31,13 @@
 #include "app/AllSubsystemDatabases.h"
 #include "database/DatabaseSide.h"
 #include "database/Schema.h"
+#include "framework/data/ClassRegistry.h"
+#include "framework/data/DataModuleServices.h"
+#include "framework/data/DictionaryLookups.h"
 #include "framework/data/FrameworkDataClasses.h"
+#include "framework/data/UtilCounters.h"
 #include "masterdata/MasterDataClasses.h"
+#include "masterdata/partners/BOPartener.h"
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
 
@@ -42,8 +52,23 @@ constexpr int Batch = 500;
 struct Target {
     QString name;
     std::unique_ptr<Connection> con;
+    std::unique_ptr<QObject> lookups;
 };
 std::vector<std::unique_ptr<Target>> targets;
+
+// The business objects of the target's engine read through its connection.
+void useConnection(Target& t)
+{
+    CounterService counters;
+    Connection* con = t.con.get();
+    counters.connection = [con] { return con; };
+    RegisterCounterService(&targets, counters);
+    if (!t.lookups) {
+        t.lookups = std::make_unique<QObject>();
+        CreateDictionaryLookups(t.lookups.get());
+    }
+    SetSharedLookupOwner(t.lookups.get());
+}
 
 // The SQL texts of the partner object's resource, by component name.
 QHash<QString, QString> resourceSql()
@@ -147,7 +172,23 @@ Params superMode()
     return p;
 }
 
+// The list as its screen opens it: the partner object's list dataset.
 void open(benchmark::State& state, Target* t)
+{
+    useConnection(*t);
+    std::unique_ptr<TFBOPartener> bo(CreateByClassName<TFBOPartener>(QStringLiteral("TFBOPartener"), nullptr, QString()));
+    bo->SetRightsLevel(2);
+    for (auto _ : state) {
+        bo->Master()->close();
+        bo->Master()->open();
+        if (bo->Master()->recordCount() < Partners - Partners / 50)
+            state.SkipWithError("partners missing");
+    }
+    state.SetItemsProcessed(state.iterations() * Partners);
+}
+
+// The list's statement alone through pv::db::Query, apart from the dataset.
+void openListSelect(benchmark::State& state, Target* t)
 {
     const QString sql = listSql(QString());
     for (auto _ : state)
@@ -162,10 +203,21 @@ void openRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Partners);
 }
 
-// The floor of the list, as the product list's: the engine's own read
-// (sqlite3_step, libpq; every value taken, no driver in between) of the
-// partner table's rows and columns.
+// The floor of the list: the engine's own read (sqlite3_step, libpq; every
+// value taken, no driver in between) of the list's own statement, so the
+// same rows and columns, joined and ordered as the list reads them.
 void openEngineRead(benchmark::State& state, Target* t)
+{
+    const QByteArray sql = listSql(QString()).replace(QStringLiteral(":IsSuperMode"), QStringLiteral("0")).toUtf8();
+    for (auto _ : state)
+        if (pv::bench::engineRead(*t->con, sql.constData()) < Partners - Partners / 50)
+            state.SkipWithError("partners missing");
+    state.SetItemsProcessed(state.iterations() * Partners);
+}
+
+// The partner table alone through the engine: what the list's joins and
+// order cost the engine over it.
+void openTableEngineRead(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
         if (pv::bench::engineRead(*t->con, "select * from _Firma") < Partners)
@@ -226,6 +278,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("Open/List", open);
     reg("Open/RawRead", openRaw);
     reg("Open/EngineRead", openEngineRead);
+    reg("Open/ListSelect", openListSelect);
+    reg("Open/TableEngineRead", openTableEngineRead);
     reg("FilterByName/List", filter);
     reg("FilterByName/RawRead", filterRaw);
     reg("Card/OnePartner", card);
@@ -237,16 +291,23 @@ void addTarget(const QString& name, const QString& cs)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    pv::database::install();
-    pv::database::registerAllSubsystemDatabases();
-    RegisterFrameworkDataClasses();
-    RegisterMasterDataClasses();
-    if (resourceSql().value(QStringLiteral("qMaster")).isEmpty()) {
-        fprintf(stderr, "bench_masterdata: the partner list's resource is missing\n");
-        return 1;
-    }
-    return pv::bench::RunOnBenchDatabases(argc, argv, QStringLiteral("pv_bench_masterdata"), "bench_masterdata",
-                                          [](const QString& engine, const QString& con) { addTarget(engine, con); },
-                                          [] { targets.clear(); });
+    return pv::bench::RunProgramBench(
+        argc, argv,
+        [] {
+            RegisterFrameworkDataClasses();
+            RegisterMasterDataClasses();
+        },
+        QStringLiteral("pv_bench_masterdata"), "bench_masterdata",
+        [](const QString& engine, const QString& con) {
+            if (resourceSql().value(QStringLiteral("qMaster")).isEmpty())
+                throw std::runtime_error("the partner list's resource is missing");
+            addTarget(engine, con);
+        },
+        [] {
+            SetSharedLookupOwner(nullptr);
+            UnregisterCounterService(&targets);
+            for (auto& t : targets)
+                t->lookups.reset();
+            targets.clear();
+        });
 }

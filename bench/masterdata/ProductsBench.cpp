@@ -2,12 +2,13 @@
 // raw read of the same rows in the same run:
 //   - the list opened (every visible product with its accounts and cost
 //     centres read into the business object) against the engine's own read
-//     of the product table (OpenListEngineRead: sqlite3_step / libpq, every
-//     column of every row, no driver), the floor of the 2 x target, since
-//     the list's reads bypass the driver too; beside it OpenListRawRead,
-//     the same rows through a forward-only QSqlQuery, and ListSelectRawRead,
-//     the list's own SELECT through it (ListSelectEngineRead: through the
-//     engine's own read);
+//     of the list's own statement (OpenListEngineRead: sqlite3_step / libpq,
+//     every value of every row, no driver; the same rows and columns, joined
+//     and sorted as the list reads them), the floor of the 2 x target;
+//     beside it TableEngineRead, the engine's read of the product table
+//     alone (what the list's joins and order cost the engine), and the
+//     same two through a forward-only QSqlQuery (ListSelectRawRead,
+//     OpenListRawRead);
 //   - the list filtered by name ("starts with", as the filter dialog
 //     writes it) against the same filtered SELECT;
 //   - one product's card opened (the record and its settings grids)
@@ -155,7 +156,7 @@ void openListRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Products);
 }
 
-void openListEngineRead(benchmark::State& state, Target* t)
+void tableEngineRead(benchmark::State& state, Target* t)
 {
     for (auto _ : state)
         if (pv::bench::engineRead(*t->con, "select * from _Produs") != Products)
@@ -176,10 +177,10 @@ void listSelectRaw(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Products);
 }
 
-// The list's own SELECT through the engine's own read: what the statement
-// (its order by name, the cost centres' joins) costs the engine over the
-// plain read of the table, apart from our layers.
-void listSelectEngineRead(benchmark::State& state, Target* t)
+// The floor of the list: its own SELECT through the engine's own read, the
+// statement's work (its order by name, the cost centres' joins) without our
+// layers.
+void openListEngineRead(benchmark::State& state, Target* t)
 {
     useConnection(*t);
     auto bo = makeProducts();
@@ -261,8 +262,8 @@ void addTarget(const QString& name, const QString& cs)
     reg("Products100k/OpenList", openList);
     reg("Products100k/OpenListRawRead", openListRaw);
     reg("Products100k/OpenListEngineRead", openListEngineRead);
+    reg("Products100k/TableEngineRead", tableEngineRead);
     reg("Products100k/ListSelectRawRead", listSelectRaw);
-    reg("Products100k/ListSelectEngineRead", listSelectEngineRead);
     reg("Products100k/FilterByName", filterByName);
     reg("Products100k/FilterByNameRawRead", filterByNameRaw);
     reg("Products100k/OpenCard", openCard);

@@ -12,6 +12,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportDefinition.h"
+#include "stock/cancellations/SourceDocument.h"
 
 namespace pv {
 
@@ -73,6 +74,12 @@ void TFBODocReturFacturaClient::MasterDataDocumentChangeRetur(ds::Field* Sender)
 {
     MasterDataDocumentChange(Sender);
     RefreshInvoiceSeries();
+}
+
+void TFBODocReturFacturaClient::AfterInitialDocumentChosen()
+{
+    TFBODocReturIesire::AfterInitialDocumentChosen();
+    stock::CopyFields(*DocumentInitial(), *Master(), QStringLiteral("ProcDiscFact"));
 }
 
 void TFBODocReturFacturaClient::BOManager_M_OnCheckMaster()

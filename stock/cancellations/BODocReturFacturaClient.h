@@ -33,6 +33,8 @@ public:
     static QString FormatSeriesNumber(const QString& seria, const QString& format, qint64 number);
 
     void AssignNumberOnConfirm() override;
+    // The credit takes the returned invoice's discount (ProcDiscFact).
+    void AfterInitialDocumentChosen() override;
     // The returned invoice line goes with the line (linked when it is
     // stored).
     void FillLineFromStock(double Quantity) override;

@@ -8,6 +8,9 @@
 #include "masterdata/series/FSeriiChitante.h"
 
 #include <QAction>
+#include <QTest>
+#include <QTreeWidget>
+#include "shell/MainForm.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,13 +18,84 @@
 #include <QPushButton>
 #include "masterdata/works/BOCategoriiLucrari.h"
 #include "masterdata/works/FCategoriiLucrari.h"
+#include "platform/widgets/DTClientTree.h"
 #include "tests/masterdata/rest/RestFixture.h"
+#include "tests/support/MenuInput.h"
+#include "tests/support/Said.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
+using namespace pv::test;
 
 namespace {
 
-class SeriesWorksTest : public pv::test::RestFixture {};
+class SeriesWorksTest : public pv::test::RestFixture {
+protected:
+    // Runs the main window's command `action`, whose window is modal, and
+    // works that window by `work` while it is open.
+    void inModalScreen(const char* action, const std::function<void(TFFSeriiAvize&)>& work)
+    {
+        bool opened = false;
+        ModalRunner previous = SetModalRunner([&](QDialog* d) {
+            auto* f = qobject_cast<TFFSeriiAvize*>(d);
+            if (!f || opened)
+                return int(QDialog::Rejected);
+            opened = true;
+            f->show();
+            work(*f);
+            return int(QDialog::Accepted);
+        });
+        struct RunnerBack {
+            ModalRunner runner;
+            ~RunnerBack() { SetModalRunner(std::move(runner)); }
+        } back{std::move(previous)};
+        // The number stocks are kept at a location, not at the head office.
+        setHeadOffice(HeadOffice::No);
+        startProgram();
+        QAction* command = mainForm().CatalogueAction(QString::fromLatin1(action));
+        ASSERT_NE(command, nullptr) << action;
+        command->trigger();
+        EXPECT_TRUE(opened) << action << " showed no window";
+    }
+    // Types `text` over the text of the box `name` of `form`.
+    static void typeIn(QWidget* form, const char* name, const QString& text)
+    {
+        auto* line = Control<QLineEdit>(form, name);
+        ASSERT_NE(line, nullptr) << name;
+        TypeInto(line, text);
+    }
+    // Clicks with the mouse the button captioned `caption`.
+    // Opens the branches down to the node of the last key of `path` (a
+    // click on each, then the right arrow), right clicks that node and picks
+    // `item` from its menu.
+    static bool ChooseInTree(wdg::TDTClientTree* tree, const QStringList& path, const QString& item)
+    {
+        QTreeWidgetItem* node = nullptr;
+        for (const QString& key : path) {
+            if (node) {
+                EXPECT_TRUE(ClickItem(tree, node));
+                QTest::keyClick(tree, Qt::Key_Right);
+            }
+            node = tree->NodeByKey(key);
+            EXPECT_NE(node, nullptr) << key.toStdString();
+            if (!node)
+                return false;
+        }
+        if (!node || !ClickItem(tree, node))
+            return false;
+        return ChooseInPopup(tree->viewport(), tree->visualItemRect(node).center(), item);
+    }
+    static void clickButton(QWidget* form, const QString& caption)
+    {
+        QPushButton* button = nullptr;
+        for (QPushButton* b : form->findChildren<QPushButton*>())
+            if (b->text() == caption && b->isVisibleTo(form))
+                button = b;
+        ASSERT_NE(button, nullptr) << caption.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+};
 
 TEST_P(SeriesWorksTest, RangesAreCheckedBeforeAnythingRuns)
 {
@@ -78,42 +152,36 @@ TEST_P(SeriesWorksTest, DeliveryNoteAndInvoiceRanges)
 
 TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
 {
-    startProgram();
-    std::unique_ptr<TFFSeriiAvize> f(
-        CreateByClassName<TFFSeriiAvize>(QStringLiteral("TFFSeriiFacturi"), nullptr, QString()));
-    ASSERT_NE(f, nullptr);
-    ASSERT_NE(f->BOSerii(), nullptr);
-    f->show();
-    auto edit = [&](const char* name, const QString& text) {
-        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
-        ASSERT_NE(e, nullptr) << name;
-        e->setText(text);
-    };
-    edit("edtDeLa", QStringLiteral("7"));
-    edit("edtPanaLa", QStringLiteral("7"));
-    edit("edtPrefix", QStringLiteral("TM"));
-    auto* points = f->findChild<QComboBox*>(QStringLiteral("cbPunctPrintare"));
-    ASSERT_NE(points, nullptr);
-    ASSERT_GE(points->count(), 3); // none and the demo's two
-    points->setCurrentIndex(2);
+    inModalScreen("acSeriiFactura", [&](TFFSeriiAvize& f) {
+        ASSERT_NE(f.BOSerii(), nullptr);
+        typeIn(&f, "edtDeLa", QStringLiteral("7"));
+        typeIn(&f, "edtPanaLa", QStringLiteral("7"));
+        typeIn(&f, "edtPrefix", QStringLiteral("TM"));
+        auto* points = Control<QComboBox>(&f, "cbPunctPrintare");
+        ASSERT_NE(points, nullptr);
+        ASSERT_GE(points->count(), 3); // none and the demo's two
+        const QString point = points->itemText(2);
+        ASSERT_TRUE(PickIn(points, point, Qt::MatchExactly));
 
-    // A refused question runs nothing; the count is in the question.
-    answer = MessageButton::No;
-    f->acGenereaza->trigger();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 1 serii de factura?")))
-        << shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieFactura")), 0);
-    answer = MessageButton::Yes;
-    f->acGenereaza->trigger();
-    EXPECT_EQ(rows(QStringLiteral("select Prefix, Numar, IdPunctPrintare from _SerieFactura")),
-        QStringList{QStringLiteral("TM|7|%1").arg(points->currentData().toInt())});
+        // A refused question runs nothing; the count is in the question.
+        answer = MessageButton::No;
+        clickButton(&f, QStringLiteral("Genereaza serii"));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 1 serii de factura?")))
+            << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieFactura")), 0);
+        answer = MessageButton::Yes;
+        clickButton(&f, QStringLiteral("Genereaza serii"));
+        EXPECT_EQ(rows(QStringLiteral("select S.Prefix, S.Numar, P.Nume from _SerieFactura S "
+                                      "inner join _PunctPrintare P on P.IdPunctPrintare = S.IdPunctPrintare")),
+            QStringList{QStringLiteral("TM|7|%1").arg(point)});
 
-    // A reversed range is refused before any question.
-    shown.clear();
-    edit("edtDeLa", QStringLiteral("9"));
-    f->acSterge->trigger();
-    EXPECT_EQ(
-        shown, QStringList{QStringLiteral("Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!")});
+        // A reversed range is refused before any question.
+        shown.clear();
+        typeIn(&f, "edtDeLa", QStringLiteral("9"));
+        clickButton(&f, QStringLiteral("Sterge serii"));
+        EXPECT_EQ(
+            shown, QStringList{QStringLiteral("Numarul de inceput trebuie sa fie mai mic decat numarul de sfarsit!")});
+    });
 }
 
 // A long range is generated off the screen's thread, batch by batch, the
@@ -121,69 +189,55 @@ TEST_P(SeriesWorksTest, TheInvoiceScreenAsksWithTheCountThenRuns)
 // nothing of the range is written.
 TEST_P(SeriesWorksTest, ALongRangeIsGeneratedWithProgressAndCanBeStopped)
 {
-    startProgram();
-    std::unique_ptr<TFFSeriiAvize> f(
-        CreateByClassName<TFFSeriiAvize>(QStringLiteral("TFFSeriiFacturi"), nullptr, QString()));
-    ASSERT_NE(f, nullptr);
-    f->show();
-    ASSERT_NE(f->BOSerii(), nullptr);
-    auto edit = [&](const char* name, const QString& text) {
-        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
-        ASSERT_NE(e, nullptr) << name;
-        e->setText(text);
-    };
-    QPushButton* generate = nullptr;
-    for (QPushButton* b : f->findChildren<QPushButton*>())
-        if (b->text() == QLatin1String("Genereaza serii"))
-            generate = b;
-    ASSERT_NE(generate, nullptr);
-    ASSERT_NE(f->BOSerii(), nullptr);
-    QList<QPair<int, int>> progress;
-    bool stop = false;
-    QObject::connect(f->BOSerii(), &TFBOSeriiAviz::SeriesProgress, f.get(), [&](int done, int total) {
-        progress << qMakePair(done, total);
-        if (!stop)
-            return;
-        // The user presses "Renunta" in the progress window.
-        auto* window = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->value(), done);
-        QPushButton* cancel = window->findChild<QPushButton*>();
-        ASSERT_NE(cancel, nullptr);
-        cancel->click();
+    inModalScreen("acSeriiFactura", [&](TFFSeriiAvize& f) {
+        ASSERT_NE(f.BOSerii(), nullptr);
+        QList<QPair<int, int>> progress;
+        bool stop = false;
+        QObject::connect(f.BOSerii(), &TFBOSeriiAviz::SeriesProgress, &f, [&](int done, int total) {
+            progress << qMakePair(done, total);
+            if (!stop)
+                return;
+            // The user presses "Renunta" in the progress window.
+            auto* window = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->value(), done);
+            QPushButton* cancel = window->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+
+        typeIn(&f, "edtDeLa", QStringLiteral("1"));
+        typeIn(&f, "edtPanaLa", QStringLiteral("20000"));
+        typeIn(&f, "edtPrefix", QStringLiteral("GL"));
+        clickButton(&f, QStringLiteral("Genereaza serii"));
+        EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 20000 serii de factura?")))
+            << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("S-au generat cu succes seriile de factura!")));
+        // The test's own count of what is in the table.
+        EXPECT_EQ(rows(QStringLiteral("select count(*), count(distinct IdSerieFactura), min(Numar), max(Numar) "
+                                      "from _SerieFactura where Prefix = 'GL'")),
+            QStringList{QStringLiteral("20000|20000|1|20000")});
+        // One report a batch, in order, up to the whole range.
+        ASSERT_GE(progress.size(), 2);
+        for (int i = 1; i < progress.size(); ++i)
+            EXPECT_GT(progress[i].first, progress[i - 1].first);
+        EXPECT_EQ(progress.last(), qMakePair(20000, 20000));
+
+        // Stopped at its first batch: nothing of the range is written, and
+        // the user is told so, not told it succeeded.
+        progress.clear();
+        shown.clear();
+        stop = true;
+        typeIn(&f, "edtDeLa", QStringLiteral("20001"));
+        typeIn(&f, "edtPanaLa", QStringLiteral("30000"));
+        clickButton(&f, QStringLiteral("Genereaza serii"));
+        EXPECT_EQ(progress.size(), 1);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieFactura where Numar > 20000")), 0);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Generarea a fost oprita: nu s-a generat nici o serie!")))
+            << shown.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("S-au generat cu succes seriile de factura!")));
+        EXPECT_FALSE(programConnection().inTransaction());
     });
-
-    edit("edtDeLa", QStringLiteral("1"));
-    edit("edtPanaLa", QStringLiteral("20000"));
-    edit("edtPrefix", QStringLiteral("GL"));
-    generate->click();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 20000 serii de factura?")))
-        << shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("S-au generat cu succes seriile de factura!")));
-    // The test's own count of what is in the table.
-    EXPECT_EQ(rows(QStringLiteral("select count(*), count(distinct IdSerieFactura), min(Numar), max(Numar) "
-                                  "from _SerieFactura where Prefix = 'GL'")),
-        QStringList{QStringLiteral("20000|20000|1|20000")});
-    // One report a batch, in order, up to the whole range.
-    ASSERT_GE(progress.size(), 2);
-    for (int i = 1; i < progress.size(); ++i)
-        EXPECT_GT(progress[i].first, progress[i - 1].first);
-    EXPECT_EQ(progress.last(), qMakePair(20000, 20000));
-
-    // Stopped at its first batch: nothing of the range is written, and the
-    // user is told so, not told it succeeded.
-    progress.clear();
-    shown.clear();
-    stop = true;
-    edit("edtDeLa", QStringLiteral("20001"));
-    edit("edtPanaLa", QStringLiteral("30000"));
-    generate->click();
-    EXPECT_EQ(progress.size(), 1);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _SerieFactura where Numar > 20000")), 0);
-    EXPECT_TRUE(shown.contains(QStringLiteral("Generarea a fost oprita: nu s-a generat nici o serie!")))
-        << shown.join(QLatin1Char('\n')).toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("S-au generat cu succes seriile de factura!")));
-    EXPECT_FALSE(programConnection().inTransaction());
 }
 
 TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
@@ -220,42 +274,44 @@ TEST_P(SeriesWorksTest, ReceiptRangesKeepToTheirBook)
 
 TEST_P(SeriesWorksTest, TheReceiptCardRunsTheChosenOperation)
 {
+    setHeadOffice(HeadOffice::No);
+    startProgram();
     auto* f = openScreen<TFFSeriiChitante>(QStringLiteral("acSeriiChitanta"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     TFBOSeriiChitante* bo = f->BOSerii();
     ASSERT_NE(bo, nullptr);
-    bo->AddMaster();
-    auto edit = [&](const char* name, const QString& text) {
-        auto* e = f->findChild<QLineEdit*>(QString::fromLatin1(name));
-        ASSERT_NE(e, nullptr) << name;
-        e->setText(text);
-    };
-    edit("edtDeLa", QStringLiteral("100"));
-    edit("edtPanaLa", QStringLiteral("149"));
-    edit("edtPrefix", QStringLiteral("TS"));
-    auto* agent = f->findChild<QComboBox*>(QStringLiteral("cbAgent"));
-    auto* choice = f->findChild<QComboBox*>(QStringLiteral("cbOperatie"));
+    ASSERT_TRUE(ClickAction(f, "acNewMaster"));
+    typeIn(f, "edtDeLa", QStringLiteral("100"));
+    typeIn(f, "edtPanaLa", QStringLiteral("149"));
+    typeIn(f, "edtPrefix", QStringLiteral("TS"));
+    auto* agent = Control<QComboBox>(f, "cbAgent");
+    auto* choice = Control<QComboBox>(f, "cbOperatie");
     ASSERT_TRUE(agent && choice);
-    agent->setCurrentIndex(agent->findData(103)); // a delivery agent
-    ASSERT_GT(agent->currentIndex(), 0);
-    choice->setCurrentIndex(0);
-    f->acExecuta->trigger();
+    const QString delivery = agent->itemText(agent->findData(103)); // a delivery agent
+    ASSERT_FALSE(delivery.isEmpty());
+    ASSERT_TRUE(PickIn(agent, delivery, Qt::MatchExactly));
+    ASSERT_TRUE(PickIn(choice, QStringLiteral("Genereaza serii"), Qt::MatchExactly));
+    clickButton(f, QStringLiteral("Executa"));
     EXPECT_TRUE(shown.contains(QStringLiteral("Doriti sa generati 50 serii de chitante?")));
     EXPECT_EQ(rows(QStringLiteral("select count(*), min(Numar), max(Numar), min(IdAgent) from _SerieChitanta")),
         QStringList{QStringLiteral("50|100|149|103")});
+    // Done, the list shows: the book's card opened again from its row.
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "Prefix", QStringLiteral("TS")));
+    ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
 
     // "Aloca agent" needs an agent.
     shown.clear();
-    agent->setCurrentIndex(0);
-    choice->setCurrentIndex(1);
-    f->acExecuta->trigger();
+    ASSERT_TRUE(PickIn(agent, QString(), Qt::MatchExactly));
+    ASSERT_TRUE(PickIn(choice, QStringLiteral("Aloca agent"), Qt::MatchExactly));
+    clickButton(f, QStringLiteral("Executa"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Alegeti un agent!")});
 
     // The current book's data come into the boxes.
-    edit("edtPrefix", QString());
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("Prefix"), QStringLiteral("TS")));
-    f->acPreiaDate->trigger();
-    EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("edtPrefix"))->text(), QStringLiteral("TS"));
+    typeIn(f, "edtPrefix", QString());
+    clickButton(f, QStringLiteral(">>>> Preia date curente   >>>>"));
+    EXPECT_EQ(Control<QLineEdit>(f, "edtPrefix")->text(), QStringLiteral("TS"));
     EXPECT_EQ(agent->currentData().toInt(), 103);
 }
 
@@ -275,12 +331,15 @@ TEST_P(SeriesWorksTest, DeletingACategoryTakesItsSubtreeOnly)
 
     auto* f = openScreen<TFFCategoriiLucrari>(QStringLiteral("acCategoriiLucrari"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     auto* bo = qobject_cast<TFBOCategoriiLucrari*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 7));
-    f->acSterge->trigger();
-    EXPECT_EQ(saveMessage(bo), QString());
+    Said said; // the messages and the errors of the buttons pressed
+    // "Sterge categorie" from the menu of the category's node.
+    ASSERT_TRUE(ChooseInTree(f->Tree, {QStringLiteral("70"), QStringLiteral("7")}, QStringLiteral("Sterge categorie")));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(
         rows(QStringLiteral("select IdCategoriiLucrariFB from _CategoriiLucrariFB where IdCategoriiLucrariFB >= 7 "
                             "order by IdCategoriiLucrariFB")),
@@ -293,24 +352,36 @@ TEST_P(SeriesWorksTest, ANewCategoryGetsItsPathFromTheDatabase)
 {
     auto* f = openScreen<TFFCategoriiLucrari>(QStringLiteral("acCategoriiLucrari"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     auto* bo = qobject_cast<TFBOCategoriiLucrari*>(f->BO);
     ASSERT_NE(bo, nullptr);
+    Said said; // the messages and the errors of the buttons pressed
     ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdCategoriiLucrariFB"), 2));
-    f->acAdaugaCopil->trigger(); // a child of "Zidarie"
+    // A child of "Zidarie", named in the tree.
+    ASSERT_TRUE(ChooseInTree(f->Tree, {QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("Adauga subcategorie")));
     const int id = F(m, "IdCategoriiLucrariFB")->asInteger();
     EXPECT_GT(id, 6);
-    // While it is edited nothing more is added.
+    QTreeWidgetItem* node = f->Tree->NodeByKey(QString::number(id));
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(f->Tree->currentItem(), node);
+    // While a row is edited nothing more is added.
     m->edit();
-    F(m, "Nume")->setValue(QStringLiteral("Zidarie caramida"));
     const int before = m->recordCount();
     AddWorkCategory(bo, 2);
     EXPECT_EQ(m->recordCount(), before);
-    m->post();
-    EXPECT_EQ(saveMessage(bo), QString());
-    EXPECT_EQ(scalar(QStringLiteral("select Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = %1").arg(id))
-                  .toString(),
-        QStringLiteral("/1/2/%1/").arg(id));
+    m->cancel();
+    QTest::keyClick(f->Tree, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : f->Tree->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr) << "the node opened no editor";
+    TypeOver(editor, QStringLiteral("Zidarie caramida"));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(rows(QStringLiteral("select Nume, Cale from _CategoriiLucrariFB where IdCategoriiLucrariFB = %1").arg(id)),
+        QStringList{QStringLiteral("Zidarie caramida|/1/2/%1/").arg(id)});
 }
 
 } // namespace

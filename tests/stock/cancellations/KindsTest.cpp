@@ -2,7 +2,10 @@
 // takes back the goods of its own source type, stores its own type, lists
 // only its own documents and numbers from its own counter; every kind's
 // screen opens from its command.
+#include <QLineEdit>
+
 #include "framework/data/FormControl.h"
+#include "framework/documents/BODoc.h"
 #include "stock/cancellations/BODocReturIesire.h"
 
 #include "platform/db/Money.h"
@@ -12,10 +15,33 @@ using namespace pv;
 
 namespace {
 
-class KindsTest : public pv::test::CancellationFixture {};
+class KindsTest : public pv::test::CancellationFixture {
+protected:
+    // A confirmed source document of `type`: the own-units notes go to the
+    // company's own work point, the others to the client's.
+    int source(int type, double quantity = 2)
+    {
+        if (type == -110114)
+            return takeOut(QStringLiteral("TFBODocTestFacturaClient"), {pv::test::Product, pv::test::Store, quantity, 5, 19}, 1,
+                           pv::test::OwnPoint, type);
+        return invoice(quantity, 5, type);
+    }
+    // The kind's screen with a new document, its work point picked when the
+    // kind asks for one and `document` chosen through "Cautare".
+    TFFMasterDetail* newFor(const char* command, bool workPoint, int document)
+    {
+        TFFMasterDetail* f = newOnScreen(command);
+        if (!f)
+            return nullptr;
+        if (workPoint)
+            EXPECT_TRUE(pv::test::Pick(f, "dbNumePunctLucru", QStringLiteral("Magazin propriu anulari")));
+        EXPECT_TRUE(chooseOnScreen(f, document)) << "the source is not offered";
+        return f;
+    }
+};
 
 struct Kind {
-    const char* name;
+    const char* command;
     int source;
     int own;
     bool workPoint;
@@ -23,39 +49,49 @@ struct Kind {
 
 TEST_P(KindsTest, EachCancellationKindReversesItsOwnSourceType)
 {
-    const Kind kinds[] = {{"TFBODocAnulareAvizIesire", -110114, 370, true},
-                          {"TFBODocAnulareAvizRetur", 360, 373, false},
-                          {"TFBODocAnulareAvizMostre", 816, 371, false},
-                          {"TFBODocAnulareAvizProtocol", 815, 372, false},
-                          {"TFBODocAnulareBonConsum", -110116, 375, false}};
+    const Kind kinds[] = {{"acAnulareAvizIesire", -110114, 370, true},
+                          {"acAnulareAvizRetur", 360, 373, false},
+                          {"acAnulareAvizMostre", 816, 371, false},
+                          {"acAnulareAvizProtocol", 815, 372, false},
+                          {"acAnulareBonConsum", -110116, 375, false}};
     receive();
     Yes yes;
+    Said said;
+    QMap<QString, int> made;
     for (const Kind& k : kinds) {
-        SCOPED_TRACE(k.name);
+        SCOPED_TRACE(k.command);
         const QStringList before = stock();
-        const int source = invoice(2, 5, k.source);
-        auto bo = make<TFBODocAnulareIesire>(QString::fromLatin1(k.name));
-        bo->AddMaster();
-        if (k.workPoint)
-            bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::WorkPoint);
-        bo->Master()->post();
-        ASSERT_TRUE(choose(*bo, source));
-        bo->Save();
+        const int cancelled = source(k.source);
+        TFFMasterDetail* f = newFor(k.command, k.workPoint, cancelled);
+        ASSERT_NE(f, nullptr);
+        said.lines.clear();
+        pv::test::ClickAction(f, "acSalveaza");
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")});
         EXPECT_EQ(stock(), before);
-        EXPECT_EQ(scalar(QStringLiteral("select IdTipTran from _Document where IdDocument = %1").arg(bo->CurrentIdDocument()))
-                      .toInt(),
-                  k.own);
+        EXPECT_EQ(rows(QStringLiteral("select C.IdTipTran from _AnulareDocument A inner join _Document C on "
+                                      "C.IdSpatiu = A.IdSpatiu and C.IdDocument = A.IdDocument where A.IdDocumentAnulat = %1")
+                           .arg(cancelled)),
+                  QStringList{QString::number(k.own)});
+        made[QString::fromLatin1(k.command)] = shown(f);
     }
     // Each list shows its own cancellation only (the protocol note and the
     // consumption voucher cancellations no longer share a type).
     for (const Kind& k : kinds) {
-        SCOPED_TRACE(k.name);
-        auto bo = make<TFBODocAnulareIesire>(QString::fromLatin1(k.name));
-        bo->Master()->open();
-        // The demo company's and this test's, of its own type.
-        EXPECT_EQ(bo->Master()->recordCount(),
-                  scalar(QStringLiteral("select count(*) from _Document where IdTipTran = %1").arg(k.own)).toInt());
-        EXPECT_GE(bo->Master()->recordCount(), 1);
+        SCOPED_TRACE(k.command);
+        auto* f = openScreen<TFFMasterDetail>(QString::fromLatin1(k.command));
+        ASSERT_NE(f, nullptr);
+        if (f->InDetailView)
+            pv::test::ClickAction(f, "acMasterDetail");
+        pv::test::ClickAction(f, "acReciteste");
+        // This test's among them, every row of its own type.
+        EXPECT_GE(pv::test::ShownRowOf(f->DBGrid1(), "IdDocument", made.value(QString::fromLatin1(k.command))), 0);
+        ds::DataSet list;
+        list.cloneCursor(*f->DBGrid1()->dataSource()->dataSet(), false, false);
+        QStringList types;
+        for (list.first(); !list.eof(); list.next())
+            types << list.fieldByName(QStringLiteral("IdTipTran"))->asString();
+        types.removeDuplicates();
+        EXPECT_EQ(types, QStringList{QString::number(k.own)});
     }
 }
 
@@ -69,12 +105,12 @@ TEST_P(KindsTest, ASupplierReturnNoteTakenOverIsNotCancelled)
                                                "select IdSpatiu, %1, IdSpatiu, %2 from _Document where IdDocument = %2")
                                     .arg(taker)
                                     .arg(note));
-    auto bo = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareAvizRetur"));
-    bo->AddMaster();
-    bo->Master()->post();
-    EXPECT_FALSE(choose(*bo, note));
+    TFFMasterDetail* f = newOnScreen("acAnulareAvizRetur");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(chooseOnScreen(f, note));
+    // The database's own check, for a cancellation written past the screen.
     db::Params p;
-    p.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+    p.set(QStringLiteral("@IdSpatiu"), f->BOMD()->Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
     p.set(QStringLiteral("@IdDocument"), 990005);
     p.set(QStringLiteral("@IdDocumentAnulat"), note);
     p.set(QStringLiteral("@IdTipTran"), 373);
@@ -89,39 +125,41 @@ TEST_P(KindsTest, ASupplierReturnNoteTakenOverIsNotCancelled)
 
 TEST_P(KindsTest, EachReturnKindTakesBackItsOwnSourceTypeAndNumbersFromItsOwnCounter)
 {
-    const Kind kinds[] = {{"TFBODocReturAvizIesire", -110114, 361, true},
-                          {"TFBODocReturAvizMostre", 816, 810, false},
-                          {"TFBODocReturAvizProtocol", 815, 809, false},
-                          {"TFBODocReturBonConsum", -110116, -110118, false}};
+    const Kind kinds[] = {{"acReturAvizIesire", -110114, 361, true},
+                          {"acReturAvizMostre", 816, 810, false},
+                          {"acReturAvizProtocol", 815, 809, false},
+                          {"acReturBonConsum", -110116, -110118, false}};
     receive();
     Yes yes;
+    Said said;
     for (const Kind& k : kinds) {
-        SCOPED_TRACE(k.name);
-        const int source = invoice(2, 5, k.source);
+        SCOPED_TRACE(k.command);
+        const int returned = source(k.source);
         const QStringList sold = stock();
-        auto bo = make<TFBODocReturIesire>(QString::fromLatin1(k.name));
-        bo->AddMaster();
-        if (k.workPoint)
-            bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::WorkPoint);
-        bo->Master()->post();
-        ASSERT_TRUE(choose(*bo, source));
-        bo->FilterStock(QString());
-        bo->AddStockLine(1);
+        TFFMasterDetail* f = newFor(k.command, k.workPoint, returned);
+        ASSERT_NE(f, nullptr);
+        addOnScreen(f, 1);
         if (k.workPoint) {
-            // The outgoing note return's number and value are typed.
-            bo->Master()->edit();
-            bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("AV-1"));
-            bo->Master()->fieldByName(QStringLiteral("ValDocument"))->setValue(bo->Master()->fieldByName(QStringLiteral("ValCost"))->value());
-            bo->Master()->post();
+            // The outgoing note return's number and value are typed: the
+            // value as the screen shows the lines'.
+            auto* lines = pv::test::Control<QLineEdit>(f, "dbValCost");
+            ASSERT_NE(lines, nullptr);
+            EXPECT_TRUE(pv::test::Type(f, "edNumarDocument", QStringLiteral("AV-1")));
+            EXPECT_TRUE(pv::test::Type(f, "dbValDocument", lines->text()));
         }
         // Its own counter's next number (the demo company used some).
+        auto* doc = qobject_cast<TFBODoc*>(f->BOMD());
+        ASSERT_NE(doc, nullptr);
         const int next = scalar(QStringLiteral("select coalesce(max(Valoare), 0) + 1 from _CounterNrDoc where Nume = '%1'")
-                                    .arg(bo->BODocument()->DocumentNumber())).toInt();
-        confirm(*bo);
+                                    .arg(doc->BODocument()->DocumentNumber())).toInt();
+        confirmOnScreen(f);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         const QString back = sold.first().section(QLatin1Char(' '), 1, 1);
         EXPECT_EQ(stock(), QStringList{QStringLiteral("A %1 @2.5000").arg(money(QVariant(back.toDouble() + 1)).toString(3))});
-        EXPECT_EQ(rows(QStringLiteral("select IdTipTran, Numar from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
-                  QStringList{QStringLiteral("%1|%2").arg(k.own).arg(next)})
+        EXPECT_EQ(rows(QStringLiteral("select D.IdTipTran, D.Numar, D.IsConfirmat from _Document D inner join _ReturDocument R "
+                                      "on R.IdSpatiu = D.IdSpatiu and R.IdDocument = D.IdDocument "
+                                      "where R.IdDocumentReturnat = %1").arg(returned)),
+                  QStringList{QStringLiteral("%1|%2|1").arg(k.own).arg(next)})
             << "the next of its own counter";
     }
 }
@@ -143,31 +181,24 @@ TEST_P(KindsTest, AnOutgoingNoteReturnsTypedValueKeepsWithinTheTolerance)
                           {"AV-2", -0.40, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        const int source = invoice(2, 5, -110114);
-        auto bo = make<TFBODocReturIesire>(QStringLiteral("TFBODocReturAvizIesire"));
-        bo->AddMaster();
-        bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(pv::test::WorkPoint);
-        bo->Master()->post();
-        ASSERT_TRUE(choose(*bo, source));
-        bo->FilterStock(QString());
-        bo->AddStockLine(2);
-        const Money lines = money(bo->Master()->fieldByName(QStringLiteral("ValCost"))->value());
-        EXPECT_EQ(lines, money(scalar(QStringLiteral("select sum(CantDoc * PretDoc) from _ElemDocument where IdDocument = %1")
-                                          .arg(bo->CurrentIdDocument()))));
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QString::fromLatin1(c.number));
-        bo->Master()->fieldByName(QStringLiteral("ValDocument"))->setAsMoney(lines + Money::fromDouble(c.off));
-        bo->Master()->post();
-        QString error;
-        try {
-            confirm(*bo);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
-        EXPECT_EQ(error, c.refusal ? QString::fromLatin1(c.refusal) : QString());
-        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument()))
-                      .toInt(),
+        const int returned = source(-110114);
+        TFFMasterDetail* f = newFor("acReturAvizIesire", true, returned);
+        ASSERT_NE(f, nullptr);
+        addOnScreen(f, 2);
+        const int id = shown(f);
+        // The lines' value shown is theirs.
+        const Money lines = money(scalar(QStringLiteral("select sum(CantDoc * PretDoc) from _ElemDocument where IdDocument = %1")
+                                             .arg(id)));
+        EXPECT_EQ(money(f->BOMD()->Master()->fieldByName(QStringLiteral("ValCost"))->value()), lines);
+        EXPECT_TRUE(pv::test::Type(f, "edNumarDocument", QString::fromLatin1(c.number)));
+        EXPECT_TRUE(pv::test::Type(f, "dbValDocument", (lines + Money::fromDouble(c.off)).toPlainString()));
+        Said said;
+        confirmOnScreen(f);
+        EXPECT_EQ(said.lines, c.refusal ? QStringList{QString::fromLatin1(c.refusal)} : QStringList());
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(),
                   c.refusal ? 0 : 1);
+        if (c.refusal)
+            pv::test::ClickAction(f, "acAnuleaza");
     }
 }
 

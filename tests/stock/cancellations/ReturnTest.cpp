@@ -37,10 +37,31 @@ protected:
         bo->FilterStock(QString());
         return bo;
     }
-    static Money left(TFBODocReturIesire& bo)
+    // A new return of `sold` on its screen: the client typed, the invoice
+    // chosen through "Cautare" (nullptr when a step failed).
+    TFFMasterDetail* newReturnOnScreen(int sold)
     {
-        bo.FilterStock(QString());
-        return bo.spElemente()->isEmpty() ? Money() : bo.spElemente()->fieldByName(QStringLiteral("CantRamasa"))->asMoney();
+        TFFMasterDetail* f = newOnScreen("acReturFacturaClient");
+        if (!f)
+            return nullptr;
+        EXPECT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
+        EXPECT_TRUE(chooseOnScreen(f, sold)) << "the invoice is not offered";
+        return f;
+    }
+    // What is left to return of the invoice's line, as the stock picker
+    // lists it (opened with "Adauga" and closed).
+    static Money leftOnScreen(TFFMasterDetail* f)
+    {
+        Money left;
+        ScopedModalHook picker([&](QDialog& d) {
+            if (auto* p = qobject_cast<TFFStocOut*>(&d)) {
+                ds::DataSet* list = p->StockGrid()->dataSource()->dataSet();
+                left = list->isEmpty() ? Money() : list->fieldByName(QStringLiteral("CantRamasa"))->asMoney();
+            }
+            return int(QDialog::Rejected);
+        });
+        pv::test::ClickAction(f, "acAddDetail");
+        return left;
     }
     // The screen: opened from its command, the client typed, the invoice
     // picked through "Cautare", two units added in the stock picker, confirmed
@@ -105,23 +126,30 @@ TEST_P(ReturnTest, APartialReturnPutsTheGoodsBackAndReversesItsPartOfTheNote)
     receive();
     const int sold = invoice(4);
     const QMap<QString, Money> afterInvoice = balances();
-    auto bo = newReturn(sold);
-    EXPECT_EQ(left(*bo), Money::fromInt(4));
-    EXPECT_EQ(refusal([&] { bo->AddStockLine(4.5); }),
-              QStringLiteral("Introduceti o cantitate mai mica sau egala cu cea ramasa de returnat!"));
-    bo->AddStockLine(3);
+    Yes yes;
+    Said said;
+    TFFMasterDetail* f = newReturnOnScreen(sold);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(leftOnScreen(f), Money::fromInt(4));
+    addOnScreen(f, 4.5);
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti o cantitate mai mica sau egala cu cea ramasa de returnat!")});
+    said.lines.clear();
+    addOnScreen(f, 3);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    const int id = shown(f);
     // Stored at once, unconfirmed, and counted against what is left.
     EXPECT_EQ(rows(QStringLiteral("select D.IsConfirmat, count(E.IdElemDocument) from _Document D inner join _ElemDocument E "
                                   "on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument where D.IdDocument = %1 "
-                                  "group by D.IsConfirmat").arg(bo->CurrentIdDocument())),
+                                  "group by D.IsConfirmat").arg(id)),
               QStringList{QStringLiteral("0|1")});
-    EXPECT_EQ(left(*bo), Money::fromInt(1));
+    EXPECT_EQ(leftOnScreen(f), Money::fromInt(1));
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")}) << "nothing comes back before the confirmation";
 
-    confirm(*bo);
+    confirmOnScreen(f);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 9.000 @2.5000")});
     EXPECT_EQ(rows(QStringLiteral("select case when NumarDocument = Numar then 1 else 0 end from _Document "
-                                  "where IdDocument = %1").arg(bo->CurrentIdDocument())),
+                                  "where IdDocument = %1").arg(id)),
               QStringList{QStringLiteral("1")});
     // Its note takes back 3 of the 4 sold: 15.00, VAT 2.85, 7.50 at cost.
     const QMap<QString, Money> after = balances();
@@ -140,10 +168,13 @@ TEST_P(ReturnTest, APartialReturnPutsTheGoodsBackAndReversesItsPartOfTheNote)
 
     // A returned invoice is no longer offered for cancellation, and the
     // database refuses it too.
-    auto cancellation = newCancellationWithoutPick();
-    EXPECT_FALSE(choose(*cancellation, sold));
+    TFFMasterDetail* cancellation = newOnScreen("acAnulareFacturaClient");
+    ASSERT_NE(cancellation, nullptr);
+    EXPECT_TRUE(pv::test::Type(cancellation, "dbNumeClient", QStringLiteral("Client anulari")));
+    EXPECT_FALSE(chooseOnScreen(cancellation, sold));
+    pv::test::ClickAction(cancellation, "acAnuleaza");
     db::Params check;
-    check.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+    check.set(QStringLiteral("@IdSpatiu"), f->BOMD()->Master()->fieldByName(QStringLiteral("IdSpatiu"))->value());
     check.set(QStringLiteral("@IdDocument"), 990004);
     check.set(QStringLiteral("@IdDocumentAnulat"), sold);
     check.set(QStringLiteral("@IdTipTran"), 831);
@@ -152,18 +183,15 @@ TEST_P(ReturnTest, APartialReturnPutsTheGoodsBackAndReversesItsPartOfTheNote)
                     .contains(QStringLiteral("retururi confirmate")));
 
     // Unconfirmed, the goods go out again.
-    {
-        Yes yes;
-        bo->Unconfirm();
-    }
+    pv::test::ClickAction(f, "acDeconfirmare");
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")});
     EXPECT_EQ(balances(), afterInvoice);
     // The last line removed: an empty return is stored.
-    bo->DeleteDetail();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(bo->CurrentIdDocument()))
-                  .toInt(),
-              0);
-    EXPECT_EQ(left(*bo), Money::fromInt(4));
+    pv::test::ClickAction(f, "acDeleteDetail");
+    EXPECT_TRUE(said.lines.filter(QStringLiteral("Eroare")).isEmpty()) << said.text();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(id)).toInt(), 1);
+    EXPECT_EQ(leftOnScreen(f), Money::fromInt(4));
 }
 
 TEST_P(ReturnTest, TheCreditInvoicesTotalsAddUp)
@@ -174,24 +202,31 @@ TEST_P(ReturnTest, TheCreditInvoicesTotalsAddUp)
         const char* vat;
         const char* total;
     };
-    // The VAT to the cent (a half to the even cent), the total their sum.
+    // The VAT to the cent (a half to the even cent), the total their sum;
+    // the credit takes the invoice's own discount.
     const Case cases[] = {{5, 3, 0, "15.0000", "2.8500", "17.8500"},
                           {0.35, 1, 0, "0.3500", "0.0700", "0.4200"},
                           {25, 4, 10, "90.0000", "17.1000", "107.1000"}};
     receive();
+    Yes yes;
+    Said said;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.total);
         const int sold = invoice(c.quantity, c.price);
-        auto bo = newReturn(sold);
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("ProcDiscFact"))->setAsFloat(c.discount);
-        bo->Master()->post();
-        bo->AddStockLine(c.quantity);
-        confirm(*bo);
+        // The invoice's own row, as the client invoice screen stores it.
+        programConnection().execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ProcDiscFact) select IdSpatiu, "
+                                                   "IdDocument, %1 from _Document where IdDocument = %2")
+                                        .arg(c.discount)
+                                        .arg(sold));
+        TFFMasterDetail* f = newReturnOnScreen(sold);
+        ASSERT_NE(f, nullptr);
+        addOnScreen(f, c.quantity);
+        confirmOnScreen(f);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         const db::ResultSet stored = programConnection().select(
             QStringLiteral("select R.BazaImpozitare, R.ValTVA, D.ValDocument from _ReturDocument R "
                            "inner join _Document D on D.IdSpatiu = R.IdSpatiu and D.IdDocument = R.IdDocument "
-                           "where R.IdDocument = %1").arg(bo->CurrentIdDocument()));
+                           "where R.IdDocumentReturnat = %1").arg(sold));
         ASSERT_EQ(stored.rowCount(), 1);
         EXPECT_EQ(QStringLiteral("%1|%2|%3").arg(money(stored.rows[0][0]).toString(), money(stored.rows[0][1]).toString(),
                                                 money(stored.rows[0][2]).toString()),

@@ -1,0 +1,46 @@
+#pragma once
+// A user's right click: the pop-up menu a widget shows at a point, and the
+// item of that text clicked in it with the mouse.
+//
+//   pv::test::ChooseInPopup(tree->viewport(), itemRect.center(), "Sterge categorie");
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace pv::test {
+
+// Right clicks `widget` at `at` and clicks the item `item` of the menu that
+// pops up. False (the menu closed) when no menu showed it shown and enabled.
+inline bool ChooseInPopup(QWidget* widget, const QPoint& at, const QString& item)
+{
+    bool popped = false;
+    bool chosen = false;
+    // The menu runs its own loop: it is worked from the event queue.
+    QTimer::singleShot(0, widget, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        popped = true;
+        for (QAction* a : menu->actions())
+            if (a->text() == item && a->isEnabled() && a->isVisible()) {
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                return;
+            }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popped) << "no menu popped up";
+    EXPECT_TRUE(chosen) << item.toStdString() << " is not offered";
+    return chosen;
+}
+
+} // namespace pv::test
