@@ -6,11 +6,13 @@
 #include "framework/data/MessageHook.h"
 #include "framework/data/ModalRun.h"
 #include "framework/data/DataModuleServices.h"
+#include "framework/data/DataSetUtils.h"
 #include "framework/data/FBODictionary.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "framework/data/UtilCounters.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TransactionScope.h"
 #include "platform/widgets/DataSource.h"
 
 namespace pv {
@@ -20,6 +22,70 @@ using namespace pv::cashbank;
 TFBOExtrasBanca::~TFBOExtrasBanca() { delete m_dialog.data(); }
 
 TQivClientDataSet* TFBOExtrasBanca::DocAsociat() const { return Component<TQivClientDataSet>(QStringLiteral("DocAsociat")); }
+TQivClientDataSet* TFBOExtrasBanca::Related() const { return Component<TQivClientDataSet>(QStringLiteral("Related")); }
+TQivClientDataSet* TFBOExtrasBanca::PunctLucruPartener() const
+{
+    return Component<TQivClientDataSet>(QStringLiteral("qPunctLucru"));
+}
+
+void TFBOExtrasBanca::DataModuleCreate()
+{
+    TFBOMasterDetail::DataModuleCreate();
+    db::Connection* con = ProgramConnection();
+    if (!con)
+        return;
+    db::TransactionScope tran(*con);
+    db::Params p;
+    p.set(QStringLiteral("@Data"), QStringLiteral("20140101"));
+    con->callProcedure(QStringLiteral("_C_ValideazaSolduriExtrasContFinanciarAll"), p);
+    tran.commit();
+}
+
+void TFBOExtrasBanca::BOManager__OnInitializeDictionary()
+{
+    for (const char* name : {"PunctLucruText", "ContBancaProprie", "qClient"}) {
+        TQivClientDataSet* list = Component<TQivClientDataSet>(QLatin1String(name));
+        list->close();
+        list->open();
+    }
+}
+
+void TFBOExtrasBanca::BOManager_MD_OnPutDetailId()
+{
+    F(Detail(), "IdSpatiu")->setValue(F(Master(), "IdSpatiu")->value());
+    F(Detail(), "IdDocumentFinanciarMaster")->setValue(F(Master(), "IdDocumentFinanciarMaster")->value());
+}
+
+void TFBOExtrasBanca::BOManager_MD_OnSyncMasterDetail()
+{
+    TFBOMasterDetail::BOManager_MD_OnSyncMasterDetail();
+    // The tied notes follow the statement (read again only for another one).
+    SyncDetailWithMaster(RecordRef(Master()), *Related(), false, false);
+}
+
+void TFBOExtrasBanca::readWorkPoints()
+{
+    TQivClientDataSet* points = PunctLucruPartener();
+    if (!ProgramConnection())
+        return;
+    ds::DataSet* d = Detail();
+    const QVariant partner = hasRow(d) && !F(d, "IdPartener")->isNull() ? F(d, "IdPartener")->value() : QVariant(0);
+    points->close();
+    setParam(points, "IdFirma", partner);
+    points->open();
+}
+
+void TFBOExtrasBanca::DetailAfterScroll(ds::DataSet*) { readWorkPoints(); }
+
+void TFBOExtrasBanca::DetailIdPartenerChange(ds::Field*) { readWorkPoints(); }
+
+void TFBOExtrasBanca::BOManager__BeforeUpdates()
+{
+    TFBOMasterDetail::BOManager__BeforeUpdates();
+    CalculateBalance();
+}
+
+void TFBOExtrasBanca::BOManager__AfterCancelUpdates() { SyncMasterDetail(); }
 
 QString TFBOExtrasBanca::GetMasterSQL()
 {
@@ -152,6 +218,8 @@ void TFBOExtrasBanca::BOManager_MD_OnDeleteDetail()
     Detail()->deleteRecord();
     CalculateBalance();
     Save();
+    // The ties of the line gone go with it.
+    SyncDetailWithMaster(RecordRef(Master()), *Related(), true, false);
 }
 
 void TFBOExtrasBanca::RefreshCandidates(bool askFilter)
@@ -224,27 +292,50 @@ void TFBOExtrasBanca::AddDocument()
         throw;
     }
     SyncMasterDetail();
+    // The new line's ties come with it.
+    SyncDetailWithMaster(RecordRef(Master()), *Related(), true, false);
     RefreshCandidates();
     CalculateBalance();
 }
 
-void TFBOExtrasBanca::BOManager__AfterUpdatesTran()
+void TFBOExtrasBanca::BOManager__AfterUpdatesTran() { ValidateBalances(); }
+
+void TFBOExtrasBanca::ValidateBalances()
 {
     ds::DataSet* m = Master();
     if (!hasRow(m) || F(m, "IsFinalizat")->asInteger() != 1)
         return;
-    // A finalised statement opens with the closing balance of the one
-    // before it (of the same account).
-    db::Connection& con = RequireProgramConnection();
-    const db::ResultSet rs = con.select(
-        QStringLiteral("select E.SoldInitial, (select P.SoldFinal from _ExtrasContFinanciar P inner join _DocumentFinanciarMaster PD "
-                       "on PD.IdSpatiu = P.IdSpatiu and PD.IdDocumentFinanciarMaster = P.IdDocumentFinanciarMaster "
-                       "where P.IdContBanca = E.IdContBanca and P.DataInitial < E.DataInitial and coalesce(PD.IsAnulat, 0) = 0 "
-                       "order by P.DataInitial desc limit 1) from _ExtrasContFinanciar E "
+    db::Params p;
+    p.set(QStringLiteral("@IdSpatiu"), F(m, "IdSpatiu")->value());
+    p.set(QStringLiteral("@IdDocumentFinanciarMaster"), F(m, "IdDocumentFinanciarMaster")->value());
+    RequireProgramConnection().callProcedure(QStringLiteral("_C_ValideazaSolduriExtrasContFinanciar"), p);
+}
+
+void TFBOExtrasBanca::BOManager__AfterUpdates()
+{
+    // The chain may have moved this statement's balances: the header shows
+    // what the database keeps, as stored (nothing left to save).
+    ds::DataSet* m = Master();
+    if (!hasRow(m) || m->state() != ds::DataSetState::Browse)
+        return;
+    const db::ResultSet rs = RequireProgramConnection().select(
+        QStringLiteral("select E.SoldInitial, E.SoldFinal, M.IsFinalizat from _ExtrasContFinanciar E "
+                       "inner join _DocumentFinanciarMaster M on M.IdSpatiu = E.IdSpatiu "
+                       "and M.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
                        "where E.IdSpatiu = :s and E.IdDocumentFinanciarMaster = :m"),
         db::params({{QStringLiteral("s"), F(m, "IdSpatiu")->value()}, {QStringLiteral("m"), F(m, "IdDocumentFinanciarMaster")->value()}}));
-    if (!rs.isEmpty() && !rs.rows[0][1].isNull() && moneyOf(rs.rows[0][0]) != moneyOf(rs.rows[0][1]))
-        RaiseError(QStringLiteral("Soldul initial al extrasului nu este soldul final al extrasului anterior!"));
+    if (rs.isEmpty())
+        return;
+    if (moneyOf(rs.rows[0][0]) == moneyOf(F(m, "SoldInitial")->value())
+        && moneyOf(rs.rows[0][1]) == moneyOf(F(m, "SoldFinal")->value())
+        && rs.rows[0][2].toInt() == F(m, "IsFinalizat")->asInteger())
+        return;
+    m->edit();
+    F(m, "SoldInitial")->setValue(rs.rows[0][0]);
+    F(m, "SoldFinal")->setValue(rs.rows[0][1]);
+    F(m, "IsFinalizat")->setValue(rs.rows[0][2]);
+    m->post();
+    m->mergeChangeLog();
 }
 
 } // namespace pv

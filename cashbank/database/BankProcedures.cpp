@@ -33,6 +33,7 @@ QDateTime dayOf(const QVariant& v) { return QDateTime(v.toDateTime().date(), QTi
 
 // The statements of one account, oldest first, and what their lines sum to.
 struct Statement {
+    qint64 spatiu = 0;
     qint64 id = 0;
     QDate start, end;
     bool finalised = false;
@@ -40,37 +41,78 @@ struct Statement {
     int number = 0;
 };
 
-QList<Statement> statementsOf(Connection& con, qint64 account)
+// Where statements of one kind keep their chain. The screen's statements
+// are note masters (_ExtrasCont, their lines notes); the others are
+// financial-document masters (_ExtrasContFinanciar beside
+// _DocumentFinanciarMaster, their lines bank documents, money in counted up).
+// `select` reads IdSpatiu, id, DataInitial, Data, finalised, SoldInitial,
+// SoldFinal, Numar and the lines' sum for :Cont; each of `update` writes one
+// statement's :SoldInitial, :SoldFinal and :IsConfirmat by :Spatiu and :Id.
+struct StatementLayout {
+    QString select;
+    QStringList update;
+};
+
+const StatementLayout& noteStatements()
 {
-    const db::ResultSet rs = con.select(
-        QStringLiteral("select E.IdAccountingNoteMaster, E.DataInitial, E.Data, E.IsConfirmat, E.SoldInitial, E.SoldFinal, "
-                       "E.Numar, (select sum(MD.Valoare) from _C_AccountingNoteMasterDetail MD "
+    static const StatementLayout layout{
+        QStringLiteral("select 0 as IdSpatiu, E.IdAccountingNoteMaster, E.DataInitial, E.Data, E.IsConfirmat, E.SoldInitial, "
+                       "E.SoldFinal, E.Numar, (select sum(MD.Valoare) from _C_AccountingNoteMasterDetail MD "
                        "where MD.IdAccountingNoteMaster = E.IdAccountingNoteMaster) as Linii "
                        "from _ExtrasCont E where E.IdContBanca = :Cont and coalesce(E.IsAnulat, 0) = 0 "
                        "order by E.DataInitial, E.Data, E.IdAccountingNoteMaster"),
-        db::params({{QStringLiteral("Cont"), account}}));
+        {QStringLiteral("update _ExtrasCont set SoldInitial = :SoldInitial, SoldFinal = :SoldFinal, "
+                        "IsConfirmat = :IsConfirmat where IdAccountingNoteMaster = :Id")}};
+    return layout;
+}
+
+const StatementLayout& documentStatements()
+{
+    static const StatementLayout layout{
+        QStringLiteral("select E.IdSpatiu, E.IdDocumentFinanciarMaster, E.DataInitial, M.Data, M.IsFinalizat, E.SoldInitial, "
+                       "E.SoldFinal, M.Numar, (select sum(case when D.Sens = 'I' then D.ValDocument else -D.ValDocument end) "
+                       "from _DocumentFinanciarMasterXDoc X inner join _DocumentFinanciar D on D.IdSpatiu = X.IdSpatiu "
+                       "and D.IdDocumentFinanciar = X.IdDocumentFinanciar where X.IdSpatiu = E.IdSpatiu "
+                       "and X.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster) as Linii "
+                       "from _ExtrasContFinanciar E inner join _DocumentFinanciarMaster M on M.IdSpatiu = E.IdSpatiu "
+                       "and M.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
+                       "where E.IdContBanca = :Cont and coalesce(M.IsAnulat, 0) = 0 "
+                       "order by E.DataInitial, M.Data, E.IdSpatiu, E.IdDocumentFinanciarMaster"),
+        {QStringLiteral("update _ExtrasContFinanciar set SoldInitial = :SoldInitial, SoldFinal = :SoldFinal "
+                        "where IdSpatiu = :Spatiu and IdDocumentFinanciarMaster = :Id"),
+         QStringLiteral("update _DocumentFinanciarMaster set IsFinalizat = :IsConfirmat "
+                        "where IdSpatiu = :Spatiu and IdDocumentFinanciarMaster = :Id")}};
+    return layout;
+}
+
+QList<Statement> statementsOf(Connection& con, qint64 account, const StatementLayout& layout = noteStatements())
+{
+    const db::ResultSet rs = con.select(layout.select, db::params({{QStringLiteral("Cont"), account}}));
     QList<Statement> out;
     for (const auto& r : rs.rows) {
         Statement s;
-        s.id = r[0].toLongLong();
-        s.start = r[1].toDateTime().date();
-        s.end = r[2].toDateTime().date();
-        s.finalised = r[3].toInt() == 1;
-        s.opening = StoredAmount(r[4]);
-        s.closing = StoredAmount(r[5]);
-        s.number = r[6].toInt();
-        s.lines = StoredAmount(r[7]);
+        s.spatiu = r[0].toLongLong();
+        s.id = r[1].toLongLong();
+        s.start = r[2].toDateTime().date();
+        s.end = r[3].toDateTime().date();
+        s.finalised = r[4].toInt() == 1;
+        s.opening = StoredAmount(r[5]);
+        s.closing = StoredAmount(r[6]);
+        s.number = r[7].toInt();
+        s.lines = StoredAmount(r[8]);
         out.append(s);
     }
     return out;
 }
 
 // Each statement opens with the closing balance of the one before it. An
-// open statement follows the chain; `finalising` (just finalised) takes it
-// too; another finalised statement that no longer fits is opened again.
-void rechain(Connection& con, qint64 account, qint64 finalising = 0)
+// open statement follows the chain; `finalising` (just finalised, by its id
+// at `finalisingSpatiu` when not 0) takes it too; another finalised
+// statement that no longer fits is opened again.
+void rechain(Connection& con, qint64 account, qint64 finalising = 0, const StatementLayout& layout = noteStatements(),
+             qint64 finalisingSpatiu = 0)
 {
-    const QList<Statement> list = statementsOf(con, account);
+    const QList<Statement> list = statementsOf(con, account, layout);
     for (int i = 1; i < list.size(); ++i)
         if (list[i].start.isValid() && list[i - 1].end.isValid() && list[i].start <= list[i - 1].end)
             throw DbError(QStringLiteral("Perioada extrasului nr. %1 din %2 se suprapune cu a extrasului nr. %3 din %4 "
@@ -79,23 +121,26 @@ void rechain(Connection& con, qint64 account, qint64 finalising = 0)
                               .arg(list[i].start.toString(QStringLiteral("dd/MM/yyyy")))
                               .arg(list[i - 1].number)
                               .arg(list[i - 1].start.toString(QStringLiteral("dd/MM/yyyy"))));
+    auto isFinalising = [&](const Statement& s) {
+        return finalising && s.id == finalising && (!finalisingSpatiu || s.spatiu == finalisingSpatiu);
+    };
     Money previous;
     for (int i = 0; i < list.size(); ++i) {
         const Statement& s = list[i];
         const Money opening = i == 0 ? s.opening : previous;
         bool finalised = s.finalised;
-        if (finalised && s.id != finalising && opening != s.opening)
+        if (finalised && !isFinalising(s) && opening != s.opening)
             finalised = false;
         Money closing = s.closing;
-        if (!finalised || s.id == finalising)
+        if (!finalised || isFinalising(s))
             closing = opening + s.lines;
         if (opening != s.opening || closing != s.closing || finalised != s.finalised)
-            con.execute(QStringLiteral("update _ExtrasCont set SoldInitial = :SoldInitial, SoldFinal = :SoldFinal, "
-                                       "IsConfirmat = :IsConfirmat where IdAccountingNoteMaster = :Id"),
-                        db::params({{QStringLiteral("SoldInitial"), money(opening)},
-                                    {QStringLiteral("SoldFinal"), money(closing)},
-                                    {QStringLiteral("IsConfirmat"), finalised ? 1 : 0},
-                                    {QStringLiteral("Id"), s.id}}));
+            for (const QString& update : layout.update)
+                con.execute(update, db::params({{QStringLiteral("SoldInitial"), money(opening)},
+                                                {QStringLiteral("SoldFinal"), money(closing)},
+                                                {QStringLiteral("IsConfirmat"), finalised ? 1 : 0},
+                                                {QStringLiteral("Spatiu"), s.spatiu},
+                                                {QStringLiteral("Id"), s.id}}));
         previous = closing;
     }
 }
@@ -215,6 +260,41 @@ void valideazaSolduriExtrasContAll(ProcCall& call)
                                                                  QTime())}}));
     for (const auto& r : accounts.rows)
         rechain(con, r[0].toLongLong());
+}
+
+// The statements kept as financial-document masters: the chain of their
+// account put right after one of them is saved (taking its balances when
+// it is finalised), and every chain of an account with a statement ending
+// from @Data on.
+void valideazaSolduriExtrasContFinanciar(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::Params key = db::params({{QStringLiteral("Spatiu"), call.inInt(QStringLiteral("@IdSpatiu"))},
+                                       {QStringLiteral("Id"), call.inInt(QStringLiteral("@IdDocumentFinanciarMaster"))}});
+    const db::ResultSet rs = con.select(
+        QStringLiteral("select E.IdContBanca, M.IsFinalizat from _ExtrasContFinanciar E inner join _DocumentFinanciarMaster M "
+                       "on M.IdSpatiu = E.IdSpatiu and M.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
+                       "where E.IdSpatiu = :Spatiu and E.IdDocumentFinanciarMaster = :Id"),
+        key);
+    if (rs.isEmpty())
+        return;
+    const bool finalised = rs.rows[0][1].toInt() == 1;
+    rechain(con, rs.rows[0][0].toLongLong(), finalised ? key.value(QStringLiteral("Id")).toLongLong() : 0,
+            documentStatements(), key.value(QStringLiteral("Spatiu")).toLongLong());
+}
+
+void valideazaSolduriExtrasContFinanciarAll(ProcCall& call)
+{
+    Connection& con = call.connection();
+    const db::ResultSet accounts = con.select(
+        QStringLiteral("select distinct E.IdContBanca from _ExtrasContFinanciar E inner join _DocumentFinanciarMaster M "
+                       "on M.IdSpatiu = E.IdSpatiu and M.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
+                       "where M.Data >= :Zi"),
+        db::params({{QStringLiteral("Zi"), QDateTime(QDate::fromString(call.inString(QStringLiteral("@Data")),
+                                                                        QStringLiteral("yyyyMMdd")),
+                                                      QTime())}}));
+    for (const auto& r : accounts.rows)
+        rechain(con, r[0].toLongLong(), 0, documentStatements());
 }
 
 // Lines whose note is gone (deleted, or turned into a preview) leave the
@@ -422,6 +502,9 @@ void RegisterBankProcedures()
               getSoldInitialExtrasCont));
     r.add(def("_C_ValideazaSolduriExtrasCont", {in("@IdAccountingNoteMaster", I)}, valideazaSolduriExtrasCont));
     r.add(def("_C_ValideazaSolduriExtrasContAll", {in("@Data", S, 8)}, valideazaSolduriExtrasContAll));
+    r.add(def("_C_ValideazaSolduriExtrasContFinanciar", {in("@IdSpatiu", I), in("@IdDocumentFinanciarMaster", I)},
+              valideazaSolduriExtrasContFinanciar));
+    r.add(def("_C_ValideazaSolduriExtrasContFinanciarAll", {in("@Data", S, 8)}, valideazaSolduriExtrasContFinanciarAll));
     r.add(def("_C_CorecteazaExtrasNote", {in("@debug", I)}, corecteazaExtrasNote));
     r.add(def("_C_VerificaExtraseNefinalizate", {in("@IdAccountingNoteMaster", I)}, verificaExtraseNefinalizate));
     r.add(def("_C_FinalizeazaExtraseNefinalizate", {in("@IdAccountingNoteMaster", I)}, finalizeazaExtraseNefinalizate));

@@ -1460,8 +1460,17 @@ void Statement::executeRows(const QList<QVariantList>& rows, qsizetype from, qsi
     sqlite3_reset(m_stmt);
 }
 
+FieldType typeOfParam(const QVariant& value, FieldType declared) { return typeOfValue(value, declared); }
+
+QVariant postgresValue(const QVariant& value, FieldType type)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    return convertValue(value, typeOfValue(value, type));
+}
+
 void copyRowsPostgres(Connection& con, const QString& table, const QStringList& columns,
-                      const QList<QVariantList>& rows)
+                      const QList<QVariantList>& rows, const QString& before)
 {
     const QString copy = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
     PGconn* pg = postgresHandle(con);
@@ -1486,7 +1495,7 @@ void copyRowsPostgres(Connection& con, const QString& table, const QStringList& 
     const bool inTransaction = con.inTransaction();
     QString& pending = pendingControl(con);
     const QString text =
-        inTransaction ? std::exchange(pending, QString()) + QStringLiteral("savepoint pv_stmt; ") + copy : copy;
+        (inTransaction ? std::exchange(pending, QString()) + QStringLiteral("savepoint pv_stmt; ") : QString()) + before + copy;
     if (!PQsendQuery(pg, text.toUtf8().constData()))
         con.raise(DbError(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), copy));
     PGresult* failed = nullptr;

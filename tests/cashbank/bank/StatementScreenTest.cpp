@@ -534,8 +534,10 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterOpensFromTheOneBef
                         .arg(st.finalised)
                         .arg(st.cancelled),
                     p);
+        // Each opens with 300 (the first's own opening), so that the chain
+        // is already right when the object is made.
         con.execute(QStringLiteral("insert into _ExtrasContFinanciar (IdSpatiu, IdDocumentFinanciarMaster, IdContBanca, SoldInitial, "
-                                   "SoldFinal, DataInitial) values (1, %1, 101, 0, %2, :d)")
+                                   "SoldFinal, DataInitial) values (1, %1, 101, 300, %2, :d)")
                         .arg(st.id)
                         .arg(st.closing),
                     p);
@@ -563,6 +565,185 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterOpensFromTheOneBef
     EXPECT_EQ(told.join(QLatin1Char('|')),
               QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al extrasului curent se va modifica la "
                              "finalizarea extrasului anterior! "));
+}
+
+// A confirmed bank document of the account, in ("I") or out, of the
+// partner and work point given.
+static void insertBankDocument(db::Connection& con, int id, char sens, int value, QDate day, const QVariant& partner = {},
+                               const QVariant& point = {})
+{
+    con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
+                               "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener, IdPunctLucru) "
+                               "values (1, :id, 0, :nr, :d, :v, 0, -250, :s, 1, 1, 0, :p, :pl)"),
+                db::params({{QStringLiteral("id"), id}, {QStringLiteral("nr"), QString::number(id)},
+                            {QStringLiteral("d"), QDateTime(day, QTime())}, {QStringLiteral("v"), value},
+                            {QStringLiteral("s"), QString(QLatin1Char(sens))}, {QStringLiteral("p"), partner},
+                            {QStringLiteral("pl"), point}}));
+    con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdContBancaProprie) values (1, %1, 101)")
+                    .arg(id));
+}
+
+// A line of the statement over the financial master shows its partner by
+// name and town, its work point by its name (none for a point the names do
+// not know), the partner's points by name and town; beside the lines the
+// notes tied to their documents' notes, which take no new row; the header
+// its account's text.
+TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterShowsPartnersPointsAndTiedNotes)
+{
+    auto& con = programConnection();
+    for (const QString& sql : {
+             QStringLiteral("insert into _Oras (IdOras, Nume) values (99301, 'Zalau')"),
+             QStringLiteral("insert into _Adresa (IdAdresa, IdOras) values (99301, 99301)"),
+             QStringLiteral("insert into _Firma (IdFirma, Nume, IdAdresa, IsActiv) values (99301, 'Dacia Service', 99301, 1)"),
+             QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IdAdresa, IsActiv) "
+                            "values (99301, 99301, 'Depozit Nord', 99301, 1)"),
+             QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, Denumire) values (99301, 'Incasare OP')"),
+             // The collection's posting and a note tied to it.
+             QStringLiteral("insert into _C_Doc (IdDoc, IdTipDocumentContabil, DocumentNumber) values (99301, 99301, '99301')"),
+             QStringLiteral("insert into _C_DocXDocument (IdDocXDoc, IdDoc, IdSpatiu, IdDocumentFinanciar) values (99301, 99301, 1, 99301)"),
+             QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, Number, IdDoc, DocumentNumber, State) "
+                            "values (1, 99302, '99302', 99301, '99301', 0)"),
+             QStringLiteral("insert into _C_AccountingNote_All (IdSpatiu, IdAccountingNote, Number, DocumentNumber, DocumentDate, State) "
+                            "values (1, 99303, '99303', 'NC-77', :d, 0)"),
+             QStringLiteral("insert into _C_AccountingNoteXAccountingNote (IdSpatiu_1, IdAccountingNote_1, IdSpatiu_2, "
+                            "IdAccountingNote_2, Val, Comment) values (1, 99303, 1, 99302, 120.5, 'Compensare avans')")})
+        con.execute(sql, sql.contains(QLatin1String(":d")) ? db::params({{QStringLiteral("d"), QDateTime(marchDay(12), QTime())}})
+                                                             : db::Params());
+    insertBankDocument(con, 99301, 'I', 200, marchDay(15), 99301, 99301);
+    insertBankDocument(con, 99302, 'O', 50, marchDay(15), 99301, 987654);
+
+    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    ASSERT_NE(bo, nullptr);
+    bo->SetRightsLevel(2);
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(14), QTime()));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(16), QTime()));
+    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("9"));
+    m->post();
+    bo->Save();
+    const QString number = scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = 101")).toString();
+    ASSERT_FALSE(number.isEmpty());
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("Cont"))->asString().startsWith(number))
+        << m->fieldByName(QStringLiteral("Cont"))->asString().toStdString();
+    for (int id : {99301, 99302}) {
+        bo->RefreshCandidates();
+        ASSERT_TRUE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), id));
+        bo->AddDocument();
+    }
+    ds::DataSet* d = bo->Detail();
+    ASSERT_EQ(d->recordCount(), 2);
+    ASSERT_TRUE(d->locate(QStringLiteral("IdDocumentFinanciar"), 99301));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("Client"))->asString(), QStringLiteral("Dacia Service - Zalau"));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PunctLucru"))->asString(), QStringLiteral("Depozit Nord"));
+    ds::DataSet* points = bo->PunctLucruPartener();
+    ASSERT_TRUE(points->isActive());
+    EXPECT_EQ(points->recordCount(), 1);
+    EXPECT_EQ(points->fieldByName(QStringLiteral("Nume"))->asString(), QStringLiteral("Depozit Nord - Zalau"));
+    ASSERT_TRUE(d->locate(QStringLiteral("IdDocumentFinanciar"), 99302));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("PunctLucru"))->asString(), QString());
+
+    ds::DataSet* related = bo->Related();
+    ASSERT_TRUE(related->isActive());
+    ASSERT_EQ(related->recordCount(), 1);
+    EXPECT_EQ(related->fieldByName(QStringLiteral("DocumentNumber"))->asString(), QStringLiteral("NC-77"));
+    EXPECT_EQ(related->fieldByName(QStringLiteral("DocumentDate"))->asDateTime().date(), marchDay(12));
+    EXPECT_EQ(related->fieldByName(QStringLiteral("TipDocument"))->asString(), QStringLiteral("Incasare OP"));
+    EXPECT_EQ(related->fieldByName(QStringLiteral("Comment"))->asString(), QStringLiteral("Compensare avans"));
+    EXPECT_EQ(storedMoney(related->fieldByName(QStringLiteral("Val"))->value()), *Money::parse(QStringLiteral("120.50")));
+    EXPECT_ANY_THROW(related->append());
+    EXPECT_EQ(related->recordCount(), 1);
+}
+
+// The chain of the statements over the financial master: put right when
+// the object is made (an open statement opens with the closing balance of
+// the one before); finalising one takes the closing balance before it as
+// its opening and moves the open ones after it, the header showing what
+// the database keeps; statements of one account whose periods overlap
+// refuse the save (nothing of it kept) and keep the object from being made.
+TEST_P(StatementScreenTest, TheStatementsOverTheFinancialMasterKeepTheirChain)
+{
+    auto& con = programConnection();
+    const struct {
+        int id, from, to, finalised, opening, closing;
+    } statements[] = {{99401, 1, 5, 1, 0, 300}, {99403, 20, 22, 0, 0, 0}};
+    for (const auto& st : statements) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                                   "IsAnulat) values (1, %1, '%1', :d, %2, 0)")
+                        .arg(st.id)
+                        .arg(st.finalised),
+                    db::params({{QStringLiteral("d"), QDateTime(marchDay(st.to), QTime())}}));
+        con.execute(QStringLiteral("insert into _ExtrasContFinanciar (IdSpatiu, IdDocumentFinanciarMaster, IdContBanca, SoldInitial, "
+                                   "SoldFinal, DataInitial) values (1, %1, 101, %2, %3, :d)")
+                        .arg(st.id)
+                        .arg(st.opening)
+                        .arg(st.closing),
+                    db::params({{QStringLiteral("d"), QDateTime(marchDay(st.from), QTime())}}));
+    }
+    const QString chain = QStringLiteral(
+        "select cast(E.IdDocumentFinanciarMaster as varchar(10)), cast(cast(E.SoldInitial as integer) as varchar(20)), "
+        "cast(cast(E.SoldFinal as integer) as varchar(20)), cast(M.IsFinalizat as varchar(5)) from _ExtrasContFinanciar E "
+        "inner join _DocumentFinanciarMaster M on M.IdSpatiu = E.IdSpatiu and M.IdDocumentFinanciarMaster = E.IdDocumentFinanciarMaster "
+        "where E.IdContBanca = 101 order by E.DataInitial");
+
+    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    ASSERT_NE(bo, nullptr);
+    EXPECT_EQ(rows(chain), (QStringList{QStringLiteral("99401|0|300|1"), QStringLiteral("99403|300|300|0")}));
+
+    bo->SetRightsLevel(2);
+    bo->AddMaster();
+    ds::DataSet* m = bo->Master();
+    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(10), QTime()));
+    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(12), QTime()));
+    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("10"));
+    m->post();
+    bo->Save();
+    const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
+    insertBankDocument(con, 99401, 'I', 200, marchDay(11));
+    bo->RefreshCandidates();
+    ASSERT_TRUE(bo->DocAsociat()->locate(QStringLiteral("IdDocumentFinanciar"), 99401));
+    bo->AddDocument();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), Money::fromInt(500));
+
+    // The statement before it changed since (350 now): finalising takes it.
+    con.execute(QStringLiteral("update _ExtrasContFinanciar set SoldFinal = 350 where IdDocumentFinanciarMaster = 99401"));
+    m->edit();
+    m->fieldByName(QStringLiteral("IsFinalizat"))->setValue(1);
+    m->post();
+    bo->Save();
+    EXPECT_EQ(rows(chain), (QStringList{QStringLiteral("99401|0|350|1"), QStringLiteral("%1|350|550|1").arg(id),
+                                        QStringLiteral("99403|550|550|0")}));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldInitial"))->asMoney(), Money::fromInt(350));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), Money::fromInt(550));
+    EXPECT_EQ(m->changeCount(), 0);
+
+    // A statement over the same days: the save is refused and rolled back.
+    con.execute(QStringLiteral("insert into _DocumentFinanciarMaster (IdSpatiu, IdDocumentFinanciarMaster, Numar, Data, IsFinalizat, "
+                               "IsAnulat) values (1, 99404, '11', :d, 0, 0)"),
+                db::params({{QStringLiteral("d"), QDateTime(marchDay(11), QTime())}}));
+    con.execute(QStringLiteral("insert into _ExtrasContFinanciar (IdSpatiu, IdDocumentFinanciarMaster, IdContBanca, SoldInitial, "
+                               "SoldFinal, DataInitial) values (1, 99404, 101, 0, 0, :d)"),
+                db::params({{QStringLiteral("d"), QDateTime(marchDay(11), QTime())}}));
+    m->edit();
+    m->fieldByName(QStringLiteral("Descriere"))->setValue(QStringLiteral("Verificat"));
+    m->post();
+    QString refusal;
+    try {
+        bo->Save();
+    } catch (const std::exception& e) {
+        refusal = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(refusal.contains(QLatin1String("se suprapune"))) << refusal.toStdString();
+    EXPECT_TRUE(scalar(QStringLiteral("select Descriere from _DocumentFinanciarMaster where IdDocumentFinanciarMaster = %1").arg(id))
+                    .isNull());
+    EXPECT_FALSE(con.inTransaction());
+    bo.reset();
+
+    // Nor is the object made while they overlap.
+    EXPECT_ANY_THROW(bo.reset(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString())));
+    EXPECT_FALSE(con.inTransaction());
 }
 
 // "Prelucreaza" checks the ticked rows first: a bank payment without its

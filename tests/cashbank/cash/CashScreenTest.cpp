@@ -32,6 +32,7 @@
 #include "shell/FBCommon.h"
 #include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -87,9 +88,11 @@ TEST_P(CashScreenTest, CashDesksAreTypedInTheirGrid)
     ASSERT_FALSE(leaf.isEmpty());
     wdg::DBGrid* grid = f->DBGrid1();
     ds::DataSet* desks = qobject_cast<TFBOMaster*>(f->BO)->Master();
-    ASSERT_TRUE(desks->locate(QStringLiteral("Denumire"), QStringLiteral("Casa valuta")));
+    const int deskRow = ShownRowOf(grid, "Denumire", QStringLiteral("Casa valuta"));
+    ASSERT_GE(deskRow, 0);
+    ASSERT_TRUE(ClickCell(grid, deskRow, grid->columns().indexOf(QStringLiteral("SymbolCont"))));
+    ASSERT_EQ(desks->fieldByName(QStringLiteral("Denumire"))->asString(), QStringLiteral("Casa valuta"));
     grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), grid->columns().indexOf(QStringLiteral("SymbolCont"))));
     int initialKey = -1;
     {
         ScopedModalHook picker([&](QDialog& d) {
@@ -126,16 +129,17 @@ TEST_P(CashScreenTest, BankOperationsNeverTouchTheirKindsDictionaryRow)
     EXPECT_EQ(rows(QStringLiteral("select cast(IdOperatiuneBancara as varchar(10)) || '|' || Denumire from _OperatiuneBancara")),
               QStringList{QStringLiteral("-99601|Comision lunar")});
     // Renamed, then deleted: the kind's own row stays as it was.
-    ds::DataSet* list = qobject_cast<TFBOMaster*>(f->BO)->Master();
-    ASSERT_TRUE(list->locate(QStringLiteral("IdOperatiuneBancara"), -99601));
-    list->edit();
-    list->fieldByName(QStringLiteral("Denumire"))->setValue(QStringLiteral("Comision administrare"));
-    list->post();
+    wdg::DBGrid* grid = f->DBGrid1();
+    const int row = ShownRowOf(grid, "IdOperatiuneBancara", -99601);
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(TypeInCell(grid, row, "Denumire", QStringLiteral("Comision administrare")));
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select Denumire from _OperatiuneBancara")), QStringList{QStringLiteral("Comision administrare")});
     EXPECT_EQ(rows(kind), QStringList{QStringLiteral("Comision bancar|CB|1")});
-    ASSERT_TRUE(list->locate(QStringLiteral("IdOperatiuneBancara"), -99601));
-    list->deleteRecord();
+    // Ctrl+Del on its row, the question answered.
+    ASSERT_TRUE(ClickRow(grid, "IdOperatiuneBancara", -99601));
+    answers << MessageButton::Yes;
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from _OperatiuneBancara")), 0);
     EXPECT_EQ(rows(kind), QStringList{QStringLiteral("Comision bancar|CB|1")});
@@ -164,6 +168,9 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
                     db::params({{QStringLiteral("id"), id}, {QStringLiteral("nr"), QString::number(id)},
                                 {QStringLiteral("d"), QDateTime(today, QTime())},
                                 {QStringLiteral("v"), value}, {QStringLiteral("s"), QString::fromLatin1(sens)}}));
+    // A second desk of the location.
+    con.execute(QStringLiteral("insert into _Casa (IdCasa, Denumire, IdValuta, IdLocatie, IsActiv) "
+                               "select 9102, 'Casa filiala', IdValuta, IdLocatie, 1 from _Casa where IdCasa = 101"));
     // The demo's register of the 15th: 500 + 1200 - 300.
     EXPECT_EQ(stored(scalar(QStringLiteral("select SoldFinal from _C_RegistruCasa where IdCasa = 101"))), Money::fromInt(1400));
 
@@ -177,11 +184,11 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     auto* date = Control<wdg::DBDateEdit>(f, "edData");
     ASSERT_NE(date, nullptr);
-    date->setValue(today);
+    PickDate(f, "edData", today);
     EXPECT_EQ(text(said), text({QStringLiteral("Alegeti intai o casa!")}));
     said.clear();
     Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
-    date->setValue(today);
+    PickDate(f, "edData", today);
     EXPECT_EQ(text(said), text({QStringLiteral("Exista un registru de casa mai vechi nefinalizat. \rSoldul initial al "
                                                "registrului de casa curent se va modifica la finalizarea registrului de "
                                                "casa anterior! ")}));
@@ -224,9 +231,15 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1").arg(id)), 2);
     // Another desk cannot be chosen while the register has documents.
-    m->edit();
-    EXPECT_THROW(m->fieldByName(QStringLiteral("IdCasa"))->setValue(999), EQivException);
-    m->cancel();
+    const QString otherDesk = QStringLiteral("Casa filiala");
+    {
+        Said refused;
+        Pick(f, "cbCasa", otherDesk);
+        EXPECT_EQ(refused.text(), text({QStringLiteral("Nu puteti modifica casa deoarece aveti elemente in registrul de casa!")}));
+    }
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
+    if (m->state() != ds::DataSetState::Browse)
+        m->cancel();
 
     Click(f, "chkFinalizat");
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
@@ -247,7 +260,7 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
         QStringLiteral("TFFCasa"), mainForm().findChild<QAction*>(QStringLiteral("acCasaMonetar")), false)));
     ASSERT_NE(f, nullptr);
     bo = f->Register();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocumentFinanciarMaster"), id));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocumentFinanciarMaster", id));
     EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     said.clear();
     Click(f, "chkFinalizat");
@@ -265,11 +278,15 @@ TEST_P(CashScreenTest, TheCashBookStartsAtTheDesksFirstDayAndKeepsItsEndOnlyOnce
     auto* f = shown(openScreen<TFFRegistruCasaNota>(QStringLiteral("acCasa")));
     ASSERT_NE(f, nullptr);
     TFBORegistruCasaNota* bo = f->CashBook();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdCasa"), 101));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdCasa", 101));
     // Never printed: the book starts at the demo register's day.
     EXPECT_EQ(bo->NextStartDay(), QDate(2024, 3, 15));
     const QDate today = programConnection().serverTime().date();
-    f->edDataRegistru->setDate(today);
+    // The end date typed over the box's text.
+    f->edDataRegistru->setFocus();
+    QTest::keyClick(f->edDataRegistru, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f->edDataRegistru, today.toString(QStringLiteral("dd/MM/yyyy")));
+    ASSERT_EQ(f->edDataRegistru->date(), today);
     // No report file: nothing printed, nothing kept.
     Click(f, "btnPrint");
     EXPECT_EQ(said.size(), 1);
@@ -297,7 +314,7 @@ TEST_P(CashScreenTest, TheCashBookStartsAtTheDesksFirstDayAndKeepsItsEndOnlyOnce
     EXPECT_EQ(printed.size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select Data from _C_RegistruCasaRaport where IdCasa = 101")).toDateTime().date(),
               today);
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdCasa"), 101));
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdCasa", 101));
     // The next book starts the day after.
     EXPECT_EQ(bo->NextStartDay(), today.addDays(1));
     TFBCommon::setReportPreviewer(previous);
@@ -412,9 +429,9 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
     // The work point column offers the client's own points only.
     const int pointColumn = grid->columns().indexOf(QStringLiteral("PunctLucru"));
     ASSERT_GE(pointColumn, 0);
-    grid->commitEditor();
-    grid->setCurrentIndex(grid->model()->index(row, pointColumn));
-    grid->edit(grid->currentIndex());
+    // Its drop-down opened with F2 on the cell clicked.
+    ASSERT_TRUE(ClickCell(grid, row, pointColumn));
+    QTest::keyClick(grid, Qt::Key_F2);
     QStringList points;
     for (QComboBox* e : grid->viewport()->findChildren<QComboBox*>())
         if (e->isVisible())
@@ -433,7 +450,7 @@ TEST_P(CashScreenTest, AReceiptIsAllocatedToItsWorkPointsInvoicesAndMovesTheClie
             return int(QDialog::Rejected);
         for (int r = 0; r < a->gridFacturi()->model()->rowCount(); ++r)
             offered << a->gridFacturi()->model()->index(r, 0).data().toString();
-        a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(0, 0));
+        pv::test::ClickCell(a->gridFacturi(), 0, 0);
         Type(a, "edValoare", QStringLiteral("100,01"));
         Type(a, "edValoare", QStringLiteral("100"));
         Click(a, "btnAdaugaPeRand");
@@ -521,7 +538,7 @@ TEST_P(CashScreenTest, ARestTakenMeanwhileIsNotAllocatedTwice)
         if (!a)
             return int(QDialog::Rejected);
         EXPECT_EQ(a->gridFacturi()->model()->rowCount(), 1);
-        a->gridFacturi()->setCurrentIndex(a->gridFacturi()->model()->index(0, 0));
+        pv::test::ClickCell(a->gridFacturi(), 0, 0);
         // Another user's collection takes 30 of the 60 meanwhile.
         con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, ValDocument, "
                                    "ValDisponibila, IdTipDocument, Sens, IsConfirmat, IsAlocat, IsStornat, IdPartener) values (1, 9941, 0, "
@@ -637,19 +654,17 @@ TEST_P(CashScreenTest, OnlyARegisterWithoutReceiptsIsDeleted)
     const int id = bo->Master()->fieldByName(QStringLiteral("IdCentralizatorCasa"))->asInteger();
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CentralizatorCasa")), before + 1);
     QAction* remove = f->findChild<QAction*>(QStringLiteral("acStergeRegistru"));
-    f->ActionList1Update();
-    ASSERT_TRUE(remove->isVisible());
-    try {
-        remove->trigger();
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what() << " " << text(said);
+    {
+        Said errors;
+        EXPECT_TRUE(pv::test::ClickAction(f, "acStergeRegistru"));
+        EXPECT_TRUE(errors.lines.isEmpty()) << errors.text();
     }
     EXPECT_TRUE(said.isEmpty()) << text(said);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _CentralizatorCasa where IdCentralizatorCasa = %1").arg(id)), 0);
     // The demo's register has its receipts: not offered.
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdCentralizatorCasa"),
-                                     scalar(QStringLiteral("select min(IdCentralizatorCasa) from _ChitantaFiscala"))));
-    bo->SyncMasterDetail();
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdCentralizatorCasa",
+                         scalar(QStringLiteral("select min(IdCentralizatorCasa) from _ChitantaFiscala"))));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     f->ActionList1Update();
     EXPECT_FALSE(remove->isVisible());
 }

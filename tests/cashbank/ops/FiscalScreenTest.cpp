@@ -6,6 +6,7 @@
 // against the raw rows and the notes the documents were posted into.
 #include <QMenu>
 #include <QAction>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "masterdata/partners/BOPartener.h"
@@ -40,6 +41,7 @@
 #include "shell/MainForm.h"
 #include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -104,7 +106,7 @@ protected:
     // article picked, then the cells in order (lookups picked).
     void typeLine(TFFDocFinanciarPlataAlteDoc* f, const QList<QPair<const char*, QString>>& cells)
     {
-        f->acAddDetail()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acAddDetail"));
         wdg::DBGrid* grid = f->DBGrid2();
         const int row = grid->currentIndex().row();
         PickInCell(grid, row, "TipDocument", article());
@@ -114,6 +116,47 @@ protected:
             else
                 TypeInCell(grid, row, field, value);
         }
+    }
+    // The box's text typed over: all selected, the new text typed.
+    static void typeOver(QAbstractSpinBox* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+        QCoreApplication::processEvents();
+    }
+    // A date stepped with the arrow keys as a user does in a date box
+    // ("dd/MM/yyyy"): the year at the end, the month in the middle, the day
+    // at the start, each moved up or down to the day wanted.
+    static void typeDate(QDateEdit* box, const QDate& day)
+    {
+        ASSERT_EQ(box->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+        const auto step = [box](int from, int to) {
+            for (; from < to; ++from)
+                QTest::keyClick(box, Qt::Key_Up);
+            for (; from > to; --from)
+                QTest::keyClick(box, Qt::Key_Down);
+        };
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        step(box->date().year(), day.year());
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(box, Qt::Key_Right);
+        step(box->date().month(), day.month());
+        QTest::keyClick(box, Qt::Key_Home);
+        step(box->date().day(), day.day());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->date(), day);
+    }
+    // The "..." over the cell of `field` on `row` clicked (the cell first).
+    static void clickEllipsis(wdg::DBGrid* grid, int row, const char* field)
+    {
+        ASSERT_TRUE(ClickCell(grid, row, grid->columns().indexOf(QLatin1String(field))));
+        QWidget* button = grid->ellipsisButton();
+        ASSERT_TRUE(button && button->isVisible()) << field << " shows no button";
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
     static QString money(const ds::DataSet* d, const char* field)
     {
@@ -146,7 +189,7 @@ TEST_P(FiscalScreenTest, TheObligationsOfTheStateBudgetAreTypedAndOnlyActiveOnes
     // A debt offers the active obligations of its type only.
     auto* d = shown(openScreen<TFFDocumentPlataBuget>(QStringLiteral("acDocumentStat")));
     ASSERT_NE(d, nullptr);
-    d->acNewMaster()->trigger();
+    EXPECT_TRUE(ClickAction(d, "acNewMaster"));
     auto* explanation = Control<wdg::DBLookupCombo>(d, "lcbCauzaPV");
     ASSERT_NE(explanation, nullptr);
     QStringList offered;
@@ -163,24 +206,24 @@ TEST_P(FiscalScreenTest, AStateBudgetDebtKeepsItsTermIsConfirmedWithoutLinesAndP
     auto* bo = qobject_cast<TFBODocumentPlataBuget*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acNewMaster"));
     // The checks of the head, in order.
     Type(f, "edValDocument", QStringLiteral("0"));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti o valoare a documentului mai mare decat 0!")}));
     said.clear();
     Type(f, "edValDocument", QStringLiteral("1234,56"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti o explicatie!")}));
     said.clear();
     Pick(f, "lcbCauzaPV", QStringLiteral("TVA de plata"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("ValDePlata"))->asMoney(), *Money::parse(QStringLiteral("1234.56")));
     auto* date = Control<wdg::DBDateEdit>(f, "edDataDocument");
     ASSERT_NE(date, nullptr);
-    date->setValue(QDate::currentDate().addDays(1));
+    PickDate(f, "edDataDocument", QDate::currentDate().addDays(1));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti o data mai mica decat ziua curenta!")}));
     said.clear();
-    date->setValue(QDate(2025, 3, 10));
-    f->acSalveaza()->trigger();
+    PickDate(f, "edDataDocument", QDate(2025, 3, 10));
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti furnizorul!")}));
     said.clear();
     // The state budget: its first work point by name comes with it.
@@ -193,22 +236,22 @@ TEST_P(FiscalScreenTest, AStateBudgetDebtKeepsItsTermIsConfirmedWithoutLinesAndP
     // the due date.
     auto* due = Control<wdg::DBDateEdit>(f, "edDataScadenta");
     ASSERT_NE(due, nullptr);
-    due->setValue(QDate(2025, 3, 25));
+    PickDate(f, "edDataScadenta", QDate(2025, 3, 25));
     EXPECT_EQ(m->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 15);
-    due->setValue(QDate(2025, 3, 9));
+    PickDate(f, "edDataScadenta", QDate(2025, 3, 9));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti o data scadenta mai mare decat data documumentului!")}));
     said.clear();
     EXPECT_EQ(m->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 15);
-    due->setValue(QDate(2025, 3, 10));
+    PickDate(f, "edDataScadenta", QDate(2025, 3, 10));
     EXPECT_EQ(m->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 0);
-    due->setValue(QDate(2025, 3, 25));
-    date->setValue(QDate(2025, 3, 12));
+    PickDate(f, "edDataScadenta", QDate(2025, 3, 25));
+    PickDate(f, "edDataDocument", QDate(2025, 3, 12));
     EXPECT_EQ(m->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 13);
     EXPECT_EQ(m->fieldByName(QStringLiteral("DataScadenta"))->asDateTime().date(), QDate(2025, 3, 25));
 
     // Confirmed without lines: numbered, its credit recorded, posted.
     Click(f, "chkConfirmat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << lines(said);
     const int id = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
     EXPECT_EQ(rows(QStringLiteral("select cast(cast(F.ValDePlata * 100 as integer) as varchar(20)) || '|' || "
@@ -235,7 +278,7 @@ TEST_P(FiscalScreenTest, AStateBudgetDebtKeepsItsTermIsConfirmedWithoutLinesAndP
 
     // Opened again: its note goes.
     f->ShowDetailView();
-    f->acDeconfirmare()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 0);
     EXPECT_TRUE(postedLines("IdDocument", id).isEmpty());
 }
@@ -267,11 +310,11 @@ TEST_P(FiscalScreenTest, ACashPaymentOfReceiptsComputesItsLinesAsksForADeskOrASe
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     ds::DataSet* d = bo->Detail();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acNewMaster"));
     // The demo's only cash desk comes with a new document.
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->value(), scalar(QStringLiteral("select min(IdCasa) from _Casa")));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Sens"))->asString(), QStringLiteral("O"));
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(QDate(2025, 3, 14));
+    PickDate(f, "edData", QDate(2025, 3, 14));
 
     // Price and quantity, then the VAT option: the amounts follow.
     typeLine(f, {{"Pret", QStringLiteral("12")}, {"Cant", QStringLiteral("2")}, {"TVA", vatOption(19)}});
@@ -291,7 +334,7 @@ TEST_P(FiscalScreenTest, ACashPaymentOfReceiptsComputesItsLinesAsksForADeskOrASe
 
     // The second line spread over three months from 15 March, twice: the
     // months replace each other.
-    f->DBGrid2()->setCurrentIndex(f->DBGrid2()->model()->index(1, 0));
+    ClickCell(f->DBGrid2(), 1, f->DBGrid2()->columns().indexOf(QStringLiteral("ValPlata")));
     ASSERT_EQ(money(d, "ValPlata"), QStringLiteral("109.0000"));
     QStringList months;
     ScopedModalHook period([&](QDialog& dialog) {
@@ -299,8 +342,8 @@ TEST_P(FiscalScreenTest, ACashPaymentOfReceiptsComputesItsLinesAsksForADeskOrASe
         EXPECT_NE(p, nullptr);
         if (!p)
             return int(QDialog::Rejected);
-        p->seLuni()->setValue(3);
-        p->dtpStart()->setDate(QDate(2025, 3, 15));
+        typeOver(p->seLuni(), QStringLiteral("3"));
+        typeDate(p->dtpStart(), QDate(2025, 3, 15));
         p->btnAloca()->click();
         p->btnAloca()->click();
         ds::DataSet* rows = bo->DocumentXActiune();
@@ -308,27 +351,22 @@ TEST_P(FiscalScreenTest, ACashPaymentOfReceiptsComputesItsLinesAsksForADeskOrASe
             months << rows->fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
                           + rows->fieldByName(QStringLiteral("Val1"))->asMoney().toString(2);
         // A month raised by a cent passes the line's value: the dialog stays.
-        rows->last();
-        rows->edit();
-        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(*Money::parse(QStringLiteral("33.35")));
-        rows->post();
+        TypeInCell(p->Grid(), rows->recordCount() - 1, "Val1", QStringLiteral("33,35"));
         p->btnInchide()->click();
         EXPECT_EQ(lines(said), lines({QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!")}));
         said.clear();
         // Within half a cent it closes.
-        rows->edit();
-        rows->fieldByName(QStringLiteral("Val1"))->setAsMoney(*Money::parse(QStringLiteral("33.344")));
-        rows->post();
+        TypeInCell(p->Grid(), rows->recordCount() - 1, "Val1", QStringLiteral("33,344"));
         p->btnInchide()->click();
         return int(QDialog::Accepted);
     });
-    f->acAlocarePerioada()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acAlocarePerioada"));
     EXPECT_EQ(months, (QStringList{QStringLiteral("2025-03-31 33.33"), QStringLiteral("2025-04-30 33.33"),
                                    QStringLiteral("2025-05-31 33.34")}));
     EXPECT_TRUE(said.isEmpty()) << lines(said);
 
     // Lines with VAT need the supplier.
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti partenerul!")}));
     said.clear();
     const QString supplier = scalar(QStringLiteral("select min(Nume) from _Firma where IsFurnizor = 1 and IsActiv = 1")).toString();
@@ -339,13 +377,13 @@ TEST_P(FiscalScreenTest, ACashPaymentOfReceiptsComputesItsLinesAsksForADeskOrASe
     EXPECT_TRUE(m->fieldByName(QStringLiteral("IdCasa"))->isNull());
     Click(f, "chkConfirmat");
     answers << MessageButton::No;
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Nu ati ales nici o casa nici un decont!\r\nDoriti sa salvati documentul?")}));
     said.clear();
     const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)).toInt(), 0);
     Pick(f, "cbCasa", QStringLiteral("Casa"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << lines(said);
 
     // Stored: the value is what the lines paid, allocated to them; the
@@ -403,7 +441,7 @@ TEST_P(FiscalScreenTest, ABankPaymentOfReceiptsTakesTheStatementsAccountAndDateA
         payments::NewDocumentContext ctx;
         ctx.values.bankAccount = 101;
         ctx.values.date = day;
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acNewMaster"));
         EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), day);
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocBanca"))->asInteger(), 1602);
@@ -411,11 +449,11 @@ TEST_P(FiscalScreenTest, ABankPaymentOfReceiptsTakesTheStatementsAccountAndDateA
     Type(f, "edNumar", QStringLiteral("CARD-7"));
     typeLine(f, {{"TVA", vatOption(0)}, {"Valoare", QStringLiteral("-50")}});
     Click(f, "chkConfirmat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti o valoare pozitiva!")}));
     said.clear();
     TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Valoare", QStringLiteral("80"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << lines(said);
     const int id = m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
     EXPECT_EQ(rows(QStringLiteral("select F.Numar || '|' || cast(cast(F.ValDocument * 100 as integer) as varchar(20)) || '|' || "
@@ -431,7 +469,7 @@ TEST_P(FiscalScreenTest, ABankPaymentOfReceiptsTakesTheStatementsAccountAndDateA
     payments::NewDocumentContext ctx;
     ctx.values.bankAccount = 101;
     ctx.values.date = QDate::currentDate().addDays(-3651);
-    f->acAddMasterFromDetail()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acAddMasterFromDetail"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), QDate::currentDate());
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdContBancaProprie"))->asInteger(), 101);
 }
@@ -444,11 +482,11 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
     auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
     ASSERT_NE(f, nullptr);
     TFBODocFinanciarAvansDecontare* settlement = f->Settlement();
-    f->acNewMaster()->trigger();
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(QDate(2025, 4, 15));
+    EXPECT_TRUE(ClickAction(f, "acNewMaster"));
+    PickDate(f, "edData", QDate(2025, 4, 15));
     Pick(f, "cbSalariat", name);
     Type(f, "edDescriere", QStringLiteral("Deplasare Brasov"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     ASSERT_TRUE(said.isEmpty()) << lines(said);
     const int master = settlement->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
     // An item of the settlement's "Creaza document nou" menu above a list.
@@ -483,9 +521,10 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         if (auto* card = qobject_cast<TFFPartener*>(&d)) {
             ds::DataSet* partner = card->BOPartener()->Master();
             EXPECT_EQ(partner->fieldByName(QStringLiteral("IsFurnizor"))->asInteger(), 1);
-            partner->fieldByName(QStringLiteral("Nume"))->setValue(QStringLiteral("Benzinaria Bonuri SRL"));
-            partner->fieldByName(QStringLiteral("CodFiscal"))->setValue(QStringLiteral("18547290"));
-            card->acSalveazaExecute();
+            card->show();
+            Type(card, "edtNume", QStringLiteral("Benzinaria Bonuri SRL"));
+            Type(card, "edtCodFiscal", QStringLiteral("18547290"));
+            EXPECT_TRUE(ClickAction(card, "acSalveaza"));
             return d.result();
         }
         if (auto* p = qobject_cast<TFFLookupForm*>(&d)) {
@@ -497,14 +536,20 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
                 EXPECT_TRUE(Click(p, "btnCreazaNou"));
                 return d.result();
             }
-            EXPECT_TRUE(list->locate(supplierList ? QStringLiteral("IdFirma") : QStringLiteral("IdElemDic"),
-                                     supplierList ? supplierId : articleId));
-            p->btnAdauga->click();
+            // The name typed in the search box, the row found clicked.
+            const QString name = supplierList ? supplier.section(QStringLiteral(" - "), 0, 0) : article();
+            TypeInto(p->edFiltrare1, name);
+            p->FilterChanged(p->edFiltrare1);
+            auto* grid = p->findChild<wdg::DBGrid*>();
+            EXPECT_TRUE(grid && ClickRow(grid, supplierList ? "IdFirma" : "IdElemDic", supplierList ? supplierId : articleId));
+            EXPECT_EQ(list->fieldByName(supplierList ? QStringLiteral("IdFirma") : QStringLiteral("IdElemDic"))->asInteger(),
+                      supplierList ? supplierId : articleId);
+            QTest::mouseClick(p->btnAdauga, Qt::LeftButton);
             return int(QDialog::Accepted);
         }
         if (auto* p = qobject_cast<TFFFacturaAlocarePerioada*>(&d)) {
-            p->seLuni()->setValue(2);
-            p->dtpStart()->setDate(QDate(2025, 4, 15));
+            typeOver(p->seLuni(), QStringLiteral("2"));
+            typeDate(p->dtpStart(), QDate(2025, 4, 15));
             p->btnAloca()->click();
             p->btnInchide()->click();
             return int(QDialog::Accepted);
@@ -522,8 +567,7 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         int row = grid->currentIndex().row();
         TypeInCell(grid, row, "Numar", QStringLiteral("B-1"));
         // The article from its picker (the column's "...").
-        grid->setCurrentIndex(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("Articol"))));
-        grid->columns().find(QStringLiteral("Articol"))->onEllipsis()();
+        clickEllipsis(grid, row, "Articol");
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipElement"))->asInteger(), articleId);
         TypeInCell(grid, row, "Pret", QStringLiteral("12"));
         TypeInCell(grid, row, "Cant", QStringLiteral("2"));
@@ -531,35 +575,33 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         EXPECT_EQ(money(m, "ValPlata"), QStringLiteral("24.0000"));
         EXPECT_EQ(money(m, "Valoare"), QStringLiteral("20.1681"));
         EXPECT_EQ(money(m, "ValTVA"), QStringLiteral("3.8319"));
-        r->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(r, "acSalveaza"));
         EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti partenerul!")}));
         said.clear();
-        grid->setCurrentIndex(grid->model()->index(row, grid->columns().indexOf(QStringLiteral("Furnizor"))));
-        grid->columns().find(QStringLiteral("Furnizor"))->onEllipsis()();
+        clickEllipsis(grid, row, "Furnizor");
         const QVariant created =
             scalar(QStringLiteral("select max(IdFirma) from _Firma where Nume = 'Benzinaria Bonuri SRL' and IsFurnizor = 1"));
         EXPECT_FALSE(created.isNull());
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->value().toInt(), created.toInt());
-        grid->columns().find(QStringLiteral("Furnizor"))->onEllipsis()();
+        clickEllipsis(grid, row, "Furnizor");
         EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), supplierId);
         // A receipt without cost centres is asked about; No stops the save
         // and stores nothing.
         const QString noCentres = QStringLiteral("Pe acest document nu ati introdus centre de cost! Doriti sa continuati?");
         answers << MessageButton::No;
-        r->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(r, "acSalveaza"));
         EXPECT_EQ(lines(said), lines({noCentres}));
         said.clear();
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where Numar = 'B-1' and IdTipDocument = -110109"))
                       .toInt(),
                   0);
         // Saved as it stands: the next save stores the rest.
-        r->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(r, "acSalveaza"));
         EXPECT_EQ(lines(said), lines({noCentres}));
         said.clear();
         // Parking without VAT, a row added below: no supplier needed; the
         // value typed.
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(row, 0));
+        ClickCell(grid, row, grid->columns().indexOf(QStringLiteral("Numar")));
         QTest::keyClick(grid, Qt::Key_Down);
         row = grid->currentIndex().row();
         TypeInCell(grid, row, "Numar", QStringLiteral("B-2"));
@@ -570,14 +612,16 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         EXPECT_EQ(money(m, "Pret"), QStringLiteral("100.0000"));
         // The current receipt over two months; the other one like it.
         m->post();
-        r->acAlocaPerioada()->trigger();
-        r->acAlocaPerioadaSimilar()->trigger();
+        EXPECT_TRUE(ClickAction(r, "acAlocaPerioada"));
+        // "Aloca pe perioada similar" from the receipt row's menu.
+        EXPECT_TRUE(ChooseInPopup(grid->viewport(), InsideRow(grid, grid->currentIndex().row()),
+                                  QStringLiteral("Aloca pe perioada similar")));
         ds::DataSet all;
         all.cloneCursor(*bo->DocumentXActiune(), true);
         for (all.first(); !all.eof(); all.next())
             months << all.fieldByName(QStringLiteral("DataActiune"))->asDateTime().date().toString(Qt::ISODate) + QLatin1Char(' ')
                           + all.fieldByName(QStringLiteral("Val1"))->asMoney().toString(2);
-        r->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(r, "acSalveaza"));
         EXPECT_EQ(lines(said), lines({noCentres, noCentres}));
         said.clear();
         return int(QDialog::Accepted);
@@ -657,7 +701,7 @@ TEST_P(FiscalScreenTest, AnEmployeesExpenseDocumentCarriesHisPaymentAndItsSettle
     auto* bo = qobject_cast<TFBODocAngajat*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acNewMaster"));
     // Two documents in one row: the payment's own id, kind and operation.
     EXPECT_NE(m->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger(), 0);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -120020);
@@ -684,22 +728,25 @@ TEST_P(FiscalScreenTest, AnEmployeesExpenseDocumentCarriesHisPaymentAndItsSettle
             EXPECT_NE(p, nullptr);
             if (!p)
                 return int(QDialog::Rejected);
-            EXPECT_TRUE(p->dsLookup->dataSet()->locate(QStringLiteral("IdProdus"), 990001));
-            p->btnAdauga->click();
+            p->show();
+            auto* grid = p->findChild<wdg::DBGrid*>();
+            EXPECT_TRUE(grid && ClickRow(grid, "IdProdus", 990001));
+            EXPECT_EQ(p->dsLookup->dataSet()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), 990001);
+            QTest::mouseClick(p->btnAdauga, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
-        f->acAddDetail()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acAddDetail"));
     }
     wdg::DBGrid* lines2 = f->DBGrid2();
     const int row = lines2->currentIndex().row();
     TypeInCell(lines2, row, "CantDoc", QStringLiteral("2"));
     TypeInCell(lines2, row, "PretDoc", QStringLiteral("0"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introducetiun pret pozitiv!")}));
     said.clear();
     TypeInCell(lines2, row, "PretDoc", QStringLiteral("50"));
     Click(f, "chkConfirmat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << lines(said);
 
     const int document = m->fieldByName(QStringLiteral("IdDocument"))->asInteger();
@@ -731,7 +778,7 @@ TEST_P(FiscalScreenTest, AnEmployeesExpenseDocumentCarriesHisPaymentAndItsSettle
                      leaf("628") + QLatin1Char('=') + advances + QStringLiteral(" 10000")}));
 
     // Opened again, the payment with it; deleted, the payment goes too.
-    f->acDeconfirmare()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acDeconfirmare"));
     said.clear();
     EXPECT_EQ(scalar(QStringLiteral("select cast(D.IsConfirmat as varchar(2)) || cast(F.IsConfirmat as varchar(2)) from _Document D, "
                                     "_DocumentFinanciar F where D.IdDocument = %1 and F.IdDocumentFinanciar = %2")
@@ -740,7 +787,7 @@ TEST_P(FiscalScreenTest, AnEmployeesExpenseDocumentCarriesHisPaymentAndItsSettle
                   .toString(),
               QStringLiteral("00"));
     EXPECT_TRUE(postedLines("IdDocument", document).isEmpty());
-    f->acStergere()->trigger();
+    EXPECT_TRUE(ClickAction(f, "acStergere"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(payment)).toInt() +
                   scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciar = %1").arg(payment))
                       .toInt() +
@@ -775,17 +822,17 @@ TEST_P(FiscalScreenTest, OwnBankOperationsArePostedOnTheirOwnAccount)
         auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QLatin1String(c.action)));
         ASSERT_NE(f, nullptr);
         ds::DataSet* m = f->Operation()->Master();
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acNewMaster"));
         EXPECT_EQ(f->findChild<QWidget*>(QStringLiteral("edNumar"))->isVisible(), c.number != nullptr);
         if (c.number)
             Type(f, "edNumar", QLatin1String(c.number));
-        Control<wdg::DBDateEdit>(f, "edData")->setValue(QDate(2025, 6, 10));
+        PickDate(f, "edData", QDate(2025, 6, 10));
         Pick(f, "cbContPropriu", account);
         Type(f, "edValDocument", QLatin1String(c.value));
         if (c.toDesk)
             Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
         Click(f, "chkConfirmat");
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acSalveaza"));
         EXPECT_TRUE(said.isEmpty()) << lines(said);
         said.clear();
         const QString number = m->fieldByName(QStringLiteral("Numar"))->asString();

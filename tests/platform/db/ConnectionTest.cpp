@@ -223,6 +223,11 @@ TEST_P(ConnectionTest, AStatementRunForManyRowsWritesWhatItsOwnRunsWrite)
     for (int r = 0; r < many.rowCount(); ++r)
         for (int c = 0; c < 6; ++c)
             ASSERT_EQ(many.rows[r][c], each.rows[r][c]) << r << " " << c;
+    // On PostgreSQL a batch this large went by COPY, through the session's
+    // table of its values' types.
+    if (con.engine() == Engine::PostgreSQL)
+        EXPECT_GT(con.scalar(QStringLiteral("select count(*) from pg_class where relname like 'pv\\_rows\\_%' "
+                                            "and relpersistence = 't'")).toInt(), 0);
 
     // Values given for only some of the parameters, of no declared type
     // (the rest are nulls): written as a run of each row writes them.
