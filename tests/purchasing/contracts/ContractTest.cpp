@@ -8,6 +8,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
 #include "tests/support/OpenedDocuments.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "platform/db/Connection.h"
 #include "purchasing/contracts/BOContractFurnizor.h"
@@ -230,8 +231,7 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     ds::DataSet* m = bo->Master();
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871101));
-    bo->SyncMasterDetail();
+    ASSERT_TRUE(pv::test::EnterListed(f, "IdContract", 871101));
 
     // "..." beside the delegate: the person found by name and chosen.
     QStringList offered;
@@ -240,8 +240,8 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
         if (!picker)
             return int(QDialog::Rejected);
         offered << picker->windowTitle();
-        ds::DataSet* list = picker->dsLookup->dataSet();
-        return list && list->locate(QStringLiteral("Nume"), person) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        d.show();
+        return pv::test::ClickRow(picker->cxGrid1, "Nume", person) ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
     press(f, "acAlegeDelegat");
     EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti delegatul")});
@@ -283,7 +283,6 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     pv::test::OpenedDocuments documents;
     QStringList& opened = documents.files;
     // On the contract's page, in the attachments grid's own cells.
-    pv::test::ClickAction(f, "acMasterDetail");
     ASSERT_TRUE(f->InDetailView);
     wdg::DBGrid* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente"));
     ASSERT_NE(grid, nullptr);
@@ -313,8 +312,7 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     f->ActionList1Update();
     pv::test::ClickAction(f, "acMasterDetail");
     ASSERT_FALSE(f->InDetailView);
-    ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871102));
-    bo->SyncMasterDetail();
+    ASSERT_TRUE(pv::test::EnterListed(f, "IdContract", 871102));
     EXPECT_EQ(files->recordCount(), 0);
 }
 

@@ -362,7 +362,7 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
         EXPECT_TRUE(test::TypeInCell(grid, grid->currentIndex().row(), field, text));
         return said.lines.join(QLatin1Char('\n'));
     };
-    nav->click(wdg::DBNavigator::Insert);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
     const double due = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat();
     ASSERT_GT(due, 100);
     EXPECT_NEAR(pay->fieldByName(QStringLiteral("Valoare"))->asFloat(), due, 0.0001) << "a new payment takes what is left";
@@ -1397,11 +1397,11 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     };
     const auto dateText = [](const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
     const auto addDeduction = [&](const QDate& date) {
-        nav->click(wdg::DBNavigator::Insert);
+        QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
         EXPECT_EQ(type("DataDocument", dateText(date)), QString());
     };
     // A deduction dated before the sponsorship is refused; the same day is not.
-    nav->click(wdg::DBNavigator::Insert);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
     EXPECT_EQ(type("DataDocument", dateText(day.addDays(-1))),
               QStringLiteral("Trebuie sa se introduca o data a deducerii mai mare decat data documentului!"));
     EXPECT_EQ(type("DataDocument", dateText(day)), QString());
@@ -1410,12 +1410,12 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     EXPECT_EQ(total(), Money::fromInt(100));
     EXPECT_EQ(type("ValDocument", QStringLiteral("150")), QString());
     if (rowsOf->state() != ds::DataSetState::Browse)
-        nav->click(wdg::DBNavigator::Post);
+        QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(150));
     // Up to the sponsorship's value exactly; one more unit is refused.
     addDeduction(day.addDays(30));
     EXPECT_EQ(type("ValDocument", QStringLiteral("850")), QString());
-    nav->click(wdg::DBNavigator::Post);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(1000));
     addDeduction(day.addDays(60));
     // Refused; Enter then moves on past the row's last cell, which would
@@ -1430,7 +1430,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
         if (e->isVisible())
             QTest::keyClick(e, Qt::Key_Escape);
     said.lines.clear();
-    nav->click(wdg::DBNavigator::Post);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!"));
     EXPECT_EQ(rowsOf->state(), ds::DataSetState::Insert);
     said.lines.clear();
@@ -1454,12 +1454,12 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     ASSERT_EQ(ids.size(), 2);
     // Editing a deduction changes its own document only; deleting one takes
     // its document and its link.
-    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[0].toInt()));
+    ASSERT_TRUE(test::ClickRow(grid, "IdDocumentChild", ids[0].toInt()));
     EXPECT_EQ(type("ValDocument", QStringLiteral("50")), QString());
-    nav->click(wdg::DBNavigator::Post);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(900));
-    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
-    nav->click(wdg::DBNavigator::Delete);
+    ASSERT_TRUE(test::ClickRow(grid, "IdDocumentChild", ids[1].toInt()));
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Delete), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(50));
     press(f, "acSalveaza");
     EXPECT_EQ(rows(values.arg(sponsorship)), QStringList{ids[0]});
@@ -1796,7 +1796,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
         << "nothing of the refused save is written";
     // The rate's line deleted takes its link: the invoice saves, billing nothing.
     ds::DataSet* d2 = bo->Detail();
-    ASSERT_TRUE(d2->locate(QStringLiteral("Descriere"), QStringLiteral("Rata 2 contract leasing LS-9")));
+    ASSERT_TRUE(test::ClickRow(form->DBGrid2(), "Descriere", QStringLiteral("Rata 2 contract leasing LS-9")));
     {
         test::Said said;
         form->ActionList1Update();

@@ -111,7 +111,7 @@ protected:
             EXPECT_EQ(list->recordCount(), 0);
             d->edFiltrare1->clear();
             QTest::keyClicks(d->edFiltrare1, name);
-            if (!list->locate(QStringLiteral("IdElemComandaFurnizor"), 8101))
+            if (!ClickRow(d->cxGrid1, "IdElemComandaFurnizor", 8101))
                 return int(QDialog::Rejected);
             offered = Amount(list->fieldByName(QStringLiteral("Cantitate"))->value());
             for (int i = 0; i < clicks; ++i)

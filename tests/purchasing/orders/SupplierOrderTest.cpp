@@ -118,8 +118,9 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
             if (!d)
                 return int(QDialog::Rejected);
             started = d->edFiltrare1->text();
+            dialog.show();
             d->edFiltrare1->clear();
-            EXPECT_TRUE(d->dsLookup->dataSet()->locate(QStringLiteral("IdFirma"), supplierA));
+            EXPECT_TRUE(ClickRow(d->cxGrid1, "IdFirma", supplierA));
             QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return d->result();
         });

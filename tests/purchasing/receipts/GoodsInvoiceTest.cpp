@@ -208,11 +208,11 @@ TEST_P(GoodsInvoiceTest, TheScreenOffersTheDifferencesAndACreditNotesFinancialDo
     const int credit = goodsInvoice(-119);
     auto* f = openScreen<TFFFacturaIntrare>(QStringLiteral("acFacturaFurnizorIntern"));
     ASSERT_NE(f, nullptr);
-    ds::DataSet* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
-    if (!m->isActive())
-        m->open();
+    mainForm().show();
+    f->show();
+    press(f, "acReciteste"); // the list read
     for (const auto& [id, shown] : {std::pair{plain, false}, std::pair{credit, true}}) {
-        ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), id));
+        ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", id));
         f->ActionList1Update();
         EXPECT_EQ(f->acDocFinanciar()->isVisible(), shown) << id;
         EXPECT_TRUE(f->acTiparireDiferente()->isEnabled());
@@ -255,11 +255,11 @@ TEST_P(GoodsInvoiceTest, ACreditNotesFinancialDocumentOpensOnThePaymentsAllocati
     con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, 94701, 1602)"));
     auto* f = openScreen<TFFFacturaIntrare>(QStringLiteral("acFacturaFurnizorIntern"));
     ASSERT_NE(f, nullptr);
-    ds::DataSet* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
-    if (!m->isActive())
-        m->open();
+    mainForm().show();
+    f->show();
+    press(f, "acReciteste"); // the list read
     for (const auto& [id, expected] : {std::pair{credit, 94701}, std::pair{bare, 0}}) {
-        ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), id));
+        ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", id));
         int shown = 0;
         QString screen;
         Said said;

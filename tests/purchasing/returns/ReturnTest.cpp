@@ -656,7 +656,8 @@ TEST_P(SupplierReturnTest, AReturnNoteTypedOnItsScreenPrintsItsSupplierLineAndTo
     {
         ScopedModalHook hook([&](QDialog& d) {
             auto& list = static_cast<TFFShowQuery&>(d);
-            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+            d.show();
+            EXPECT_TRUE(pv::test::ClickRow(list.DBGrid1, "IdDocument", bought));
             return int(QDialog::Accepted);
         });
         ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
@@ -724,7 +725,8 @@ TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
         {
             ScopedModalHook hook([&](QDialog& d) {
                 auto& list = static_cast<TFFShowQuery&>(d);
-                EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+                d.show();
+                EXPECT_TRUE(pv::test::ClickRow(list.DBGrid1, "IdDocument", bought));
                 return int(QDialog::Accepted);
             });
             pv::test::Click(f, "BitBtn1");
