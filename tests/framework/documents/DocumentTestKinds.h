@@ -27,6 +27,7 @@
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,6 +64,8 @@ protected:
         RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
         RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestAviz"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestServ"), QStringLiteral("TFFDoc"));
+        RegisterKind(QStringLiteral("TFBODocTestServ"), QStringLiteral("TFBODocServ"));
         registerScreenRights();
         RegisterClass<TFBODocTestIn>();
         RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestIn"));
@@ -237,6 +240,34 @@ protected:
         if (bbd.isValid())
             ASSERT_TRUE(test::TypeInCell(grid, row, "BBD", bbd.toString(QStringLiteral("dd.MM.yyyy"))));
         grid->commitEditor();
+    }
+
+    // The document `idDocument` entered from the screen's list as a user
+    // does: back on the list, "Reciteste" (when `readAgain`), its row
+    // clicked and "Vezi Detalii" pressed. False when the screen is not on
+    // the document then (an error of the entry goes to the error box).
+    bool enterFromList(TFFDoc* f, int idDocument, bool readAgain = true)
+    {
+        if (f->InDetailView)
+            ScreenPress::press(f, "acMasterDetail");
+        if (readAgain)
+            ScreenPress::press(f, "acReciteste");
+        if (!test::ClickRow(f->DBGrid1(), "IdDocument", idDocument))
+            return false;
+        ScreenPress::press(f, "acMasterDetail");
+        return f->InDetailView;
+    }
+
+    // The grid's right-click menu opened on its current row and `item`
+    // clicked in it.
+    static void chooseInGridMenu(TFFDoc* f, wdg::DBGrid* grid, QAction* item)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, test::InsideRow(grid, qMax(0, grid->currentIndex().row())));
+        QMenu* menu = f->popExcel();
+        ASSERT_TRUE(menu->isVisible()) << "no menu on the grid";
+        ASSERT_TRUE(item->isVisible()) << item->text().toStdString() << " is not offered";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QCoreApplication::processEvents();
     }
 
     // Text typed over a head box of the document's screen.
