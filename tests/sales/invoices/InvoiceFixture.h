@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QMenu>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "framework/documents/BODocIn.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FMasterDetail.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
@@ -216,6 +219,28 @@ protected:
         return out;
     }
 };
+
+// "Actiuni" on the document's lines bar clicked and the item of that text
+// clicked in the menu it pops up; false when the menu does not offer it
+// shown and enabled.
+inline bool ChooseInActions(TFFMasterDetail* f, const QString& item)
+{
+    if (!ClickAction(f, "acActiuniDocument"))
+        return false;
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("popupActiuni"));
+    EXPECT_TRUE(menu && menu->isVisible()) << "the Actiuni menu did not pop up";
+    if (!menu || !menu->isVisible())
+        return false;
+    for (QAction* a : menu->actions())
+        if (a->text() == item && a->isEnabled() && a->isVisible()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            QCoreApplication::processEvents();
+            return true;
+        }
+    menu->close();
+    ADD_FAILURE() << item.toStdString() << " is not offered";
+    return false;
+}
 
 // Answers every question with `answer` for the scope, keeping the texts.
 struct Answering {
