@@ -48,6 +48,14 @@ public:
     void Unconfirm() override { UnconfirmDocument(); }
 };
 
+// The test consumption's object: an outgoing kind that may be unconfirmed.
+class TFBODocTestOut : public TFBODocOut {
+    Q_OBJECT
+public:
+    using TFBODocOut::TFBODocOut;
+    void Unconfirm() override { UnconfirmDocument(); }
+};
+
 class DocumentsDbTest : public ProgramDbTest {
 protected:
     void SetUp() override
@@ -71,8 +79,10 @@ protected:
         RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestIn"));
         RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestRetur"),
                                                     QStringLiteral("TFBODocTestAnulare")});
+        RegisterClass<TFBODocTestOut>();
+        RegisterKind(QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestOut"));
         RegisterKinds(QStringLiteral("TFBODocOut"),
-                      {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz"),
+                      {QStringLiteral("TFBODocTestAviz"),
                        QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
                        QStringLiteral("TFBODocTestExpirare"), QStringLiteral("TFBODocTestReturFurnizor")});
         auto& con = programConnection();
@@ -217,6 +227,43 @@ protected:
         test::ScreenPress::press(f, "acAddDetail");
         EXPECT_TRUE(picked) << "no picker";
         return said.lines.join(QLatin1Char('\n'));
+    }
+
+    // The lines' "Adauga" on the document's screen, `typed` typed in the
+    // stock picker's product box (Enter asks the server): the rows its list
+    // shows, in its order, as "product|batch|free"; the picker then left.
+    QStringList stockListed(TFBODoc& bo, const QString& typed)
+    {
+        TFFDoc* f = formOf(bo);
+        if (!f)
+            return {QStringLiteral("no screen")};
+        if (!f->InDetailView)
+            f->GoToDetail();
+        QStringList listed;
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFStocOut*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            shown = true;
+            d.show();
+            test::TypeOver(picker->edProdus(), typed);
+            wdg::DBGrid* grid = picker->StockGrid();
+            ds::DataSet* rows = grid->dataSource()->dataSet();
+            const ds::Field* product = rows->fieldByName(QStringLiteral("IdProdus"));
+            const ds::Field* lot = rows->fieldByName(QStringLiteral("Lot"));
+            const ds::Field* free = rows->fieldByName(QStringLiteral("Disponibil"));
+            EXPECT_EQ(grid->model()->rowCount(), rows->recordCount());
+            for (int row = 0; row < rows->recordCount(); ++row)
+                listed << QStringLiteral("%1|%2|%3")
+                              .arg(rows->value(row, product).toInt())
+                              .arg(rows->value(row, lot).toString())
+                              .arg(num(rows->value(row, free)));
+            return int(QDialog::Rejected);
+        });
+        test::ScreenPress::press(f, "acAddDetail");
+        EXPECT_TRUE(shown) << "no picker";
+        return listed;
     }
 
     // A line typed on the screen: "Adauga" on the lines, the product picked,
