@@ -757,6 +757,7 @@ static std::unique_ptr<RowCursor> owningCursor(const std::shared_ptr<Statement>&
         QVariant takeValue(int i) override { return inner->takeValue(i); }
         // Straight from the engine where the cursor can (no QVariant between).
         void takeStored(int i, StoredValue& out) override { inner->takeStored(i, out); }
+        void takeStoredRow(StoredValue* out) override { inner->takeStoredRow(out); }
         int rowsAffected() const override { return inner->rowsAffected(); }
         int rowCountHint() const override { return inner->rowCountHint(); }
         bool takeRows(QList<QVector<QVariant>>& rows) override
@@ -1122,6 +1123,85 @@ ManyRowsInsert manyRowsInsert(const QString& whole)
     return out;
 }
 
+// From this many rows on PostgreSQL, executeEach sends a many-rows insert's
+// values by COPY (insertThroughCopy); fewer go as one statement's text,
+// which is one round trip instead of two.
+constexpr qsizetype CopiedBatch = 100;
+
+// PostgreSQL: the values of `rows` for the parameters `names`, copied into
+// a temporary table of the session whose columns c1..cN have the types the
+// parameters have (as their literals would type a list of values), then
+// inserted from it by one statement of the same expressions, condition and
+// conflict clause. The table is made on first use and emptied before each
+// copy. False, with nothing written, when the server refuses any of it or
+// a value cannot be sent.
+bool insertThroughCopy(Connection& con, const ManyRowsInsert& many, const QStringList& names, const QList<Params>& rows,
+                       const QString& condition)
+{
+    const int width = int(names.size());
+    const auto given = [&](const Params& p, int i) -> const Param* {
+        return i < p.size() && Params::sameName(p[i].name, names[i]) ? &p[i] : p.find(names[i]);
+    };
+    // A column's type: the first declared type of its parameter, else that
+    // of its first value; text when it has neither (a list of nulls).
+    QString code;
+    QStringList definitions;
+    for (int i = 0; i < width; ++i) {
+        FieldType t = FieldType::Unknown;
+        for (const Params& p : rows) {
+            const Param* g = given(p, i);
+            if (g && g->type != FieldType::Unknown) {
+                t = g->type;
+                break;
+            }
+            if (g && !g->isNull()) {
+                t = typeOfParam(g->value, FieldType::Unknown);
+                break;
+            }
+        }
+        QString type = postgresTypeOf(t);
+        if (type.isEmpty())
+            type = QStringLiteral("text");
+        // The table's name tells its columns' types, a letter each.
+        static const QHash<QString, QChar> letters{{QStringLiteral("bigint"), u'i'}, {QStringLiteral("double precision"), u'f'},
+                                                   {QStringLiteral("numeric"), u'n'}, {QStringLiteral("timestamp"), u's'},
+                                                   {QStringLiteral("bytea"), u'y'}, {QStringLiteral("text"), u't'}};
+        code += letters.value(type, u't');
+        definitions << QStringLiteral("c%1 %2").arg(i + 1).arg(type);
+    }
+    // A name is at most 63 characters.
+    if (code.size() > 50)
+        return false;
+    const QString table = QStringLiteral("pv_rows_") + code;
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    try {
+        for (const Params& p : rows) {
+            QVariantList row;
+            row.reserve(width);
+            for (int i = 0; i < width; ++i) {
+                const Param* g = given(p, i);
+                row << (g ? postgresValue(g->value, g->type) : QVariant());
+            }
+            values << std::move(row);
+        }
+        QStringList columns;
+        for (int i = 1; i <= width; ++i)
+            columns << QStringLiteral("c%1").arg(i);
+        copyRowsPostgres(con, table, columns, values,
+                         QStringLiteral("create temporary table if not exists %1 (%2); truncate %1; ")
+                             .arg(table, definitions.join(QStringLiteral(", "))));
+        Statement insert(con, many.target + QStringLiteral(" select ") + many.expressions + QStringLiteral(" from ") + table
+                                  + QStringLiteral(" as pv_v") + condition);
+        insert.execute(Params());
+    } catch (const ConnectionLostError&) {
+        throw;
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void Connection::executeEach(const QString& sql, const QList<Params>& rows)
@@ -1221,6 +1301,15 @@ void Connection::executeEach(const QString& sql, const QList<Params>& rows)
                 + QStringLiteral(";\n");
         run(text);
     };
+    // A large batch's values go by COPY into a table of the session, and
+    // one statement inserts them from there: the server neither parses
+    // nor plans thousands of rows' values written into a text. Anything it
+    // refuses is undone and the rows take the way below, which reports
+    // them as before.
+    if (many.ok && rows.size() >= CopiedBatch && insertThroughCopy(*this, many, names, rows, condition)) {
+        tran.commit();
+        return;
+    }
     if (many.ok) {
         const QString head = many.target + selected + QStringLiteral("(values ");
         const QString tail = QStringLiteral(") as pv_v(%1)").arg(columns.join(QStringLiteral(", "))) + condition;

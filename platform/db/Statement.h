@@ -96,9 +96,16 @@ QString& pendingControl(Connection& con);
 // more commands run as a text of their own; the first that fails raises.
 ::pg_conn* postgresHandle(Connection& con);
 void execPostgresControl(Connection& con, const QString& sql);
-// PostgreSQL: rows written by COPY (see Connection::insertRows).
+// PostgreSQL: rows written by COPY (see Connection::insertRows). `before`
+// (commands, "...; " each) runs ahead of the copy in the same round trip and
+// under the same savepoint: a failure of either undoes both.
 void copyRowsPostgres(Connection& con, const QString& table, const QStringList& columns,
-                      const QList<QVariantList>& rows);
+                      const QList<QVariantList>& rows, const QString& before = QString());
+// A parameter's value in the form its literal (postgresLiteral) writes it:
+// COPY then stores what the literal would.
+QVariant postgresValue(const QVariant& value, FieldType type);
+// The type a parameter is written as: the declared one, else its value's.
+FieldType typeOfParam(const QVariant& value, FieldType declared);
 // PostgreSQL: libpq's result behind a query the driver ran (null when the
 // query has none or is not on the PostgreSQL driver). Reads take their
 // values from it directly instead of through the driver's conversions.

@@ -19,6 +19,8 @@ namespace {
 
 // What a kind's template books: debit = credit of a value of the posting
 // view (ValCost: the goods at cost; Valoare: the plus correction's value).
+// The batch and product changes have none: their lines carry no cost, so a
+// template would give no line and refuse every change the user confirms.
 struct AdjustmentTemplate {
     int idTipTran;
     const char* debit;
@@ -27,9 +29,9 @@ struct AdjustmentTemplate {
 };
 
 const AdjustmentTemplate Templates[] = {
-    {-201, "371", "371", "ValCost"},      {822, "6588", "371", "ValCost"},      {-202, "603", "303", "ValCost"},
+    {822, "6588", "371", "ValCost"},      {-202, "603", "303", "ValCost"},
     {-203, "371", "371", "ValCost"},      {-204, "371", "371", "ValCost"},     {826, "607", "371", "ValCost"},
-    {-4000, "371", "371", "ValCost"},     {-501, "371", "371", "ValCost"},     {-502, "371", "371", "ValCost"},
+    {-501, "371", "371", "ValCost"},     {-502, "371", "371", "ValCost"},
     {816, "623", "371", "ValCost"},       {815, "623", "371", "ValCost"},      {-110114, "371", "371", "ValCost"},
     {-110116, "602", "371", "ValCost"},   {825, "371", "758", "Valoare"},
 };

@@ -1,10 +1,13 @@
 #pragma once
-// The fixture of the stock adjustment tests: the stock documents
-// registered, a few products and stock locations, stock received through
-// the stock model, and helpers that drive a document the way its screen
-// does (new head, lines picked from the stock list, confirm, unconfirm).
+// The fixture of the stock adjustment tests: the demo company's program
+// with a few products and stock locations of the test's own, stock received
+// through the stock model, and the user's hands on the screens (a new
+// document dated and its location picked, lines picked in the stock picker,
+// confirmed with the box). The entries and reservations read back are the
+// test's own products'.
 
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -13,24 +16,25 @@
 #include "framework/data/MessageHook.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "framework/documents/FStocOut.h"
+#include "framework/documents/forms/FDoc.h"
 #include "framework/forms/DataSetViewers.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "stock/StockClasses.h"
 #include "stock/adjustments/BODocPV.h"
-#include "tests/support/ProgramTest.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
 namespace pv::test {
 
-class AdjustmentDbTest : public ProgramDbTest {
+class AdjustmentScreenFixture : public ScreenTest {
 protected:
     void SetUp() override
     {
-        ProgramDbTest::SetUp();
+        ScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterStockClasses();
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (91, 19)"));
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "
@@ -43,19 +47,6 @@ protected:
         con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (7801, 'Ion Pop'), (7802, 'Ana Dan')"));
         spatiu = documents::InstallationLocation();
     }
-
-    // Answers every question with `answer` for the scope, keeping the texts.
-    struct Answer {
-        ScopedMessageHook hook;
-        QStringList shown;
-        explicit Answer(MessageButton answer)
-            : hook([this, answer](const MessageRequest& m) {
-                  shown << m.text;
-                  return answer;
-              })
-        {
-        }
-    };
 
     // Stock in through the model: one confirmed incoming document whose
     // lines become entries (product, quantity, cost, location, batch, date,
@@ -92,75 +83,6 @@ protected:
         p.set(QStringLiteral("@IdSpatiu"), spatiu);
         p.set(QStringLiteral("@IdDocument"), doc);
         con.callProcedure(QStringLiteral("_DoStocTranIn"), p);
-    }
-
-    std::unique_ptr<TFBODocPV> make(const QString& kind, int rightsLevel = 2)
-    {
-        std::unique_ptr<TFBODocPV> bo(CreateByClassName<TFBODocPV>(kind, nullptr, QString()));
-        bo->SetRightsLevel(rightsLevel);
-        return bo;
-    }
-
-    // A new document of the kind, dated, with its head location when given.
-    std::unique_ptr<TFBODocPV> newDocument(const QString& kind, const QVariant& location = QVariant())
-    {
-        auto bo = make(kind);
-        bo->AddMaster();
-        ds::DataSet* m = bo->Master();
-        EditIfBrowseForTest(*m);
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-        if (!location.isNull())
-            m->fieldByName(QStringLiteral("IdGestiune"))->setValue(location);
-        m->post();
-        return bo;
-    }
-    static void EditIfBrowseForTest(ds::DataSet& d)
-    {
-        if (d.state() == ds::DataSetState::Browse)
-            d.edit();
-    }
-
-    // Picks the stock row of a product (and batch, when given) in the
-    // picker's list and adds it with a quantity, as "Adauga in document"
-    // does.
-    static void pick(TFBODocPV& bo, int product, const QString& lot, double quantity,
-                     const std::function<void()>& beforeAdd = nullptr)
-    {
-        bool found = false;
-        ScopedModalHook hook([&](QDialog& dialog) {
-            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
-            if (!picker)
-                return int(QDialog::Rejected);
-            // The user searches (Enter in the product box), stands on the
-            // batch, types the quantity and adds it.
-            pv::test::TypeInto(picker->edProdus(), QStringLiteral("%"));
-            picker->ApplyStockFilter(picker->edProdus()->text());
-            ds::DataSet* stock = bo.spStock();
-            for (stock->first(); !stock->eof(); stock->next())
-                if (stock->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product
-                    && (lot.isNull() || stock->fieldByName(QStringLiteral("Lot"))->asString() == lot)) {
-                    found = true;
-                    break;
-                }
-            if (found) {
-                pv::test::TypeInto(picker->edCant(), QString::number(quantity));
-                if (beforeAdd)
-                    beforeAdd();
-                picker->btnAdauga()->click();
-            }
-            return int(QDialog::Rejected);
-        });
-        bo.AddDetail();
-        ASSERT_TRUE(found) << "no stock row for " << product << " " << lot.toStdString();
-    }
-
-    template <class T>
-    static void confirm(T& bo)
-    {
-        EditIfBrowseForTest(*bo.Master());
-        bo.Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo.Master()->post();
-        bo.Save();
     }
 
     static double num(const QVariant& v)
@@ -202,7 +124,7 @@ protected:
                                  .select(QStringLiteral("select ET.IdProdus, ET.IdGestiune, ET.Lot, ET.BBD, ET.IdRaft, "
                                                         "ET.Cost, ES.CantUV from _ElemStoc ES inner join _ElemTranzactie ET "
                                                         "on ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran "
-                                                        "where ES.CantUV <> 0"))
+                                                        "where ES.CantUV <> 0 and ET.IdProdus between 710 and 712"))
                                  .rows)
             out << QStringLiteral("%1 g%2 %3 %4 r%5 c%6 q%7")
                        .arg(r[0].toString(), r[1].toString(), r[2].toString(),
@@ -218,7 +140,8 @@ protected:
         for (const auto& r : programConnection()
                                  .select(QStringLiteral("select R.IDELEMDocument, ET.IdProdus, ET.Lot, R.Cant from "
                                                         "_ELEMSTOCREZERVAT R inner join _ElemTranzactie ET on "
-                                                        "ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran"))
+                                                        "ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran "
+                                                        "where ET.IdProdus between 710 and 712"))
                                  .rows)
             out << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString(),
                                                      QString::number(num(r[3]), 'f', 3));
@@ -226,10 +149,99 @@ protected:
         return out;
     }
 
+    // --- the user's hands
+
+    // The screen of `command` shown, a new document begun ("Adauga" on the
+    // list, "Adauga nou" on a document), dated, its stock location picked
+    // when given (nullptr when a step failed).
+    TFFDoc* newOnScreen(const char* command, const QString& location = QString())
+    {
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(command));
+        EXPECT_NE(f, nullptr) << command;
+        if (!f)
+            return nullptr;
+        // Shown: the lines' grid takes typing.
+        mainForm().show();
+        f->show();
+        if (!ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"))
+            return nullptr;
+        EXPECT_TRUE(Type(f, "edDataDocument", QStringLiteral("10/03/2026")));
+        if (!location.isEmpty())
+            EXPECT_TRUE(Pick(f, "dbGestiune", location));
+        return f;
+    }
+
+    // "Adauga" on the lines: in the stock picker the list searched ("%"
+    // and Enter), the row of the product (and batch, when given) clicked,
+    // the quantity typed and "Adauga in document" clicked. `beforeAdd` runs
+    // just before that click.
+    static void pickOnScreen(TFFDoc* f, int product, const QString& lot, double quantity,
+                             const std::function<void()>& beforeAdd = nullptr)
+    {
+        bool found = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            TypeOver(picker->edProdus(), QStringLiteral("%"));
+            wdg::DBGrid* grid = picker->StockGrid();
+            ds::DataSet rows;
+            rows.cloneCursor(*grid->dataSource()->dataSet(), false, false);
+            int row = 0;
+            for (rows.first(); !rows.eof(); rows.next(), ++row)
+                if (rows.fieldByName(QStringLiteral("IdProdus"))->asInteger() == product
+                    && (lot.isNull() || rows.fieldByName(QStringLiteral("Lot"))->asString() == lot)) {
+                    found = true;
+                    break;
+                }
+            if (found) {
+                grid->scrollTo(grid->model()->index(row, 0));
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, InsideRow(grid, row));
+                TypeInto(picker->edCant(), QString::number(quantity));
+                if (beforeAdd)
+                    beforeAdd();
+                QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            }
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        ClickAction(f, "acAddDetail");
+        EXPECT_TRUE(found) << "no stock row for " << product << " " << lot.toStdString();
+    }
+
+    // The lines' grid of the screen.
+    static wdg::DBGrid* lines(TFFDoc* f) { return f->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid2")); }
+
+    // "Confirmat" ticked and "Salveaza" clicked.
+    static void confirmOnScreen(TFFDoc* f)
+    {
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+    }
+
+    static int shownDocument(TFFDoc* f)
+    {
+        return f->BOMD()->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    }
+
+    // Back to the list ("Vezi Detalii"), the document double clicked there:
+    // opened again as it is stored.
+    static void reopen(TFFDoc* f)
+    {
+        const int document = shownDocument(f);
+        ClickAction(f, "acMasterDetail");
+        EXPECT_FALSE(f->InDetailView);
+        ClickAction(f, "acReciteste");
+        EXPECT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", document)) << "the document is not listed";
+        EXPECT_TRUE(f->InDetailView);
+    }
+
     int spatiu = 0;
 
 private:
     int m_receipts = 0;
 };
+
 
 } // namespace pv::test

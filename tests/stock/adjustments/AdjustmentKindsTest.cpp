@@ -5,118 +5,129 @@
 
 #include <functional>
 
+#include <QComboBox>
+#include <QTest>
+
 #include "framework/data/DataSetUtils.h"
+#include "framework/documents/forms/FDoc.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/stock/adjustments/AdjustmentFixture.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 using namespace pv::test;
 
 namespace {
 
-class AdjustmentKindsTest : public AdjustmentDbTest {
+class AdjustmentKindsTest : public AdjustmentScreenFixture {
 protected:
     void SetUp() override
     {
-        AdjustmentDbTest::SetUp();
+        AdjustmentScreenFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         // The sales location of the transfers.
+        programConnection().execute(QStringLiteral("delete from _Initializari where upper(Nume) = 'IDGESTIUNEVANZARE'"));
         programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('IdGestiuneVanzare', '703')"));
+        startProgram();
     }
 };
 
 // One kind picked, confirmed and unconfirmed: the entries it should leave
 // are the test's own bookkeeping over the entries it received.
 struct MoveCase {
-    const char* kind;
-    int location;          // the head's stock location (0: none)
+    const char* command;
+    QString location;      // the head's stock location (empty: none)
     QString lot;           // the batch picked
     double quantity;
-    std::function<void(ds::DataSet&)> fillNew; // the line's "new" side
+    std::function<void(wdg::DBGrid*)> fillNew; // the line's "new" side, typed in its row
     QStringList after;     // the entries on hand after the confirmation
 };
 
 TEST_P(AdjustmentKindsTest, ConfirmMovesStockAndUnconfirmGivesItBackExactly)
 {
+    const QString depot = QStringLiteral("Depozit");
     const QList<MoveCase> cases{
-        {"TFBODocPVCorectieMinus", 701, QStringLiteral("A"), 4, nullptr,
+        {"acPVCorectieMinus", depot, QStringLiteral("A"), 4, nullptr,
          {"710 g701 A 2027-01-01 r c2.50 q6.000", "710 g701 B 2027-06-01 r c3.00 q5.000"}},
-        {"TFBODocPVDistrugere", 701, QStringLiteral("B"), 5, nullptr,
+        {"acPVDistrugere", depot, QStringLiteral("B"), 5, nullptr,
          {"710 g701 A 2027-01-01 r c2.50 q10.000"}},
-        {"TFBODocPVLotBBD", 701, QStringLiteral("A"), 3,
-         [](ds::DataSet& d) {
-             d.fieldByName(QStringLiteral("LotNou"))->setAsString(QStringLiteral("C"));
-             d.fieldByName(QStringLiteral("BBDNou"))->setValue(QDateTime(QDate(2028, 2, 2), QTime(0, 0)));
+        {"acPVBBDLot", depot, QStringLiteral("A"), 3,
+         [](wdg::DBGrid* g) {
+             EXPECT_TRUE(TypeInCell(g, 0, "LotNou", QStringLiteral("C")));
+             EXPECT_TRUE(TypeInCell(g, 0, "BBDNou", QStringLiteral("02/02/2028")));
          },
          {"710 g701 A 2027-01-01 r c2.50 q7.000", "710 g701 B 2027-06-01 r c3.00 q5.000",
           "710 g701 C 2028-02-02 r c2.50 q3.000"}},
-        {"TFBODocPVModificareGestiune", 701, QStringLiteral("B"), 2,
-         [](ds::DataSet& d) { d.fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(702); },
+        {"acGestiune", depot, QStringLiteral("B"), 2,
+         [](wdg::DBGrid* g) { EXPECT_TRUE(PickInCell(g, 0, "GestiuneNoua", QStringLiteral("Magazin"))); },
          {"710 g701 A 2027-01-01 r c2.50 q10.000", "710 g701 B 2027-06-01 r c3.00 q3.000",
           "710 g702 B 2027-06-01 r c3.00 q2.000"}},
-        {"TFBODocPVOrdinMiscare", 0, QStringLiteral("A"), 1,
-         [](ds::DataSet& d) {
+        {"acOrdinMutare", QString(), QStringLiteral("A"), 1,
+         [](wdg::DBGrid* g) {
              // A stock row without a place: the report asks for the new one.
-             d.fieldByName(QStringLiteral("IdCelulaNoua"))->setAsInteger(1);
-             d.fieldByName(QStringLiteral("IdRaftNou"))->setAsInteger(7802);
+             EXPECT_TRUE(PickInCell(g, 0, "CelulaNoua", QStringLiteral("Sediu central")));
+             EXPECT_TRUE(PickInCell(g, 0, "RaftNou", QStringLiteral("Ana Dan")));
          },
          {"710 g701 A 2027-01-01 r c2.50 q9.000", "710 g701 A 2027-01-01 r7802 c2.50 q1.000",
           "710 g701 B 2027-06-01 r c3.00 q5.000"}},
-        {"TFBODocAvizMostre", 0, QStringLiteral("B"), 5, nullptr, {"710 g701 A 2027-01-01 r c2.50 q10.000"}},
-        {"TFBODocAvizProtocol", 0, QStringLiteral("A"), 10, nullptr, {"710 g701 B 2027-06-01 r c3.00 q5.000"}},
-        {"TFBODocPVCorectieProdus", 701, QStringLiteral("B"), 5,
-         [](ds::DataSet& d) { d.fieldByName(QStringLiteral("IdProdusNou"))->setAsInteger(711); },
+        {"acAvizMostre", QString(), QStringLiteral("B"), 5, nullptr, {"710 g701 A 2027-01-01 r c2.50 q10.000"}},
+        {"acAvizProtocol", QString(), QStringLiteral("A"), 10, nullptr, {"710 g701 B 2027-06-01 r c3.00 q5.000"}},
+        {"acModificareProdus", depot, QStringLiteral("B"), 5,
+         [](wdg::DBGrid* g) { EXPECT_TRUE(PickInCell(g, 0, "ProdusNou", QStringLiteral("Paine"))); },
          {"710 g701 A 2027-01-01 r c2.50 q10.000", "711 g701 B 2027-06-01 r c3.00 q5.000"}},
         // Into the sales location: no batch is picked, the entries the
         // rules choose (earliest date first) go.
-        {"TFBODocPVTransferGestiuneVanzare", 701, QString(), 12, nullptr,
+        {"acTransferVAnzare", depot, QString(), 12, nullptr,
          {"710 g701 B 2027-06-01 r c3.00 q3.000", "710 g703 A 2027-01-01 r c2.50 q10.000",
           "710 g703 B 2027-06-01 r c3.00 q2.000"}},
         // The damaged-goods voucher keeps the goods, in the receiver's keeping.
-        {"TFBODocPVMarfaDeteriorata", 0, QStringLiteral("A"), 4, nullptr,
+        {"acPVDeteriorare", QString(), QStringLiteral("A"), 4, nullptr,
          {"710 g701 A 2027-01-01 r c2.50 q6.000", "710 g701 A 2027-01-01 r7801 c2.50 q4.000",
           "710 g701 B 2027-06-01 r c3.00 q5.000"}},
     };
     receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)},
              {710, 5, 3, 701, QStringLiteral("B"), QDate(2027, 6, 1)}});
     const QStringList before = entries();
+    Said said;
     for (const MoveCase& c : cases) {
-        SCOPED_TRACE(c.kind);
-        auto bo = newDocument(QString::fromLatin1(c.kind), c.location ? QVariant(c.location) : QVariant());
-        if (QString::fromLatin1(c.kind) == QLatin1String("TFBODocPVMarfaDeteriorata")) {
-            bo->Master()->edit();
-            bo->Master()->fieldByName(QStringLiteral("IdPersoana"))->setAsInteger(7801);
-            bo->Master()->post();
-        }
-        pick(*bo, 710, c.lot, c.quantity);
-        ASSERT_EQ(bo->Detail()->recordCount(), 1);
-        if (c.fillNew) {
-            bo->Detail()->edit();
-            c.fillNew(*bo->Detail());
-            bo->Detail()->post();
-        }
+        SCOPED_TRACE(c.command);
+        said.lines.clear();
+        TFFDoc* f = newOnScreen(c.command, c.location);
+        ASSERT_NE(f, nullptr);
+        if (QString::fromLatin1(c.command) == QLatin1String("acPVDeteriorare"))
+            EXPECT_TRUE(Pick(f, "dbPrimitor", QStringLiteral("Ion Pop")));
+        pickOnScreen(f, 710, c.lot, c.quantity);
+        ASSERT_EQ(lines(f)->model()->rowCount(), 1) << said.text();
+        if (c.fillNew)
+            c.fillNew(lines(f));
         const QStringList held = reservations();
         ASSERT_FALSE(held.isEmpty());
-        confirm(*bo);
+        confirmOnScreen(f);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         EXPECT_EQ(entries(), c.after);
         EXPECT_TRUE(reservations().isEmpty());
-        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1")
-                             .arg(bo->CurrentIdDocument())).toInt(), 1);
-        {
-            Answer yes(MessageButton::Yes);
-            bo->Unconfirm();
-        }
+        const int document = shownDocument(f);
+        EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)).toInt(), 1);
+        ClickAction(f, "acDeconfirmare");
         EXPECT_EQ(entries(), before);
         // The line holds its stock again, as before the confirmation.
         EXPECT_EQ(reservations(), held);
         // Deleting the document gives the reservation up too.
-        {
-            Answer yes(MessageButton::Yes);
-            bo->DeleteDocument();
-        }
+        ClickAction(f, "acStergere");
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(document)).toInt(), 0);
         EXPECT_TRUE(reservations().isEmpty());
         EXPECT_EQ(entries(), before);
     }
+}
+
+// The text the lines' grid shows in the cell of `field` on `row`, as a
+// number.
+double shownNumber(wdg::DBGrid* grid, int row, const char* field)
+{
+    const int column = grid->columns().indexOf(QString::fromLatin1(field));
+    EXPECT_GE(column, 0) << field;
+    return grid->model()->index(row, column).data().toString().replace(QLatin1Char(','), QString()).toDouble();
 }
 
 // A line into the sales location shows what is free of its product at both
@@ -127,110 +138,115 @@ TEST_P(AdjustmentKindsTest, ATransferIntoTheSalesLocationShowsTheStockFreeAtBoth
     receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)},
              {710, 5, 3, 701, QStringLiteral("B"), QDate(2027, 6, 1)},
              {710, 4, 3, 703, QStringLiteral("S"), QDate(2027, 3, 1)}});
-    auto bo = newDocument(QStringLiteral("TFBODocPVTransferGestiuneVanzare"), 701);
-    pick(*bo, 710, QString(), 12);
-    ASSERT_EQ(bo->Detail()->recordCount(), 1);
-    bo->Save();
-    SyncDetailWithMaster(*bo->Master(), *bo->Detail(), true, false);
-    ASSERT_EQ(bo->Detail()->recordCount(), 1);
-    EXPECT_NEAR(bo->Detail()->fieldByName(QStringLiteral("Stoc"))->asFloat(), 4, 0.0005);
-    EXPECT_NEAR(bo->Detail()->fieldByName(QStringLiteral("StocSursa"))->asFloat(), 15 - 12, 0.0005);
+    Said said;
+    TFFDoc* f = newOnScreen("acTransferVAnzare", QStringLiteral("Depozit"));
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 710, QString(), 12);
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    reopen(f);
+    ASSERT_EQ(lines(f)->model()->rowCount(), 1);
+    EXPECT_NEAR(shownNumber(lines(f), 0, "Stoc"), 4, 0.0005);
+    EXPECT_NEAR(shownNumber(lines(f), 0, "StocSursa"), 15 - 12, 0.0005);
     // A second document's line sees the first one's hold too.
-    auto other = newDocument(QStringLiteral("TFBODocPVTransferGestiuneVanzare"), 701);
-    pick(*other, 710, QString(), 1);
-    other->Save();
-    SyncDetailWithMaster(*other->Master(), *other->Detail(), true, false);
-    EXPECT_NEAR(other->Detail()->fieldByName(QStringLiteral("StocSursa"))->asFloat(), 15 - 12 - 1, 0.0005);
+    f = newOnScreen("acTransferVAnzare", QStringLiteral("Depozit"));
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 710, QString(), 1);
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    reopen(f);
+    ASSERT_EQ(lines(f)->model()->rowCount(), 1);
+    EXPECT_NEAR(shownNumber(lines(f), 0, "StocSursa"), 15 - 12 - 1, 0.0005);
 }
 
 TEST_P(AdjustmentKindsTest, ATransferOutOfTheSalesLocationStartsThereAndMovesTheBatchPicked)
 {
     receive({{710, 6, 4, 703, QStringLiteral("S"), QDate(2027, 3, 1)}});
-    auto bo = newDocument(QStringLiteral("TFBODocPVTransferDinGestiuneVanzare"));
-    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdGestiune"))->asInteger(), 703);
-    pick(*bo, 710, QStringLiteral("S"), 2);
+    Said said;
+    TFFDoc* f = newOnScreen("acTransferDinVanzare");
+    ASSERT_NE(f, nullptr);
+    auto* head = Control<QComboBox>(f, "dbGestiune");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->currentText(), QStringLiteral("Vanzare"));
+    pickOnScreen(f, 710, QStringLiteral("S"), 2);
     // The destination is the user's; the sales location itself is refused.
-    bo->Detail()->edit();
-    bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(703);
-    bo->Detail()->post();
-    EXPECT_THROW(confirm(*bo), std::exception);
-    bo->Master()->edit();
-    bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-    bo->Master()->post();
-    bo->Detail()->edit();
-    bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(702);
-    bo->Detail()->post();
-    confirm(*bo);
+    EXPECT_TRUE(PickInCell(lines(f), 0, "GestiuneNoua", QStringLiteral("Vanzare")));
+    confirmOnScreen(f);
+    EXPECT_FALSE(said.lines.isEmpty()) << "confirmed into the sales location itself";
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(shownDocument(f))).toInt(),
+              0);
+    Tick(f->chkConfirmat(), false);
+    EXPECT_TRUE(PickInCell(lines(f), 0, "GestiuneNoua", QStringLiteral("Magazin")));
+    said.lines.clear();
+    confirmOnScreen(f);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(entries(), (QStringList{"710 g702 S 2027-03-01 r c4.00 q2.000", "710 g703 S 2027-03-01 r c4.00 q4.000"}));
 }
 
 TEST_P(AdjustmentKindsTest, ARefusedStockOutLeavesNoLineAndNoReservation)
 {
     receive({{710, 3, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)}});
-    auto bo = newDocument(QStringLiteral("TFBODocPVCorectieMinus"), 701);
-    pick(*bo, 710, QStringLiteral("A"), 2);
-    {
-        Answer ok(MessageButton::Ok);
-        // Another session takes the last unit while the user types.
-        try {
-            pick(*bo, 710, QStringLiteral("A"), 1,
-                 [this] { programConnection().execute(QStringLiteral("update _ElemStoc set CantUV = CantUV - 1")); });
-            ADD_FAILURE() << "the line was added";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Stoc insuficient"))) << e.what();
-        }
-    }
-    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    Said said(MessageButton::Ok);
+    TFFDoc* f = newOnScreen("acPVCorectieMinus", QStringLiteral("Depozit"));
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 710, QStringLiteral("A"), 2);
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    // Another session takes the last unit while the user types.
+    pickOnScreen(f, 710, QStringLiteral("A"), 1,
+                 [this] { programConnection().execute(QStringLiteral("update _ElemStoc set CantUV = CantUV - 1 where IdElemTran in "
+                                                                     "(select IdElemTran from _ElemTranzactie where IdProdus = 710)")); });
+    EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Stoc insuficient"))) << said.text();
+    EXPECT_EQ(lines(f)->model()->rowCount(), 1);
     EXPECT_EQ(reservations().size(), 1);
-    EXPECT_EQ(numberOf(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT")), 2.0);
+    EXPECT_EQ(numberOf(QStringLiteral("select sum(R.Cant) from _ELEMSTOCREZERVAT R inner join _ElemTranzactie ET on "
+                                      "ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran where ET.IdProdus = 710")),
+              2.0);
 }
 
 // What a line must record before a kind saves it.
 TEST_P(AdjustmentKindsTest, EachKindRefusesALineWithoutItsNewSide)
 {
     struct RuleCase {
-        const char* kind;
-        int location;
-        std::function<void(ds::DataSet&)> fill;
+        const char* command;
+        QString location;
+        std::function<void(wdg::DBGrid*)> fill;
         const char* refusal;
     };
+    const QString depot = QStringLiteral("Depozit");
     const QList<RuleCase> cases{
-        {"TFBODocPVLotBBD", 701,
-         [](ds::DataSet& d) {
-             d.fieldByName(QStringLiteral("BBDNou"))->setValue(QDateTime(QDate(2028, 1, 1), QTime(0, 0)));
-             d.fieldByName(QStringLiteral("LotNou"))->setAsString(QStringLiteral("   "));
+        {"acPVBBDLot", depot,
+         [](wdg::DBGrid* g) {
+             EXPECT_TRUE(TypeInCell(g, 0, "BBDNou", QStringLiteral("01/01/2028")));
+             EXPECT_TRUE(TypeInCell(g, 0, "LotNou", QStringLiteral("   ")));
          },
          "Introduceti Lot-ul nou"},
-        {"TFBODocPVCorectieProdus", 701, nullptr, "Introduceti produsul nou!"},
-        {"TFBODocPVModificareGestiune", 701, nullptr, "Adaugati gestiunea noua!"},
+        {"acModificareProdus", depot, nullptr, "Introduceti produsul nou!"},
+        {"acGestiune", depot, nullptr, "Adaugati gestiunea noua!"},
         // The same location and the own location of the document: nothing moves.
-        {"TFBODocPVModificareGestiune", 701,
-         [](ds::DataSet& d) { d.fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(701); },
+        {"acGestiune", depot, [](wdg::DBGrid* g) { EXPECT_TRUE(PickInCell(g, 0, "GestiuneNoua", QStringLiteral("Depozit"))); },
          "Introduceti gestiunea sau locatia noua diferit de cel vechi!"},
-        {"TFBODocPVOrdinMiscare", 0, nullptr, "Locatia noua sau responsabilul nou trebuie sa difere de valorile vechi!"},
-        {"TFBODocPVOrdinMiscare", 0,
-         [](ds::DataSet& d) { d.fieldByName(QStringLiteral("IdRaftNou"))->setAsInteger(7802); }, "Introduceti locatia noua!"},
+        {"acOrdinMutare", QString(), nullptr, "Locatia noua sau responsabilul nou trebuie sa difere de valorile vechi!"},
+        {"acOrdinMutare", QString(), [](wdg::DBGrid* g) { EXPECT_TRUE(PickInCell(g, 0, "RaftNou", QStringLiteral("Ana Dan"))); },
+         "Introduceti locatia noua!"},
     };
     receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)}});
+    Said said;
     for (const RuleCase& c : cases) {
-        SCOPED_TRACE(c.kind);
-        auto bo = newDocument(QString::fromLatin1(c.kind), c.location ? QVariant(c.location) : QVariant());
-        pick(*bo, 710, QStringLiteral("A"), 1);
+        SCOPED_TRACE(c.command);
+        TFFDoc* f = newOnScreen(c.command, c.location);
+        ASSERT_NE(f, nullptr);
+        pickOnScreen(f, 710, QStringLiteral("A"), 1);
+        said.lines.clear();
         // The first refusal, at the line's post or at the save.
-        QString refusal;
-        try {
-            if (c.fill) {
-                bo->Detail()->edit();
-                c.fill(*bo->Detail());
-                bo->Detail()->post();
-            }
-            bo->Save();
-        } catch (const std::exception& e) {
-            refusal = QString::fromUtf8(e.what());
-        }
-        EXPECT_EQ(refusal, QString::fromLatin1(c.refusal));
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemPV")).toInt(), 0);
-        bo->CancelChangesWithoutQuestion();
+        if (c.fill)
+            c.fill(lines(f));
+        if (said.lines.isEmpty())
+            ClickAction(f, "acSalveaza");
+        EXPECT_EQ(said.lines.value(0), QString::fromLatin1(c.refusal)) << said.text();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemPV P inner join _ElemDocument E on E.IdSpatiu = P.IdSpatiu "
+                                        "and E.IdElemDocument = P.IdElemDocument where E.IdProdus = 710")).toInt(),
+                  0);
+        ClickAction(f, "acAnuleaza");
     }
     EXPECT_TRUE(reservations().isEmpty());
 }
@@ -239,74 +255,75 @@ TEST_P(AdjustmentKindsTest, ARePickedLineGivesItsStockBackAndListsOnlyItsProduct
 {
     receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)},
              {711, 10, 1.5, 701, QStringLiteral("P"), QDate(2027, 1, 1)}});
-    auto bo = newDocument(QStringLiteral("TFBODocPVModificareGestiune"), 701);
-    pick(*bo, 710, QStringLiteral("A"), 4);
-    bo->Detail()->edit();
-    bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(702);
-    bo->Detail()->post();
-    bo->Save();
+    Said said;
+    TFFDoc* f = newOnScreen("acGestiune", QStringLiteral("Depozit"));
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 710, QStringLiteral("A"), 4);
+    EXPECT_TRUE(PickInCell(lines(f), 0, "GestiuneNoua", QStringLiteral("Magazin")));
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    const int document = shownDocument(f);
     QStringList listed;
     {
-        ScopedModalHook hook([&](QDialog&) {
-            ds::DataSet* stock = bo->spStock();
-            for (stock->first(); !stock->eof(); stock->next())
-                listed << stock->fieldByName(QStringLiteral("IdProdus"))->asString() + QLatin1Char(' ')
-                              + QString::number(num(stock->fieldByName(QStringLiteral("CantUV"))->value()), 'f', 0);
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* picker = qobject_cast<TFFStocOut*>(&dialog)) {
+                ds::DataSet rows;
+                rows.cloneCursor(*picker->StockGrid()->dataSource()->dataSet(), false, false);
+                for (rows.first(); !rows.eof(); rows.next())
+                    listed << rows.fieldByName(QStringLiteral("IdProdus"))->asString() + QLatin1Char(' ')
+                                  + QString::number(num(rows.fieldByName(QStringLiteral("CantUV"))->value()), 'f', 0);
+            }
             return int(QDialog::Rejected);
         });
-        bo->ModifyDetail();
+        ClickAction(f, "acModifyDetail");
     }
     // The line went with its reservation; the list shows its product only,
     // with what the line held back in it.
     EXPECT_EQ(listed, QStringList{QStringLiteral("710 10")});
-    EXPECT_EQ(bo->Detail()->recordCount(), 0);
+    EXPECT_EQ(lines(f)->model()->rowCount(), 0);
     EXPECT_TRUE(reservations().isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(bo->CurrentIdDocument()))
-                  .toInt(),
-              0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument where IdDocument = %1").arg(document)).toInt(), 0);
     // A confirmed document is not re-picked.
-    pick(*bo, 711, QStringLiteral("P"), 1);
-    bo->Detail()->edit();
-    bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(702);
-    bo->Detail()->post();
-    confirm(*bo);
-    try {
-        bo->ModifyDetail();
-        ADD_FAILURE() << "re-picked on a confirmed document";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Ca sa moficati trebuie ca documentul sa nu fie bifat ca si confirmat!");
-    }
+    pickOnScreen(f, 711, QStringLiteral("P"), 1);
+    EXPECT_TRUE(PickInCell(lines(f), 0, "GestiuneNoua", QStringLiteral("Magazin")));
+    confirmOnScreen(f);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    f->ActionList1Update();
+    QAction* modify = f->FindAction(QStringLiteral("acModifyDetail"));
+    ASSERT_NE(modify, nullptr);
+    EXPECT_FALSE(modify->isVisible() && modify->isEnabled()) << "offered on a confirmed document";
 }
 
 TEST_P(AdjustmentKindsTest, AMaterialsNoteGoesFromTheCompanyToAnotherOwnWorkPoint)
 {
     auto& con = programConnection();
-    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('HOSTIDFirma', '7701')"));
+    con.execute(QStringLiteral("update _Initializari set Valoare = '7701' where upper(Nume) = 'HOSTIDFIRMA'"));
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume) values (7701, 'Firma proprie')"));
     con.execute(QStringLiteral("insert into _PunctLucru (IdPunctLucru, IdFirma, Nume, IsActiv) values "
                                "(7711, 7701, 'Depozit Cluj', 1), (7712, 7701, 'Punct inchis', 0), (7713, 5, 'Alta firma', 1)"));
+    startProgram();
     receive({{710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)}});
-    auto bo = make(QStringLiteral("TFBODocAvizIesire"));
-    bo->AddMaster();
-    ds::DataSet* m = bo->Master();
-    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), 7701);
-    m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-    try {
-        m->post();
-        ADD_FAILURE() << "a note without a destination";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Introduceti locatia destinatie!");
-    }
-    m->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(7711);
-    m->post();
+    Said said;
+    TFFDoc* f = newOnScreen("acAvizIesire");
+    ASSERT_NE(f, nullptr);
+    // Only the company's own active work point is offered.
+    auto* points = Control<QComboBox>(f, "dbPunctLucru");
+    ASSERT_NE(points, nullptr);
     QStringList offered;
-    ds::DataSet* points = bo->Component<ds::DataSet>(QStringLiteral("qPunctLucru"));
-    for (points->first(); !points->eof(); points->next())
-        offered << points->fieldByName(QStringLiteral("Nume"))->asString();
+    for (int i = 0; i < points->count(); ++i)
+        if (!points->itemText(i).trimmed().isEmpty())
+            offered << points->itemText(i);
     EXPECT_EQ(offered, QStringList{QStringLiteral("Depozit Cluj")});
-    pick(*bo, 710, QStringLiteral("A"), 2);
-    confirm(*bo);
-    EXPECT_EQ(m->fieldByName(QStringLiteral("Partener"))->asString(), QStringLiteral("Depozit Cluj"));
+    ClickAction(f, "acSalveaza");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti locatia destinatie!")});
+    said.lines.clear();
+    EXPECT_TRUE(Pick(f, "dbPunctLucru", QStringLiteral("Depozit Cluj")));
+    pickOnScreen(f, 710, QStringLiteral("A"), 2);
+    confirmOnScreen(f);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(rows(QStringLiteral("select IdPartener, Partener, IsConfirmat from _Document where IdDocument = %1")
+                       .arg(shownDocument(f))),
+              QStringList{QStringLiteral("7701|Depozit Cluj|1")});
     EXPECT_EQ(entries(), QStringList{QStringLiteral("710 g701 A 2027-01-01 r c2.50 q8.000")});
 }
 
