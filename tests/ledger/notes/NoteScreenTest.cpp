@@ -68,23 +68,12 @@ protected:
 
     int note(int operatorId, int state, const QDate& day = QDate::currentDate())
     {
-        auto& con = programConnection();
-        const auto id = [&](const char* s) {
-            return con.scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
-                              db::params({{QStringLiteral("S"), QString::fromLatin1(s)}}))
-                .toInt();
-        };
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = day;
-        h.IdTipDocumentContabil = 901;
-        h.IdPersoana = operatorId;
-        h.State = state;
+        NoteHeader h = header(operatorId, state, day);
         NoteLine l;
-        l.IdDebitAccount = id("607");
-        l.IdCreditAccount = id("5121");
+        l.IdDebitAccount = account("607");
+        l.IdCreditAccount = account("5121");
         l.Value = Money::fromInt(42);
-        return NoteWriter(con).Write(h, {l});
+        return NoteWriter(programConnection()).Write(h, {l});
     }
 };
 
@@ -434,11 +423,7 @@ TEST_P(NoteScreenTest, EachSideOfALineKeepsItsOwnPartnerAndCurrency)
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (9101, 'Furnizor Alfa', 1), "
                                "(9102, 'Banca Beta', 1)"));
     con.execute(QStringLiteral("insert into _Valuta (IdValuta, Nume, CursVamal) values (9201, 'XDR', 6)"));
-    NoteHeader h;
-    h.IdSpatiu = -1;
-    h.Data = QDate::currentDate();
-    h.IdTipDocumentContabil = 901;
-    h.IdPersoana = 1;
+    NoteHeader h = header(1);
     NoteLine supplier, bank;
     supplier.IdDebitAccount = account("371");
     supplier.IdCreditAccount = account("401");
@@ -496,11 +481,7 @@ TEST_P(NoteScreenTest, TheNoteListFilterOffersEveryConditionAndEachSelectsItsNot
 {
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsActiv) values (9101, 'Furnizor Alfa', 1)"));
-    NoteHeader h;
-    h.IdSpatiu = -1;
-    h.Data = QDate::currentDate();
-    h.IdTipDocumentContabil = 901;
-    h.IdPersoana = 1;
+    NoteHeader h = header(1);
     NoteLine l;
     l.IdDebitAccount = account("371");
     l.IdCreditAccount = account("401");
@@ -573,11 +554,7 @@ TEST_P(NoteScreenTest, TwoSessionsNeverOverwriteEachOthersNote)
 {
     // A note that may be validated: its accounts have no analytics.
     const int id = [&] {
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = QDate::currentDate();
-        h.IdTipDocumentContabil = 901;
-        h.IdPersoana = 1;
+        NoteHeader h = header(1);
         NoteLine l;
         l.IdDebitAccount = account("607");
         l.IdCreditAccount = scalar(QStringLiteral("select min(IdAccount) from _C_Account where Symbol like '512%' "

@@ -912,7 +912,10 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
                                .arg(bo->CurrentIdDocument())),
                   0.0);
-        bo->CancelChangesWithoutQuestion();
+        {
+            test::Said yes(MessageButton::Yes);
+            press(form, "acAnuleaza");
+        }
     }
 }
 
@@ -948,7 +951,9 @@ TEST_P(PurchaseInvoiceSourcesTest, ASponsorshipCountsOnlyItsOwnDeductions)
     auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acSponsorizari"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
-    bo->OpenDocument(1, sponsorship);
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(test::EnterListed(f, "IdDocument", sponsorship));
     ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), sponsorship);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDeducere"))->asMoney(), Money::fromInt(450));
 }
@@ -1589,7 +1594,6 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
     }
     // A new invoice (no lines yet, so its work point may change): a
     // declaration picked, then another work point, and the declaration goes.
-    bo->CancelChangesWithoutQuestion();
     press(form, form->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
     ASSERT_EQ(bo->Detail()->recordCount(), 0);
     ASSERT_TRUE(test::Pick(form, "lcbFurnizor", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString()));
@@ -1604,7 +1608,10 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
     ASSERT_TRUE(test::Pick(form, "lcbPunctLucru", otherPoint));
     EXPECT_NE(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), point) << said.text();
     EXPECT_EQ(bo->DVI()->recordCount(), 0);
-    bo->CancelChangesWithoutQuestion();
+    {
+        test::Said yes(MessageButton::Yes);
+        press(form, "acAnuleaza");
+    }
 
     // Deleted, the saved invoice takes its lines' customs rows with it.
     const QString space = scalar(QStringLiteral("select IdSpatiu from _Document where IdDocument = %1").arg(invoice)).toString();
@@ -1669,7 +1676,7 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
             EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
             period->seLuni()->selectAll();
             QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
-            period->dtpStart()->setDate(QDate(2026, 1, 15));
+            period->dtpStart()->setDate(QDate(2026, 1, 15)); // as a pick in its calendar sets it
             QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
             QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
             return period->result();

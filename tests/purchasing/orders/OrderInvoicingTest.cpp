@@ -118,13 +118,7 @@ protected:
                 QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        QAction* a = f->findChild<QAction*>(QStringLiteral("acListaComenzi"));
-        EXPECT_NE(a, nullptr);
-        if (a) {
-            f->ActionList1Update();
-            EXPECT_TRUE(a->isEnabled());
-            a->trigger();
-        }
+        press(f, "acListaComenzi");
         return offered;
     }
 

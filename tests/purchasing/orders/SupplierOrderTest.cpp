@@ -221,8 +221,7 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
             QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        ASSERT_TRUE(f->FindAction(QStringLiteral("acOferte"))->isEnabled());
-        f->FindAction(QStringLiteral("acOferte"))->trigger();
+        press(f, "acOferte");
     }
     EXPECT_EQ(bands, (QStringList{QStringLiteral("1-10 9 %1 1").arg(nameB), QStringLiteral("11-100 8  0")}));
     ds::DataSet* d = o->Detail();
@@ -245,7 +244,7 @@ TEST_P(SupplierOrderTest, TheForecastAsksForItsInputsAndSavesTheOrder)
     TFFComandaFurnizor* f = newOrder(QStringLiteral("acComandaFurnizor"), nameA);
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(Type(f, "edMarja", QStringLiteral("0")));
-    f->FindAction(QStringLiteral("acForecast"))->trigger();
+    press(f, "acForecast");
     EXPECT_TRUE(said.contains(QStringLiteral("Introduceti numarul de zile marja de aprovizionare!")))
         << said.join(QLatin1Char('\n')).toStdString();
     const int id = f->Order()->Master()->fieldByName(QStringLiteral("IdComandaFurnizor"))->asInteger();
@@ -253,7 +252,7 @@ TEST_P(SupplierOrderTest, TheForecastAsksForItsInputsAndSavesTheOrder)
 
     // The supplier's product sold today: the forecast proposes it.
     ASSERT_TRUE(Type(f, "edMarja", QStringLiteral("2")));
-    f->FindAction(QStringLiteral("acForecast"))->trigger();
+    press(f, "acForecast");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ComandaFurnizor where IdComandaFurnizor = %1").arg(id)).toInt(), 1)
         << said.join(QLatin1Char('\n')).toStdString();
     // Every line proposed is one the order did not have and asks for more

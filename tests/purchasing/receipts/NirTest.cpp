@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "purchasing/receipts/BONIR.h"
 #include "purchasing/receipts/FNIR.h"
@@ -245,12 +246,27 @@ TEST_P(NirTest, ANirOpensByItsKey)
     ASSERT_EQ(save(f, true), "");
     const int id = nirOf(f)->CurrentIdDocument();
 
-    // Opened by its key as the document map and the reports' links open it.
-    auto other = make<TFBONIR>(QStringLiteral("TFBONIR"));
-    other->OpenDocument(1, id);
-    ASSERT_EQ(other->Master()->recordCount(), 1);
-    EXPECT_EQ(other->Master()->fieldByName(QStringLiteral("FurnizorS"))->asString(), QStringLiteral("Furnizor receptii SRL"));
-    EXPECT_EQ(other->Detail()->recordCount(), 1);
+    // Opened by its key as the document map and the reports' links open it:
+    // the NIR's own window, on the NIR with its line.
+    QStringList opened;
+    int shown = 0, shownLines = -1;
+    QString supplier;
+    const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        opened << QString::fromLatin1(d->metaObject()->className());
+        if (auto* form = qobject_cast<TFFNIR*>(d)) {
+            TFBONIR* bo = nirOf(form);
+            shown = bo->CurrentIdDocument();
+            supplier = bo->Master()->fieldByName(QStringLiteral("FurnizorS"))->asString();
+            shownLines = bo->Detail()->recordCount();
+        }
+        return int(QDialog::Rejected);
+    });
+    FBODictionary()->OpenDocumentForm(1, id, QString());
+    SetModalRunner(previous);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("pv::TFFNIR")});
+    EXPECT_EQ(shown, id);
+    EXPECT_EQ(supplier, QStringLiteral("Furnizor receptii SRL"));
+    EXPECT_EQ(shownLines, 1);
 }
 
 } // namespace
