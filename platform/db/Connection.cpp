@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -1138,13 +1140,31 @@ bool insertThroughCopy(Connection& con, const ManyRowsInsert& many, const QStrin
                        const QString& condition)
 {
     const int width = int(names.size());
+    // Where the first row has each parameter: the rows of one statement
+    // have theirs in the same places, under the same shared name (a copy of
+    // one command's parameters), which a comparison of pointers tells;
+    // another row's are searched for by name.
+    const Params& first = rows.front();
+    std::vector<int> place(size_t(width), -1);
+    std::vector<const QChar*> nameAt(size_t(width), nullptr);
+    for (int i = 0; i < width; ++i) {
+        for (int k = 0; k < first.size(); ++k)
+            if (Params::sameName(first[k].name, names[i])) {
+                place[size_t(i)] = k;
+                nameAt[size_t(i)] = first[k].name.constData();
+                break;
+            }
+    }
     const auto given = [&](const Params& p, int i) -> const Param* {
-        return i < p.size() && Params::sameName(p[i].name, names[i]) ? &p[i] : p.find(names[i]);
+        const int k = place[size_t(i)];
+        if (k >= 0 && k < p.size() && p[k].name.constData() == nameAt[size_t(i)])
+            return &p[k];
+        return p.find(names[i]);
     };
     // A column's type: the first declared type of its parameter, else that
     // of its first value; text when it has neither (a list of nulls).
     QString code;
-    QStringList definitions;
+    QStringList definitions, columns;
     for (int i = 0; i < width; ++i) {
         FieldType t = FieldType::Unknown;
         for (const Params& p : rows) {
@@ -1167,27 +1187,26 @@ bool insertThroughCopy(Connection& con, const ManyRowsInsert& many, const QStrin
                                                    {QStringLiteral("bytea"), u'y'}, {QStringLiteral("text"), u't'}};
         code += letters.value(type, u't');
         definitions << QStringLiteral("c%1 %2").arg(i + 1).arg(type);
+        columns << QStringLiteral("c%1").arg(i + 1);
     }
     // A name is at most 63 characters.
     if (code.size() > 50)
         return false;
     const QString table = QStringLiteral("pv_rows_") + code;
-    QList<QVariantList> values;
-    values.reserve(rows.size());
     try {
+        QByteArray data;
+        data.reserve(rows.size() * (width * 8 + 1));
+        static const QVariant none;
         for (const Params& p : rows) {
-            QVariantList row;
-            row.reserve(width);
             for (int i = 0; i < width; ++i) {
+                if (i > 0)
+                    data.append('\t');
                 const Param* g = given(p, i);
-                row << (g ? postgresValue(g->value, g->type) : QVariant());
+                appendCopyParam(data, g ? g->value : none, g ? g->type : FieldType::Unknown);
             }
-            values << std::move(row);
+            data.append('\n');
         }
-        QStringList columns;
-        for (int i = 1; i <= width; ++i)
-            columns << QStringLiteral("c%1").arg(i);
-        copyRowsPostgres(con, table, columns, values,
+        copyDataPostgres(con, table, columns, data,
                          QStringLiteral("create temporary table if not exists %1 (%2); truncate %1; ")
                              .arg(table, definitions.join(QStringLiteral(", "))));
         Statement insert(con, many.target + QStringLiteral(" select ") + many.expressions + QStringLiteral(" from ") + table
@@ -1345,6 +1364,17 @@ void Connection::executeEach(const QString& sql, const QList<Params>& rows)
             eachRow(from, std::min(rows.size(), from + 500));
     }
     tran.commit();
+}
+
+QString Connection::textsOf(const QString& param) const
+{
+    return m_engine == Engine::PostgreSQL ? QStringLiteral("select json_array_elements_text(cast(:%1 as json))").arg(param)
+                                          : QStringLiteral("select value from json_each(:%1)").arg(param);
+}
+
+QVariant Connection::textList(const QStringList& texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
 }
 
 ResultSet Connection::callProcedure(const QString& name, Params& p, bool* hasResultSet)
