@@ -1124,6 +1124,40 @@ ManyRowsInsert manyRowsInsert(const QString& whole)
     return out;
 }
 
+// Where a statement's parameters are in rows of parameters. The rows of
+// one statement mostly have them in the same places, under the same shared
+// name (copies of one command's parameters): the places of the first row
+// are tried first, each by a comparison of pointers, and another row's
+// parameter is searched for by name.
+class ParamPlaces {
+public:
+    ParamPlaces(const QStringList& names, const Params& first) : m_names(names)
+    {
+        m_place.assign(size_t(names.size()), -1);
+        m_name.assign(size_t(names.size()), nullptr);
+        for (int i = 0; i < int(names.size()); ++i)
+            for (int k = 0; k < first.size(); ++k)
+                if (Params::sameName(first[k].name, names[i])) {
+                    m_place[size_t(i)] = k;
+                    m_name[size_t(i)] = first[k].name.constData();
+                    break;
+                }
+    }
+    // The parameter of the i-th name in `p`; null when it has none.
+    const Param* find(const Params& p, int i) const
+    {
+        const int k = m_place[size_t(i)];
+        if (k >= 0 && k < p.size() && p[k].name.constData() == m_name[size_t(i)])
+            return &p[k];
+        return p.find(m_names[i]);
+    }
+
+private:
+    const QStringList& m_names;
+    std::vector<int> m_place;
+    std::vector<const QChar*> m_name;
+};
+
 // From this many rows on PostgreSQL, executeEach sends a many-rows insert's
 // values by COPY (insertThroughCopy); fewer go as one statement's text,
 // which is one round trip instead of two.
@@ -1140,27 +1174,8 @@ bool insertThroughCopy(Connection& con, const ManyRowsInsert& many, const QStrin
                        const QString& condition)
 {
     const int width = int(names.size());
-    // Where the first row has each parameter: the rows of one statement
-    // have theirs in the same places, under the same shared name (a copy of
-    // one command's parameters), which a comparison of pointers tells;
-    // another row's are searched for by name.
-    const Params& first = rows.front();
-    std::vector<int> place(size_t(width), -1);
-    std::vector<const QChar*> nameAt(size_t(width), nullptr);
-    for (int i = 0; i < width; ++i) {
-        for (int k = 0; k < first.size(); ++k)
-            if (Params::sameName(first[k].name, names[i])) {
-                place[size_t(i)] = k;
-                nameAt[size_t(i)] = first[k].name.constData();
-                break;
-            }
-    }
-    const auto given = [&](const Params& p, int i) -> const Param* {
-        const int k = place[size_t(i)];
-        if (k >= 0 && k < p.size() && p[k].name.constData() == nameAt[size_t(i)])
-            return &p[k];
-        return p.find(names[i]);
-    };
+    const ParamPlaces places(names, rows.front());
+    const auto given = [&](const Params& p, int i) { return places.find(p, i); };
     // A column's type: the first declared type of its parameter, else that
     // of its first value; text when it has neither (a list of nulls).
     QString code;
@@ -1263,12 +1278,27 @@ void Connection::executeEach(const QString& sql, const QList<Params>& rows)
         };
         QList<QVariantList> bound;
         bound.reserve(rows.size());
+        const ParamPlaces places(names, rows.front());
         for (const Params& p : rows) {
             QVariantList row;
             row.reserve(width);
             for (int i = 0; i < width; ++i) {
-                const Param* given = i < p.size() && Params::sameName(p[i].name, names[i]) ? &p[i] : p.find(names[i]);
-                row << (given ? sqliteValue(given->value, given->type) : QVariant());
+                const Param* given = places.find(p, i);
+                if (!given || given->isNull()) {
+                    row << QVariant();
+                    continue;
+                }
+                // Texts and whole numbers of their own type are bound as
+                // they are (what sqliteValue would give back); others are
+                // converted.
+                const int kind = given->value.typeId();
+                const FieldType t = given->type;
+                const bool own = (kind == QMetaType::QString
+                                  && (t == FieldType::String || t == FieldType::Memo || t == FieldType::Unknown))
+                    || ((kind == QMetaType::Int || kind == QMetaType::LongLong)
+                        && (t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::LargeInt
+                            || t == FieldType::Unknown));
+                row << (own ? given->value : sqliteValue(given->value, t));
             }
             bound << std::move(row);
         }
