@@ -5,8 +5,11 @@
 //     product, its first batch picked, the line reserved by the voucher's
 //     stock-out in a transaction of its own, the picked row of the list
 //     showing the hold (the picker updates that row in place); against
-//     the line and its reservation inserted, each in a transaction of its
-//     own;
+//     the floor of the same (AddLinesRaw): for each line the product's
+//     entries read by its name with what the list shows of them (a plain
+//     prepared select), then the line and its reservation inserted in a
+//     transaction of their own; the writes alone beside it
+//     (AddLinesRawWrites, explanatory: they leave the list's read out);
 //   - a stored voucher of 2,000 reserved lines confirmed (the head's cost
 //     centre copied onto every line, stock taken, posted) and unconfirmed
 //     (everything played back); against the raw writes of both;
@@ -139,14 +142,19 @@ void addLines(benchmark::State& state, Target* t)
     state.SetItemsProcessed(state.iterations() * Lines);
 }
 
-// The same lines and reservations written as plain statements, each
-// reservation in a transaction of its own; removed afterwards (not timed).
-void addLinesRaw(benchmark::State& state, Target* t)
+// The same lines and reservations written as plain statements, each line
+// with its reservation in a transaction of its own; with `readList` each
+// line's product's entries read first, as the name typed in the picker reads
+// them. Removed afterwards (not timed).
+void writeLinesRaw(benchmark::State& state, Target* t, bool readList)
 {
     Connection& con = *t->con;
     pv::bench::RawPickedLines lines(con, 5, QVariant(), QDateTime(QDate(2030, 1, 31), QTime(0, 0)));
+    pv::bench::RawProductEntries entries(con);
     for (auto _ : state) {
         for (int p = 1; p <= Lines; ++p) {
+            if (readList && entries.read(pv::bench::benchProductName(p)) != StockRows / Products)
+                state.SkipWithError("entries missing");
             TransactionScope tran(con);
             lines.write(800000000 + p, 0, p, con.sessionId());
             tran.commit();
@@ -159,6 +167,10 @@ void addLinesRaw(benchmark::State& state, Target* t)
     }
     state.SetItemsProcessed(state.iterations() * Lines);
 }
+
+void addLinesRaw(benchmark::State& state, Target* t) { writeLinesRaw(state, t, true); }
+
+void addLinesRawWrites(benchmark::State& state, Target* t) { writeLinesRaw(state, t, false); }
 
 void confirmAndUnconfirm(benchmark::State& state, Target* t)
 {
@@ -213,7 +225,8 @@ void addTarget(const QString& name, const QString& cs)
     fill(*raw);
     const auto reg = pv::bench::BenchRegistrar(raw, name);
     reg("Voucher2000/AddLines", addLines);
-    reg("Voucher2000/AddLinesRawWrites", addLinesRaw);
+    reg("Voucher2000/AddLinesRaw", addLinesRaw);
+    reg("Voucher2000/AddLinesRawWrites", addLinesRawWrites);
     reg("Voucher2000/ConfirmUnconfirm", confirmAndUnconfirm);
     reg("Voucher2000/ConfirmUnconfirmRawWrites", confirmWritesRaw);
     reg("Stock100k/VoucherPicker", stockPicker);

@@ -1,5 +1,10 @@
 #include "bench/support/StockBenchData.h"
 
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+#include <stdexcept>
+
 #include "platform/db/Query.h"
 #include "platform/db/TransactionScope.h"
 #include "bench/support/BenchTable.h"
@@ -186,6 +191,104 @@ void RawPickedLines::write(qint64 line, qint64 document, int product, const QVar
     m_hold.paramByName(QStringLiteral("s")).value = -product;
     m_hold.paramByName(QStringLiteral("ses")).value = session;
     m_hold.execute();
+}
+
+// The narrowed list's rows, the product found by its name (through its
+// index). The entry's quantity and its holds come last, so that what is free
+// is worked out from them as each row is taken.
+static const char* const ProductEntriesSql =
+    "select ET.IdElemTran, ET.IdSpatiu, ET.IdGestiune, G.Nume, ET.IdProdus, P.Nume, P.CodProdus, ET.Lot, ET.BBD, "
+    "ET.IdCelula, C.NumeAlfa, ET.IdRaft, ET.Cost, ET.Data, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, ES.CantUV, "
+    "(select coalesce(sum(R.Cant), 0) from _ELEMSTOCREZERVAT R where R.IDSPATIU = ET.IdSpatiu "
+    "and R.IdElemTran = ET.IdElemTran and not (R.IdDocument = 0 and R.MARKEDFD = 1)) "
+    "from _Produs P inner join _ElemTranzactie ET on ET.IdProdus = P.IdProdus "
+    "inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu and ES.IdElemTran = ET.IdElemTran "
+    "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+    "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula "
+    "where P.Nume = $1 and ES.CantUV > 0 "
+    "order by ET.IdGestiune, case when ET.BBD is null then 1 else 0 end, ET.BBD, ET.IdElemTran";
+
+RawProductEntries::RawProductEntries(Connection& con) : m_con(con)
+{
+    const QVariant h = con.database().driver()->handle();
+    if (con.engine() == Engine::PostgreSQL) {
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        PGresult* r = PQprepare(pg, "pv_bench_product_entries", ProductEntriesSql, 1, nullptr);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error(PQerrorMessage(pg));
+        m_pg = pg;
+        return;
+    }
+    sqlite3* lite = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(lite, QByteArray(ProductEntriesSql).replace("$1", "?1").constData(), -1, &st, nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(lite));
+    m_sqlite = st;
+}
+
+RawProductEntries::~RawProductEntries()
+{
+    if (m_sqlite)
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(m_sqlite));
+    if (m_pg) {
+        PGresult* r = PQexec(static_cast<PGconn*>(m_pg), "deallocate pv_bench_product_entries");
+        PQclear(r);
+    }
+}
+
+qint64 RawProductEntries::read(const QString& productName)
+{
+    const QByteArray name = productName.toUtf8();
+    qint64 rows = 0;
+    if (m_pg) {
+        PGconn* pg = static_cast<PGconn*>(m_pg);
+        const char* values[1] = {name.constData()};
+        PGresult* r = PQexecPrepared(pg, "pv_bench_product_entries", 1, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            PQclear(r);
+            throw std::runtime_error(PQerrorMessage(pg));
+        }
+        const int n = PQntuples(r), columns = PQnfields(r);
+        for (int i = 0; i < n; ++i) {
+            for (int c = 0; c < columns; ++c) {
+                benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+                benchmark::DoNotOptimize(PQgetlength(r, i, c));
+            }
+            if (QByteArray(PQgetvalue(r, i, columns - 2)).toDouble() - QByteArray(PQgetvalue(r, i, columns - 1)).toDouble()
+                > 0)
+                ++rows;
+        }
+        PQclear(r);
+        return rows;
+    }
+    sqlite3_stmt* st = static_cast<sqlite3_stmt*>(m_sqlite);
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+            }
+        }
+        if (sqlite3_column_double(st, columns - 2) - sqlite3_column_double(st, columns - 1) > 0)
+            ++rows;
+    }
+    sqlite3_reset(st);
+    return rows;
 }
 
 } // namespace pv::bench

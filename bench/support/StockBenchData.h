@@ -67,4 +67,24 @@ private:
     QDateTime m_bbd;
 };
 
+// The raw floor of a name typed in a picker: the entries of the product of
+// that name, with exactly the columns the picker shows, each entry's
+// reservations summed by the engine (as the narrowed list sums them), in the
+// list's order; one statement prepared once, run through the engine's own
+// calls (libpq, sqlite3). What is free is the quantity less the holds,
+// worked out as each row is taken. Answers the entries with something free.
+class RawProductEntries {
+public:
+    explicit RawProductEntries(pv::db::Connection& con);
+    ~RawProductEntries();
+    RawProductEntries(const RawProductEntries&) = delete;
+    RawProductEntries& operator=(const RawProductEntries&) = delete;
+    qint64 read(const QString& productName);
+
+private:
+    pv::db::Connection& m_con;
+    void* m_pg = nullptr;
+    void* m_sqlite = nullptr;
+};
+
 } // namespace pv::bench

@@ -276,8 +276,12 @@ bool TFilterOrderDialog::Ask()
 {
     Refresh();
     m_filterButton->setFocus();
-    const int answer = ShowHook ? ShowHook(*this) : exec();
-    return answer == QDialog::Accepted;
+    if (!ShowHook)
+        return exec() == QDialog::Accepted;
+    // Shown as exec shows it, as RunModal shows a hooked dialog.
+    setResult(0);
+    show();
+    return ShowHook(*this) == QDialog::Accepted;
 }
 
 } // namespace pv

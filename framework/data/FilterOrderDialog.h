@@ -44,8 +44,8 @@ struct FilterDialogTexts {
 class TFilterOrderDialog : public QDialog {
     Q_OBJECT
 public:
-    // When set, Ask() calls it in place of showing the dialog modally, and
-    // takes its answer (QDialog::Accepted goes on).
+    // When set, Ask() shows the dialog without a modal loop, calls it with
+    // the dialog shown and takes its answer (QDialog::Accepted goes on).
     static std::function<int(TFilterOrderDialog&)> ShowHook;
 
     QTabWidget* Pages() const { return m_pages; }

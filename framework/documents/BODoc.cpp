@@ -285,6 +285,25 @@ QStringList TFBODoc::CostCentreLevels()
     return names;
 }
 
+// The value of the split rows the dataset shows (the current line's), the
+// row being typed as it stands now. Read in place: a copy of the cursor
+// would post the row being typed, and the change of a value that brings
+// the totals here comes in the middle of a routine's edit of the row.
+static Money ShownSplitValue(ds::DataSet& rows)
+{
+    const ds::Field* value = rows.fieldByName(QStringLiteral("Valoare"));
+    Money sum;
+    for (int row = 0, shown = rows.recordCount(); row < shown; ++row)
+        if (!rows.isEditingRow(row)) {
+            const QVariant v = rows.value(row, value);
+            if (!v.isNull())
+                sum += v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>() : Money::fromDouble(v.toDouble());
+        }
+    if (rows.state() == ds::DataSetState::Edit || rows.state() == ds::DataSetState::Insert)
+        sum += moneyOf(&rows, "Valoare");
+    return sum;
+}
+
 void TFBODoc::RecalcCostCentreRest()
 {
     m_costCentreSplit = Money();
@@ -292,15 +311,7 @@ void TFBODoc::RecalcCostCentreRest()
     if (rows && rows->isActive()) {
         // The rows the current line's filter shows, the one being typed as
         // it stands now.
-        const bool typing = rows->state() == ds::DataSetState::Edit || rows->state() == ds::DataSetState::Insert;
-        const QVariant current = rows->fieldByName(QStringLiteral("IdElemDocumentXCentruCost"))->value();
-        ds::DataSet clone;
-        clone.cloneCursor(*rows, false, false);
-        for (clone.first(); !clone.eof(); clone.next())
-            if (!typing || clone.fieldByName(QStringLiteral("IdElemDocumentXCentruCost"))->value() != current)
-                m_costCentreSplit += moneyOf(&clone, "Valoare");
-        if (typing)
-            m_costCentreSplit += moneyOf(rows, "Valoare");
+        m_costCentreSplit = ShownSplitValue(*rows);
     }
     m_costCentreRest = LineValue() - m_costCentreSplit;
 }
@@ -543,11 +554,7 @@ void TFBODoc::CalcCostCentreTotals()
     Money sum;
     if (rows->isActive()) {
         // Only the rows the current line's filter shows.
-        ds::DataSet clone;
-        clone.cloneCursor(*rows, false, false);
-        for (clone.first(); !clone.eof(); clone.next())
-            if (!clone.fieldByName(QStringLiteral("Valoare"))->isNull())
-                sum += clone.fieldByName(QStringLiteral("Valoare"))->asMoney();
+        sum = ShownSplitValue(*rows);
     }
     WriteSplitTotals(*fake, sum, LineValue() - sum);
 }
@@ -847,6 +854,9 @@ void TFBODoc::ShowExportLog(int IdExport)
     log.Set_SQL({QStringLiteral("SELECT L.IdDocument, D.Partener, D.ValDocument, Status, Mesaj FROM _ExportExternLOG L "
                                 "INNER JOIN _Document D ON D.IdSpatiu = L.IdSpatiu AND D.IdDocument = L.IdDocument "
                                 "WHERE Final = 1 AND IdExport = :IdExport ORDER BY L.IdDocument, IdLog")});
+    // The parameters of the text just set are read from it first.
+    log.UseInternalProvider();
+    log.fetchParams();
     log.paramByName(QStringLiteral("IdExport")).value = IdExport;
     log.open();
     ShowDataSetCX(&log, nullptr, QStringLiteral("Export"));

@@ -229,7 +229,14 @@ void TFBODocLife::LockDocument()
         m_lockedDocument = document;
         m_lockedType = type;
     }
-    CheckNotModified();
+    // A document refused here is not entered: its lock is not kept either,
+    // or no one else could open it while this screen stays on its list.
+    try {
+        CheckNotModified();
+    } catch (...) {
+        UnlockDocument();
+        throw;
+    }
 }
 
 void TFBODocLife::RecheckLock()

@@ -71,8 +71,7 @@ std::shared_ptr<RecordStore> readAll(pv::db::Query& q, bool readOnly)
             const std::size_t first = std::size_t(rows) * std::size_t(n);
             if (batch.size() < first + std::size_t(n))
                 batch.resize(first + std::size_t(n));
-            for (int i = 0; i < n; ++i)
-                cur->takeStored(i, batch[first + std::size_t(i)]);
+            cur->takeStoredRow(batch.data() + first);
         }
         store->appendRowsStored(batch.data(), rows);
     }

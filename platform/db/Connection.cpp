@@ -759,6 +759,7 @@ static std::unique_ptr<RowCursor> owningCursor(const std::shared_ptr<Statement>&
         QVariant takeValue(int i) override { return inner->takeValue(i); }
         // Straight from the engine where the cursor can (no QVariant between).
         void takeStored(int i, StoredValue& out) override { inner->takeStored(i, out); }
+        void takeStoredRow(StoredValue* out) override { inner->takeStoredRow(out); }
         int rowsAffected() const override { return inner->rowsAffected(); }
         int rowCountHint() const override { return inner->rowCountHint(); }
         bool takeRows(QList<QVector<QVariant>>& rows) override

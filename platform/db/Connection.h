@@ -57,6 +57,14 @@ public:
         out.kind = StoredValue::Kind::Variant;
         out.variant = takeValue(i);
     }
+    // takeStored of every column of the row into out[0 .. columnCount()):
+    // a reader of whole rows asks once a row, and a cursor over the engine
+    // reads the row's values together.
+    virtual void takeStoredRow(StoredValue* out)
+    {
+        for (int i = 0, n = columnCount(); i < n; ++i)
+            takeStored(i, out[i]);
+    }
     // Rows affected by a command that returned no rows; -1 when unknown.
     virtual int rowsAffected() const { return -1; }
     // How many rows the cursor holds in all, when it knows before they are

@@ -134,6 +134,46 @@ private:
 // A PostgreSQL result read straight from libpq's result (all rows are in
 // memory once the statement has run): values are made in the column's type
 // from the server's text, without the driver's own conversions.
+// The texts of one result column, made into strings as the rows come. A
+// text column often repeats its value from row to row (a product's name
+// and code on each of its entries, a partner on each of its documents):
+// the text read last is converted once and its string shared by the rows
+// that repeat it. A column whose values seldom repeat (a list's names,
+// codes, addresses) stops keeping its last text after a run of rows: the
+// copy and the comparison cost more there than they save.
+class ColumnTexts {
+public:
+    QString take(const char* p, std::size_t n)
+    {
+        if (m_unshared)
+            return QString::fromUtf8(p, qsizetype(n));
+        if (m_read) {
+            if (m_bytes.size() == n && std::memcmp(m_bytes.data(), p, n) == 0) {
+                ++m_repeats;
+                return m_text;
+            }
+            if (++m_changes >= 64 && m_repeats * 8 < m_changes) {
+                m_unshared = true;
+                m_text = QString();
+                m_bytes = std::string();
+                return QString::fromUtf8(p, qsizetype(n));
+            }
+        }
+        m_text = QString::fromUtf8(p, qsizetype(n));
+        m_bytes.assign(p, n);
+        m_read = true;
+        return m_text;
+    }
+
+private:
+    std::string m_bytes;
+    QString m_text;
+    bool m_read = false;
+    bool m_unshared = false;
+    int m_repeats = 0;
+    int m_changes = 0;
+};
+
 class PgCursor : public RowCursor {
 public:
     // `q` is the driver's query that holds `res`, or null when the result
@@ -210,20 +250,16 @@ public:
         case FieldType::String:
         case FieldType::Memo:
         case FieldType::Unknown: {
-            // A text repeated from the row before (a product's name and code
-            // on each of its entries) is converted once, its string shared.
-            LastValue& last = lastValue(i);
-            if (!last.same(v, len)) {
-                last.remember(v, len);
-                last.text = QString::fromUtf8(v, len);
-            }
+            if (m_texts.empty())
+                m_texts.resize(std::size_t(m_columns.size()));
             out.kind = StoredValue::Kind::Text;
-            out.text = last.text;
+            out.text = m_texts[std::size_t(i)].take(v, std::size_t(len));
             return;
         }
         case FieldType::Date:
         case FieldType::DateTime: {
-            // So is a date (the entries' best-before dates, a document's day).
+            // A date repeated from the row before (the entries' best-before
+            // dates, a document's day) is converted once.
             LastValue& last = lastValue(i);
             if (!last.same(v, len)) {
                 last.value = value(i);
@@ -243,7 +279,6 @@ public:
 private:
     struct LastValue {
         std::string bytes;
-        QString text;
         QVariant value;
         bool read = false;
         bool same(const char* v, int len) const
@@ -343,6 +378,7 @@ private:
     int m_row = -1;
     int m_rowsAffected = -1;
     std::vector<LastValue> m_last;
+    std::vector<ColumnTexts> m_texts;
 };
 
 class MemoryCursor : public RowCursor {
@@ -568,10 +604,30 @@ public:
 
     void takeStored(int i, StoredValue& out) override
     {
-        if (!m_buffered && readStored(i, out))
-            return;
+        if (!m_buffered) {
+            const RowLock lock(m_stmt);
+            if (readStored(i, sqlite3_column_value(m_stmt, i), out))
+                return;
+        }
         out.kind = StoredValue::Kind::Variant;
         out.variant = value(i);
+    }
+
+    // The row's values under one hold of the connection's lock: each value
+    // taken through the engine's own value (one call that locks, where a
+    // value's kind and then its content locked twice or three times).
+    void takeStoredRow(StoredValue* out) override
+    {
+        if (m_buffered) {
+            RowCursor::takeStoredRow(out);
+            return;
+        }
+        const RowLock lock(m_stmt);
+        for (int i = 0, n = int(m_columns.size()); i < n; ++i)
+            if (!readStored(i, sqlite3_column_value(m_stmt, i), out[i])) {
+                out[i].kind = StoredValue::Kind::Variant;
+                out[i].variant = value(i);
+            }
     }
 
 private:
@@ -630,15 +686,17 @@ private:
     // own: what read(i) would give, without the QVariant; false when the
     // value is of another kind (a date's text, bytes, a number in a text
     // column), left to read(i).
-    bool readStored(int i, StoredValue& out) const
+    // `v` is the engine's value of column i, read while the connection's
+    // lock is held (RowLock).
+    bool readStored(int i, sqlite3_value* v, StoredValue& out) const
     {
         const FieldType t = m_columns[i].type;
-        switch (sqlite3_column_type(m_stmt, i)) {
+        switch (sqlite3_value_type(v)) {
         case SQLITE_NULL:
             out.kind = StoredValue::Kind::Null;
             return true;
         case SQLITE_INTEGER: {
-            const qint64 n = sqlite3_column_int64(m_stmt, i);
+            const qint64 n = sqlite3_value_int64(v);
             out.kind = StoredValue::Kind::Int;
             switch (t) {
             case FieldType::SmallInt:
@@ -664,21 +722,22 @@ private:
         case SQLITE_FLOAT:
             if (t == FieldType::Float) {
                 out.kind = StoredValue::Kind::Real;
-                out.d = sqlite3_column_double(m_stmt, i);
+                out.d = sqlite3_value_double(v);
                 return true;
             }
             return false;
         case SQLITE_TEXT:
             if (t == FieldType::String || t == FieldType::Memo) {
                 out.kind = StoredValue::Kind::Text;
-                out.text = repeatedText(i);
+                out.text = repeatedText(i, reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                        std::size_t(sqlite3_value_bytes(v)));
                 return true;
             }
             if (t == FieldType::DateTime || t == FieldType::Date) {
                 // The day and time straight from the text: a local
                 // date-time built for every row cost more than the row.
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-                const auto day = storageDayTime(p, std::size_t(sqlite3_column_bytes(m_stmt, i)));
+                const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                const auto day = storageDayTime(p, std::size_t(sqlite3_value_bytes(v)));
                 if (!day)
                     return false;
                 out.kind = StoredValue::Kind::DayTime;
@@ -729,23 +788,11 @@ private:
         return last.value;
     }
 
-    // A text column often repeats its value from row to row (a product's
-    // name and code on each of its entries, a partner on each of its
-    // documents): the text read last in each column is converted once and
-    // its string shared by the rows that repeat it.
-    QString repeatedText(int i) const
+    QString repeatedText(int i, const char* p, std::size_t n) const
     {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
-        const auto n = std::size_t(sqlite3_column_bytes(m_stmt, i));
         if (m_lastTexts.empty())
             m_lastTexts.resize(std::size_t(m_columns.size()));
-        LastText& last = m_lastTexts[std::size_t(i)];
-        if (last.read && last.text.size() == n && std::memcmp(last.text.data(), p, n) == 0)
-            return last.value;
-        last.value = QString::fromUtf8(p, qsizetype(n));
-        last.text.assign(p, n);
-        last.read = true;
-        return last.value;
+        return m_lastTexts[std::size_t(i)].take(p, n);
     }
 
     // Reads every row of the statement (the first is waiting) as SQLite
@@ -863,12 +910,19 @@ private:
         QVariant value;
     };
     mutable std::vector<LastDate> m_lastDates;
-    struct LastText {
-        std::string text;
-        QString value;
-        bool read = false;
+    // The connection's lock held while a row's values are read: the
+    // engine's value of a column is only safe to read under it.
+    struct RowLock {
+        explicit RowLock(sqlite3_stmt* st) : mutex(sqlite3_db_mutex(sqlite3_db_handle(st)))
+        {
+            sqlite3_mutex_enter(mutex);
+        }
+        ~RowLock() { sqlite3_mutex_leave(mutex); }
+        RowLock(const RowLock&) = delete;
+        RowLock& operator=(const RowLock&) = delete;
+        sqlite3_mutex* mutex;
     };
-    mutable std::vector<LastText> m_lastTexts;
+    mutable std::vector<ColumnTexts> m_lastTexts;
 };
 
 void SqliteStatements::finalizeAll()

@@ -180,6 +180,12 @@ void TFFComandaClient::AddDetail()
     ShowStockDialog(false);
 }
 
+void TFFComandaClient::ApplyRights()
+{
+    TFFDocOut::ApplyRights();
+    acModifyDetail()->setVisible(RightsMatch());
+}
+
 void TFFComandaClient::ModifyDetail()
 {
     TFBOComandaClient* o = Order();

@@ -41,6 +41,9 @@ public:
     void ShowDetailView() override;
     void AddDetail() override;
     void ModifyDetail() override;
+    // A line is changed through the stock dialog ("Modifica comanda"): the
+    // lines' "Modifica", which the outgoing screens hide, is shown.
+    void ApplyRights() override;
     void ShowStockDialog(bool Modify, double Requested = 0, double Confirmed = 0);
 
     Q_INVOKABLE void acDetaliuClientExecute();

@@ -10,15 +10,10 @@ namespace pv {
 
 TFFDocBonConsum::TFFDocBonConsum(QObject* owner) : TFFDocOut(owner)
 {
+    // Run by the form's own hook of acAlocarePerioadaExecute: a connection
+    // of its own here ran the allocation twice a click.
     m_acAlocare = new QAction(QStringLiteral("Alocare pe perioada"), this);
     m_acAlocare->setObjectName(QStringLiteral("acAlocarePerioada"));
-    connect(m_acAlocare, &QAction::triggered, this, [this] {
-        try {
-            acAlocarePerioadaExecute();
-        } catch (...) {
-            FormHostHandleError(std::current_exception());
-        }
-    });
     QObject* list = findChild<QObject*>(QStringLiteral("ActionList1"));
     const auto run = [this](QAction* action, std::function<void(TFBODocBonConsum&)> operation) {
         connect(action, &QAction::triggered, this, [this, operation] {

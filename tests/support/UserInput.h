@@ -285,15 +285,14 @@ inline int ShownRowOf(pv::wdg::DBGrid* grid, const char* keyField, const QVarian
     EXPECT_NE(data, nullptr) << "the grid shows no list";
     if (!data)
         return -1;
-    pv::ds::DataSet rows;
-    rows.cloneCursor(*data, false, false);
-    int row = 0;
-    for (rows.first(); !rows.eof() && rows.fieldByName(QString::fromLatin1(keyField))->value() != key; rows.next())
-        ++row;
-    if (rows.eof())
-        return -1;
-    grid->scrollTo(grid->model()->index(row, 0));
-    return row;
+    // Read in place: a copy of the cursor would post a row being edited.
+    const pv::ds::Field* field = data->fieldByName(QString::fromLatin1(keyField));
+    for (int row = 0, rows = data->recordCount(); row < rows; ++row)
+        if (data->value(row, field) == key) {
+            grid->scrollTo(grid->model()->index(row, 0));
+            return row;
+        }
+    return -1;
 }
 
 // A point of `row` inside its first shown cell (a wide cell's middle may

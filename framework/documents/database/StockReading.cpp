@@ -54,6 +54,8 @@ public:
     }
 
     int columnCount() const override { return int(m_columns.size()); }
+    // At most the entries' rows (those with nothing free are left out).
+    int rowCountHint() const override { return m_entries->rowCountHint(); }
     const db::ResultColumn& column(int i) const override { return m_columns[i]; }
 
     bool next() override
@@ -120,36 +122,33 @@ private:
     Money m_free;
 };
 
-// A narrowed list on SQLite (a name typed, one product again), read at each
-// name typed: the entries are joined to what they need in one flat
-// statement, each entry's holds summed once, and what is free worked out
-// here in the money type. Filtered by the engine, the holds' sum was made
+// A narrowed list (a name typed, one product again), read at each name
+// typed: the entries are joined to what they need in one flat statement, each
+// entry's holds summed once, and what is free worked out here in the money
+// type (FreeEntriesCursor). Filtered by the engine, the holds' sum was made
 // once for the filter and once for each of the three columns that show it,
 // or the rows had to go through a subquery fenced off for that; either was
-// a third of the list's time. The order is the engine's, as before.
-void narrowedListSqlite(ProcCall& call, const QString& where, const db::Params& p, const QString& held,
-                        const StockRules& rules)
+// a third of the list's time on SQLite, and on PostgreSQL the fenced
+// subquery's scan and the two free columns sent as text were a seventh of
+// it. The order is the engine's, as before. `stockJoin` reaches each entry's
+// quantity (as ES.CantUV).
+QString narrowedListSql(const QString& where, const QString& held, const QString& stockJoin, const StockRules& rules)
 {
-    Connection& con = call.connection();
     const QString order = rules.choice == BatchChoice::EarliestExpiry
                               ? QStringLiteral("P.Nume, ET.IdGestiune, case when ET.BBD is null then 1 else 0 end, ET.BBD, "
                                                "ET.IdElemTran")
                               : QStringLiteral("P.Nume, ET.IdGestiune, ET.IdElemTran");
-    const QString sql =
-        QStringLiteral("select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
-                       "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
-                       "ES.CantUV as Stoc, ")
-        + held
-        + QStringLiteral(" as Rezervat, ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, "
-                         "P.PretRidicata from _ElemTranzactie ET inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
-                         "and ES.IdElemTran = ET.IdElemTran inner join _Produs P on P.IdProdus = ET.IdProdus "
-                         "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
-                         "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula where ES.CantUV > 0")
-        + where + QStringLiteral(" order by ") + order;
-    // The holds' sum is an amount: told so, each value is read once in its
-    // type instead of every row being read ahead to find the column's type.
-    call.setResultCursor(std::make_unique<FreeEntriesCursor>(
-        con.openCursor(sql, p, {{QStringLiteral("stoc"), FieldType::Money}, {QStringLiteral("rezervat"), FieldType::Money}})));
+    return QStringLiteral("select ET.IdElemTran as IdElemTranOrig, ET.IdSpatiu, ET.IdGestiune, G.Nume as Gestiune, ET.IdProdus, "
+                          "P.Nume as Produs, P.CodProdus as Cod, ET.Lot, ET.BBD, ET.IdCelula, C.NumeAlfa as Celula, ET.IdRaft, "
+                          "ES.CantUV as Stoc, ")
+           + held
+           + QStringLiteral(" as Rezervat, ET.Cost, ET.Data as DataDocument, P.PretVanzare, P.PretAmanuntMax as PretAmanunt, "
+                            "P.PretRidicata from _ElemTranzactie ET ")
+           + stockJoin
+           + QStringLiteral("inner join _Produs P on P.IdProdus = ET.IdProdus "
+                            "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
+                            "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula where ES.CantUV > 0")
+           + where + QStringLiteral(" order by ") + order;
 }
 
 } // namespace
@@ -296,14 +295,13 @@ void stockList(ProcCall& call, const StockRules& rules)
                                                           "limit 1) ES ")
                                          : QStringLiteral("inner join _ElemStoc ES on ES.IdSpatiu = ET.IdSpatiu "
                                                           "and ES.IdElemTran = ET.IdElemTran ");
-    // The narrowed list's quantities are worked out once per entry: without
-    // the fence the engines fold the inner select into the outer one and
-    // evaluate each quantity's subquery once per use (four times a row).
-    const QString fence = !narrowed                              ? QString()
-                          : con.engine() == db::Engine::SQLite ? QStringLiteral(" limit -1")
-                                                                 : QStringLiteral(" offset 0");
     if (narrowed && con.engine() == db::Engine::SQLite) {
-        narrowedListSqlite(call, where + named, p, held, rules);
+        // The holds' sum is an amount: told so, each value is read once in
+        // its type instead of every row being read ahead to find the
+        // column's type.
+        call.setResultCursor(std::make_unique<FreeEntriesCursor>(
+            con.openCursor(narrowedListSql(where + named, held, stockJoin, rules), p,
+                           {{QStringLiteral("stoc"), FieldType::Money}, {QStringLiteral("rezervat"), FieldType::Money}})));
         return;
     }
     const QString heldJoin = narrowed ? QString()
@@ -326,7 +324,7 @@ void stockList(ProcCall& call, const StockRules& rules)
             QStringLiteral("inner join _Produs P on P.IdProdus = ET.IdProdus "
                            "left join _Gestiune G on G.IdGestiune = ET.IdGestiune "
                            "left join _Celula C on C.IdSpatiu = ET.IdSpatiu and C.IdCelula = ET.IdCelula ") +
-            heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + conditions + fence +
+            heldJoin + QStringLiteral("where ") + stock + QStringLiteral(" > 0") + conditions +
             QStringLiteral(") L where Stoc - Rezervat > 0 order by ") + order;
     };
     if (narrowed && con.engine() == db::Engine::PostgreSQL) {
@@ -339,18 +337,20 @@ void stockList(ProcCall& call, const StockRules& rules)
             // list that comes back empty asks whether the name found several
             // products, which are then listed by the name.
             std::unique_ptr<db::RowCursor> one = con.openPreparedCursor(
-                listFor(where
-                        + QStringLiteral(" and ET.IdProdus = (select case when count(*) = 1 then min(N1.IdProdus) end "
-                                         "from (")
-                        + lookup + QStringLiteral(") N1)")),
+                narrowedListSql(where
+                                    + QStringLiteral(" and ET.IdProdus = (select case when count(*) = 1 then "
+                                                     "min(N1.IdProdus) end from (")
+                                    + lookup + QStringLiteral(") N1)"),
+                                held, stockJoin, rules),
                 p);
             if (one->rowCountHint() > 0
                 || con.selectPrepared(lookup, params({{QStringLiteral("n"), name}})).rows.size() < 2) {
-                call.setResultCursor(std::move(one));
+                call.setResultCursor(std::make_unique<FreeEntriesCursor>(std::move(one)));
                 return;
             }
         }
-        call.setResultCursor(con.openPreparedCursor(listFor(where + named), p));
+        call.setResultCursor(
+            std::make_unique<FreeEntriesCursor>(con.openPreparedCursor(narrowedListSql(where + named, held, stockJoin, rules), p)));
         return;
     }
     const QString sql = listFor(where + named);

@@ -125,7 +125,14 @@ TFFDoc::TFFDoc(QObject* owner) : TFFMasterDetail(owner)
     };
     connect(m_menuCentreCostSimilar, &QAction::triggered, this, guarded(&TFFDoc::CompleteazaCentreCostSimilar1Click));
     connect(m_menuPerioadaSimilar, &QAction::triggered, this, guarded(&TFFDoc::AlocareCheltuialaPePerioadaSimilar1Click));
-    connect(popExcel(), &QMenu::aboutToShow, this, [this] { updateSimilarFillMenu(); });
+    // "Export extern" runs the screen's export of the rows selected in the
+    // list; it is offered on the list of a screen that exports.
+    connect(m_menuExportExtern, &QAction::triggered, this, [this] { ExecuteAction(m_acExportExtern); });
+    connect(popExcel(), &QMenu::aboutToShow, this, [this] {
+        auto* grid = popExcel()->property("pvComponent").value<QObject*>();
+        m_menuExportExtern->setVisible(grid && grid == DBGrid1() && !ExternalExportKind().isEmpty());
+        updateSimilarFillMenu();
+    });
     LoadClassResource(this, &staticMetaObject);
 }
 

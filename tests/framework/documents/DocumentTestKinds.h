@@ -27,6 +27,7 @@
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,6 +48,14 @@ public:
     void Unconfirm() override { UnconfirmDocument(); }
 };
 
+// The test consumption's object: an outgoing kind that may be unconfirmed.
+class TFBODocTestOut : public TFBODocOut {
+    Q_OBJECT
+public:
+    using TFBODocOut::TFBODocOut;
+    void Unconfirm() override { UnconfirmDocument(); }
+};
+
 class DocumentsDbTest : public ProgramDbTest {
 protected:
     void SetUp() override
@@ -63,13 +72,17 @@ protected:
         RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
         RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestAviz"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestServ"), QStringLiteral("TFFDoc"));
+        RegisterKind(QStringLiteral("TFBODocTestServ"), QStringLiteral("TFBODocServ"));
         registerScreenRights();
         RegisterClass<TFBODocTestIn>();
         RegisterKind(QStringLiteral("TFBODocTestIntrare"), QStringLiteral("TFBODocTestIn"));
         RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestRetur"),
                                                     QStringLiteral("TFBODocTestAnulare")});
+        RegisterClass<TFBODocTestOut>();
+        RegisterKind(QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestOut"));
         RegisterKinds(QStringLiteral("TFBODocOut"),
-                      {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz"),
+                      {QStringLiteral("TFBODocTestAviz"),
                        QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
                        QStringLiteral("TFBODocTestExpirare"), QStringLiteral("TFBODocTestReturFurnizor")});
         auto& con = programConnection();
@@ -216,6 +229,43 @@ protected:
         return said.lines.join(QLatin1Char('\n'));
     }
 
+    // The lines' "Adauga" on the document's screen, `typed` typed in the
+    // stock picker's product box (Enter asks the server): the rows its list
+    // shows, in its order, as "product|batch|free"; the picker then left.
+    QStringList stockListed(TFBODoc& bo, const QString& typed)
+    {
+        TFFDoc* f = formOf(bo);
+        if (!f)
+            return {QStringLiteral("no screen")};
+        if (!f->InDetailView)
+            f->GoToDetail();
+        QStringList listed;
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFStocOut*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            shown = true;
+            d.show();
+            test::TypeOver(picker->edProdus(), typed);
+            wdg::DBGrid* grid = picker->StockGrid();
+            ds::DataSet* rows = grid->dataSource()->dataSet();
+            const ds::Field* product = rows->fieldByName(QStringLiteral("IdProdus"));
+            const ds::Field* lot = rows->fieldByName(QStringLiteral("Lot"));
+            const ds::Field* free = rows->fieldByName(QStringLiteral("Disponibil"));
+            EXPECT_EQ(grid->model()->rowCount(), rows->recordCount());
+            for (int row = 0; row < rows->recordCount(); ++row)
+                listed << QStringLiteral("%1|%2|%3")
+                              .arg(rows->value(row, product).toInt())
+                              .arg(rows->value(row, lot).toString())
+                              .arg(num(rows->value(row, free)));
+            return int(QDialog::Rejected);
+        });
+        test::ScreenPress::press(f, "acAddDetail");
+        EXPECT_TRUE(shown) << "no picker";
+        return listed;
+    }
+
     // A line typed on the screen: "Adauga" on the lines, the product picked,
     // quantity, price, discounted price, batch and best-before date typed.
     void typeLine(TFBODocIn& bo, const QString& product, double quantity, double price, const QString& lot,
@@ -237,6 +287,34 @@ protected:
         if (bbd.isValid())
             ASSERT_TRUE(test::TypeInCell(grid, row, "BBD", bbd.toString(QStringLiteral("dd.MM.yyyy"))));
         grid->commitEditor();
+    }
+
+    // The document `idDocument` entered from the screen's list as a user
+    // does: back on the list, "Reciteste" (when `readAgain`), its row
+    // clicked and "Vezi Detalii" pressed. False when the screen is not on
+    // the document then (an error of the entry goes to the error box).
+    bool enterFromList(TFFDoc* f, int idDocument, bool readAgain = true)
+    {
+        if (f->InDetailView)
+            ScreenPress::press(f, "acMasterDetail");
+        if (readAgain)
+            ScreenPress::press(f, "acReciteste");
+        if (!test::ClickRow(f->DBGrid1(), "IdDocument", idDocument))
+            return false;
+        ScreenPress::press(f, "acMasterDetail");
+        return f->InDetailView;
+    }
+
+    // The grid's right-click menu opened on its current row and `item`
+    // clicked in it.
+    static void chooseInGridMenu(TFFDoc* f, wdg::DBGrid* grid, QAction* item)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, test::InsideRow(grid, qMax(0, grid->currentIndex().row())));
+        QMenu* menu = f->popExcel();
+        ASSERT_TRUE(menu->isVisible()) << "no menu on the grid";
+        ASSERT_TRUE(item->isVisible()) << item->text().toStdString() << " is not offered";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QCoreApplication::processEvents();
     }
 
     // Text typed over a head box of the document's screen.

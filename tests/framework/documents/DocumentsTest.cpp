@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QSet>
 #include <QFile>
@@ -13,11 +16,13 @@
 
 #include "framework/data/DictionaryLookups.h"
 #include "framework/data/FilterClientDataset.h"
+#include "framework/data/FilterOrderDialog.h"
 #include "framework/data/QivError.h"
 #include "framework/documents/BODocServ.h"
 #include "framework/documents/DocumentHelpers.h"
 #include "tests/framework/documents/DocumentTestKinds.h"
 #include "framework/documents/forms/FAttributeDocumentView.h"
+#include "framework/forms/FLookupForm.h"
 #include "tests/support/Said.h"
 
 using namespace pv;
@@ -62,6 +67,37 @@ protected:
                 ASSERT_TRUE(test::PickInCell(g, row, "CentruCost1", centre));
             }
         });
+    }
+
+    // A new document on the test service screen, for "Furnizor SRL".
+    TFBODoc* typeNewService() { return typeNewDocument<TFBODoc>(QStringLiteral("TFFDocTestServ"), "lcbPartener", 2); }
+
+    // The lines' "Adauga" on the service document's screen: the names its
+    // services picker lists; the row of `service` clicked and the picker's
+    // "Adauga" pressed when given, else the picker left.
+    QStringList servicesOffered(TFBODoc& bo, const QString& service = {})
+    {
+        QStringList names;
+        int shown = 0;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            ++shown;
+            wdg::DBGrid* grid = picker->cxGrid1;
+            const int column = grid->columns().indexOf(QStringLiteral("Produs"));
+            EXPECT_GE(column, 0) << "the picker shows no names";
+            for (int row = 0; column >= 0 && row < grid->model()->rowCount(); ++row)
+                names << grid->model()->index(row, column).data().toString();
+            if (service.isEmpty())
+                return int(QDialog::Rejected);
+            EXPECT_TRUE(test::ClickRow(grid, "Produs", service)) << service.toStdString();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return d.result();
+        });
+        test::ScreenPress::press(formOf(bo), "acAddDetail");
+        EXPECT_EQ(shown, 1) << "the services picker";
+        return names;
     }
 
     // The stored cost-centre rows as "line quantity / value / centre", in
@@ -267,10 +303,16 @@ TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
             programConnection().execute(QStringLiteral("update _Document set IsConfirmat = %1, IsAnulat = %2")
                                             .arg(c.confirmed)
                                             .arg(c.cancelled));
-            in->OpenDocument(1, in->CurrentIdDocument());
+            ASSERT_TRUE(enterFromList(formOf(*in), in->CurrentIdDocument()));
         } else if (c.confirmed) {
             ASSERT_TRUE(test::Click(screenOf(*in), "chkConfirmat"));
         }
+        // The lines' buttons are offered as the document allows.
+        TFFDoc* f = formOf(*in);
+        f->ActionList1Update();
+        EXPECT_EQ(f->acAddDetail()->isEnabled(), c.changes);
+        EXPECT_EQ(f->acModifyDetail()->isEnabled(), c.changes);
+        EXPECT_EQ(f->acDeleteDetail()->isEnabled(), c.changes);
         EXPECT_EQ(in->CanInsertDetail(), c.changes);
         EXPECT_EQ(in->CanModifyDetail(), c.changes);
         EXPECT_EQ(in->CanDeleteDetail(), c.changes);
@@ -331,30 +373,46 @@ TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOut
     typeLine(*in, QStringLiteral("Lapte"), 2, 5, QStringLiteral("L"), QDate(2026, 9, 1));
     pressConfirm(*in);
     const int id = in->CurrentIdDocument();
+    test::ScreenPress::press(formOf(*in), "acMasterDetail"); // its screen back on the list
 
-    // Opened again (at a level that could not confirm): a document action
-    // is stored and the document queued for posting again, without error.
-    auto again = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"), 1);
-    again->OpenDocument(1, id);
-    again->GoToDetail();
+    // Entered again from the list of a user who could not confirm it: the
+    // screen offers neither its head nor its lines' splits for typing.
+    TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestIntrare"), 1);
+    ASSERT_NE(f, nullptr);
+    auto* again = qobject_cast<TFBODocIn*>(f->BO);
+    ASSERT_TRUE(enterFromList(f, id));
     ASSERT_TRUE(again->ConfirmedOnEntry);
+    auto* comment = test::Control<QLineEdit>(f, "edComentariu");
+    ASSERT_NE(comment, nullptr);
+    EXPECT_TRUE(comment->isReadOnly() || !comment->isEnabled());
+    pressCostCentres(*again, [&](TFFCentreCost& w) {
+        EXPECT_FALSE(w.btnAdauga()->isEnabled() && w.btnAdauga()->isVisible()) << "a split row offered";
+    });
+
+    // The object keeps the rule for the kinds' screens that leave side rows
+    // open (a document action here): a side row is stored and the document
+    // queued for posting again, without error...
     programConnection().execute(QStringLiteral("delete from _C_ContareInAsteptare"));
     again->DocumentXActiune()->append();
     again->DocumentXActiune()->fieldByName(QStringLiteral("Val1"))->setAsFloat(7);
     again->DocumentXActiune()->post();
-    EXPECT_THROW(again->Save(), EAbort);
+    {
+        test::Said said;
+        pressSave(*again);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXActiune where IdDocPrimar = ") + QString::number(id)), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare")), 1);
 
-    // A change of the head is not dropped silently: the save says why.
+    // ... and a change of the head is not dropped silently: the save says
+    // why.
     again->Master()->edit();
     again->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("schimbat"));
     again->Master()->post();
-    try {
-        again->Save();
-        ADD_FAILURE() << "a confirmed document's head change was accepted";
-    } catch (const EQivException& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("confirmat"))) << e.what();
+    {
+        test::Said said;
+        pressSave(*again);
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QStringLiteral("confirmat"))) << said.text();
     }
     EXPECT_TRUE(again->HasChanges());
     EXPECT_TRUE(scalar(QStringLiteral("select Comentariu from _Document where IdDocument = ") + QString::number(id)).isNull());
@@ -366,20 +424,26 @@ TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
     ASSERT_NE(in, nullptr);
     pressSave(*in);
     const int id = in->CurrentIdDocument();
-    auto reader = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    reader->OpenDocument(1, id);
-    EXPECT_NO_THROW(reader->LockDocument());
-    reader->UnlockDocument();
+    test::ScreenPress::press(formOf(*in), "acMasterDetail");
+    // Another screen's list shows it; entering it and leaving is no trouble.
+    TFFDoc* reader = openTestScreen(QStringLiteral("TFFDocTestIntrare"));
+    ASSERT_NE(reader, nullptr);
+    {
+        test::Said said;
+        EXPECT_TRUE(enterFromList(reader, id));
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    test::ScreenPress::press(reader, "acMasterDetail");
+    // Another user confirms it meanwhile (their session's change, made
+    // underneath): the row the list shows is stale and is not entered.
     programConnection().execute(QStringLiteral("update _Document set IsConfirmat = 1 where IdDocument = ") +
                                 QString::number(id));
-    try {
-        reader->LockDocument();
-        ADD_FAILURE() << "entered a document changed by another user";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Documentul a fost modificat! Recititi datele!"));
+    {
+        test::Said said;
+        EXPECT_FALSE(enterFromList(reader, id, false)) << "entered a document changed by another user";
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Documentul a fost modificat! Recititi datele!")});
     }
-    // Another session holding the lock is named.
-    reader->UnlockDocument();
+    // Another session holding the lock (Ana's, made in code) is named.
     auto other = database().connect();
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
@@ -387,13 +451,12 @@ TEST_P(DocumentsTest, AnotherUsersConfirmationStopsEnteringTheDocument)
     p.set(QStringLiteral("@IsLock"), 1);
     p.set(QStringLiteral("@Utilizator"), QStringLiteral("Ana"));
     other->callProcedure(QStringLiteral("_LockDocument"), p);
-    auto third = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    third->OpenDocument(1, id);
-    try {
-        third->LockDocument();
-        ADD_FAILURE() << "locked a document another session holds";
-    } catch (const EQivException& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Ana"))) << e.what();
+    TFFDoc* third = openTestScreen(QStringLiteral("TFFDocTestIntrare"));
+    ASSERT_NE(third, nullptr);
+    {
+        test::Said said;
+        EXPECT_FALSE(enterFromList(third, id)) << "entered a document another session holds";
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QStringLiteral("Ana"))) << said.text();
     }
 }
 
@@ -404,16 +467,26 @@ TEST_P(DocumentsTest, TheLockGoesWithANewHeadAndWithTheObject)
     pressSave(*in);
     const int id = in->CurrentIdDocument();
     const QString held = QStringLiteral("select count(*) from _DocumentLock where IdDocument = ") + QString::number(id);
-    in->LockDocument();
+    TFFDoc* f = formOf(*in);
+    ASSERT_TRUE(enterFromList(f, id));
     EXPECT_EQ(count(held), 1);
-    in->AddMaster();
+    // "Adauga nou" on the document: the lock goes with the old head.
+    test::ScreenPress::press(f, "acAddMasterFromDetail");
     EXPECT_EQ(count(held), 0);
-    in->CancelChangesWithoutQuestion();
-    auto other = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    other->OpenDocument(1, id);
-    other->LockDocument();
+    {
+        Answer yes(MessageButton::Yes);
+        test::ScreenPress::press(f, "acAnuleaza");
+    }
+    if (f->InDetailView)
+        test::ScreenPress::press(f, "acMasterDetail");
+    EXPECT_EQ(count(held), 0);
+    // Another screen enters it; closing that screen gives the lock back.
+    TFFDoc* other = openTestScreen(QStringLiteral("TFFDocTestIntrare"));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(enterFromList(other, id));
     EXPECT_EQ(count(held), 1);
-    other.reset();
+    test::ScreenPress::press(other, "acInchide");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(count(held), 0);
 }
 
@@ -782,7 +855,7 @@ TEST_P(DocumentsTest, IncomingRulesPartnerPrintRequestAndAttributes)
     EXPECT_THROW(attributes->deleteRecord(), EAbort);
     EXPECT_EQ(attributes->recordCount(), 2);
     EXPECT_TRUE(attributes->fieldByName(QStringLiteral("Valoare"))->isNull());
-    in->Save();
+    pressSave(*in);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _DocumentXAttribute")), 0);
 }
 
@@ -881,17 +954,19 @@ TEST_P(DocumentsTest, DeletingAConfirmedDocumentGivesItsStockBackAndLeavesNothin
     EXPECT_DOUBLE_EQ(onHand(), 0);
 }
 
-// Two sessions on one document: a delete is refused while another user
+// Two sessions on one document: a "Stergere" is refused while another user
 // holds the document's lock, and a save of a document another user has
 // deleted fails instead of reporting success.
 TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
 {
-    // This user's session is the document's object (a screen would hold the
-    // document's lock while it shows it).
-    auto mine = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*mine, 10, 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
-    mine->Save();
+    TFBODocIn* mine = typeNewReception();
+    ASSERT_NE(mine, nullptr);
+    typeLine(*mine, QStringLiteral("Lapte"), 1, 1, QStringLiteral("L"), QDate(2026, 9, 1));
+    pressSave(*mine);
     const int id = mine->CurrentIdDocument();
+    TFFDoc* f = formOf(*mine);
+    test::ScreenPress::press(f, "acMasterDetail"); // this user back on the list
+    // The other user's session: the database's procedures, called in code.
     auto other = database().connect();
     auto call = [&](const QString& procedure, int isLock) {
         db::Params p;
@@ -905,38 +980,36 @@ TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
     };
     const QString exists = QStringLiteral("select count(*) from _Document where IdDocument = ") + QString::number(id);
 
-    // The other user has the document open: this user's delete names her.
+    // The other user has the document open: this user's "Stergere" names
+    // her.
     ASSERT_TRUE(call(QStringLiteral("_LockDocument"), 1).isEmpty());
     {
-        Answer yes(MessageButton::Yes);
-        try {
-            mine->DeleteDocument();
-            ADD_FAILURE() << "deleted a document another user holds";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Ana"))) << e.what();
-        }
+        test::Said yes(MessageButton::Yes);
+        ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdDocument", id));
+        test::ScreenPress::press(f, "acStergere");
+        EXPECT_TRUE(QString::fromStdString(yes.text()).contains(QStringLiteral("Ana"))) << yes.text();
     }
     EXPECT_EQ(count(exists), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _ElemDocument")), 1);
-    // And the other way round: this user holds it, hers is refused.
+    // And the other way round: this user is in the document, hers is
+    // refused.
     call(QStringLiteral("_LockDocument"), 0);
-    mine->LockDocument();
+    ASSERT_TRUE(enterFromList(f, id));
     EXPECT_THROW(call(QStringLiteral("_DeleteDocument"), -1), db::DbError);
     EXPECT_EQ(count(exists), 1);
-    mine->UnlockDocument();
 
-    // Free, she deletes it; this user's change of the head then fails and
+    // This session loses its lock (as a dropped connection does) and she
+    // deletes the document; this user's change of the head then fails and
     // stays to be dealt with, and nothing comes back to life.
+    programConnection().execute(QStringLiteral("delete from _DocumentLock"));
     call(QStringLiteral("_DeleteDocument"), -1);
     EXPECT_EQ(count(exists), 0);
-    mine->Master()->edit();
-    mine->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("schimbat"));
-    mine->Master()->post();
-    try {
-        mine->Save();
-        ADD_FAILURE() << "the save of a deleted document reported success";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Documentul a fost sters de alt utilizator! Recititi datele!"));
+    {
+        test::Said said;
+        ASSERT_TRUE(typeHead(*mine, "edComentariu", QStringLiteral("schimbat")));
+        pressSave(*mine);
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Documentul a fost sters de alt utilizator! Recititi datele!")})
+            << "the save of a deleted document reported success";
     }
     EXPECT_TRUE(mine->HasChanges());
     EXPECT_EQ(count(exists), 0);
@@ -950,36 +1023,50 @@ TEST_P(DocumentsTest, DeleteAndSaveAgainstAnotherSession)
     }
 }
 
+// "Alocare cheltuiala pe perioada similar" (the lines' right-click menu)
+// spreads every other eligible line over the months of the current line,
+// once the document is saved.
 TEST_P(DocumentsTest, ThePeriodFillSplitsEligibleLinesOverMonths)
 {
     programConnection().execute(QStringLiteral("update _Produs set IsNecorporala = 1 where IdProdus = 11"));
     TFBODocIn* in = typeNewReception();
     ASSERT_NE(in, nullptr);
-    typeLine(*in, QStringLiteral("Lapte"), 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // the line with periods
-    typeLine(*in, QStringLiteral("Paine"), 1, 100, QStringLiteral("L"), QDate(2026, 9, 1)); // eligible
-    typeLine(*in, QStringLiteral("Lapte"), 2, 50, QStringLiteral("L"), QDate(2026, 9, 1));  // a product not eligible
-    in->Save();
-    in->Detail()->first();
-    const int first = in->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    for (int month = 1; month <= 3; ++month) {
-        in->ElemDocXActiune()->append();
-        in->ElemDocXActiune()->fieldByName(QStringLiteral("IdElemDocument"))->setAsInteger(first);
-        in->ElemDocXActiune()->fieldByName(QStringLiteral("DataActiune"))
-            ->setValue(QDateTime(QDate(2026, month, 1).addMonths(1).addDays(-1), QTime(0, 0)));
-        in->ElemDocXActiune()->post();
-    }
+    typeLine(*in, QStringLiteral("Lapte"), 1, 100, QStringLiteral("L1"), QDate(2026, 9, 1)); // the line with periods
+    typeLine(*in, QStringLiteral("Paine"), 1, 100, QStringLiteral("L2"), QDate(2026, 9, 1)); // eligible
+    typeLine(*in, QStringLiteral("Lapte"), 2, 50, QStringLiteral("L3"), QDate(2026, 9, 1));  // a product not eligible
+    pressSave(*in);
+    const int id = in->CurrentIdDocument();
+    const int first = count(QStringLiteral("select IdElemDocument from _ElemDocument where Lot = 'L1'"));
+    // The first line's months, as the invoices' period window writes them
+    // (this screen has no such window of its own); the document entered
+    // again from the list.
+    for (int month = 1; month <= 3; ++month)
+        programConnection().execute(QStringLiteral("insert into _DocumentXActiune (IdSpatiu, IdDocumentActiune, IdDocPrimar, "
+                                                   "TipDoc, DataActiune, IdElemDocument) values (1, %1, %2, 'D', '%3', %4)")
+                                        .arg(990000 + month)
+                                        .arg(id)
+                                        .arg(QDate(2026, month, 1).addMonths(1).addDays(-1).toString(Qt::ISODate) +
+                                             QStringLiteral(" 00:00:00"))
+                                        .arg(first));
+    TFFDoc* f = formOf(*in);
+    ASSERT_TRUE(enterFromList(f, id));
+    wdg::DBGrid* lines = f->DBGrid2();
     // Pending changes first have to be saved.
-    try {
-        in->CopyExpensePeriodsToOtherLines();
-        ADD_FAILURE() << "ran with pending changes";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
-                  QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!"));
+    ASSERT_TRUE(test::TypeInCell(lines, 2, "CantDoc", QStringLiteral("3")));
+    ASSERT_TRUE(test::ClickRow(lines, "Lot", QStringLiteral("L1")));
+    {
+        test::Said said;
+        chooseInGridMenu(f, lines, f->AlocareCheltuialaPePerioadaSimilar1());
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!")});
     }
-    in->Save();
-    in->Detail()->first();
-    in->CopyExpensePeriodsToOtherLines();
-    in->Save();
+    pressSave(*in);
+    ASSERT_TRUE(test::ClickRow(lines, "Lot", QStringLiteral("L1")));
+    {
+        test::Said said;
+        chooseInGridMenu(f, lines, f->AlocareCheltuialaPePerioadaSimilar1());
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    pressSave(*in);
     const auto rows = programConnection().select(
         QStringLiteral("select A.Val1, A.DataActiune from _DocumentXActiune A inner join _ElemDocument L on "
                        "L.IdSpatiu = A.IdSpatiu and L.IdElemDocument = A.IdElemDocument where L.IdProdus = 11 "
@@ -1003,49 +1090,70 @@ TEST_P(DocumentsTest, TheServicePickerListsOnlyActiveServicesAndIntangibles)
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, IsNecorporala) values "
                                "(20, 'Serviciu inactiv', 1, 0, 1, 0), (21, 'Licenta', 1, 1, 0, 1), "
                                "(22, 'Licenta veche', 1, 0, 0, 1)"));
-    auto serv = make<TFBODocServ>(QStringLiteral("TFBODocServ"));
-    serv->Servici()->open();
-    QStringList names;
-    for (serv->Servici()->first(); !serv->Servici()->eof(); serv->Servici()->next())
-        names << serv->Servici()->fieldByName(QStringLiteral("Produs"))->asString();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Consultanta"), QStringLiteral("Licenta")}));
+    TFBODoc* serv = typeNewService();
+    ASSERT_NE(serv, nullptr);
+    EXPECT_EQ(servicesOffered(*serv), (QStringList{QStringLiteral("Consultanta"), QStringLiteral("Licenta")}));
 }
 
 TEST_P(DocumentsTest, AServiceDocumentNeedsLinesAndItsSingleCostCentreTakesTheLineValue)
 {
-    auto serv = newDocument<TFBODocServ>(QStringLiteral("TFBODocServ"));
-    EXPECT_THROW(serv->Save(), EQivException);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 0);
-    serv->Servici()->open();
-    ASSERT_TRUE(serv->Servici()->locate(QStringLiteral("IdProdus"), 12));
-    serv->AddServiceLine(serv->Servici());
-    serv->Detail()->post();
-    EXPECT_DOUBLE_EQ(serv->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->asFloat(), 100);
+    addTwoCostCentres();
+    TFBODoc* serv = typeNewService();
+    ASSERT_NE(serv, nullptr);
     {
-        documents::GuardScope guard(serv->CostCentreEditGuard);
-        serv->DetailXCentruCost()->append();
-        serv->DetailXCentruCost()->fieldByName(QStringLiteral("Valoare"))->setAsFloat(80);
-        serv->DetailXCentruCost()->post();
+        test::Said said;
+        pressSave(*serv);
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu aveti nici un element in document!")});
     }
-    serv->Save();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _Document")), 0);
+    ASSERT_EQ(servicesOffered(*serv, QStringLiteral("Consultanta")).size(), 1);
+    EXPECT_DOUBLE_EQ(serv->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->asFloat(), 100);
+    // One row of 80.00 typed for the line: the single centre takes the
+    // line's whole value.
+    pressCostCentres(*serv, [&](TFFCentreCost& w) {
+        QTest::mouseClick(w.btnAdauga(), Qt::LeftButton);
+        ASSERT_TRUE(test::TypeInCell(w.DBGrid1(), 0, "Valoare", QStringLiteral("80")));
+        ASSERT_TRUE(test::PickInCell(w.DBGrid1(), 0, "CentruCost1", QStringLiteral("Atelier")));
+    });
+    {
+        test::Said said;
+        pressSave(*serv);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
     EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Valoare from _ElemDocumentXCentruCost")), 100);
 
     // A percent typed on the row sets its value; 0 changes nothing.
-    ds::DataSet* rows = serv->DetailXCentruCost();
-    rows->edit();
-    rows->fieldByName(QStringLiteral("Procent"))->setAsFloat(40);
-    EXPECT_DOUBLE_EQ(rows->fieldByName(QStringLiteral("Valoare"))->asFloat(), 40);
-    rows->fieldByName(QStringLiteral("Procent"))->setAsFloat(0);
-    EXPECT_DOUBLE_EQ(rows->fieldByName(QStringLiteral("Valoare"))->asFloat(), 40);
-    rows->cancel();
-    // Actions belong to the line here; the flags read "DA" / "nu".
+    pressCostCentres(*serv, [&](TFFCentreCost& w) {
+        wdg::DBGrid* g = w.DBGrid1();
+        ASSERT_EQ(g->model()->rowCount(), 1);
+        ds::DataSet* rows = g->dataSource()->dataSet();
+        ASSERT_TRUE(test::TypeInCell(g, 0, "Procent", QStringLiteral("40")));
+        EXPECT_DOUBLE_EQ(rows->fieldByName(QStringLiteral("Valoare"))->asFloat(), 40);
+        ASSERT_TRUE(test::TypeInCell(g, 0, "Procent", QStringLiteral("0")));
+        EXPECT_DOUBLE_EQ(rows->fieldByName(QStringLiteral("Valoare"))->asFloat(), 40);
+    });
+    {
+        test::Said said;
+        pressSave(*serv);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    }
+    EXPECT_DOUBLE_EQ(numberOf(QStringLiteral("select Valoare from _ElemDocumentXCentruCost")), 100);
+    // The list reads the flags "DA" / "nu".
+    TFFDoc* f = formOf(*serv);
+    test::ScreenPress::press(f, "acMasterDetail");
+    const int confirmed = f->DBGrid1()->columns().indexOf(QStringLiteral("IsConfirmat"));
+    ASSERT_GE(confirmed, 0);
+    EXPECT_EQ(f->DBGrid1()->model()->index(0, confirmed).data().toString(), QStringLiteral("nu"));
+    // Document actions belong to the line here. No control of this screen
+    // adds one (the kinds' screens do, in their own menus): the object's
+    // step is checked as they call it.
+    ASSERT_TRUE(enterFromList(f, serv->CurrentIdDocument()));
     serv->DocumentXActiune()->append();
     serv->DocumentXActiune()->fieldByName(QStringLiteral("Val1"))->setAsFloat(1);
     serv->DocumentXActiune()->post();
-    serv->Save();
+    pressSave(*serv);
     EXPECT_EQ(scalar(QStringLiteral("select IdElemDocument from _DocumentXActiune")).toInt(),
               serv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
-    EXPECT_EQ(serv->Master()->fieldByName(QStringLiteral("IsConfirmat"))->displayText(), QStringLiteral("nu"));
 }
 
 TEST_P(DocumentsTest, TheOperatorShowsByNameAndTheCostCentreFiltersByTheirTypes)
@@ -1053,32 +1161,61 @@ TEST_P(DocumentsTest, TheOperatorShowsByNameAndTheCostCentreFiltersByTheirTypes)
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _C_TipCentruCost (IdTipCentruCost, Name, IsActiv, Ordine) values "
                                "(1, 'Departament', 1, 1), (2, 'Proiect', 1, 2), (3, 'Vechi', 0, 3)"));
-    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (41, 'Ionescu Maria')"));
+    // The user logged in (1) is the person "Ionescu Maria".
+    con.execute(QStringLiteral("delete from _Persoana where IdPersoana = 1"));
+    con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (1, 'Ionescu Maria')"));
     QObject sharedLookups;
     CreateDictionaryLookups(&sharedLookups);
     SetSharedLookupOwner(&sharedLookups);
+    const auto unset = qScopeGuard([] { SetSharedLookupOwner(nullptr); });
     for (const char* name : {"PersoanaText", "qTipCentruCostInit"})
         qobject_cast<ds::DataSet*>(FindSharedLookup(QLatin1String(name)))->open();
 
-    auto serv = newDocument<TFBODocServ>(QStringLiteral("TFBODocServ"));
-    ds::Field* op = serv->Master()->fieldByName(QStringLiteral("IdOperator"));
-    serv->Master()->edit();
-    op->setAsInteger(41);
-    EXPECT_EQ(op->displayText(), QStringLiteral("Ionescu Maria"));
-    op->setAsInteger(987654);
-    EXPECT_EQ(op->displayText(), QString());
+    // A new document shows its operator by name; so does the list, and a
+    // document of an operator who is no person (written by another program)
+    // shows none.
+    TFBODoc* serv = typeNewService();
+    ASSERT_NE(serv, nullptr);
+    TFFDoc* f = formOf(*serv);
+    auto* operatorBox = test::Control<QLineEdit>(f, "edOperator");
+    ASSERT_NE(operatorBox, nullptr);
+    EXPECT_EQ(operatorBox->text(), QStringLiteral("Ionescu Maria"));
+    ASSERT_EQ(servicesOffered(*serv, QStringLiteral("Consultanta")).size(), 1);
+    pressSave(*serv);
+    const int id = serv->CurrentIdDocument();
+    test::ScreenPress::press(f, "acMasterDetail");
+    const int column = f->DBGrid1()->columns().indexOf(QStringLiteral("IdOperator"));
+    ASSERT_GE(column, 0);
+    auto shownOperator = [&] {
+        const int row = test::ShownRowOf(f->DBGrid1(), "IdDocument", id);
+        return row < 0 ? QStringLiteral("no row") : f->DBGrid1()->model()->index(row, column).data().toString();
+    };
+    EXPECT_EQ(shownOperator(), QStringLiteral("Ionescu Maria"));
+    con.execute(QStringLiteral("update _Document set IdOperator = 987654"));
+    test::ScreenPress::press(f, "acReciteste");
+    EXPECT_EQ(shownOperator(), QString());
 
-    // An active type of that order names the label; an inactive or missing
-    // one leaves it; other labels are translated as usual.
-    auto* filter = serv->findChild<TFilterClientDataset*>(QStringLiteral("Filter"));
-    ASSERT_NE(filter, nullptr);
-    EXPECT_EQ(filter->TranslateText(QStringLiteral("Centru cost 1")), QStringLiteral("Departament"));
-    EXPECT_EQ(filter->TranslateText(QStringLiteral("Centru cost 2")), QStringLiteral("Proiect"));
-    EXPECT_EQ(filter->TranslateText(QStringLiteral("Centru cost 3")), QStringLiteral("Centru cost 3"));
-    EXPECT_EQ(filter->TranslateText(QStringLiteral("Data")), QStringLiteral("Data"));
-    SetSharedLookupOwner(nullptr);
+    // "Filtreaza": an active type of that order names the cost-centre
+    // field; an inactive or missing one leaves it; other fields keep their
+    // names.
+    QStringList fields;
+    TFilterOrderDialog::ShowHook = [&](TFilterOrderDialog& d) {
+        EXPECT_TRUE(d.isVisible());
+        for (int i = 0; i < d.FilterFieldList()->count(); ++i)
+            fields << d.FilterFieldList()->item(i)->text();
+        return int(QDialog::Rejected);
+    };
+    const auto unhook = qScopeGuard([] { TFilterOrderDialog::ShowHook = nullptr; });
+    test::ScreenPress::press(f, "acFiltreaza");
+    for (const QString& shown : {QStringLiteral("Departament"), QStringLiteral("Proiect"), QStringLiteral("Centru cost 3"),
+                                 QStringLiteral("Data document")})
+        EXPECT_TRUE(fields.contains(shown)) << shown.toStdString() << " in " << fields.join(QStringLiteral(", ")).toStdString();
+    for (const QString& gone : {QStringLiteral("Centru cost 1"), QStringLiteral("Centru cost 2"), QStringLiteral("Vechi")})
+        EXPECT_FALSE(fields.contains(gone)) << gone.toStdString();
 }
 
+// "Export extern" on the list writes the selected confirmed documents to
+// the export folder; an unconfirmed one is refused and the user reads why.
 TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
 {
     QTemporaryDir folder;
@@ -1088,22 +1225,37 @@ TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
     TFBODocIn* in = typeNewReception();
     ASSERT_NE(in, nullptr);
     typeLine(*in, QStringLiteral("Lapte"), 3, 4, QStringLiteral("L"), QDate(2026, 9, 1));
-    in->Save();
+    pressSave(*in);
+    const int id = in->CurrentIdDocument();
+    TFFDoc* f = formOf(*in);
+    QStringList logs;
+    ScopedModalHook hook([&](QDialog& d) {
+        logs << d.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    auto exportSelected = [&] {
+        test::Said said(MessageButton::Yes);
+        test::ScreenPress::press(f, "acMasterDetail");
+        EXPECT_TRUE(test::ClickRow(f->DBGrid1(), "IdDocument", id));
+        chooseInGridMenu(f, f->DBGrid1(), f->ExportExtern1());
+        return said.lines;
+    };
     // Unconfirmed: refused, and the user reads why.
-    try {
-        in->ExportExternal(7, QStringLiteral("FI/../x"));
-        ADD_FAILURE() << "exported an unconfirmed document";
-    } catch (const EQivException& e) {
-        const QString text = QString::fromUtf8(e.what());
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Exportul a esuat!"))) << e.what();
-        EXPECT_TRUE(text.contains(QStringLiteral("confirmate"))) << e.what();
-    }
+    const QStringList refused = exportSelected();
+    ASSERT_EQ(refused.size(), 2) << refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(refused[0], QStringLiteral("Doriti exportul facturilor selectate?"));
+    EXPECT_TRUE(refused[1].startsWith(QStringLiteral("Exportul a esuat!"))) << refused[1].toStdString();
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("confirmate"))) << refused[1].toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    ASSERT_TRUE(enterFromList(f, id));
     pressConfirm(*in);
-    in->ExportExternal(7, QStringLiteral("FI/../x"));
+    EXPECT_EQ(exportSelected(), QStringList{QStringLiteral("Doriti exportul facturilor selectate?")});
     // The kind's text cannot lead the file out of the folder.
     const QStringList files = QDir(folder.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
-    EXPECT_EQ(files[0], QStringLiteral("FI_1_%1_7.txt").arg(in->CurrentIdDocument()));
+    const QRegularExpressionMatch name =
+        QRegularExpression(QStringLiteral("^FI_1_%1_(\\d+)\\.txt$").arg(id)).match(files[0]);
+    ASSERT_TRUE(name.hasMatch()) << files[0].toStdString();
     QFile file(folder.filePath(files[0]));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -1112,8 +1264,12 @@ TEST_P(DocumentsTest, TheExternalExportWritesItsFileAndShowsARealError)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral(";20260310;;Furnizor SRL;12.00"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(";10;Lapte;3.0000;4.0000;0.00;12.00"))) << lines[1].toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("T;1"));
-    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExportExternLOG where IdExport = 7 and Final = 1 and Status = 'OK'")),
+    const QString run = name.captured(1); // the export run's number
+    EXPECT_EQ(count(QStringLiteral("select count(*) from _ExportExternLOG where IdExport = %1 and Final = 1 and Status = 'OK'")
+                        .arg(run)),
               1);
+    // The run's log is shown once all went out.
+    EXPECT_EQ(logs.size(), 1);
 }
 
 } // namespace

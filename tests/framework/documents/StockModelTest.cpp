@@ -173,6 +173,13 @@ protected:
 
     double available(TFBODocOut& bo, int product, const QString& lot)
     {
+        if (m_screens.contains(&bo)) {
+            double free = 0;
+            for (const QString& row : stockListed(bo, QStringLiteral("%")))
+                if (row.section(QLatin1Char('|'), 0, 1) == QStringLiteral("%1|%2").arg(product).arg(lot))
+                    free += row.section(QLatin1Char('|'), 2).toDouble();
+            return free;
+        }
         bo.FilterStock(QStringLiteral("%"));
         double free = 0;
         for (bo.spStock()->first(); !bo.spStock()->eof(); bo.spStock()->next())
@@ -473,8 +480,9 @@ TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
     receiveOnScreen({{10, 4, QStringLiteral("A"), QDate(2026, 5, 31)},
                      {10, 6, QStringLiteral("B"), QDate(2026, 6, 30)},
                      {11, 3, QStringLiteral("C"), QDate(2026, 7, 31)}});
-    auto picker = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
-    addFromStock(*picker, 10, QStringLiteral("B"), 2);
+    TFBODocOut* picker = typeNewConsumption();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(pickOnScreen(*picker, 10, QStringLiteral("B"), 2), QString());
     const struct {
         QString typed;
         QStringList listed; // product|batch|free
@@ -486,14 +494,7 @@ TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        picker->FilterStock(c.typed);
-        QStringList listed;
-        ds::DataSet* list = picker->spStock();
-        for (list->first(); !list->eof(); list->next())
-            listed << QStringLiteral("%1|%2|%3")
-                          .arg(list->fieldByName(QStringLiteral("IdProdus"))->asInteger())
-                          .arg(list->fieldByName(QStringLiteral("Lot"))->asString())
-                          .arg(list->fieldByName(QStringLiteral("Disponibil"))->asFloat());
+        QStringList listed = stockListed(*picker, c.typed);
         listed.sort();
         EXPECT_EQ(listed, c.listed);
     }
@@ -502,8 +503,7 @@ TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
     programConnection().execute(QStringLiteral("update _Produs set Nume = 'Cascaval afumat' where IdProdus = 11"));
     for (const auto& [typed, found] : {std::pair{QStringLiteral("AFUM"), 1}, std::pair{oldName, 0}}) {
         SCOPED_TRACE(typed.toStdString());
-        picker->FilterStock(typed);
-        EXPECT_EQ(picker->spStock()->recordCount(), found);
+        EXPECT_EQ(stockListed(*picker, typed).size(), found);
     }
     // Names are found by any part of them, however long the name or the part
     // typed, and a text with like's wildcards matches as like does. On SQLite
@@ -533,12 +533,10 @@ TEST_P(StockModelTest, APartOfANameListsTheEntriesOfTheProductsItFinds)
             if (like.match(row[1].toString()).hasMatch())
                 expected << row[0].toInt();
         }
-        picker->FilterStock(text);
         QList<int> listed;
-        ds::DataSet* list = picker->spStock();
-        for (list->first(); !list->eof(); list->next())
-            if (!listed.contains(list->fieldByName(QStringLiteral("IdProdus"))->asInteger()))
-                listed << list->fieldByName(QStringLiteral("IdProdus"))->asInteger();
+        for (const QString& row : stockListed(*picker, text))
+            if (!listed.contains(row.section(QLatin1Char('|'), 0, 0).toInt()))
+                listed << row.section(QLatin1Char('|'), 0, 0).toInt();
         std::sort(expected.begin(), expected.end());
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, expected);
@@ -874,15 +872,15 @@ TEST_P(StockModelTest, OneProductsEntriesAreListedByDateUndatedLastThenAsTheyCam
     // opening stock of before.
     programConnection().execute(QStringLiteral("update _ElemTranzactie set BBD = null where IdProdus = 30 and Lot in ('U', 'V')"));
     const QStringList expected = {"A", "Q", "P", "B", "U", "V"};
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
-    // Typed (the product found by its name) and the whole list.
+    TFBODocOut* out = typeNewConsumption();
+    ASSERT_NE(out, nullptr);
+    // Typed in the picker (the product found by its name) and the whole list.
     for (const QString& typed : {QStringLiteral("ordine ind"), QStringLiteral("%")}) {
         SCOPED_TRACE(typed.toStdString());
-        out->FilterStock(typed);
         QStringList listed;
-        for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
-            if (out->spStock()->fieldByName(QStringLiteral("IdProdus"))->asInteger() == 30)
-                listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
+        for (const QString& row : stockListed(*out, typed))
+            if (row.section(QLatin1Char('|'), 0, 0) == QLatin1String("30"))
+                listed << row.section(QLatin1Char('|'), 1, 1);
         EXPECT_EQ(listed, expected);
     }
 }
@@ -895,18 +893,23 @@ TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     TFBODocOut* other = typeNewConsumption();
     ASSERT_NE(other, nullptr);
-    addFromStock(*other, 10, QStringLiteral("A"), 2);
-    other->Save();
+    ASSERT_EQ(pickOnScreen(*other, 10, QStringLiteral("A"), 2), QString());
+    pressSave(*other);
     TFBODocOut* doc = typeNewConsumption();
     ASSERT_NE(doc, nullptr);
-    addFromStock(*doc, 10, QStringLiteral("A"), 3);
+    ASSERT_EQ(pickOnScreen(*doc, 10, QStringLiteral("A"), 3), QString());
     const int first = doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-    addFromStock(*doc, 10, QStringLiteral("A"), 4);
-    doc->Save();
+    ASSERT_EQ(pickOnScreen(*doc, 10, QStringLiteral("A"), 4), QString());
+    pressSave(*doc);
     EXPECT_DOUBLE_EQ(available(*doc, 10, QStringLiteral("A")), 1);
 
-    ASSERT_TRUE(doc->Detail()->locate(QStringLiteral("IdElemDocument"), first));
-    doc->DeleteDetail();
+    // The first line clicked and "Sterge" pressed.
+    ASSERT_TRUE(test::ClickRow(formOf(*doc)->DBGrid2(), "IdElemDocument", first));
+    {
+        test::Said yes(MessageButton::Yes);
+        test::ScreenPress::press(formOf(*doc), "acDeleteDetail");
+    }
+    ASSERT_FALSE(doc->Detail()->locate(QStringLiteral("IdElemDocument"), first)) << "the line was not deleted";
     auto relisted = [&](int isModif) {
         db::Params p;
         p.set(QStringLiteral("@Nume"), QStringLiteral("%"));
@@ -921,8 +924,8 @@ TEST_P(StockModelTest, ALinePickedAgainMayTakeWhatItHeldButNotWhatOtherLinesHold
 
     // Picked again with the 4 the list offers, then saved: the old hold is
     // gone and the stock is fully held; no more can be picked.
-    addFromStock(*doc, 10, QStringLiteral("A"), 4);
-    doc->Save();
+    ASSERT_EQ(pickOnScreen(*doc, 10, QStringLiteral("A"), 4), QString());
+    pressSave(*doc);
     EXPECT_EQ(rows(QStringLiteral("select cast(sum(Cant) as integer) from _ELEMSTOCREZERVAT")), QStringList{"10"});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IDELEMDocument = %1").arg(first)),
               QStringList{"0"});
@@ -943,10 +946,10 @@ TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
     pressConfirm(*in);
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
-    addFromStock(*out, 10, QStringLiteral("A"), 3);
-    addPlainLine(*out, 10, 9);
-    addFromStock(*out, 10, QStringLiteral("B"), 2);
-    out->Save();
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 3), QString());
+    addPlainLine(*out, 10, 9); // as a kind copies it from another document
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("B"), 2), QString());
+    pressSave(*out);
     const auto m = [](int v) { return Money::fromInt(v); };
     // PMP before each line and CMPV of what it took: A 3; A 7 and B 2; B 2.
     const QList<std::pair<Money, Money>> expected{
@@ -957,7 +960,7 @@ TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
     Answer yes(MessageButton::Yes);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        confirm(*out);
+        pressConfirm(*out);
         const db::ResultSet costs = programConnection().select(
             QStringLiteral("select PMP, CMPV from _ElemDocument where IdDocument = %1 order by IdElemDocument")
                 .arg(out->CurrentIdDocument()));
@@ -974,7 +977,8 @@ TEST_P(StockModelTest, LinesOfOneDocumentTakeOneAfterAnotherWhateverTheWay)
                   QStringList{QStringLiteral("4")})
             << "each element linked to the entry it took from";
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT")), 0);
-        ASSERT_TRUE(out->UnconfirmDocument());
+        test::ScreenPress::press(formOf(*out), "acDeconfirmare");
+        ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(out->CurrentIdDocument())), 0);
         EXPECT_EQ(entries(), (QStringList{QStringLiteral("G1 C0 A 10.000 @2.0000"), QStringLiteral("G1 C0 B 10.000 @4.0000")}));
     }
 }
@@ -993,9 +997,9 @@ TEST_P(StockModelTest, TheWeightedCostOfALineRoundsEachEntrysValueAsTheListDoes)
     EXPECT_EQ(before, Money::parse(QStringLiteral("0.0003")).value() / Money::parse(QStringLiteral("1.5")).value());
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
-    addPlainLine(*out, 10, 0.5);
-    out->Save();
-    confirm(*out);
+    addPlainLine(*out, 10, 0.5); // as a kind copies it from another document
+    pressSave(*out);
+    pressConfirm(*out);
     EXPECT_EQ(money(scalar(QStringLiteral("select PMP from _ElemDocument where IdDocument = %1").arg(out->CurrentIdDocument()))),
               before);
     expectOnHandAsEntries();
@@ -1096,7 +1100,8 @@ TEST_P(StockModelTest, TheServicePickerAddsTheChosenServiceWithItsVatCode)
     con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare) "
                                "values (13, 'Cazare', 2, 1, 1, 250)"));
     con.execute(QStringLiteral("insert into _ProdXCategXIer (IdProdus, IdIerarhieProduse, IdCategorieProduse) values (13, 1, 1)"));
-    auto serv = newDocument<TFBODocServ>(QStringLiteral("TFBODocServ"));
+    TFBODoc* serv = typeNewDocument<TFBODoc>(QStringLiteral("TFFDocTestServ"), "lcbPartener", 2);
+    ASSERT_NE(serv, nullptr);
     QStringList captions;
     QString typed = QStringLiteral("Cons");
     ScopedModalHook hook([&](QDialog& d) {
@@ -1108,11 +1113,11 @@ TEST_P(StockModelTest, TheServicePickerAddsTheChosenServiceWithItsVatCode)
         pv::test::Click(&d, "btnAdauga");
         return d.result();
     });
-    serv->AddDetail();
+    test::ScreenPress::press(formOf(*serv), "acAddDetail");
     typed = QStringLiteral("Caz");
-    serv->AddDetail();
+    test::ScreenPress::press(formOf(*serv), "acAddDetail");
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Servicii"), QStringLiteral("Servicii")}));
-    serv->Save();
+    pressSave(*serv);
     // A rate that has its code gets it; one that has none leaves it empty.
     EXPECT_EQ(rows(QStringLiteral("select P.Nume, cast(ED.ProcTVA as integer), cast(ED.CantDoc as integer), "
                                   "cast(ED.PretDoc as integer), coalesce(F.CodTVA, '-') from _ElemDocument ED "

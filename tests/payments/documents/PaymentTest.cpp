@@ -492,6 +492,56 @@ TEST_P(PaymentTest, APaymentFromAForeignAccountMustLeaveNothingInEitherCurrency)
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(doc)), 0);
 }
 
+// What a payment leaves in its account counts its own lines and those of
+// its confirmed closing documents, not those of a closing still open: a
+// payment of 100 with 30 on FF-1, closed for 20 more on FF-2 (confirmed)
+// and for 10 (not confirmed), leaves 50, in the screen's list and in the
+// document opened by its key.
+TEST_P(PaymentTest, APaymentsRestCountsItsConfirmedClosingsLinesOnly)
+{
+    auto& con = programConnection();
+    const auto document = [&](int id, int type, const char* number, int value, int confirmed, const QVariant& ref) {
+        con.execute(QStringLiteral("insert into _DocumentFinanciar (IdSpatiu, IdDocumentFinanciar, IsAnulat, Numar, Data, DataContabila, "
+                                   "ValDocument, ValDisponibila, MomentOperare, IdOperator, IdTipDocument, IsStornat, Curs, "
+                                   "SeContabilizeaza, IsConfirmat, Sens, IsAlocat, IdPartener, IsAvans, IdDocumentFinanciarRef) "
+                                   "values (1, :f, 0, :n, :d, :d, :v, 0, :d, 1, :t, 0, 1, 1, :c, 'O', 1, :p, 0, :r)"),
+                    db::params({{QStringLiteral("f"), id}, {QStringLiteral("n"), QString::fromLatin1(number)},
+                                {QStringLiteral("d"), today()}, {QStringLiteral("v"), value},
+                                {QStringLiteral("t"), type}, {QStringLiteral("c"), confirmed}, {QStringLiteral("p"), Supplier},
+                                {QStringLiteral("r"), ref}}));
+        con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, :f, 1602)"),
+                    db::params({{QStringLiteral("f"), id}}));
+    };
+    const auto line = [&](int doc, int invoice, int value) {
+        con.execute(QStringLiteral("insert into _DocPlataXFactIn (IdSpatiu, IdDocumentFinanciar, IdDocument, Valoare) values (1, :f, :d, :v)"),
+                    db::params({{QStringLiteral("f"), doc}, {QStringLiteral("d"), invoice}, {QStringLiteral("v"), value}}));
+    };
+    document(9431, payments::TipPlataBanca, "OP-REST", 100, 0, QVariant());
+    line(9431, SupplierInvoices[0].id, 30);
+    document(9432, payments::TipPlataInchidereBO, "IP-1", 20, 1, 9431);
+    line(9432, SupplierInvoices[1].id, 20);
+    document(9433, payments::TipPlataInchidereBO, "IP-2", 10, 0, 9431);
+    line(9433, SupplierInvoices[1].id, 10);
+    startProgram();
+
+    auto* f = openForm("acPlataBanca");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(ClickAction(f, "acReciteste"));
+    ds::DataSet* list = boOf(f)->Master();
+    ASSERT_TRUE(list->locate(QStringLiteral("IdDocumentFinanciar"), 9431));
+    EXPECT_NEAR(list->fieldByName(QStringLiteral("ValDisponibilaCont"))->asFloat(), 50, 0.00005);
+
+    double opened = -1;
+    const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        if (auto* other = qobject_cast<TFFDocFinanciar*>(d))
+            opened = boOf(other)->Master()->fieldByName(QStringLiteral("ValDisponibilaCont"))->asFloat();
+        return int(QDialog::Rejected);
+    });
+    const auto restore = qScopeGuard([&] { SetModalRunner(previous); });
+    mainForm().OpenModalByClass(QStringLiteral("TFFDocFinPlataBanca"), &mainForm(), 1, 9431);
+    EXPECT_NEAR(opened, 50, 0.00005);
+}
+
 // Two sessions allocate the same rest: the other one takes the whole rest
 // of an invoice and commits while this screen's allocation waits for it;
 // this one is refused with the database's message, its line taken back,

@@ -626,6 +626,50 @@ TEST_P(ConnectionTest, StoredValuesOfRepeatedTextsAndAmountsReadAsStored)
     }
 }
 
+// A whole row taken at once, through a column whose texts first change on
+// every row (the cursor stops keeping the last one) and then repeat, next to
+// one that repeats throughout, a date, an amount and bytes: every value as
+// stored, row after row.
+TEST_P(ConnectionTest, RowsTakenWholeReadEveryTextAsStoredWhenTextsSeldomRepeat)
+{
+    Connection& con = connection();
+    QList<QVariantList> rows;
+    QStringList expected;
+    for (int i = 1; i <= 300; ++i) {
+        const QString name = i <= 200 ? QStringLiteral("Partener %1").arg(i) : QStringLiteral("Partener %1").arg(i / 50);
+        expected << name;
+        rows << QVariantList{i, name, QStringLiteral("Banca"), QVariant::fromValue(Money::fromInt(i)),
+                             QDateTime(QDate(2030, 1, 1 + i % 28), QTime(0, 0)), QByteArray(1, char(i))};
+    }
+    TransactionScope tran(con);
+    con.insertRows(QStringLiteral("T"),
+                   {QStringLiteral("Id"), QStringLiteral("Nume"), QStringLiteral("Nota"), QStringLiteral("Suma"),
+                    QStringLiteral("Data"), QStringLiteral("Bin")},
+                   rows, 50);
+    tran.commit();
+    auto c = con.openCursor(QStringLiteral("select Nume, Nota, Suma, Data, Bin from T order by Id"));
+    std::vector<StoredValue> row(5);
+    for (int i = 1; i <= 300; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(c->next());
+        c->takeStoredRow(row.data());
+        ASSERT_EQ(row[0].kind, StoredValue::Kind::Text);
+        EXPECT_EQ(row[0].text, expected[i - 1]);
+        ASSERT_EQ(row[1].kind, StoredValue::Kind::Text);
+        EXPECT_EQ(row[1].text, QStringLiteral("Banca"));
+        ASSERT_EQ(row[2].kind, StoredValue::Kind::Int);
+        EXPECT_EQ(row[2].i, Money::fromInt(i).raw());
+        const QDate day(2030, 1, 1 + i % 28);
+        if (row[3].kind == StoredValue::Kind::DayTime)
+            EXPECT_EQ(row[3].i, day.toJulianDay() * 86400000);
+        else
+            EXPECT_EQ(row[3].variant.toDateTime(), QDateTime(day, QTime(0, 0)));
+        ASSERT_EQ(row[4].kind, StoredValue::Kind::Variant);
+        EXPECT_EQ(row[4].variant.toByteArray(), QByteArray(1, char(i)));
+    }
+    EXPECT_FALSE(c->next());
+}
+
 // A procedure's rows are read by the caller after the procedure's own
 // transaction ended (on PostgreSQL straight from the query's result): they
 // stay the caller's while the same procedure runs again, in a transaction or

@@ -8,6 +8,7 @@
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FLookupForm.h"
 #include "tests/support/OpenedDocuments.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "platform/db/Connection.h"
 #include "purchasing/contracts/BOContractFurnizor.h"
@@ -121,7 +122,7 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
         said << r.text;
         return MessageButton::Yes;
     });
-    f->acGenereazaFacturi()->trigger();
+    press(f, "acGenereazaFacturi");
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.last().contains(QStringLiteral("Nu ati selectat nici un contract"))) << said.last().toStdString();
     // Each ticked with a click on its row's "Selectat" box in the list.
@@ -152,7 +153,7 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
     EXPECT_FALSE(list->model()->index(0, numberColumn).flags() & Qt::ItemIsEditable);
     TFFContractFurnizor::SetInvoiceDateQuestion([] { return QDate(2026, 5, 31); });
     said.clear();
-    f->acGenereazaFacturi()->trigger();
+    press(f, "acGenereazaFacturi");
     ASSERT_FALSE(said.isEmpty());
     const QString report = said.last();
     EXPECT_TRUE(report.contains(QStringLiteral("CF-A2")) && report.contains(QStringLiteral("CF-B2"))) << report.toStdString();
@@ -168,7 +169,7 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
     EXPECT_EQ(rows(invoices).join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString());
     // The same date again: every contract refused, nothing written twice.
     said.clear();
-    f->acGenereazaFacturi()->trigger();
+    press(f, "acGenereazaFacturi");
     EXPECT_TRUE(said.last().contains(QStringLiteral("CF-A1")) && said.last().contains(QStringLiteral("CF-B1")));
     EXPECT_EQ(rows(invoices).join(QLatin1Char(';')).toStdString(), expected.join(QLatin1Char(';')).toStdString());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where Comentariu like 'Contract CF-%'")).toInt(), 2)
@@ -177,30 +178,38 @@ TEST_P(SupplierContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFai
 
 TEST_P(SupplierContractTest, AContractNeedsAPositiveRateAndTakesThePartnersOnlyWorkPoint)
 {
-    ScopedMessageHook shown([](const MessageRequest& r) {
-        ADD_FAILURE() << r.text.toStdString();
-        return MessageButton::Ok;
-    });
     auto* f = openScreen<TFFContractFurnizor>(QStringLiteral("acContractFurnizori"));
     ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     TFBOContractFurnizor* bo = f->Contracts();
     const int partner = scalar(QStringLiteral("select min(F.IdFirma) from _Firma F where F.IsFurnizor = 1 and (select count(*) "
                                               "from _PunctLucru P where P.IdFirma = F.IdFirma) = 1"))
                             .toInt();
     ASSERT_GT(partner, 0);
-    ScopedMessageHook ok([](const MessageRequest&) { return MessageButton::Ok; });
-    f->acNewMasterExecute();
+    const QString partnerName = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(partner)).toString();
+    // "Adauga", the number and the period typed, the partner picked.
+    press(f, "acNewMaster");
+    ASSERT_TRUE(test::Type(f, "edNumar", QStringLiteral("CF-N1")));
+    ASSERT_TRUE(test::Type(f, "edStartDate", QStringLiteral("01.01.2026")));
+    ASSERT_TRUE(test::Type(f, "edEndDate", QStringLiteral("31.12.2026")));
+    ASSERT_TRUE(test::Pick(f, "lcbPartener", partnerName));
     ds::DataSet* m = bo->Master();
-    m->fieldByName(QStringLiteral("Numar"))->setAsString(QStringLiteral("CF-N1"));
-    m->fieldByName(QStringLiteral("StartDate"))->setValue(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
-    m->fieldByName(QStringLiteral("EndDate"))->setValue(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
-    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(partner);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), partner);
     EXPECT_FALSE(m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull()) << "the only work point";
-    m->fieldByName(QStringLiteral("Curs"))->setAsInteger(0);
-    EXPECT_THROW(m->post(), std::exception);
-    m->fieldByName(QStringLiteral("Curs"))->setAsInteger(1);
-    m->post();
-    bo->Save();
+    EXPECT_FALSE(test::Control<QLineEdit>(f, "edPunctLucru")->text().isEmpty()) << "the only work point shown";
+    // A rate of 0 typed: the save is refused; 1 typed, it is taken.
+    {
+        test::Said said(MessageButton::Ok);
+        ASSERT_TRUE(test::Type(f, "edCurs", QStringLiteral("0")));
+        press(f, "acSalveaza");
+        EXPECT_FALSE(said.lines.isEmpty()) << "a rate of 0 is refused";
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContractPartener where Numar = 'CF-N1'")).toInt(), 0);
+    test::Said said(MessageButton::Ok);
+    ASSERT_TRUE(test::Type(f, "edCurs", QStringLiteral("1")));
+    press(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ContractPartener where Numar = 'CF-N1' and IsClient = 0")).toInt(), 1);
 }
 
@@ -222,8 +231,7 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     ds::DataSet* m = bo->Master();
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871101));
-    bo->SyncMasterDetail();
+    ASSERT_TRUE(pv::test::EnterListed(f, "IdContract", 871101));
 
     // "..." beside the delegate: the person found by name and chosen.
     QStringList offered;
@@ -232,8 +240,8 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
         if (!picker)
             return int(QDialog::Rejected);
         offered << picker->windowTitle();
-        ds::DataSet* list = picker->dsLookup->dataSet();
-        return list && list->locate(QStringLiteral("Nume"), person) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        d.show();
+        return pv::test::ClickRow(picker->cxGrid1, "Nume", person) ? int(QDialog::Accepted) : int(QDialog::Rejected);
     });
     press(f, "acAlegeDelegat");
     EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti delegatul")});
@@ -275,7 +283,6 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
     pv::test::OpenedDocuments documents;
     QStringList& opened = documents.files;
     // On the contract's page, in the attachments grid's own cells.
-    f->acMasterDetail()->trigger();
     ASSERT_TRUE(f->InDetailView);
     wdg::DBGrid* grid = f->findChild<wdg::DBGrid*>(QStringLiteral("grdAtasamente"));
     ASSERT_NE(grid, nullptr);
@@ -303,10 +310,9 @@ TEST_P(SupplierContractTest, AContractKeepsItsDelegateAndItsAttachedFiles)
 
     // Another contract shows none of them.
     f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    pv::test::ClickAction(f, "acMasterDetail");
     ASSERT_FALSE(f->InDetailView);
-    ASSERT_TRUE(m->locate(QStringLiteral("IdContract"), 871102));
-    bo->SyncMasterDetail();
+    ASSERT_TRUE(pv::test::EnterListed(f, "IdContract", 871102));
     EXPECT_EQ(files->recordCount(), 0);
 }
 

@@ -14,6 +14,8 @@
 #include <QMap>
 #include <QSet>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <functional>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,7 +38,9 @@
 #include "framework/data/BOMasterDetail.h"
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/FImportDocumentCSV.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/FMapareImport.h"
 #include "framework/forms/FLookupForm.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
@@ -124,7 +128,7 @@ protected:
         test::Said said;
         test::Type(form, "edValDocument", QString::number(typedTotal, 'f', 4));
         if (auto* box = test::Control<QCheckBox>(form, "chkConfirmat"); box && !box->isChecked())
-            box->click();
+            QTest::mouseClick(box, Qt::LeftButton);
         press(form, "acSalveaza");
         return said.lines.join(QLatin1Char('\n'));
     }
@@ -180,6 +184,72 @@ protected:
         return true;
     }
 
+    // The main window's "Import CSV" over the invoice's screen, answered as
+    // the user does: `text` saved as a file, "Alege fisier import" with that
+    // file chosen, "Prelucreaza fisier" with each column of the file mapped
+    // to the import field of its title in "Mapare" (the field's row, the
+    // file's column, "<<<", then OK) and no line refused, "Importa
+    // documente". Answers what the screens said meanwhile (the import's
+    // refusal among it); questions are answered No.
+    QString importFile(const QString& text)
+    {
+        const QString path = m_files.filePath(QStringLiteral("factura%1.csv").arg(++m_fileCount));
+        {
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+        TFFBaseForm::SetOpenFileQuestion([path](QWidget*, const QString&) { return path; });
+        struct Forget {
+            ~Forget() { TFFBaseForm::SetOpenFileQuestion({}); }
+        } forget;
+        test::Said said(MessageButton::No);
+        bool shown = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* mapping = qobject_cast<TFFMapareImport*>(&dialog)) {
+                dialog.show();
+                mapByTitle(*mapping);
+                return dialog.result();
+            }
+            auto* window = qobject_cast<TFFImportDocumentCSV*>(&dialog);
+            if (!window)
+                return int(QDialog::Rejected);
+            shown = true;
+            dialog.show();
+            if (test::ClickAction(window, "acAlegeFisier") && test::ClickAction(window, "acPrelucrare")) {
+                EXPECT_EQ(window->Memo2->toPlainText(), QString()) << "no line of the file refused";
+                test::ClickAction(window, "acImportaNote");
+            }
+            dialog.hide();
+            return int(QDialog::Accepted);
+        });
+        mainForm().UpdateDocumentActions();
+        QAction* command = mainForm().CatalogueAction(QStringLiteral("acImportCSV"));
+        EXPECT_TRUE(command && command->isEnabled()) << "Import CSV is offered over the invoice";
+        if (command && command->isEnabled())
+            command->trigger();
+        EXPECT_TRUE(shown) << "the import window opened";
+        return said.lines.join(QLatin1Char('\n'));
+    }
+    static void mapByTitle(TFFMapareImport& mapping)
+    {
+        QTableWidget* fields = mapping.StringGrid2;
+        QTableWidget* columns = mapping.StringGrid1;
+        for (int c = 0; c < columns->rowCount(); ++c)
+            for (int r = 0; r < fields->rowCount(); ++r)
+                if (fields->item(r, TFFMapareImport::colCamp)
+                    && fields->item(r, TFFMapareImport::colCamp)->text() == columns->item(c, 1)->text()) {
+                    test::ClickCell(fields, r, TFFMapareImport::colCamp);
+                    test::ClickCell(columns, c, 1);
+                    QTest::mouseClick(mapping.SpeedButton1, Qt::LeftButton);
+                }
+        QTest::mouseClick(mapping.BitBtn1, Qt::LeftButton);
+    }
+
+    // The button or menu item of `action` pressed on `f` (its state brought
+    // up to date first; it must be shown and enabled).
+    static void pressAction(TFFBaseForm* f, QAction* action) { press(f, action->objectName().toLatin1().constData()); }
+
     TFFFacturaIntrareAlte* form = nullptr;
 
     void SetUp() override
@@ -200,6 +270,8 @@ protected:
 
 private:
     int m_numbers = 0;
+    QTemporaryDir m_files;
+    int m_fileCount = 0;
 };
 
 } // namespace
@@ -290,7 +362,7 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
         EXPECT_TRUE(test::TypeInCell(grid, grid->currentIndex().row(), field, text));
         return said.lines.join(QLatin1Char('\n'));
     };
-    nav->click(wdg::DBNavigator::Insert);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
     const double due = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asFloat();
     ASSERT_GT(due, 100);
     EXPECT_NEAR(pay->fieldByName(QStringLiteral("Valoare"))->asFloat(), due, 0.0001) << "a new payment takes what is left";
@@ -312,7 +384,7 @@ TEST_P(PurchaseInvoiceTest, PaymentsAreNeverNegativeNorAboveTheInvoiceAndBecomeP
     test::Click(form, "chkConfirmat");
     form->ActionList1Update();
     ASSERT_TRUE(grid->isVisibleTo(form));
-    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, test::InsideRow(grid, 0));
     EXPECT_EQ(type("Valoare", QStringLiteral("30")), QString());
     EXPECT_TRUE(test::PickInCell(grid, grid->currentIndex().row(), "Casa", desk));
     QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
@@ -412,44 +484,28 @@ TEST_P(PurchaseInvoiceTest, ACopyIsANewUnconfirmedInvoiceWithTheSameLines)
 
 TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
 {
-    auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
-    ASSERT_NE(f, nullptr);
-    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
-    f->acNewMasterExecute();
-    bo->Master()->post();
+    form = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acFacturaAchizitie"));
+    ASSERT_NE(form, nullptr);
+    mainForm().show();
+    form->show();
+    auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(form->BO);
+    press(form, "acNewMaster");
     const QString paperName = scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(paper)).toString();
-    auto import = [&](const QString& text) {
-        TCsvImportData data;
-        data.Prepare(bo->GetImportFields());
-        QList<TCsvRecord> records = ReadCsvRecords(text);
-        const QStringList header = records.takeFirst().Values;
-        data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
-        EXPECT_TRUE(data.Errors().isEmpty());
-        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
-    };
     // A quantity with decimals and a location nobody has: refused by name.
-    QStringList said;
-    ScopedMessageHook hook([&](const MessageRequest& r) {
-        said << r.text;
-        return MessageButton::No;
-    });
-    try {
-        import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
-                              "IMP-1,01/03/2026,%1,2.5,10,,Gestiune materiale\n"
-                              "IMP-1,01/03/2026,%1,1.25,4,,Depozit inexistent\n")
-                   .arg(paperName));
-        ADD_FAILURE() << "an unknown location was imported";
-    } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Depozit inexistent")), -1) << e.what();
-    }
+    QString said = importFile(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
+                                             "IMP-1,01/03/2026,%1,2.5,10,,Gestiune materiale\n"
+                                             "IMP-1,01/03/2026,%1,1.25,4,,Depozit inexistent\n")
+                                  .arg(paperName));
+    EXPECT_NE(said.indexOf(QStringLiteral("Depozit inexistent")), -1) << said.toStdString();
     EXPECT_EQ(bo->Detail()->recordCount(), 0) << "no line, not even an empty one";
     // The same file with known references fills the invoice, quantities
     // whole; each line takes the product, VAT code and location it names.
-    import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
-                          "IMP-2,01/03/2026,%1,2.5,10,,\n"
-                          "IMP-2,01/03/2026,%1,1.25,4,TVA19,Gestiune materiale\n")
-               .arg(paperName));
-    ASSERT_EQ(bo->Detail()->recordCount(), 2);
+    said = importFile(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar,CodTVA,Gestiune\n"
+                                     "IMP-2,01/03/2026,%1,2.5,10,,\n"
+                                     "IMP-2,01/03/2026,%1,1.25,4,TVA19,Gestiune materiale\n")
+                          .arg(paperName));
+    ASSERT_EQ(bo->Detail()->recordCount(), 2) << said.toStdString();
+    EXPECT_EQ(test::Control<QLineEdit>(form, "edNumarDocument")->text(), QStringLiteral("IMP-2"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("IMP-2"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("30")));
     const int materials = scalar(QStringLiteral("select IdGestiune from _Gestiune where Nume = 'Gestiune materiale'")).toInt();
@@ -477,21 +533,16 @@ TEST_P(PurchaseInvoiceTest, AnImportNamingWhatItCannotFindWritesNothing)
     // A file whose second line a line's check refuses (a negative
     // quantity): refused with the check's message, and the invoice keeps
     // its two lines and totals, none of the refused file's.
-    try {
-        import(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n"
-                              "IMP-2,01/03/2026,%1,3,10\n"
-                              "IMP-2,01/03/2026,%1,-1,4\n")
-                   .arg(paperName));
-        ADD_FAILURE() << "a negative quantity was imported";
-    } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Introduceti o cantitate pozitiva")), -1) << e.what();
-    }
+    said = importFile(QStringLiteral("Numar,Data,Produs,Cantitate,PretUnitar\n"
+                                     "IMP-2,01/03/2026,%1,3,10\n"
+                                     "IMP-2,01/03/2026,%1,-1,4\n")
+                          .arg(paperName));
+    EXPECT_NE(said.indexOf(QStringLiteral("Introduceti o cantitate pozitiva")), -1) << said.toStdString();
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
     QSet<int> kept;
     for (lines.first(); !lines.eof(); lines.next())
         kept << lines.fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
     EXPECT_EQ(kept, ids);
-    bo->CalculValori();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("BazaImpozitare"))->asMoney(), *Money::parse(QStringLiteral("30")));
 }
 
@@ -536,11 +587,10 @@ TEST_P(PurchaseInvoiceTest, ImportedLinesEqualTheSameLinesTyped)
     };
 
     // Typed.
-    form->acNewMasterExecute();
-    form->ActionList1Update();
+    press(form, "acNewMaster");
     ASSERT_TRUE(test::Pick(form, "lcbFurnizor", supplierName));
     ASSERT_TRUE(test::Type(form, "edNumarDocument", QStringLiteral("TIP-1")));
-    test::Control<wdg::DBDateEdit>(form, "edDataDocument")->setValue(QDate::currentDate());
+    ASSERT_TRUE(test::Type(form, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     ASSERT_TRUE(test::Type(form, "edProcDiscFact", QStringLiteral("2")));
     for (int k = 0; k < 3; ++k) {
         addLineByCode(products[k].toInt());
@@ -550,35 +600,23 @@ TEST_P(PurchaseInvoiceTest, ImportedLinesEqualTheSameLinesTyped)
         if (!lines[k].discount.isEmpty())
             ASSERT_TRUE(test::TypeInCell(form->DBGrid2(), row, "ProcDisc", lines[k].discount));
     }
-    if (bo->Detail()->state() != ds::DataSetState::Browse)
-        bo->Detail()->post();
     const QStringList typed = snapshot();
     {
-        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
-        form->acAnuleazaExecute();
+        test::Said yes(MessageButton::Yes);
+        press(form, "acAnuleaza");
     }
 
     // Imported into a new invoice.
-    form->acNewMasterExecute();
-    bo->Master()->post();
+    press(form, "acNewMaster");
     QString file = QStringLiteral("Numar,Data,Partener,ProcDiscFactura,Produs,Cantitate,PretUnitar,ProcDiscDetail\n");
     for (int k = 0; k < 3; ++k)
         file += QStringLiteral("IMP-1,%1,\"%2\",2,\"%3\",%4,%5,%6\n")
                     .arg(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), supplierName,
                          scalar(QStringLiteral("select Nume from _Produs where IdProdus = %1").arg(products[k])).toString(),
                          lines[k].quantity, lines[k].price, lines[k].discount);
-    TCsvImportData data;
-    data.Prepare(bo->GetImportFields());
-    QList<TCsvRecord> records = ReadCsvRecords(file);
-    const QStringList header = records.takeFirst().Values;
-    data.Process(records, [&](const QString& field) { return int(header.indexOf(field)); });
-    ASSERT_TRUE(data.Errors().isEmpty()) << data.Errors().size();
-    {
-        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
-        bo->ImportRecords(data.Note(), data.ElemNote(), data.ElemXCentru());
-    }
+    const QString said = importFile(file);
     const QStringList imported = snapshot();
-    ASSERT_EQ(bo->Detail()->recordCount(), 3);
+    ASSERT_EQ(bo->Detail()->recordCount(), 3) << said.toStdString();
     EXPECT_EQ(imported.join(u'\n').toStdString(), typed.join(u'\n').toStdString());
 }
 
@@ -832,11 +870,12 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
                      if (!period)
                          return int(QDialog::Rejected);
                      dialog.show();
-                     period->seLuni()->setValue(3);
-                     period->btnAloca()->click();
+                     period->seLuni()->selectAll();
+                     QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
+                     QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
                      wdg::DBGrid* grid = period->Grid();
                      test::TypeInCell(grid, grid->model()->rowCount() - 1, "Val1", QStringLiteral("0"));
-                     period->btnInchide()->click();
+                     QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
                      return period->result();
                  });
                  press(form, "Alocarepeperioada1");
@@ -873,7 +912,10 @@ TEST_P(PurchaseInvoiceSourcesTest, AConfirmationIsRefusedForEachRuleOnAnyLine)
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _Document where IdDocument = %1 and IsConfirmat = 1")
                                .arg(bo->CurrentIdDocument())),
                   0.0);
-        bo->CancelChangesWithoutQuestion();
+        {
+            test::Said yes(MessageButton::Yes);
+            press(form, "acAnuleaza");
+        }
     }
 }
 
@@ -909,7 +951,9 @@ TEST_P(PurchaseInvoiceSourcesTest, ASponsorshipCountsOnlyItsOwnDeductions)
     auto* f = openScreen<TFFFacturaIntrareAlte>(QStringLiteral("acSponsorizari"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOFacturaIntrareAlte*>(f->BO);
-    bo->OpenDocument(1, sponsorship);
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(test::EnterListed(f, "IdDocument", sponsorship));
     ASSERT_EQ(bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger(), sponsorship);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDeducere"))->asMoney(), Money::fromInt(450));
 }
@@ -1214,14 +1258,14 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
                 return int(QDialog::Rejected);
             QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
             if (fd.LookupBox()->isVisibleTo(&fd)) {
-                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("=")));
+                EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("="), Qt::MatchExactly));
                 const int item = fd.LookupBox()->findText(c.value, Qt::MatchExactly);
                 EXPECT_GE(item, 0) << c.value.toStdString();
                 fd.LookupBox()->showPopup();
                 fd.LookupBox()->view()->setCurrentIndex(fd.LookupBox()->model()->index(item, 0));
                 QTest::keyClick(fd.LookupBox()->view(), Qt::Key_Return);
             } else {
-                fd.OperandBox()->setCurrentIndex(fd.OperandBox()->findText(QStringLiteral("starts with")));
+                EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("starts with"), Qt::MatchExactly));
                 fd.ValueEdit()->clear();
                 QTest::keyClicks(fd.ValueEdit(), c.value);
             }
@@ -1358,11 +1402,11 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     };
     const auto dateText = [](const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); };
     const auto addDeduction = [&](const QDate& date) {
-        nav->click(wdg::DBNavigator::Insert);
+        QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
         EXPECT_EQ(type("DataDocument", dateText(date)), QString());
     };
     // A deduction dated before the sponsorship is refused; the same day is not.
-    nav->click(wdg::DBNavigator::Insert);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Insert), Qt::LeftButton);
     EXPECT_EQ(type("DataDocument", dateText(day.addDays(-1))),
               QStringLiteral("Trebuie sa se introduca o data a deducerii mai mare decat data documentului!"));
     EXPECT_EQ(type("DataDocument", dateText(day)), QString());
@@ -1371,12 +1415,12 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     EXPECT_EQ(total(), Money::fromInt(100));
     EXPECT_EQ(type("ValDocument", QStringLiteral("150")), QString());
     if (rowsOf->state() != ds::DataSetState::Browse)
-        nav->click(wdg::DBNavigator::Post);
+        QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(150));
     // Up to the sponsorship's value exactly; one more unit is refused.
     addDeduction(day.addDays(30));
     EXPECT_EQ(type("ValDocument", QStringLiteral("850")), QString());
-    nav->click(wdg::DBNavigator::Post);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(1000));
     addDeduction(day.addDays(60));
     // Refused; Enter then moves on past the row's last cell, which would
@@ -1391,7 +1435,7 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
         if (e->isVisible())
             QTest::keyClick(e, Qt::Key_Escape);
     said.lines.clear();
-    nav->click(wdg::DBNavigator::Post);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(said.lines.join(QLatin1Char('\n')), QStringLiteral("Introduceti valoarea deducerii!"));
     EXPECT_EQ(rowsOf->state(), ds::DataSetState::Insert);
     said.lines.clear();
@@ -1415,12 +1459,12 @@ TEST_P(PurchaseInvoiceTest, ASponsorshipsDeductionsAreDatedDocumentsUnderItWithi
     ASSERT_EQ(ids.size(), 2);
     // Editing a deduction changes its own document only; deleting one takes
     // its document and its link.
-    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[0].toInt()));
+    ASSERT_TRUE(test::ClickRow(grid, "IdDocumentChild", ids[0].toInt()));
     EXPECT_EQ(type("ValDocument", QStringLiteral("50")), QString());
-    nav->click(wdg::DBNavigator::Post);
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Post), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(900));
-    ASSERT_TRUE(rowsOf->locate(QStringLiteral("IdDocumentChild"), ids[1].toInt()));
-    nav->click(wdg::DBNavigator::Delete);
+    ASSERT_TRUE(test::ClickRow(grid, "IdDocumentChild", ids[1].toInt()));
+    QTest::mouseClick(nav->button(wdg::DBNavigator::Delete), Qt::LeftButton);
     EXPECT_EQ(total(), Money::fromInt(50));
     press(f, "acSalveaza");
     EXPECT_EQ(rows(values.arg(sponsorship)), QStringList{ids[0]});
@@ -1550,7 +1594,6 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
     }
     // A new invoice (no lines yet, so its work point may change): a
     // declaration picked, then another work point, and the declaration goes.
-    bo->CancelChangesWithoutQuestion();
     press(form, form->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
     ASSERT_EQ(bo->Detail()->recordCount(), 0);
     ASSERT_TRUE(test::Pick(form, "lcbFurnizor", scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(supplier)).toString()));
@@ -1565,7 +1608,10 @@ TEST_P(PurchaseInvoiceTest, AForeignInvoicesVatIsOnDutyAndCommissionAndItsDeclar
     ASSERT_TRUE(test::Pick(form, "lcbPunctLucru", otherPoint));
     EXPECT_NE(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), point) << said.text();
     EXPECT_EQ(bo->DVI()->recordCount(), 0);
-    bo->CancelChangesWithoutQuestion();
+    {
+        test::Said yes(MessageButton::Yes);
+        press(form, "acAnuleaza");
+    }
 
     // Deleted, the saved invoice takes its lines' customs rows with it.
     const QString space = scalar(QStringLiteral("select IdSpatiu from _Document where IdDocument = %1").arg(invoice)).toString();
@@ -1608,13 +1654,13 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
         return int(QDialog::Rejected);
     });
     // Unsaved, then a line of goods: refused, no dialog.
-    f->acAlocarePePerioada()->trigger();
+    pressAction(f, f->acAlocarePePerioada());
     EXPECT_EQ(said, QStringList{QStringLiteral("Salvati modificarile (fara a confirma) inainte de a face aceasta operatie!")});
     said.clear();
     press(f, "acSalveaza");
     ASSERT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(test::ClickRow(lines, "IdProdus", paper));
-    f->acAlocarePePerioada()->trigger();
+    pressAction(f, f->acAlocarePePerioada());
     EXPECT_EQ(said, QStringList{QStringLiteral("Operatiune disponibila numai pentru servicii si obiecte de inventar!")});
     EXPECT_EQ(shown, 0);
     said.clear();
@@ -1630,12 +1676,12 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
             EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
             period->seLuni()->selectAll();
             QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
-            period->dtpStart()->setDate(QDate(2026, 1, 15));
+            period->dtpStart()->setDate(QDate(2026, 1, 15)); // as a pick in its calendar sets it
             QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
             QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
             return period->result();
         });
-        f->acAlocarePePerioada()->trigger();
+        pressAction(f, f->acAlocarePePerioada());
     }
     // Three months of 1,000.00: 333.33, 333.33 and the rest, each dated the
     // month's end.
@@ -1664,7 +1710,7 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
             allocateShown = period && period->btnAloca()->isVisibleTo(period);
             return int(QDialog::Rejected);
         });
-        f->acAlocarePePerioada()->trigger();
+        pressAction(f, f->acAlocarePePerioada());
     }
     EXPECT_FALSE(allocateShown);
 }
@@ -1707,7 +1753,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acRataLeasing()->isVisible() && form->acRataLeasing()->isEnabled());
-        form->acRataLeasing()->trigger();
+        pressAction(form, form->acRataLeasing());
         return said.lines.join(QLatin1Char('\n'));
     };
     const QString linksOf = QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "
@@ -1757,11 +1803,11 @@ TEST_P(PurchaseInvoiceTest, ALeasingRateOfTheSupplierBecomesALineAndIsBilledOnce
         << "nothing of the refused save is written";
     // The rate's line deleted takes its link: the invoice saves, billing nothing.
     ds::DataSet* d2 = bo->Detail();
-    ASSERT_TRUE(d2->locate(QStringLiteral("Descriere"), QStringLiteral("Rata 2 contract leasing LS-9")));
+    ASSERT_TRUE(test::ClickRow(form->DBGrid2(), "Descriere", QStringLiteral("Rata 2 contract leasing LS-9")));
     {
         test::Said said;
         form->ActionList1Update();
-        form->acDeleteDetail()->trigger();
+        press(form, "acDeleteDetail");
     }
     EXPECT_EQ(d2->recordCount(), 1);
     EXPECT_EQ(bo->ScadentaLeasing()->recordCount(), 0);
@@ -1814,7 +1860,7 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acInvestitii()->isVisible() && form->acInvestitii()->isEnabled());
-        form->acInvestitii()->trigger();
+        pressAction(form, form->acInvestitii());
         return said.lines.join(QLatin1Char('\n'));
     };
     const QString chargedRows = QStringLiteral("select X.IdInvestitie, cast(round(X.Valoare * 100) as integer) from "
@@ -1822,14 +1868,14 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
                                                "and E.IdElemDocument = X.IdElemDocument where E.IdDocument = %1");
     EXPECT_EQ(investments(
                   [&](TFFAlocariInvestitii* d) {
-                      d->btnAdauga()->click();
+                      QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
                       ASSERT_EQ(bo->DetailXInvestitie()->recordCount(), 1);
                       EXPECT_EQ(bo->DetailXInvestitie()->fieldByName(QStringLiteral("Valoare"))->asMoney(), Money::fromInt(100))
                           << "the line's value";
                       test::TypeInCell(d->AllocationsGrid(), 0, "Valoare", QStringLiteral("80"));
                       // A second investment for the same line is refused.
-                      d->btnAdauga()->click();
-                      d->btnInchide()->click();
+                      QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
+                      QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                   },
                   investment),
               QStringLiteral("Linia este alocata deja unei investitii!"));
@@ -1870,7 +1916,7 @@ TEST_P(PurchaseInvoiceTest, ALineIsChargedToAnInvestmentOnTheScreen)
     {
         test::Said said;
         form->ActionList1Update();
-        form->acDeleteDetail()->trigger();
+        press(form, "acDeleteDetail");
     }
     EXPECT_EQ(bo->DetailXInvestitie()->recordCount(), 0);
     save();
@@ -1911,7 +1957,7 @@ TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
         });
         form->ActionList1Update();
         ASSERT_TRUE(form->acCentruCost()->isEnabled());
-        form->acCentruCost()->trigger();
+        pressAction(form, form->acCentruCost());
         EXPECT_EQ(shown, 1);
     };
     centres([&](TFFCentreCost* w) {
@@ -1921,12 +1967,12 @@ TEST_P(PurchaseInvoiceTest, TheCurrentLineIsSplitOverCostCentresInTheirWindow)
         EXPECT_TRUE(g->columns().find(QStringLiteral("Cant"))->visible());
         EXPECT_FALSE(g->columns().find(QStringLiteral("Procent"))->visible());
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 20.00"))) << w->RestText().toStdString();
-        w->btnAdauga()->click();
+        QTest::mouseClick(w->btnAdauga(), Qt::LeftButton);
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 0.00"))) << w->RestText().toStdString();
         ASSERT_TRUE(test::PickInCell(g, 0, "CentruCost1", QStringLiteral("Atelier")));
         ASSERT_TRUE(test::TypeInCell(g, 0, "Cant", QStringLiteral("4")));
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
-        w->btnAdauga()->click();
+        QTest::mouseClick(w->btnAdauga(), Qt::LeftButton);
         ASSERT_EQ(g->model()->rowCount(), 2);
         ASSERT_TRUE(test::PickInCell(g, 1, "CentruCost1", QStringLiteral("Birou")));
         EXPECT_TRUE(w->RestText().contains(QStringLiteral("Alocat: 20.00   Ramas: 0.00"))) << w->RestText().toStdString();
@@ -1973,13 +2019,13 @@ TEST_P(PurchaseInvoiceTest, ALinesShortSplitIsRefusedWhicheverLineIsCurrent)
             if (!w)
                 return int(QDialog::Rejected);
             d.show();
-            w->btnAdauga()->click();
+            QTest::mouseClick(w->btnAdauga(), Qt::LeftButton);
             EXPECT_TRUE(test::PickInCell(w->DBGrid1(), 0, "CentruCost1", QStringLiteral("Atelier")));
             EXPECT_TRUE(test::TypeInCell(w->DBGrid1(), 0, "Cant", QStringLiteral("4")));
             EXPECT_TRUE(w->RestText().contains(QStringLiteral("Ramas: 12.00"))) << w->RestText().toStdString();
             return int(QDialog::Accepted);
         });
-        press(form, "acCentruCost");
+        pressAction(form, form->acCentruCost());
     }
     // A second line, without centres, becomes the current one.
     addLineByCode(paper);
@@ -2015,8 +2061,8 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
         ScopedModalHook hook([&](QDialog& dialog) {
             if (auto* d = qobject_cast<TFFAlocariInvestitii*>(&dialog)) {
                 dialog.show();
-                d->btnAdauga()->click();
-                d->btnInchide()->click();
+                QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
+                QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             auto* picker = qobject_cast<TFFLookupForm*>(&dialog);
@@ -2029,7 +2075,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
             return dialog.result();
         });
         form->ActionList1Update();
-        form->acInvestitii()->trigger();
+        pressAction(form, form->acInvestitii());
     }
     {
         // The rate billed by a second line, its article picked as any line's.
@@ -2045,7 +2091,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
             return PickRate(dialog, 870600, 0) ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
-        form->acRataLeasing()->trigger();
+        pressAction(form, form->acRataLeasing());
     }
     save();
     const int document = bo->CurrentIdDocument();
@@ -2079,7 +2125,7 @@ TEST_P(PurchaseInvoiceTest, ADeletedInvoiceLeavesNoRowOfItsLinesBehind)
     {
         test::Said yes;
         form->ActionList1Update();
-        form->acStergere()->trigger();
+        pv::test::ClickAction(form, "acStergere");
         EXPECT_TRUE(yes.lines.contains(QStringLiteral("Documentul s-a sters cu succes!"))) << yes.text();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(document)).toInt(), 0);
@@ -2129,7 +2175,7 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
             if (auto* d = qobject_cast<TFFFacturaIntrareLeasing*>(&dialog)) {
                 dialog.show();
                 inside(d);
-                d->btnInchide()->click();
+                QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             if (dialog.windowTitle() == QStringLiteral("Machete document"))
@@ -2141,17 +2187,17 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
         });
         form->ActionList1Update();
         EXPECT_TRUE(form->acScadentaLeasing()->isVisible() && form->acScadentaLeasing()->isEnabled());
-        form->acScadentaLeasing()->trigger();
+        pressAction(form, form->acScadentaLeasing());
         return said.lines.join(QLatin1Char('\n'));
     };
     EXPECT_EQ(schedule([&](TFFFacturaIntrareLeasing* d) {
                   EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
-                  d->btnAlegeContract()->click();
+                  QTest::mouseClick(d->btnAlegeContract(), Qt::LeftButton);
                   // The dialog stands on the template's last line, which
                   // carries nothing; every link has found its line.
                   EXPECT_EQ(d->Grid()->model()->rowCount(), 0);
                   // The same contract again is refused.
-                  d->btnAlegeContract()->click();
+                  QTest::mouseClick(d->btnAlegeContract(), Qt::LeftButton);
               }),
               QStringLiteral("Acest contract a mai fost introdus!"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdCategTran"))->asInteger(), 870790) << subtypeBefore.toString().toStdString();
@@ -2180,12 +2226,11 @@ TEST_P(PurchaseInvoiceTest, ALeasingRatesCapitalAndInterestGoToTheTemplatesCoded
     EXPECT_EQ(rows(QStringLiteral("select count(*) from _C_ContractLeasingScadentarXFactura where IdDocument = %1").arg(id)),
               QStringList{QStringLiteral("2")});
     // The kind typed on the capital's line sets the value from the rate.
-    ASSERT_TRUE(d->locate(QStringLiteral("Descriere"), QStringLiteral("Capital LS-SC rata 1")));
+    ASSERT_TRUE(test::ClickRow(form->DBGrid2(), "Descriere", QStringLiteral("Capital LS-SC rata 1")));
     schedule([&](TFFFacturaIntrareLeasing* dialog) {
         ASSERT_EQ(dialog->Grid()->model()->rowCount(), 1);
         EXPECT_EQ(dialog->cbTip()->currentText(), QStringLiteral("Casco"));
-        dialog->cbTip()->setCurrentIndex(0);
-        emit dialog->cbTip()->activated(0);
+        EXPECT_TRUE(test::PickIn(dialog->cbTip(), dialog->cbTip()->itemText(0), Qt::MatchExactly));
         EXPECT_EQ(dialog->edValoare()->text().remove(QLatin1Char(',')).toDouble(), 1000.0) << dialog->edValoare()->text().toStdString();
     });
     save();
@@ -2237,7 +2282,7 @@ TEST_P(PurchaseInvoiceTest, AlegeMachetaCorrectsTheTemplatesInItsDialogAndAddsTh
         });
         form->ActionList1Update();
         ASSERT_TRUE(form->acAlegeMacheta()->isEnabled());
-        form->acAlegeMacheta()->trigger();
+        pressAction(form, form->acAlegeMacheta());
     };
     templates([&](TFFLookUpFormMasterDetail* d) {
         QStringList offered;
@@ -2249,14 +2294,14 @@ TEST_P(PurchaseInvoiceTest, AlegeMachetaCorrectsTheTemplatesInItsDialogAndAddsTh
         EXPECT_EQ(d->btnOK->text(), QStringLiteral("Adauga"));
         EXPECT_EQ(d->btnInchide->text(), QStringLiteral("Renunta"));
         EXPECT_TRUE(test::TypeInCell(d->DBGridFactura, 1, "Denumire", QStringLiteral("Chirie birou")));
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
+        test::ClickCell(d->DBGridFactura, 1, 0);
         EXPECT_EQ(d->dsElementFactura->dataSet()->fieldByName(QStringLiteral("Descriere"))->asString(), QStringLiteral("chirie"));
         EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "PretDoc", QStringLiteral("120")));
         EXPECT_TRUE(test::TypeInCell(d->DBGridElementFactura, 0, "Cod", QStringLiteral("C")));
-        d->btnSalveaza->click();
+        QTest::mouseClick(d->btnSalveaza, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible()) << "Salveaza does not close";
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(1, 0));
-        d->btnOK->click();
+        test::ClickCell(d->DBGridFactura, 1, 0);
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
         return int(QDialog::Accepted);
     });
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Abonament|1000|-"), QStringLiteral("Chirie birou|12000|C")}));
@@ -2266,13 +2311,13 @@ TEST_P(PurchaseInvoiceTest, AlegeMachetaCorrectsTheTemplatesInItsDialogAndAddsTh
     EXPECT_EQ(lines->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(120));
     test::Said asked; // the grid asks before it drops a line
     templates([&](TFFLookUpFormMasterDetail* d) {
-        d->DBGridFactura->setCurrentIndex(d->DBGridFactura->model()->index(0, 0));
+        test::ClickCell(d->DBGridFactura, 0, 0);
         d->DBGridElementFactura->setFocus();
         QTest::keyPress(d->DBGridElementFactura, Qt::Key_Control);
         QTest::keyClick(d->DBGridElementFactura, Qt::Key_Delete, Qt::ControlModifier);
         QTest::keyRelease(d->DBGridElementFactura, Qt::Key_Control);
         EXPECT_EQ(d->dsElementFactura->dataSet()->recordCount(), 0);
-        d->btnInchide->click();
+        QTest::mouseClick(d->btnInchide, Qt::LeftButton);
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Abonament|1000|-"), QStringLiteral("Chirie birou|12000|C")}));
@@ -2316,12 +2361,12 @@ TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
         ScopedModalHook hook([&](QDialog& dialog) {
             if (auto* d = qobject_cast<TFFFacturaIntrareLeasing*>(&dialog)) {
                 dialog.show();
-                d->btnAlegeContract()->click();
-                d->btnInchide()->click();
+                QTest::mouseClick(d->btnAlegeContract(), Qt::LeftButton);
+                QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             if (auto* d = qobject_cast<TFFLookUpFormMasterDetail*>(&dialog)) {
-                d->btnOK->click();
+                QTest::mouseClick(d->btnOK, Qt::LeftButton);
                 return int(QDialog::Accepted);
             }
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alege scadentar"));
@@ -2333,7 +2378,7 @@ TEST_P(PurchaseInvoiceTest, ARateBilledByItsCapitalAndInterestIsNotBilledAgain)
             return picked ? dialog.result() : int(QDialog::Rejected);
         });
         form->ActionList1Update();
-        form->acScadentaLeasing()->trigger();
+        pressAction(form, form->acScadentaLeasing());
         return said.lines.join(QLatin1Char('\n'));
     };
     const QString linksOf = QStringLiteral("select Numar, Tip, cast(round(Valoare) as integer) from _C_ContractLeasingScadentarXFactura "

@@ -132,9 +132,9 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
     ASSERT_TRUE(pv::test::EnterListed(f, "IdContractLeasing", contract));
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 12);
-    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 3));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "Numar", 3));
     EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("R: FL-3 / 05/03/2026 ; 1"));
-    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 5));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "Numar", 5));
     EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("-"));
 
     QTemporaryDir dir;
@@ -181,16 +181,16 @@ TEST_P(LeasingScreenTest, AScheduleImportKeepsBilledRatesOverwritesOthersAndRefu
     ASSERT_FALSE(said.isEmpty());
     EXPECT_TRUE(said.last().contains(QStringLiteral("linia 3"))) << said.last().toStdString();
     EXPECT_EQ(d->recordCount(), 12);
-    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 5));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "Numar", 5));
     EXPECT_EQ(d->fieldByName(QStringLiteral("Capital"))->asMoney(), Money::fromInt(4500));
     EXPECT_FALSE(bo->HasChanges());
 
     chosen = good;
     press(f, "acImportScadentar");
     EXPECT_EQ(d->recordCount(), 13);
-    ASSERT_TRUE(d->locate(QStringLiteral("Numar"), 4));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "Numar", 4));
     EXPECT_EQ(d->fieldByName(QStringLiteral("FacturiRata"))->asString(), QStringLiteral("<< Modificat >>"));
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(capitalOf(3), 450000) << "billed: unchanged";
     EXPECT_EQ(capitalOf(4), 460025);

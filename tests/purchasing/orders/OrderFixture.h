@@ -79,7 +79,7 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMasterExecute();
+        press(f, "acNewMaster");
         if (!pickLookup(f, QStringLiteral("IdFurnizor"), supplierName))
             return nullptr;
         return f;
@@ -89,20 +89,20 @@ protected:
     // typed and added with "Adauga (F12)".
     void addProducts(TFFComandaFurnizor* f, const QList<QPair<int, QString>>& entries)
     {
-        TFBOComandaFurnizor* o = f->Order();
         ScopedModalHook hook([&](QDialog& dialog) {
             auto* d = qobject_cast<TFFComandaFurnizorProdus*>(&dialog);
             if (!d)
                 return int(QDialog::Rejected);
+            dialog.show();
             for (const auto& e : entries) {
-                EXPECT_TRUE(o->Products()->locate(QStringLiteral("IdProdus"), e.first)) << e.first;
+                EXPECT_TRUE(ClickRow(d->cxGrid1, "IdProdus", e.first)) << e.first;
                 if (d->edCantitate)
                     TypeOver(d->edCantitate, e.second);
-                d->btnAdauga->click();
+                QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             }
             return int(QDialog::Rejected);
         });
-        f->acAddDetailExecute();
+        press(f, "acAddDetail");
     }
 
     void SetUp() override

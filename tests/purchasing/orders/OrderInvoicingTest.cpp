@@ -60,13 +60,13 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMasterExecute();
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         {
             ScopedModalHook decline([](QDialog&) { return int(QDialog::Rejected); });
             if (!pickLookup(f, QStringLiteral("Furnizor"), nameA))
                 return nullptr;
         }
-        f->edDataDocument()->setValue(QDate::currentDate());
+        EXPECT_TRUE(Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
         EXPECT_TRUE(Type(f, "edNumarDocument", QStringLiteral("CF-%1").arg(++m_numbers)));
         return f;
     }
@@ -76,7 +76,7 @@ protected:
     {
         f->ActionList1Update();
         EXPECT_TRUE(f->acSalveaza()->isEnabled());
-        f->acSalveaza()->trigger();
+        pv::test::ClickAction(f, "acSalveaza");
     }
 
     // The typed total made equal to what is to be paid, "Confirmat" ticked,
@@ -84,7 +84,7 @@ protected:
     static void confirm(TFFFacturaIntrareAlte* f)
     {
         EXPECT_TRUE(Type(f, "edValDocument", f->findChild<QWidget*>(QStringLiteral("edValDePlata"))->property("text").toString()));
-        f->chkConfirmat()->click();
+        QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
         save(f);
     }
 
@@ -111,20 +111,14 @@ protected:
             EXPECT_EQ(list->recordCount(), 0);
             d->edFiltrare1->clear();
             QTest::keyClicks(d->edFiltrare1, name);
-            if (!list->locate(QStringLiteral("IdElemComandaFurnizor"), 8101))
+            if (!ClickRow(d->cxGrid1, "IdElemComandaFurnizor", 8101))
                 return int(QDialog::Rejected);
             offered = Amount(list->fieldByName(QStringLiteral("Cantitate"))->value());
             for (int i = 0; i < clicks; ++i)
-                d->btnAdauga->click();
+                QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        QAction* a = f->findChild<QAction*>(QStringLiteral("acListaComenzi"));
-        EXPECT_NE(a, nullptr);
-        if (a) {
-            f->ActionList1Update();
-            EXPECT_TRUE(a->isEnabled());
-            a->trigger();
-        }
+        press(f, "acListaComenzi");
         return offered;
     }
 
@@ -170,7 +164,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(left(), 6.0);
     first->ActionList1Update();
-    first->acDeconfirmare()->trigger();
+    pv::test::ClickAction(first, "acDeconfirmare");
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo1->CurrentIdDocument())), 0.0);
     EXPECT_EQ(left(), 6.0);
     EXPECT_DOUBLE_EQ(number(QStringLiteral("select coalesce(sum(ES.CantUV), 0) from _ElemStoc ES inner join _ElemTranzactie ET "
@@ -208,7 +202,7 @@ TEST_P(OrderInvoicingTest, AnOrderIsInvoicedPartlyThenFullyAndNeverBeyondItsQuan
     EXPECT_EQ(left(), 0.0);
     EXPECT_EQ(number(QStringLiteral("select CantDoc from _ElemDocument where IdDocument = %1").arg(bo2->CurrentIdDocument())), 6.0);
     second->ActionList1Update();
-    second->acAnuleaza()->trigger();
+    pv::test::ClickAction(second, "acAnuleaza");
 
     // Fully invoiced, the line is offered no more.
     TFFFacturaIntrareAlte* fourth = newInvoice();

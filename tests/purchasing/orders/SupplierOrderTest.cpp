@@ -86,7 +86,7 @@ TEST_P(SupplierOrderTest, AnOrderTypedOnItsScreenIsPricedConfirmedNumberedAndClo
 
     // Confirmed and saved: numbered, totals written, closed.
     ASSERT_TRUE(Click(f, "chkConfirmata"));
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     const int id = m->fieldByName(QStringLiteral("IdComandaFurnizor"))->asInteger();
     const QStringList stored = rows(QStringLiteral("select IsConfirmata, case when Numar is null then 0 else 1 end, BazaImpozitare "
                                                    "from _ComandaFurnizor where IdComandaFurnizor = %1").arg(id));
@@ -109,7 +109,7 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
     ASSERT_NE(f, nullptr);
     mainForm().show();
     f->show();
-    f->acNewMasterExecute();
+    press(f, "acNewMaster");
     // The supplier picked with "...", its filter started by the typed key.
     QString started;
     {
@@ -118,9 +118,10 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
             if (!d)
                 return int(QDialog::Rejected);
             started = d->edFiltrare1->text();
+            dialog.show();
             d->edFiltrare1->clear();
-            EXPECT_TRUE(d->dsLookup->dataSet()->locate(QStringLiteral("IdFirma"), supplierA));
-            d->btnAdauga->click();
+            EXPECT_TRUE(ClickRow(d->cxGrid1, "IdFirma", supplierA));
+            QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return d->result();
         });
         auto* supplierBox = f->findChild<QWidget*>(QStringLiteral("lcbFurnizor"));
@@ -131,10 +132,10 @@ TEST_P(SupplierOrderTest, AConfirmedOrderWithoutLinesIsRefused)
     EXPECT_EQ(f->Order()->Master()->fieldByName(QStringLiteral("IdFurnizor"))->asInteger(), supplierA);
     addProducts(f, {{product1, QStringLiteral("2")}});
     ASSERT_EQ(f->Order()->Detail()->recordCount(), 1);
-    f->acDeleteDetailExecute();
+    press(f, "acDeleteDetail");
     EXPECT_EQ(f->Order()->Detail()->recordCount(), 0);
     ASSERT_TRUE(Click(f, "chkConfirmata"));
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.contains(QStringLiteral("Comanda trebuie sa aibe cel putin un element!")))
         << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ComandaFurnizor")).toInt(), before);
@@ -168,7 +169,7 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
     if (lines->state() != ds::DataSetState::Browse)
         lines->post();
     ASSERT_TRUE(Click(offer, "chkConfirmata"));
-    offer->acSalveaza()->trigger();
+    pv::test::ClickAction(offer, "acSalveaza");
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from _ElemOfertaFurnizor E inner join _OfertaFurnizor O on "
                                     "O.IdOfertaFurnizor = E.IdOfertaFurnizor where O.IsConfirmata = 1 and O.IdFurnizor = %1")
                          .arg(supplierA))
@@ -216,12 +217,11 @@ TEST_P(SupplierOrderTest, TheOfferListShowsTheLowestValidPricePerBandAndACheaper
                              .arg(list->fieldByName(QStringLiteral("IsMaiBun"))->asInteger());
             // The first band is taken; taken again, nothing happens.
             list->first();
-            d->btnAdauga->click();
-            d->btnAdauga->click();
+            QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
+            QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
-        ASSERT_TRUE(f->FindAction(QStringLiteral("acOferte"))->isEnabled());
-        f->FindAction(QStringLiteral("acOferte"))->trigger();
+        press(f, "acOferte");
     }
     EXPECT_EQ(bands, (QStringList{QStringLiteral("1-10 9 %1 1").arg(nameB), QStringLiteral("11-100 8  0")}));
     ds::DataSet* d = o->Detail();
@@ -244,7 +244,7 @@ TEST_P(SupplierOrderTest, TheForecastAsksForItsInputsAndSavesTheOrder)
     TFFComandaFurnizor* f = newOrder(QStringLiteral("acComandaFurnizor"), nameA);
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(Type(f, "edMarja", QStringLiteral("0")));
-    f->FindAction(QStringLiteral("acForecast"))->trigger();
+    press(f, "acForecast");
     EXPECT_TRUE(said.contains(QStringLiteral("Introduceti numarul de zile marja de aprovizionare!")))
         << said.join(QLatin1Char('\n')).toStdString();
     const int id = f->Order()->Master()->fieldByName(QStringLiteral("IdComandaFurnizor"))->asInteger();
@@ -252,7 +252,7 @@ TEST_P(SupplierOrderTest, TheForecastAsksForItsInputsAndSavesTheOrder)
 
     // The supplier's product sold today: the forecast proposes it.
     ASSERT_TRUE(Type(f, "edMarja", QStringLiteral("2")));
-    f->FindAction(QStringLiteral("acForecast"))->trigger();
+    press(f, "acForecast");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ComandaFurnizor where IdComandaFurnizor = %1").arg(id)).toInt(), 1)
         << said.join(QLatin1Char('\n')).toStdString();
     // Every line proposed is one the order did not have and asks for more

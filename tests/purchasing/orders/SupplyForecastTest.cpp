@@ -7,6 +7,7 @@
 #include "tests/purchasing/orders/OrderFixture.h"
 
 #include <QAction>
+#include <QTest>
 
 #include "framework/forms/FLookupForm.h"
 #include "purchasing/orders/BOForecast.h"
@@ -39,7 +40,7 @@ TEST_P(SupplyForecastTest, AForecastOrderIsTypedConfirmedAndUnconfirmedBackAsItW
     ASSERT_NE(bo, nullptr);
     mainForm().show();
     f->show();
-    f->acNewMasterExecute();
+    ASSERT_TRUE(ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(Type(f, "edNrZileMedie", QStringLiteral("30")));
     ASSERT_TRUE(Type(f, "edZileAprovizionare", QStringLiteral("10")));
     ASSERT_TRUE(Type(f, "edMarja", QStringLiteral("2")));
@@ -56,16 +57,17 @@ TEST_P(SupplyForecastTest, AForecastOrderIsTypedConfirmedAndUnconfirmedBackAsItW
             if (!d)
                 return int(QDialog::Rejected);
             ++shown;
-            EXPECT_TRUE(bo->Products()->locate(QStringLiteral("IdProdus"), product1));
-            d->btnAdauga->click();
+            dialog.show();
+            EXPECT_TRUE(ClickRow(d->cxGrid1, "IdProdus", product1));
+            QTest::mouseClick(d->btnAdauga, Qt::LeftButton);
             if (shown == 2) {
                 stayedOpen = d->isVisible();
                 return int(QDialog::Rejected);
             }
             return d->result();
         });
-        f->acAddDetailExecute();
-        f->acAddDetailExecute();
+        ClickAction(f, "acAddDetail");
+        ClickAction(f, "acAddDetail");
     }
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(stayedOpen);
@@ -80,10 +82,10 @@ TEST_P(SupplyForecastTest, AForecastOrderIsTypedConfirmedAndUnconfirmedBackAsItW
     said.clear();
     TypeInCell(f->DBGrid2(), 0, "CantCeruta", QStringLiteral("-1"));
     EXPECT_TRUE(said.contains(QStringLiteral("Cantitatea trebuie sa fie pozitiva!"))) << said.join(QLatin1Char('\n')).toStdString();
-    if (d->state() != ds::DataSetState::Browse)
-        d->cancel();
+    // The refused value given up with Escape, 0 typed instead.
+    QTest::keyClick(f->DBGrid2(), Qt::Key_Escape);
     ASSERT_TRUE(TypeInCell(f->DBGrid2(), 0, "CantCeruta", QStringLiteral("0")));
-    f->acSalveaza()->trigger();
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     const int document = bo->CurrentIdDocument();
     const QString linesSql = QStringLiteral(
         "select ED.IdProdus, EC.CantSugerata, EC.CantCeruta, C.NrZileMedie, C.ZileAprovizionare, C.Marja from _ElemDocument ED "
@@ -96,16 +98,14 @@ TEST_P(SupplyForecastTest, AForecastOrderIsTypedConfirmedAndUnconfirmedBackAsItW
     EXPECT_TRUE(saved[0].endsWith(QStringLiteral("|0|30|10|2"))) << saved[0].toStdString();
 
     // Confirmed: numbered; unconfirmed: the lines and rows as they were.
-    ds::DataSet* m = bo->Master();
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    m->post();
-    bo->Save();
+    // "Confirmat" ticked and "Salveaza"; then "Deconfirmare".
+    ASSERT_TRUE(Tick(f->chkConfirmat()));
+    ASSERT_TRUE(ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, case when NumarDocument is null then 0 else 1 end from _Document "
                                   "where IdDocument = %1").arg(document)),
               QStringList{QStringLiteral("1|1")});
     EXPECT_EQ(rows(linesSql), saved);
-    bo->Unconfirm();
+    ASSERT_TRUE(ClickAction(f, "acDeconfirmare"));
     EXPECT_EQ(number(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)), 0.0);
     EXPECT_EQ(rows(linesSql), saved);
 }

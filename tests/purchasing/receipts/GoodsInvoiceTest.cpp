@@ -42,11 +42,12 @@ protected:
         return id;
     }
 
-    std::unique_ptr<TFBOFacturaIntrare> open(int id)
+    // "=" (F5) pressed in the lines, where the user stands: they are priced.
+    static void pressEquals(TFFDoc* f)
     {
-        auto bo = make<TFBOFacturaIntrare>(QStringLiteral("TFBOFacturaIntrare"));
-        bo->OpenDocument(1, id);
-        return bo;
+        f->activateWindow();
+        f->DBGrid2()->setFocus();
+        QTest::keyClick(f->DBGrid2(), Qt::Key_F5);
     }
 
     static double amount(const ds::DataSet* d, const char* field) { return d->fieldByName(QString::fromLatin1(field))->asMoney().toDouble(); }
@@ -65,21 +66,37 @@ TEST_P(GoodsInvoiceTest, TheFourWaysOfCountingTheDiscounts)
         {false, true, 9.00, 11.00, 20.00},     // W = 90, D = 10 + 10, 90 after
     };
     const int id = goodsInvoice(119);
+    auto* f = openScreen<TFFDoc>(QStringLiteral("acFacturaFurnizorIntern"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("line %1, invoice %2").arg(c.lineIncluded).arg(c.invoiceIncluded).toStdString());
-        auto bo = open(id);
-        ds::DataSet* m = bo->Master();
-        m->edit();
-        m->fieldByName(QStringLiteral("IsDiscInPret"))->setAsInteger(c.lineIncluded ? 1 : 0);
-        m->fieldByName(QStringLiteral("IsDiscFactInPret"))->setAsInteger(c.invoiceIncluded ? 1 : 0);
-        m->fieldByName(QStringLiteral("ProcDiscFact"))->setAsInteger(10);
-        m->post();
-        bo->CalculValori();
-        EXPECT_DOUBLE_EQ(amount(bo->Detail(), "PretCuDisc"), c.pretCuDisc);
-        EXPECT_DOUBLE_EQ(amount(bo->Detail(), "PretFaraDisc"), c.pretFaraDisc);
+        // The discounts as the process that makes the invoice stores them
+        // (the screen shows them only); on the screen: the invoice entered
+        // from the list, "=" (F5) pressed (the lines priced).
+        programConnection().execute(QStringLiteral("update _Factura set IsDiscInPret = %1, IsDiscFactInPret = %2, ProcDiscFact = 10 "
+                                                   "where IdDocument = %3")
+                                        .arg(c.lineIncluded ? 1 : 0)
+                                        .arg(c.invoiceIncluded ? 1 : 0)
+                                        .arg(id));
+        ASSERT_TRUE(EnterListed(f, "IdDocument", id));
+        {
+            Said screen(MessageButton::Ok);
+            pressEquals(f);
+            EXPECT_EQ(screen.text(), "");
+        }
+        ds::DataSet* m = f->BOMD()->Master();
+        ds::DataSet* d = f->BOMD()->Detail();
+        EXPECT_DOUBLE_EQ(amount(d, "PretCuDisc"), c.pretCuDisc);
+        EXPECT_DOUBLE_EQ(amount(d, "PretFaraDisc"), c.pretFaraDisc);
         EXPECT_DOUBLE_EQ(amount(m, "ValDiscTot"), c.discount);
         EXPECT_DOUBLE_EQ(amount(m, "ValDePlata"), 119.0) << "base and VAT are the lines' values";
         EXPECT_DOUBLE_EQ(amount(m, "ValDocument"), 119.0) << "the typed value is never overwritten";
+        // Back to the list without saving ("No" to saving the changes): the
+        // next case starts from the stored invoice.
+        Said no(MessageButton::No);
+        ASSERT_TRUE(ClickAction(f, "acMasterDetail"));
     }
 }
 
@@ -105,21 +122,17 @@ TEST_P(GoodsInvoiceTest, ConfirmingKeepsToTheToleranceAndNumbersOnlyAWhollyStock
         // (the lines priced), "Confirmat" ticked, "Salveaza".
         auto* f = openScreen<TFFDoc>(QStringLiteral("acFacturaFurnizorIntern"));
         ASSERT_NE(f, nullptr);
-        ds::DataSet* list = f->BOMD()->Master();
-        if (!list->isActive())
-            list->open();
-        ASSERT_TRUE(list->locate(QStringLiteral("IdDocument"), id));
+        mainForm().show();
+        f->show();
         std::string said;
         {
             Said screen(MessageButton::Ok);
-            f->acMasterDetail()->trigger();
-            ASSERT_TRUE(f->InDetailView);
-            f->acCalcul()->trigger();
+            ASSERT_TRUE(EnterListed(f, "IdDocument", id));
+            pressEquals(f);
             f->ActionList1Update();
             ASSERT_TRUE(f->chkConfirmat()->isEnabled());
             QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
-            f->ActionList1Update();
-            f->acSalveaza()->trigger();
+            ClickAction(f, "acSalveaza");
             QCoreApplication::processEvents();
             said = screen.text();
         }
@@ -141,21 +154,49 @@ TEST_P(GoodsInvoiceTest, ConfirmingKeepsToTheToleranceAndNumbersOnlyAWhollyStock
     }
 }
 
+// "Adauga" on the list or on the invoice and on its lines makes nothing,
+// the lines' other buttons are not offered, and the lines' grid takes no
+// new row from the keyboard.
 TEST_P(GoodsInvoiceTest, TheScreenMakesNoInvoiceAndNoLine)
 {
     const int id = goodsInvoice(119);
-    auto bo = open(id);
-    const int before = bo->Detail()->recordCount();
-    try {
-        bo->AddMaster();
-    } catch (const EAbort&) {
-    }
-    EXPECT_NE(bo->Master()->state(), ds::DataSetState::Insert);
-    bo->AddDetail();
-    EXPECT_EQ(bo->Detail()->recordCount(), before);
-    EXPECT_FALSE(bo->CanInsertDetail());
-    EXPECT_FALSE(bo->CanModifyDetail());
-    EXPECT_FALSE(bo->CanDeleteDetail());
+    auto* f = openScreen<TFFFacturaIntrare>(QStringLiteral("acFacturaFurnizorIntern"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    const auto offered = [f](QAction* a) {
+        f->ActionList1Update();
+        return a->isVisible() && a->isEnabled();
+    };
+    ds::DataSet* m = f->BOMD()->Master();
+    // Pressed where it shows; its refusal is silent.
+    const auto pressIfOffered = [&](QAction* a) {
+        Said said;
+        if (offered(a))
+            ClickAction(f, a->objectName().toLatin1().constData());
+        EXPECT_EQ(said.text(), "") << a->objectName().toStdString();
+    };
+    pressIfOffered(f->acNewMaster());
+    EXPECT_NE(m->state(), ds::DataSetState::Insert);
+    EXPECT_FALSE(f->InDetailView);
+    ASSERT_TRUE(EnterListed(f, "IdDocument", id));
+    ds::DataSet* d = f->BOMD()->Detail();
+    const int before = d->recordCount();
+    ASSERT_GT(before, 0);
+    pressIfOffered(f->acAddMasterFromDetail());
+    EXPECT_NE(m->state(), ds::DataSetState::Insert);
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdDocument"))->asInteger(), id);
+    pressIfOffered(f->acAddDetail());
+    EXPECT_EQ(d->recordCount(), before);
+    for (QAction* a : {f->acModifyDetail(), f->acDeleteDetail()})
+        EXPECT_FALSE(offered(a)) << a->objectName().toStdString();
+    wdg::DBGrid* lines = f->DBGrid2();
+    ASSERT_TRUE(ClickCell(lines, before - 1, 0));
+    QTest::keyClick(lines, Qt::Key_Insert);
+    QTest::keyClick(lines, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d->recordCount(), before);
+    EXPECT_NE(d->state(), ds::DataSetState::Insert);
 }
 
 // The screen's own commands: "Doc financiar " shows only on an invoice of
@@ -167,11 +208,11 @@ TEST_P(GoodsInvoiceTest, TheScreenOffersTheDifferencesAndACreditNotesFinancialDo
     const int credit = goodsInvoice(-119);
     auto* f = openScreen<TFFFacturaIntrare>(QStringLiteral("acFacturaFurnizorIntern"));
     ASSERT_NE(f, nullptr);
-    ds::DataSet* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
-    if (!m->isActive())
-        m->open();
+    mainForm().show();
+    f->show();
+    press(f, "acReciteste"); // the list read
     for (const auto& [id, shown] : {std::pair{plain, false}, std::pair{credit, true}}) {
-        ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), id));
+        ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", id));
         f->ActionList1Update();
         EXPECT_EQ(f->acDocFinanciar()->isVisible(), shown) << id;
         EXPECT_TRUE(f->acTiparireDiferente()->isEnabled());
@@ -214,11 +255,11 @@ TEST_P(GoodsInvoiceTest, ACreditNotesFinancialDocumentOpensOnThePaymentsAllocati
     con.execute(QStringLiteral("insert into _DocumentBanca (IdSpatiu, IdDocumentFinanciar, IdTipDocBanca) values (1, 94701, 1602)"));
     auto* f = openScreen<TFFFacturaIntrare>(QStringLiteral("acFacturaFurnizorIntern"));
     ASSERT_NE(f, nullptr);
-    ds::DataSet* m = f->BO->Component<ds::DataSet>(QStringLiteral("Master"));
-    if (!m->isActive())
-        m->open();
+    mainForm().show();
+    f->show();
+    press(f, "acReciteste"); // the list read
     for (const auto& [id, expected] : {std::pair{credit, 94701}, std::pair{bare, 0}}) {
-        ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), id));
+        ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", id));
         int shown = 0;
         QString screen;
         Said said;

@@ -1,6 +1,7 @@
 // The incoming note between own locations: taken in from the transfer note
 // another location sent (or from its file), held to the tolerance, and the
 // transfer note processed only while the incoming note is confirmed.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -13,6 +14,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/UserInput.h"
 #include <QTest>
 
@@ -49,18 +51,23 @@ protected:
                         .arg(OtherProduct));
     }
 
-    std::unique_ptr<TFBOAvizIntrare> newNote()
+    // The note's screen, shown, on a new note ("Adauga").
+    TFFAvizIntrare* newNote()
     {
-        auto bo = make<TFBOAvizIntrare>(QStringLiteral("TFBOAvizIntrare"));
-        bo->Master()->open();
-        bo->AddMaster();
-        bo->Master()->post();
-        return bo;
+        auto* f = openScreen<TFFAvizIntrare>(QStringLiteral("acAvizIntrare"));
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        EXPECT_TRUE(ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"));
+        EXPECT_TRUE(f->InDetailView);
+        return f;
     }
+    static TFBOAvizIntrare* noteOf(TFFAvizIntrare* f) { return qobject_cast<TFBOAvizIntrare*>(f->BO); }
 
     // "Import aviz" with the transfer note clicked in "Import avize" and OK
-    // pressed; false when it is not listed.
-    static bool importNote(TFBOAvizIntrare& bo)
+    // pressed; false when it is not listed (the list then closed).
+    static bool importNote(TFFAvizIntrare* f)
     {
         bool listed = false;
         ScopedModalHook hook([&](QDialog& d) {
@@ -72,15 +79,38 @@ protected:
             QTest::mouseClick(listed ? picker->btnOK : picker->btnInchide, Qt::LeftButton);
             return d.result();
         });
-        bo.ImportTransferNote();
+        EXPECT_TRUE(ClickAction(f, "acimportAviz"));
         return listed;
     }
 
-    static void typeValue(TFBOAvizIntrare& bo, double value)
+    // "Import aviz din fisier" with `file` chosen in the file dialog.
+    static void importFile(TFFAvizIntrare* f, const QString& file)
     {
-        bo.Master()->edit();
-        bo.Master()->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(value);
-        bo.Master()->post();
+        TFFBaseForm::SetOpenFileQuestion([file](QWidget*, const QString&) { return file; });
+        ClickAction(f, "acImportFisier");
+        TFFBaseForm::SetOpenFileQuestion({});
+    }
+
+    // The value typed in "Valoare document".
+    static void typeValue(TFFAvizIntrare* f, double value) { Type(f, "dbValDocument", QString::number(value, 'f', 2)); }
+
+    // "Salveaza" pressed, "Confirmat" ticked first when asked: what the
+    // screen said.
+    static std::string save(TFFAvizIntrare* f, bool confirmed = false)
+    {
+        Said said;
+        if (confirmed)
+            Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        return said.text();
+    }
+
+    // A button of the note's toolbar pressed, its question answered Yes.
+    static std::string pressYes(TFFAvizIntrare* f, const char* action)
+    {
+        Said said(MessageButton::Yes);
+        ClickAction(f, action);
+        return said.text();
     }
 
     int processed() { return scalar(QStringLiteral("select IsPrelucrat from _AvizTransfer where IdAviz = %1").arg(Note)).toInt(); }
@@ -88,40 +118,54 @@ protected:
 
 TEST_P(IncomingNoteTest, TheTransferNoteIsProcessedOnlyWhileItsIncomingNoteIsConfirmed)
 {
-    auto bo = newNote();
-    ASSERT_TRUE(bo->CanImport());
-    ASSERT_TRUE(importNote(*bo));
+    TFFAvizIntrare* f = newNote();
+    ASSERT_NE(f, nullptr);
+    TFBOAvizIntrare* bo = noteOf(f);
+    ASSERT_TRUE(importNote(f));
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("TR-1"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SendingPoint);
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
-    EXPECT_FALSE(bo->CanImport()) << "the import is offered only while the note has no lines";
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acimportAviz()->isEnabled()) << "the import is offered only while the note has no lines";
     EXPECT_EQ(m->fieldByName(QStringLiteral("ValCost"))->asMoney(), Money::fromDouble(15.5));
-    // The number of an imported note stays the transfer note's.
-    EXPECT_THROW(m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("X")), std::exception);
-    if (m->state() != ds::DataSetState::Browse)
-        m->cancel();
-    typeValue(*bo, 15.5);
-    bo->Save();
+    // The number of an imported note stays the transfer note's: its box
+    // takes no typing.
+    auto* number = Control<QLineEdit>(f, "edNumarDocument");
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->isReadOnly());
+    Type(f, "edNumarDocument", QStringLiteral("X"));
+    EXPECT_EQ(number->text(), QStringLiteral("TR-1"));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("NumarDocument"))->asString(), QStringLiteral("TR-1"));
+    typeValue(f, 15.5);
+    ASSERT_EQ(save(f), "");
+    const int id = bo->CurrentIdDocument();
+    ASSERT_NE(id, 0);
     EXPECT_EQ(processed(), 0) << "saved, not confirmed";
-    auto other = newNote();
-    EXPECT_FALSE(importNote(*other)) << "a note taken into a saved incoming note is no longer listed";
+    // A new note on the same screen: the transfer note is no longer listed;
+    // the new note left with "Anuleaza", ours entered again from the list.
+    ASSERT_TRUE(ClickAction(f, "acAddMasterFromDetail"));
+    EXPECT_FALSE(importNote(f)) << "a note taken into a saved incoming note is no longer listed";
+    pressYes(f, "acAnuleaza");
+    ASSERT_TRUE(EnterListed(f, "IdDocument", id));
+    ASSERT_EQ(bo->CurrentIdDocument(), id);
 
-    confirm(*bo);
+    EXPECT_EQ(save(f, true), "");
     EXPECT_EQ(processed(), 1);
     EXPECT_EQ(onHand(Product), Money::fromInt(3));
     EXPECT_EQ(onHand(OtherProduct), Money::fromInt(2));
-    EXPECT_FALSE(scalar(QStringLiteral("select NrPVReceptie from _AvizIn where IdDocument = %1").arg(bo->CurrentIdDocument())).isNull());
+    EXPECT_FALSE(scalar(QStringLiteral("select NrPVReceptie from _AvizIn where IdDocument = %1").arg(id)).isNull());
 
-    answering(MessageButton::Yes, [&] { bo->Unconfirm(); });
+    pressYes(f, "acDeconfirmare");
     EXPECT_EQ(processed(), 0);
     EXPECT_EQ(onHand(Product), Money());
-    const int id = bo->CurrentIdDocument();
-    answering(MessageButton::Yes, [&] { bo->DeleteDocument(); });
+    ASSERT_EQ(bo->CurrentIdDocument(), id);
+    pressYes(f, "acStergere");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AvizIn where IdDocument = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemAvizTransfer where IdAviz = %1 and IdElemDocumentIntrare is not null").arg(Note)).toInt(), 0);
-    auto again = newNote();
-    EXPECT_TRUE(importNote(*again)) << "deleting the incoming note gives the transfer note back";
+    TFFAvizIntrare* again = newNote();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(importNote(again)) << "deleting the incoming note gives the transfer note back";
 }
 
 // The same life on the note's screen: "Adauga", "Import aviz" with the
@@ -180,7 +224,7 @@ TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
     EXPECT_FALSE(f->acimportAviz()->isEnabled()) << "no second import once lines exist";
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     const int id = scalar(QStringLiteral("select max(IdDocument) from _AvizIn where IdAvizImport = %1").arg(Note)).toInt();
     ASSERT_NE(id, 0) << said.text();
     EXPECT_EQ(processed(), 1) << said.text();
@@ -188,12 +232,12 @@ TEST_P(IncomingNoteTest, TheNoteLivesOnItsScreen)
     EXPECT_EQ(onHand(OtherProduct), Money::fromInt(2));
     ASSERT_EQ(bo->CurrentIdDocument(), id) << "the screen stands on the saved note";
     f->ActionList1Update();
-    f->acDeconfirmare()->trigger();
+    pv::test::ClickAction(f, "acDeconfirmare");
     EXPECT_EQ(processed(), 0) << said.text();
     EXPECT_EQ(onHand(Product), Money());
     ASSERT_EQ(bo->CurrentIdDocument(), id);
     f->ActionList1Update();
-    f->acStergere()->trigger();
+    pv::test::ClickAction(f, "acStergere");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AvizIn where IdDocument = %1").arg(id)).toInt(), 0) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(id)).toInt(), 0);
 }
@@ -202,18 +246,16 @@ TEST_P(IncomingNoteTest, TheTypedValueKeepsWithinTheToleranceOfTheLines)
 {
     programConnection().execute(QStringLiteral("update _ConfigurationParams set Valoare = '0.05' where Name = 'InvoicePermitedError'"));
     startProgram();
-    auto bo = newNote();
-    ASSERT_TRUE(importNote(*bo));
-    typeValue(*bo, 15.56);
-    try {
-        confirm(*bo);
-        ADD_FAILURE() << "15.56 typed against 15.50";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Diferenta dintre valoare calculata si cea de pe aviz nu poate sa depaseasca 0.05");
-    }
+    TFFAvizIntrare* f = newNote();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(importNote(f));
+    typeValue(f, 15.56);
+    const std::string refused = save(f, true);
+    EXPECT_NE(refused.find("Diferenta dintre valoare calculata si cea de pe aviz nu poate sa depaseasca 0.05"), std::string::npos)
+        << "15.56 typed against 15.50: " << refused;
     EXPECT_EQ(processed(), 0);
-    typeValue(*bo, 15.55);
-    confirm(*bo);
+    typeValue(f, 15.55);
+    EXPECT_EQ(save(f, true), "");
     EXPECT_EQ(processed(), 1);
 }
 
@@ -231,23 +273,29 @@ TEST_P(IncomingNoteTest, TheNotesFileIsTakenInWholeOnceOrNotAtAll)
                 "<Line IdSpatiu=\"2\" IdAviz=\"7010\" Numar=\"X\" IdPunctLucru=\"1\" IdProdus=\"abc\" Lot=\"\" Produs=\"P\" "
                 "CantDoc=\"1\" PretDoc=\"1\"/>\n</OwnUnitsDeliveryNote>\n");
     }
-    auto refused = newNote();
-    EXPECT_THROW(refused->ImportTransferNoteFile(bad), std::exception);
-    EXPECT_EQ(refused->Detail()->recordCount(), 0);
+    TFFAvizIntrare* f = newNote();
+    ASSERT_NE(f, nullptr);
+    TFBOAvizIntrare* bo = noteOf(f);
+    {
+        Said said;
+        importFile(f, bad);
+        EXPECT_FALSE(said.lines.isEmpty()) << "a line whose product is no number is refused";
+    }
+    EXPECT_EQ(bo->Detail()->recordCount(), 0);
 
-    auto bo = newNote();
-    bo->ImportTransferNoteFile(good);
+    importFile(f, good);
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromDouble(4.5));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValCost"))->asMoney(), Money::fromInt(9));
-    typeValue(*bo, 9);
-    bo->Save();
+    typeValue(f, 9);
+    ASSERT_EQ(save(f), "");
 
     // The same file again: the database takes a transfer note in once.
-    auto twice = newNote();
-    twice->ImportTransferNoteFile(good);
-    typeValue(*twice, 9);
-    EXPECT_THROW(twice->Save(), std::exception);
+    ASSERT_TRUE(ClickAction(f, "acAddMasterFromDetail"));
+    importFile(f, good);
+    typeValue(f, 9);
+    EXPECT_NE(save(f), "");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AvizIn where IdAvizImport = 7009")).toInt(), 1);
 }
 
 // "Import aviz din fisier" on the screen: the file asked for, a malformed

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/data/FBODictionary.h"
 #include "framework/data/QivError.h"
 #include "purchasing/receipts/BONIR.h"
+#include "purchasing/receipts/FNIR.h"
 #include "purchasing/receipts/FNIRAlteProdus.h"
 #include "tests/purchasing/receipts/ReceiptFixture.h"
 #include "tests/support/UserInput.h"
@@ -18,24 +20,36 @@ namespace {
 
 class NirTest : public ReceiptFixture {
 protected:
-    std::unique_ptr<TFBONIR> newNir()
+    // A new NIR on its screen ("Adauga" on the list, or on the NIR shown):
+    // the date and the number typed, the supplier picked.
+    TFFNIR* newNir()
     {
-        auto nir = make<TFBONIR>(QStringLiteral("TFBONIR"));
-        nir->AddMaster();
-        ds::DataSet* m = nir->Master();
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
-        m->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("R%1").arg(++m_number));
-        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Supplier);
-        m->post();
-        return nir;
+        auto* f = openScreen<TFFNIR>(QStringLiteral("acNIR"));
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        EXPECT_TRUE(ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"));
+        EXPECT_TRUE(Type(f, "edDataDocument", today().date().toString(QStringLiteral("dd.MM.yyyy"))));
+        EXPECT_TRUE(Type(f, "edNumarDocument", QStringLiteral("R%1").arg(++m_number)));
+        wdg::DBLookupCombo* supplier = nullptr;
+        for (auto* combo : f->findChildren<wdg::DBLookupCombo*>())
+            if (combo->dataField() == QStringLiteral("Furnizor"))
+                supplier = combo;
+        EXPECT_NE(supplier, nullptr) << "the head shows the supplier";
+        if (supplier)
+            EXPECT_TRUE(PickIn(supplier, QStringLiteral("Furnizor receptii SRL")));
+        return f;
     }
+    static TFBONIR* nirOf(TFFNIR* f) { return qobject_cast<TFBONIR*>(f->BO); }
 
     // "Adauga" with the invoice line clicked in "Articole factura" and F12
     // pressed; answers the quantity it offered (-1: not offered). A picker
     // still open after F12 (No to the duplicate question) is closed.
-    static double addLine(TFBONIR& nir, int invoiceLine)
+    static double addLine(TFFNIR* f, int invoiceLine)
     {
         double offered = -1;
+        TFBONIR* nir = nirOf(f);
         ScopedModalHook hook([&](QDialog& dialog) {
             auto* picker = qobject_cast<TFFNIRAlteProdus*>(&dialog);
             if (!picker)
@@ -45,25 +59,34 @@ protected:
                 dialog.hide();
                 return int(QDialog::Rejected);
             }
-            offered = nir.ProdusIntrare()->fieldByName(QStringLiteral("CantitateRamasa"))->asMoney().toDouble();
+            offered = nir->ProdusIntrare()->fieldByName(QStringLiteral("CantitateRamasa"))->asMoney().toDouble();
             QTest::keyClick(picker->NameBox(), Qt::Key_F12);
             if (dialog.isVisible())
                 QTest::keyClick(picker->NameBox(), Qt::Key_Escape);
             return dialog.result();
         });
-        nir.AddDetail();
+        ClickAction(f, "acAddDetail");
         return offered;
     }
 
-    int m_number = 0;
-
-    static void setQuantity(TFBONIR& nir, double quantity)
+    // The current line's quantity typed in its cell.
+    static void setQuantity(TFFNIR* f, double quantity)
     {
-        ds::DataSet* d = nir.Detail();
-        d->edit();
-        d->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(quantity);
-        d->post();
+        TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "CantDoc", QString::number(quantity));
     }
+
+    // "Salveaza" pressed, "Confirmat" ticked first when asked: what the
+    // screen said.
+    static std::string save(TFFNIR* f, bool confirmed = false)
+    {
+        Said said(MessageButton::Yes);
+        if (confirmed)
+            Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        return said.text();
+    }
+
+    int m_number = 0;
 };
 
 TEST_P(NirTest, APartlyReceivedInvoiceLineOffersWhatIsLeftUntilNothingIs)
@@ -77,34 +100,42 @@ TEST_P(NirTest, APartlyReceivedInvoiceLineOffersWhatIsLeftUntilNothingIs)
     programConnection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsFurnizor, IsActiv) values (9499, 'Altul', 1, 1)"));
     invoice({{Product, 3}}, 2.5, true, &stray, 819, 9499);
 
-    auto first = newNir();
-    EXPECT_EQ(first->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SupplierPoint)
+    TFFNIR* f = newNir();
+    ASSERT_NE(f, nullptr);
+    TFBONIR* bo = nirOf(f);
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SupplierPoint)
         << "the partner's first work point";
     for (int s : stray)
-        EXPECT_EQ(addLine(*first, s), -1) << "line " << s << " is not receivable";
-    ASSERT_EQ(addLine(*first, lines[0]), 10.0);
-    ds::DataSet* d = first->Detail();
+        EXPECT_EQ(addLine(f, s), -1) << "line " << s << " is not receivable";
+    ASSERT_EQ(addLine(f, lines[0]), 10.0);
+    ds::DataSet* d = bo->Detail();
     EXPECT_EQ(d->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromDouble(2.5));
     EXPECT_EQ(d->fieldByName(QStringLiteral("Lot"))->asString(), QStringLiteral("L7"));
     EXPECT_EQ(d->fieldByName(QStringLiteral("BBD"))->asDateTime().date(), today().date().addDays(36500))
         << "an expired best-before date becomes one a hundred years ahead";
-    setQuantity(*first, 4);
-    confirm(*first);
-    EXPECT_EQ(first->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(10));
+    setQuantity(f, 4);
+    ASSERT_EQ(save(f, true), "");
+    EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(10));
     EXPECT_EQ(onHand(Product), Money::fromInt(4));
-    EXPECT_FALSE(first->Master()->fieldByName(QStringLiteral("Numar"))->asString().isEmpty()) << "numbered on confirmation";
+    EXPECT_FALSE(bo->Master()->fieldByName(QStringLiteral("Numar"))->asString().isEmpty()) << "numbered on confirmation";
 
-    auto second = newNir();
-    ASSERT_EQ(addLine(*second, lines[0]), 6.0) << "10 billed, 4 received";
+    ASSERT_EQ(newNir(), f);
+    ASSERT_EQ(addLine(f, lines[0]), 6.0) << "10 billed, 4 received";
     // The same product again is asked about; No adds nothing.
-    const QStringList asked = answering(MessageButton::No, [&] { addLine(*second, lines[0]); });
+    const QStringList asked = answering(MessageButton::No, [&] { addLine(f, lines[0]); });
     EXPECT_EQ(asked, QStringList{QStringLiteral("Acest produs a mai fost introdus.\r\nDoriti sa continuati?")});
-    EXPECT_EQ(second->Detail()->recordCount(), 1);
-    confirm(*second);
+    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    ASSERT_EQ(save(f, true), "");
+    const int second = bo->CurrentIdDocument();
     EXPECT_EQ(onHand(Product), Money::fromInt(10));
 
-    auto third = newNir();
-    EXPECT_EQ(addLine(*third, lines[0]), -1) << "nothing left to receive";
+    ASSERT_EQ(newNir(), f);
+    EXPECT_EQ(addLine(f, lines[0]), -1) << "nothing left to receive";
+    {
+        Said yes(MessageButton::Yes);
+        ClickAction(f, "acAnuleaza");
+    }
+    ASSERT_EQ(bo->CurrentIdDocument(), second) << "the screen is back on the second NIR";
 
     // Posted by the demo's template; unconfirming the second NIR takes its
     // goods out again and its note away.
@@ -112,36 +143,33 @@ TEST_P(NirTest, APartlyReceivedInvoiceLineOffersWhatIsLeftUntilNothingIs)
         return scalar(QStringLiteral("select count(*) from _C_DocXDocument X inner join _C_AccountingNote_All N "
                                      "on N.IdDoc = X.IdDoc where X.IdDocument = %1").arg(nir)).toInt();
     };
-    EXPECT_EQ(notes(second->CurrentIdDocument()), 1);
-    answering(MessageButton::Yes, [&] { second->Unconfirm(); });
+    EXPECT_EQ(notes(second), 1);
+    answering(MessageButton::Yes, [&] { ClickAction(f, "acDeconfirmare"); });
     EXPECT_EQ(onHand(Product), Money::fromInt(4));
-    EXPECT_EQ(notes(second->CurrentIdDocument()), 0);
+    EXPECT_EQ(notes(second), 0);
 }
 
 TEST_P(NirTest, ReceivingMoreThanWasBilledIsRefusedByTheDatabase)
 {
     QList<int> lines;
     invoice({{Product, 10}}, 2.5, true, &lines);
-    auto first = newNir();
-    ASSERT_EQ(addLine(*first, lines[0]), 10.0);
-    setQuantity(*first, 6);
-    first->Save(); // unconfirmed, yet it holds its 6
+    TFFNIR* f = newNir();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(addLine(f, lines[0]), 10.0);
+    setQuantity(f, 6);
+    ASSERT_EQ(save(f), ""); // unconfirmed, yet it holds its 6
+    const int nir = nirOf(f)->CurrentIdDocument();
 
-    auto second = newNir();
-    ASSERT_EQ(addLine(*second, lines[0]), 4.0);
-    setQuantity(*second, 5);
-    try {
-        second->Save();
-        ADD_FAILURE() << "11 of 10 received";
-    } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("depaseste cantitatea facturata")), -1) << e.what();
-    }
+    ASSERT_EQ(newNir(), f);
+    ASSERT_EQ(addLine(f, lines[0]), 4.0);
+    setQuantity(f, 5);
+    const std::string refused = save(f);
+    EXPECT_NE(refused.find("depaseste cantitatea facturata"), std::string::npos) << "11 of 10 received: " << refused;
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -356 and IdPartener = %1").arg(Supplier)).toInt(), 1)
         << "the refused NIR wrote nothing";
 
     // Written straight into the database the same way, it is refused too.
     auto& con = programConnection();
-    const int nir = first->CurrentIdDocument();
     con.beginTrans();
     con.execute(QStringLiteral("update _ElemDocument set CantDoc = 11 where IdSpatiu = 1 and IdDocument = %1").arg(nir));
     db::Params p;
@@ -157,9 +185,10 @@ TEST_P(NirTest, OfTwoSessionsReceivingTheSameRemainderTheSecondIsRefused)
 {
     QList<int> lines;
     invoice({{Product, 10}}, 2.5, true, &lines);
-    auto mine = newNir();
-    ASSERT_EQ(addLine(*mine, lines[0]), 10.0);
-    setQuantity(*mine, 6);
+    TFFNIR* f = newNir();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(addLine(f, lines[0]), 10.0);
+    setQuantity(f, 6);
 
     std::atomic<bool> holding{false};
     QString otherError, mineError;
@@ -196,11 +225,7 @@ TEST_P(NirTest, OfTwoSessionsReceivingTheSameRemainderTheSecondIsRefused)
     });
     while (!holding)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    try {
-        mine->Save();
-    } catch (const std::exception& e) {
-        mineError = QString::fromUtf8(e.what());
-    }
+    mineError = QString::fromStdString(save(f));
     second.join();
     EXPECT_EQ(otherError, QString());
     EXPECT_NE(mineError.indexOf(QStringLiteral("depaseste cantitatea facturata")), -1) << mineError.toStdString();
@@ -215,16 +240,33 @@ TEST_P(NirTest, ANirOpensByItsKey)
 {
     QList<int> lines;
     invoice({{Product, 2}}, 1, true, &lines);
-    auto nir = newNir();
-    ASSERT_EQ(addLine(*nir, lines[0]), 2.0);
-    confirm(*nir);
-    const int id = nir->CurrentIdDocument();
+    TFFNIR* f = newNir();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(addLine(f, lines[0]), 2.0);
+    ASSERT_EQ(save(f, true), "");
+    const int id = nirOf(f)->CurrentIdDocument();
 
-    auto other = make<TFBONIR>(QStringLiteral("TFBONIR"));
-    other->OpenDocument(1, id);
-    ASSERT_EQ(other->Master()->recordCount(), 1);
-    EXPECT_EQ(other->Master()->fieldByName(QStringLiteral("FurnizorS"))->asString(), QStringLiteral("Furnizor receptii SRL"));
-    EXPECT_EQ(other->Detail()->recordCount(), 1);
+    // Opened by its key as the document map and the reports' links open it:
+    // the NIR's own window, on the NIR with its line.
+    QStringList opened;
+    int shown = 0, shownLines = -1;
+    QString supplier;
+    const ModalRunner previous = SetModalRunner([&](QDialog* d) {
+        opened << QString::fromLatin1(d->metaObject()->className());
+        if (auto* form = qobject_cast<TFFNIR*>(d)) {
+            TFBONIR* bo = nirOf(form);
+            shown = bo->CurrentIdDocument();
+            supplier = bo->Master()->fieldByName(QStringLiteral("FurnizorS"))->asString();
+            shownLines = bo->Detail()->recordCount();
+        }
+        return int(QDialog::Rejected);
+    });
+    FBODictionary()->OpenDocumentForm(1, id, QString());
+    SetModalRunner(previous);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("pv::TFFNIR")});
+    EXPECT_EQ(shown, id);
+    EXPECT_EQ(supplier, QStringLiteral("Furnizor receptii SRL"));
+    EXPECT_EQ(shownLines, 1);
 }
 
 } // namespace

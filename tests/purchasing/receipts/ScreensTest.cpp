@@ -138,7 +138,7 @@ protected:
         auto* bo = qobject_cast<TFBONIR*>(f->BO);
         if (!bo)
             return nullptr;
-        f->acNewMasterExecute();
+        press(f, "acNewMaster");
         EXPECT_TRUE(pv::test::Type(f, "edDataDocument", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))));
         pv::test::TypeOver(f->edNumarDocument(), number);
         wdg::DBLookupCombo* supplier = nullptr;
@@ -182,7 +182,7 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
             QTest::keyClick(picker->NameBox(), Qt::Key_F12);
             return dialog.result();
         });
-        f->acAddDetailExecute();
+        press(f, "acAddDetail");
     }
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
     QStringList said;
@@ -193,7 +193,7 @@ TEST_P(NirScreenTest, ANirIsEnteredPickedConfirmedAndSavedFromItsScreen)
     EXPECT_TRUE(f->chkConfirmat()->isEnabled());
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())).toInt(), 1);
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(bo->HasChanges());
@@ -304,7 +304,7 @@ TEST_P(NirScreenTest, TheArticlePickerAddsInvoiceLinesAndTheDifferencesPrint)
     asked.clear();
     answer = MessageButton::Ok;
     QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
-    f->acSalveazaExecute();
+    press(f, "acSalveaza");
     ASSERT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())).toInt(), 1);
 

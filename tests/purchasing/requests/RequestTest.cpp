@@ -348,8 +348,7 @@ TEST_P(PurchaseRequestTest, AnOfferHasALinePerRequestLineAndNeedsItsPrices)
     EXPECT_EQ(scalar(offerLines.arg(bo->CurrentIdDocument())).toInt(), 4);
     offers([&](TFFCerereAchizitieOferte* d) {
         ds::DataSet* list = bo->Oferte();
-        ASSERT_TRUE(list->locate(QStringLiteral("IdFurnizor"), second));
-        clickRow(d->grdOferte(), d->grdOferte()->currentIndex().row());
+        ASSERT_TRUE(pv::test::ClickRow(d->grdOferte(), "IdFurnizor", second));
         EXPECT_EQ(d->grdOferteElem()->model()->rowCount(), 2);
         QTest::mouseClick(d->btnSterge(), Qt::LeftButton);
         EXPECT_EQ(list->recordCount(), 1);

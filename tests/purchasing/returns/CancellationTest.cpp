@@ -328,7 +328,8 @@ TEST_P(PurchaseCancellationTest, TheScreenCancelsASupplierInvoice)
         ScopedModalHook hook([&](QDialog& d) {
             ++shown;
             auto& list = static_cast<TFFShowQuery&>(d);
-            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+            d.show();
+            EXPECT_TRUE(pv::test::ClickRow(list.DBGrid1, "IdDocument", bought));
             return int(QDialog::Accepted);
         });
         QTest::mouseClick(search, Qt::LeftButton);

@@ -656,7 +656,8 @@ TEST_P(SupplierReturnTest, AReturnNoteTypedOnItsScreenPrintsItsSupplierLineAndTo
     {
         ScopedModalHook hook([&](QDialog& d) {
             auto& list = static_cast<TFFShowQuery&>(d);
-            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+            d.show();
+            EXPECT_TRUE(pv::test::ClickRow(list.DBGrid1, "IdDocument", bought));
             return int(QDialog::Accepted);
         });
         ASSERT_TRUE(pv::test::Click(f, "BitBtn1"));
@@ -724,7 +725,8 @@ TEST_P(SupplierReturnTest, TheReturnInvoicePricesItsLinesByItsDiscountFlags)
         {
             ScopedModalHook hook([&](QDialog& d) {
                 auto& list = static_cast<TFFShowQuery&>(d);
-                EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), bought));
+                d.show();
+                EXPECT_TRUE(pv::test::ClickRow(list.DBGrid1, "IdDocument", bought));
                 return int(QDialog::Accepted);
             });
             pv::test::Click(f, "BitBtn1");
@@ -924,6 +926,7 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesTheInvoicesNonStockLineEditable)
             EXPECT_FALSE(grid->model()->flags(cell) & Qt::ItemIsEditable) << field;
         }
         ASSERT_EQ(d->fieldByName(QStringLiteral("IdProdus"))->asInteger(), pv::test::Product);
+        // The line's own guard, which no cell of the screen reaches.
         QString refused;
         try {
             d->edit();
@@ -990,12 +993,22 @@ TEST_P(SupplierReturnTest, AReturnInvoiceTakesTheInvoicesNonStockLineEditable)
     EXPECT_EQ(money(m->fieldByName(QStringLiteral("ValTVA"))->value()), *Money::parse(QStringLiteral("20.90")));
     EXPECT_EQ(money(m->fieldByName(QStringLiteral("ValDocument"))->value()), *Money::parse(QStringLiteral("130.90")));
 
-    // Nothing of the transport is left to return.
-    auto again = newReturn(ReturInvoice, bought);
-    again->FilterStock(QString());
+    // Nothing of the transport is left to return: a new return of the
+    // invoice offers the flour alone in its stock picker.
+    auto* again = typeReturn("acReturFacturaFurnizor", bought);
+    ASSERT_NE(again, nullptr);
     QStringList left;
-    for (ds::DataSet* s = again->spStock(); !s->eof(); s->next())
-        left << s->fieldByName(QStringLiteral("Produs"))->asString();
+    {
+        ScopedModalHook look([&](QDialog& dialog) {
+            if (auto* p = qobject_cast<TFFStocOut*>(&dialog)) {
+                ds::DataSet* s = p->StockGrid()->dataSource()->dataSet();
+                for (s->first(); !s->eof(); s->next())
+                    left << s->fieldByName(QStringLiteral("Produs"))->asString();
+            }
+            return int(QDialog::Rejected);
+        });
+        press(again, "acAddDetail");
+    }
     EXPECT_EQ(left, QStringList{QStringLiteral("Faina retur")});
 }
 

@@ -87,8 +87,8 @@ protected:
         // The grids open their cell editors only on a shown window.
         mainForm().show();
         f->show();
-        f->acNewMasterExecute();
-        f->edDataDocument()->setValue(QDate::currentDate());
+        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        pv::test::TypeOver(f->edDataDocument(), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
         pv::test::TypeOver(f->edNumarDocument(), number);
         {
             ScopedModalHook sources([&](QDialog& d) { return choose ? choose(d, bo) : int(QDialog::Rejected); });
@@ -161,7 +161,10 @@ protected:
         press(f, "acAlegeContract");
         return offered;
     }
-    void confirm(TFFFacturaIntrareServ* f)
+    // The invoice's total typed in "Valoare document", "Confirmat" ticked,
+    // "Salveaza" pressed: the errors the save raised (the program's error
+    // box), none unless `refusal` is expected.
+    std::string confirm(TFFFacturaIntrareServ* f, bool refusal = false)
     {
         auto* bo = qobject_cast<TFBODocServFurn*>(f->BO);
         if (bo->Detail()->state() != ds::DataSetState::Browse)
@@ -169,7 +172,14 @@ protected:
         const QString total = bo->Master()->fieldByName(QStringLiteral("ValDePlata"))->asMoney().toPlainString();
         pv::test::Type(f, "edValDocument", total);
         QTest::mouseClick(f->chkConfirmat(), Qt::LeftButton);
-        f->acSalveazaExecute();
+        QStringList errors;
+        ApplicationExceptionHandler previous =
+            SetApplicationExceptionHandler([&](const ApplicationError& e) { errors << e.message; });
+        press(f, "acSalveaza");
+        SetApplicationExceptionHandler(std::move(previous));
+        if (!refusal)
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        return errors.join(QLatin1Char('\n')).toStdString();
     }
 
     void SetUp() override
@@ -356,13 +366,10 @@ TEST_P(ServiceInvoiceTest, APostedLineTakesTheSuppliersCostCentresFromItsCodesOr
         }
         ASSERT_GE(split, 1) << "the line's cost-centre rows";
         ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "IdElemDocument", lastLine));
-        try {
-            confirm(f);
-            ADD_FAILURE() << "saved with a line's cost centres off its value";
-        } catch (const std::exception& e) {
-            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("difera")), -1) << e.what();
-        }
-        bo->CancelChangesWithoutQuestion();
+        const std::string refused = confirm(f, true);
+        EXPECT_NE(refused.find("difera"), std::string::npos) << "saved with a line's cost centres off its value: " << refused;
+        ScopedMessageHook yes([](const MessageRequest&) { return MessageButton::Yes; });
+        press(f, "acAnuleaza");
     }
     // A line worth nothing gets no cost centre.
     TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acFacturaFurnServ"), QStringLiteral("Coduri centre SRL"), QStringLiteral("CC-0"));
@@ -975,7 +982,7 @@ TEST_P(ServiceInvoiceTest, ATakeOverIsPostedOnItsOwnPostingDateOnlyWhereTheCompa
     TFFFacturaIntrareServ* f = newInvoice(QStringLiteral("acPreluareCesiune"), QStringLiteral("Cedent Data SRL"), QStringLiteral("PD-1"));
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(postingDateShown(f)) << "no setting: the posting date follows the document's";
-    f->acAnuleazaExecute();
+    press(f, "acAnuleaza");
     closeAll();
     // The service invoice keeps its own always.
     TFFFacturaIntrareServ* invoice = openScreen<TFFFacturaIntrareServ>(QStringLiteral("acFacturaFurnServ"));

@@ -24,7 +24,8 @@ namespace {
 
 class ReturnCancellationTest : public pv::test::CancellationFixture {
 protected:
-    // 3 of the invoice's 4 units returned and confirmed.
+    // 3 of the invoice's 4 units returned and confirmed (as another user's
+    // return: the set-up).
     int returnThree(int sold)
     {
         auto bo = make<TFBODocReturIesire>(QStringLiteral("TFBODocReturFacturaClient"));
@@ -91,9 +92,9 @@ TEST_P(ReturnCancellationTest, ACancelledReturnTakesTheGoodsOutAgainAndTheClient
             EXPECT_TRUE(offered->locate(QStringLiteral("IdDocument"), returned));
             return int(QDialog::Accepted);
         });
-        search->click();
+        QTest::mouseClick(search, Qt::LeftButton);
     }
-    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     const int cancellation =
         scalar(QStringLiteral("select IdDocument from _AnulareDocument where IdDocumentAnulat = %1").arg(returned)).toInt();
     ASSERT_NE(cancellation, 0) << all.shown.join(QLatin1Char('|')).toStdString();
@@ -124,11 +125,12 @@ TEST_P(ReturnCancellationTest, AnAllocatedCreditHoldsTheReturnAndEachCancellatio
     receive();
     const int returned = returnThree(invoice(4));
     exec(QStringLiteral("update _DocumentFinanciar set IsAlocat = 1 where IdDocument = %1 and IdTipDocument = 807").arg(returned));
-    auto bo = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareReturIesire"));
-    bo->AddMaster();
-    bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(pv::test::Client);
-    bo->Master()->post();
-    EXPECT_FALSE(choose(*bo, returned)) << "an allocated credit is not offered";
+    Yes all;
+    TFFMasterDetail* f = newOnScreen("acAnulareReturClient");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(pv::test::Type(f, "cbClient", QStringLiteral("Client anulari")));
+    EXPECT_FALSE(chooseOnScreen(f, returned)) << "an allocated credit is not offered";
+    pv::test::ClickAction(f, "acAnuleaza");
 
     // Nor taken by the database, whatever the screen offered.
     exec(QStringLiteral("insert into _Document (IdSpatiu, IdDocument, DataDocument, IsAnulat, IsConfirmat, IdCategTran, "

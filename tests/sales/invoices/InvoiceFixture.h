@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QMenu>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -19,12 +21,16 @@
 #include "framework/documents/BODocIn.h"
 #include "framework/documents/FStocOut.h"
 #include "framework/forms/DataSetViewers.h"
+#include "framework/forms/FMasterDetail.h"
 #include "platform/dataset/DataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Money.h"
 #include "sales/SalesClasses.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
+#include "sales/invoices/FFacturaIesireAlte.h"
+#include "framework/forms/FLookupForm.h"
+#include "framework/data/FilterClientDataset.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -69,6 +75,73 @@ protected:
         con.execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-CCMANDATORY', '-1')"));
         startProgram();
     }
+
+    // --- the user's hands on the client invoices' screens
+
+    TFFFacturaIesireAlte* openInvoices(const char* action = "acFacturaVanzareAlte")
+    {
+        // Invoices are entered at a location, not at the head office.
+        setHeadOffice(HeadOffice::No);
+        startProgram();
+        auto* f = openScreen<TFFFacturaIesireAlte>(QString::fromLatin1(action));
+        if (f) {
+            auto* bo = qobject_cast<TFBOFacturaIesireAlte*>(f->BO);
+            if (!bo->Master()->isActive()) {
+                bo->Filter()->SetWarnIfNotFiltered(false);
+                bo->Master()->open();
+            }
+            // The grids open their cell editors only on a shown window.
+            mainForm().show();
+            f->show();
+        }
+        return f;
+    }
+    static TFBOFacturaIesireAlte* invoiceOf(TFFFacturaIesireAlte* f) { return qobject_cast<TFBOFacturaIesireAlte*>(f->BO); }
+
+    // "Adauga", then the client through the "..." picker (its name typed
+    // in the picker's box, "Adauga" pressed there).
+    void newInvoiceFor(TFFFacturaIesireAlte* f, const QString& clientName)
+    {
+        ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        Type(f, "edDataDocument", today().date().toString(QStringLiteral("dd/MM/yyyy")));
+        bool offered = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (!picker || d.windowTitle() != QLatin1String("Nume"))
+                return int(QDialog::Rejected);
+            offered = true;
+            pv::test::TypeInto(picker->edFiltrare1, clientName);
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            return int(QDialog::Accepted);
+        });
+        Click(f, "btnAlegeClient");
+        EXPECT_TRUE(offered) << "the client picker opened";
+    }
+
+    // The stock dialog of the lines' "Adauga": the product's row, the
+    // quantity typed, "Adauga in document".
+    void addLine(TFFFacturaIesireAlte* f, int product, const QString& quantity)
+    {
+        bool found = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
+            if (!picker)
+                return int(QDialog::Rejected);
+            dialog.show();
+            pv::test::TypeOver(picker->edProdus(), QStringLiteral("%"));
+            found = ClickRow(picker->StockGrid(), "IdProdus", product);
+            if (found) {
+                pv::test::TypeInto(picker->edCant(), quantity);
+                QTest::mouseClick(picker->btnAdauga(), Qt::LeftButton);
+            }
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        ClickAction(f, "acAddDetail");
+        EXPECT_TRUE(found) << "no stock row for " << product;
+    }
+
+    // --- documents made as another user makes them
 
     template <class T = TFBOFacturaIesireAlte>
     std::unique_ptr<T> make(const QString& kind)
@@ -216,6 +289,28 @@ protected:
         return out;
     }
 };
+
+// "Actiuni" on the document's lines bar clicked and the item of that text
+// clicked in the menu it pops up; false when the menu does not offer it
+// shown and enabled.
+inline bool ChooseInActions(TFFMasterDetail* f, const QString& item)
+{
+    if (!ClickAction(f, "acActiuniDocument"))
+        return false;
+    auto* menu = f->findChild<QMenu*>(QStringLiteral("popupActiuni"));
+    EXPECT_TRUE(menu && menu->isVisible()) << "the Actiuni menu did not pop up";
+    if (!menu || !menu->isVisible())
+        return false;
+    for (QAction* a : menu->actions())
+        if (a->text() == item && a->isEnabled() && a->isVisible()) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            QCoreApplication::processEvents();
+            return true;
+        }
+    menu->close();
+    ADD_FAILURE() << item.toStdString() << " is not offered";
+    return false;
+}
 
 // Answers every question with `answer` for the scope, keeping the texts.
 struct Answering {

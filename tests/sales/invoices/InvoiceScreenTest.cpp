@@ -83,74 +83,7 @@ bool ChooseInRowMenu(wdg::DBGrid* grid, int row, const QString& item)
     return chosen;
 }
 
-class InvoiceScreenTest : public InvoiceFixture {
-protected:
-    TFFFacturaIesireAlte* openInvoices(const char* action = "acFacturaVanzareAlte")
-    {
-        // Invoices are entered at a location, not at the head office.
-        setHeadOffice(HeadOffice::No);
-        startProgram();
-        auto* f = openScreen<TFFFacturaIesireAlte>(QString::fromLatin1(action));
-        if (f) {
-            auto* bo = qobject_cast<TFBOFacturaIesireAlte*>(f->BO);
-            if (!bo->Master()->isActive()) {
-                bo->Filter()->SetWarnIfNotFiltered(false);
-                bo->Master()->open();
-            }
-            // The grids open their cell editors only on a shown window.
-            mainForm().show();
-            f->show();
-        }
-        return f;
-    }
-    static TFBOFacturaIesireAlte* invoiceOf(TFFFacturaIesireAlte* f) { return qobject_cast<TFBOFacturaIesireAlte*>(f->BO); }
-
-    // "Adauga", then the client through the "..." picker (its name typed
-    // in the picker's box, "Adauga" pressed there).
-    void newInvoiceFor(TFFFacturaIesireAlte* f, const QString& clientName)
-    {
-        f->acNewMasterExecute();
-        f->edDataDocument()->setValue(today().date());
-        f->ActionList1Update();
-        bool offered = false;
-        ScopedModalHook hook([&](QDialog& d) {
-            auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker || d.windowTitle() != QLatin1String("Nume"))
-                return int(QDialog::Rejected);
-            offered = true;
-            pv::test::TypeInto(picker->edFiltrare1, clientName);
-            picker->FilterChanged(picker->edFiltrare1);
-            picker->btnAdauga->click();
-            return int(QDialog::Accepted);
-        });
-        Click(f, "btnAlegeClient");
-        EXPECT_TRUE(offered) << "the client picker opened";
-    }
-
-    // The stock dialog of the lines' "Adauga": the product's row, the
-    // quantity typed, "Adauga in document".
-    void addLine(TFFFacturaIesireAlte* f, int product, const QString& quantity)
-    {
-        TFBOFacturaIesireAlte* bo = invoiceOf(f);
-        bool found = false;
-        ScopedModalHook hook([&](QDialog& dialog) {
-            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
-            if (!picker)
-                return int(QDialog::Rejected);
-            pv::test::TypeInto(picker->edProdus(), QStringLiteral("%"));
-            picker->ApplyStockFilter(picker->edProdus()->text());
-            found = bo->spStock()->locate(QStringLiteral("IdProdus"), product);
-            if (found) {
-                pv::test::TypeInto(picker->edCant(), quantity);
-                picker->btnAdauga()->click();
-            }
-            return int(QDialog::Rejected);
-        });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
-        EXPECT_TRUE(found) << "no stock row for " << product;
-    }
-};
+using InvoiceScreenTest = InvoiceFixture;
 
 TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowTheRoundingRules)
 {
@@ -186,7 +119,7 @@ TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowThe
         ++row;
     }
     Type(f, "edProcDiscFact", QStringLiteral("2.5"));
-    f->acSalveazaExecute();
+    ClickAction(f, "acSalveaza");
     ASSERT_NE(bo->CurrentIdDocument(), 0);
     const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
 
@@ -233,7 +166,7 @@ TEST_P(InvoiceScreenTest, AnInvoiceIsPricedThroughItsScreenAndItsTotalsFollowThe
     // Confirmed, its note posts exactly those totals: the sales its base,
     // the VAT its VAT, to the ban.
     Click(f, "chkConfirmat");
-    f->acSalveazaExecute();
+    ClickAction(f, "acSalveaza");
     ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where ") + key).toInt(), 1);
     const QString side = QStringLiteral(
         "select coalesce(sum(L.%1), 0) from _C_DocXDocument X inner join _C_AccountingNote_All N on N.IdDoc = X.IdDoc "
@@ -267,7 +200,7 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
     newInvoiceFor(f, QStringLiteral("Client Facturi"));
     addLine(f, InvProduct, QStringLiteral("3"));
     addLine(f, InvProduct2, QStringLiteral("1"));
-    f->acSalveazaExecute();
+    ClickAction(f, "acSalveaza");
     const int document = bo->CurrentIdDocument();
     // The location's centre under its type, the product's own centres; a
     // product without any gets the location's alone.
@@ -279,23 +212,23 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
 
     // The first line (30.00) over three months from the invoice's month,
     // through "Alocare pe perioada".
-    bo->Detail()->locate(QStringLiteral("IdProdus"), InvProduct);
     const QDate start = today().date();
     {
         ScopedModalHook hook([&](QDialog& d) {
             auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
             if (!dialog)
                 return int(QDialog::Rejected);
-            dialog->seLuni()->setValue(3);
-            dialog->btnAloca()->click();
+            dialog->seLuni()->setFocus();
+            QTest::keyClick(dialog->seLuni(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog->seLuni(), QStringLiteral("3"));
+            QTest::mouseClick(dialog->btnAloca(), Qt::LeftButton);
             return int(QDialog::Accepted);
         });
-        auto* period = f->findChild<QAction*>(QStringLiteral("acAlocarePerioada"));
-        ASSERT_NE(period, nullptr);
-        f->ActionList1Update();
-        period->trigger();
+        // The line clicked, "Alocare pe perioada" in the "Actiuni" menu.
+        ASSERT_TRUE(ClickRow(f->DBGrid2(), "IdProdus", InvProduct));
+        ASSERT_TRUE(ChooseInActions(f, QStringLiteral("Alocare pe perioada")));
     }
-    f->acSalveazaExecute();
+    ClickAction(f, "acSalveaza");
     QStringList expected;
     QDate month(start.year(), start.month(), 1);
     for (const char* part : {"10", "10", "10"}) {
@@ -373,7 +306,7 @@ TEST_P(InvoiceScreenTest, TheHeadsButtonsTakeAndDropAProformaAndPickTheDelegate)
             if (!picker || d.windowTitle() != QLatin1String("Alegeti delegatul"))
                 return int(QDialog::Rejected);
             picker->dsLookup->dataSet()->locate(QStringLiteral("IdPersoana"), person);
-            picker->btnAdauga->click();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
         f->ActionList1Update();
@@ -381,7 +314,7 @@ TEST_P(InvoiceScreenTest, TheHeadsButtonsTakeAndDropAProformaAndPickTheDelegate)
     }
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Delegat"))->asString(),
               scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = %1").arg(person)).toString());
-    f->acSalveazaExecute();
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(text(QStringLiteral("select FO.IdAgentLivrari, (select count(*) from _DocumentXDocument X where X.IdDocumentChild = "
                                   "FO.IdDocument) from _FacturaOut FO where FO.IdDocument = %1")
                        .arg(bo->CurrentIdDocument())),
@@ -422,16 +355,16 @@ TEST_P(InvoiceScreenTest, TheTemplatesDialogAddsTheLinesOfTheTemplateTheUserClic
             ds::DataSet* below = picker->dsElementFactura->dataSet();
             for (below->first(); !below->eof(); below->next())
                 lines << below->fieldByName(QStringLiteral("Produs"))->asString();
-            picker->btnOK->click();
+            QTest::mouseClick(picker->btnOK, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
         f->ActionList1Update();
-        f->acAlegeMacheta()->trigger();
+        ChooseInActions(f, QStringLiteral("Alege macheta"));
     }
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Cafea lunara"), QStringLiteral("Ceai saptamanal")})) << "the client invoices' own";
     EXPECT_EQ(lines, QStringList{QStringLiteral("Ceai verde")});
     ASSERT_EQ(bo->Detail()->recordCount(), 1);
-    f->acSalveazaExecute();
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(text(QStringLiteral("select E.IdProdus, E.CantDoc, E.Cant, E.PretDoc, E.PretCuDisc, E.ProcTVA, E.Descriere, C.IdCentruCost2 "
                                   "from _ElemDocument E left join _ElemDocumentXCentruCost C on C.IdSpatiu = E.IdSpatiu "
                                   "and C.IdElemDocument = E.IdElemDocument where E.IdDocument = %1")
@@ -465,11 +398,11 @@ TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
                 return int(QDialog::Rejected);
             d.show();
             inside(picker);
-            picker->btnInchide->click();
+            QTest::mouseClick(picker->btnInchide, Qt::LeftButton);
             return int(QDialog::Rejected);
         });
         f->ActionList1Update();
-        f->acAlegeMacheta()->trigger();
+        ChooseInActions(f, QStringLiteral("Alege macheta"));
     };
     templates([&](TFFLookUpFormMasterDetail* d) {
         EXPECT_TRUE(d->btnSalveaza->isVisible());
@@ -482,7 +415,7 @@ TEST_P(InvoiceScreenTest, TemplatesAreCorrectedInTheirDialogAndStoredBySalveaza)
         // Down past the last line adds nothing.
         QTest::keyClick(d->DBGridElementFactura, Qt::Key_Down);
         EXPECT_EQ(d->dsElementFactura->dataSet()->recordCount(), 1);
-        d->btnSalveaza->click();
+        QTest::mouseClick(d->btnSalveaza, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible()) << "Salveaza does not close";
     });
     EXPECT_EQ(text(stored), (QStringList{QStringLiteral("Cafea boabe|1250"), QStringLiteral("Zahar|400")}));
@@ -533,9 +466,8 @@ TEST_P(InvoiceScreenTest, CreeazaMachetaStoresTheTemplateTheUserNamesInItsDialog
             QTest::mouseClick(ok ? d->btnOK : d->btnInchide, Qt::LeftButton);
             return dialog.result();
         });
-        f->ActionList1Update();
-        ASSERT_TRUE(f->acCreeazaMacheta()->isEnabled());
-        f->acCreeazaMacheta()->trigger();
+        // "Creeaza macheta" in the "Actiuni" menu.
+        ASSERT_TRUE(ChooseInActions(f, QStringLiteral("Creeaza macheta")));
         EXPECT_EQ(shown, 1);
     };
     createTemplate(false);
@@ -558,7 +490,7 @@ TEST_P(InvoiceScreenTest, TheInvoicesCollectionsAndItsContractAreShownFromItsHea
     ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::No; });
     newInvoiceFor(f, QStringLiteral("Client Facturi"));
     addLine(f, InvProduct, QStringLiteral("1"));
-    f->acSalveazaExecute();
+    ClickAction(f, "acSalveaza");
     const int invoice = bo->CurrentIdDocument();
     ASSERT_NE(invoice, 0);
     // Two collections allocated to it elsewhere (the allocation screen).
@@ -582,7 +514,7 @@ TEST_P(InvoiceScreenTest, TheInvoicesCollectionsAndItsContractAreShownFromItsHea
         });
         f->ActionList1Update();
         ASSERT_TRUE(f->acVeziAlocari()->isEnabled());
-        f->acVeziAlocari()->trigger();
+        Click(f, "btnVeziAlocari");
     }
     EXPECT_EQ(caption, QStringLiteral("Documente de incasari"));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("CH-5|30"), QStringLiteral("CH-6|12.5"), QStringLiteral("|42.5")}));
@@ -604,7 +536,7 @@ TEST_P(InvoiceScreenTest, TheInvoicesCollectionsAndItsContractAreShownFromItsHea
     } host;
     DictionaryHost* main = dictionaryHost();
     setDictionaryHost(&host);
-    f->acContract()->trigger();
+    Click(f, "btnVeziContract");
     setDictionaryHost(main);
     EXPECT_EQ(host.opened, QStringList{QStringLiteral("TFFContractClient -1 94999")});
 }
@@ -666,7 +598,7 @@ TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSe
         host.opened.clear();
         answer = i == 0 ? MessageButton::No : MessageButton::Yes;
         asked.clear();
-        f->acSalveazaExecute();
+        ClickAction(f, "acSalveaza");
         invoices << bo->CurrentIdDocument();
         EXPECT_TRUE(asked.contains(QStringLiteral("Aveti incasari in avans pentru acest client!\r\n"
                                                   "Doriti sa faceti alocari la aceste incasari?")))
@@ -683,20 +615,20 @@ TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSe
     // Back to the list.
     if (f->InDetailView) {
         f->ActionList1Update();
-        f->acMasterDetail()->trigger();
+        ClickAction(f, "acMasterDetail");
     }
     ASSERT_FALSE(f->InDetailView);
     wdg::DBGrid* list = f->DBGrid1();
     QStringList numbers;
     QList<int> rows;
     for (int id : invoices) {
-        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
-        numbers << bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
-        rows << bo->Master()->recNo() - 1;
+        numbers << scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString();
+        rows << ShownRowOf(list, "IdDocument", id);
+        ASSERT_GE(rows.last(), 0);
     }
-    // Ctrl+click on both rows.
-    for (int r : rows)
-        list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // A click on the first, Ctrl+click on the second.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, InsideRow(list, rows[0]));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, InsideRow(list, rows[1]));
     EXPECT_EQ(f->SelectedInvoices(), invoices);
     answer = MessageButton::Yes;
     QDir().mkpath(TFFFacturaIesireAlte::ExportFolder());
@@ -704,7 +636,7 @@ TEST_P(InvoiceScreenTest, AConfirmedInvoiceOffersTheClientsAdvancesAndTheListsSe
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
     OpenedDocuments opened;
-    f->acExportPDF()->trigger();
+    ASSERT_TRUE(ChooseInRowMenu(list, rows.last(), QStringLiteral("Export PDF")));
     EXPECT_EQ(opened.files, QStringList{QFileInfo(TFFFacturaIesireAlte::ExportFolder()).absoluteFilePath()})
         << "the export folder is shown afterwards";
     QStringList files = QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files, QDir::Name);
@@ -750,7 +682,7 @@ TEST_P(InvoiceScreenTest, TheRowsPickedInTheListGoToPdfMailAndPrinterFromItsMenu
     TFBOFacturaIesireAlte* bo = invoiceOf(f);
     if (f->InDetailView) {
         f->ActionList1Update();
-        f->acMasterDetail()->trigger();
+        ClickAction(f, "acMasterDetail");
     }
     ASSERT_FALSE(f->InDetailView);
     wdg::DBGrid* list = f->DBGrid1();
@@ -846,7 +778,7 @@ TEST_P(InvoiceScreenTest, TheInvoiceGeneratedFromAProformaOpensInAnInvoiceWindow
                 s.insert(w);
         return s;
     }();
-    f->acGenereazaFactura()->trigger();
+    ChooseInActions(f, QStringLiteral("Genereaza factura"));
     TFFFacturaIesireAlte* opened = nullptr;
     for (auto* w : QApplication::allWidgets())
         if (auto* inv = qobject_cast<TFFFacturaIesireAlte*>(w); inv && !before.contains(w))
@@ -902,8 +834,8 @@ TEST_P(InvoiceScreenTest, ConfirmingAnInvoiceThatSellsAnAssetTakesItsCardOutOfUs
     {
         Said said(MessageButton::No);
         f->ActionList1Update();
-        f->chkConfirmat()->click();
-        f->acSalveazaExecute();
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
         EXPECT_FALSE(bo->HasChanges()) << said.text();
     }
     const int invoice = bo->CurrentIdDocument();
@@ -937,7 +869,7 @@ TEST_P(InvoiceScreenTest, ConfirmingAnInvoiceThatSellsAnAssetTakesItsCardOutOfUs
         Said said(MessageButton::Yes);
         f->ActionList1Update();
         ASSERT_TRUE(f->acDeconfirmare()->isEnabled());
-        f->acDeconfirmare()->trigger();
+        ClickAction(f, "acDeconfirmare");
         EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(invoice)).toInt(), 0)
             << said.text();
     }
@@ -1012,13 +944,10 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
     ASSERT_NE(f, nullptr);
     TFBOFacturaIesireAlte* bo = invoiceOf(f);
     wdg::DBGrid* grid = f->DBGrid2();
-    auto press = [&](const char* action) {
+    // "Actiuni" and the item of that text in its menu.
+    auto press = [&](const char* item) {
         Said said(MessageButton::No);
-        f->ActionList1Update();
-        QAction* a = f->findChild<QAction*>(QLatin1String(action));
-        EXPECT_TRUE(a && a->isEnabled()) << action;
-        if (a)
-            a->trigger();
+        ChooseInActions(f, QString::fromLatin1(item));
         EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     };
     // "Factura de avans": the advance product picked by its name.
@@ -1029,17 +958,17 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Avans"));
             picker->FilterChanged(picker->edFiltrare1);
-            picker->btnAdauga->click();
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
-        press("acFacturaAvans");
+        press("Factura de avans");
     };
     // Confirmed on the screen; what the program said.
     auto confirmOnScreen = [&] {
         Said said(MessageButton::No);
         f->ActionList1Update();
-        f->chkConfirmat()->click();
-        f->acSalveaza()->trigger();
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
         return said.lines.join(QLatin1Char('\n'));
     };
     // The advances post to the clients' creditor account, not to sales.
@@ -1057,7 +986,7 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
     // 50 x 10.00 of goods; both advances offered (2,000.00), 1,500.00 typed.
     newInvoiceFor(f, QStringLiteral("Client Facturi"));
     addLine(f, InvProduct, QStringLiteral("50"));
-    press("acStornareAvans");
+    press("Storneaza avansuri");
     ASSERT_EQ(bo->Detail()->recordCount(), 2);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("CantDoc"))->asMoney(), Money::fromInt(-1));
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(2000));
@@ -1076,7 +1005,7 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
     // the save goes back whole.
     newInvoiceFor(f, QStringLiteral("Client Facturi"));
     addLine(f, InvProduct, QStringLiteral("10"));
-    press("acStornareAvans");
+    press("Storneaza avansuri");
     ASSERT_EQ(bo->Detail()->recordCount(), 2);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(500));
     TypeInCell(grid, 1, "PretDoc", QStringLiteral("600"));
@@ -1090,16 +1019,16 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
     {
         Said drop(MessageButton::Yes);
         f->ActionList1Update();
-        f->acAnuleaza()->trigger();
+        ClickAction(f, "acAnuleaza");
     }
 
     // Unconfirming the first advance is refused while the reversal holds it.
     auto unconfirm = [&](int id) {
-        f->acReciteste()->trigger();
+        ClickAction(f, "acReciteste");
         EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
         Said said(MessageButton::Yes);
         f->ActionList1Update();
-        f->acDeconfirmare()->trigger();
+        ClickAction(f, "acDeconfirmare");
         return said.lines.join(QLatin1Char('\n'));
     };
     const QString kept = unconfirm(advances[0]);

@@ -9,6 +9,7 @@
 
 #include "sales/database/SalesInvoiceKinds.h"
 #include "framework/data/QivError.h"
+#include "tests/support/Said.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
 
 using namespace pv;
@@ -45,28 +46,38 @@ TEST(InvoiceArithmetic, LinesAreNettedAndRoundedHalfToEven)
 
 using InvoiceTest = InvoiceFixture;
 
+QString day(const QDateTime& d) { return d.date().toString(QStringLiteral("dd/MM/yyyy")); }
+
 TEST_P(InvoiceTest, TotalsAreTheLinesToTheBanAndLeaveReverseChargeUnpaid)
 {
     receive({{InvProduct, 100, 4}, {InvProduct2, 100, 1}});
-    auto bo = newDocument();
-    ds::DataSet* head = bo->Master();
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    Said said(MessageButton::No);
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    ds::DataSet* head = invoiceOf(f)->Master();
     EXPECT_EQ(head->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), InvPoint) << "the client's work point";
-    EXPECT_EQ(head->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 30) << "the client's term";
-    EXPECT_EQ(head->fieldByName(QStringLiteral("DataPlataLim"))->asDateTime(), today().addDays(30));
-    head->edit();
-    head->fieldByName(QStringLiteral("DataPlataLim"))->setValue(today().addDays(45));
-    EXPECT_EQ(head->fieldByName(QStringLiteral("TermenPlata"))->asInteger(), 45) << "the due date gives the term";
-    head->fieldByName(QStringLiteral("TermenPlata"))->setAsInteger(10);
-    EXPECT_EQ(head->fieldByName(QStringLiteral("DataPlataLim"))->asDateTime(), today().addDays(10)) << "and the term the date";
-    head->post();
-    pick(*bo, InvProduct, 2);
+    auto* term = Control<QLineEdit>(f, "edTermenPlata");
+    auto* due = Control<QLineEdit>(f, "edDataScadenta");
+    ASSERT_TRUE(term && due);
+    EXPECT_EQ(term->text(), QStringLiteral("30")) << "the client's term";
+    EXPECT_EQ(due->text(), day(today().addDays(30)));
+    Type(f, "edDataScadenta", day(today().addDays(45)));
+    EXPECT_EQ(term->text(), QStringLiteral("45")) << "the due date gives the term";
+    Type(f, "edTermenPlata", QStringLiteral("10"));
+    EXPECT_EQ(due->text(), day(today().addDays(10))) << "and the term the date";
+    wdg::DBGrid* grid = f->DBGrid2();
+    addLine(f, InvProduct, QStringLiteral("1"));
     // The price is the product's sale price, not the entry's cost.
-    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(10));
+    EXPECT_EQ(invoiceOf(f)->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(10));
     // Two lines whose VAT is 0.005 each: 0.0263 x 19%.
-    typeInLine(*bo, {{QStringLiteral("CantDoc"), 1}, {QStringLiteral("Cant"), 1}, {QStringLiteral("PretDoc"), 0.0263}});
-    pick(*bo, InvProduct2, 3);
-    typeInLine(*bo, {{QStringLiteral("PretDoc"), 0.0263}, {QStringLiteral("ProcTVA"), 19}});
-    bo->Save();
+    TypeInCell(grid, 0, "PretDoc", QStringLiteral("0.0263"));
+    addLine(f, InvProduct2, QStringLiteral("3"));
+    TypeInCell(grid, 1, "PretDoc", QStringLiteral("0.0263"));
+    TypeInCell(grid, 1, "CodTVA", QStringLiteral("TVA19F"));
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
     const QString key = QStringLiteral("IdSpatiu = %1 and IdDocument = %2").arg(bo->CurrentIdSpatiu()).arg(bo->CurrentIdDocument());
     // Each line to the ban as the invoice prints it: 1 x 0.0263 = 0.03 with
     // 0.0057 = 0.01 VAT, 3 x 0.0263 = 0.08 with 0.0152 = 0.02 VAT; the
@@ -77,18 +88,19 @@ TEST_P(InvoiceTest, TotalsAreTheLinesToTheBanAndLeaveReverseChargeUnpaid)
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), m("0.14"));
 
     // A reverse-charge line: its VAT is in ValTVA, not in what the client pays.
-    bo->Detail()->first();
-    typeInLine(*bo, {{QStringLiteral("CodTVA"), QStringLiteral("TI19F")}, {QStringLiteral("PretDoc"), 100}});
-    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19)) << "the code's rate";
-    bo->Save();
+    TypeInCell(grid, 0, "CodTVA", QStringLiteral("TI19F"));
+    TypeInCell(grid, 0, "PretDoc", QStringLiteral("100"));
+    ClickAction(f, "acSalveaza");
+    EXPECT_EQ(text(QStringLiteral("select ProcTVA from _ElemDocument where ") + key + QStringLiteral(" order by IdElemDocument"))
+                  .value(0),
+              QStringLiteral("19")) << "the code's rate";
     EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), m("19.02"));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), m("100.10"));
 
     // The invoice discount applies to every line.
-    head->edit();
-    head->fieldByName(QStringLiteral("ProcDiscFact"))->setAsFloat(10);
-    head->post();
-    bo->Save();
+    Type(f, "edProcDiscFact", QStringLiteral("10"));
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     // 90.00 and 3 x 0.0263 x 90 % = 0.07101 = 0.07; 100.08 before it.
     EXPECT_EQ(moneyOf(QStringLiteral("select BazaImpozitare from _Factura where ") + key), m("90.07"));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDiscTot from _Factura where ") + key), m("10.01"));
@@ -103,27 +115,31 @@ TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTh
     con.execute(QStringLiteral("insert into _SerieDocument (IdSerieDocument, Seria, IsActiv, FormatNr, NumarMinim) "
                                "values (9301, 'FCT', 1, '%05d', 7)"));
     con.execute(QStringLiteral("insert into _SerieDocumentXTipDocument (IdSerieDocument, IdTipDocument) values (9301, -1005)"));
+    // The company numbers its client invoices in series.
+    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('Serii factura client', '1')"));
     receive({{InvProduct, 10, 4}});
     const Money clientsBefore = balance(QStringLiteral("411")), salesBefore = balance(QStringLiteral("707")),
                 costBefore = balance(QStringLiteral("607"));
-    auto bo = newDocument();
-    bo->SetSeriesMode(true);
-    bo->Master()->edit();
-    bo->Master()->fieldByName(QStringLiteral("IdSerieFactura"))->setAsInteger(9301);
-    bo->Master()->post();
-    pick(*bo, InvProduct, 3);
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    Said said(MessageButton::No);
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    auto* series = Control<QComboBox>(f, "lcbSerie");
+    ASSERT_NE(series, nullptr);
+    ASSERT_TRUE(PickIn(series, QStringLiteral("FCT"), Qt::MatchExactly));
+    addLine(f, InvProduct, QStringLiteral("3"));
     // The demo company's open order holds stock of its own: count this
     // invoice's holds.
-    const int invoiceId = bo->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
-    EXPECT_EQ(moneyOf(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(invoiceId)),
-              Money::fromInt(3))
+    const int id = invoiceOf(f)->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    EXPECT_EQ(moneyOf(QStringLiteral("select sum(Cant) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(id)), Money::fromInt(3))
         << "the line holds its stock";
-    confirm(*bo);
-    const int id = bo->CurrentIdDocument();
+    Tick(f->chkConfirmat());
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString(),
               QStringLiteral("FCT00007"));
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 7.000")});
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(invoiceId)).toInt(), 0)
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(id)).toInt(), 0)
         << "the hold was used up";
     // 3 x 10.00 sold, 19% VAT, 3 x 4.00 at cost.
     EXPECT_EQ(balance(QStringLiteral("411")) - clientsBefore, m("35.70"));
@@ -134,20 +150,27 @@ TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTh
 
     // A second invoice of the series dated before the first is refused, and
     // its number goes back.
-    auto earlier = newDocument();
-    earlier->Master()->edit();
-    earlier->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today().addDays(-5));
-    earlier->Master()->fieldByName(QStringLiteral("IdSerieFactura"))->setAsInteger(9301);
-    earlier->Master()->post();
-    pick(*earlier, InvProduct, 1);
-    EXPECT_THROW(confirm(*earlier), std::exception);
-    EXPECT_TRUE(earlier->Master()->fieldByName(QStringLiteral("NumarDocument"))->isNull()) << "the number went back";
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    Type(f, "edDataDocument", day(today().addDays(-5)));
+    ASSERT_TRUE(PickIn(series, QStringLiteral("FCT"), Qt::MatchExactly));
+    addLine(f, InvProduct, QStringLiteral("1"));
+    Tick(f->chkConfirmat());
+    ClickAction(f, "acSalveaza");
+    EXPECT_FALSE(said.lines.isEmpty()) << "an earlier date in the series";
+    auto* number = Control<QLineEdit>(f, "edNumarDocument");
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->text().isEmpty()) << "the number went back";
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 7.000")});
 
     // Unconfirming gives everything back.
     {
-        Answering yes(MessageButton::Yes);
-        bo->Unconfirm();
+        Said yes(MessageButton::Yes);
+        ClickAction(f, "acAnuleaza");
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
+        ClickAction(f, "acReciteste");
+        ASSERT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", id));
+        ClickAction(f, "acDeconfirmare");
     }
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 10.000")});
     EXPECT_EQ(balance(QStringLiteral("411")), clientsBefore);
@@ -223,14 +246,16 @@ TEST_P(InvoiceTest, AStockLineCarriesNoVatWhileTheCompanyIsNotAVatPayer)
                                ":to, 1)"),
                 db::params({{QStringLiteral("f"), host}, {QStringLiteral("from"), today().addDays(-10)},
                             {QStringLiteral("to"), today().addDays(-1)}}));
-    auto bo = newDocument();
-    pick(*bo, InvProduct, 1);
-    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19)) << "a payer today";
-    bo->Master()->edit();
-    bo->Master()->fieldByName(QStringLiteral("DataDocument"))->setValue(today().addDays(-2));
-    bo->Master()->post();
-    pick(*bo, InvProduct2, 1);
-    EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money()) << "not a payer at the invoice's date";
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    Said said(MessageButton::No);
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    ds::DataSet* d = invoiceOf(f)->Detail();
+    addLine(f, InvProduct, QStringLiteral("1"));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money::fromInt(19)) << "a payer today";
+    Type(f, "edDataDocument", day(today().addDays(-2)));
+    addLine(f, InvProduct2, QStringLiteral("1"));
+    EXPECT_EQ(d->fieldByName(QStringLiteral("ProcTVA"))->asMoney(), Money()) << "not a payer at the invoice's date";
 }
 
 TEST(InvoiceReports, TheReportFileIsTheFirstOfClassComponentAndSuffixesFound)

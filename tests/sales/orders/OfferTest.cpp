@@ -36,24 +36,32 @@ protected:
                                 {QStringLiteral("p"), product}, {QStringLiteral("b"), bought}, {QStringLiteral("d"), disc},
                                 {QStringLiteral("r"), rebate}, {QStringLiteral("pr"), bonusProduct}}));
     }
-    // Stands on the offer element of a product, enters quantity and bonus
-    // (and for DRGTE the stock row of `chosen`) and adds it.
-    void add(TFBOComandaClient& bo, int product, double quantity, double bonus, int chosen = 0)
+    // "Oferte" on the order's head: in the dialog that opens the offer
+    // element of the product clicked, quantity and bonus typed (for DRGTE
+    // "Filtraza stoc pe oferta" clicked and the stock row of `chosen`
+    // clicked) and "Adauga oferta" clicked.
+    static void add(TFFComandaClient* f, int product, double quantity, double bonus, int chosen = 0)
     {
-        bo.OpenSalesOffers();
-        ds::DataSet* o = bo.spOferteVanzare();
-        ASSERT_TRUE(o->locate(QStringLiteral("IdProdus"), product));
-        bo.PresetOfferEntry();
-        ds::DataSet* fake = bo.Fake();
-        fake->edit();
-        fake->fieldByName(QStringLiteral("Cantitate"))->setAsFloat(quantity);
-        fake->fieldByName(QStringLiteral("Bonus"))->setAsFloat(bonus);
-        fake->post();
-        if (chosen) {
-            bo.FilterOfferStock();
-            ASSERT_TRUE(bo.spStocOferta()->locate(QStringLiteral("IdProdus"), chosen));
-        }
-        bo.AddOfferToOrder();
+        bool opened = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFComandaClientOferte*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            opened = true;
+            d->show();
+            EXPECT_TRUE(ClickRow(d->OffersGrid(), "IdProdus", product)) << "no offer element of " << product;
+            TypeInto(d->edCantitate(), QString::number(quantity));
+            TypeInto(d->edBonus(), QString::number(bonus));
+            if (chosen) {
+                QTest::mouseClick(d->btnFiltreaza(), Qt::LeftButton);
+                EXPECT_TRUE(ClickRow(d->StockGrid(), "IdProdus", chosen)) << "no offer stock of " << chosen;
+            }
+            QTest::mouseClick(d->btnAdaugaOferta(), Qt::LeftButton);
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        Click(f, "btnOferte");
+        EXPECT_TRUE(opened) << "no offers dialog";
     }
 };
 
@@ -88,26 +96,22 @@ TEST_P(OfferTest, EachOfferAddsItsLinesOrRefuses)
         SCOPED_TRACE(QStringLiteral("%1 bought %2 bonus %3").arg(QLatin1String(c.type)).arg(c.bought).arg(c.bonus).toStdString());
         programConnection().execute(QStringLiteral("update _OfertaVanzare set IsActiv = 0"));
         offer(++id, QLatin1String(c.type), c.perPackage, c.rebate, c.maxDisc, Milk, c.bonusProduct);
-        auto bo = newOrder();
+        Said said(MessageButton::Yes);
+        TFFComandaClient* f = newOrderOnScreen();
+        ASSERT_NE(f, nullptr);
         const int chosen = QLatin1String(c.type) == QLatin1String("DRGTE") ? Milk : 0;
-        if (c.refusal) {
-            try {
-                add(*bo, Milk, c.bought, c.bonus, chosen);
-                ADD_FAILURE() << "accepted";
-            } catch (const EQivException& e) {
-                EXPECT_TRUE(e.message().contains(QLatin1String(c.refusal))) << e.message().toStdString();
-            }
-        } else {
-            add(*bo, Milk, c.bought, c.bonus, chosen);
-        }
-        EXPECT_EQ(lines(*bo), c.lines);
+        add(f, Milk, c.bought, c.bonus, chosen);
+        if (c.refusal)
+            EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QLatin1String(c.refusal))) << said.text();
+        else
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        EXPECT_EQ(lines(*f->Order()), c.lines);
         // Every line holds its quantity.
         double held = 0;
         for (const QString& l : c.lines)
             held += l.section(QLatin1Char(' '), 1, 1).mid(1).toDouble();
         EXPECT_EQ(reserved(Milk) + reserved(Bread) + reserved(Cheese), held);
-        Answer yes(MessageButton::Yes);
-        bo->CancelChanges();
+        ClickAction(f, "acAnuleaza");
     }
 }
 
@@ -117,26 +121,31 @@ TEST_P(OfferTest, AnAllProductsOfferAddsEveryElementByPackagesAndItsLinesGoToget
     offer(801, QStringLiteral("RNP"), 2, 1, 0, Milk, Milk, 1);
     offer(801, QStringLiteral("RNP"), 2, 1, 0, Bread, Bread, 1);
     offer(801, QStringLiteral("RNP"), 2, 1, 0, Cheese, Cheese, 1);
-    auto bo = newOrder();
+    Said said(MessageButton::Yes);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
     // 4 on the bread element: two packages, so milk and cheese twice their
     // preset quantity (2) and bonus (1).
-    add(*bo, Bread, 4, 2);
-    EXPECT_EQ(lines(*bo), (QStringList{QStringLiteral("8402 q4 d0"), QStringLiteral("8402 q2 d100"),
-                                       QStringLiteral("8401 q4 d0"), QStringLiteral("8401 q2 d100"),
-                                       QStringLiteral("8403 q4 d0"), QStringLiteral("8403 q2 d100")}));
-    const QVariant group = bo->Detail()->fieldByName(QStringLiteral("IdRelated"))->value();
-    ds::DataSet* d = bo->Detail();
-    for (d->first(); !d->eof(); d->next())
-        EXPECT_EQ(d->fieldByName(QStringLiteral("IdRelated"))->value(), group);
+    add(f, Bread, 4, 2);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(lines(*f->Order()), (QStringList{QStringLiteral("8402 q4 d0"), QStringLiteral("8402 q2 d100"),
+                                              QStringLiteral("8401 q4 d0"), QStringLiteral("8401 q2 d100"),
+                                              QStringLiteral("8403 q4 d0"), QStringLiteral("8403 q2 d100")}));
+    ds::DataSet* d = f->Order()->Detail();
+    const QVariant group = d->fieldByName(QStringLiteral("IdRelated"))->value();
+    ds::DataSet all;
+    all.cloneCursor(*d, false, false);
+    for (all.first(); !all.eof(); all.next())
+        EXPECT_EQ(all.fieldByName(QStringLiteral("IdRelated"))->value(), group);
     // An order discount is refused while offers are on the order.
-    ds::DataSet* m = bo->Master();
-    m->edit();
-    EXPECT_THROW(m->fieldByName(QStringLiteral("ProcDiscComanda"))->setAsFloat(2), EQivException);
-    m->cancel();
+    Type(f, "edProcDisc", QStringLiteral("2"));
+    EXPECT_FALSE(said.lines.isEmpty()) << "an order discount beside offers";
+    said.lines.clear();
     // Deleting one line of the offer deletes the group.
-    d->last();
-    bo->DeleteDetail();
-    EXPECT_EQ(d->recordCount(), 0);
+    wdg::DBGrid* grid = orderLines(f);
+    ASSERT_TRUE(ClickCell(grid, grid->model()->rowCount() - 1, 0));
+    ClickAction(f, "acDeleteDetail");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
     EXPECT_EQ(reserved(Milk) + reserved(Bread) + reserved(Cheese), 0);
 }
 

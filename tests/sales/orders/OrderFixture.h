@@ -1,9 +1,13 @@
 #pragma once
-// The fixture of the client order tests: the sales documents registered, a
-// client with a contract and a work point, products in sales categories,
-// stock received into the sales location through the stock model, and
-// helpers that drive an order as its stock dialog does.
+// The fixture of the client order tests: the demo company's program with a
+// client of the test's own (a contract and a work point), products in sales
+// categories, stock received into the sales location through the stock
+// model, and the user's hands on the order's screen and its stock dialog.
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -14,22 +18,25 @@
 #include "platform/db/Money.h"
 #include "sales/SalesClasses.h"
 #include "sales/orders/BOComandaClient.h"
-#include "tests/support/ProgramTest.h"
+#include "sales/orders/FComandaClient.h"
+#include "sales/orders/FComandaClientDialogs.h"
+#include "tests/support/Said.h"
+#include "tests/support/UserInput.h"
+#include "tests/support/ScreenTest.h"
 #include "tests/support/TestDatabase.h"
 
 namespace pv::test {
 
-class OrderDbTest : public ProgramDbTest {
+class OrderDbTest : public ScreenTest {
 protected:
     static constexpr int Client = 8101, Point = 8201, Store = 8301;
     static constexpr int Milk = 8401, Bread = 8402, Cheese = 8403;
 
     void SetUp() override
     {
-        ProgramDbTest::SetUp();
+        ScreenTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterSalesClasses();
         auto& con = programConnection();
         spatiu = documents::InstallationLocation();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (81, 19)"));
@@ -57,6 +64,99 @@ protected:
         con.execute(QStringLiteral("insert into _Contract (IdContract, IdFirma, Numar, DataInceput, DataSfarsit, IsActiv) "
                                    "values (8601, 8101, 1, '2020-01-01 00:00:00', '2099-12-31 00:00:00', 1), "
                                    "(8602, 8102, 2, '2020-01-01 00:00:00', '2099-12-31 00:00:00', 1)"));
+        // Orders are entered away from the head office.
+        setHeadOffice(HeadOffice::No);
+    }
+
+    // --- the user's hands on the order's screen
+
+    // The screen of `command` shown, a new order begun ("Adauga" on the
+    // list, "Adauga nou" on an order), dated and its client picked in the
+    // head when given (nullptr when a step failed).
+    TFFComandaClient* newOrderOnScreen(const QString& client = QStringLiteral("Client Test"),
+                                       const char* command = "acComandaClient")
+    {
+        auto* f = openScreen<TFFComandaClient>(QString::fromLatin1(command));
+        EXPECT_NE(f, nullptr) << command;
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        if (!ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"))
+            return nullptr;
+        EXPECT_TRUE(Type(f, "edDataDocument", QStringLiteral("10/03/2026")));
+        if (!client.isEmpty())
+            EXPECT_TRUE(pickClient(f, client));
+        return f;
+    }
+    static bool pickClient(TFFComandaClient* f, const QString& client)
+    {
+        auto* box = Control<QComboBox>(f, "lcbClient");
+        return box && PickIn(box, client, Qt::MatchExactly);
+    }
+
+    // What the user does in the stock dialog: the list searched for `search`
+    // (Enter), the product's row clicked, the quantities, discounts and the
+    // reason of a difference typed or picked, "Adauga comanda" clicked.
+    struct Line {
+        int product;
+        double requested, confirmed;
+        double percent = 0, value = 0;
+        QString reason = QString(); // picked when the quantities differ
+        QString search = QStringLiteral("%");
+    };
+    static void fillStockDialog(TFFComandaClientStock* d, const Line& l, bool search = true,
+                                const std::function<void(TFFComandaClientStock*)>& beforeAdd = nullptr)
+    {
+        if (search) {
+            // Every product, those without stock too.
+            Tick(d->chkToateProdusele());
+            TypeOver(d->edProdus(), l.search);
+            EXPECT_TRUE(ClickRow(d->StockGrid(), "IdProdus", l.product)) << "no stock row for " << l.product;
+        }
+        TypeInto(d->edCantComanda(), QString::number(l.requested));
+        TypeInto(d->edCantConfirmata(), QString::number(l.confirmed));
+        TypeInto(d->edDisc(), QString::number(l.percent));
+        TypeInto(d->edDiscLei(), QString::number(l.value));
+        if (d->pnlMotiv()->isVisibleTo(d))
+            PickIn(d->cbMotiv(), l.reason, Qt::MatchExactly);
+        if (beforeAdd)
+            beforeAdd(d);
+        QTest::mouseClick(d->btnAdauga(), Qt::LeftButton);
+    }
+    // "Adauga" on the lines and the line given in the stock dialog that
+    // opens (shown while the user works it, then closed); `more` sees the
+    // dialog just before "Adauga comanda" is clicked.
+    static void addLineOnScreen(TFFComandaClient* f, const Line& l,
+                                const std::function<void(TFFComandaClientStock*)>& more = nullptr)
+    {
+        bool opened = false;
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFComandaClientStock*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            opened = true;
+            d->show();
+            fillStockDialog(d, l, true, more);
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        ClickAction(f, "acAddDetail");
+        EXPECT_TRUE(opened) << "no stock dialog";
+    }
+    // The lines' grid of the screen.
+    static wdg::DBGrid* orderLines(TFFComandaClient* f) { return f->findChild<wdg::DBGrid*>(QStringLiteral("DBGrid2")); }
+    static int shownOrder(TFFComandaClient* f)
+    {
+        return f->BOMD()->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger();
+    }
+    // Back to the list, "Reciteste", the order double clicked there.
+    static void reopenOrder(TFFComandaClient* f, int order)
+    {
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
+        ClickAction(f, "acReciteste");
+        EXPECT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", order)) << "the order is not listed";
     }
 
     // Stock in through the model: (product, quantity, cost) into the sales
@@ -81,56 +181,6 @@ protected:
         p.set(QStringLiteral("@IdSpatiu"), spatiu);
         p.set(QStringLiteral("@IdDocument"), doc);
         con.callProcedure(QStringLiteral("_DoStocTranIn"), p);
-    }
-
-    struct Answer {
-        ScopedMessageHook hook;
-        QStringList shown;
-        explicit Answer(MessageButton answer)
-            : hook([this, answer](const MessageRequest& m) {
-                  shown << m.text;
-                  return answer;
-              })
-        {
-        }
-    };
-
-    std::unique_ptr<TFBOComandaClient> make(const QString& kind = QStringLiteral("TFBOComandaClient"))
-    {
-        std::unique_ptr<TFBOComandaClient> bo(CreateByClassName<TFBOComandaClient>(kind, nullptr, QString()));
-        bo->SetRightsLevel(2);
-        return bo;
-    }
-
-    // A new order for the test client, dated, on its work point.
-    std::unique_ptr<TFBOComandaClient> newOrder()
-    {
-        auto bo = make();
-        bo->Master()->open();
-        bo->AddMaster();
-        ds::DataSet* m = bo->Master();
-        if (m->state() == ds::DataSetState::Browse)
-            m->edit();
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
-        m->post();
-        return bo;
-    }
-
-    // What the stock dialog does: search, stand on the product, add.
-    static void addLine(TFBOComandaClient& bo, int product, double requested, double confirmed, double percent = 0,
-                        double value = 0, const QString& reason = QString())
-    {
-        bo.SearchStock(QStringLiteral("%"), 0, true, -1, 0);
-        ds::DataSet* stock = bo.spStock();
-        bool found = false;
-        for (stock->first(); !stock->eof(); stock->next())
-            if (stock->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product) {
-                found = true;
-                break;
-            }
-        ASSERT_TRUE(found) << "no stock row for " << product;
-        bo.AddOrderLine(requested, confirmed, percent, value, reason);
     }
 
     static double num(const QVariant& v)

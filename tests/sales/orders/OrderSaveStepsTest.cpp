@@ -20,13 +20,11 @@ class OrderSaveStepsTest : public OrderDbTest {
 protected:
     static constexpr int SalesShelf = 8701, ReserveShelf = 8702;
 
-    void confirm(TFBOComandaClient& bo)
+    // "Confirmat" ticked and "Salveaza" clicked.
+    static void confirm(TFFComandaClient* f)
     {
-        ds::DataSet* m = bo.Master();
-        m->edit();
-        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        m->post();
-        bo.Save();
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
     }
 };
 
@@ -57,19 +55,22 @@ TEST_P(OrderSaveStepsTest, AConfirmedOrderAsksToRefillTheSalesShelfItEmptied)
         // left stay above the minimum.
         {4, 5, {QStringLiteral("8701|8401|3.00")}},
     };
+    Said said(MessageButton::Yes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.milk);
-        auto bo = newOrder();
-        addLine(*bo, Milk, c.milk, c.milk);
-        addLine(*bo, Bread, c.bread, c.bread);
-        confirm(*bo);
-        const int order = bo->CurrentIdDocument();
+        TFFComandaClient* f = newOrderOnScreen();
+        ASSERT_NE(f, nullptr);
+        addLineOnScreen(f, {Milk, c.milk, c.milk});
+        addLineOnScreen(f, {Bread, c.bread, c.bread});
+        confirm(f);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+        const int order = shownOrder(f);
         const QString sql = QStringLiteral("select IdRaft, IdProdus, CantUV from _UmplereRaft where IdDocument = %1 "
                                            "order by IdRaft, IdProdus")
                                 .arg(order);
         EXPECT_EQ(table(sql), c.requests);
-        // Run again (as every later save of the document runs it): the
-        // same requests, once.
+        // Run again (as every later save of the document runs it; the
+        // database's own step): the same requests, once.
         db::Params p;
         p.set(QStringLiteral("@IdSpatiu"), spatiu);
         p.set(QStringLiteral("@IdDocument"), order);
@@ -93,11 +94,12 @@ TEST_P(OrderSaveStepsTest, AnOrderThatPassesTheClientsCreditLimitIsNotKept)
                     .replace(QStringLiteral(":s"), QString::number(spatiu)));
     con.execute(QStringLiteral("insert into _Factura (IdSpatiu, IdDocument, ValDePlata, RestDePlata) values (:s, 889001, 30, 30)")
                     .replace(QStringLiteral(":s"), QString::number(spatiu)));
-    con.execute(QStringLiteral("delete from _Initializari where upper(Nume) = 'TIPPICKINGLIST'"));
-    con.execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('TipPickingList', 'C')"));
+    con.execute(QStringLiteral("update _Initializari set Valoare = 'C' where upper(Nume) = 'TIPPICKINGLIST'"));
+    startProgram();
     auto& queue = NoticeQueue::Instance();
     const auto keep = queue.Show;
     queue.Show = [](const QString&) {};
+    Said said(MessageButton::Yes);
 
     // A picking list counts with its own value: 30 + 5 x 4 x 1.19 = 53.80
     // is over 50; 30 + 4 x 4 x 1.19 = 49.04 is not.
@@ -107,36 +109,36 @@ TEST_P(OrderSaveStepsTest, AnOrderThatPassesTheClientsCreditLimitIsNotKept)
     };
     for (const Case c : {Case{5, false}, Case{4, true}}) {
         SCOPED_TRACE(c.bread);
-        auto bo = newOrder();
-        addLine(*bo, Bread, c.bread, c.bread);
-        ds::DataSet* m = bo->Master();
-        m->edit();
-        m->fieldByName(QStringLiteral("IsPickingList"))->setAsInteger(1);
-        m->post();
+        said.lines.clear();
+        TFFComandaClient* f = newOrderOnScreen();
+        ASSERT_NE(f, nullptr);
+        addLineOnScreen(f, {Bread, c.bread, c.bread});
+        auto* picking = Control<QAbstractButton>(f, "chkPickingList");
+        ASSERT_NE(picking, nullptr);
+        Tick(picking);
+        ClickAction(f, "acSalveaza");
         if (c.kept) {
-            bo->Save();
-            EXPECT_EQ(scalar(QStringLiteral("select IsPickingList from _ComandaClient where IdDocument = %1")
-                                 .arg(bo->CurrentIdDocument()))
+            EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+            EXPECT_EQ(scalar(QStringLiteral("select IsPickingList from _ComandaClient where IdDocument = %1").arg(shownOrder(f)))
                           .toInt(),
                       1);
         } else {
-            try {
-                bo->Save();
-                ADD_FAILURE() << "saved over the limit";
-            } catch (const std::exception& e) {
-                EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("limita de credit")), -1) << e.what();
-            }
+            EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QStringLiteral("limita de credit"))) << said.text();
             EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CererePrintare")).toInt(), 0) << "nothing of the save kept";
-            bo->CancelChangesWithoutQuestion();
+            ClickAction(f, "acAnuleaza");
         }
     }
     // A confirmed order is counted by its invoices: with the unpaid invoice
     // at 60 any confirmation is refused.
     con.execute(QStringLiteral("update _Factura set RestDePlata = 60 where IdDocument = 889001"));
-    con.execute(QStringLiteral("delete from _Initializari where upper(Nume) = 'TIPPICKINGLIST'"));
-    auto bo = newOrder();
-    addLine(*bo, Bread, 1, 1);
-    EXPECT_ANY_THROW(confirm(*bo));
+    con.execute(QStringLiteral("update _Initializari set Valoare = 'N' where upper(Nume) = 'TIPPICKINGLIST'"));
+    startProgram();
+    Said refused(MessageButton::Yes);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
+    addLineOnScreen(f, {Bread, 1, 1});
+    confirm(f);
+    EXPECT_FALSE(refused.lines.isEmpty()) << "confirmed over the limit";
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005 and IdPartener = 8101")).toInt(), 1)
         << "no invoice made";
     // The notices of the picking list kept are shown before the queue is

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 
 #include "framework/data/QivError.h"
+#include "framework/forms/PickDate.h"
+#include "platform/widgets/DBEditors.h"
 #include "sales/orders/BOComandaClientOld.h"
 #include "sales/orders/NoticeQueue.h"
 #include "tests/sales/orders/OrderFixture.h"
@@ -16,88 +18,111 @@ using namespace pv::test;
 
 namespace {
 
-class OrderTest : public OrderDbTest {};
+class OrderTest : public OrderDbTest {
+protected:
+    // The holds of this session not yet an order's, on the test's products.
+    int sessionHolds(bool own)
+    {
+        return scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT R inner join _ElemTranzactie ET on "
+                                     "ET.IdSpatiu = R.IDSPATIU and ET.IdElemTran = R.IdElemTran where ET.IdProdus in "
+                                     "(8401, 8402, 8403) and R.SessionId is %1").arg(own ? "not null" : "null"))
+            .toInt();
+    }
+    static QString field(TFFComandaClient* f, const char* name)
+    {
+        return f->BOMD()->Master()->fieldByName(QLatin1String(name))->asString();
+    }
+};
 
 TEST_P(OrderTest, ARefusedClientLeavesTheOrderAndItsLinesAsTheyWere)
 {
     receive({{Milk, 10, 6}});
-    auto bo = newOrder();
-    addLine(*bo, Milk, 2, 2);
-    ds::DataSet* m = bo->Master();
-    for (const auto& [client, message] :
-         {std::pair{8102, "blocat din cauza limitei"}, std::pair{8103, "nu are un contract valid"}}) {
-        m->edit();
-        try {
-            m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(client);
-            ADD_FAILURE() << "client " << client << " accepted";
-        } catch (const EQivException& e) {
-            EXPECT_TRUE(e.message().contains(QLatin1String(message))) << e.message().toStdString();
-        }
-        m->cancel();
-        EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), Client);
-        EXPECT_EQ(bo->Detail()->recordCount(), 1) << "lines deleted for a refused client";
+    Said said(MessageButton::Ok);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
+    addLineOnScreen(f, {Milk, 2, 2});
+    ASSERT_EQ(orderLines(f)->model()->rowCount(), 1) << said.text();
+    for (const auto& [client, message] : {std::pair{"Client Blocat", "blocat din cauza limitei"},
+                                          std::pair{"Client Fara Contract", "nu are un contract valid"}}) {
+        SCOPED_TRACE(client);
+        said.lines.clear();
+        pickClient(f, QString::fromLatin1(client));
+        EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QLatin1String(message))) << said.text();
+        EXPECT_EQ(field(f, "IdPartener").toInt(), Client);
+        EXPECT_EQ(orderLines(f)->model()->rowCount(), 1) << "lines deleted for a refused client";
         EXPECT_EQ(reserved(Milk), 2);
     }
     // A blocked work point is refused too.
-    m->edit();
-    EXPECT_THROW(m->fieldByName(QStringLiteral("IdPunctLucru"))->setAsInteger(8204), EQivException);
-    m->cancel();
-    EXPECT_EQ(bo->Detail()->recordCount(), 1);
+    said.lines.clear();
+    auto* points = Control<QComboBox>(f, "lcbPunctLucru");
+    ASSERT_NE(points, nullptr);
+    PickIn(points, QStringLiteral("Punct blocat"), Qt::MatchExactly);
+    EXPECT_FALSE(said.lines.isEmpty());
+    EXPECT_EQ(field(f, "IdPunctLucru").toInt(), Point);
+    EXPECT_EQ(orderLines(f)->model()->rowCount(), 1);
 }
 
 TEST_P(OrderTest, LinesHoldStockForTheSessionThenForTheSavedOrder)
 {
     receive({{Milk, 10, 6}, {Bread, 5, 2}});
-    auto bo = newOrder();
+    Said said(MessageButton::Yes);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
     // More asked than the stock holds: the reason is required.
-    EXPECT_THROW(addLine(*bo, Bread, 8, 5), EQivException);
-    EXPECT_EQ(bo->Detail()->recordCount(), 0);
-    addLine(*bo, Bread, 8, 5, 0, 0, QStringLiteral("Stoc insuficient"));
-    addLine(*bo, Milk, 3, 3, 5);
+    addLineOnScreen(f, {Bread, 8, 5});
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral(
+                              "Introduceti motivul diferentei dintre cantitatea comandata si cantitatea confirmata!")});
+    EXPECT_EQ(orderLines(f)->model()->rowCount(), 0);
+    said.lines.clear();
+    addLineOnScreen(f, {Bread, 8, 5, 0, 0, QStringLiteral("Stoc insuficient")});
+    addLineOnScreen(f, {Milk, 3, 3, 5});
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(reserved(Bread), 5);
     EXPECT_EQ(reserved(Milk), 3);
     // Unsaved: the session's.
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where SessionId is null")).toInt(), 0);
+    EXPECT_EQ(sessionHolds(false), 0);
     // A zero quantity is refused whole: nothing added, nothing held.
-    EXPECT_THROW(addLine(*bo, Cheese, 0, 0), EQivException);
-    EXPECT_EQ(bo->Detail()->recordCount(), 2);
-    bo->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where SessionId is not null")).toInt(), 0);
+    addLineOnScreen(f, {Cheese, 0, 0});
+    EXPECT_FALSE(said.lines.isEmpty());
+    EXPECT_EQ(orderLines(f)->model()->rowCount(), 2);
+    said.lines.clear();
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    const int order = shownOrder(f);
+    EXPECT_EQ(sessionHolds(true), 0);
     // Price after the line discount, value with VAT; order totals.
     EXPECT_EQ(table(QStringLiteral("select ED.IdProdus, ED.PretCuDisc, EC.CantCeruta, ED.Cant from _ElemDocument ED "
                                   "inner join _ElemComandaClient EC on EC.IdSpatiu = ED.IdSpatiu "
-                                  "and EC.IdElemDocument = ED.IdElemDocument order by ED.IdProdus")),
+                                  "and EC.IdElemDocument = ED.IdElemDocument where ED.IdDocument = %1 order by ED.IdProdus")
+                        .arg(order)),
               (QStringList{QStringLiteral("8401|9.50|3.00|3.00"), QStringLiteral("8402|4.00|8.00|5.00")}));
     // 3 x 9.50 + 5 x 4 = 48.50 net, 57.715 with VAT.
-    EXPECT_EQ(num(scalar(QStringLiteral("select BazaImpozitare from _ComandaClient"))), 48.5);
-    EXPECT_EQ(num(scalar(QStringLiteral("select ValDocument from _Document where IdTipTran = 352 and IdPartener = 8101"))),
-              57.715);
+    EXPECT_EQ(num(scalar(QStringLiteral("select BazaImpozitare from _ComandaClient where IdDocument = %1").arg(order))), 48.5);
+    EXPECT_EQ(num(scalar(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(order))), 57.715);
     // A saved line deleted: its hold goes at the next save, not before.
-    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdProdus"), Milk));
-    bo->DeleteDetail();
+    ASSERT_TRUE(ClickRow(orderLines(f), "IdProdus", Milk));
+    ClickAction(f, "acDeleteDetail");
+    EXPECT_EQ(orderLines(f)->model()->rowCount(), 1);
     EXPECT_EQ(reserved(Milk), 3);
-    bo->Save();
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(reserved(Milk), 0);
     EXPECT_EQ(reserved(Bread), 5);
     // A new order dropped unsaved takes its session's holds with it.
-    auto dropped = newOrder();
-    addLine(*dropped, Milk, 4, 4);
+    f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
+    addLineOnScreen(f, {Milk, 4, 4});
     EXPECT_EQ(reserved(Milk), 4);
-    {
-        Answer yes(MessageButton::Yes);
-        dropped->CancelChanges();
-    }
+    ClickAction(f, "acAnuleaza");
     EXPECT_EQ(reserved(Milk), 0);
     EXPECT_EQ(reserved(Bread), 5);
     // Deleted for good: its hold and its lines' order rows go with it.
-    const QString lineIds = table(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = %1")
-                                      .arg(bo->CurrentIdDocument()))
+    const QString lineIds = table(QStringLiteral("select IdElemDocument from _ElemDocument where IdDocument = %1").arg(order))
                                 .join(QLatin1Char(','));
     ASSERT_FALSE(lineIds.isEmpty());
-    {
-        Answer yes(MessageButton::Yes);
-        bo->DeleteDocument();
-    }
+    reopenOrder(f, order);
+    said.lines.clear();
+    ClickAction(f, "acStergere");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdDocument = %1").arg(order)).toInt(), 0) << said.text();
     EXPECT_EQ(reserved(Bread), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemComandaClient where IdElemDocument in (%1)").arg(lineIds)).toInt(), 0);
 }
@@ -105,29 +130,46 @@ TEST_P(OrderTest, LinesHoldStockForTheSessionThenForTheSavedOrder)
 TEST_P(OrderTest, AChangedLineIsReplacedOrComesBackWhenTheChangeIsLeft)
 {
     receive({{Milk, 10, 6}, {Bread, 10, 2}});
-    auto bo = newOrder();
-    addLine(*bo, Bread, 2, 2);
-    addLine(*bo, Milk, 3, 3, 5);
-    bo->Save();
-    // Changed and replaced: the new quantity is held, the old hold goes at the save.
-    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdProdus"), Milk));
-    bo->ModifyDetail();
-    ASSERT_FALSE(bo->spStock()->isEmpty());
-    EXPECT_EQ(num(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->value()), 10) << "its own hold listed as free";
-    bo->AddOrderLine(4, 4, 5, 0, QString());
-    EXPECT_FALSE(bo->RestoreModifiedLine());
-    bo->Save();
+    Said said(MessageButton::Yes);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
+    addLineOnScreen(f, {Bread, 2, 2});
+    addLineOnScreen(f, {Milk, 3, 3, 5});
+    ClickAction(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    const int order = shownOrder(f);
+    // "Modifica" on the line: the dialog opens on its product, its own hold
+    // listed as free; a new quantity replaces it, the old hold goes at the save.
+    auto modify = [&](const std::function<void(TFFComandaClientStock*)>& work) {
+        ASSERT_TRUE(ClickRow(orderLines(f), "IdProdus", Milk));
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFComandaClientStock*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            d->show();
+            work(d);
+            d->hide();
+            return int(QDialog::Rejected);
+        });
+        ClickAction(f, "acModifyDetail");
+    };
+    double listed = 0;
+    modify([&](TFFComandaClientStock* d) {
+        ds::DataSet* stock = d->StockGrid()->dataSource()->dataSet();
+        listed = stock->isEmpty() ? 0 : num(stock->fieldByName(QStringLiteral("CantUV"))->value());
+        fillStockDialog(d, {Milk, 4, 4, 5}, false);
+    });
+    EXPECT_EQ(listed, 10) << "its own hold listed as free";
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(reserved(Milk), 4);
     // Changed and left: the line comes back as it was, holding its stock.
-    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdProdus"), Milk));
-    bo->ModifyDetail();
-    EXPECT_TRUE(bo->RestoreModifiedLine());
-    EXPECT_EQ(lines(*bo), (QStringList{QStringLiteral("8402 q2 d0"), QStringLiteral("8401 q4 d5")}));
-    bo->Save();
+    modify([](TFFComandaClientStock*) {});
+    EXPECT_EQ(lines(*f->Order()), (QStringList{QStringLiteral("8402 q2 d0"), QStringLiteral("8401 q4 d5")}));
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(reserved(Milk), 4);
     EXPECT_EQ(reserved(Bread), 2);
-    EXPECT_EQ(num(scalar(QStringLiteral("select BazaImpozitare from _ComandaClient where IdDocument = %1")
-                             .arg(bo->CurrentIdDocument()))),
+    EXPECT_EQ(num(scalar(QStringLiteral("select BazaImpozitare from _ComandaClient where IdDocument = %1").arg(order))),
               2 * 4 + 4 * 9.5);
 }
 
@@ -144,23 +186,36 @@ TEST_P(OrderTest, TwoSessionsAfterTheLastUnitsOneIsServed)
     p.set(QStringLiteral("@IdElemDocument"), 990001);
     p.set(QStringLiteral("@IdDocument"), 990000);
     other->callProcedure(QStringLiteral("_StocOutComandaClient"), p);
-    auto bo = newOrder();
+    Said said(MessageButton::Ok);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
     // The list shows what is free; asking for more than that is refused
     // and the line goes.
-    bo->SearchStock(QStringLiteral("Cas"), 0, false, -1, 0);
-    ASSERT_FALSE(bo->spStock()->isEmpty());
-    EXPECT_EQ(num(bo->spStock()->fieldByName(QStringLiteral("CantUV"))->value()), 1);
-    EXPECT_THROW(bo->AddOrderLine(2, 2, 0, 0, QString()), std::exception);
-    EXPECT_EQ(bo->Detail()->recordCount(), 0);
-    addLine(*bo, Cheese, 1, 1);
+    double listed = -1;
+    addLineOnScreen(f, {Cheese, 2, 2, 0, 0, QString(), QStringLiteral("Cas")}, [&](TFFComandaClientStock* d) {
+        ds::DataSet* stock = d->StockGrid()->dataSource()->dataSet();
+        listed = stock->isEmpty() ? -1 : num(stock->fieldByName(QStringLiteral("CantUV"))->value());
+    });
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(orderLines(f)->model()->rowCount(), 0) << "more than is free was taken";
+    EXPECT_EQ(reserved(Cheese), 3) << "only the other session's hold";
+    said.lines.clear();
+    addLineOnScreen(f, {Cheese, 1, 1});
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(reserved(Cheese), 4);
     // Now the other session is refused the last one.
     p.set(QStringLiteral("@IdElemDocument"), 990002);
     p.set(QStringLiteral("@Cant"), 1.0);
     EXPECT_THROW(other->callProcedure(QStringLiteral("_StocOutComandaClient"), p), std::exception);
-    // When it ends, its hold goes and the order's stays.
+    // When it ends, its hold goes (the next search of the list sweeps it)
+    // and the order's stays.
     closeSession(other, programConnection());
-    bo->SearchStock(QStringLiteral("%"), 0, false, -1, 0);
+    ScopedModalHook search([&](QDialog& dialog) {
+        if (auto* d = qobject_cast<TFFComandaClientStock*>(&dialog))
+            TypeOver(d->edProdus(), QStringLiteral("%"));
+        return int(QDialog::Rejected);
+    });
+    ClickAction(f, "acAddDetail");
     EXPECT_EQ(reserved(Cheese), 1);
 }
 
@@ -168,48 +223,60 @@ TEST_P(OrderTest, TheDiscountLimitIsAPercentOfTheValueBeforeDiscount)
 {
     receive({{Milk, 10, 6}});
     programConnection().execute(QStringLiteral("update _Firma set ProcDiscMax = 5 where IdFirma = 8101"));
-    auto bo = newOrder();
+    Said said(MessageButton::Ok);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
     // Category allowance 10 %, line discount 4 %: 6 % of the gross 100.00
     // is still available, whatever the VAT.
     // The client's own limit (5 %) holds for a percent and for a value
     // alike: 8 lei off 100.00 is 8 % (within the category's 10 %).
     for (const auto& [percent, value] : {std::pair{8.0, 0.0}, std::pair{0.0, 8.0}}) {
-        try {
-            addLine(*bo, Milk, 10, 10, percent, value);
-            ADD_FAILURE() << "a discount above the client's limit";
-        } catch (const EQivException& e) {
-            EXPECT_TRUE(e.message().startsWith(QLatin1String("Nu puteti depasi valoarea maxima a discountului de 5")))
-                << e.message().toStdString();
-        }
-        EXPECT_EQ(bo->Detail()->recordCount(), 0);
+        said.lines.clear();
+        addLineOnScreen(f, {Milk, 10, 10, percent, value});
+        EXPECT_TRUE(said.lines.value(0).startsWith(QLatin1String("Nu puteti depasi valoarea maxima a discountului de 5")))
+            << said.text();
+        EXPECT_EQ(orderLines(f)->model()->rowCount(), 0);
         EXPECT_EQ(reserved(Milk), 0);
     }
-    addLine(*bo, Milk, 10, 10, 4);
-    EXPECT_EQ(num(bo->Master()->fieldByName(QStringLiteral("ProcDiscMax"))->value()), 6.0);
-    ds::DataSet* m = bo->Master();
-    m->edit();
-    m->fieldByName(QStringLiteral("ProcDiscComanda"))->setAsFloat(6.04);
-    m->post();
-    bo->Save();  // 6 - 6.04 rounds to 0.0: accepted
-    m->edit();
-    m->fieldByName(QStringLiteral("ProcDiscComanda"))->setAsFloat(6.1);
-    m->post();
-    try {
-        bo->Save();
-        ADD_FAILURE() << "an order discount above the limit was saved";
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Ati depasit procentul maxim acordat!"));
-    }
+    said.lines.clear();
+    addLineOnScreen(f, {Milk, 10, 10, 4});
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    auto* available = Control<QLineEdit>(f, "edProcDiscMax");
+    ASSERT_NE(available, nullptr);
+    EXPECT_EQ(available->text().toDouble(), 6.0);
+    EXPECT_TRUE(Type(f, "edProcDisc", QStringLiteral("6.04")));
+    ClickAction(f, "acSalveaza"); // 6 - 6.04 rounds to 0.0: accepted
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_TRUE(Type(f, "edProcDisc", QStringLiteral("6.1")));
+    ClickAction(f, "acSalveaza");
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Ati depasit procentul maxim acordat!")});
 }
 
 TEST_P(OrderTest, AnOrderMakesItsInvoiceOnceAndTheInvoiceTakesTheOrdersHold)
 {
     receive({{Milk, 10, 6}});
-    auto bo = newOrder();
-    addLine(*bo, Milk, 4, 4, 10);
-    bo->Save();
-    const int order = bo->CurrentIdDocument();
-    const int invoice = bo->GenerateInvoice(QDate(2026, 3, 12));
+    Said said(MessageButton::Yes);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
+    addLineOnScreen(f, {Milk, 4, 4, 10});
+    ClickAction(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    const int order = shownOrder(f);
+    // "Genereaza factura din comanda": Yes, today's date taken in the calendar.
+    auto generate = [&] {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            if (auto* calendar = qobject_cast<TFFPickDate*>(&dialog)) {
+                QTest::mouseClick(calendar->btnOK, Qt::LeftButton);
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        Click(f, "btnGenereazaFactura");
+    };
+    generate();
+    EXPECT_TRUE(said.lines.contains(QStringLiteral("Facturile au fost generate cu succes!"))) << said.text();
+    const int invoice = scalar(QStringLiteral("select FO.IdDocument from _FacturaOut FO where FO.IdComandaClient = %1").arg(order))
+                            .toInt();
     ASSERT_GT(invoice, 0);
     EXPECT_EQ(table(QStringLiteral("select D.IdTipTran, D.IsConfirmat, F.BazaImpozitare, F.ValTVA, F.ValDePlata, FO.IdComandaClient "
                                   "from _Document D inner join _Factura F on F.IdSpatiu = D.IdSpatiu and F.IdDocument = D.IdDocument "
@@ -217,15 +284,18 @@ TEST_P(OrderTest, AnOrderMakesItsInvoiceOnceAndTheInvoiceTakesTheOrdersHold)
                                   "where D.IdDocument = %1").arg(invoice)),
               (QStringList{QStringLiteral("-1005|0|36.00|6.84|42.84|%1").arg(order)}));
     // A second generation is refused by the database, another session's too.
-    EXPECT_THROW(bo->GenerateInvoice(QDate(2026, 3, 13)), std::exception);
+    said.lines.clear();
+    reopenOrder(f, order);
+    generate();
+    EXPECT_FALSE(said.lines.contains(QStringLiteral("Facturile au fost generate cu succes!"))) << said.text();
     auto other = database().connect();
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), spatiu);
     p.set(QStringLiteral("@IdComanda"), order);
     p.set(QStringLiteral("@DataFactura"), QDateTime(QDate(2026, 3, 13), QTime(0, 0)));
     EXPECT_THROW(other->callProcedure(QStringLiteral("_C_GenereazaFacturaDinComanda"), p), std::exception);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005")).toInt(), 1);
-    // The invoice's stock step takes what the order holds.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdComandaClient = %1").arg(order)).toInt(), 1);
+    // The invoice's stock step (its confirmation) takes what the order holds.
     EXPECT_EQ(reserved(Milk), 4);
     programConnection().execute(QStringLiteral("update _Document set IsConfirmat = 1 where IdDocument = %1").arg(invoice));
     db::Params s;
@@ -241,19 +311,21 @@ TEST_P(OrderTest, AnOrderMakesItsInvoiceOnceAndTheInvoiceTakesTheOrdersHold)
 TEST_P(OrderTest, AConfirmedOrderMakesItsInvoiceInTheSave)
 {
     receive({{Bread, 10, 2}});
-    auto bo = newOrder();
-    addLine(*bo, Bread, 2, 2);
-    ds::DataSet* m = bo->Master();
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    m->post();
-    bo->Save();
+    Said said(MessageButton::Yes);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
+    addLineOnScreen(f, {Bread, 2, 2});
+    Tick(f->chkConfirmat());
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentXDocument X inner join _Document D "
                                     "on D.IdDocument = X.IdDocumentChild where X.IdDocument = %1 and D.IdTipTran = -1005")
-                         .arg(bo->CurrentIdDocument()))
+                         .arg(shownOrder(f)))
                   .toInt(),
               1);
-    EXPECT_FALSE(bo->IsEditable());
+    // Confirmed, it takes no more lines.
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acAddDetail()->isEnabled() && f->acAddDetail()->isVisible());
 }
 
 TEST_P(OrderTest, AnOwnUnitsOrderIsPricedAtCostAndConfirmedIntoADeliveryNote)
@@ -264,32 +336,32 @@ TEST_P(OrderTest, AnOwnUnitsOrderIsPricedAtCostAndConfirmedIntoADeliveryNote)
     const int materials = scalar(QStringLiteral("select min(IdGestiune) from _Gestiune where Nume = 'Gestiune materiale'")).toInt();
     receive({{Milk, 10, 6}, {Milk, 10, 8}}, materials);
     // The company itself is the test client.
-    programConnection().execute(QStringLiteral("delete from _Initializari where upper(Nume) = 'HOSTIDFIRMA'"));
-    programConnection().execute(QStringLiteral("insert into _Initializari (Nume, Valoare) values ('HostIdFirma', '8101')"));
-    auto bo = make(QStringLiteral("TFBOComandaClientAviz"));
-    ASSERT_TRUE(bo->OwnUnits);
-    bo->Master()->open();
-    bo->AddMaster();
-    ds::DataSet* m = bo->Master();
-    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), Client) << "the company orders for itself";
-    if (m->state() == ds::DataSetState::Browse)
-        m->edit();
-    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
-    m->post();
-    ASSERT_FALSE(m->fieldByName(QStringLiteral("IdPunctLucru"))->isNull());
+    programConnection().execute(QStringLiteral("update _Initializari set Valoare = '8101' where upper(Nume) = 'HOSTIDFIRMA'"));
+    startProgram();
+    Said said(MessageButton::Yes);
+    TFFComandaClient* f = newOrderOnScreen(QString(), "acComandaClientAviz");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Order()->OwnUnits);
+    auto* client = Control<QComboBox>(f, "lcbClient");
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->currentText(), QStringLiteral("Client Test")) << "the company orders for itself";
+    EXPECT_FALSE(field(f, "IdPunctLucru").isEmpty());
     // 15 held: 10 at 6 and 5 at 8, priced at their weighted cost.
-    addLine(*bo, Milk, 15, 15);
-    EXPECT_EQ(num(bo->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->value()), 6.6667);
+    addLineOnScreen(f, {Milk, 15, 15});
+    ASSERT_EQ(orderLines(f)->model()->rowCount(), 1) << said.text();
+    EXPECT_EQ(num(f->Order()->Detail()->fieldByName(QStringLiteral("PretCuDisc"))->value()), 6.6667);
     // The same product twice is refused outright.
-    EXPECT_THROW(addLine(*bo, Milk, 1, 1), EQivException);
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-    m->post();
-    bo->Save();
+    addLineOnScreen(f, {Milk, 1, 1});
+    EXPECT_FALSE(said.lines.isEmpty());
+    EXPECT_EQ(orderLines(f)->model()->rowCount(), 1);
+    said.lines.clear();
+    Tick(f->chkConfirmat());
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(table(QStringLiteral("select D.IdTipTran, ED.IdProdus, ED.Cant from _DocumentXDocument X inner join _Document D "
                                    "on D.IdSpatiu = X.IdSpatiuChild and D.IdDocument = X.IdDocumentChild inner join _ElemDocument ED "
                                    "on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument where X.IdDocument = %1")
-                        .arg(bo->CurrentIdDocument())),
+                        .arg(shownOrder(f))),
               (QStringList{QStringLiteral("-12002|8401|15.00")}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 353 and IdPartener = 8101")).toInt(), 1);
 }
@@ -297,32 +369,41 @@ TEST_P(OrderTest, AnOwnUnitsOrderIsPricedAtCostAndConfirmedIntoADeliveryNote)
 TEST_P(OrderTest, APickingListIsRequestedOnceAndTheNoticesComeInOrder)
 {
     receive({{Bread, 10, 2}});
+    // The company works with picking lists: the order is sent as one.
+    programConnection().execute(QStringLiteral("update _Initializari set Valoare = 'C' where upper(Nume) = 'TIPPICKINGLIST'"));
+    startProgram();
     QStringList shown;
     auto& queue = NoticeQueue::Instance();
     auto keep = queue.Show;
     queue.Show = [&](const QString& text) { shown << text; };
-    auto bo = newOrder();
-    addLine(*bo, Bread, 1, 1);
-    ds::DataSet* m = bo->Master();
-    m->edit();
-    m->fieldByName(QStringLiteral("IsPickingList"))->setAsInteger(1);
-    m->post();
-    bo->Save();
-    EXPECT_FALSE(m->fieldByName(QStringLiteral("PickingListDate"))->isNull());
-    EXPECT_FALSE(bo->IsEditable());
-    // A second request (the same order saved again as a picking list) is
-    // refused whole.
+    Said said(MessageButton::Ok);
+    TFFComandaClient* f = newOrderOnScreen();
+    ASSERT_NE(f, nullptr);
+    addLineOnScreen(f, {Bread, 1, 1});
+    auto* picking = Control<QAbstractButton>(f, "chkPickingList");
+    ASSERT_NE(picking, nullptr);
+    Tick(picking);
+    ClickAction(f, "acSalveaza");
+    const int order = shownOrder(f);
+    EXPECT_FALSE(scalar(QStringLiteral("select PickingListDate from _ComandaClient where IdDocument = %1").arg(order)).isNull());
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    // Reopened, the picking list is read-only: nothing to save again.
     programConnection().execute(QStringLiteral("update _DocumentTiparire set Stare = 'A'"));
+    reopenOrder(f, order);
+    f->ActionList1Update();
+    EXPECT_FALSE(f->FindAction(QStringLiteral("acSalveaza"))->isEnabled());
+    // A second request reaching the save another way (the same order saved
+    // again as a picking list, past the read-only screen) is refused whole
+    // by the order's own guard.
+    ds::DataSet* m = f->Order()->Master();
     m->edit();
     m->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("din nou"));
     m->post();
-    // The save ends silently (the form shows nothing but the notice).
-    EXPECT_THROW(bo->Save(), EAbort);
+    EXPECT_THROW(f->Order()->Save(), EAbort);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _CererePrintare")).toInt(), 1);
-    EXPECT_TRUE(scalar(QStringLiteral("select Comentariu from _Document where IdDocument = %1").arg(bo->CurrentIdDocument()))
-                    .toString()
-                    .isEmpty());
-    EXPECT_TRUE(shown.isEmpty()) << "notices shown inside the save";
+    EXPECT_TRUE(scalar(QStringLiteral("select Comentariu from _Document where IdDocument = %1").arg(order)).toString().isEmpty());
+    // The save ends silently (the form shows nothing but the notice).
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     QCoreApplication::processEvents();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("S-a trimis spre tiparire ordinul de culegere!"),
                                   QStringLiteral("Exista deja aceasta cerere la tiparire!")}));
@@ -330,6 +411,8 @@ TEST_P(OrderTest, APickingListIsRequestedOnceAndTheNoticesComeInOrder)
     queue.Show = keep;
 }
 
+// The earlier order's tables have no screen of their own: its object is
+// what other tools save them through.
 TEST_P(OrderTest, TheEarlierOrderReadsAndSavesItsOwnTables)
 {
     programConnection().execute(

@@ -105,7 +105,7 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     f->show();
     auto* first = qobject_cast<TFBODocReturFacturaServiciiClient*>(f->BO);
     ASSERT_NE(first, nullptr);
-    press(f, "acNewMaster");
+    ClickAction(f, "acNewMaster");
     // "Cautare" before a client is chosen: refused (the error the program
     // shows in its box), nothing offered.
     {
@@ -138,11 +138,11 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
             if (p) {
                 QTest::keyClick(p->edCant(), Qt::Key_A, Qt::ControlModifier); // typed over
                 QTest::keyClicks(p->edCant(), quantity);
-                p->btnAdauga()->click();
+                QTest::mouseClick(p->btnAdauga(), Qt::LeftButton);
             }
             return int(QDialog::Rejected);
         });
-        press(f, "acAddDetail");
+        ClickAction(f, "acAddDetail");
         return said.lines.join(QLatin1Char('|'));
     };
     // More than is left: refused on the screen's list.
@@ -172,7 +172,7 @@ TEST_P(ServiceReturnTest, AReturnTakesBackWhatIsLeftOfALineAndNoMore)
     // Confirmed ("Confirmat", "Salveaza"): numbered, 100 + 19 credited to the client.
     said.lines.clear();
     ASSERT_TRUE(Click(f, "chkConfirmat"));
-    press(f, "acSalveaza");
+    ClickAction(f, "acSalveaza");
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1) << said.text();
     EXPECT_FALSE(scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().isEmpty());
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where IdDocument = %1").arg(id)), Money::fromInt(119));
@@ -193,7 +193,7 @@ TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
     const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
     // "Adauga" (then "Adauga nou"), the client picked by name.
     const auto start = [&] {
-        press(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         EXPECT_TRUE(Pick(f, "dbNumeClient", client));
     };
     // "Cautare": the invoice found in the list offered and chosen.
@@ -201,7 +201,7 @@ TEST_P(ServiceReturnTest, ACancellationReversesAServiceInvoiceOfTheClient)
     start();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);
     ASSERT_TRUE(search());
-    press(f, "acSalveaza");
+    ClickAction(f, "acSalveaza");
     const int id = bo->CurrentIdDocument();
     EXPECT_EQ(scalar(QStringLiteral("select A.IdDocumentAnulat from _AnulareDocument A where A.IdDocument = %1").arg(id)).toInt(), inv)
         << said.text();
@@ -224,7 +224,7 @@ TEST_P(ServiceReturnTest, TheClientsInvoicesAreOfferedWhicheverItsWorkPoint)
     auto* f = openScreen<TFFDoc>(QStringLiteral("acReturServiciClient"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBODocReturFacturaServiciiClient*>(f->BO);
-    press(f, "acNewMaster");
+    ClickAction(f, "acNewMaster");
     const QString client = scalar(QStringLiteral("select Nume from _Firma where IdFirma = %1").arg(SrvClient)).toString();
     ASSERT_TRUE(Pick(f, "dbNumeClient", client));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), SrvPoint);

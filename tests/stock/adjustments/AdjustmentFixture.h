@@ -1,11 +1,10 @@
 #pragma once
-// The fixture of the stock adjustment tests: the stock documents
-// registered, a few products and stock locations, stock received through
-// the stock model, and helpers that drive a document the way its screen
-// does (new head, lines picked from the stock list, confirm, unconfirm).
-// On a test database of its own (AdjustmentDbTest), or on the demo company
-// with the program's screens (AdjustmentScreenFixture): the entries and
-// reservations read back are the fixture's own products' either way.
+// The fixture of the stock adjustment tests: the demo company's program
+// with a few products and stock locations of the test's own, stock received
+// through the stock model, and the user's hands on the screens (a new
+// document dated and its location picked, lines picked in the stock picker,
+// confirmed with the box). The entries and reservations read back are the
+// test's own products'.
 
 #include <QLineEdit>
 #include <QTest>
@@ -24,24 +23,18 @@
 #include "platform/db/Money.h"
 #include "stock/StockClasses.h"
 #include "stock/adjustments/BODocPV.h"
-#include "tests/support/ProgramTest.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
 namespace pv::test {
 
-template <class Base>
-class AdjustmentFixture : public Base {
+class AdjustmentScreenFixture : public ScreenTest {
 protected:
-    using Base::programConnection;
-    using Base::scalar;
-
     void SetUp() override
     {
-        Base::SetUp();
-        if (this->IsSkipped() || this->HasFatalFailure())
+        ScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterStockClasses();
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (91, 19)"));
         con.execute(QStringLiteral("insert into _Produs (IdProdus, Nume, IdTVA, IsActiv, IsServici, PretVanzare, CodProdus) "
@@ -54,19 +47,6 @@ protected:
         con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume) values (7801, 'Ion Pop'), (7802, 'Ana Dan')"));
         spatiu = documents::InstallationLocation();
     }
-
-    // Answers every question with `answer` for the scope, keeping the texts.
-    struct Answer {
-        ScopedMessageHook hook;
-        QStringList shown;
-        explicit Answer(MessageButton answer)
-            : hook([this, answer](const MessageRequest& m) {
-                  shown << m.text;
-                  return answer;
-              })
-        {
-        }
-    };
 
     // Stock in through the model: one confirmed incoming document whose
     // lines become entries (product, quantity, cost, location, batch, date,
@@ -103,75 +83,6 @@ protected:
         p.set(QStringLiteral("@IdSpatiu"), spatiu);
         p.set(QStringLiteral("@IdDocument"), doc);
         con.callProcedure(QStringLiteral("_DoStocTranIn"), p);
-    }
-
-    std::unique_ptr<TFBODocPV> make(const QString& kind, int rightsLevel = 2)
-    {
-        std::unique_ptr<TFBODocPV> bo(CreateByClassName<TFBODocPV>(kind, nullptr, QString()));
-        bo->SetRightsLevel(rightsLevel);
-        return bo;
-    }
-
-    // A new document of the kind, dated, with its head location when given.
-    std::unique_ptr<TFBODocPV> newDocument(const QString& kind, const QVariant& location = QVariant())
-    {
-        auto bo = make(kind);
-        bo->AddMaster();
-        ds::DataSet* m = bo->Master();
-        EditIfBrowseForTest(*m);
-        m->fieldByName(QStringLiteral("DataDocument"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
-        if (!location.isNull())
-            m->fieldByName(QStringLiteral("IdGestiune"))->setValue(location);
-        m->post();
-        return bo;
-    }
-    static void EditIfBrowseForTest(ds::DataSet& d)
-    {
-        if (d.state() == ds::DataSetState::Browse)
-            d.edit();
-    }
-
-    // Picks the stock row of a product (and batch, when given) in the
-    // picker's list and adds it with a quantity, as "Adauga in document"
-    // does.
-    static void pick(TFBODocPV& bo, int product, const QString& lot, double quantity,
-                     const std::function<void()>& beforeAdd = nullptr)
-    {
-        bool found = false;
-        ScopedModalHook hook([&](QDialog& dialog) {
-            auto* picker = qobject_cast<TFFStocOut*>(&dialog);
-            if (!picker)
-                return int(QDialog::Rejected);
-            // The user searches (Enter in the product box), stands on the
-            // batch, types the quantity and adds it.
-            pv::test::TypeInto(picker->edProdus(), QStringLiteral("%"));
-            picker->ApplyStockFilter(picker->edProdus()->text());
-            ds::DataSet* stock = bo.spStock();
-            for (stock->first(); !stock->eof(); stock->next())
-                if (stock->fieldByName(QStringLiteral("IdProdus"))->asInteger() == product
-                    && (lot.isNull() || stock->fieldByName(QStringLiteral("Lot"))->asString() == lot)) {
-                    found = true;
-                    break;
-                }
-            if (found) {
-                pv::test::TypeInto(picker->edCant(), QString::number(quantity));
-                if (beforeAdd)
-                    beforeAdd();
-                picker->btnAdauga()->click();
-            }
-            return int(QDialog::Rejected);
-        });
-        bo.AddDetail();
-        ASSERT_TRUE(found) << "no stock row for " << product << " " << lot.toStdString();
-    }
-
-    template <class T>
-    static void confirm(T& bo)
-    {
-        EditIfBrowseForTest(*bo.Master());
-        bo.Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo.Master()->post();
-        bo.Save();
     }
 
     static double num(const QVariant& v)
@@ -238,19 +149,19 @@ protected:
         return out;
     }
 
-    // --- on the screens (the demo company's program, AdjustmentScreenFixture)
+    // --- the user's hands
 
     // The screen of `command` shown, a new document begun ("Adauga" on the
     // list, "Adauga nou" on a document), dated, its stock location picked
     // when given (nullptr when a step failed).
     TFFDoc* newOnScreen(const char* command, const QString& location = QString())
     {
-        auto* f = this->template openScreen<TFFDoc>(QString::fromLatin1(command));
+        auto* f = openScreen<TFFDoc>(QString::fromLatin1(command));
         EXPECT_NE(f, nullptr) << command;
         if (!f)
             return nullptr;
         // Shown: the lines' grid takes typing.
-        this->mainForm().show();
+        mainForm().show();
         f->show();
         if (!ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster"))
             return nullptr;
@@ -332,7 +243,5 @@ private:
     int m_receipts = 0;
 };
 
-using AdjustmentDbTest = AdjustmentFixture<ProgramDbTest>;
-using AdjustmentScreenFixture = AdjustmentFixture<ScreenTest>;
 
 } // namespace pv::test

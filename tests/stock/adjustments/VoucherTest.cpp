@@ -3,6 +3,7 @@
 // months through the allocation dialog.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -14,17 +15,19 @@
 #include "stock/adjustments/BODocBonConsum.h"
 #include "stock/adjustments/FBonAlocarePerioada.h"
 #include "tests/stock/adjustments/AdjustmentFixture.h"
+#include "tests/support/MenuInput.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 using namespace pv::test;
 
 namespace {
 
-class VoucherTest : public AdjustmentDbTest {
+class VoucherTest : public AdjustmentScreenFixture {
 protected:
     void SetUp() override
     {
-        AdjustmentDbTest::SetUp();
+        AdjustmentScreenFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         auto& con = programConnection();
@@ -40,41 +43,83 @@ protected:
         receive({{712, 10, 25, 701, QStringLiteral("X"), QDate(2030, 1, 1)},
                  {710, 10, 2.5, 701, QStringLiteral("A"), QDate(2027, 1, 1)}});
     }
+
+    // The head's cost centre of `level` chosen with the button beside its
+    // box: in the tree picker that opens the name typed, Enter to find it,
+    // Ctrl+Enter to choose it. `look` sees the picker first.
+    static void chooseHeadCentre(TFFDoc* f, int level, const QString& name,
+                                 const std::function<void(TFFAlegereCentruCost&)>& look = nullptr)
+    {
+        bool opened = false;
+        ScopedModalHook hook([&](QDialog& d) {
+            auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
+            EXPECT_NE(picker, nullptr) << "the tree picker";
+            if (!picker)
+                return int(QDialog::Rejected);
+            opened = true;
+            if (look)
+                look(*picker);
+            TypeInto(picker->Edit1, name);
+            QTest::keyClick(picker->Edit1, Qt::Key_Return);
+            QTest::keyClick(picker->Edit1, Qt::Key_Return, Qt::ControlModifier);
+            return picker->result();
+        });
+        Click(f, QStringLiteral("btnCentruCost%1").arg(level).toLatin1().constData());
+        EXPECT_TRUE(opened);
+    }
+
+    // The line of `product` clicked in the lines' grid, then right clicked
+    // and "Alocare pe perioada" chosen in its menu.
+    static void allocateOnScreen(TFFDoc* f, int product)
+    {
+        wdg::DBGrid* grid = lines(f);
+        // A click on the current row would open its cell for typing.
+        if (grid->dataSource()->dataSet()->fieldByName(QStringLiteral("IdProdus"))->asInteger() != product)
+            ASSERT_TRUE(ClickRow(grid, "IdProdus", product));
+        ChooseInPopup(grid->viewport(), InsideRow(grid, grid->currentIndex().row()), QStringLiteral("Alocare pe perioada"));
+    }
+
+    // Types over a spin box's text.
+    static void typeOver(QAbstractSpinBox* box, const QString& text)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+        QCoreApplication::processEvents();
+    }
 };
 
 TEST_P(VoucherTest, AConfirmedVoucherNeedsCostCentresAndCopiesTheHeadsOntoItsLines)
 {
-    auto bo = newDocument(QStringLiteral("TFBODocBonConsum"));
-    pick(*bo, 710, QStringLiteral("A"), 2);
-    pick(*bo, 712, QStringLiteral("X"), 3);
-    {
-        Answer ok(MessageButton::Ok);
-        EXPECT_THROW(confirm(*bo), std::exception);
-    }
-    EditIfBrowseForTest(*bo->Master());
-    bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-    bo->Master()->post();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocumentXCentruCost")).toInt(), 0);
+    Said said(MessageButton::Ok);
+    TFFDoc* f = newOnScreen("acBonConsum");
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 710, QStringLiteral("A"), 2);
+    pickOnScreen(f, 712, QStringLiteral("X"), 3);
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    confirmOnScreen(f);
+    EXPECT_FALSE(said.lines.isEmpty()) << "confirmed without a cost centre";
+    Tick(f->chkConfirmat(), false);
+    const QString centresOfTheLines = QStringLiteral(
+        "select ED.IdProdus, X.IdCentruCost1, X.Cant, X.Valoare from _ElemDocumentXCentruCost X "
+        "inner join _ElemDocument ED on ED.IdSpatiu = X.IdSpatiu and ED.IdElemDocument = X.IdElemDocument "
+        "where ED.IdProdus in (710, 712) order by ED.IdProdus");
+    EXPECT_TRUE(table(centresOfTheLines).isEmpty());
 
-    auto* voucher = qobject_cast<TFBODocBonConsum*>(bo.get());
-    ASSERT_TRUE(voucher);
-    ds::DataSet* head = voucher->MasterXCentruCost();
-    head->append();
-    head->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(7911);
-    head->post();
-    confirm(*bo);
+    said.lines.clear();
+    chooseHeadCentre(f, 1, QStringLiteral("Atelier"));
+    confirmOnScreen(f);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     // Every line got the head's centre, for its whole quantity and value.
-    EXPECT_EQ(table(QStringLiteral("select ED.IdProdus, X.IdCentruCost1, X.Cant, X.Valoare from _ElemDocumentXCentruCost X "
-                                  "inner join _ElemDocument ED on ED.IdSpatiu = X.IdSpatiu "
-                                  "and ED.IdElemDocument = X.IdElemDocument order by ED.IdProdus")),
-              (QStringList{QStringLiteral("710|7911|2.00|5.00"), QStringLiteral("712|7911|3.00|75.00")}));
+    EXPECT_EQ(table(centresOfTheLines), (QStringList{QStringLiteral("710|7911|2.00|5.00"), QStringLiteral("712|7911|3.00|75.00")}));
     // The screen's cost-centre rows follow the current line again.
+    auto* voucher = qobject_cast<TFBODocBonConsum*>(f->BO);
+    ASSERT_TRUE(voucher);
     ds::DataSet* rows = voucher->DetailXCentruCost();
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->fieldByName(QStringLiteral("IdElemDocument"))->asInteger(),
-              bo->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
-    EXPECT_EQ(numberOf(QStringLiteral("select ValCost from _Document where IdDocument = %1").arg(bo->CurrentIdDocument())),
-              80.0);
+              voucher->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger());
+    EXPECT_EQ(numberOf(QStringLiteral("select ValCost from _Document where IdDocument = %1").arg(shownDocument(f))), 80.0);
 }
 
 // The head's cost centre of a level is chosen in the cost-centre tree; the
@@ -91,106 +136,144 @@ TEST_P(VoucherTest, TheSecondLevelIsChosenInTheTreeUnderTheFirstLevelsParent)
     con.execute(QStringLiteral("insert into _C_CentruCostIstoric (IdCentruCostIstoric, IdCentruCost, IdVersiune, Name, Cod, "
                                "IdP) values (7932, 7912, 7921, 'Sectie A', 'SA', 7940), (7933, 7913, 7921, 'Sectie B', "
                                "'SB', 7950)"));
-    auto bo = newDocument(QStringLiteral("TFBODocBonConsum"));
-    auto* voucher = qobject_cast<TFBODocBonConsum*>(bo.get());
-    ASSERT_TRUE(voucher);
-    ds::DataSet* head = voucher->MasterXCentruCost();
-    head->append();
-    head->fieldByName(QStringLiteral("IdCentruCost1"))->setAsInteger(7911);
-    head->post();
+    Said said(MessageButton::Ok);
+    TFFDoc* f = newOnScreen("acBonConsum");
+    ASSERT_NE(f, nullptr);
+    chooseHeadCentre(f, 1, QStringLiteral("Atelier"));
     QString root, offered;
-    ScopedModalHook hook([&](QDialog& d) {
-        auto* picker = qobject_cast<TFFAlegereCentruCost*>(&d);
-        EXPECT_NE(picker, nullptr) << "the tree picker";
-        if (!picker)
-            return int(QDialog::Rejected);
-        root = picker->DTClientTree1->parentOfRootValue();
-        ds::DataSet* list = picker->DataSet();
-        for (list->first(); !list->eof(); list->next())
-            offered += list->fieldByName(QStringLiteral("CentruCost"))->asString() + QLatin1Char(';');
-        QTest::keyClicks(picker->Edit1, QStringLiteral("Sectie A"));
-        picker->Choose();
-        return picker->result();
+    chooseHeadCentre(f, 2, QStringLiteral("Sectie A"), [&](TFFAlegereCentruCost& picker) {
+        root = picker.DTClientTree1->parentOfRootValue();
+        ds::DataSet list;
+        list.cloneCursor(*picker.DataSet(), false, false);
+        for (list.first(); !list.eof(); list.next())
+            offered += list.fieldByName(QStringLiteral("CentruCost"))->asString() + QLatin1Char(';');
     });
-    voucher->ChooseHeadCostCentre(0, 2);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(root, QStringLiteral("7940"));
     EXPECT_EQ(offered, QStringLiteral("Sectie A;Sectie B;")) << "the level's centres only";
-    EXPECT_EQ(head->fieldByName(QStringLiteral("IdCentruCost2"))->asInteger(), 7912);
-    EXPECT_EQ(head->fieldByName(QStringLiteral("IdCentruCost1"))->asInteger(), 7911);
+    // The head shows both levels' choices.
+    auto* first = Control<QComboBox>(f, "dbCentruCost1");
+    auto* second = Control<QComboBox>(f, "dbCentruCost2");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->currentText(), QStringLiteral("Atelier"));
+    EXPECT_EQ(second->currentText(), QStringLiteral("Sectie A"));
 }
 
 TEST_P(VoucherTest, ALineIsSpreadOverMonthsTheLastMonthTakingWhatRemains)
 {
-    auto bo = newDocument(QStringLiteral("TFBODocBonConsum"));
-    auto* voucher = qobject_cast<TFBODocBonConsum*>(bo.get());
-    pick(*bo, 710, QStringLiteral("A"), 2);
-    pick(*bo, 712, QStringLiteral("X"), 4);
-    bo->Save();
+    Said said(MessageButton::Yes);
+    TFFDoc* f = newOnScreen("acBonConsum");
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 710, QStringLiteral("A"), 2);
+    pickOnScreen(f, 712, QStringLiteral("X"), 4);
+    ClickAction(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
     // A line that is not an inventory object cannot be spread.
-    bo->Detail()->first();
+    bool opened = false;
     {
-        Answer ok(MessageButton::Ok);
-        EXPECT_THROW(voucher->ShowAllocation(), std::exception);
+        ScopedModalHook hook([&](QDialog&) {
+            opened = true;
+            return int(QDialog::Rejected);
+        });
+        allocateOnScreen(f, 710);
     }
-    bo->Detail()->last();
-    QStringList shown;
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(said.lines.value(0), QStringLiteral("Operatiune disponibila numai pentru obiecte de inventar!"));
+    said.lines.clear();
     {
-        Answer yes(MessageButton::Yes);
         ScopedModalHook hook([&](QDialog& dialog) {
             auto* d = qobject_cast<TFFBonAlocarePerioada*>(&dialog);
             if (!d)
                 return int(QDialog::Rejected);
+            opened = true;
             // 0 months is refused, naming 1.
-            d->seLuni()->setValue(0);
-            d->btnAloca()->click();
-            d->seLuni()->setValue(3);
-            d->dtpStart()->setDate(QDate(2026, 1, 15));
-            d->btnAloca()->click();
-            d->btnInchide()->click();
+            typeOver(d->seLuni(), QStringLiteral("0"));
+            QTest::mouseClick(d->btnAloca(), Qt::LeftButton);
+            typeOver(d->seLuni(), QStringLiteral("3"));
+            // From the document's day, which the dialog starts at.
+            EXPECT_EQ(d->dtpStart()->date(), QDate(2026, 3, 10));
+            QTest::mouseClick(d->btnAloca(), Qt::LeftButton);
+            QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
             return d->result();
         });
-        voucher->ShowAllocation();
-        shown = yes.shown;
+        allocateOnScreen(f, 712);
     }
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.first().contains(QStringLiteral("mai mare de 1"))) << shown.first().toStdString();
-    bo->Save();
-    EXPECT_EQ(table(QStringLiteral("select DataActiune, Val1, IdActiuneDocument from _DocumentXActiune "
-                                  "where IdElemDocument is not null order by DataActiune")),
-              (QStringList{QStringLiteral("2026-01-31|33.33|-5"), QStringLiteral("2026-02-28|33.33|-5"),
-                           QStringLiteral("2026-03-31|33.34|-5")}));
+    ASSERT_TRUE(opened);
+    ASSERT_FALSE(said.lines.isEmpty());
+    EXPECT_TRUE(said.lines.first().contains(QStringLiteral("mai mare de 1"))) << said.text();
+    said.lines.clear();
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_EQ(table(QStringLiteral("select A.DataActiune, A.Val1, A.IdActiuneDocument from _DocumentXActiune A "
+                                  "inner join _ElemDocument ED on ED.IdSpatiu = A.IdSpatiu and ED.IdElemDocument = "
+                                  "A.IdElemDocument where ED.IdDocument = %1 order by A.DataActiune")
+                        .arg(shownDocument(f))),
+              (QStringList{QStringLiteral("2026-03-31|33.33|-5"), QStringLiteral("2026-04-30|33.33|-5"),
+                           QStringLiteral("2026-05-31|33.34|-5")}));
 }
 
+// The allocation dialog closes only with a total within half a cent over
+// the line's value; less asks whether to go on.
 TEST_P(VoucherTest, TheAllocatedTotalMayNotExceedTheLineBeyondHalfACent)
 {
-    auto bo = newDocument(QStringLiteral("TFBODocBonConsum"));
-    auto* voucher = qobject_cast<TFBODocBonConsum*>(bo.get());
-    pick(*bo, 712, QStringLiteral("X"), 4);
-    bo->Save();
-    ds::DataSet* rows = bo->ElemDocXActiune();
-    auto allocate = [&](double amount) {
-        while (!rows->isEmpty()) {
-            rows->first();
-            rows->deleteRecord();
-        }
-        rows->append();
-        rows->fieldByName(QStringLiteral("Val1"))->setAsFloat(amount);
-        rows->post();
+    Said said(MessageButton::Yes);
+    TFFDoc* f = newOnScreen("acBonConsum");
+    ASSERT_NE(f, nullptr);
+    pickOnScreen(f, 712, QStringLiteral("X"), 4);
+    ClickAction(f, "acSalveaza");
+    ASSERT_TRUE(said.lines.isEmpty()) << said.text();
+    // In the dialog: one month takes the whole line, its amount typed over.
+    auto typeAmount = [](TFFBonAlocarePerioada* d, const char* amount) {
+        EXPECT_TRUE(TypeInCell(d->Grid(), 0, "Val1", QString::fromLatin1(amount)));
+        d->Grid()->commitEditor();
     };
-    allocate(100.004);
-    EXPECT_TRUE(voucher->CheckAllocatedTotal());
-    allocate(100.01);
-    EXPECT_THROW(voucher->CheckAllocatedTotal(), std::exception);
-    allocate(99.99);
+    auto closeAnswering = [](TFFBonAlocarePerioada* d, MessageButton answer, QStringList* said) {
+        Said answered(answer);
+        QTest::mouseClick(d->btnInchide(), Qt::LeftButton);
+        *said = answered.lines;
+        return d->result() == QDialog::Accepted;
+    };
+    // Half a cent over closes it.
+    bool closed = false;
+    QStringList shown;
     {
-        Answer no(MessageButton::No);
-        EXPECT_FALSE(voucher->CheckAllocatedTotal());
-        ASSERT_EQ(no.shown.size(), 1);
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFBonAlocarePerioada*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            typeOver(d->seLuni(), QStringLiteral("1"));
+            QTest::mouseClick(d->btnAloca(), Qt::LeftButton);
+            typeAmount(d, "100.004");
+            closed = closeAnswering(d, MessageButton::Yes, &shown);
+            return d->result();
+        });
+        allocateOnScreen(f, 712);
     }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+    ClickAction(f, "acAnuleaza");
+    // A cent over keeps it open; less asks, and a No keeps it open too.
     {
-        Answer yes(MessageButton::Yes);
-        EXPECT_TRUE(voucher->CheckAllocatedTotal());
+        ScopedModalHook hook([&](QDialog& dialog) {
+            auto* d = qobject_cast<TFFBonAlocarePerioada*>(&dialog);
+            if (!d)
+                return int(QDialog::Rejected);
+            typeOver(d->seLuni(), QStringLiteral("1"));
+            QTest::mouseClick(d->btnAloca(), Qt::LeftButton);
+            typeAmount(d, "100.01");
+            EXPECT_FALSE(closeAnswering(d, MessageButton::Yes, &shown));
+            EXPECT_EQ(shown, QStringList{QStringLiteral("Valoarea alocata este mai mare decat valoarea detaliului!")});
+            typeAmount(d, "99.99");
+            EXPECT_FALSE(closeAnswering(d, MessageButton::No, &shown));
+            EXPECT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.value(0).startsWith(QStringLiteral("Valoarea alocata este mai mica decat valoarea detaliului!")));
+            closed = closeAnswering(d, MessageButton::Yes, &shown);
+            EXPECT_EQ(shown.size(), 1);
+            return d->result();
+        });
+        allocateOnScreen(f, 712);
     }
+    EXPECT_TRUE(closed);
 }
 
 PV_INSTANTIATE_DB_TEST(VoucherTest);
