@@ -84,6 +84,11 @@ void TFBODocFinanciar::BOManager_M_OnCheckMaster()
         if (!set->isActive() || set->isEmpty())
             continue;
         for (ds::Field* f : set->fields()) {
+            // The message is a property given at run time: a field without
+            // any (nearly all) is passed without the lookup by name, which
+            // searched the class's properties first on every save.
+            if (!f->dynamicPropertyNames().contains(QByteArrayLiteral("ConstraintErrorMessage")))
+                continue;
             const QString message = f->property("ConstraintErrorMessage").toString().trimmed();
             if (!message.isEmpty() && f->isNull())
                 RaiseError(message);

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "framework/data/BONomenclator.h"
 #include "framework/data/ClassRegistry.h"
@@ -147,21 +148,38 @@ TEST_P(NomenclaturesTest, RequiredFieldsAreAskedInOrderBeforeTheRowIsSaved)
     }
 }
 
+// Typed into the flag's cell of a new row of the list: "DA" (which the
+// cell's list completes from "da") sets it, anything else clears it; the
+// cell shows "DA" or "nu".
 TEST_P(NomenclaturesTest, FlagsShowDaOrNuAndOnlyDaSetsThem)
 {
-    TFBONomenclator* bo = open(QStringLiteral("acRezolutie"));
+    auto* f = openScreen<TFFMaster>(QStringLiteral("acRezolutie"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBONomenclator*>(f->BO);
     ASSERT_NE(bo, nullptr);
-    bo->AddMaster();
-    ds::Field* f = F(bo, "IsInFactura");
-    f->setValue(1);
-    EXPECT_EQ(f->displayText(), QStringLiteral("DA"));
-    f->setValue(0);
-    EXPECT_EQ(f->displayText(), QStringLiteral("nu"));
-    for (const auto& [typed, stored] : {std::pair{"DA", 1}, std::pair{"da", 0}, std::pair{"nu", 0}, std::pair{"x", 0}}) {
-        f->setText(QString::fromLatin1(typed));
-        EXPECT_EQ(f->asInteger(), stored) << typed;
+    wdg::DBGrid* grid = f->DBGrid1();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    const int row = grid->currentIndex().row();
+    const int column = grid->columns().indexOf(QStringLiteral("IsInFactura"));
+    ASSERT_GE(column, 0);
+    ds::Field* flag = F(bo, "IsInFactura");
+    const struct {
+        const char* typed;
+        int stored;
+        const char* shown;
+    } cases[] = {{"DA", 1, "DA"}, {"nu", 0, "nu"}, {"da", 1, "DA"}, {"x", 0, "nu"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(pv::test::TypeInCell(grid, row, "IsInFactura", QString::fromLatin1(c.typed)));
+        EXPECT_EQ(flag->asInteger(), c.stored) << c.typed;
+        EXPECT_EQ(grid->model()->index(row, column).data().toString(), QString::fromLatin1(c.shown)) << c.typed;
     }
-    bo->CancelChangesWithoutQuestion();
+    // Esc takes the new row back.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_NE(bo->Master()->state(), ds::DataSetState::Insert);
 }
 
 TEST_P(NomenclaturesTest, ElementsOfEveryDictionaryTakeKeysFromOneSequence)

@@ -490,18 +490,20 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
     ASSERT_TRUE(said.isEmpty()) << lines(said);
     const int master = settlement->Master()->fieldByName(QStringLiteral("IdDocumentFinanciarMaster"))->asInteger();
     // An item of the settlement's "Creaza document nou" menu above a list.
-    const auto newDocument = [&](const char* menuAction, const char* menuName, const char* caption) {
+    const auto newDocument = [&](const char* menuButton, const char* menuName, const char* caption) {
         f->ActionList1Update();
-        press(f, menuAction);
+        auto* button = Control<QAbstractButton>(f, menuButton);
+        ASSERT_TRUE(button && button->isEnabled()) << menuButton;
+        QTest::mouseClick(button, Qt::LeftButton);
         auto* menu = f->findChild<QMenu*>(QLatin1String(menuName));
-        ASSERT_NE(menu, nullptr);
-        menu->hide();
+        ASSERT_TRUE(menu && menu->isVisible()) << menuName << " did not pop up";
         for (QAction* a : menu->actions())
             if (a->text() == QLatin1String(caption)) {
                 EXPECT_TRUE(a->isEnabled()) << caption;
-                a->trigger();
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
                 return;
             }
+        menu->hide();
         ADD_FAILURE() << "no item " << caption;
     };
 
@@ -626,7 +628,7 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         said.clear();
         return int(QDialog::Accepted);
     });
-    newDocument("acCreazaDecont", "pmDecontNou", "Plata cash alte documente fiscale");
+    newDocument("btnCreazaDecont", "pmDecontNou", "Plata cash alte documente fiscale");
     months.sort();
     // 100.00 from 15 April and, like it, 20.1681 from the receipts' date.
     EXPECT_EQ(months, (QStringList{QStringLiteral("2025-04-30 10.08"), QStringLiteral("2025-04-30 50.00"),
@@ -668,7 +670,7 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
     // The firm's card opens the bank payments of fiscal papers on a new
     // document (closed here unsaved: nothing more is settled or advanced).
     modals.clear();
-    newDocument("acCreazaAvans", "pmAvansNou", "Plati bonuri fiscale card firma");
+    newDocument("btnCreazaAvans", "pmAvansNou", "Plati bonuri fiscale card firma");
     EXPECT_TRUE(modals.contains(QStringLiteral("pv::TFFDocFinanciarPlataAlteDoc"))) << lines(modals);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _DocumentFinanciarMasterXDoc where IdDocumentFinanciarMaster = %1")
                          .arg(master))

@@ -30,11 +30,7 @@ protected:
     // A note as a posting run writes it (a _C_Doc of its own); answers its id.
     int note(const Money& value)
     {
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = QDate::currentDate();
-        h.IdTipDocumentContabil = 901;
-        h.IdPersoana = 1;
+        NoteHeader h = header(1);
         NoteLine l;
         l.IdDebitAccount = account("371");
         l.IdCreditAccount = account("401");

@@ -18,6 +18,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/db/Procedures.h"
 #include "tests/ledger/notes/NoteFixture.h"
+#include "tests/ledger/notes/NoteScreenFixture.h"
 #include "tests/support/ScreenTest.h"
 
 using namespace pv;
@@ -25,16 +26,14 @@ using namespace pv::ledger;
 
 namespace {
 
-class NoteRulesTest : public pv::test::ScreenTest {
+class NoteRulesTest : public pv::test::NoteScreenFixture {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        NoteScreenFixture::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
         auto& con = programConnection();
-        con.execute(QStringLiteral("insert into _C_TipDocumentContabil (IdTipDocumentContabil, TipDoc, Denumire, IsActiv) "
-                                   "values (901, 'NC', 'Nota diverse test', 1)"));
         for (const auto& [id, level] : {std::pair{50, 5}, std::pair{60, 10}})
             con.execute(QStringLiteral("insert into _Persoana (IdPersoana, Nume, IsActiv, NivAccesConta) "
                                        "values (:Id, :Nume, 1, :Niv)"),
@@ -50,43 +49,21 @@ protected:
     {
         delete m_bo;
         m_bo = nullptr;
-        ScreenTest::TearDown();
-    }
-
-    int account(const char* symbol)
-    {
-        return programConnection()
-            .scalar(QStringLiteral("select IdAccount from _C_Account where Symbol = :S"),
-                    db::params({{QStringLiteral("S"), QString::fromLatin1(symbol)}}))
-            .toInt();
+        NoteScreenFixture::TearDown();
     }
 
     // The program as `user` logged in on this session, with the dictionary's
     // accounting level `level`.
     void login(int user, int level)
     {
-        startProgram(user);
-        db::Params p;
-        p.set(QStringLiteral("@IdConnection"), 0);
-        p.set(QStringLiteral("@IP"), QString());
-        p.set(QStringLiteral("@HostName"), QStringLiteral("test"));
-        p.set(QStringLiteral("@IdUser"), user);
-        p.set(QStringLiteral("@Versiune"), QString());
-        p.set(QStringLiteral("@NewIdConnection"), QVariant());
-        programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
-        FBODictionary()->NivAccesConta = level;
+        NoteScreenFixture::login(user, level);
         delete m_bo;
         m_bo = CreateBO<TFBONotaContabila>();
     }
 
     int note(QVariant operatorId, int state, Money value = Money::fromInt(100))
     {
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = QDate::currentDate();
-        h.IdTipDocumentContabil = 901;
-        h.IdPersoana = operatorId;
-        h.State = state;
+        NoteHeader h = header(operatorId, state);
         NoteLine l;
         l.IdDebitAccount = m_6022;
         l.IdCreditAccount = m_401;
@@ -395,11 +372,7 @@ TEST_P(NoteRulesTest, AFailedRecalculationLeavesTheNoteAsItWas)
     // the second element fails.
     con.execute(QStringLiteral("insert into _C_ElemModelContareXCentruCost (IdElemModelContareNoteDetail, IdModelContare, "
                                "Tip, IdCentruCost1) values (601, 60, 'D', 11)"));
-    NoteHeader h;
-    h.IdSpatiu = -1;
-    h.Data = QDate::currentDate();
-    h.IdTipDocumentContabil = 901;
-    h.IdPersoana = 1;
+    NoteHeader h = header(1);
     NoteLine first;
     first.IdDebitAccount = m_6022;
     first.IdCreditAccount = m_401;
@@ -537,11 +510,7 @@ TEST_P(NoteRulesTest, ValidatingSelectedNotesSkipsOrStopsAtANoteWithAnAnalyticPa
 {
     // The middle note credits 401, which has analytic accounts.
     const auto make = [&](int credit) {
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = QDate::currentDate();
-        h.IdTipDocumentContabil = 901;
-        h.IdPersoana = 1;
+        NoteHeader h = header(1);
         NoteLine l;
         l.IdDebitAccount = m_6022;
         l.IdCreditAccount = credit;
@@ -612,11 +581,7 @@ TEST_P(NoteRulesTest, AllocationIsOfferedForAdvancesAndForNegativeSupplierDebits
     };
     QList<int> ids;
     for (const Case& c : cases) {
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = QDate::currentDate();
-        h.IdTipDocumentContabil = 901;
-        h.State = c.state;
+        NoteHeader h = header(QVariant(), c.state);
         QList<NoteLine> lines;
         for (const auto& [debit, value] : c.lines) {
             NoteLine l;
@@ -680,11 +645,7 @@ TEST_P(NoteRulesTest, RemainderAndSimilarCentresFillTheSplit)
                                "Cod, IdP, IsActiv) values (1, 77, 1, 'Vanzari', 'V', null, 1), "
                                "(2, 78, 1, 'Productie', 'P', null, 1), (3, 79, 1, 'Proiect A', 'PA', null, 1)"));
     const int id = [&] {
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = QDate::currentDate();
-        h.IdTipDocumentContabil = 901;
-        h.IdPersoana = 1;
+        NoteHeader h = header(1);
         NoteLine a;
         a.IdDebitAccount = m_6022;
         a.IdCreditAccount = account("5121.01");
@@ -877,11 +838,7 @@ TEST_P(NoteRulesTest, TheVatEntryWorksFromTheBaseOrTheTotalAndOnlyForVatLines)
     con.execute(QStringLiteral("insert into _TVA (IdTVA, IsActiv, Valoare) values (919, 1, 19)"));
     con.execute(QStringLiteral("insert into _TVAEx (Cod, IdTVA, IsActiv, Denumire) values ('T19', 919, 1, 'TVA 19')"));
     const int vatLine = [&] {
-        NoteHeader h;
-        h.IdSpatiu = -1;
-        h.Data = QDate::currentDate();
-        h.IdTipDocumentContabil = 901;
-        h.IdPersoana = 1;
+        NoteHeader h = header(1);
         NoteLine l;
         l.IdDebitAccount = account("4426");
         l.IdCreditAccount = account("401.00001");

@@ -1,10 +1,12 @@
 #pragma once
-// The notes' screen tests: a note type of their own, an account's id by its
-// symbol, and a note entered from the screen's list as the user reaches it.
+// The notes' screen tests: a note type of their own, the header of a note of
+// it, an account's id by its symbol, the log-in of a user with an accounting
+// level, and a note entered from the screen's list as the user reaches it.
 #include <QString>
 
 #include "framework/data/FBODictionary.h"
 #include "framework/data/FilterClientDataset.h"
+#include "ledger/database/NoteWriter.h"
 #include "ledger/notes/BONotaContabila.h"
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
@@ -24,20 +26,35 @@ protected:
             "values (901, 'NC', 'Nota diverse test', 1)"));
     }
 
-    // The program started as the administrator with its connection
-    // registered, as the log-in leaves it.
-    void login()
+    // The program started as `user` (the administrator unless told) with
+    // its connection registered, as the log-in leaves it, and the
+    // dictionary's accounting level `level`.
+    void login(int user = 1, int level = 100)
     {
-        startProgram(1);
+        startProgram(user);
         db::Params p;
         p.set(QStringLiteral("@IdConnection"), 0);
         p.set(QStringLiteral("@IP"), QString());
         p.set(QStringLiteral("@HostName"), QStringLiteral("test"));
-        p.set(QStringLiteral("@IdUser"), 1);
+        p.set(QStringLiteral("@IdUser"), user);
         p.set(QStringLiteral("@Versiune"), QString());
         p.set(QStringLiteral("@NewIdConnection"), QVariant());
         programConnection().callProcedure(QStringLiteral("_RegisterConnection"), p);
-        FBODictionary()->NivAccesConta = 100;
+        FBODictionary()->NivAccesConta = level;
+    }
+
+    // The header of a note of the fixture's type in this installation's
+    // books, of `day`, entered by `operatorId` (null: made by the
+    // database), in `state`.
+    static NoteHeader header(const QVariant& operatorId, int state = 0, const QDate& day = QDate::currentDate())
+    {
+        NoteHeader h;
+        h.IdSpatiu = -1;
+        h.Data = day;
+        h.IdTipDocumentContabil = 901;
+        h.IdPersoana = operatorId;
+        h.State = state;
+        return h;
     }
 
     int account(const char* symbol)

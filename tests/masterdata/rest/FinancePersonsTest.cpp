@@ -25,6 +25,9 @@
 #include "masterdata/routes/BORutaLivrare.h"
 #include "platform/db/Connection.h"
 #include "tests/masterdata/rest/RestFixture.h"
+#include "masterdata/common/FNomenclatorDetaliu.h"
+#include "tests/support/Said.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 
@@ -397,7 +400,7 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
         type("edtWhereClause", QString::fromLatin1(c.where));
         type("edtOrderField", QString::fromLatin1(c.order));
         shown.clear();
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         const bool stored =
             count(QStringLiteral("select count(*) from _AttributeParam where Name = '%1'").arg(name)) == 1;
         EXPECT_EQ(stored, c.stored) << c.where << " / " << c.order << ": " << shown.join(QLatin1Char(' ')).toStdString();
@@ -479,22 +482,40 @@ TEST_P(FinancePersonsTest, TheThreeAttributeDictionariesShareOneSequence)
 
 TEST_P(FinancePersonsTest, RouteDaysMakeTheCalendar)
 {
-    auto* bo = screenBO<TFBORutaLivrare>("acRutaLivrare");
+    // Routes are kept at a location.
+    setHeadOffice(pv::test::HeadOffice::No);
+    startProgram();
+    auto* f = openScreen<TFFNomenclatorDetaliu>(QStringLiteral("acRutaLivrare"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBORutaLivrare*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
+    pv::test::Said said;
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_EQ(F(m, "Calendar")->asString(), QStringLiteral("0000000"));
     EXPECT_EQ(F(m, "Z1")->displayText(), QStringLiteral("."));
-    F(m, "Nume")->setValue(QStringLiteral("Arad Nord"));
-    F(m, "Z1")->setText(QStringLiteral("X"));
-    F(m, "Z5")->setText(QStringLiteral("X"));
-    F(m, "Z3")->setText(QStringLiteral("x")); // only a capital X sets a day
+    // The name typed, Monday and Friday ticked.
+    pv::test::Type(f, "edNume", QStringLiteral("Arad Nord"));
+    for (const char* day : {"edZ1", "edZ5"}) {
+        auto* box = pv::test::Control<QAbstractButton>(f, day);
+        ASSERT_NE(box, nullptr) << day;
+        ASSERT_TRUE(pv::test::Tick(box));
+    }
     EXPECT_EQ(F(m, "Calendar")->asString(), QStringLiteral("1000100"));
     EXPECT_EQ(F(m, "Z1")->displayText(), QStringLiteral("X"));
-    bo->AddDetail();
-    EXPECT_EQ(raised([&] { bo->Detail()->post(); }), QStringLiteral("Introduceti punctul de lucru!"));
-    bo->Detail()->cancel();
-    EXPECT_EQ(saveMessage(bo), QString());
+    // A work point row left empty stops the save.
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(said.text(), "Introduceti punctul de lucru!");
+    // Esc in the lines takes the empty row back; the route saves.
+    said.lines.clear();
+    wdg::DBGrid* lines = f->DBGrid2();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Escape);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select Calendar from _RutaLivrare where Nume = 'Arad Nord'")).toString(),
         QStringLiteral("1000100"));
 }

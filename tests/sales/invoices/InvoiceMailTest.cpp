@@ -19,6 +19,8 @@
 #include "platform/system/SealedText.h"
 #include "sales/invoices/MailQueue.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
+#include "tests/support/MenuInput.h"
+#include "tests/support/Said.h"
 
 using namespace pv;
 using namespace pv::test;
@@ -133,11 +135,28 @@ protected:
         confirm(*bo);
         return bo->CurrentIdDocument();
     }
-    std::unique_ptr<TFBOFacturaIesireAlte> listOf()
+    // On the invoices' list: the rows of `ids` picked (a click on the
+    // first, Ctrl+click on the others), right click, `item` in the menu.
+    void runOnList(TFFFacturaIesireAlte* f, const QList<int>& ids, const QString& item)
     {
-        auto bo = make(QStringLiteral("TFBOFacturaIesireAlte"));
-        bo->ShowInvoicesOfDate(today().date());
-        return bo;
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
+        wdg::DBGrid* list = f->DBGrid1();
+        int last = -1;
+        for (int i = 0; i < ids.size(); ++i) {
+            last = ShownRowOf(list, "IdDocument", ids[i]);
+            ASSERT_GE(last, 0) << "invoice " << ids[i] << " is not listed";
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, i ? Qt::ControlModifier : Qt::KeyboardModifiers(),
+                              InsideRow(list, last));
+        }
+        ASSERT_EQ(f->SelectedInvoices(), ids);
+        ChooseInPopup(list->viewport(), InsideRow(list, last), item);
+    }
+    // The file a run names after the invoice's number.
+    QString fileOf(int id)
+    {
+        return scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString().remove(u' ')
+               + QStringLiteral(".pdf");
     }
     QTemporaryDir m_export, m_server;
 };
@@ -146,12 +165,15 @@ TEST_P(InvoiceMailTest, AnInvoiceGoesAsPdfToTheQueueAndThroughTheLocalSmtpServer
 {
     setMailSettings();
     const int id = confirmedInvoice();
-    auto bo = listOf();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
-    const QString number = bo->Master()->fieldByName(QStringLiteral("NumarDocument"))->asString();
-    ASSERT_TRUE(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("Factura ") + number + QStringLiteral(".pdf")));
-    const QString name = QStringLiteral("Factura") + number + QStringLiteral(".pdf");
-    QFile pdf(QDir(m_export.path()).filePath(name));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    Said said(MessageButton::Yes);
+    runOnList(f, {id}, QStringLiteral("Trimite PDF email"));
+    EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Doriti trimiterea pe email a facturilor selectate?"),
+                                       QStringLiteral("Facturile au fost trimise.")}));
+    const QString number = scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString();
+    const QString name = fileOf(id);
+    QFile pdf(QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(name));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << "the blanks left the name";
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
     EXPECT_TRUE(QFile::exists(QDir(m_server.path()).filePath(name))) << "copied for the mail server";
@@ -181,16 +203,19 @@ TEST_P(InvoiceMailTest, AnInvoiceGoesAsPdfToTheQueueAndThroughTheLocalSmtpServer
 TEST_P(InvoiceMailTest, ARefusingServerLeavesTheMailQueuedAndAMissingSettingQueuesNothing)
 {
     const int id = confirmedInvoice(QStringLiteral("Servicii martie"));
-    auto bo = listOf();
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    const QString pdf = QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(fileOf(id));
+    QFile::remove(pdf);
     {
         // No attachment folder: a message, no mail and no PDF.
-        Answering ok(MessageButton::Ok);
-        EXPECT_FALSE(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")));
-        EXPECT_EQ(ok.shown, QStringList{QStringLiteral("Nu exista configurata locatia de copiere a atasamentului!")});
+        Said said(MessageButton::Yes);
+        runOnList(f, {id}, QStringLiteral("Trimite PDF email"));
+        EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Nu exista configurata locatia de copiere a atasamentului!")))
+            << said.text();
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 0);
-    EXPECT_FALSE(QFile::exists(QDir(m_export.path()).filePath(QStringLiteral("f.pdf"))));
+    EXPECT_FALSE(QFile::exists(pdf));
 
     setMailSettings();
     {
@@ -198,13 +223,21 @@ TEST_P(InvoiceMailTest, ARefusingServerLeavesTheMailQueuedAndAMissingSettingQueu
         // no PDF left claiming one.
         programConnection().execute(QStringLiteral("update _AppParam set ValoareMin = :f where Cod = 'EMAIL_ATTACH_PATH'"),
                                     db::params({{QStringLiteral("f"), QDir(m_export.path()).filePath(QStringLiteral("f.pdf/sub"))}}));
-        Answering ok(MessageButton::Ok);
-        EXPECT_THROW(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")), std::exception);
+        QFile blocker(QDir(m_export.path()).filePath(QStringLiteral("f.pdf")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Said said(MessageButton::Yes);
+        runOnList(f, {id}, QStringLiteral("Trimite PDF email"));
+        EXPECT_FALSE(said.lines.contains(QStringLiteral("Facturile au fost trimise."))) << said.text();
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 0);
-        EXPECT_FALSE(QFile::exists(QDir(m_export.path()).filePath(QStringLiteral("f.pdf"))));
+        EXPECT_FALSE(QFile::exists(pdf));
         programConnection().execute(QStringLiteral("update _AppParam set ValoareMin = ValoareMax where Cod = 'EMAIL_ATTACH_PATH'"));
     }
-    ASSERT_TRUE(bo->SendInvoiceByEmail(m_export.path(), QStringLiteral("f.pdf")));
+    {
+        Said said(MessageButton::Yes);
+        runOnList(f, {id}, QStringLiteral("Trimite PDF email"));
+        EXPECT_TRUE(said.lines.contains(QStringLiteral("Facturile au fost trimise."))) << said.text();
+    }
     EXPECT_TRUE(scalar(QStringLiteral("select Text from _Alert_Mail")).toString().contains(QStringLiteral("Servicii martie")))
         << "the comment is the body's list";
     TinySmtpServer server(true);
@@ -226,20 +259,25 @@ TEST_P(InvoiceMailTest, ABatchGoesOnPastAFailingInvoiceAndReportsIt)
     // The second client has no e-mail address.
     programConnection().execute(QStringLiteral("insert into _Firma (IdFirma, Nume, IsClient, IsActiv) values (9309, 'Fara mail', 1, 1)"));
     programConnection().execute(QStringLiteral("update _Document set IdPartener = 9309 where IdDocument = %1").arg(first));
-    auto bo = listOf();
-    QStringList failures;
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
     {
-        Answering ok(MessageButton::Ok);
-        failures = bo->SendInvoicesByEmail({first, second}, m_export.path());
+        Said said(MessageButton::Yes);
+        runOnList(f, {first, second}, QStringLiteral("Trimite PDF email"));
+        // The failure reported, under its heading, after the run.
+        EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QStringLiteral("Nu s-au putut trimite toate facturile:")))
+            << said.text();
     }
-    ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Alert_Mail")).toInt(), 1) << "the second went";
     // The export of the same two: a file each, named by its number.
-    EXPECT_TRUE(bo->ExportInvoicesPdf({first, second}, m_export.path()).isEmpty());
     for (int id : {first, second})
-        EXPECT_TRUE(QFile::exists(QDir(m_export.path()).filePath(
-            scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString()
-            + QStringLiteral(".pdf"))));
+        QFile::remove(QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(fileOf(id)));
+    {
+        Said said(MessageButton::Yes);
+        runOnList(f, {first, second}, QStringLiteral("Export PDF"));
+    }
+    for (int id : {first, second})
+        EXPECT_TRUE(QFile::exists(QDir(TFFFacturaIesireAlte::ExportFolder()).filePath(fileOf(id)))) << fileOf(id).toStdString();
 }
 
 // A queue row names its attachments; only files of the program's
