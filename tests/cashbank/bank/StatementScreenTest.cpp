@@ -11,6 +11,7 @@
 #include "cashbank/cash/FCasa.h"
 #include "framework/data/FilterOrderDialog.h"
 #include "tests/cashbank/bank/StatementScreenFixture.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -65,7 +66,7 @@ TEST_P(StatementScreenTest, TheBankFileIsReadShownAndReadAgainThroughTheScreen)
     EXPECT_EQ(savedRows(bo), 2);
     // The period reaches the last transaction (19/03), saved with the statement.
     EXPECT_EQ(m->fieldByName(QStringLiteral("Data"))->asDateTime().date(), marchDay(19));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(scalar(QStringLiteral("select Data from _ExtrasCont where Numar = 53")).toDateTime().date(), marchDay(19));
 
     // The rows are read once: the next "Fisier banca" only shows them,
@@ -151,7 +152,7 @@ TEST_P(StatementScreenTest, NotesOfThePeriodBecomeLinesAndMoveTheClosingBalance)
         Click(p, "btnAdaugaToate");
         return d.result();
     });
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_EQ(offered, 2);
     EXPECT_EQ(m->fieldByName(QStringLiteral("SoldFinal"))->asMoney(), opening + Money::fromInt(700) - Money::fromInt(250));
     const int id = m->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger();
@@ -179,7 +180,7 @@ TEST_P(StatementScreenTest, FinalisingAsksToFinaliseTheOlderStatementsAndTakesTh
         return MessageButton::Yes;
     });
     Click(f, "chkFinalizat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(text(asked), text({QStringLiteral("Aveti extrase mai vechi nefinalizate! Doriti sa le finalizati?")}));
     // The demo statement (10,000 + 1,500 - 820.50 - 12 read from its file,
     // no lines yet: its balance stays 10,000) is finalised first, then this one.
@@ -325,7 +326,7 @@ TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocumen
         ModalRunner runner;
         ~RunnerBack() { SetModalRunner(std::move(runner)); }
     } back{std::move(previous)};
-    f->acModifyDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
     auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
     ASSERT_NE(menu, nullptr);
     QAction* collection = nullptr;
@@ -346,13 +347,13 @@ TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocumen
     asked.clear();
     replies = {MessageButton::No};
     f->ActionList1Update(); // the idle update of the actions
-    f->acDeleteDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acDeleteDetail"));
     EXPECT_EQ(text(asked), text({QStringLiteral("Doriti sa stergeti definitiv documentul selectat?")}));
     EXPECT_EQ(bo->Detail()->recordCount(), 1);
     EXPECT_EQ(scalar(docExists).toInt(), 1);
 
     replies = {MessageButton::Yes};
-    f->acDeleteDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acDeleteDetail"));
     EXPECT_EQ(text(errors), "");
     EXPECT_EQ(bo->Detail()->recordCount(), 0);
     EXPECT_EQ(scalar(docExists).toInt(), 0);
@@ -1249,7 +1250,7 @@ TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeIsTypedAndCopiedToTheNext)
                 titles << w->RestText();
                 return int(QDialog::Accepted);
             });
-            g->acCentruCost()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(g, "acCentruCost"));
         }
         // What the split grid shows: its rows, and the first one's columns.
         auto row = [&]() -> QString {
@@ -1262,7 +1263,10 @@ TEST_P(StatementScreenTest, TheSplitOfTheCurrentFeeIsTypedAndCopiedToTheNext)
             return QString::number(shownSplit->recordCount()) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
         };
         shown << row();
-        g->acCentruCostSimilar()->trigger();
+        // "Centru cost similar" from the current row's menu.
+        EXPECT_TRUE(pv::test::ChooseInPopup(g->DBGrid1()->viewport(),
+                                            pv::test::InsideRow(g->DBGrid1(), g->DBGrid1()->currentIndex().row()),
+                                            QStringLiteral("Centru cost similar")));
         QTest::keyClick(grid, Qt::Key_Down);
         shown << row();
         press(g, "acSalveaza");
@@ -1295,7 +1299,7 @@ TEST_P(StatementScreenTest, WithdrawalsAndInterestOverAPeriodNeedTheirDateAndKee
     ASSERT_NE(f, nullptr);
     TFBOExtrasBancaNota* bo = f->Statement();
     Control<wdg::DBDateEdit>(f, "edData")->setValue(marchDay(20));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const QString day = marchDay(19).toString(QStringLiteral("dd/MM/yyyy"));
     QList<int> saved, both;
     fromMenu(f, "Retragere numerar", [&](TFFDocMultiplu* g) {
@@ -1430,7 +1434,7 @@ TEST_P(StatementScreenTest, PaymentsAndInvoicesWaitingForTheBankAreConfirmedFrom
         offered << QStringLiteral("left:") + QString::number(list->recordCount());
         return int(QDialog::Rejected);
     });
-    f->acModifyDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
     auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
     ASSERT_NE(menu, nullptr);
     menu->hide();
@@ -1504,7 +1508,7 @@ TEST_P(StatementScreenTest, ConfirmingBankPaymentsNeedsTheRightToConfirmThatKind
         Click(p, "btnAlege");
         return int(QDialog::Rejected);
     });
-    f->acModifyDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
     auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
     ASSERT_NE(menu, nullptr);
     menu->hide();
@@ -2027,7 +2031,7 @@ TEST_P(StatementScreenTest, TickedPaymentsConfirmedTogetherLeaveWhatEachConfirma
         return d.result();
     });
     const auto confirmFromMenu = [&] {
-        f->acModifyDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acModifyDetail"));
         auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
         ASSERT_NE(menu, nullptr);
         menu->hide();

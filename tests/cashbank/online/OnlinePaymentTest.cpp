@@ -107,7 +107,7 @@ TEST_P(OnlinePaymentTest, ABatchOfTheAccountsPaymentsIsWrittenToTheBanksFile)
         ~RunnerBack() { SetModalRunner(std::move(runner)); }
     } back{std::move(previous)};
 
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     Pick(f, "cbContBanca", QStringLiteral("RO49RNCB"));
     EXPECT_FALSE(bo->Master()->fieldByName(QStringLiteral("Banca"))->asString().isEmpty());
     QList<int> offered;
@@ -119,11 +119,11 @@ TEST_P(OnlinePaymentTest, ABatchOfTheAccountsPaymentsIsWrittenToTheBanksFile)
         Click(dialog, "btnAdaugaTot");
         return d.result();
     });
-    f->acAddDetail()->trigger();
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_EQ(offered, (QList<int>{2, 2}));
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const int batch = bo->Master()->fieldByName(QStringLiteral("IdPlataOnline"))->asInteger();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataOnlineXDocPlata where IdPlataOnline = %1").arg(batch)).toInt(), 2);
 
@@ -169,10 +169,10 @@ TEST_P(OnlinePaymentTest, ABatchOfTheAccountsPaymentsIsWrittenToTheBanksFile)
 
     // Taken out of the batch and saved: the batch stays exported.
     f->ActionList1Update();
-    f->acDeleteDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acDeleteDetail"));
     EXPECT_EQ(bo->Detail()->recordCount(), 1);
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _PlataOnlineXDocPlata where IdPlataOnline = %1").arg(batch)).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select IsExportat from _PlataOnline where IdPlataOnline = %1").arg(batch)).toInt(), 1);
     TFFBaseForm::SetSaveFileQuestion({});
