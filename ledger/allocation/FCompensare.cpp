@@ -23,8 +23,12 @@ TFFCompensare::TFFCompensare(QObject* owner) : TFFMasterDetail(owner)
     // object (FormCreate).
     acModifyDetail()->setVisible(false);
 
-    for (auto signal : {&wdg::DataSource::dataChanged, &wdg::DataSource::recordChanged, &wdg::DataSource::scrolled})
-        connect(dsMaster(), signal, this, &TFFCompensare::UpdateStateControls);
+    // The boxes follow the row shown, not each tick: a tick on "Anulat"
+    // stays undoable until the document is saved.
+    connect(dsMaster(), &wdg::DataSource::scrolled, this, [this] {
+        if (InDetailView)
+            UpdateStateControls();
+    });
     LoadClassResource(this, &staticMetaObject);
 }
 
@@ -51,16 +55,22 @@ void TFFCompensare::FormCreate()
     UpdateStateControls();
 }
 
+void TFFCompensare::ShowDetailView()
+{
+    TFFMasterDetail::ShowDetailView();
+    UpdateStateControls();
+}
+
 void TFFCompensare::UpdateStateControls()
 {
     TFBOCompensare* bo = Compensare();
-    const allocation::DocumentState st = allocation::documentState(bo ? bo->Master() : nullptr);
-    const bool confirmat = st.confirmat, anulat = st.anulat;
-    if (!chkAnulat || !chkConfirmat)
+    if (!bo || !chkAnulat || !chkConfirmat)
         return; // the head is built in FormCreate
-    chkAnulat->setVisible(st.saved);
-    chkAnulat->setEnabled(!confirmat && !anulat);
-    chkConfirmat->setEnabled(!anulat && !confirmat && bo && bo->RightsLevel() >= 2);
+    const allocation::DocumentState st = allocation::documentState(bo->Master());
+    const bool editable = st.has && bo->IsEditable();
+    chkAnulat->setVisible(bo->Master()->isActive() && st.saved);
+    chkAnulat->setEnabled(editable);
+    chkConfirmat->setEnabled(editable && bo->RightsLevel() == 2);
 }
 
 TFFCompensareAdd* TFFCompensare::Chooser()

@@ -32,6 +32,8 @@ public:
     // The head's state boxes, found once the head is built.
     void HeadBuilt() override;
     void AddDetail() override;
+    // Shows the page, then the state boxes and the lines for the row shown.
+    void ShowDetailView() override;
     void UpdateStateControls();
 
 private:

@@ -16,6 +16,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 using namespace pv;
 using pv::test::moneyOf;
@@ -223,12 +224,25 @@ TEST_P(CompensationTest, TheFlagsReadAndAreTypedAsDaOrNu)
     ds::DataSet* m = bo->Master();
     ds::Field* anulat = m->fieldByName(QStringLiteral("IsAnulat"));
     EXPECT_EQ(anulat->displayText(), QStringLiteral("nu"));
+    // Saved, the compensation is reopened from its row of the list, where
+    // "Anulat" shows and can be ticked.
+    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // leaves the new document
+    ASSERT_FALSE(bo->InDetail);
+    const QVariant id = m->fieldByName(QStringLiteral("IdDocumentC"))->value();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocumentC", id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    ASSERT_TRUE(f->InDetailView);
+    f->pnlDetail()->window()->show();
+    ASSERT_TRUE(f->chkAnulat->isVisible());
+    ASSERT_TRUE(f->chkAnulat->isEnabled());
     m->edit();
     anulat->setText(QStringLiteral("da"));
     EXPECT_EQ(anulat->asInteger(), 1);
     EXPECT_EQ(anulat->displayText(), QStringLiteral("DA"));
     anulat->setText(QStringLiteral("nu"));
     EXPECT_EQ(anulat->asInteger(), 0);
+    EXPECT_EQ(anulat->displayText(), QStringLiteral("nu"));
     m->post();
     // The list shows the texts, not check boxes.
     wdg::DBGrid* grid = f->DBGrid1();
