@@ -102,6 +102,7 @@ void TProviderUpdateSQL::SetSQL(TUpdateKind kind, const QStringList& value)
 void TProviderUpdateSQL::DropCommands(int kind)
 {
     for (db::Command*& c : m_commands[kind]) {
+        m_bindings.erase(c);
         if (c != m_command) // the current one stays a child: a caller may hold it
             delete c;
     }
@@ -199,21 +200,36 @@ void TProviderUpdateSQL::BindParams()
     if (!m_provider || !m_delta)
         return;
     static const QString oldPrefix = QStringLiteral("OLD_");
-    for (db::Param& param : m_command->params()) {
-        QString name = param.name;
-        const bool old = name.startsWith(oldPrefix, Qt::CaseInsensitive);
-        if (old)
-            name.remove(0, oldPrefix.size());
-        // The field a parameter name found last time is checked by its name
-        // (one comparison) before the delta's fields are searched again.
-        int field = m_fieldOfParam.value(name, -1);
-        if (field < 0 || field >= m_delta->fieldCount()
-            || m_delta->field(field).name.compare(name, Qt::CaseInsensitive) != 0) {
-            field = m_delta->findField(name);
-            if (field >= 0)
-                m_fieldOfParam.insert(name, field);
+    db::Params& params = m_command->params();
+    std::vector<ParamBinding>& bindings = m_bindings[m_command];
+    bindings.resize(std::size_t(params.size()));
+    for (int k = 0; k < params.size(); ++k) {
+        db::Param& param = params[k];
+        ParamBinding& bound = bindings[std::size_t(k)];
+        int field = bound.index;
+        bool old = bound.old;
+        if (bound.param != param.name.constData() || field < 0 || field >= m_delta->fieldCount()
+            || m_delta->field(field).name.constData() != bound.field) {
+            QString name = param.name;
+            old = name.startsWith(oldPrefix, Qt::CaseInsensitive);
+            if (old)
+                name.remove(0, oldPrefix.size());
+            // The field a parameter name found last time is checked by its
+            // name (one comparison) before the delta's fields are searched
+            // again.
+            field = m_fieldOfParam.value(name, -1);
+            if (field < 0 || field >= m_delta->fieldCount()
+                || m_delta->field(field).name.compare(name, Qt::CaseInsensitive) != 0) {
+                field = m_delta->findField(name);
+                if (field >= 0)
+                    m_fieldOfParam.insert(name, field);
+            }
+            bound = {param.name.constData(), field >= 0 ? m_delta->field(field).name.constData() : nullptr, field, old};
         }
         if (field < 0) {
+            QString name = param.name;
+            if (old)
+                name.remove(0, oldPrefix.size());
             if (OnFindParam)
                 OnFindParam(*this, m_kind, param);
             else

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dataset/DataSetTypes.h"
@@ -152,6 +153,17 @@ private:
     std::vector<db::Command*> m_commands[3];
     // The delta field each parameter name was bound to.
     QHash<QString, int> m_fieldOfParam;
+    // Each command's parameters as bound last: the parameter's name and the
+    // field's, by their shared text, tell the next record in one comparison
+    // each that the same field serves (the records of one delta, thousands
+    // of them in a large save).
+    struct ParamBinding {
+        const QChar* param = nullptr;
+        const QChar* field = nullptr;
+        int index = -1;
+        bool old = false;
+    };
+    std::unordered_map<const db::Command*, std::vector<ParamBinding>> m_bindings;
     // While holding: each insert statement with the values of the records
     // held for it, in the order the statements first came.
     bool m_holding = false;

@@ -731,6 +731,9 @@ void TFFBaseForm::ReplaceDateEdits()
         // at again the next time; on an open set a missing field raises.
         if (!set->isActive() && !set->findField(e->dataField()))
             continue;
+        // An optional control over an object without its field shows nothing.
+        if (e->property("pvOptionalField").toBool() && !set->findField(e->dataField()))
+            continue;
         ds::Field* f = set->fieldByName(e->dataField());
         if (f->dataType() != db::FieldType::Date && f->dataType() != db::FieldType::DateTime)
             continue;

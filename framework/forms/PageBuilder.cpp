@@ -257,6 +257,8 @@ public:
             fail(n, QStringLiteral("is not a control"));
         }
         w->setObjectName(ctx.namedControls && n.explicitName ? n.name : QStringLiteral("db") + n.field());
+        if (n.flag(QStringLiteral("optional")))
+            w->setProperty("pvOptionalField", true);
         if (auto* dac = wdg::DataAwareControl::of(w)) {
             dac->setDataField(n.field());
             dac->setDataSource(s);

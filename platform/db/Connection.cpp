@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -1123,6 +1125,40 @@ ManyRowsInsert manyRowsInsert(const QString& whole)
     return out;
 }
 
+// Where a statement's parameters are in rows of parameters. The rows of
+// one statement mostly have them in the same places, under the same shared
+// name (copies of one command's parameters): the places of the first row
+// are tried first, each by a comparison of pointers, and another row's
+// parameter is searched for by name.
+class ParamPlaces {
+public:
+    ParamPlaces(const QStringList& names, const Params& first) : m_names(names)
+    {
+        m_place.assign(size_t(names.size()), -1);
+        m_name.assign(size_t(names.size()), nullptr);
+        for (int i = 0; i < int(names.size()); ++i)
+            for (int k = 0; k < first.size(); ++k)
+                if (Params::sameName(first[k].name, names[i])) {
+                    m_place[size_t(i)] = k;
+                    m_name[size_t(i)] = first[k].name.constData();
+                    break;
+                }
+    }
+    // The parameter of the i-th name in `p`; null when it has none.
+    const Param* find(const Params& p, int i) const
+    {
+        const int k = m_place[size_t(i)];
+        if (k >= 0 && k < p.size() && p[k].name.constData() == m_name[size_t(i)])
+            return &p[k];
+        return p.find(m_names[i]);
+    }
+
+private:
+    const QStringList& m_names;
+    std::vector<int> m_place;
+    std::vector<const QChar*> m_name;
+};
+
 // From this many rows on PostgreSQL, executeEach sends a many-rows insert's
 // values by COPY (insertThroughCopy); fewer go as one statement's text,
 // which is one round trip instead of two.
@@ -1139,13 +1175,12 @@ bool insertThroughCopy(Connection& con, const ManyRowsInsert& many, const QStrin
                        const QString& condition)
 {
     const int width = int(names.size());
-    const auto given = [&](const Params& p, int i) -> const Param* {
-        return i < p.size() && Params::sameName(p[i].name, names[i]) ? &p[i] : p.find(names[i]);
-    };
+    const ParamPlaces places(names, rows.front());
+    const auto given = [&](const Params& p, int i) { return places.find(p, i); };
     // A column's type: the first declared type of its parameter, else that
     // of its first value; text when it has neither (a list of nulls).
     QString code;
-    QStringList definitions;
+    QStringList definitions, columns;
     for (int i = 0; i < width; ++i) {
         FieldType t = FieldType::Unknown;
         for (const Params& p : rows) {
@@ -1168,27 +1203,26 @@ bool insertThroughCopy(Connection& con, const ManyRowsInsert& many, const QStrin
                                                    {QStringLiteral("bytea"), u'y'}, {QStringLiteral("text"), u't'}};
         code += letters.value(type, u't');
         definitions << QStringLiteral("c%1 %2").arg(i + 1).arg(type);
+        columns << QStringLiteral("c%1").arg(i + 1);
     }
     // A name is at most 63 characters.
     if (code.size() > 50)
         return false;
     const QString table = QStringLiteral("pv_rows_") + code;
-    QList<QVariantList> values;
-    values.reserve(rows.size());
     try {
+        QByteArray data;
+        data.reserve(rows.size() * (width * 8 + 1));
+        static const QVariant none;
         for (const Params& p : rows) {
-            QVariantList row;
-            row.reserve(width);
             for (int i = 0; i < width; ++i) {
+                if (i > 0)
+                    data.append('\t');
                 const Param* g = given(p, i);
-                row << (g ? postgresValue(g->value, g->type) : QVariant());
+                appendCopyParam(data, g ? g->value : none, g ? g->type : FieldType::Unknown);
             }
-            values << std::move(row);
+            data.append('\n');
         }
-        QStringList columns;
-        for (int i = 1; i <= width; ++i)
-            columns << QStringLiteral("c%1").arg(i);
-        copyRowsPostgres(con, table, columns, values,
+        copyDataPostgres(con, table, columns, data,
                          QStringLiteral("create temporary table if not exists %1 (%2); truncate %1; ")
                              .arg(table, definitions.join(QStringLiteral(", "))));
         Statement insert(con, many.target + QStringLiteral(" select ") + many.expressions + QStringLiteral(" from ") + table
@@ -1245,12 +1279,27 @@ void Connection::executeEach(const QString& sql, const QList<Params>& rows)
         };
         QList<QVariantList> bound;
         bound.reserve(rows.size());
+        const ParamPlaces places(names, rows.front());
         for (const Params& p : rows) {
             QVariantList row;
             row.reserve(width);
             for (int i = 0; i < width; ++i) {
-                const Param* given = i < p.size() && Params::sameName(p[i].name, names[i]) ? &p[i] : p.find(names[i]);
-                row << (given ? sqliteValue(given->value, given->type) : QVariant());
+                const Param* given = places.find(p, i);
+                if (!given || given->isNull()) {
+                    row << QVariant();
+                    continue;
+                }
+                // Texts and whole numbers of their own type are bound as
+                // they are (what sqliteValue would give back); others are
+                // converted.
+                const int kind = given->value.typeId();
+                const FieldType t = given->type;
+                const bool own = (kind == QMetaType::QString
+                                  && (t == FieldType::String || t == FieldType::Memo || t == FieldType::Unknown))
+                    || ((kind == QMetaType::Int || kind == QMetaType::LongLong)
+                        && (t == FieldType::Integer || t == FieldType::SmallInt || t == FieldType::LargeInt
+                            || t == FieldType::Unknown));
+                row << (own ? given->value : sqliteValue(given->value, t));
             }
             bound << std::move(row);
         }
@@ -1346,6 +1395,17 @@ void Connection::executeEach(const QString& sql, const QList<Params>& rows)
             eachRow(from, std::min(rows.size(), from + 500));
     }
     tran.commit();
+}
+
+QString Connection::textsOf(const QString& param) const
+{
+    return m_engine == Engine::PostgreSQL ? QStringLiteral("select json_array_elements_text(cast(:%1 as json))").arg(param)
+                                          : QStringLiteral("select value from json_each(:%1)").arg(param);
+}
+
+QVariant Connection::textList(const QStringList& texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
 }
 
 ResultSet Connection::callProcedure(const QString& name, Params& p, bool* hasResultSet)

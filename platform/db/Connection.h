@@ -185,6 +185,14 @@ public:
     // all-or-nothing of a failure are the same.
     void insertRows(const QString& table, const QStringList& columns, const QList<QVariantList>& rows, int rowsPerStep = 1);
 
+    // Many texts as one parameter: textsOf(QStringLiteral("n")) is a select
+    // of one column, the texts given as :n, to stand after "in" (each
+    // engine's own form), and textList() makes the parameter's value. One
+    // statement then reads the rows of thousands of names, none of them
+    // written into its text, compared exactly as "= :n" compares them.
+    QString textsOf(const QString& param) const;
+    static QVariant textList(const QStringList& texts);
+
     // Runs a registered stored procedure on this connection. Output
     // parameters are written back into `params`. Outside a transaction the
     // call is atomic on its own; inside one it is a savepoint of it.

@@ -1313,8 +1313,6 @@ void appendMoneyText(char* buf, int& n, pv::Money m)
         buf[n++] = digits[k];
 }
 
-namespace {
-
 // One value in COPY's text form: \N for null, backslash, tab and line
 // breaks escaped in texts.
 void appendCopyValue(QByteArray& out, const QVariant& value)
@@ -1388,7 +1386,6 @@ void appendCopyValue(QByteArray& out, const QVariant& value)
     }
 }
 
-} // namespace
 
 void Statement::executeRows(const QList<QVariantList>& rows) { executeRows(rows, 0, rows.size(), 1); }
 
@@ -1462,20 +1459,23 @@ void Statement::executeRows(const QList<QVariantList>& rows, qsizetype from, qsi
 
 FieldType typeOfParam(const QVariant& value, FieldType declared) { return typeOfValue(value, declared); }
 
-QVariant postgresValue(const QVariant& value, FieldType type)
+void appendCopyParam(QByteArray& out, const QVariant& value, FieldType declared)
 {
-    if (value.isNull() || !value.isValid())
-        return QVariant();
-    return convertValue(value, typeOfValue(value, type));
+    // The kinds most values are, of the type declared for them, are written
+    // as they are; any other is converted first, as its literal would be.
+    const int kind = value.typeId();
+    const bool own = declared == FieldType::Unknown || value.isNull()
+        || ((kind == QMetaType::Int || kind == QMetaType::LongLong)
+            && (declared == FieldType::Integer || declared == FieldType::SmallInt || declared == FieldType::LargeInt))
+        || (kind == QMetaType::QString && (declared == FieldType::String || declared == FieldType::Memo))
+        || (kind == qMetaTypeId<pv::Money>() && declared == FieldType::Money)
+        || (kind == QMetaType::QDateTime && declared == FieldType::DateTime);
+    appendCopyValue(out, own ? value : convertValue(value, declared));
 }
 
 void copyRowsPostgres(Connection& con, const QString& table, const QStringList& columns,
-                      const QList<QVariantList>& rows, const QString& before)
+                      const QList<QVariantList>& rows)
 {
-    const QString copy = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
-    PGconn* pg = postgresHandle(con);
-    if (!pg)
-        con.raise(DbError(QStringLiteral("The connection is not open"), copy));
     // Every value is written before anything is sent: a value that cannot
     // be written leaves the server untouched.
     QByteArray data;
@@ -1490,6 +1490,16 @@ void copyRowsPostgres(Connection& con, const QString& table, const QStringList& 
         }
         data.append('\n');
     }
+    copyDataPostgres(con, table, columns, data);
+}
+
+void copyDataPostgres(Connection& con, const QString& table, const QStringList& columns, const QByteArray& data,
+                      const QString& before)
+{
+    const QString copy = QStringLiteral("copy %1 (%2) from stdin").arg(table, columns.join(QStringLiteral(", ")));
+    PGconn* pg = postgresHandle(con);
+    if (!pg)
+        con.raise(DbError(QStringLiteral("The connection is not open"), copy));
     // In a transaction the rows go under a statement savepoint, as every
     // statement does (see execPostgres), in the same round trip.
     const bool inTransaction = con.inTransaction();

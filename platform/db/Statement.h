@@ -96,14 +96,22 @@ QString& pendingControl(Connection& con);
 // more commands run as a text of their own; the first that fails raises.
 ::pg_conn* postgresHandle(Connection& con);
 void execPostgresControl(Connection& con, const QString& sql);
-// PostgreSQL: rows written by COPY (see Connection::insertRows). `before`
-// (commands, "...; " each) runs ahead of the copy in the same round trip and
-// under the same savepoint: a failure of either undoes both.
+// PostgreSQL: rows written by COPY (see Connection::insertRows).
 void copyRowsPostgres(Connection& con, const QString& table, const QStringList& columns,
-                      const QList<QVariantList>& rows, const QString& before = QString());
-// A parameter's value in the form its literal (postgresLiteral) writes it:
-// COPY then stores what the literal would.
-QVariant postgresValue(const QVariant& value, FieldType type);
+                      const QList<QVariantList>& rows);
+// The same for rows already in COPY's text form (values written by
+// appendCopyValue or appendCopyParam, a tab between two, a line break after
+// each row). `before` (commands, "...; " each) runs ahead of the copy in the
+// same round trip and under the same savepoint: a failure of either undoes
+// both.
+void copyDataPostgres(Connection& con, const QString& table, const QStringList& columns, const QByteArray& data,
+                      const QString& before = QString());
+// One value in COPY's text form: \N for null, backslash, tab and line
+// breaks escaped in texts.
+void appendCopyValue(QByteArray& out, const QVariant& value);
+// A parameter's value of the type declared for it, in COPY's text form as
+// its literal (postgresLiteral) would store it.
+void appendCopyParam(QByteArray& out, const QVariant& value, FieldType declared);
 // The type a parameter is written as: the declared one, else its value's.
 FieldType typeOfParam(const QVariant& value, FieldType declared);
 // PostgreSQL: libpq's result behind a query the driver ran (null when the

@@ -47,30 +47,21 @@ QString settingText(const QString& name)
 }
 
 // The smallest `idColumn` of `table` for each of `names` (compared exactly,
-// as `nameColumn = :n` does), a block of names per statement; names not
-// found are absent. The table and column names are the caller's constants.
+// as `nameColumn = :n` does), all names in one statement; names not found
+// are absent. The table and column names are the caller's constants.
 QHash<QString, QVariant> firstIdsByName(db::Connection& con, const QString& table, const QString& nameColumn,
                                         const QString& idColumn, QStringList names)
 {
     QHash<QString, QVariant> out;
     names.removeDuplicates();
-    constexpr int Block = 200;
-    for (int from = 0; from < names.size(); from += Block) {
-        db::Params p;
-        QStringList marks;
-        for (int i = from; i < std::min<int>(from + Block, int(names.size())); ++i) {
-            const QString mark = QStringLiteral("n%1").arg(i - from);
-            marks << QLatin1Char(':') + mark;
-            // Each name is new: appended, not searched for among the others.
-            p.add({mark, names[i]});
-        }
-        const db::ResultSet found =
-            con.select(QStringLiteral("select %1, min(%2) from %3 where %1 in (%4) group by %1")
-                           .arg(nameColumn, idColumn, table, marks.join(QStringLiteral(", "))),
-                       p);
-        for (const auto& row : found.rows)
-            out.insert(row.value(0).toString(), row.value(1));
-    }
+    if (names.isEmpty())
+        return out;
+    const db::ResultSet found =
+        con.select(QStringLiteral("select %1, min(%2) from %3 where %1 in (%4) group by %1")
+                       .arg(nameColumn, idColumn, table, con.textsOf(QStringLiteral("n"))),
+                   db::params({{QStringLiteral("n"), db::Connection::textList(names)}}));
+    for (const auto& row : found.rows)
+        out.insert(row.value(0).toString(), row.value(1));
     return out;
 }
 

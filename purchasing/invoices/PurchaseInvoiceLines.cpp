@@ -144,7 +144,7 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
     m_import.categories = DictionaryGetInitDef(QStringLiteral("NoCategory"), QStringLiteral("0")) != QLatin1String("1");
     // Each name's first product, with its prices (a product without a
     // valid VAT rate has none) and whether it has a category: one
-    // statement a block of names.
+    // statement for all the names.
     QHash<QString, QVariant> out;
     names.removeDuplicates();
     out.reserve(names.size());
@@ -157,43 +157,26 @@ QHash<QString, QVariant> TFBOFacturaIntrareAlte::ReadProductsByName(QStringList 
     const QString categorised = m_import.categories
         ? QStringLiteral("case when %1 then 1 else 0 end").arg(CategorisedProduct(hierarchy))
         : QStringLiteral("0");
-    constexpr int Block = 200;
-    // The text of a block and its parameters are made once for every block
-    // of the same size (all but the last): only the names change.
-    QString sql;
+    if (names.isEmpty())
+        return out;
     db::Params p;
-    int madeFor = -1;
-    const int first = m_import.categories ? 1 : 0;
-    for (int from = 0; from < names.size(); from += Block) {
-        const int count = std::min<int>(Block, int(names.size()) - from);
-        if (count != madeFor) {
-            p.clear();
-            if (m_import.categories)
-                p.add({QStringLiteral("h"), hierarchy});
-            QStringList marks;
-            for (int i = 0; i < count; ++i) {
-                const QString mark = QStringLiteral("n%1").arg(i);
-                marks << QLatin1Char(':') + mark;
-                p.add({mark, QVariant()});
-            }
-            sql = QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
-                                 "from _Produs P where P.Nume in (%2)")
-                      .arg(categorised, marks.join(QStringLiteral(", ")));
-            madeFor = count;
-        }
-        for (int i = 0; i < count; ++i)
-            p[first + i].value = names[from + i];
-        const db::ResultSet found = con.select(sql, p);
-        for (const auto& r : found.rows) {
-            const int id = r[1].toInt();
-            QVariant& known = out[r[0].toString()];
-            if (known.isNull() || id < known.toInt())
-                known = r[1];
-            if (!r[2].isNull() && rates.contains(r[2].toLongLong()))
-                m_import.prices.insert(id, QVariantList{r[3], r[4], r[5]});
-            if (r[6].toInt() == 1)
-                m_import.categorised.insert(id);
-        }
+    if (m_import.categories)
+        p.add({QStringLiteral("h"), hierarchy});
+    p.add({QStringLiteral("n"), db::Connection::textList(names)});
+    const db::ResultSet found =
+        con.select(QStringLiteral("select P.Nume, P.IdProdus, P.IdTVA, P.PretVanzare, P.PretAmanuntMax, P.PretRidicata, %1 "
+                                  "from _Produs P where P.Nume in (%2)")
+                       .arg(categorised, con.textsOf(QStringLiteral("n"))),
+                   p);
+    for (const auto& r : found.rows) {
+        const int id = r[1].toInt();
+        QVariant& known = out[r[0].toString()];
+        if (known.isNull() || id < known.toInt())
+            known = r[1];
+        if (!r[2].isNull() && rates.contains(r[2].toLongLong()))
+            m_import.prices.insert(id, QVariantList{r[3], r[4], r[5]});
+        if (r[6].toInt() == 1)
+            m_import.categorised.insert(id);
     }
     return out;
 }

@@ -136,14 +136,14 @@ TEST_P(LocatieTest, RowsAddedEditedAndDeletedAreSaved)
 
     f->ActionList1Update();
     ASSERT_TRUE(f->acSalveaza()->isEnabled());
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_EQ(table(), (QStringList{QStringLiteral("1|1|Sediu|Sediu central"),
                                     QStringLiteral("2|0|Depozit|Depozit Arad Nord"),
                                     QStringLiteral("40|1|Magazin|Punct Brasov")}));
 
     // Re-read: the saved rows in name order.
-    f->acReciteste()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acReciteste"));
     EXPECT_EQ(names(m), (QStringList{QStringLiteral("Depozit Arad Nord"), QStringLiteral("Punct Brasov"),
                                      QStringLiteral("Sediu central")}));
 }
@@ -196,7 +196,7 @@ TEST_P(LocatieTest, ARowIsCheckedForKeyNameAndTypeInThatOrder)
         m->fieldByName(QString::fromLatin1(field))->setValue(QStringLiteral("Depozit Iasi"));
     }
     m->post();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(scalar(QStringLiteral("select Denumire from _Locatie where IdSpatiu = 7")).toString(),
               QStringLiteral("Depozit Iasi"));
 }
@@ -211,7 +211,7 @@ TEST_P(LocatieTest, ChangingTheKeyUpdatesTheRowFoundByItsOldKey)
     m->fieldByName(QStringLiteral("IdSpatiu"))->setValue(20);
     m->fieldByName(QStringLiteral("Tip"))->setValue(QStringLiteral("Depozit mare"));
     m->post();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_FALSE(f->BO->HasChanges());
     EXPECT_EQ(table(), (QStringList{QStringLiteral("1|1|Sediu|Sediu central"),
                                     QStringLiteral("3|0|Magazin|Magazin Cluj"),
@@ -264,7 +264,7 @@ TEST_P(LocatieTest, TheFilterOffersLocationAndType)
         filter->ClearConditions();
         filter->AddCondition(QString::fromLatin1(c.field), QString::fromLatin1(c.operand),
                              QString::fromLatin1(c.value), QString::fromLatin1(c.value));
-        f->acReciteste()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acReciteste"));
         EXPECT_EQ(names(bo->Master()), c.expected);
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Locatie")).toInt(), 3);

@@ -116,7 +116,7 @@ TEST_P(PharmacyTest, ANewDocumentIsTypedPostedOnceAndUnposted)
     f->show();
     TFBODocumentFarmacie* bo = f->Farmacie();
     const QDate lastEnd = scalar(QStringLiteral("select max(DataSfarsit) from _C_DocIncasareFarmacii where IsFinalizat = 1")).toDate();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("DataStart"))->asDateTime().date(), lastEnd.addDays(1));
     auto* state = pv::test::Control<QComboBox>(f, "cbStare");
@@ -128,7 +128,7 @@ TEST_P(PharmacyTest, ANewDocumentIsTypedPostedOnceAndUnposted)
     EXPECT_FALSE(scalar(QStringLiteral("select NrDocIncasareF from _C_DocIncasareFarmacii where IdDocFarm = %1").arg(doc)).isNull());
 
     // "Vezi" before any line is posted.
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->state(), ds::DataSetState::Insert);
     EXPECT_EQ(d->fieldByName(QStringLiteral("Valoare9"))->asMoney(), Money());

@@ -153,7 +153,7 @@ protected:
     {
         auto* f = openScreen<TFFConstituireProvizioane>(QStringLiteral("acProvizionClienti"));
         if (f)
-            f->acNewMaster()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         return f;
     }
 };
@@ -219,7 +219,7 @@ TEST_P(ProvisionsTest, TheCandidatesAreTheOverdueClientInvoicesWithTheirRest)
         futureFiltered = text(offered(bo->Facturi()));
         return int(QDialog::Rejected);
     });
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_EQ(atZero, text(expected(today(), 0))) << said.text();
     EXPECT_TRUE(atZero.contains(QStringLiteral("T-H 700.00 80"))) << atZero.toStdString();
     EXPECT_TRUE(atZero.contains(QStringLiteral("T-D 600.00 60"))) << atZero.toStdString();
@@ -303,7 +303,7 @@ TEST_P(ProvisionsTest, TheCandidatesAreFilteredByTheirDueDaysAndOrdered)
         afterAdding = shown();
         return int(QDialog::Rejected);
     });
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(orders, (QStringList{QStringLiteral("Numar document"), QStringLiteral("Data document"), QStringLiteral("Data operare"),
                                    QStringLiteral("Zile scadenta")}));
@@ -348,7 +348,7 @@ TEST_P(ProvisionsTest, LinesTakeTheRestAndADecimalPercentageAndPostWhenConfirmed
         pv::test::Click(&d, "btnAdaugaToate");
         return int(QDialog::Rejected);
     });
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     ASSERT_EQ(said.lines, QStringList{QStringLiteral("Procentul de deductibilitate trebuie sa fie intre 0 si 100!")});
     said.lines.clear();
     // Every addition saved the document: nothing is left to save.
@@ -440,7 +440,7 @@ TEST_P(ProvisionsTest, AValueAllocatedReducesTheRestOfferedAgain)
         after = text(offered(c));
         return int(QDialog::Rejected);
     });
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti un numar corect!")});
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 1);

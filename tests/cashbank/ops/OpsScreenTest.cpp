@@ -85,9 +85,9 @@ TEST_P(OpsScreenTest, ABankTransferChangesCurrencyAtTheIncomingRateAndPostsWhenC
     ASSERT_NE(f, nullptr);
     TFBODocFinanciarTransfer* bo = f->Transfer();
     ASSERT_NE(bo, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     Type(f, "edNumar", QStringLiteral("T-7"));
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    PickDate(f, "edData", today());
     Pick(f, "cbContIesire", accountText(101));
     Pick(f, "cbContIntrare", accountText(102));
     // The euro account's currency came with it; the day has no euro rate:
@@ -104,7 +104,7 @@ TEST_P(OpsScreenTest, ABankTransferChangesCurrencyAtTheIncomingRateAndPostsWhenC
     // Without an incoming rate nothing is stored.
     EXPECT_TRUE(in->fieldByName(QStringLiteral("Curs"))->isNull());
     Type(f, "edValoareIntrare", QStringLiteral("999"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti cursurile valutelor!")}));
     said.clear();
     // A rate of 0 is refused as it is typed.
@@ -116,7 +116,7 @@ TEST_P(OpsScreenTest, ABankTransferChangesCurrencyAtTheIncomingRateAndPostsWhenC
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(4950));
 
     // Saved unconfirmed: stored, nothing posted.
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     const int master = scalar(QStringLiteral("select IdDocumentFinanciarMaster from _DocumentFinanciarMaster "
                                              "where Numar = 'T-7' and IdTipDocument = -120011"))
@@ -136,7 +136,7 @@ TEST_P(OpsScreenTest, ABankTransferChangesCurrencyAtTheIncomingRateAndPostsWhenC
     // Confirmed: both legs confirmed, the transfer posted through the
     // transit account in the same save.
     Click(f, "chkConfirmat");
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     EXPECT_EQ(scalar(QStringLiteral("select sum(IsConfirmat) from _DocumentFinanciar where IdDocumentFinanciar in "
                                     "(select IdDocumentFinanciar from _DocumentFinanciarMasterXDoc "
@@ -182,19 +182,19 @@ TEST_P(OpsScreenTest, ACashTransferNeedsTwoDesksAndOpensByItsId)
     auto* f = shown(openScreen<TFFDocFinanciarTransfer>(QStringLiteral("acTransferCasa")));
     ASSERT_NE(f, nullptr);
     TFBODocFinanciarTransfer* bo = f->Transfer();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     Type(f, "edNumar", QStringLiteral("TC-1"));
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    PickDate(f, "edData", today());
     Pick(f, "cbCasaIesire", QStringLiteral("Casa sediu"));
     Pick(f, "cbCasaIntrare", QStringLiteral("Casa sediu"));
     // Both legs in lei at rate 1: the value typed out arrives whole.
     Type(f, "edValoareIesire", QStringLiteral("250"));
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValDocument"))->asMoney(), Money::fromInt(250));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti case diferite")}));
     said.clear();
     Pick(f, "cbCasaIntrare", QStringLiteral("Casa punct"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     const int master = scalar(QStringLiteral("select IdDocumentFinanciarMaster from _DocumentFinanciarMaster "
                                              "where Numar = 'TC-1' and IdTipDocument = -120012"))
@@ -221,10 +221,10 @@ TEST_P(OpsScreenTest, TheStatementConfirmsOnlyTheTickedVouchersAtItsDate)
         (f->InDetailView ? f->acAddMasterFromDetail() : f->acNewMaster())->trigger();
         EXPECT_EQ(f->Voucher()->Master()->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
         Type(f, "edNumar", QString::fromLatin1(number));
-        Control<wdg::DBDateEdit>(f, "edData")->setValue(day);
+        PickDate(f, "edData", day);
         Pick(f, "cbContPropriu", accountText(101));
         Type(f, "edValoare", QString::fromLatin1(value));
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     }
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     const QString bankSide = QStringLiteral(
@@ -303,10 +303,10 @@ TEST_P(OpsScreenTest, AWithdrawalGoesToADeskOfItsCurrencyOrToASettlement)
     ASSERT_NE(f, nullptr);
     TFBODocFinanciarPropriu* bo = f->Operation();
     ds::DataSet* m = bo->Master();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_EQ(m->fieldByName(QStringLiteral("Sens"))->asString(), QStringLiteral("O"));
     Type(f, "edNumar", QStringLiteral("R-1"));
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    PickDate(f, "edData", today());
     Pick(f, "cbContPropriu", accountText(101));
     Type(f, "edValDocument", QStringLiteral("700"));
     // A settlement chosen, then a desk: the desk replaces the settlement.
@@ -316,7 +316,7 @@ TEST_P(OpsScreenTest, AWithdrawalGoesToADeskOfItsCurrencyOrToASettlement)
     EXPECT_TRUE(m->fieldByName(QStringLiteral("IdDecont"))->isNull());
     Click(f, "chkConfirmat");
     said.clear();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Valutele difera!!")}));
     said.clear();
     Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
@@ -332,7 +332,7 @@ TEST_P(OpsScreenTest, AWithdrawalGoesToADeskOfItsCurrencyOrToASettlement)
     EXPECT_EQ(types, rows(QStringLiteral("select Cod || ' - ' || Nume from _ElemDictionar where IdDic = -100 and IsActiv = 1 "
                                          "order by Nume")));
     Pick(f, "cbTipRetragere", QStringLiteral("RS - "));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     const QString salaries =
         scalar(QStringLiteral("select cast(IdElemDic as varchar(10)) from _ElemDictionar where IdDic = -100 and Cod = 'RS'")).toString();
@@ -384,15 +384,16 @@ TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpen
     auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
     ASSERT_NE(f, nullptr);
     TFBODocFinanciarAvansDecontare* bo = f->Settlement();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipDocument"))->asInteger(), -120018);
     EXPECT_FALSE(m->fieldByName(QStringLiteral("Numar"))->isNull());
     // No employee yet: nothing is offered.
-    f->acAdaugaAvans()->trigger();
+    f->ActionList1Update();
+    EXPECT_TRUE(pv::test::Click(f, "btnAdaugaAvans"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti salariatul")}));
     said.clear();
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    PickDate(f, "edData", today());
     Pick(f, "cbSalariat", name);
     Type(f, "edDescriere", QStringLiteral("Deplasare Iasi"));
 
@@ -409,7 +410,8 @@ TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpen
             offered << c->Grid()->model()->rowCount();
             return int(QDialog::Rejected);
         });
-        f->acAdaugaAvans()->trigger();
+        f->ActionList1Update();
+        EXPECT_TRUE(pv::test::Click(f, "btnAdaugaAvans"));
     }
     EXPECT_EQ(offered, (QList<int>{1, 0}));
     offered.clear();
@@ -422,7 +424,7 @@ TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpen
             Click(c, "btnAdauga");
             return int(QDialog::Rejected);
         });
-        f->acAddDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     }
     EXPECT_EQ(offered, (QList<int>{1}));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
@@ -440,7 +442,7 @@ TEST_P(OpsScreenTest, ASettlementPostsTheDifferenceBetweenAdvancesAndWhatWasSpen
     // cash desk) in the save.
     Click(f, "chkFinalizat");
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Valoarea decontului difera de 0!\n\rDoriti sa salvati si sa contati "
                                                    "decontul?")}));
     EXPECT_EQ(joined(postedLines(id)), joined({QStringLiteral("5311=542 400")}));
@@ -456,7 +458,7 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acAvansDecontare")));
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->Operation()->Master();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     // The only desk is taken; the operation is the advance's.
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdCasa"))->asInteger(), 101);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120140);
@@ -468,16 +470,16 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
     EXPECT_TRUE(m->fieldByName(QStringLiteral("IdContBancaProprie"))->isNull());
     EXPECT_TRUE(m->fieldByName(QStringLiteral("IdTipDocBanca"))->isNull());
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    PickDate(f, "edData", today());
     Type(f, "edValDocument", QStringLiteral("250"));
     Click(f, "chkConfirmat");
     said.clear();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti persoana!")}));
     said.clear();
     Pick(f, "cbSalariat", name);
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     const QString stored = QStringLiteral(
         "select cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || cast(D.IsConfirmat as varchar(5)) || '|' || "
@@ -500,13 +502,13 @@ TEST_P(OpsScreenTest, AnAdvanceIsPaidFromADeskOrAnAccountAndARestCollectedIsAllo
     // The rest given back is allocated with its confirmation.
     auto* c = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acRestDecont")));
     ASSERT_NE(c, nullptr);
-    c->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(c, "acNewMaster"));
     Control<wdg::DBDateEdit>(c, "edData")->setValue(today());
     Pick(c, "cbSalariat", name);
     Type(c, "edValDocument", QStringLiteral("40"));
     Click(c, "chkConfirmat");
     c->ActionList1Update();
-    c->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(c, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     EXPECT_EQ(read(-110113), "40|1|1|101|0|-120142");
 }
@@ -520,8 +522,8 @@ TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenCo
     auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acPlataSalariat")));
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->Operation()->Master();
-    f->acNewMaster()->trigger();
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    PickDate(f, "edData", today());
     Pick(f, "cbSalariat", name);
     Pick(f, "cbTipPlata", QStringLiteral("Prime"));
     Type(f, "edValDocument", QStringLiteral("800"));
@@ -532,12 +534,12 @@ TEST_P(OpsScreenTest, AnEmployeePaymentNeedsADeskOrAnAccountAndIsAllocatedWhenCo
     Click(f, "chkConfirmat");
     said.clear();
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(joined(said), joined({QStringLiteral("Introduceti casa sau contul din care se face plata!")}));
     said.clear();
     Pick(f, "cbContPropriu", accountText(101));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     EXPECT_EQ(joined(rows(QStringLiteral(
                   "select cast(cast(D.ValDocument as integer) as varchar(20)) || '|' || cast(D.IsAlocat as varchar(5)) || '|' || "
@@ -553,11 +555,11 @@ TEST_P(OpsScreenTest, CancelledVouchersAreListedByTheRightNotByTheUserId)
 {
     auto* f = shown(openScreen<TFFDocFinanciarPropriuDepunere>(QStringLiteral("acDepunereNumerar")));
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     Type(f, "edNumar", QStringLiteral("FV-9"));
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    PickDate(f, "edData", today());
     Type(f, "edValoare", QStringLiteral("120"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     f->close();
     programConnection().execute(QStringLiteral("update _DocumentFinanciarMaster set IsAnulat = 1 where Numar = 'FV-9' "
@@ -596,8 +598,8 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
     auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
     ASSERT_NE(f, nullptr);
     TFBODocFinanciarAvansDecontare* bo = f->Settlement();
-    f->acNewMaster()->trigger();
-    Control<wdg::DBDateEdit>(f, "edData")->setValue(today());
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    PickDate(f, "edData", today());
     // No employee yet: no menu.
     said.clear();
     press(f, "acCreazaDecont");
@@ -632,7 +634,7 @@ TEST_P(OpsScreenTest, ASettlementsNewDocumentMenusAddWhatTheFormSaved)
             Type(doc, "edValDocument", QString::fromLatin1(c.value));
             Click(doc, "chkConfirmat");
             doc->ActionList1Update();
-            doc->acSalveaza()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(doc, "acSalveaza"));
             saved = dm->fieldByName(QStringLiteral("IdDocumentFinanciar"))->asInteger();
             return int(QDialog::Accepted);
         });
@@ -703,7 +705,7 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     shown(d);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("Plata diferenta avans spre decontare"));
     ds::DataSet* dm = d->Operation()->Master();
-    d->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(d, "acNewMaster"));
     EXPECT_EQ(dm->fieldByName(QStringLiteral("IdTipOperatie"))->asInteger(), -120141);
     EXPECT_EQ(dm->fieldByName(QStringLiteral("IdValuta"))->asInteger(),
               scalar(QStringLiteral("select IdValuta from _Valuta where Nume = 'RON'")).toInt());
@@ -717,7 +719,7 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     Type(d, "edValDocument", QStringLiteral("250"));
     Click(d, "chkConfirmat");
     d->ActionList1Update();
-    d->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(d, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << joined(said);
     EXPECT_EQ(rows(QStringLiteral("select cast(D.IsConfirmat as varchar(2)) || cast(D.IsAlocat as varchar(2)) || ' ' || "
                                   "cast(S.IdTipOperatie as varchar(10)) || ' ' || cast(B.IdContBancaProprie as varchar(10)) || ' ' || "
@@ -736,7 +738,7 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     auto* f = shown(openScreen<TFFDocFinanciarPropriu>(QStringLiteral("acAvansDecontare")));
     ASSERT_NE(f, nullptr);
     ds::DataSet* m = f->Operation()->Master();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     said.clear();
     Pick(f, "cbDecont", QStringLiteral("D-31 din"));
     Pick(f, "cbSalariat", nameOf(people[0]));
@@ -811,7 +813,7 @@ TEST_P(OpsScreenTest, TheSettlementPrintsItsSuffixedReportOrTheCommonOne)
     auto* f = shown(openScreen<TFFDocFinanciarAvansDecontare>(QStringLiteral("acAvansDecontareDiferenta")));
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->Settlement()->Master()->locate(QStringLiteral("Descriere"), QStringLiteral("Deplasare Cluj")));
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     const auto print = [&] {
         printed.clear();
         Click(f, "btnTipareste");
@@ -921,7 +923,7 @@ TEST_P(OpsScreenTest, APaymentTypesAccountIsChosenWithThePicker)
     emit grid->cellActivated(row, column);
     EXPECT_EQ(initialKey, 0);
     EXPECT_EQ(m->fieldByName(QStringLiteral("Cod"))->asString(), QStringLiteral("4426"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(scalar(QStringLiteral("select Cod from _ElemDictionar where IdElemDic = %1").arg(id.toInt())).toString(),
               QStringLiteral("4426"));
 }

@@ -312,11 +312,12 @@ TEST_P(QivClientDataSetTest, ManyNewRowsGoTogetherAndAFailingOneIsReportedOnItsR
     EXPECT_EQ(connection().scalar("select Cod from A where Id = 12").toString(), QStringLiteral("c'12:x"));
     EXPECT_TRUE(connection().scalar("select Cod from A where Id = 13").isNull());
 
-    // Twenty new rows of which the thirteenth takes a name in use.
+    // A hundred and fifty new rows (a batch PostgreSQL takes by COPY) of
+    // which the 131st takes a name in use.
     TQivClientDataSet* b = makeDataSet("B");
     b->open();
-    for (int i = 0; i < 20; ++i)
-        add(b, 10 + i, i == 12 ? QStringLiteral("B2") : QStringLiteral("M%1").arg(i));
+    for (int i = 0; i < 150; ++i)
+        add(b, 10 + i, i == 130 ? QStringLiteral("B2") : QStringLiteral("M%1").arg(i));
     // Raised: the save fails and writes nothing.
     connection().beginTrans();
     ds::Delta raised = b->delta();
@@ -333,7 +334,7 @@ TEST_P(QivClientDataSetTest, ManyNewRowsGoTogetherAndAFailingOneIsReportedOnItsR
     ASSERT_EQ(result.errorCount(), 1);
     EXPECT_EQ(skipped.record(result.errors[0].deltaIndex).newValues[std::size_t(skipped.findField("Nume"))].toString(),
               QStringLiteral("B2"));
-    EXPECT_EQ(connection().scalar("select count(*) from B where Id >= 10").toInt(), 19);
+    EXPECT_EQ(connection().scalar("select count(*) from B where Id >= 10").toInt(), 149);
     EXPECT_EQ(connection().scalar("select count(*) from B where Nume = 'B2'").toInt(), 1);
 }
 

@@ -28,6 +28,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         RegisterClass<pv::test::TFBODocTestFinanciar>();
+        RegisterKind(QStringLiteral("TFFDocTestFinanciar"), QStringLiteral("TFFDoc"));
         auto& con = programConnection();
         // The documents' notes need their financial year.
         pv::test::addOpenFinancialYear(con, 2026);
@@ -144,27 +145,36 @@ protected:
             db::params({{QStringLiteral("st"), state}, {QStringLiteral("id"), pv::test::financialMonthId(2026, 3)}}));
     }
 
-    // A financial document of the test kind (confirmed unless told), saved
-    // through its object; an allocated one gets one line.
-    std::unique_ptr<pv::test::TFBODocTestFinanciar> payment(double value, bool advance = false, bool allocated = false,
-                                                            bool confirmed = true)
+    // A financial document of the test kind typed on its screen: "Adauga",
+    // the date and the partner picked, the value typed, the flags ticked
+    // (an allocated one gets one line of the whole value, "Adauga" on the
+    // lines), "Confirmat" ticked unless told, "Salveaza".
+    pv::test::TFBODocTestFinanciar* payment(double value, bool advance = false, bool allocated = false,
+                                            bool confirmed = true)
     {
-        auto bo = make<pv::test::TFBODocTestFinanciar>(QStringLiteral("TFBODocTestFinanciar"));
-        bo->AddMaster();
-        ds::DataSet* m = bo->Master();
-        m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2026, 3, 12), QTime(0, 0)));
-        m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(5);
-        m->fieldByName(QStringLiteral("ValDocument"))->setAsFloat(value);
-        m->fieldByName(QStringLiteral("IsAvans"))->setAsInteger(advance ? 1 : 0);
-        m->fieldByName(QStringLiteral("IsAlocat"))->setAsInteger(allocated ? 1 : 0);
-        m->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(confirmed ? 1 : 0);
-        m->post();
+        TFFDoc* f = openTestScreen(QStringLiteral("TFFDocTestFinanciar"));
+        if (!f)
+            return nullptr;
+        auto* bo = qobject_cast<pv::test::TFBODocTestFinanciar*>(f->BO);
+        EXPECT_NE(bo, nullptr);
+        if (!bo)
+            return nullptr;
+        test::ScreenPress::press(f, "acNewMaster");
+        EXPECT_TRUE(test::PickDate(f, "edData", QDate(2026, 3, 12)));
+        EXPECT_TRUE(test::Pick(f, "lcbPartener", QStringLiteral("Furnizor SRL")));
+        EXPECT_TRUE(test::Type(f, "edValDocument", QString::number(value, 'f', 2)));
+        if (advance)
+            EXPECT_TRUE(test::Tick(test::Control<QAbstractButton>(f, "chkAvans")));
         if (allocated) {
-            bo->AddDetail();
-            bo->Detail()->fieldByName(QStringLiteral("Val1"))->setAsFloat(value);
-            bo->Detail()->post();
+            EXPECT_TRUE(test::Tick(test::Control<QAbstractButton>(f, "chkAlocat")));
+            test::ScreenPress::press(f, "acAddDetail");
+            EXPECT_TRUE(test::TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Val1", QString::number(value, 'f', 2)));
         }
-        bo->Save();
+        if (confirmed)
+            EXPECT_TRUE(test::Tick(test::Control<QAbstractButton>(f, "chkConfirmat")));
+        test::Said said;
+        pressSave(*bo);
+        EXPECT_TRUE(said.lines.isEmpty()) << said.text();
         return bo;
     }
 };
@@ -320,8 +330,11 @@ TEST_P(DocumentLifeTest, UnconfirmingAndDeletingAreRefusedInAClosedMonth)
 
     // An unconfirmed document of the closed month is not deleted either.
     programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 1"));
-    Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(pay->UnconfirmDocument());
+    {
+        Answer yes(MessageButton::Yes);
+        test::ScreenPress::press(formOf(*pay), "acDeconfirmare");
+    }
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(financial)), 0);
     programConnection().execute(QStringLiteral("update _C_AccountPeriod set State = 0"));
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
@@ -461,34 +474,39 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
               1);
     EXPECT_EQ(noteLines(id, QStringLiteral("IdDocumentFinanciar")), QStringList{QStringLiteral("401=5121 70.00")});
 
-    // Its lock is of its own kind: a stock document with the same id is not
-    // held by it.
-    pay->LockDocument();
+    // Entered from its screen's list, its lock is of its own kind: a stock
+    // document with the same id is not held by it.
+    TFFDoc* f = formOf(*pay);
+    test::ScreenPress::press(f, "acMasterDetail");
+    test::ScreenPress::press(f, "acReciteste");
+    ASSERT_TRUE(test::ClickRow(f->DBGrid1(), "IdDocumentFinanciar", id));
+    test::ScreenPress::press(f, "acMasterDetail");
+    ASSERT_TRUE(f->InDetailView);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentLock where IdDocument = %1 and IdTipDocument = %2")
                            .arg(id)
                            .arg(FinancialKind.lockType)),
               1);
 
-    // Unconfirming takes its note away and keeps its number.
+    // "Deconfirmare" takes its note away and keeps its number.
     const QString number = head.rows[0][0].toString();
     Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(pay->UnconfirmDocument());
+    test::ScreenPress::press(formOf(*pay), "acDeconfirmare");
+    ASSERT_EQ(numberOf(QStringLiteral("select IsConfirmat from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)), 0);
     EXPECT_EQ(noteLines(id, QStringLiteral("IdDocumentFinanciar")), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _DocumentFinanciar where IdDocumentFinanciar = %1").arg(id)).toString(),
               number);
 
-    // A line typed straight into the grid is refused; one added through the
-    // document is kept, and only the document deletes it.
+    // A line typed straight into the grid is refused; one added with the
+    // lines' "Adauga" is kept, and only the document deletes it.
     EXPECT_THROW(pay->Detail()->append(), EAbort);
     EXPECT_EQ(pay->Detail()->recordCount(), 0);
-    pay->AddDetail();
-    pay->Detail()->fieldByName(QStringLiteral("Val1"))->setAsFloat(5);
-    pay->Detail()->post();
-    pay->Save();
+    test::ScreenPress::press(f, "acAddDetail");
+    ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Val1", QStringLiteral("5")));
+    pressSave(*pay);
     ASSERT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune where TipDoc = 'DF'")), 1);
     EXPECT_THROW(pay->Detail()->deleteRecord(), EAbort);
     EXPECT_EQ(pay->Detail()->recordCount(), 1);
-    pay->DeleteDocument();
+    test::ScreenPress::press(f, "acStergere");
     for (const char* table : {"_DocumentFinanciar", "_DocumentXActiune", "_C_DocXDocument", "_DocumentLock"})
         EXPECT_EQ(numberOf(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)) +
                            (QLatin1String(table) == QLatin1String("_C_DocXDocument")

@@ -140,7 +140,7 @@ protected:
             return nullptr;
         m_screenCommands.push_back(std::move(command));
         f->show();
-        auto* bo = qobject_cast<TFBODoc*>(f->BO);
+        auto* bo = qobject_cast<TFBODocLife*>(f->BO);
         EXPECT_NE(bo, nullptr);
         if (!bo)
             return nullptr;
@@ -176,14 +176,14 @@ protected:
     }
 
     // The screen of a document typed on it.
-    TFFDocIn* screenOf(const TFBODoc& bo) const
+    TFFDocIn* screenOf(const TFBODocLife& bo) const
     {
         auto* f = qobject_cast<TFFDocIn*>(m_screens.value(&bo));
         EXPECT_NE(f, nullptr) << "the document was not typed on a screen";
         return f;
     }
     // The screen of a document typed on it, of any kind.
-    TFFDoc* formOf(const TFBODoc& bo) const
+    TFFDoc* formOf(const TFBODocLife& bo) const
     {
         TFFDoc* f = m_screens.value(&bo);
         EXPECT_NE(f, nullptr) << "the document was not typed on a screen";
@@ -318,7 +318,7 @@ protected:
     }
 
     // Text typed over a head box of the document's screen.
-    bool typeHead(TFBODoc& bo, const char* box, const QString& text)
+    bool typeHead(TFBODocLife& bo, const char* box, const QString& text)
     {
         TFFDocIn* f = screenOf(bo);
         auto* line = f ? f->findChild<QLineEdit*>(QString::fromLatin1(box)) : nullptr;
@@ -348,7 +348,7 @@ protected:
     }
 
     // "Confirmat" ticked on the screen and "Salveaza" pressed.
-    void pressConfirm(TFBODoc& bo)
+    void pressConfirm(TFBODocLife& bo)
     {
         TFFDoc* f = formOf(bo);
         ASSERT_NE(f, nullptr);
@@ -358,7 +358,7 @@ protected:
     }
 
     // "Salveaza" pressed on the document's screen.
-    void pressSave(TFBODoc& bo)
+    void pressSave(TFBODocLife& bo)
     {
         TFFDoc* f = formOf(bo);
         ASSERT_NE(f, nullptr);
@@ -465,7 +465,7 @@ protected:
     QVariant scalar(const QString& sql) { return programConnection().scalar(sql); }
 
     std::vector<std::unique_ptr<QAction>> m_screenCommands;
-    QHash<const TFBODoc*, TFFDoc*> m_screens;
+    QHash<const TFBODocLife*, TFFDoc*> m_screens;
     int m_screenRight = 2;
     // A numeric column's value (numbers come back as the fixed-point money
     // type or as plain numbers, by engine).

@@ -14,6 +14,11 @@ class TFBODocTestFinanciar : public TFBODocFinanciar {
 public:
     Q_INVOKABLE explicit TFBODocTestFinanciar(QObject* owner = nullptr) : TFBODocFinanciar(owner) {}
 
+    // What the document form's "Deconfirmare" and "Stergere" call on an
+    // object other than the stock documents' base.
+    Q_INVOKABLE void Unconfirm() override { UnconfirmDocument(); }
+    Q_INVOKABLE void DeleteDocument() override { TFBODocFinanciar::DeleteDocument(); }
+
     Q_INVOKABLE void BOManager_MD_OnPutDetailId()
     {
         ds::DataSet* d = Detail();

@@ -411,7 +411,7 @@ TEST_P(FormulaAttributesTest, AHiddenStatementTypedOnTheScreenIsRefusedByItsSave
     };
     for (const char* a : {attacks[0], attacks[1], attacks[2]}) {
         SCOPED_TRACE(a);
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         type(f->findChild<wdg::DBEdit*>(QStringLiteral("edCod")), QStringLiteral("Atac"));
         type(f->findChild<wdg::DBMemo*>(QStringLiteral("mDenumire")), QStringLiteral("Atac"));
         auto* tip = f->findChild<wdg::DBComboBox*>(QStringLiteral("cbTip"));
@@ -423,13 +423,13 @@ TEST_P(FormulaAttributesTest, AHiddenStatementTypedOnTheScreenIsRefusedByItsSave
         messages.clear();
         f->ActionList1Update();
         ASSERT_TRUE(f->acSalveaza()->isEnabled());
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith(QLatin1String("Formula "))) << messages[0].toStdString();
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Attribute")).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Canar")).toInt(), 1);
         f->ActionList1Update();
-        f->acAnuleaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acAnuleaza"));
     }
 }
 

@@ -124,7 +124,7 @@ TEST_P(NoteScreenTest, PrintPreviewsTheNoteReportWithItsLinesAndTotalAndItsPdfRe
     bo->Filter()->SetActive(false);
     bo->Master()->open();
     ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdAccountingNote"), id));
-    f->acTiparire()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acTiparire"));
     TFBCommon::setReportPreviewer(old);
     ASSERT_EQ(titles, QStringList{QStringLiteral("FBONotaContabila")});
     ASSERT_EQ(shown.pages.size(), 1);
@@ -465,7 +465,7 @@ TEST_P(NoteScreenTest, EachSideOfALineKeepsItsOwnPartnerAndCurrency)
     type(f->LineSides(), "edtRefCredit", QStringLiteral("16.6667"));
     // The note's partner: only the sides without one take it.
     pick("cbPartener", QStringLiteral("Furnizor Alfa"));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
 
     EXPECT_EQ(rows(QStringLiteral("select coalesce(IdPartenerDebit, 0), coalesce(IdPartenerCredit, 0), "
                                   "coalesce(IdValutaCredit, 0), cast(round(RefCreditValue * 10000) as integer) "
@@ -596,9 +596,9 @@ TEST_P(NoteScreenTest, TwoSessionsNeverOverwriteEachOthersNote)
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("Chirie"));
     QTest::keyClick(edit, Qt::Key_Return);
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(comment(), QStringLiteral("Chirie"));
-    f->acMasterDetail()->trigger(); // back to the list: the note is free
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // back to the list: the note is free
     ASSERT_FALSE(f->Nota()->InDetail);
 
     // The other session opens the note and saves its own change, as its
@@ -611,12 +611,12 @@ TEST_P(NoteScreenTest, TwoSessionsNeverOverwriteEachOthersNote)
     // While it holds the page, this session cannot enter it nor validate
     // the note from the list.
     said.clear();
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     EXPECT_FALSE(f->Nota()->InDetail);
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Ana"))) << said.join(QLatin1Char('\n')).toStdString();
     said.clear();
     f->DBGrid1()->clearSelection();
-    f->acValidareSelectate()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acValidareSelectate"));
     EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Ana"))) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id)).toInt(),
               0);
@@ -637,21 +637,21 @@ TEST_P(NoteScreenTest, TwoSessionsNeverOverwriteEachOthersNote)
     // again, and the other's change stays.
     otherLock(0);
     said.clear();
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     EXPECT_FALSE(f->Nota()->InDetail);
     EXPECT_TRUE(said.contains(QStringLiteral("Nota contabila a fost modificata! Recititi datele!"))) << said.join(QLatin1Char('\n')).toStdString();
     said.clear();
-    f->acValidareSelectate()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acValidareSelectate"));
     EXPECT_TRUE(said.contains(QStringLiteral("Nota contabila a fost modificata! Recititi datele!"))) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(comment(), QStringLiteral("Chirie decembrie"));
     EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id)).toInt(),
               0);
 
     // Read again, the note opens and validates.
-    f->acReciteste()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acReciteste"));
     ASSERT_TRUE(f->Nota()->Master()->locate(QStringLiteral("IdAccountingNote"), id));
     said.clear();
-    f->acValidareSelectate()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acValidareSelectate"));
     EXPECT_EQ(scalar(QStringLiteral("select State from _C_AccountingNote_All where IdAccountingNote = %1").arg(id)).toInt(),
               1);
     EXPECT_EQ(comment(), QStringLiteral("Chirie decembrie"));
@@ -697,7 +697,7 @@ TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
     };
     f->ActionList1Update();
     ASSERT_TRUE(f->acAddDetail()->isEnabled());
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_EQ(offered, QStringList{QStringLiteral("Marfa test")});
     ds::DataSet* d = bo->Detail();
     EXPECT_TRUE(d->fieldByName(QStringLiteral("ContD"))->asString().startsWith(QStringLiteral("371 - ")));
@@ -730,7 +730,7 @@ TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
     f->acAtribute()->trigger();
     EXPECT_TRUE(shown);
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select Value from _C_AccountingNoteDetailXAttribute where IdAccountingNote = %1")
                          .arg(id))

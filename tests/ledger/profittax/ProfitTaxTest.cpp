@@ -124,7 +124,7 @@ protected:
         if (!f)
             return nullptr;
         f->show();
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         Control<wdg::DBDateEdit>(f, "edDataStart")->setValue(QDate(end.year(), 1, 1));
         Control<wdg::DBDateEdit>(f, "edDataEnd")->setValue(end);
         return f;
@@ -320,7 +320,7 @@ TEST_P(ProfitTaxTest, TheDemoComputationIsListedAndComputed)
     bo->Master()->first();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Stare"))->asString(), QStringLiteral("In lucru"));
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("Step"))->asInteger(), 4);
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     EXPECT_GT(bo->Balanta()->recordCount(), 0);
     const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdCalculImpozit"))->value();
     EXPECT_EQ(stored(id).size(), 16);

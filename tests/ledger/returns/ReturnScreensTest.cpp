@@ -63,7 +63,7 @@ protected:
         // The list's first row clicked, then "Detaliu".
         pv::test::ClickCell(f->DBGrid1(), 0, 0);
         f->ActionList1Update();
-        f->acMasterDetail()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     }
 
     QStringList messages;
@@ -112,7 +112,7 @@ TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsIts
     auto* f = open<TFFDeclaratia394>("acDeclaratia394");
     ASSERT_NE(f, nullptr);
     TFBODeclaratia394* bo = f->Declaratie();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ds::DataSet* m = bo->Master();
     const QDate today = QDate::currentDate();
     EXPECT_EQ(m->fieldByName(QStringLiteral("Societate"))->asString(),
@@ -125,7 +125,7 @@ TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsIts
     // Saving without a period is refused with the header's first check.
     m->fieldByName(QStringLiteral("Perioada"))->clear();
     messages.clear();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("Selectati perioada declaratiei!")))
         << messages.join(QLatin1Char('|')).toStdString();
 
@@ -137,7 +137,7 @@ TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsIts
     EXPECT_EQ(m->fieldByName(QStringLiteral("StartDate"))->asDateTime().date(),
               QDate(m->fieldByName(QStringLiteral("Anul"))->asInteger(), today.month(), 1).addMonths(-2));
     messages.clear();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const QVariant id = m->fieldByName(QStringLiteral("IdDeclaratie"))->value();
     ASSERT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratie where IdDeclaratie = :i"),
                      db::params({{QStringLiteral("i"), id}})).toInt(),
@@ -224,7 +224,7 @@ TEST_P(ReturnScreensTest, AReloadAsksAndKeepsOrSavesTheUnsavedEdits)
     ASSERT_TRUE(pv::test::TypeInCell(cancelled, row, "Tip", QStringLiteral("a")));
     messages.clear();
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(messages.contains(QStringLiteral("Alegeti tipul anularii (A sau S)!"))) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia394ASeriiFacturiAnulate where IdDeclaratie = :i and Seria = 'FX'"),
                      db::params({{QStringLiteral("i"), id}})).toInt(),
@@ -255,7 +255,7 @@ TEST_P(ReturnScreensTest, AD300CellMovesTheDerivedOnesUntilTheScreenCancels)
                      db::params({{QStringLiteral("i"), id}})).toLongLong(),
               base);
     f->ActionList1Update();
-    f->acAnuleaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAnuleaza"));
     EXPECT_EQ(d->fieldByName(QStringLiteral("R22_1"))->value().toLongLong(), base);
     EXPECT_EQ(d->fieldByName(QStringLiteral("R22_2"))->value().toLongLong(), before);
 }
@@ -265,7 +265,7 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
     auto* f = open<TFFDeclaratieXdp>("acDeclaratia390");
     ASSERT_NE(f, nullptr);
     TFBODeclaratieXdp* bo = f->Declaratie();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ds::DataSet* m = bo->Master();
     // No period until both dates are typed; the end gives year and month.
     EXPECT_TRUE(m->fieldByName(QStringLiteral("Anul"))->isNull());
@@ -279,10 +279,10 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
                                        std::pair{"edDomiciliu", "Brasov"}, std::pair{"edNume", "Pop"},
                                        std::pair{"edPrenume", "Ana"}, std::pair{"edFunctie", "Administrator"}})
         ASSERT_TRUE(pv::test::Type(f, editor, QLatin1String(text)));
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const QVariant id = m->fieldByName(QStringLiteral("IdDeclaratie"))->value();
     ASSERT_FALSE(id.isNull());
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     ds::DataSet* d = bo->Detail();
     ASSERT_EQ(d->recordCount(), 1) << messages.join(QLatin1Char('|')).toStdString();
     const int row = f->DBGrid2()->currentIndex().row();
@@ -290,7 +290,7 @@ TEST_P(ReturnScreensTest, AD390LineTypedByHandBelongsToItsReturn)
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "DenumireOperator", QStringLiteral("Servicii Wien GmbH")));
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "BazaImpozitare", QStringLiteral("1200")));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Detail where IdDeclaratie = :i "
                                     "and DenumireOperator = 'Servicii Wien GmbH'"),
                      db::params({{QStringLiteral("i"), id}})).toInt(),
@@ -317,7 +317,7 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
     ASSERT_NE(f, nullptr);
     FBODictionary()->setProgramDir(program.path());
     TFBODeclaratieXdp* bo = f->Declaratie();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(pv::test::PickDate(f, "edStartDate", QDate(2026, 3, 1)));
     ASSERT_TRUE(pv::test::PickDate(f, "edEndDate", QDate(2026, 3, 31)));
     for (const auto& [editor, text] : {std::pair{"edCodFiscal", "RO14399840"}, std::pair{"edSocietate", "Demo SRL"},
@@ -345,14 +345,14 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
     ASSERT_TRUE(pv::test::TypeInCell(grid, change, "Motiv", QStringLiteral("1")));
     messages.clear();
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(messages.contains(QStringLiteral("Completati statul membru si codul noului destinatar!")))
         << messages.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(pv::test::PickInCell(grid, change, "TaraM2", QStringLiteral("Austria")));
     ASSERT_TRUE(pv::test::TypeInCell(grid, change, "CodM2", QStringLiteral("U87654321")));
     messages.clear();
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_FALSE(bo->HasChanges()) << messages.join(QLatin1Char('|')).toStdString();
     const QVariant id = bo->Master()->fieldByName(QStringLiteral("IdDeclaratie"))->value();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :i"),
@@ -364,12 +364,12 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
                                 db::params({{QStringLiteral("i"), id}}));
     ASSERT_TRUE(pv::test::TypeInCell(grid, 0, "CodM1", QStringLiteral("U11223344")));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_FALSE(bo->HasChanges()) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Declaratia390_Cos where IdDeclaratie = :i and IsDinDocumente = 1"),
                      db::params({{QStringLiteral("i"), id}})).toInt(), 0);
     // The supply itself, typed as a line.
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     const int line = f->DBGrid2()->currentIndex().row();
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), line, "TipOperatiune", QStringLiteral("L")));
     ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), line, "Tara", QStringLiteral("Austria")));
@@ -377,7 +377,7 @@ TEST_P(ReturnScreensTest, AD390CallOffStockIsTypedCheckedAndWritten)
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), line, "DenumireOperator", QStringLiteral("Wien Handel GmbH")));
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), line, "BazaImpozitare", QStringLiteral("4200")));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     ASSERT_FALSE(bo->HasChanges()) << messages.join(QLatin1Char('|')).toStdString();
 
     messages.clear();
@@ -472,7 +472,7 @@ TEST_P(ReturnScreensTest, AD392OfLastYearItsVariantsAndItsFile)
     f->ActionList1Update();
     ASSERT_TRUE(f->acNewMaster()->isVisible() && f->acNewMaster()->isEnabled())
         << f->acNewMaster()->isVisible() << f->acNewMaster()->isEnabled() << messages.join(QLatin1Char('|')).toStdString();
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ds::DataSet* m = bo->Master();
     const int year = scalar(QStringLiteral("select getdate()")).toDate().year() - 1;
     EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), year);

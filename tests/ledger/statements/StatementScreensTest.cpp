@@ -237,7 +237,7 @@ TEST_P(StatementScreensTest, TheScreenShowsEachPairsFormulaAndTakesATypedOne)
     EXPECT_EQ(bo->Master()->recordCount(),
               scalar(QStringLiteral("select count(*) from _SituatiiFinanciare where Tip = 1005")).toInt());
     bo->Master()->first();
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_GE(bo->Detail()->recordCount(), 3);
     ASSERT_EQ(bo->Coloane()->recordCount(), 2);
     auto formulaOf = [&] {
@@ -255,7 +255,7 @@ TEST_P(StatementScreensTest, TheScreenShowsEachPairsFormulaAndTakesATypedOne)
     }
     // A row typed by hand has no formula: the memo is empty; one typed is
     // kept when the row changes and written by the save.
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Denumire", QStringLiteral("G. Provizioane")));
     EXPECT_EQ(f->mmFormula->toPlainText(), QString());
     f->mmFormula->setFocus();
@@ -265,7 +265,7 @@ TEST_P(StatementScreensTest, TheScreenShowsEachPairsFormulaAndTakesATypedOne)
     bo->Detail()->last();
     EXPECT_EQ(f->mmFormula->toPlainText(), QStringLiteral("SC(15)"));
     messages.clear();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select Formula from _SituatiiFinanciareFormule where ID_SituatiiFinanciareRanduri = :r"),
                      db::params({{QStringLiteral("r"), newRow}})).toString(),
@@ -279,7 +279,7 @@ TEST_P(StatementScreensTest, ThePreviewTakesACorrectionAndRefusesAForeignStateme
     TFBOBilant* bo = f->Bilant();
     bo->Master()->first();
     const QVariant form = bo->Master()->fieldByName(QStringLiteral("ID_SituatiiFinanciare"))->value();
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     const int year = scalar(QStringLiteral("select getdate()")).toDate().year();
     const double computed = stored(form, year, "01", 2);
     f->seAn->setFocus();
@@ -372,7 +372,7 @@ TEST_P(StatementScreensTest, TheXdpFileHoldsEveryActiveFormBesideTheAuthorityFor
     ASSERT_NE(f, nullptr);
     FBODictionary()->setProgramDir(program.path());
     f->Bilant()->Master()->first();
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     int answer = 1;
     TFFBilant::ShowDialog = [&](QDialog* d) {
         d->show();
@@ -466,9 +466,9 @@ TEST_P(StatementScreensTest, TheFormsRoundingKindRoundsItsComputedValues)
     TFBOBilant* bo = f->Bilant();
     bo->Master()->first();
     const QVariant form = bo->Master()->fieldByName(QStringLiteral("ID_SituatiiFinanciare"))->value();
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(pv::test::Type(f, "edNrZecimale", QStringLiteral("2")));
-    f->acAddDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     const int row = f->DBGrid2()->currentIndex().row();
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "NrRand", QStringLiteral("98")));
     ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "Denumire", QStringLiteral("Rand de proba")));
@@ -489,7 +489,7 @@ TEST_P(StatementScreensTest, TheFormsRoundingKindRoundsItsComputedValues)
     for (const Kind& k : {Kind{"Jumatate la par", 1.12}, Kind{"Jumatate in sus", 1.13}, Kind{"In sus", 1.13}, Kind{"In jos", 1.12}}) {
         ASSERT_TRUE(pv::test::Pick(f, "cbTipRotunjire", QString::fromLatin1(k.choice)));
         messages.clear();
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         ASSERT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(pv::test::Click(f, "btnPrev"));
         EXPECT_DOUBLE_EQ(stored(form, year, "98", column), k.value) << k.choice;

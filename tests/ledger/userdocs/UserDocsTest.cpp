@@ -204,7 +204,7 @@ TEST_P(UserDocsTest, TheDemoDocumentIsPostedFromItsLines)
     TFBODocCustom* bo = f->Doc();
     ASSERT_EQ(bo->Master()->recordCount(), 1);
     Said said;
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(said.lines.isEmpty()) << said.text();
     auto* ref = Control<wdg::DBEdit>(f, "edReferinta");
     ASSERT_NE(ref, nullptr);
@@ -225,11 +225,11 @@ TEST_P(UserDocsTest, TheDemoDocumentIsPostedFromItsLines)
 
     // A lookup whose condition carries a statement is refused when the
     // document is opened again; nothing of it runs.
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     const int places = scalar(QStringLiteral("select count(*) from _Locatie")).toInt();
     programConnection().execute(QStringLiteral("update _C_FieldLookup set WhereClause = 'IsActiv = 1; delete from _Locatie' "
                                                "where LookupName = 'Locatii active'"));
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     EXPECT_FALSE(said.lines.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Locatie")).toInt(), places);
 }
@@ -326,14 +326,14 @@ TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
     const QVariant first = scalar(QStringLiteral("select IdDocumentC from _C_Document where Numar = 'PV-1'"));
     ASSERT_FALSE(first.isNull());
     EXPECT_TRUE(postedLines(first).isEmpty()); // not confirmed: not posted
-    d->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(d, "acMasterDetail"));
 
     // Version 2: a copy of version 1 with an explanation on the lines, the
     // type opened again from its list (its window brought forward).
     front(t);
-    t->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(t, "acMasterDetail"));
     ASSERT_TRUE(tb->Master()->locate(QStringLiteral("IdTipDocumentCustom"), type));
-    t->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(t, "acMasterDetail"));
     EXPECT_EQ(tb->EditableVersion(), 0);
     said.lines.clear();
     press(t, "acDuplicaVersiune");
@@ -365,11 +365,11 @@ TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
     db->Master()->close();
     db->Master()->open();
     ASSERT_TRUE(db->Master()->locate(QStringLiteral("IdDocumentC"), first));
-    d->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(d, "acMasterDetail"));
     EXPECT_EQ(db->Version(), v1);
     EXPECT_EQ(db->Linii()->findField(QStringLiteral("Explicatie")), nullptr);
     EXPECT_EQ(d->DBGrid2()->columns().indexOf(QStringLiteral("Explicatie")), -1);
-    d->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(d, "acMasterDetail"));
 
     // A new document takes version 2, is confirmed and posted.
     press(d, "acNewMaster");
@@ -403,7 +403,7 @@ TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
     press(d, "acSalveaza");
     ASSERT_FALSE(db->HasChanges()) << said.text();
     EXPECT_TRUE(postedLines(second).isEmpty());
-    d->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(d, "acMasterDetail"));
     ASSERT_TRUE(db->Master()->locate(QStringLiteral("IdDocumentC"), second));
     press(d, "acStergeDocument");
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _C_Document where IdDocumentC = :d"), key("d", second)).toInt(), 0);
@@ -543,11 +543,11 @@ TEST_P(UserDocsTest, DatesAreTypedThroughTheMaskAndATypeWithDocumentsStays)
     ASSERT_EQ(lines.rowCount(), 2);
     EXPECT_EQ(lines.rows[0][1].toDate(), QDate(2026, 11, 5));
     EXPECT_EQ(lines.rows[1][1].toDate(), QDate(2026, 12, 17));
-    d->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(d, "acMasterDetail"));
 
     // The type has a document: it stays, and the user is told why.
     front(t);
-    t->acMasterDetail()->trigger(); // to the list of types
+    EXPECT_TRUE(pv::test::ClickAction(t, "acMasterDetail")); // to the list of types
     ASSERT_TRUE(tb->Master()->locate(QStringLiteral("IdTipDocumentCustom"), type));
     said.lines.clear();
     press(t, "acStergeTip");

@@ -400,7 +400,7 @@ TEST_P(FinancePersonsTest, TheScreenStoresWhatTheListsRunAndNothingElse)
         type("edtWhereClause", QString::fromLatin1(c.where));
         type("edtOrderField", QString::fromLatin1(c.order));
         shown.clear();
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         const bool stored =
             count(QStringLiteral("select count(*) from _AttributeParam where Name = '%1'").arg(name)) == 1;
         EXPECT_EQ(stored, c.stored) << c.where << " / " << c.order << ": " << shown.join(QLatin1Char(' ')).toStdString();

@@ -101,7 +101,7 @@ TEST_P(RecordEditorsTest, EachDictionaryIsAddedRenamedAndDeletedThroughItsScreen
             for (const Input& in : inputs)
                 use(f, in.editor, QString::fromUtf8(in.text));
             f->ActionList1Update();
-            f->acSalveaza()->trigger();
+            EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
             EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
             return rows(QStringLiteral("select %1 from %2 where %3 in ('%4', '%5')")
                             .arg(QString::fromLatin1(c.columns), QString::fromLatin1(c.table),
@@ -110,7 +110,7 @@ TEST_P(RecordEditorsTest, EachDictionaryIsAddedRenamedAndDeletedThroughItsScreen
         };
         f->ActionList1Update();
         ASSERT_TRUE(f->acNewMaster()->isVisible() && f->acNewMaster()->isEnabled());
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
         ASSERT_TRUE(f->InDetailView);
         EXPECT_EQ(enterAndSave(c.added), QStringList{QString::fromUtf8(c.addedRow)});
         EXPECT_EQ(enterAndSave(c.renamed), QStringList{QString::fromUtf8(c.renamedRow)});
@@ -145,16 +145,16 @@ TEST_P(RecordEditorsTest, ARefusedHeadKeepsWhatWasTyped)
 {
     auto* f = openScreen<TFFMasterDetail>(QStringLiteral("acValuta"));
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     use(f, "edNume", QStringLiteral("CHF"));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(shown, QStringList{QStringLiteral("Introduceti numele si numele lung al valutei!")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from _Valuta where Nume = 'CHF'")), 0);
     EXPECT_EQ(f->findChild<QLineEdit*>(QStringLiteral("edNume"))->text(), QStringLiteral("CHF"));
     use(f, "edNumeLung", QStringLiteral("Franc elvetian"));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select NumeLung from _Valuta where Nume = 'CHF'")),
         QStringList{QStringLiteral("Franc elvetian")});
 }
@@ -213,7 +213,7 @@ TEST_P(RecordEditorsTest, AProductTypesAccountsAreChosenInItsGrid)
     ds::DataSet* m = f->dsMaster()->dataSet();
     ASSERT_TRUE(m->locate(QStringLiteral("Nume"), QStringLiteral("Marfa")));
     const int type = m->fieldByName(QStringLiteral("IdElemDic"))->asInteger();
-    f->acMasterDetail()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ASSERT_TRUE(f->InDetailView);
 
     QString symbol;
@@ -248,7 +248,7 @@ TEST_P(RecordEditorsTest, AProductTypesAccountsAreChosenInItsGrid)
     QTest::keyClick(grid, Qt::Key_7);
     EXPECT_EQ(typedKey, int(Qt::Key_7));
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const QString stored = QStringLiteral("select IdTipContare, SymbolCont from _TipProdusContare where IdTipProdus = %1 "
                                           "and IdTipContare in (-6101, -6102) order by IdTipContare")
                                .arg(type);
@@ -257,7 +257,7 @@ TEST_P(RecordEditorsTest, AProductTypesAccountsAreChosenInItsGrid)
     ASSERT_TRUE(toKind(-6101));
     QTest::keyClick(grid, Qt::Key_Delete);
     f->ActionList1Update();
-    f->acSalveaza()->trigger();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(stored), QStringList{QStringLiteral("-6102|707")});
     EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
 }

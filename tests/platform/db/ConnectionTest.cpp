@@ -248,6 +248,29 @@ TEST_P(ConnectionTest, AStatementRunForManyRowsWritesWhatItsOwnRunsWrite)
     EXPECT_EQ(con.scalar(QStringLiteral("select count(*) from T where Id between 19999 and 29999")).toInt(), 1);
 }
 
+// Names given as one list are compared as "= :n" compares each: exactly,
+// whatever quotes, backslashes or letters they hold.
+TEST_P(ConnectionTest, ManyNamesGivenAsOneListFindExactlyTheirRows)
+{
+    Connection& con = connection();
+    const QStringList stored{QStringLiteral("O'Brien'); drop table T; --"), QStringLiteral("a \\\"b\" \\n"),
+                             QStringLiteral("Șurub Ø8"), QStringLiteral("Surub"), QStringLiteral("surub "), QStringLiteral("x")};
+    for (int i = 0; i < stored.size(); ++i)
+        con.execute(QStringLiteral("insert into T (Id, Nume) values (:Id, :Nume)"), params({{"Id", i + 1}, {"Nume", stored[i]}}));
+    QStringList asked = stored.mid(0, 4);
+    asked << QStringLiteral("SURUB") << QStringLiteral("surub") << QStringLiteral("nimic") << QString();
+    for (int i = 0; i < 3000; ++i) // more names than a statement's parameters may be
+        asked << QStringLiteral("absent %1").arg(i);
+    const ResultSet found = con.select(QStringLiteral("select Id from T where Nume in (%1) order by Id").arg(con.textsOf(QStringLiteral("n"))),
+                                       params({{"n", Connection::textList(asked)}}));
+    QList<int> ids;
+    for (const auto& row : found.rows)
+        ids << row[0].toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(con.select(QStringLiteral("select Id from T where Nume in (%1)").arg(con.textsOf(QStringLiteral("n"))),
+                         params({{"n", Connection::textList({})}})).rowCount(), 0);
+}
+
 TEST_P(ConnectionTest, ATextReadAgainWhileItsCursorIsOpenLeavesThatCursorWhereItWas)
 {
     Connection& con = connection();
