@@ -74,6 +74,7 @@ protected:
         RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestAviz"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestComanda"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestTransfer"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestServ"), QStringLiteral("TFFDoc"));
         RegisterKind(QStringLiteral("TFBODocTestServ"), QStringLiteral("TFBODocServ"));
         registerScreenRights();

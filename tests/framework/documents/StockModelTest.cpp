@@ -1050,22 +1050,24 @@ TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
     p.set(QStringLiteral("@Cant"), 5.0);
     other->callProcedure(QStringLiteral("_StocOut"), p);
 
-    auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
-    addFromStock(*transfer, 10, QStringLiteral("A"), 4);
-    // The line's quantity raised past what is there for it.
-    transfer->Detail()->edit();
-    transfer->Detail()->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(12);
-    transfer->Detail()->fieldByName(QStringLiteral("Cant"))->setAsFloat(12);
-    transfer->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(2);
-    transfer->Detail()->post();
-    transfer->Save();
+    // Typed on the transfer's screen: 4 of batch A picked, then the line's
+    // quantity raised past what is there for it and its destination typed.
+    TFBODocOut* transfer = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestTransfer"), "lcbPartener", 2);
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_EQ(pickOnScreen(*transfer, 10, QStringLiteral("A"), 4), QString());
+    wdg::DBGrid* lines = formOf(*transfer)->DBGrid2();
+    const int row = lines->currentIndex().row();
+    ASSERT_TRUE(test::TypeInCell(lines, row, "CantDoc", QStringLiteral("12")));
+    ASSERT_TRUE(test::TypeInCell(lines, row, "Cant", QStringLiteral("12")));
+    ASSERT_TRUE(test::TypeInCell(lines, row, "IdGestiuneNou", QStringLiteral("2")));
+    pressSave(*transfer);
     const QStringList before = stockState();
-    try {
-        confirm(*transfer);
-        ADD_FAILURE() << "moved stock that is not there";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
-                  QStringLiteral("Stoc insuficient pentru produsul Lapte, lot A: disponibil 5.000, necesar 12.000!"));
+    {
+        test::Said said;
+        pressConfirm(*transfer);
+        EXPECT_EQ(said.lines,
+                  QStringList{QStringLiteral("Stoc insuficient pentru produsul Lapte, lot A: disponibil 5.000, necesar 12.000!")})
+            << "moved stock that is not there";
     }
     EXPECT_EQ(stockState(), before);
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +
