@@ -48,7 +48,8 @@ public:
     void Unconfirm() override { UnconfirmDocument(); }
 };
 
-// The test consumption's object: an outgoing kind that may be unconfirmed.
+// The test consumption's and delivery note's object: an outgoing kind
+// that may be unconfirmed.
 class TFBODocTestOut : public TFBODocOut {
     Q_OBJECT
 public:
@@ -72,6 +73,8 @@ protected:
         RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
         RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestAviz"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestComanda"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestTransfer"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestServ"), QStringLiteral("TFFDoc"));
         RegisterKind(QStringLiteral("TFBODocTestServ"), QStringLiteral("TFBODocServ"));
         registerScreenRights();
@@ -80,10 +83,9 @@ protected:
         RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestRetur"),
                                                     QStringLiteral("TFBODocTestAnulare")});
         RegisterClass<TFBODocTestOut>();
-        RegisterKind(QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestOut"));
+        RegisterKinds(QStringLiteral("TFBODocTestOut"), {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz")});
         RegisterKinds(QStringLiteral("TFBODocOut"),
-                      {QStringLiteral("TFBODocTestAviz"),
-                       QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
+                      {QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
                        QStringLiteral("TFBODocTestExpirare"), QStringLiteral("TFBODocTestReturFurnizor")});
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
@@ -98,10 +100,16 @@ protected:
     {
         // The screens (and their documents) go with their commands, before
         // the program's connection.
-        m_screens.clear();
-        m_screenCommands.clear();
+        closeScreens();
         UnregisterDictionaryService(this);
         ProgramDbTest::TearDown();
+    }
+
+    // Every test screen closed with its document, as when the program ends.
+    void closeScreens()
+    {
+        m_screens.clear();
+        m_screenCommands.clear();
     }
 
     // The test screens' rights (and the settings as stored) stand for the
@@ -174,6 +182,11 @@ protected:
     {
         return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestConsum"), "lcbPartener", 2);
     }
+
+    // On the test order's screen.
+    TFBODocOut* typeNewOrder() { return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestComanda"), "lcbPartener", 2); }
+    // On the test delivery note's screen.
+    TFBODocOut* typeNewDeliveryNote() { return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestAviz"), "lcbPartener", 2); }
 
     // The screen of a document typed on it.
     TFFDocIn* screenOf(const TFBODocLife& bo) const
