@@ -98,7 +98,7 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
+        pv::test::ClickAction(f, "acNewMaster");
         return f;
     }
 
@@ -249,7 +249,7 @@ TEST_P(ForecastApprovalTest, ConfirmingNeedsTheStockAndProcessingSendsWhatWasHel
     Click(f, "chkConfirmat");
     // The program's idle update enables the actions as the document is.
     form->ActionList1Update();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_EQ(said, QStringList{QStringLiteral("Cantitatea din stoc nu este suficienta!")});
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(approval)).toInt(), 0);
     said.clear();
@@ -258,7 +258,7 @@ TEST_P(ForecastApprovalTest, ConfirmingNeedsTheStockAndProcessingSendsWhatWasHel
     approve(f, QStringLiteral("AAB forecast B"), QStringLiteral("Depozit Nord"), QStringLiteral("0"));
     Click(f, "chkConfirmat");
     form->ActionList1Update();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, case when Numar is null then '-' else 'nr' end from _Document "
                                   "where IdDocument = %1").arg(approval)),

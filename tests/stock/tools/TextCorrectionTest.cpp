@@ -59,7 +59,7 @@ protected:
         EXPECT_FALSE(m->locate(QStringLiteral("IdDocument"), 88002)) << "an operator that is no person";
         if (!m->locate(QStringLiteral("IdDocument"), 88001))
             return nullptr;
-        f->acMasterDetail()->trigger();
+        pv::test::ClickAction(f, "acMasterDetail");
         // The lines grid opens its cell editors only on a shown window.
         mainForm().show();
         f->show();
@@ -101,7 +101,7 @@ TEST_P(TextCorrectionTest, TheTypedTextsAreStoredAndAConfirmationMadeMeanwhileSt
                                   "where IdSpatiu = 1 and IdElemDocument = 1"));
     other.reset();
 
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, Numar, cast(ValDocument as integer), NumarDocument, Comentariu "
                                   "from _Document where IdDocument = 88001")).join(QLatin1Char(';')),
@@ -128,8 +128,10 @@ TEST_P(TextCorrectionTest, NothingIsAddedOrRemovedAndNothingIsSaid)
     for (QAction* a : {f->acAddDetail(), f->acDeleteDetail(), f->acAddMasterFromDetail()})
         a->trigger();
     EXPECT_EQ(f->dsDetail()->dataSet()->recordCount(), lines);
+    // Nothing to save and no new document: the buttons the screen leaves
+    // off, pressed by their actions (as a shortcut would).
     f->acSalveaza()->trigger();
-    f->acMasterDetail()->trigger();
+    pv::test::ClickAction(f, "acMasterDetail");
     f->acNewMaster()->trigger();
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IdDocument from _Document order by IdDocument")), before);
