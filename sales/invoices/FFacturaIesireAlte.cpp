@@ -15,6 +15,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -188,9 +189,18 @@ void TFFFacturaIesireAlte::acGenerareComandaExecute()
         bo->GenerateOrderFromInvoice();
 }
 
-TFFFacturaIesireAlte* TFFFacturaIesireAlte::OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date)
+TFFFacturaIesireAlte* TFFFacturaIesireAlte::OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date,
+                                                                   int CallerRights)
 {
-    auto* f = CreateForm<TFFFacturaIesireAlte>(Owner);
+    // Owned by the main window, the new window would take no right from its
+    // owner: without one, the invoice it shows could not be confirmed there.
+    std::optional<int> level;
+    if (DictionaryHost* host = dictionaryHost())
+        level = host->classRightLevel(QStringLiteral("TFFFacturaIesireAlte"));
+    if (level && *level < 0)
+        RaiseError(Translate(QStringLiteral("Nu aveti drept de acces la acest tip de document!")));
+    auto* f = CreateFormPrepared<TFFFacturaIesireAlte>(
+        Owner, [&](TFFFacturaIesireAlte& form) { form.KindRightsLevel = level ? *level : CallerRights; });
     TFBOFacturaIesireAlte* bo = f->Invoice();
     if (IdDocProforma)
         bo->OpenByProforma(IdDocProforma);
@@ -221,10 +231,10 @@ void TFFFacturaIesireAlte::acGenereazaFacturaExecute()
         bo->GenerateInvoices(date);
         TranslatedMessageDlg(proforma ? QStringLiteral("Factura a fost generata cu succes!")
                                       : QStringLiteral("Facturile au fost generate cu succes!"));
-        OpenGeneratedInvoices(parent() ? parent() : this, proforma ? id : 0, date);
+        OpenGeneratedInvoices(parent() ? parent() : this, proforma ? id : 0, date, RightsLevel);
     } else if (proforma) {
         // The proforma's invoices are shown whatever the answer.
-        OpenGeneratedInvoices(parent() ? parent() : this, id, QDate());
+        OpenGeneratedInvoices(parent() ? parent() : this, id, QDate(), RightsLevel);
     }
 }
 
