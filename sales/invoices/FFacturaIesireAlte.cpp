@@ -28,6 +28,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
+#include "sales/invoices/ClientInvoiceSteps.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 
 namespace pv {
@@ -133,6 +134,11 @@ void TFFFacturaIesireAlte::FormCreate()
     m_acApplyTemplate->setVisible(templates);
     m_acCreateTemplate->setVisible(templates);
     m_acAdvances->setVisible(k.collections && k.idTipTran == sales::TipFacturaClient);
+    // The collections panel: for a kind that takes collections, when the
+    // company asks for it (FACTOUT-StareIncasari 1).
+    if (QWidget* paid = findChild<QWidget*>(QStringLiteral("grpIncasari")))
+        paid->setVisible(k.collections
+                         && sales::steps::AppParam(QStringLiteral("FACTOUT-StareIncasari"), QStringLiteral("VAL")) == u"1");
     // No delivering person on an order or a proforma.
     m_acDelegate->setVisible(k.idTipTran == sales::TipFacturaClient || k.idTipTran == sales::TipAvizClient);
 }

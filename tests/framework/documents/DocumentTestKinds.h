@@ -206,8 +206,9 @@ protected:
     // The lines' "Adauga" on the document's screen: in the stock picker the
     // product's name typed (Enter asks the server), its batch `lot` reached
     // with the arrow keys, `quantity` typed and the picker's "Adauga"
-    // clicked. What the program said.
-    QString pickOnScreen(TFBODoc& bo, int product, const QString& lot, double quantity)
+    // clicked (the batch of the responsible person `raft`, when one is
+    // named). What the program said.
+    QString pickOnScreen(TFBODoc& bo, int product, const QString& lot, double quantity, int raft = 0)
     {
         TFFDoc* f = formOf(bo);
         if (!f)
@@ -223,6 +224,16 @@ protected:
             d.show();
             test::TypeOver(picker->edProdus(), productName(product));
             picked = test::GoToRow(picker->StockGrid(), "Lot", lot);
+            if (picked && raft) {
+                ds::DataSet* rows = picker->StockGrid()->dataSource()->dataSet();
+                auto here = [&] {
+                    return rows->fieldByName(QStringLiteral("Lot"))->asString() == lot
+                           && rows->fieldByName(QStringLiteral("IdRaft"))->asInteger() == raft;
+                };
+                for (int moves = rows->recordCount(); moves > 0 && !here(); --moves)
+                    QTest::keyClick(picker->StockGrid(), Qt::Key_Down);
+                picked = here();
+            }
             EXPECT_TRUE(picked) << "the picker offers no batch " << lot.toStdString();
             if (!picked)
                 return int(QDialog::Rejected);

@@ -742,12 +742,16 @@ TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
 // moves; the value of the stock does not change.
 TEST_P(StockModelTest, ATransferMovesEntriesKeepingCostSupplierAndFirstEntry)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 20, 4.0, QStringLiteral("T"), QDate(2026, 5, 31));
-    in->Detail()->edit();
-    in->Detail()->fieldByName(QStringLiteral("IdRaft"))->setAsInteger(3);
-    in->Detail()->post();
-    confirm(*in);
+    // 20 of batch T received on the screen, in the care of person 3.
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 20, 4.0, QStringLiteral("T"), QDate(2026, 5, 31));
+    {
+        wdg::DBGrid* lines = formOf(*in)->DBGrid2();
+        ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "IdRaft", QStringLiteral("3")));
+    }
+    pressConfirm(*in);
+    ASSERT_EQ(in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     const qint64 source = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdDocument = %1")
                                      .arg(in->CurrentIdDocument()))
                               .toLongLong();
@@ -780,19 +784,23 @@ TEST_P(StockModelTest, ATransferMovesEntriesKeepingCostSupplierAndFirstEntry)
     Money left = Money::fromInt(20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
-        transfer->FilterStock(QStringLiteral("%"));
-        ASSERT_TRUE(transfer->spStock()->locate(QStringLiteral("IdProdus;Lot;IdRaft"),
-                                                QVariantList{10, QStringLiteral("T"), c.fromRaft}));
-        transfer->AddStockLine(2);
-        transfer->Detail()->edit();
+        // Typed on the transfer's screen: 2 of the entry picked, the new
+        // side typed in the line's cells, then confirmed.
+        TFBODocOut* transfer = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestTransfer"), "lcbPartener", 2);
+        ASSERT_NE(transfer, nullptr);
+        ASSERT_EQ(pickOnScreen(*transfer, 10, QStringLiteral("T"), 2, c.fromRaft), QString());
+        wdg::DBGrid* lines = formOf(*transfer)->DBGrid2();
+        const int row = lines->currentIndex().row();
         const std::pair<const char*, QVariant> side[] = {{"IdGestiuneNou", c.gestiune}, {"IdRaftNou", c.raft},
                                                          {"LotNou", c.lot}, {"BBDNou", c.bbd}, {"IdProdusNou", c.produs}};
         for (const auto& [field, v] : side)
             if (v.isValid())
-                transfer->Detail()->fieldByName(QLatin1String(field))->setValue(v);
-        transfer->Detail()->post();
-        confirm(*transfer);
+                ASSERT_TRUE(test::TypeInCell(lines, row, field,
+                                             v.metaType() == QMetaType::fromType<QDateTime>()
+                                                 ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                                 : v.toString()));
+        pressConfirm(*transfer);
+        ASSERT_EQ(transfer->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
         if (c.fromRaft == 3)
             left -= Money::fromInt(2);
         EXPECT_EQ(money(scalar(QStringLiteral("select CantUV from _ElemStoc where IdElemTran = %1").arg(source))), left);

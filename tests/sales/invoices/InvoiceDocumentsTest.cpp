@@ -80,24 +80,31 @@ TEST_P(InvoiceDocumentsTest, SavingAnInvoiceOffersNoProformaNobodyAskedFor)
     auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
     pick(*proforma, InvProduct, 2);
     confirm(*proforma);
-    QStringList offered;
-    ScopedModalHook hook([&](QDialog& dialog) {
-        offered << dialog.windowTitle();
-        return int(QDialog::Rejected);
-    });
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
     Answering no(MessageButton::No);
-    auto invoice = make(QStringLiteral("TFBOFacturaIesireAlte"));
-    invoice->AddMaster();
-    ds::DataSet* m = invoice->Master();
-    m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
-    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(InvClient);
-    try {
-        invoice->Save();
-    } catch (const std::exception&) {
-        // what the save itself refuses is not the question here
+    // The client chosen through the picker, then "Salveaza": no dialog
+    // beyond the picker opens on the way.
+    QStringList offered;
+    newInvoiceFor(f, QStringLiteral("Client Facturi"), &offered);
+    EXPECT_EQ(invoiceOf(f)->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), InvClient);
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        // What the save itself refuses is not the question here.
+        ClickAction(f, "acSalveaza");
     }
     EXPECT_TRUE(offered.isEmpty()) << offered.join(u',').toStdString();
-    invoice->CancelChangesWithoutQuestion();
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        Click(f, "btnAlegeProforma");
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti factura proforma")}) << "the explicit button offers it";
 }
 
 TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDebitTheClientOnce)
