@@ -70,9 +70,9 @@ protected:
     // The row of line `id` in the lines grid.
     static int lineRow(TFFMasterDetail* f, int id)
     {
-        ds::DataSet* d = f->dsDetail()->dataSet();
-        EXPECT_TRUE(d->locate(QStringLiteral("IdElemDocument"), id));
-        return d->recNo() - 1;
+        const int row = pv::test::ShownRowOf(f->DBGrid2(), "IdElemDocument", id);
+        EXPECT_GE(row, 0) << id;
+        return row;
     }
 };
 
