@@ -413,13 +413,10 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     expectOnHandAsEntries();
     auto refused = [&](const char* why) {
         SCOPED_TRACE(why);
-        Answer yes(MessageButton::Yes);
-        try {
-            in->UnconfirmDocument();
-            ADD_FAILURE() << "unconfirmed a reception whose goods are in use";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost consumat"))) << e.what();
-        }
+        // "Deconfirmare" pressed on the reception's screen.
+        test::Said said(MessageButton::Yes);
+        EXPECT_FALSE(pressUnconfirm(*in)) << "unconfirmed a reception whose goods are in use";
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QStringLiteral("a fost consumat"))) << said.text();
         EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") + reception).toInt(), 1);
     };
 
@@ -439,11 +436,12 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     EXPECT_EQ(stockState(), held);
     other->execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = 900"));
 
-    // A sale takes 3 of batch A.
-    auto sale = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
-    addPlainLine(*sale, 10, 3);
-    sale->Save();
-    confirm(*sale);
+    // A sale typed on the delivery note's screen takes 3 of batch A.
+    TFBODocOut* sale = typeNewDeliveryNote();
+    ASSERT_NE(sale, nullptr);
+    ASSERT_EQ(pickOnScreen(*sale, 10, QStringLiteral("A"), 3), QString());
+    pressSave(*sale);
+    pressConfirm(*sale);
     const QStringList sold = stockState();
     ASSERT_NE(sold, received);
     refused("an entry taken from");
@@ -453,13 +451,13 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     {
         // The sale undone and deleted: its lines hold nothing any more.
         Answer yes(MessageButton::Yes);
-        ASSERT_TRUE(sale->UnconfirmDocument());
-        sale->DeleteDocument();
+        ASSERT_TRUE(pressUnconfirm(*sale));
+        pressDelete(*sale);
     }
     EXPECT_EQ(stockState(), received);
     expectOnHandAsEntries();
     Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(in->UnconfirmDocument());
+    ASSERT_TRUE(pressUnconfirm(*in));
     EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char('\n')).toStdString();
     expectOnHandAsEntries();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdDocument = ") + reception).toInt(), 0);

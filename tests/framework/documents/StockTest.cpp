@@ -408,7 +408,7 @@ TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
              {11, 4, QStringLiteral("C"), QDate(2026, 5, 31)}});
     TFBODocOut* first = typeNewConsumption();
     ASSERT_NE(first, nullptr);
-    addFromStock(*first, 10, QStringLiteral("A"), 1);
+    ASSERT_EQ(pickOnScreen(*first, 10, QStringLiteral("A"), 1), QString());
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
     auto rows = [](TFBODocOut& bo) {
@@ -435,12 +435,12 @@ TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
     const Pick picks[] = {{"part of A", 10, "A", 2}, {"the rest of A", 10, "A", 2}, {"all of C", 11, "C", 4}};
     for (const Pick& pick : picks) {
         SCOPED_TRACE(pick.name);
-        addFromStock(*out, pick.product, QString::fromLatin1(pick.lot), pick.quantity);
+        ASSERT_EQ(pickOnScreen(*out, pick.product, QString::fromLatin1(pick.lot), pick.quantity), QString());
         const QStringList shown = rows(*out);
         out->RefreshStock();
         EXPECT_EQ(shown, rows(*out));
     }
-    EXPECT_EQ(out->spStock()->recordCount(), 1);
+    EXPECT_EQ(stockListed(*out, QStringLiteral("%")), QStringList{QStringLiteral("10|B|3")});
     EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("B")), 3);
 }
 

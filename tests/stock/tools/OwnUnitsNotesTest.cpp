@@ -172,7 +172,7 @@ protected:
         ds::DataSet* m = f->dsMaster()->dataSet();
         if (!m->isActive())
             m->open();
-        if (!m->locate(QStringLiteral("IdDocument"), id))
+        if (!pv::test::ClickRow(f->DBGrid1(), "IdDocument", id))
             return nullptr;
         pv::test::ClickAction(f, "acMasterDetail");
         return f;
@@ -223,7 +223,7 @@ TEST_P(OwnUnitsViewerTest, TheButtonWritesTheNotesTransactionLinesIntoItsOwnFile
 
     // The same number at another location is another file, without lines.
     pv::test::ClickAction(f, "acMasterDetail");
-    ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), 70002));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocument", 70002));
     pv::test::ClickAction(f, "acMasterDetail");
     said.clear();
     pv::test::Click(f, "BitBtn1");

@@ -56,13 +56,13 @@ protected:
         ds::DataSet* m = f->dsMaster()->dataSet();
         if (!m->isActive())
             m->open();
-        EXPECT_FALSE(m->locate(QStringLiteral("IdDocument"), 88002)) << "an operator that is no person";
-        if (!m->locate(QStringLiteral("IdDocument"), 88001))
-            return nullptr;
-        pv::test::ClickAction(f, "acMasterDetail");
         // The lines grid opens its cell editors only on a shown window.
         mainForm().show();
         f->show();
+        EXPECT_LT(pv::test::ShownRowOf(f->DBGrid1(), "IdDocument", 88002), 0) << "an operator that is no person";
+        if (!pv::test::ClickRow(f->DBGrid1(), "IdDocument", 88001))
+            return nullptr;
+        pv::test::ClickAction(f, "acMasterDetail");
         EXPECT_TRUE(f->InDetailView) << said.join(QLatin1Char('\n')).toStdString();
         return f;
     }
@@ -70,9 +70,9 @@ protected:
     // The row of line `id` in the lines grid.
     static int lineRow(TFFMasterDetail* f, int id)
     {
-        ds::DataSet* d = f->dsDetail()->dataSet();
-        EXPECT_TRUE(d->locate(QStringLiteral("IdElemDocument"), id));
-        return d->recNo() - 1;
+        const int row = pv::test::ShownRowOf(f->DBGrid2(), "IdElemDocument", id);
+        EXPECT_GE(row, 0) << id;
+        return row;
     }
 };
 
