@@ -129,6 +129,10 @@ TEST_P(InvoiceDocumentsTest, SavingAnInvoiceOffersNoProformaNobodyAskedFor)
     QStringList offered;
     newInvoiceFor(f, QStringLiteral("Client Facturi"), &offered);
     EXPECT_EQ(invoiceOf(f)->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), InvClient);
+    // Choosing the client offers his open sources, the proforma among them;
+    // declined there, the save does not offer it again.
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti avizul dorit")});
+    offered.clear();
     {
         ScopedModalHook hook([&](QDialog& dialog) {
             offered << dialog.windowTitle();
@@ -146,6 +150,40 @@ TEST_P(InvoiceDocumentsTest, SavingAnInvoiceOffersNoProformaNobodyAskedFor)
         Click(f, "btnAlegeProforma");
     }
     EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti factura proforma")}) << "the explicit button offers it";
+}
+
+// The client chosen on the invoice's screen: his open delivery note is
+// offered at once and, taken, gives the invoice its line and its source.
+TEST_P(InvoiceDocumentsTest, ChoosingTheClientOnTheScreenOffersHisOpenDeliveryNote)
+{
+    receive({{InvProduct, 10, 4}});
+    auto note = newDocument(QStringLiteral("TFBOAvizIesireClient"));
+    pick(*note, InvProduct, 2);
+    confirm(*note);
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+    Type(f, "edDataDocument", today().date().toString(QStringLiteral("dd/MM/yyyy")));
+    QStringList offered;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            offered << d.windowTitle();
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (picker && d.windowTitle() == QLatin1String("Nume")) {
+                pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Client Facturi"));
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            }
+            // The note offered is the only row: OK takes it.
+            return int(QDialog::Accepted);
+        });
+        Click(f, "btnAlegeClient");
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Nume"), QStringLiteral("Alegeti avizul dorit")}));
+    auto* invoice = invoiceOf(f);
+    ASSERT_EQ(invoice->Detail()->recordCount(), 1);
+    EXPECT_EQ(invoice->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), InvProduct);
+    EXPECT_EQ(invoice->Detail()->fieldByName(QStringLiteral("CantDoc"))->asString(), QStringLiteral("2"));
+    EXPECT_EQ(invoice->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger(), note->CurrentIdDocument());
 }
 
 TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDebitTheClientOnce)
