@@ -674,6 +674,14 @@ bool TFBOFacturaIesireAlte::ChooseSourceDocument() { return PickSource(false); }
 
 bool TFBOFacturaIesireAlte::ChooseProforma() { return PickSource(true); }
 
+bool TFBOFacturaIesireAlte::OfferPendingSource()
+{
+    if (!m_offerSource)
+        return false;
+    m_offerSource = false;
+    return ChooseSourceDocument();
+}
+
 bool TFBOFacturaIesireAlte::PickSource(bool ProformasOnly)
 {
     const sales::SalesInvoiceKind& k = Kind();

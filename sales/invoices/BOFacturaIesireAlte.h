@@ -63,6 +63,10 @@ public:
     // invoice delivery notes), run by every partner change of a new
     // document; false when there was none or the user chose none.
     bool ChooseSourceDocument();
+    // The offer a client's choice left pending, made at once: the screen
+    // runs it right after its client picker, since on the screen the head
+    // is posted only by the save, which drops the offer.
+    bool OfferPendingSource();
 
     // --- collections
     Money SumCollections() const;

@@ -20,6 +20,7 @@
 #include "framework/documents/BODoc.h"
 #include "framework/forms/FormHostServices.h"
 #include "platform/widgets/DBGrid.h"
+#include "sales/invoices/BOFacturaIesireAlte.h"
 #include "sales/invoices/ClientInvoice.h"
 #include "sales/invoices/ClientInvoiceSteps.h"
 
@@ -196,8 +197,12 @@ void TFFClientInvoice::ChooseClient(const QString& Typed)
 {
     TFBODoc* bo = BODoc();
     sales::ClientInvoiceRuns* runs = Runs();
-    if (bo && runs)
-        sales::steps::ChooseClient(*bo, runs->Client(), m_clientPicker, ClientPickerCaption, Typed);
+    if (!bo || !runs || !sales::steps::ChooseClient(*bo, runs->Client(), m_clientPicker, ClientPickerCaption, Typed))
+        return;
+    // The client's open delivery notes and proformas are offered as he is
+    // chosen.
+    if (auto* invoice = dynamic_cast<TFBOFacturaIesireAlte*>(bo))
+        invoice->OfferPendingSource();
 }
 
 void TFFClientInvoice::OpenClientPickerOnTypedKey(QAction* ClientAction)

@@ -15,6 +15,7 @@
 #include "framework/data/ClassRegistry.h"
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/DataSetUtils.h"
+#include "framework/data/DictionaryHost.h"
 #include "framework/data/MessageHook.h"
 #include "framework/data/QivError.h"
 #include "framework/data/Translation.h"
@@ -28,6 +29,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "sales/database/SalesInvoiceKinds.h"
 #include "sales/invoices/BOFacturaIesireAlte.h"
+#include "sales/invoices/ClientInvoiceSteps.h"
 #include "framework/documents/forms/FFacturaAlocarePerioada.h"
 
 namespace pv {
@@ -133,6 +135,11 @@ void TFFFacturaIesireAlte::FormCreate()
     m_acApplyTemplate->setVisible(templates);
     m_acCreateTemplate->setVisible(templates);
     m_acAdvances->setVisible(k.collections && k.idTipTran == sales::TipFacturaClient);
+    // The collections panel: for a kind that takes collections, when the
+    // company asks for it (FACTOUT-StareIncasari 1).
+    if (QWidget* paid = findChild<QWidget*>(QStringLiteral("grpIncasari")))
+        paid->setVisible(k.collections
+                         && sales::steps::AppParam(QStringLiteral("FACTOUT-StareIncasari"), QStringLiteral("VAL")) == u"1");
     // No delivering person on an order or a proforma.
     m_acDelegate->setVisible(k.idTipTran == sales::TipFacturaClient || k.idTipTran == sales::TipAvizClient);
 }
@@ -182,9 +189,18 @@ void TFFFacturaIesireAlte::acGenerareComandaExecute()
         bo->GenerateOrderFromInvoice();
 }
 
-TFFFacturaIesireAlte* TFFFacturaIesireAlte::OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date)
+TFFFacturaIesireAlte* TFFFacturaIesireAlte::OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date,
+                                                                   int CallerRights)
 {
-    auto* f = CreateForm<TFFFacturaIesireAlte>(Owner);
+    // Owned by the main window, the new window would take no right from its
+    // owner: without one, the invoice it shows could not be confirmed there.
+    std::optional<int> level;
+    if (DictionaryHost* host = dictionaryHost())
+        level = host->classRightLevel(QStringLiteral("TFFFacturaIesireAlte"));
+    if (level && *level < 0)
+        RaiseError(Translate(QStringLiteral("Nu aveti drept de acces la acest tip de document!")));
+    auto* f = CreateFormPrepared<TFFFacturaIesireAlte>(
+        Owner, [&](TFFFacturaIesireAlte& form) { form.KindRightsLevel = level ? *level : CallerRights; });
     TFBOFacturaIesireAlte* bo = f->Invoice();
     if (IdDocProforma)
         bo->OpenByProforma(IdDocProforma);
@@ -215,10 +231,10 @@ void TFFFacturaIesireAlte::acGenereazaFacturaExecute()
         bo->GenerateInvoices(date);
         TranslatedMessageDlg(proforma ? QStringLiteral("Factura a fost generata cu succes!")
                                       : QStringLiteral("Facturile au fost generate cu succes!"));
-        OpenGeneratedInvoices(parent() ? parent() : this, proforma ? id : 0, date);
+        OpenGeneratedInvoices(parent() ? parent() : this, proforma ? id : 0, date, RightsLevel);
     } else if (proforma) {
         // The proforma's invoices are shown whatever the answer.
-        OpenGeneratedInvoices(parent() ? parent() : this, id, QDate());
+        OpenGeneratedInvoices(parent() ? parent() : this, id, QDate(), RightsLevel);
     }
 }
 

@@ -56,8 +56,10 @@ public:
 
     // A new client invoice window (owned by Owner) showing the invoices of
     // the generated documents: those made from the proforma IdDocProforma,
-    // or (IdDocProforma 0) the not cancelled client invoices of Date.
-    static TFFFacturaIesireAlte* OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date);
+    // or (IdDocProforma 0) the not cancelled client invoices of Date. The
+    // window has the user's right on client invoices; CallerRights (the
+    // right of the window that generated them) when no right governs it.
+    static TFFFacturaIesireAlte* OpenGeneratedInvoices(QObject* Owner, int IdDocProforma, const QDate& Date, int CallerRights);
     // The period-allocation dialog of the lines (made on first use).
     TFFFacturaAlocarePerioada* PeriodDialog();
 

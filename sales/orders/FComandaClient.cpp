@@ -294,7 +294,7 @@ void TFFComandaClient::acGenereazaFacturaExecute()
     Order()->GenerateInvoice(day);
     TranslatedMessageDlg(QStringLiteral("Facturile au fost generate cu succes!"));
     // The invoices of that day open in a client invoice window.
-    TFFFacturaIesireAlte::OpenGeneratedInvoices(parent() ? parent() : this, 0, day);
+    TFFFacturaIesireAlte::OpenGeneratedInvoices(parent() ? parent() : this, 0, day, RightsLevel);
 }
 
 } // namespace pv

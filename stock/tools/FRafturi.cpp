@@ -88,8 +88,9 @@ void TFFRafturi::FormCreate()
     if (bo) {
         m_dsCentreCost->setDataSet(bo->CentreCost());
         m_dsZone->setDataSet(bo->ZonaRaft());
-        if (auto* col = m_costGrid->columns().find(QStringLiteral("CentuCost")))
-            col->setLookup(bo->CentruCost(), QStringLiteral("IdCentruCost"), QStringLiteral("Nume"));
+        // The centre column is the lookup field's own: a pick there writes
+        // the row's IdCentruCost (a list set on the column would make the
+        // lookup field itself the target, which takes no typing).
     }
     TFBODictionary* dict = FBODictionary();
     if (dict && dict->GetPickingListType() == QLatin1String("C")) {

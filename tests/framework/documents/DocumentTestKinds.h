@@ -48,7 +48,8 @@ public:
     void Unconfirm() override { UnconfirmDocument(); }
 };
 
-// The test consumption's object: an outgoing kind that may be unconfirmed.
+// The test consumption's and delivery note's object: an outgoing kind
+// that may be unconfirmed.
 class TFBODocTestOut : public TFBODocOut {
     Q_OBJECT
 public:
@@ -72,6 +73,8 @@ protected:
         RegisterKind(QStringLiteral("TFFDocTestIntrare"), QStringLiteral("TFFDocIn"));
         RegisterKind(QStringLiteral("TFFDocTestConsum"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestAviz"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestComanda"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestTransfer"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestServ"), QStringLiteral("TFFDoc"));
         RegisterKind(QStringLiteral("TFBODocTestServ"), QStringLiteral("TFBODocServ"));
         registerScreenRights();
@@ -80,10 +83,9 @@ protected:
         RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestRetur"),
                                                     QStringLiteral("TFBODocTestAnulare")});
         RegisterClass<TFBODocTestOut>();
-        RegisterKind(QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestOut"));
+        RegisterKinds(QStringLiteral("TFBODocTestOut"), {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz")});
         RegisterKinds(QStringLiteral("TFBODocOut"),
-                      {QStringLiteral("TFBODocTestAviz"),
-                       QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
+                      {QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
                        QStringLiteral("TFBODocTestExpirare"), QStringLiteral("TFBODocTestReturFurnizor")});
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));
@@ -98,10 +100,16 @@ protected:
     {
         // The screens (and their documents) go with their commands, before
         // the program's connection.
-        m_screens.clear();
-        m_screenCommands.clear();
+        closeScreens();
         UnregisterDictionaryService(this);
         ProgramDbTest::TearDown();
+    }
+
+    // Every test screen closed with its document, as when the program ends.
+    void closeScreens()
+    {
+        m_screens.clear();
+        m_screenCommands.clear();
     }
 
     // The test screens' rights (and the settings as stored) stand for the
@@ -175,6 +183,11 @@ protected:
         return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestConsum"), "lcbPartener", 2);
     }
 
+    // On the test order's screen.
+    TFBODocOut* typeNewOrder() { return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestComanda"), "lcbPartener", 2); }
+    // On the test delivery note's screen.
+    TFBODocOut* typeNewDeliveryNote() { return typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestAviz"), "lcbPartener", 2); }
+
     // The screen of a document typed on it.
     TFFDocIn* screenOf(const TFBODocLife& bo) const
     {
@@ -193,8 +206,9 @@ protected:
     // The lines' "Adauga" on the document's screen: in the stock picker the
     // product's name typed (Enter asks the server), its batch `lot` reached
     // with the arrow keys, `quantity` typed and the picker's "Adauga"
-    // clicked. What the program said.
-    QString pickOnScreen(TFBODoc& bo, int product, const QString& lot, double quantity)
+    // clicked (the batch of the responsible person `raft`, when one is
+    // named). What the program said.
+    QString pickOnScreen(TFBODoc& bo, int product, const QString& lot, double quantity, int raft = 0)
     {
         TFFDoc* f = formOf(bo);
         if (!f)
@@ -210,6 +224,16 @@ protected:
             d.show();
             test::TypeOver(picker->edProdus(), productName(product));
             picked = test::GoToRow(picker->StockGrid(), "Lot", lot);
+            if (picked && raft) {
+                ds::DataSet* rows = picker->StockGrid()->dataSource()->dataSet();
+                auto here = [&] {
+                    return rows->fieldByName(QStringLiteral("Lot"))->asString() == lot
+                           && rows->fieldByName(QStringLiteral("IdRaft"))->asInteger() == raft;
+                };
+                for (int moves = rows->recordCount(); moves > 0 && !here(); --moves)
+                    QTest::keyClick(picker->StockGrid(), Qt::Key_Down);
+                picked = here();
+            }
             EXPECT_TRUE(picked) << "the picker offers no batch " << lot.toStdString();
             if (!picked)
                 return int(QDialog::Rejected);

@@ -52,21 +52,54 @@ protected:
 
     static Money money(const QVariant& v) { return Money::fromDouble(num(v)); }
 
-    // A confirmed invoice of one line per order line, made from them.
-    std::unique_ptr<TFBODocOut> invoiceFrom(const QList<std::pair<int, double>>& fromLines)
+    // A confirmed invoice of one line per order line, made from them: typed
+    // on the delivery note's screen, its lines copied from the order's as
+    // the kind that makes it copies them (and linked to them), then
+    // "Confirmat" and "Salveaza" pressed.
+    TFBODocOut* invoiceFrom(const QList<std::pair<int, double>>& fromLines)
     {
-        auto inv = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+        TFBODocOut* inv = typeNewDeliveryNote();
+        EXPECT_NE(inv, nullptr);
+        if (!inv)
+            return nullptr;
         for (const auto& [orderLine, quantity] : fromLines) {
             addPlainLine(*inv, 10, quantity);
-            inv->Save();
+            pressSave(*inv);
             programConnection().execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, "
                                                        "IdSpatiuChild, IdElemDocumentChild, Tip) values (1, %1, 1, %2, "
                                                        "'COMANDA')")
                                             .arg(orderLine)
                                             .arg(inv->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger()));
         }
-        confirm(*inv);
+        pressConfirm(*inv);
+        EXPECT_EQ(inv->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1) << "the invoice was not confirmed";
         return inv;
+    }
+
+    // "Anulat" ticked on the document's screen and "Salveaza" pressed.
+    void pressCancelled(TFBODocLife& bo)
+    {
+        ASSERT_TRUE(test::Click(formOf(bo), "chkAnulat"));
+        pressSave(bo);
+        ASSERT_EQ(bo.Master()->fieldByName(QStringLiteral("IsAnulat"))->asInteger(), 1) << "the document was not cancelled";
+    }
+
+    // "Deconfirmare" pressed on the document's screen: whether it is
+    // unconfirmed then.
+    bool pressUnconfirm(TFBODocLife& bo)
+    {
+        test::ScreenPress::press(formOf(bo), "acDeconfirmare");
+        return bo.Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger() == 0;
+    }
+
+    // "Stergere" pressed on the document's screen, its questions answered
+    // "Yes".
+    void pressDelete(TFBODocLife& bo)
+    {
+        test::Said yes(MessageButton::Yes);
+        test::ScreenPress::press(formOf(bo), "acStergere");
+        ASSERT_FALSE(yes.lines.isEmpty());
+        EXPECT_EQ(yes.lines.last(), QStringLiteral("Documentul s-a sters cu succes!"));
     }
 
     // The holds a saved document keeps: line, batch, quantity.
@@ -79,19 +112,24 @@ protected:
     }
 
     // A saved order of two lines, one from batch A and one from batch B.
+    // Typed on the order's screen: both picked in the stock picker, then
+    // "Salveaza" pressed.
     struct TwoLineOrder {
-        std::unique_ptr<TFBODocOut> doc;
+        TFBODocOut* doc = nullptr;
         int lineA = 0, lineB = 0;
     };
     TwoLineOrder orderOfTwoLines(double fromA, double fromB)
     {
         TwoLineOrder o;
-        o.doc = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
-        addFromStock(*o.doc, 10, QStringLiteral("A"), fromA);
+        o.doc = typeNewOrder();
+        EXPECT_NE(o.doc, nullptr);
+        if (!o.doc)
+            return o;
+        EXPECT_EQ(pickOnScreen(*o.doc, 10, QStringLiteral("A"), fromA), QString());
         o.lineA = o.doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-        addFromStock(*o.doc, 10, QStringLiteral("B"), fromB);
+        EXPECT_EQ(pickOnScreen(*o.doc, 10, QStringLiteral("B"), fromB), QString());
         o.lineB = o.doc->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
-        o.doc->Save();
+        pressSave(*o.doc);
         return o;
     }
 
@@ -375,13 +413,10 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     expectOnHandAsEntries();
     auto refused = [&](const char* why) {
         SCOPED_TRACE(why);
-        Answer yes(MessageButton::Yes);
-        try {
-            in->UnconfirmDocument();
-            ADD_FAILURE() << "unconfirmed a reception whose goods are in use";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("a fost consumat"))) << e.what();
-        }
+        // "Deconfirmare" pressed on the reception's screen.
+        test::Said said(MessageButton::Yes);
+        EXPECT_FALSE(pressUnconfirm(*in)) << "unconfirmed a reception whose goods are in use";
+        EXPECT_TRUE(QString::fromStdString(said.text()).contains(QStringLiteral("a fost consumat"))) << said.text();
         EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") + reception).toInt(), 1);
     };
 
@@ -401,11 +436,12 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     EXPECT_EQ(stockState(), held);
     other->execute(QStringLiteral("delete from _ELEMSTOCREZERVAT where IdDocument = 900"));
 
-    // A sale takes 3 of batch A.
-    auto sale = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
-    addPlainLine(*sale, 10, 3);
-    sale->Save();
-    confirm(*sale);
+    // A sale typed on the delivery note's screen takes 3 of batch A.
+    TFBODocOut* sale = typeNewDeliveryNote();
+    ASSERT_NE(sale, nullptr);
+    ASSERT_EQ(pickOnScreen(*sale, 10, QStringLiteral("A"), 3), QString());
+    pressSave(*sale);
+    pressConfirm(*sale);
     const QStringList sold = stockState();
     ASSERT_NE(sold, received);
     refused("an entry taken from");
@@ -415,13 +451,13 @@ TEST_P(StockModelTest, AReceptionGoesBackOnlyWhileNoneOfItsEntriesIsHeldOrTaken)
     {
         // The sale undone and deleted: its lines hold nothing any more.
         Answer yes(MessageButton::Yes);
-        ASSERT_TRUE(sale->UnconfirmDocument());
-        sale->DeleteDocument();
+        ASSERT_TRUE(pressUnconfirm(*sale));
+        pressDelete(*sale);
     }
     EXPECT_EQ(stockState(), received);
     expectOnHandAsEntries();
     Answer yes(MessageButton::Yes);
-    ASSERT_TRUE(in->UnconfirmDocument());
+    ASSERT_TRUE(pressUnconfirm(*in));
     EXPECT_TRUE(entries().isEmpty()) << entries().join(QLatin1Char('\n')).toStdString();
     expectOnHandAsEntries();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemTranzactie where IdDocument = ") + reception).toInt(), 0);
@@ -549,16 +585,19 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     int orderLine = 0, order = 0;
     {
-        auto o = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
-        addFromStock(*o, 10, QStringLiteral("A"), 6);
-        o->Save();
+        TFBODocOut* o = typeNewOrder();
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(pickOnScreen(*o, 10, QStringLiteral("A"), 6), QString());
+        pressSave(*o);
         order = o->CurrentIdDocument();
         orderLine = o->Detail()->fieldByName(QStringLiteral("IdElemDocument"))->asInteger();
         // A document never saved holds its line for this session only.
-        auto draft = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
-        addFromStock(*draft, 10, QStringLiteral("A"), 1);
+        TFBODocOut* draft = typeNewConsumption();
+        ASSERT_NE(draft, nullptr);
+        ASSERT_EQ(pickOnScreen(*draft, 10, QStringLiteral("A"), 1), QString());
         EXPECT_DOUBLE_EQ(available(*draft, 10, QStringLiteral("A")), 3);
     }
+    closeScreens();
     restartProgram();
 
     TFBODocOut* probe = typeNewConsumption();
@@ -574,24 +613,12 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
     EXPECT_DOUBLE_EQ(free, 4);
     EXPECT_EQ(rows(QStringLiteral("select IdDocument, cast(Cant as integer) from _ELEMSTOCREZERVAT where SessionId is null")),
               QStringList{QStringLiteral("%1|6").arg(order)});
-    try {
-        addFromStock(*probe, 10, QStringLiteral("A"), 5);
-        ADD_FAILURE() << "took what the order holds";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Stoc insuficient"))) << e.what();
-    }
+    const QString refused = pickOnScreen(*probe, 10, QStringLiteral("A"), 5);
+    EXPECT_TRUE(refused.contains(QStringLiteral("Stoc insuficient"))) << "took what the order holds: " << refused.toStdString();
 
     // Invoiced: 4 of the order's line go out through the invoice made from
     // it, from what the order held; the order still holds the other 2.
-    auto invoice = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
-    addPlainLine(*invoice, 10, 4);
-    invoice->Save();
-    programConnection().execute(QStringLiteral("insert into _ElemDocumentXElemDocument (IdSpatiu, IdElemDocument, "
-                                               "IdSpatiuChild, IdElemDocumentChild, Tip) select 1, %1, 1, IdElemDocument, "
-                                               "'COMANDA' from _ElemDocument where IdDocument = %2")
-                                    .arg(orderLine)
-                                    .arg(invoice->CurrentIdDocument()));
-    confirm(*invoice);
+    ASSERT_NE(invoiceFrom({{orderLine, 4}}), nullptr);
     EXPECT_DOUBLE_EQ(onHand(), 6);
     EXPECT_EQ(rows(QStringLiteral("select IdDocument, cast(Cant as integer) from _ELEMSTOCREZERVAT where SessionId is null")),
               QStringList{QStringLiteral("%1|2").arg(order)});
@@ -605,14 +632,12 @@ TEST_P(StockModelTest, ASavedOrdersReservationOutlivesTheProgramUntilInvoicedOrR
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 6);
 
     // Cancelled: a saved order's reservations go with the save that cancels it.
-    auto o2 = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestComanda"));
-    addFromStock(*o2, 10, QStringLiteral("A"), 2);
-    o2->Save();
+    TFBODocOut* o2 = typeNewOrder();
+    ASSERT_NE(o2, nullptr);
+    ASSERT_EQ(pickOnScreen(*o2, 10, QStringLiteral("A"), 2), QString());
+    pressSave(*o2);
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 4);
-    o2->Master()->edit();
-    o2->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
-    o2->Master()->post();
-    o2->Save();
+    pressCancelled(*o2);
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 6);
 }
 
@@ -623,16 +648,18 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
 {
     receiveOnScreen({{10, 5, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
     auto [order, lineA, lineB] = orderOfTwoLines(4, 3);
+    ASSERT_NE(order, nullptr);
     const auto holds = [&] { return documentHolds(order->CurrentIdDocument()); };
     const QStringList held{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|3").arg(lineB)};
     ASSERT_EQ(holds(), held);
 
     Answer yes(MessageButton::Yes);
-    auto first = invoiceFrom({{lineA, 3}, {lineB, 3}});
+    TFBODocOut* first = invoiceFrom({{lineA, 3}, {lineB, 3}});
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|A|1").arg(lineA)});
     EXPECT_DOUBLE_EQ(onHand(), 4);
 
-    ASSERT_TRUE(first->UnconfirmDocument());
+    ASSERT_TRUE(pressUnconfirm(*first));
     EXPECT_EQ(holds(), held) << "the order holds again what the invoice took of it";
     EXPECT_DOUBLE_EQ(onHand(), 10);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1")
@@ -645,22 +672,21 @@ TEST_P(StockModelTest, AnUnconfirmedOrDeletedInvoiceGivesTheOrderItsHoldBack)
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
 
     // A second invoice takes the hold again; deleting it gives it back too.
-    auto second = invoiceFrom({{lineB, 2}});
+    TFBODocOut* second = invoiceFrom({{lineB, 2}});
+    ASSERT_NE(second, nullptr);
     EXPECT_EQ(holds(), (QStringList{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|1").arg(lineB)}));
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 3);
-    second->DeleteDocument();
+    pressDelete(*second);
     EXPECT_EQ(holds(), held);
     EXPECT_DOUBLE_EQ(onHand(QStringLiteral("ET.Lot = 'B'")), 5);
 
     // A cancelled order gets nothing back.
-    auto third = invoiceFrom({{lineA, 4}});
+    TFBODocOut* third = invoiceFrom({{lineA, 4}});
+    ASSERT_NE(third, nullptr);
     EXPECT_EQ(holds(), QStringList{QStringLiteral("%1|B|3").arg(lineB)});
-    order->Master()->edit();
-    order->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
-    order->Master()->post();
-    order->Save();
+    pressCancelled(*order);
     EXPECT_EQ(holds(), QStringList());
-    ASSERT_TRUE(third->UnconfirmDocument());
+    ASSERT_TRUE(pressUnconfirm(*third));
     EXPECT_EQ(holds(), QStringList());
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 5);
 }
@@ -673,18 +699,20 @@ TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
 {
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {10, 5, QStringLiteral("B"), QDate(2026, 6, 30)}});
     auto [order, lineA, lineB] = orderOfTwoLines(10, 3);
+    ASSERT_NE(order, nullptr);
     const int id = order->CurrentIdDocument();
     TFBODocOut* probe = typeNewConsumption();
     ASSERT_NE(probe, nullptr);
     Answer yes(MessageButton::Yes);
 
-    auto first = invoiceFrom({{lineA, 6}, {lineB, 2}});
+    TFBODocOut* first = invoiceFrom({{lineA, 6}, {lineB, 2}});
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(documentHolds(id), (QStringList{QStringLiteral("%1|A|4").arg(lineA), QStringLiteral("%1|B|1").arg(lineB)}));
     release(id, lineA);
     EXPECT_EQ(documentHolds(id), QStringList{QStringLiteral("%1|B|1").arg(lineB)});
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("A")), 4);
 
-    ASSERT_TRUE(first->UnconfirmDocument());
+    ASSERT_TRUE(pressUnconfirm(*first));
     EXPECT_EQ(documentHolds(id), QStringList{QStringLiteral("%1|B|3").arg(lineB)})
         << "the released line holds nothing, the other one holds again what the invoice took";
     EXPECT_DOUBLE_EQ(onHand(), 15);
@@ -692,15 +720,16 @@ TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 2);
 
     // The whole order released, then the invoice that took from it deleted.
-    auto second = invoiceFrom({{lineB, 2}});
+    TFBODocOut* second = invoiceFrom({{lineB, 2}});
+    ASSERT_NE(second, nullptr);
     release(id);
     EXPECT_EQ(documentHolds(id), QStringList());
-    second->DeleteDocument();
+    pressDelete(*second);
     EXPECT_EQ(documentHolds(id), QStringList());
     EXPECT_DOUBLE_EQ(available(*probe, 10, QStringLiteral("B")), 5);
 
     // The order's marks go with it.
-    order->DeleteDocument();
+    pressDelete(*order);
     EXPECT_EQ(numberOf(QStringLiteral("select count(*) from _ElemDocumentRezervareEliberata")), 0);
 }
 
@@ -711,12 +740,16 @@ TEST_P(StockModelTest, AReleasedOrderLineGetsNoHoldBackFromAnUndoneInvoice)
 // moves; the value of the stock does not change.
 TEST_P(StockModelTest, ATransferMovesEntriesKeepingCostSupplierAndFirstEntry)
 {
-    auto in = newDocument<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
-    addInLine(*in, 10, 20, 4.0, QStringLiteral("T"), QDate(2026, 5, 31));
-    in->Detail()->edit();
-    in->Detail()->fieldByName(QStringLiteral("IdRaft"))->setAsInteger(3);
-    in->Detail()->post();
-    confirm(*in);
+    // 20 of batch T received on the screen, in the care of person 3.
+    TFBODocIn* in = typeNewReception();
+    ASSERT_NE(in, nullptr);
+    typeLine(*in, productName(10), 20, 4.0, QStringLiteral("T"), QDate(2026, 5, 31));
+    {
+        wdg::DBGrid* lines = formOf(*in)->DBGrid2();
+        ASSERT_TRUE(test::TypeInCell(lines, lines->currentIndex().row(), "IdRaft", QStringLiteral("3")));
+    }
+    pressConfirm(*in);
+    ASSERT_EQ(in->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     const qint64 source = scalar(QStringLiteral("select IdElemTran from _ElemTranzactie where IdDocument = %1")
                                      .arg(in->CurrentIdDocument()))
                               .toLongLong();
@@ -749,19 +782,23 @@ TEST_P(StockModelTest, ATransferMovesEntriesKeepingCostSupplierAndFirstEntry)
     Money left = Money::fromInt(20);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
-        transfer->FilterStock(QStringLiteral("%"));
-        ASSERT_TRUE(transfer->spStock()->locate(QStringLiteral("IdProdus;Lot;IdRaft"),
-                                                QVariantList{10, QStringLiteral("T"), c.fromRaft}));
-        transfer->AddStockLine(2);
-        transfer->Detail()->edit();
+        // Typed on the transfer's screen: 2 of the entry picked, the new
+        // side typed in the line's cells, then confirmed.
+        TFBODocOut* transfer = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestTransfer"), "lcbPartener", 2);
+        ASSERT_NE(transfer, nullptr);
+        ASSERT_EQ(pickOnScreen(*transfer, 10, QStringLiteral("T"), 2, c.fromRaft), QString());
+        wdg::DBGrid* lines = formOf(*transfer)->DBGrid2();
+        const int row = lines->currentIndex().row();
         const std::pair<const char*, QVariant> side[] = {{"IdGestiuneNou", c.gestiune}, {"IdRaftNou", c.raft},
                                                          {"LotNou", c.lot}, {"BBDNou", c.bbd}, {"IdProdusNou", c.produs}};
         for (const auto& [field, v] : side)
             if (v.isValid())
-                transfer->Detail()->fieldByName(QLatin1String(field))->setValue(v);
-        transfer->Detail()->post();
-        confirm(*transfer);
+                ASSERT_TRUE(test::TypeInCell(lines, row, field,
+                                             v.metaType() == QMetaType::fromType<QDateTime>()
+                                                 ? v.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                                 : v.toString()));
+        pressConfirm(*transfer);
+        ASSERT_EQ(transfer->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
         if (c.fromRaft == 3)
             left -= Money::fromInt(2);
         EXPECT_EQ(money(scalar(QStringLiteral("select CantUV from _ElemStoc where IdElemTran = %1").arg(source))), left);
@@ -1019,22 +1056,24 @@ TEST_P(StockModelTest, AShortStockIsRefusedBeforeItMovesAndNothingChanges)
     p.set(QStringLiteral("@Cant"), 5.0);
     other->callProcedure(QStringLiteral("_StocOut"), p);
 
-    auto transfer = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestTransfer"));
-    addFromStock(*transfer, 10, QStringLiteral("A"), 4);
-    // The line's quantity raised past what is there for it.
-    transfer->Detail()->edit();
-    transfer->Detail()->fieldByName(QStringLiteral("CantDoc"))->setAsFloat(12);
-    transfer->Detail()->fieldByName(QStringLiteral("Cant"))->setAsFloat(12);
-    transfer->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->setAsInteger(2);
-    transfer->Detail()->post();
-    transfer->Save();
+    // Typed on the transfer's screen: 4 of batch A picked, then the line's
+    // quantity raised past what is there for it and its destination typed.
+    TFBODocOut* transfer = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestTransfer"), "lcbPartener", 2);
+    ASSERT_NE(transfer, nullptr);
+    ASSERT_EQ(pickOnScreen(*transfer, 10, QStringLiteral("A"), 4), QString());
+    wdg::DBGrid* lines = formOf(*transfer)->DBGrid2();
+    const int row = lines->currentIndex().row();
+    ASSERT_TRUE(test::TypeInCell(lines, row, "CantDoc", QStringLiteral("12")));
+    ASSERT_TRUE(test::TypeInCell(lines, row, "Cant", QStringLiteral("12")));
+    ASSERT_TRUE(test::TypeInCell(lines, row, "IdGestiuneNou", QStringLiteral("2")));
+    pressSave(*transfer);
     const QStringList before = stockState();
-    try {
-        confirm(*transfer);
-        ADD_FAILURE() << "moved stock that is not there";
-    } catch (const std::exception& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()),
-                  QStringLiteral("Stoc insuficient pentru produsul Lapte, lot A: disponibil 5.000, necesar 12.000!"));
+    {
+        test::Said said;
+        pressConfirm(*transfer);
+        EXPECT_EQ(said.lines,
+                  QStringList{QStringLiteral("Stoc insuficient pentru produsul Lapte, lot A: disponibil 5.000, necesar 12.000!")})
+            << "moved stock that is not there";
     }
     EXPECT_EQ(stockState(), before);
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +

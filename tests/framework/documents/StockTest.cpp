@@ -32,6 +32,26 @@ protected:
     {
         return scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where ") + where).toInt();
     }
+    // The line of the product clicked on the document's screen and "Sterge"
+    // pressed (the question answered "Yes").
+    void deleteLine(TFBODoc& bo, int product)
+    {
+        TFFDoc* f = formOf(bo);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(test::ClickRow(f->DBGrid2(), "IdProdus", product));
+        test::Said yes(MessageButton::Yes);
+        test::ScreenPress::press(f, "acDeleteDetail");
+        ASSERT_FALSE(bo.Detail()->locate(QStringLiteral("IdProdus"), product)) << "the line was not deleted";
+    }
+    // "Anuleaza" pressed on the document's screen, its question answered
+    // "Yes".
+    void pressCancel(TFBODoc& bo)
+    {
+        TFFDoc* f = formOf(bo);
+        ASSERT_NE(f, nullptr);
+        Answer yes(MessageButton::Yes);
+        test::ScreenPress::press(f, "acAnuleaza");
+    }
 };
 
 TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
@@ -68,9 +88,8 @@ TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Answer yes(MessageButton::Yes);
-        // A reception is typed, confirmed and unconfirmed on its screen; an
-        // outgoing document through its object.
-        std::unique_ptr<TFBODoc> outDoc;
+        // Typed on its screen (an outgoing one's lines picked in the stock
+        // picker), saved, then confirmed and unconfirmed there.
         TFBODoc* doc = nullptr;
         if (!c.in.isEmpty()) {
             TFBODocIn* in = typeNewReception();
@@ -80,26 +99,15 @@ TEST_P(StockTest, ConfirmThenUnconfirmLeavesStockAndReservationsAsBefore)
             pressSave(*in);
             doc = in;
         } else {
-            auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestConsum"));
+            TFBODocOut* out = typeNewConsumption();
+            ASSERT_NE(out, nullptr);
             for (const OutLine& l : c.out)
-                addFromStock(*out, l.product, QString::fromLatin1(l.lot), l.quantity);
-            out->Save();
-            outDoc = std::move(out);
-            doc = outDoc.get();
+                ASSERT_EQ(pickOnScreen(*out, l.product, QString::fromLatin1(l.lot), l.quantity), QString());
+            pressSave(*out);
+            doc = out;
         }
-        const bool typed = !c.in.isEmpty();
-        auto confirmDoc = [&] {
-            if (typed)
-                pressConfirm(*doc);
-            else
-                confirm(*doc);
-        };
-        auto unconfirmDoc = [&] {
-            if (typed)
-                test::ScreenPress::press(screenOf(*doc), "acDeconfirmare");
-            else
-                ASSERT_TRUE(doc->UnconfirmDocument());
-        };
+        auto confirmDoc = [&] { pressConfirm(*doc); };
+        auto unconfirmDoc = [&] { test::ScreenPress::press(formOf(*doc), "acDeconfirmare"); };
         const QStringList before = stockState();
         confirmDoc();
         const QStringList confirmed = stockState();
@@ -124,14 +132,15 @@ TEST_P(StockTest, AnOutgoingDocumentCannotTakeMoreThanIsFree)
     // A line beyond the stock is refused when it is added, and removed.
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
-    EXPECT_THROW(addFromStock(*out, 10, QStringLiteral("A"), 3), std::exception);
+    EXPECT_TRUE(pickOnScreen(*out, 10, QStringLiteral("A"), 3).contains(QStringLiteral("Stoc insuficient")));
     EXPECT_EQ(out->Detail()->recordCount(), 0);
     EXPECT_EQ(reservations(), 0);
     // An incoming document cannot be unconfirmed once what it brought was
     // taken: the stock would go below zero.
-    addFromStock(*out, 10, QStringLiteral("A"), 2);
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 2), QString());
     Answer yes(MessageButton::Yes);
-    confirm(*out);
+    pressConfirm(*out);
+    ASSERT_EQ(out->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     auto in = make<TFBODocIn>(QStringLiteral("TFBODocTestIntrare"));
     const int idIn = scalar(QStringLiteral("select min(IdDocument) from _Document where IdTipTran = 9001")).toInt();
     in->OpenDocument(1, idIn);
@@ -172,15 +181,12 @@ TEST_P(StockTest, TwoSessionsReservingTheLastUnitsOneWinsTheOtherIsTold)
     // This document wants 3 as well: told, and no line is left behind.
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
-    try {
-        addFromStock(*out, 10, QStringLiteral("A"), 3);
-        ADD_FAILURE() << "reserved units another session holds";
-    } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Stoc insuficient"))) << e.what();
-    }
+    const QString refused = pickOnScreen(*out, 10, QStringLiteral("A"), 3);
+    EXPECT_TRUE(refused.contains(QStringLiteral("Stoc insuficient"))) << "reserved units another session holds: "
+                                                                      << refused.toStdString();
     EXPECT_EQ(out->Detail()->recordCount(), 0);
     // The last 2 are there for it.
-    addFromStock(*out, 10, QStringLiteral("A"), 2);
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 2), QString());
     EXPECT_EQ(out->Detail()->recordCount(), 1);
     EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 0);
     // And nobody gets more now.
@@ -291,7 +297,7 @@ TEST_P(StockTest, AKilledSessionsReservationsAreGone)
     }
     EXPECT_DOUBLE_EQ(free, 5);
     EXPECT_EQ(reservations(), 0);
-    addFromStock(*out, 10, QStringLiteral("A"), 5);
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 5), QString());
     EXPECT_EQ(out->Detail()->recordCount(), 1);
 }
 
@@ -332,32 +338,30 @@ TEST_P(StockTest, DeletingANewLineFreesAtOnceASavedLineAtTheSave)
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}, {11, 10, QStringLiteral("C"), QDate(2026, 5, 31)}});
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
-    addFromStock(*out, 10, QStringLiteral("A"), 4);
-    out->Save();
-    addFromStock(*out, 11, QStringLiteral("C"), 3);
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 4), QString());
+    pressSave(*out);
+    ASSERT_EQ(pickOnScreen(*out, 11, QStringLiteral("C"), 3), QString());
     const int saved = scalar(QStringLiteral("select IdElemDocument from _ElemDocument where IdProdus = 10 and IdDocument = ") +
                              QString::number(out->CurrentIdDocument()))
                           .toInt();
     ASSERT_EQ(reservations(), 2);
 
     // The new line: its reservation goes at once.
-    ASSERT_TRUE(out->Detail()->locate(QStringLiteral("IdProdus"), 11));
-    out->DeleteDetail();
+    deleteLine(*out, 11);
     EXPECT_EQ(reservations(), 1);
     EXPECT_DOUBLE_EQ(available(*out, 11, QStringLiteral("C")), 10);
 
     // The saved line: only marked, kept by a cancel...
-    ASSERT_TRUE(out->Detail()->locate(QStringLiteral("IdProdus"), 10));
-    out->DeleteDetail();
+    deleteLine(*out, 10);
     EXPECT_EQ(reservations(QStringLiteral("MARKEDFD = 1")), 1);
-    out->CancelChangesWithoutQuestion();
+    pressCancel(*out);
     EXPECT_EQ(reservations(QStringLiteral("MARKEDFD = 0 and IDELEMDocument = ") + QString::number(saved)), 1);
-    out->SyncMasterDetail();
+    ASSERT_TRUE(enterFromList(formOf(*out), out->CurrentIdDocument()));
     ASSERT_EQ(out->Detail()->recordCount(), 1);
 
     // ...and gone with the save that deletes the line.
-    out->DeleteDetail();
-    out->Save();
+    deleteLine(*out, 10);
+    pressSave(*out);
     EXPECT_EQ(reservations(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ElemDocument ED inner join _Document D on "
                                     "D.IdSpatiu = ED.IdSpatiu and D.IdDocument = ED.IdDocument where D.IdTipTran = 9002"))
@@ -370,10 +374,10 @@ TEST_P(StockTest, CancellingANewDocumentKeepsNothingReserved)
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
-    addFromStock(*out, 10, QStringLiteral("A"), 4);
-    addFromStock(*out, 10, QStringLiteral("A"), 1);
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 4), QString());
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 1), QString());
     ASSERT_EQ(reservations(), 2);
-    out->CancelChangesWithoutQuestion();
+    pressCancel(*out);
     EXPECT_EQ(reservations(), 0);
     EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("A")), 10);
 }
@@ -383,13 +387,13 @@ TEST_P(StockTest, SavingACancelledOutgoingDocumentFreesAllItsReservations)
     receiveOnScreen({{10, 10, QStringLiteral("A"), QDate(2026, 5, 31)}});
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
-    addFromStock(*out, 10, QStringLiteral("A"), 4);
-    out->Save();
+    ASSERT_EQ(pickOnScreen(*out, 10, QStringLiteral("A"), 4), QString());
+    pressSave(*out);
     ASSERT_EQ(reservations(), 1);
-    out->Master()->edit();
-    out->Master()->fieldByName(QStringLiteral("IsAnulat"))->setAsInteger(1);
-    out->Master()->post();
-    out->Save();
+    // "Anulat" ticked and "Salveaza" pressed.
+    ASSERT_TRUE(test::Click(formOf(*out), "chkAnulat"));
+    pressSave(*out);
+    ASSERT_EQ(out->Master()->fieldByName(QStringLiteral("IsAnulat"))->asInteger(), 1);
     EXPECT_EQ(reservations(), 0);
 }
 
@@ -404,7 +408,7 @@ TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
              {11, 4, QStringLiteral("C"), QDate(2026, 5, 31)}});
     TFBODocOut* first = typeNewConsumption();
     ASSERT_NE(first, nullptr);
-    addFromStock(*first, 10, QStringLiteral("A"), 1);
+    ASSERT_EQ(pickOnScreen(*first, 10, QStringLiteral("A"), 1), QString());
     TFBODocOut* out = typeNewConsumption();
     ASSERT_NE(out, nullptr);
     auto rows = [](TFBODocOut& bo) {
@@ -431,12 +435,12 @@ TEST_P(StockTest, ThePickerAfterALineShowsWhatTheStockListReadAgainShows)
     const Pick picks[] = {{"part of A", 10, "A", 2}, {"the rest of A", 10, "A", 2}, {"all of C", 11, "C", 4}};
     for (const Pick& pick : picks) {
         SCOPED_TRACE(pick.name);
-        addFromStock(*out, pick.product, QString::fromLatin1(pick.lot), pick.quantity);
+        ASSERT_EQ(pickOnScreen(*out, pick.product, QString::fromLatin1(pick.lot), pick.quantity), QString());
         const QStringList shown = rows(*out);
         out->RefreshStock();
         EXPECT_EQ(shown, rows(*out));
     }
-    EXPECT_EQ(out->spStock()->recordCount(), 1);
+    EXPECT_EQ(stockListed(*out, QStringLiteral("%")), QStringList{QStringLiteral("10|B|3")});
     EXPECT_DOUBLE_EQ(available(*out, 10, QStringLiteral("B")), 3);
 }
 

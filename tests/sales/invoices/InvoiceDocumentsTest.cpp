@@ -3,6 +3,7 @@
 // take the goods and debit the client once; copies, orders, templates;
 // the CSV import writes all the file's invoices or none.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "sales/database/SalesInvoiceKinds.h"
 #include "framework/data/QivError.h"
 #include "framework/forms/FLookUpFormMasterDetail.h"
+#include "framework/forms/PickDate.h"
 #include "tests/support/UserInput.h"
 #include <QTest>
 #include "tests/sales/invoices/InvoiceFixture.h"
@@ -28,47 +30,86 @@ using InvoiceDocumentsTest = InvoiceFixture;
 TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHoldingStock)
 {
     receive({{InvProduct, 10, 4}});
-    auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
-    pick(*proforma, InvProduct, 4);
-    proforma->Master()->edit();
-    proforma->Master()->fieldByName(QStringLiteral("NumarDocument"))->setAsString(QStringLiteral("typed"));
-    proforma->Master()->post();
-    proforma->Save();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1")
-                         .arg(proforma->Master()->fieldByName(QStringLiteral("IdDocument"))->asInteger()))
-                  .toInt(),
-              0)
-        << "a saved offer holds no stock";
-    {
-        Answering ok(MessageButton::Ok);
-        EXPECT_THROW(proforma->GenerateInvoices(today().date()), std::exception) << "not confirmed yet";
-    }
-    const Money clients = balance(QStringLiteral("411"));
-    confirm(*proforma);
+    auto* f = openInvoices("acFacturaProforma");
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* proforma = invoiceOf(f);
+    Answering said(MessageButton::No);
+    newInvoiceFor(f, QStringLiteral("Client Facturi"));
+    addLine(f, InvProduct, QStringLiteral("4"));
+    Type(f, "edNumarDocument", QStringLiteral("typed"));
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.shown.isEmpty()) << said.shown.join(u'\n').toStdString();
     const int id = proforma->CurrentIdDocument();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(id)).toInt(), 0)
+        << "a saved offer holds no stock";
+    // "Genereaza factura" on an offer not confirmed yet makes nothing.
+    ScopedModalHook date([](QDialog& d) { return int(qobject_cast<TFFPickDate*>(&d) ? QDialog::Accepted : QDialog::Rejected); });
+    {
+        Answering yes(MessageButton::Yes);
+        if (ChooseInActions(f, QStringLiteral("Genereaza factura")))
+            EXPECT_GE(yes.shown.size(), 2) << "the question, then the refusal: not confirmed yet";
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = %1").arg(id)).toInt(), 0);
+    const Money clients = balance(QStringLiteral("411"));
+    said.shown.clear();
+    Tick(f->chkConfirmat());
+    ClickAction(f, "acSalveaza");
+    EXPECT_TRUE(said.shown.isEmpty()) << said.shown.join(u'\n').toStdString();
+    ASSERT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(id)).toInt(), 1);
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 10.000")}) << "no goods out";
     EXPECT_EQ(balance(QStringLiteral("411")), clients) << "not posted";
     const QString number = scalar(QStringLiteral("select NumarDocument from _Document where IdDocument = %1").arg(id)).toString();
     EXPECT_NE(number, QStringLiteral("typed")) << "the administrative counter's number replaces a typed one";
     EXPECT_EQ(scalar(QStringLiteral("select Numar from _Document where IdDocument = %1").arg(id)).toString(), number);
 
-    proforma->GenerateInvoices(today().date());
+    // Generated, the invoice opens in its own window.
+    const auto invoiceWindows = [] {
+        QSet<QObject*> s;
+        for (auto* w : QApplication::allWidgets())
+            if (qobject_cast<TFFFacturaIesireAlte*>(w))
+                s.insert(w);
+        return s;
+    };
+    const QSet<QObject*> before = invoiceWindows();
+    {
+        Answering yes(MessageButton::Yes);
+        ASSERT_TRUE(ChooseInActions(f, QStringLiteral("Genereaza factura")));
+    }
     EXPECT_EQ(text(QStringLiteral("select D.IdTipTran, D.IsConfirmat, ED.IdProdus, ED.CantDoc from _FacturaOut FO inner join "
                                   "_Document D on D.IdSpatiu = FO.IdSpatiu and D.IdDocument = FO.IdDocument inner join "
                                   "_ElemDocument ED on ED.IdSpatiu = D.IdSpatiu and ED.IdDocument = D.IdDocument "
                                   "where FO.IdDocProforma = %1")
                            .arg(id)),
               QStringList{QStringLiteral("-1005|0|9301|4")});
-    EXPECT_THROW(proforma->GenerateInvoices(today().date()), std::exception) << "a second time";
+    TFFFacturaIesireAlte* opened = nullptr;
+    for (QObject* w : invoiceWindows())
+        if (!before.contains(w))
+            opened = static_cast<TFFFacturaIesireAlte*>(w);
+    ASSERT_NE(opened, nullptr) << "a client invoice window opened";
+    std::unique_ptr<TFFFacturaIesireAlte> owned(opened);
+    // A second time makes no other.
+    {
+        Answering yes(MessageButton::Yes);
+        EXPECT_TRUE(ChooseInActions(f, QStringLiteral("Genereaza factura")));
+        for (QObject* w : invoiceWindows())
+            if (!before.contains(w) && w != opened)
+                delete w;
+    }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdDocProforma = %1").arg(id)).toInt(), 1);
 
-    // The invoice list shows the proforma's invoice, which confirms as any.
-    auto invoices = make(QStringLiteral("TFBOFacturaIesireAlte"));
-    invoices->OpenByProforma(id);
-    ASSERT_EQ(invoices->Master()->recordCount(), 1);
-    EXPECT_EQ(invoices->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), number) << "linked to its source";
-    invoices->GoToDetail();
-    confirm(*invoices);
+    // The window shows the proforma's invoice, which confirms as any.
+    TFBOFacturaIesireAlte* invoice = invoiceOf(opened);
+    ASSERT_EQ(invoice->Master()->recordCount(), 1);
+    EXPECT_EQ(invoice->Master()->fieldByName(QStringLiteral("NumarNesosit"))->asString(), number) << "linked to its source";
+    // Back to its list, the invoice's row opened.
+    const int generated = invoice->CurrentIdDocument();
+    if (opened->InDetailView)
+        ClickAction(opened, "acMasterDetail");
+    ASSERT_TRUE(DoubleClickRow(opened->DBGrid1(), "IdDocument", generated));
+    said.shown.clear();
+    Tick(opened->chkConfirmat());
+    ClickAction(opened, "acSalveaza");
+    EXPECT_TRUE(said.shown.isEmpty()) << said.shown.join(u'\n').toStdString();
     EXPECT_EQ(stock(), QStringList{QStringLiteral("9301 6.000")});
 }
 
@@ -80,24 +121,69 @@ TEST_P(InvoiceDocumentsTest, SavingAnInvoiceOffersNoProformaNobodyAskedFor)
     auto proforma = newDocument(QStringLiteral("TFBOFacturaIesireProforma"));
     pick(*proforma, InvProduct, 2);
     confirm(*proforma);
-    QStringList offered;
-    ScopedModalHook hook([&](QDialog& dialog) {
-        offered << dialog.windowTitle();
-        return int(QDialog::Rejected);
-    });
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
     Answering no(MessageButton::No);
-    auto invoice = make(QStringLiteral("TFBOFacturaIesireAlte"));
-    invoice->AddMaster();
-    ds::DataSet* m = invoice->Master();
-    m->fieldByName(QStringLiteral("DataDocument"))->setValue(today());
-    m->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(InvClient);
-    try {
-        invoice->Save();
-    } catch (const std::exception&) {
-        // what the save itself refuses is not the question here
+    // The client chosen through the picker, then "Salveaza": no dialog
+    // beyond the picker opens on the way.
+    QStringList offered;
+    newInvoiceFor(f, QStringLiteral("Client Facturi"), &offered);
+    EXPECT_EQ(invoiceOf(f)->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), InvClient);
+    // Choosing the client offers his open sources, the proforma among them;
+    // declined there, the save does not offer it again.
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti avizul dorit")});
+    offered.clear();
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        // What the save itself refuses is not the question here.
+        ClickAction(f, "acSalveaza");
     }
     EXPECT_TRUE(offered.isEmpty()) << offered.join(u',').toStdString();
-    invoice->CancelChangesWithoutQuestion();
+    {
+        ScopedModalHook hook([&](QDialog& dialog) {
+            offered << dialog.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        Click(f, "btnAlegeProforma");
+    }
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Alegeti factura proforma")}) << "the explicit button offers it";
+}
+
+// The client chosen on the invoice's screen: his open delivery note is
+// offered at once and, taken, gives the invoice its line and its source.
+TEST_P(InvoiceDocumentsTest, ChoosingTheClientOnTheScreenOffersHisOpenDeliveryNote)
+{
+    receive({{InvProduct, 10, 4}});
+    auto note = newDocument(QStringLiteral("TFBOAvizIesireClient"));
+    pick(*note, InvProduct, 2);
+    confirm(*note);
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+    Type(f, "edDataDocument", today().date().toString(QStringLiteral("dd/MM/yyyy")));
+    QStringList offered;
+    {
+        ScopedModalHook hook([&](QDialog& d) {
+            offered << d.windowTitle();
+            auto* picker = qobject_cast<TFFLookupForm*>(&d);
+            if (picker && d.windowTitle() == QLatin1String("Nume")) {
+                pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Client Facturi"));
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            }
+            // The note offered is the only row: OK takes it.
+            return int(QDialog::Accepted);
+        });
+        Click(f, "btnAlegeClient");
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Nume"), QStringLiteral("Alegeti avizul dorit")}));
+    auto* invoice = invoiceOf(f);
+    ASSERT_EQ(invoice->Detail()->recordCount(), 1);
+    EXPECT_EQ(invoice->Detail()->fieldByName(QStringLiteral("IdProdus"))->asInteger(), InvProduct);
+    EXPECT_EQ(invoice->Detail()->fieldByName(QStringLiteral("CantDoc"))->asString(), QStringLiteral("2"));
+    EXPECT_EQ(invoice->Master()->fieldByName(QStringLiteral("IdDocumentNesosit"))->asInteger(), note->CurrentIdDocument());
 }
 
 TEST_P(InvoiceDocumentsTest, ADeliveryNoteAndTheInvoiceMadeFromItMoveGoodsAndDebitTheClientOnce)

@@ -100,15 +100,20 @@ protected:
 
     // "Adauga", then the client through the "..." picker (its name typed
     // in the picker's box, "Adauga" pressed there).
-    void newInvoiceFor(TFFFacturaIesireAlte* f, const QString& clientName)
+    // Any other dialog that opens meanwhile is closed, its title kept in
+    // `others` when given.
+    void newInvoiceFor(TFFFacturaIesireAlte* f, const QString& clientName, QStringList* others = nullptr)
     {
         ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
         Type(f, "edDataDocument", today().date().toString(QStringLiteral("dd/MM/yyyy")));
         bool offered = false;
         ScopedModalHook hook([&](QDialog& d) {
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
-            if (!picker || d.windowTitle() != QLatin1String("Nume"))
+            if (!picker || d.windowTitle() != QLatin1String("Nume")) {
+                if (others)
+                    *others << d.windowTitle();
                 return int(QDialog::Rejected);
+            }
             offered = true;
             pv::test::TypeInto(picker->edFiltrare1, clientName);
             QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);

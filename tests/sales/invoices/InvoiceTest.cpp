@@ -9,6 +9,7 @@
 
 #include "sales/database/SalesInvoiceKinds.h"
 #include "framework/data/QivError.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/Said.h"
 #include "tests/sales/invoices/InvoiceFixture.h"
 
@@ -176,50 +177,64 @@ TEST_P(InvoiceTest, ConfirmingNumbersInTheSeriesTakesGoodsAtCostPostsAndDebitsTh
     EXPECT_EQ(balance(QStringLiteral("411")), clientsBefore);
 }
 
+// Collections are typed in the screen's "Incasari" panel (Insert, then the
+// value).
 TEST_P(InvoiceTest, AConfirmedSaveRefusesCollectionsAboveTheInvoiceAndLinesWithoutCostCentres)
 {
     receive({{InvProduct, 10, 4}});
-    auto bo = newDocument();
-    pick(*bo, InvProduct, 1);
-    bo->Save();
+    programConnection().execute(QStringLiteral("insert into _AppParam (Cod, Valoare) values ('FACTOUT-StareIncasari', '1')"));
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
+    TFBOFacturaIesireAlte* bo = invoiceOf(f);
+    {
+        Answering no(MessageButton::No);
+        newInvoiceFor(f, QStringLiteral("Client Facturi"));
+        addLine(f, InvProduct, QStringLiteral("1"));
+        ClickAction(f, "acSalveaza");
+        EXPECT_TRUE(no.shown.isEmpty()) << no.shown.join(u'\n').toStdString();
+    }
     TQivClientDataSet* c = bo->Incasari();
     ASSERT_TRUE(c->isActive());
-    c->append();
+    auto* paid = Control<wdg::DBGrid>(f, "grdIncasari");
+    ASSERT_NE(paid, nullptr);
+    ASSERT_TRUE(paid->isVisible()) << "the collections panel is asked for";
+    paid->setFocus();
+    QTest::keyClick(paid, Qt::Key_Insert);
     EXPECT_EQ(c->fieldByName(QStringLiteral("Valoare"))->asMoney(), m("11.90")) << "the new collection takes what is left";
-    c->fieldByName(QStringLiteral("Valoare"))->setAsFloat(12);
-    c->post();
+    ASSERT_TRUE(TypeInCell(paid, paid->currentIndex().row(), "Valoare", QStringLiteral("12")));
+    paid->commitEditor();
+    const QString confirmed = QStringLiteral("select count(*) from _Document where IsConfirmat = 1 and IdDocument = %1")
+                                  .arg(bo->CurrentIdDocument());
     {
         Answering ok(MessageButton::Ok);
-        EXPECT_THROW(confirm(*bo), std::exception);
-        EXPECT_TRUE(ok.shown.isEmpty() || !ok.shown.contains(QStringLiteral("Nu ati introdus")));
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        EXPECT_EQ(scalar(confirmed).toInt(), 0);
+        EXPECT_TRUE(ok.shown.contains(QStringLiteral("Valoarea incasarilor este mai mare decat valoarea facturii!")))
+            << ok.shown.join(u'\n').toStdString();
+        EXPECT_FALSE(ok.shown.join(u'\n').contains(QStringLiteral("Nu ati introdus")));
     }
-    bo->Master()->edit();
-    bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-    bo->Master()->post();
-    c->edit();
-    c->fieldByName(QStringLiteral("Valoare"))->setAsFloat(5);
-    c->post();
+    ASSERT_TRUE(TypeInCell(paid, paid->currentIndex().row(), "Valoare", QStringLiteral("5")));
+    paid->commitEditor();
     // A line without a cost centre: 1 refuses, 0 asks.
     programConnection().execute(QStringLiteral("update _AppParam set Valoare = '1' where Cod = 'FACTOUT-CCMANDATORY'"));
     {
         Answering ok(MessageButton::Ok);
-        try {
-            confirm(*bo);
-        } catch (const std::exception&) {
-        }
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IsConfirmat = 1 and IdDocument = %1")
-                             .arg(bo->CurrentIdDocument()))
-                      .toInt(),
-                  0);
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        EXPECT_EQ(scalar(confirmed).toInt(), 0);
         ASSERT_FALSE(ok.shown.isEmpty());
-        EXPECT_TRUE(ok.shown.first().startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Cafea boabe")));
+        EXPECT_TRUE(ok.shown.first().startsWith(QStringLiteral("Nu ati introdus un centru de cost pentru: Cafea boabe")))
+            << ok.shown.join(u'\n').toStdString();
     }
     programConnection().execute(QStringLiteral("update _AppParam set Valoare = '0' where Cod = 'FACTOUT-CCMANDATORY'"));
     {
         Answering yes(MessageButton::Yes);
-        confirm(*bo);
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
         EXPECT_TRUE(yes.shown.join(QLatin1Char('|')).contains(QStringLiteral("Doriti sa salvati?")));
     }
+    ASSERT_EQ(scalar(confirmed).toInt(), 1);
     EXPECT_EQ(moneyOf(QStringLiteral("select sum(Valoare) from _FacturaXIncasare where IdDocument = %1").arg(bo->CurrentIdDocument())),
               m("5"));
     // The collection became the client's confirmed receipt under its own

@@ -62,23 +62,6 @@ protected:
     // What is left of the product's entries, by batch, at cost.
     QStringList stock() { return entries(Product, true, true); }
 
-    // A new client-invoice cancellation with the client's work point chosen
-    // and, when `pick` is set, that invoice picked from the candidates.
-    std::unique_ptr<TFBODocAnulareIesire> newCancellation(int pick)
-    {
-        auto bo = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaClient"));
-        bo->AddMaster();
-        bo->Master()->fieldByName(QStringLiteral("IdPartener"))->setAsInteger(Client);
-        bo->Master()->post();
-        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPunctLucru"))->asInteger(), WorkPoint)
-            << "the client's first work point is chosen";
-        if (pick)
-            EXPECT_TRUE(choose(*bo, pick));
-        return bo;
-    }
-
-    std::unique_ptr<TFBODocAnulareIesire> newCancellationWithoutPick() { return newCancellation(0); }
-
     // The screen of the catalogue command `command` with a new document
     // begun by a click on "Adauga" on its list, or on "Adauga nou" when the
     // window is already open on a document (nullptr when a step failed).

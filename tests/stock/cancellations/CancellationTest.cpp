@@ -1,11 +1,10 @@
-// The cancellation of a client invoice on both engines: what it offers,
-// what its save leaves in stock and in the notes (against the test's own
-// bookkeeping from the raw rows), what it refuses, two sessions cancelling
-// the same invoice, and the screen driven through its controls.
+// The cancellation of a client invoice on both engines, through its screen:
+// what it offers, what its save leaves in stock and in the notes (against
+// the test's own bookkeeping from the raw rows), what it refuses, and two
+// sessions cancelling the same invoice.
 #include <QAbstractButton>
 #include <QTest>
 
-#include "framework/forms/FShowQuery.h"
 #include "stock/cancellations/FDocAnulareIesire.h"
 #include "tests/stock/cancellations/CancellationFixture.h"
 #include "tests/support/Said.h"
@@ -15,9 +14,33 @@ using namespace pv;
 
 namespace {
 
-using CancellationTest = pv::test::CancellationFixture;
 using pv::test::Client;
 using pv::test::WorkPoint;
+
+class CancellationTest : public pv::test::CancellationFixture {
+protected:
+    // A new client-invoice cancellation on its screen with the client typed
+    // (its first work point chosen with it) and, when `pick` is set, that
+    // invoice chosen through "Cautare" (nullptr when a step failed).
+    TFFMasterDetail* newCancellation(int pick)
+    {
+        TFFMasterDetail* f = newOnScreen("acAnulareFacturaClient");
+        if (!f || !pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")))
+            return nullptr;
+        EXPECT_EQ(head(f, "IdPunctLucru"), WorkPoint) << "the client's first work point is chosen";
+        if (pick)
+            EXPECT_TRUE(chooseOnScreen(f, pick)) << "the invoice is not offered";
+        return f;
+    }
+    static int head(TFFMasterDetail* f, const char* field)
+    {
+        return f->BOMD()->Master()->fieldByName(QString::fromLatin1(field))->asInteger();
+    }
+    int cancellationsOf(int sold)
+    {
+        return scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(sold)).toInt();
+    }
+};
 
 TEST_P(CancellationTest, ACancelledInvoiceLeavesStockAndNotesAsBeforeIt)
 {
@@ -38,31 +61,46 @@ TEST_P(CancellationTest, ACancelledInvoiceLeavesStockAndNotesAsBeforeIt)
     EXPECT_EQ(moved(QStringLiteral("707")), Money() - Money::fromInt(20));
     EXPECT_EQ(moved(QStringLiteral("4427")), Money() - Money::fromDouble(3.8));
     EXPECT_EQ(moved(QStringLiteral("371")), Money() - Money::fromInt(10));
+    const QString cancellations = QStringLiteral("select count(*) from _Document where IdTipTran = 831");
+    const int cancellationsBefore = scalar(cancellations).toInt();
 
-    auto bo = newCancellation(0);
+    TFFMasterDetail* f = newCancellation(0);
+    ASSERT_NE(f, nullptr);
+    TFBOMasterDetail* bo = f->BOMD();
     EXPECT_TRUE(bo->Detail()->isEmpty()) << "no lines before a document is chosen";
     {
-        Yes yes;
-        EXPECT_THROW(bo->Save(), std::exception) << "a cancellation of nothing";
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        EXPECT_EQ(said.lines, (QStringList{QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?"),
+                                           QStringLiteral("Nu aveti nici un element in document!")}))
+            << "a cancellation of nothing is refused";
+        EXPECT_EQ(scalar(cancellations).toInt(), cancellationsBefore);
     }
-    ASSERT_TRUE(choose(*bo, sold));
+    ASSERT_TRUE(chooseOnScreen(f, sold));
     EXPECT_EQ(bo->Detail()->recordCount(), 1) << "the invoice's lines are shown";
     EXPECT_TRUE(bo->Master()->fieldByName(QStringLiteral("DocumentAnulat"))->asString().startsWith(QStringLiteral("Numar ")));
-    EXPECT_THROW(choose(*bo, sold), std::exception) << "the choice is final once lines are shown";
     {
-        // No to the question stores nothing.
-        ScopedMessageHook no([](const MessageRequest&) { return MessageButton::No; });
-        EXPECT_ANY_THROW(bo->Save()) << "the save stops silently";
-        EXPECT_TRUE(bo->HasChanges());
+        pv::test::Said said;
+        EXPECT_FALSE(chooseOnScreen(f, sold));
+        EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti alage un document daca aveti produse in detailiu!")})
+            << "the choice is final once lines are shown";
     }
     {
-        Yes yes;
-        bo->Save();
-        EXPECT_TRUE(yes.shown.contains(QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")));
+        // No to the question stores nothing.
+        pv::test::Said no(MessageButton::No);
+        pv::test::ClickAction(f, "acSalveaza");
+        EXPECT_EQ(no.lines, QStringList{QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")}) << "the save stops silently";
+        EXPECT_TRUE(bo->HasChanges());
+        EXPECT_EQ(cancellationsOf(sold), 0);
+    }
+    {
+        pv::test::Said yes;
+        pv::test::ClickAction(f, "acSalveaza");
+        EXPECT_EQ(yes.lines, QStringList{QStringLiteral("Sunteti sigur ca vreti sa anulati documentul?")});
     }
     EXPECT_FALSE(bo->HasChanges());
     EXPECT_FALSE(bo->IsEditable()) << "a stored cancellation is final";
-    const int cancellation = bo->CurrentIdDocument();
+    const int cancellation = shown(f);
     EXPECT_EQ(rows(QStringLiteral("select C.IsConfirmat, C.IdTipTran, case when C.NumarDocument = C.Numar then 1 else 0 end, "
                                   "case when C.ValDocument = F.ValDocument then 1 else 0 end from _Document C, _Document F "
                                   "where C.IdDocument = %1 and F.IdDocument = %2").arg(cancellation).arg(sold)),
@@ -71,26 +109,44 @@ TEST_P(CancellationTest, ACancelledInvoiceLeavesStockAndNotesAsBeforeIt)
     EXPECT_EQ(stock(), stockBefore);
     EXPECT_EQ(balances(), notesBefore) << "the reversal note takes the invoice's note back";
     EXPECT_EQ(scalar(QStringLiteral("select IsAnulata from _Tranzactie where IdDocument = %1").arg(sold)).toInt(), 1);
+    const QVariant spatiu = bo->Master()->fieldByName(QStringLiteral("IdSpatiu"))->value();
 
     // Not offered again; the cancelled invoice keeps its movements.
-    auto second = newCancellation(0);
-    EXPECT_FALSE(choose(*second, sold));
+    {
+        Yes yes;
+        TFFMasterDetail* second = newCancellation(0);
+        ASSERT_NE(second, nullptr);
+        EXPECT_FALSE(chooseOnScreen(second, sold));
+        pv::test::ClickAction(second, "acAnuleaza");
+    }
     db::Params key;
-    key.set(QStringLiteral("@IdSpatiu"), bo->CurrentIdSpatiu());
+    key.set(QStringLiteral("@IdSpatiu"), spatiu);
     key.set(QStringLiteral("@IdDocument"), sold);
     EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_DeconfirmareDocument"), key), std::exception);
     EXPECT_THROW(programConnection().callProcedure(QStringLiteral("_DeleteDocument"), key), std::exception);
     EXPECT_EQ(stock(), stockBefore);
 
-    // Deleting the cancellation gives the invoice back its standing.
+    // Deleting the cancellation (from its list, opened, "Stergere") gives the
+    // invoice back its standing.
     {
         Yes yes;
-        bo->DeleteDocument();
+        auto* list = openScreen<TFFMasterDetail>(QStringLiteral("acAnulareFacturaClient"));
+        ASSERT_NE(list, nullptr);
+        if (list->InDetailView)
+            pv::test::ClickAction(list, "acMasterDetail");
+        pv::test::ClickAction(list, "acReciteste");
+        ASSERT_TRUE(pv::test::ClickRow(list->DBGrid1(), "IdDocument", cancellation));
+        pv::test::ClickAction(list, "acMasterDetail");
+        ASSERT_EQ(shown(list), cancellation);
+        pv::test::ClickAction(list, "acStergere");
     }
     EXPECT_EQ(stock(), QStringList{QStringLiteral("A 6.000 @2.5000")});
     EXPECT_EQ(balances(), afterInvoice);
-    auto again = newCancellation(0);
-    EXPECT_TRUE(choose(*again, sold));
+    TFFMasterDetail* again = newCancellation(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(chooseOnScreen(again, sold));
+    Yes yes;
+    pv::test::ClickAction(again, "acAnuleaza");
 }
 
 TEST_P(CancellationTest, OnlyTodaysInvoicesAreOfferedWithoutTheRightForEarlierDays)
@@ -103,26 +159,27 @@ TEST_P(CancellationTest, OnlyTodaysInvoicesAreOfferedWithoutTheRightForEarlierDa
     addUser(7, QStringLiteral("Operator"));
     setRight(QStringLiteral("acAnulareFacturaClient"), pv::test::Right::Full, 7);
     startProgram(7);
-    auto bo = newCancellation(0);
-    EXPECT_FALSE(choose(*bo, old)) << "an invoice confirmed yesterday at 23:59";
-    EXPECT_TRUE(choose(*bo, fresh));
+    Yes yes;
+    TFFMasterDetail* f = newCancellation(0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(chooseOnScreen(f, old)) << "an invoice confirmed yesterday at 23:59";
+    EXPECT_TRUE(chooseOnScreen(f, fresh));
     // The right to cancel earlier days offers it.
     programConnection().execute(QStringLiteral(
         "insert into _GrupXActiuneXDrept (IdGrup, IdActiune, IdDrept) select distinct G.IdGrup, A.IdActiune, "
         "(select min(IdDrept) from _Drept where Rang = 2) from _GrupXUtilizator G, _Actiune A "
         "where G.IdPersoana = 7 and A.DelphiTag = -12402"));
     startProgram(7);
-    auto allowed = newCancellation(0);
-    EXPECT_TRUE(choose(*allowed, old));
+    TFFMasterDetail* allowed = newCancellation(0);
+    ASSERT_NE(allowed, nullptr);
+    EXPECT_TRUE(chooseOnScreen(allowed, old));
+    pv::test::ClickAction(allowed, "acAnuleaza");
     // Without a work point nothing is looked up.
-    auto none = make<TFBODocAnulareIesire>(QStringLiteral("TFBODocAnulareFacturaClient"));
-    none->AddMaster();
-    try {
-        none->ChooseInitialDocument();
-        ADD_FAILURE() << "chose without a work point";
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Alegeti un punct de lucru!");
-    }
+    TFFMasterDetail* none = newOnScreen("acAnulareFacturaClient");
+    ASSERT_NE(none, nullptr);
+    pv::test::Said said;
+    EXPECT_FALSE(chooseOnScreen(none, fresh)) << "chose without a work point";
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Alegeti un punct de lucru!")});
 }
 
 // Two users pick the same invoice; the second save waits for the first and
@@ -132,22 +189,22 @@ TEST_P(CancellationTest, TwoSessionsCancellingTheSameInvoiceOneWins)
     receive();
     const QStringList stockBefore = stock();
     const int sold = invoice(4);
-    auto mine = newCancellation(sold);
-    const int spatiu = mine->Master()->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
+    TFFMasterDetail* mine = newCancellation(sold);
+    ASSERT_NE(mine, nullptr);
+    const int spatiu = head(mine, "IdSpatiu");
 
+    pv::test::Said said;
     const auto [otherError, mineError] = race(
         [&](db::Connection& con) {
             cancelAsAnotherSession(con, spatiu, 990001, sold, 702, 831, Client, WorkPoint, QStringLiteral("_DoTranDocAnulareIesire"));
         },
-        [&] {
-            Yes yes;
-            mine->Save();
-        });
+        [&] { pv::test::ClickAction(mine, "acSalveaza"); });
     EXPECT_TRUE(otherError.isEmpty()) << otherError.toStdString();
-    EXPECT_TRUE(mineError.contains(QStringLiteral("a fost deja anulat"))) << mineError.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(sold)).toInt(), 1);
+    EXPECT_TRUE(mineError.isEmpty()) << "the screen shows the refusal: " << mineError.toStdString();
+    EXPECT_FALSE(said.lines.filter(QStringLiteral("a fost deja anulat")).isEmpty()) << said.text();
+    EXPECT_EQ(cancellationsOf(sold), 1);
     EXPECT_EQ(stock(), stockBefore) << "the goods came back once";
-    EXPECT_TRUE(mine->HasChanges()) << "the refused cancellation stays on the screen";
+    EXPECT_TRUE(mine->BOMD()->HasChanges()) << "the refused cancellation stays on the screen";
 }
 
 // The screen: opened from its command, the client typed, the invoice
@@ -158,29 +215,17 @@ TEST_P(CancellationTest, TheScreenCancelsAnInvoice)
     const QStringList stockBefore = stock();
     const int sold = invoice(2);
     Yes all;
-    // Documents are entered away from the head office.
-    setHeadOffice(pv::test::HeadOffice::No);
-    startProgram();
     auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaClient"));
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->acNewMaster()->isVisible());
-    f->acNewMaster()->trigger();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     ASSERT_TRUE(f->InDetailView) << all.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
     auto* search = pv::test::Control<QAbstractButton>(f, "BitBtn1");
     ASSERT_NE(search, nullptr);
-    {
-        ScopedModalHook hook([&](QDialog& d) {
-            auto& list = static_cast<TFFShowQuery&>(d);
-            EXPECT_TRUE(list.DBGrid1->dataSource()->dataSet()->locate(QStringLiteral("IdDocument"), sold));
-            return int(QDialog::Accepted);
-        });
-        search->click();
-    }
-    Yes yes;
-    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    ASSERT_TRUE(chooseOnScreen(f, sold));
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_EQ(stock(), stockBefore);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from _AnulareDocument where IdDocumentAnulat = %1").arg(sold)).toInt(), 1);
+    EXPECT_EQ(cancellationsOf(sold), 1);
     EXPECT_FALSE(search->isVisibleTo(f)) << "a stored cancellation offers no other document";
 }
 
@@ -191,20 +236,16 @@ TEST_P(CancellationTest, AHeadWithoutItsDateIsRefusedWhenPosted)
 {
     receive();
     invoice(2);
-    setHeadOffice(pv::test::HeadOffice::No);
-    startProgram();
-    auto* f = openScreen<TFFDocAnulareIesire>(QStringLiteral("acAnulareFacturaClient"));
+    TFFMasterDetail* f = newCancellation(0);
     ASSERT_NE(f, nullptr);
-    f->acNewMaster()->trigger();
-    ASSERT_TRUE(pv::test::Type(f, "dbNumeClient", QStringLiteral("Client anulari")));
-    auto* bo = qobject_cast<TFBODocAnulareIesire*>(f->BO);
-    ASSERT_NE(bo, nullptr);
+    TFBOMasterDetail* bo = f->BOMD();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), QDate::currentDate());
     auto* date = pv::test::Control<QWidget>(f, "edDataDocument");
     ASSERT_NE(date, nullptr);
     QTest::keyClick(date, Qt::Key_Delete); // the date cleared
     ASSERT_TRUE(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->isNull());
-    // The head posted as the screen does when it leaves the head.
+    // The head posted as the screen does when it leaves the head (no
+    // control of this screen leaves it without saving).
     QString refused;
     try {
         bo->Master()->post();
@@ -214,7 +255,7 @@ TEST_P(CancellationTest, AHeadWithoutItsDateIsRefusedWhenPosted)
     EXPECT_EQ(refused, QStringLiteral("Introduceti data anularii!"));
     // Saved: the server's date instead, and the save goes through the check.
     pv::test::Said said;
-    f->findChild<QAction*>(QStringLiteral("acSalveaza"))->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_FALSE(said.lines.contains(QStringLiteral("Introduceti data anularii!"))) << said.text();
     EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("DataDocument"))->asDateTime().date(), QDate::currentDate());
 }

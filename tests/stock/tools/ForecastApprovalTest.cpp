@@ -98,7 +98,7 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
+        pv::test::ClickAction(f, "acNewMaster");
         return f;
     }
 
@@ -127,18 +127,28 @@ protected:
     // current product, then leaves the row so it is posted.
     void approve(TFFDoc* f, const QString& product, const QString& warehouse, const QString& quantity)
     {
-        ds::DataSet* products = boOf(f)->qProduseForecast();
-        ASSERT_TRUE(products->locate(QStringLiteral("Produs"), product));
-        ds::DataSet* d = boOf(f)->Detail();
-        int row = -1;
-        for (d->first(); !d->eof(); d->next())
-            if (d->fieldByName(QStringLiteral("Depozit"))->asString() == warehouse)
-                row = d->recNo() - 1;
+        ASSERT_TRUE(pv::test::ClickRow(productsGrid(f), "Produs", product));
+        const int row = pv::test::ShownRowOf(f->DBGrid2(), "Depozit", warehouse);
         ASSERT_GE(row, 0) << warehouse.toStdString();
         ASSERT_TRUE(TypeInCell(f->DBGrid2(), row, "CantAprobata", quantity));
-        if (d->state() != ds::DataSetState::Browse)
-            d->post();
+        // The row left, so it is posted: an arrow key to another warehouse's
+        // line, or a click on another product and back when it is alone.
+        wdg::DBGrid* lines = f->DBGrid2();
+        if (lines->model()->rowCount() > 1) {
+            lines->setFocus();
+            QTest::keyClick(lines, row > 0 ? Qt::Key_Up : Qt::Key_Down);
+        } else {
+            wdg::DBGrid* list = productsGrid(f);
+            ASSERT_GT(list->model()->rowCount(), 1) << "no other row to move to";
+            const int other = list->currentIndex().row() > 0 ? 0 : 1;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, pv::test::InsideRow(list, other));
+            ASSERT_TRUE(pv::test::ClickRow(list, "Produs", product));
+        }
+        QCoreApplication::processEvents();
     }
+
+    // The products summary's grid.
+    static wdg::DBGrid* productsGrid(TFFDoc* f) { return pv::test::Control<wdg::DBGrid>(f, "grdProduse"); }
 
     QString approved()
     {
@@ -193,7 +203,7 @@ TEST_P(ForecastApprovalTest, OrdersAreGatheredOnePerWarehouseAndQuantitiesHeldIn
     // expired entry nor cell 1), B with none.
     ds::DataSet* products = bo->qProduseForecast();
     ASSERT_EQ(products->recordCount(), 2);
-    ASSERT_TRUE(products->locate(QStringLiteral("Produs"), QStringLiteral("AAA forecast A")));
+    ASSERT_TRUE(pv::test::ClickRow(productsGrid(f), "Produs", QStringLiteral("AAA forecast A")));
     EXPECT_DOUBLE_EQ(products->fieldByName(QStringLiteral("Stoc"))->asFloat(), 10);
     EXPECT_EQ(products->fieldByName(QStringLiteral("BBD_Min"))->asDateTime().date(), QDate(2031, 1, 31));
     // The lines follow the product: A's line in each warehouse.
@@ -206,13 +216,13 @@ TEST_P(ForecastApprovalTest, OrdersAreGatheredOnePerWarehouseAndQuantitiesHeldIn
     // Held earliest date first: the 2031 entry whole, 3 of the 2032 one.
     EXPECT_EQ(held(approval), QStringLiteral("95101|6;95102|3"));
     // Its own holds count as its stock.
-    ASSERT_TRUE(products->locate(QStringLiteral("Produs"), QStringLiteral("AAA forecast A")));
+    ASSERT_TRUE(pv::test::ClickRow(productsGrid(f), "Produs", QStringLiteral("AAA forecast A")));
     EXPECT_DOUBLE_EQ(products->fieldByName(QStringLiteral("Stoc"))->asFloat(), 10);
     EXPECT_DOUBLE_EQ(products->fieldByName(QStringLiteral("Aprobate"))->asFloat(), 9);
 
     // Removing Sud's order drops its approved quantity only.
     ds::DataSet* orders = bo->Comenzi();
-    ASSERT_TRUE(orders->locate(QStringLiteral("Depozit"), QStringLiteral("Depozit Sud")));
+    ASSERT_TRUE(pv::test::ClickRow(pv::test::Control<wdg::DBGrid>(f, "grdComenzi"), "Depozit", QStringLiteral("Depozit Sud")));
     Click(f, "btnStergeComanda");
     EXPECT_EQ(orders->recordCount(), 1);
     EXPECT_EQ(approved(), QStringLiteral("95201|6;95202|0"));
@@ -249,7 +259,7 @@ TEST_P(ForecastApprovalTest, ConfirmingNeedsTheStockAndProcessingSendsWhatWasHel
     Click(f, "chkConfirmat");
     // The program's idle update enables the actions as the document is.
     form->ActionList1Update();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_EQ(said, QStringList{QStringLiteral("Cantitatea din stoc nu este suficienta!")});
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(approval)).toInt(), 0);
     said.clear();
@@ -258,7 +268,7 @@ TEST_P(ForecastApprovalTest, ConfirmingNeedsTheStockAndProcessingSendsWhatWasHel
     approve(f, QStringLiteral("AAB forecast B"), QStringLiteral("Depozit Nord"), QStringLiteral("0"));
     Click(f, "chkConfirmat");
     form->ActionList1Update();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, case when Numar is null then '-' else 'nr' end from _Document "
                                   "where IdDocument = %1").arg(approval)),

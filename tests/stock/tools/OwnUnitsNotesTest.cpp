@@ -172,9 +172,9 @@ protected:
         ds::DataSet* m = f->dsMaster()->dataSet();
         if (!m->isActive())
             m->open();
-        if (!m->locate(QStringLiteral("IdDocument"), id))
+        if (!pv::test::ClickRow(f->DBGrid1(), "IdDocument", id))
             return nullptr;
-        f->acMasterDetail()->trigger();
+        pv::test::ClickAction(f, "acMasterDetail");
         return f;
     }
 
@@ -222,9 +222,9 @@ TEST_P(OwnUnitsViewerTest, TheButtonWritesTheNotesTransactionLinesIntoItsOwnFile
     EXPECT_EQ(pv::stock::LoadOwnUnitsPacket(file), expected);
 
     // The same number at another location is another file, without lines.
-    f->acMasterDetail()->trigger();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdDocument"), 70002));
-    f->acMasterDetail()->trigger();
+    pv::test::ClickAction(f, "acMasterDetail");
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocument", 70002));
+    pv::test::ClickAction(f, "acMasterDetail");
     said.clear();
     pv::test::Click(f, "BitBtn1");
     EXPECT_TRUE(pv::stock::LoadOwnUnitsPacket(QDir(programDir()).filePath(QStringLiteral("Avize/AvizAV-1_2.xml")))

@@ -87,10 +87,9 @@ protected:
             return nullptr;
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
+        pv::test::ClickAction(f, "acNewMaster");
         // Today, picked in the date box.
-        if (auto* date = pv::test::Control<wdg::DBDateEdit>(f, "edDataDocument"))
-            date->setValue(QDate::currentDate());
+        pv::test::PickDate(f, "edDataDocument", QDate::currentDate());
         Type(f, "dbSerie", QStringLiteral("RT"));
         Type(f, "dbNumarDocument", number);
         return f;
@@ -114,7 +113,7 @@ protected:
                 picker.btnVeziDetaliu->click();
             return int(QDialog::Rejected);
         });
-        f->acAddDetail()->trigger();
+        pv::test::ClickAction(f, "acAddDetail");
         return seen;
     }
 
@@ -137,7 +136,7 @@ TEST_P(ReturnedNotesTest, ANotePickedFromTheOutgoingNotesBringsTheGoodsBack)
     ds::DataSet* m = bo->Master();
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), m_firm);
     // Today is the latest date a note takes.
-    pv::test::Control<wdg::DBDateEdit>(f, "edDataDocument")->setValue(QDate::currentDate().addDays(1));
+    pv::test::PickDate(f, "edDataDocument", QDate::currentDate().addDays(1));
     EXPECT_EQ(said, QStringList{QStringLiteral("Introduceti o data mai mica decat ziua curenta!")});
     EXPECT_EQ(m->fieldByName(QStringLiteral("DataDocument"))->asDate(), QDate::currentDate());
     said.clear();
@@ -156,13 +155,13 @@ TEST_P(ReturnedNotesTest, ANotePickedFromTheOutgoingNotesBringsTheGoodsBack)
     // The value typed must match the lines' (4 x 3) within the tolerance.
     Type(f, "dbValDocument", QStringLiteral("12.5"));
     Click(f, "chkConfirmat");
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_EQ(said, QStringList{QStringLiteral("Diferenta dintre valoare calculata si cea de pe aviz nu poate sa "
                                                "depaseasca 0.05")});
     EXPECT_DOUBLE_EQ(onHand(), 6);
     said.clear();
     Type(f, "dbValDocument", QStringLiteral("12.04"));
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_DOUBLE_EQ(onHand(), 10);
     EXPECT_EQ(rows(QStringLiteral("select D.IsConfirmat, D.NumarDocument, trim(A.Serie), cast(D.ValCost * 100 as integer), "
@@ -194,7 +193,7 @@ TEST_P(ReturnedNotesTest, TheDatabaseRefusesTakingTheSameLineBackTwice)
     };
     EXPECT_EQ(pick(f, 1, otherNoteTakes), QStringList{QStringLiteral("T-1/1")});
     ASSERT_EQ(f->dsDetail()->dataSet()->recordCount(), 1);
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_EQ(said, QStringList{QStringLiteral("Marfa acestei linii a avizului de iesire a fost deja primita inapoi!")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 814 and NumarDocument like 'N-%'")).toInt(), 0);
 
@@ -202,7 +201,7 @@ TEST_P(ReturnedNotesTest, TheDatabaseRefusesTakingTheSameLineBackTwice)
     // is refused by the key.
     other->execute(QStringLiteral("delete from _ElemTranReturAviz where IdElemDocument = 99901"));
     said.clear();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = 814 and NumarDocument like 'N-%'")).toInt(), 1);
     EXPECT_THROW(otherNoteTakes(), std::exception);
@@ -242,10 +241,11 @@ TEST_P(ReturnedNotesTest, ThePrintKindQueuesItsNoteOnceAndKeepsToItsMaximumOfLin
 
     said.clear();
     Click(f, "dbIsTiparire");
-    f->acSalveaza()->trigger();
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
+    f->ActionList1Update();
+    EXPECT_FALSE(f->acSalveaza()->isEnabled()) << "a stored note has nothing more to save";
     Type(f, "edComentariu", QStringLiteral("din nou"));
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select R.IdTipTran, (select count(*) from _CererePrintareLog L where L.IdDocument = "
                                   "R.IdDocument) from _CererePrintare R")).join(QLatin1Char(';')),

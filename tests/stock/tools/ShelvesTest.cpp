@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 #include "framework/data/MessageHook.h"
 #include "framework/forms/DataSetViewers.h"
@@ -25,7 +26,7 @@ using pv::test::Type;
 namespace {
 
 struct Split {
-    int centre;
+    const char* centre; // as the drop-down shows it
     int percent;
 };
 
@@ -62,7 +63,12 @@ protected:
     TFFRafturi* open()
     {
         startProgram();
-        return openScreen<TFFRafturi>(QStringLiteral("acRaft"));
+        auto* f = openScreen<TFFRafturi>(QStringLiteral("acRaft"));
+        // Shown, so the grid's cells open their editors.
+        mainForm().show();
+        if (f)
+            f->show();
+        return f;
     }
 
     // A new shelf typed as a user does with the picking-list type "C".
@@ -80,15 +86,19 @@ protected:
         Type(f, "edAdancime", QStringLiteral("20"));
     }
 
-    // The cost-centre rows entered in the shelf's split grid.
+    // The cost-centre rows entered in the shelf's split grid: a row added
+    // with Down past the last one, its centre picked, its percent typed.
     static void split(TFFRafturi* f, const QList<Split>& rows)
     {
-        ds::DataSet* cc = f->findChild<wdg::DBGrid*>(QStringLiteral("DBGridCentreCost"))->dataSet();
+        auto* grid = pv::test::Control<wdg::DBGrid>(f, "DBGridCentreCost");
+        ASSERT_NE(grid, nullptr);
         for (const Split& s : rows) {
-            cc->append();
-            cc->fieldByName(QStringLiteral("IdCentruCost"))->setValue(s.centre);
-            cc->fieldByName(QStringLiteral("ProcAlocat"))->setValue(s.percent);
-            cc->post();
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClick(grid, Qt::Key_Down);
+            const int row = grid->model()->rowCount() - 1;
+            ASSERT_TRUE(pv::test::PickInCell(grid, row, "CentuCost", QString::fromLatin1(s.centre)));
+            ASSERT_TRUE(pv::test::TypeInCell(grid, row, "ProcAlocat", QString::number(s.percent)));
         }
     }
 
@@ -115,8 +125,8 @@ TEST_P(ShelvesTest, ATypedShelfIsStoredWithItsSplitAndItsVolume)
     typeShelf(f, QStringLiteral("Picking"), QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("1"), 30);
     Type(f, "edNivMaxUmplere", QStringLiteral("90"));
     Type(f, "edNivMinimRezerva", QStringLiteral("10"));
-    split(f, {{99101, 70}, {99102, 30}});
-    f->acSalveaza()->trigger();
+    split(f, {{"Depozitare", 70}, {"Livrari", 30}});
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select R.IdZonaRaft, R.Rand, R.Picior, R.Nivel, R.Compartiment, R.Latime, R.Volum, "
                                   "R.IsRezerva, R.NivMinUmplere, R.NivMaxUmplere, R.NivMinimRezerva, C.IdCentruCost, "
@@ -138,12 +148,12 @@ TEST_P(ShelvesTest, TheSplitAndTheReserveLevelAreCheckedBeforeAnythingIsStored)
     } cases[] = {
         {"Rezerva", {}, "100", "0", nullptr},
         {"Picking", {}, "100", "0", "Suma procentelor de alocare pe centrele de cost trebuie sa fie egal cu 100!"},
-        {"Picking", {{99101, 60}, {99102, 39}}, "100", "0",
+        {"Picking", {{"Depozitare", 60}, {"Livrari", 39}}, "100", "0",
          "Suma procentelor de alocare pe centrele de cost trebuie sa fie egal cu 100!"},
-        {"Picking", {{99101, 60}, {99102, 41}}, "100", "0",
+        {"Picking", {{"Depozitare", 60}, {"Livrari", 41}}, "100", "0",
          "Suma procentelor de alocare pe centrele de cost trebuie sa fie egal cu 100!"},
-        {"Picking", {{99101, 50}, {99101, 50}}, "100", "0", "Nu puteti aloca de doua ori pe acelasi centru de cost!"},
-        {"Picking", {{99101, 100}}, "100", "1",
+        {"Picking", {{"Depozitare", 50}, {"Depozitare", 50}}, "100", "0", "Nu puteti aloca de doua ori pe acelasi centru de cost!"},
+        {"Picking", {{"Depozitare", 100}}, "100", "1",
          "Nivelul minim de rezerva trebuie sa fie mai mic decat 100 - Nivelul maxim de umplere"},
     };
     int n = 0;
@@ -161,7 +171,7 @@ TEST_P(ShelvesTest, TheSplitAndTheReserveLevelAreCheckedBeforeAnythingIsStored)
         Type(f, "edNivMaxUmplere", QLatin1String(c.maxFill));
         Type(f, "edNivMinimRezerva", QLatin1String(c.minReserve));
         split(f, c.split);
-        f->acSalveaza()->trigger();
+        pv::test::ClickAction(f, "acSalveaza");
         if (c.refusal) {
             EXPECT_EQ(said, QStringList{QLatin1String(c.refusal)});
             EXPECT_EQ(shelves(), before);
@@ -220,8 +230,8 @@ TEST_P(ShelvesTest, TheBigShelfComesFromThePickListAndItsWidthIsNeverPassed)
     EXPECT_EQ(m->fieldByName(QStringLiteral("Inaltime"))->asInteger(), 40);
     Type(f, "edCompartiment", QStringLiteral("2"));
     Type(f, "edLatime", QStringLiteral("50"));
-    split(f, {{99101, 100}});
-    f->acSalveaza()->trigger();
+    split(f, {{"Depozitare", 100}});
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_EQ(said, QStringList{QStringLiteral("Exista rafturi mari al caror latime a fost depasita de suma "
                                                "latimilor compartimentelor!")});
     EXPECT_EQ(shelves(QStringLiteral("IdRaftMare = 1")), 1);
@@ -230,7 +240,7 @@ TEST_P(ShelvesTest, TheBigShelfComesFromThePickListAndItsWidthIsNeverPassed)
     // 40 fits, though big shelf 2 stays over-full: it is not this shelf's.
     said.clear();
     Type(f, "edLatime", QStringLiteral("40"));
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select Compartiment, Latime, Volum from _Raft where IdRaftMare = 1 and IdRaft <> 901")),
               QStringList{QStringLiteral("2|40|96000")});
@@ -253,8 +263,8 @@ TEST_P(ShelvesTest, CoordinatesAreUniqueAndPickingTypeADeletesOnlyReserveOrAllPr
         TFFRafturi* f = open();
         ASSERT_NE(f, nullptr);
         typeShelf(f, QStringLiteral("Picking"), QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("1"), 10);
-        split(f, {{99101, 100}});
-        f->acSalveaza()->trigger();
+        split(f, {{"Depozitare", 100}});
+        pv::test::ClickAction(f, "acSalveaza");
         EXPECT_EQ(said, QStringList{QStringLiteral("Exista deja un raft cu aceleasi coordonate!")});
         EXPECT_EQ(shelves(QStringLiteral("IdZonaRaft in (71, 72)")), 2);
         stopProgram();
@@ -263,11 +273,15 @@ TEST_P(ShelvesTest, CoordinatesAreUniqueAndPickingTypeADeletesOnlyReserveOrAllPr
     said.clear();
     TFFRafturi* f = open();
     ASSERT_NE(f, nullptr);
-    ds::DataSet* m = f->dsMaster()->dataSet();
-    for (int id : {912, 911}) {
-        ASSERT_TRUE(m->locate(QStringLiteral("IdRaft"), id));
+    // The picking shelf's deletion is refused and leaves nothing to save;
+    // the reserve shelf's is saved.
+    for (const auto& [id, deleted] : {std::pair{912, false}, std::pair{911, true}}) {
+        ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdRaft", id));
         Click(f, "btnDelete");
-        f->acSalveaza()->trigger();
+        f->ActionList1Update();
+        EXPECT_EQ(f->acSalveaza()->isEnabled(), deleted) << id;
+        if (deleted)
+            pv::test::ClickAction(f, "acSalveaza");
     }
     EXPECT_EQ(rows(QStringLiteral("select IdRaft from _Raft where IdRaft in (911, 912)")).join(QLatin1Char(';')), QStringLiteral("912"))
         << said.join(QLatin1Char('\n')).toStdString();

@@ -56,13 +56,13 @@ protected:
         ds::DataSet* m = f->dsMaster()->dataSet();
         if (!m->isActive())
             m->open();
-        EXPECT_FALSE(m->locate(QStringLiteral("IdDocument"), 88002)) << "an operator that is no person";
-        if (!m->locate(QStringLiteral("IdDocument"), 88001))
-            return nullptr;
-        f->acMasterDetail()->trigger();
         // The lines grid opens its cell editors only on a shown window.
         mainForm().show();
         f->show();
+        EXPECT_LT(pv::test::ShownRowOf(f->DBGrid1(), "IdDocument", 88002), 0) << "an operator that is no person";
+        if (!pv::test::ClickRow(f->DBGrid1(), "IdDocument", 88001))
+            return nullptr;
+        pv::test::ClickAction(f, "acMasterDetail");
         EXPECT_TRUE(f->InDetailView) << said.join(QLatin1Char('\n')).toStdString();
         return f;
     }
@@ -70,9 +70,9 @@ protected:
     // The row of line `id` in the lines grid.
     static int lineRow(TFFMasterDetail* f, int id)
     {
-        ds::DataSet* d = f->dsDetail()->dataSet();
-        EXPECT_TRUE(d->locate(QStringLiteral("IdElemDocument"), id));
-        return d->recNo() - 1;
+        const int row = pv::test::ShownRowOf(f->DBGrid2(), "IdElemDocument", id);
+        EXPECT_GE(row, 0) << id;
+        return row;
     }
 };
 
@@ -101,7 +101,7 @@ TEST_P(TextCorrectionTest, TheTypedTextsAreStoredAndAConfirmationMadeMeanwhileSt
                                   "where IdSpatiu = 1 and IdElemDocument = 1"));
     other.reset();
 
-    f->acSalveaza()->trigger();
+    pv::test::ClickAction(f, "acSalveaza");
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IsConfirmat, Numar, cast(ValDocument as integer), NumarDocument, Comentariu "
                                   "from _Document where IdDocument = 88001")).join(QLatin1Char(';')),
@@ -128,8 +128,10 @@ TEST_P(TextCorrectionTest, NothingIsAddedOrRemovedAndNothingIsSaid)
     for (QAction* a : {f->acAddDetail(), f->acDeleteDetail(), f->acAddMasterFromDetail()})
         a->trigger();
     EXPECT_EQ(f->dsDetail()->dataSet()->recordCount(), lines);
+    // Nothing to save and no new document: the buttons the screen leaves
+    // off, pressed by their actions (as a shortcut would).
     f->acSalveaza()->trigger();
-    f->acMasterDetail()->trigger();
+    pv::test::ClickAction(f, "acMasterDetail");
     f->acNewMaster()->trigger();
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("select IdDocument from _Document order by IdDocument")), before);
