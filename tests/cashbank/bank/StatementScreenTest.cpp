@@ -19,7 +19,28 @@ using namespace pv::test;
 
 namespace {
 
-class StatementScreenTest : public StatementScreenFixture {};
+class StatementScreenTest : public StatementScreenFixture {
+protected:
+    // A statement over the financial master of account 101 from From to To,
+    // numbered Number and saved (the object has no screen of its own: its
+    // head is filled here); nullptr when the object was not made.
+    std::unique_ptr<TFBOExtrasBanca> savedFinancialStatement(QDate from, QDate to, const char* number)
+    {
+        std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+        if (!bo)
+            return bo;
+        bo->SetRightsLevel(2);
+        bo->AddMaster();
+        ds::DataSet* m = bo->Master();
+        m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
+        m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(from, QTime()));
+        m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(to, QTime()));
+        m->fieldByName(QStringLiteral("Numar"))->setValue(QString::fromLatin1(number));
+        m->post();
+        bo->Save();
+        return bo;
+    }
+};
 
 QByteArray fileOf(int transactions)
 {
@@ -369,18 +390,10 @@ TEST_P(StatementScreenTest, ADocumentMadeFromTheMenuJoinsAndLeavesWithItsDocumen
 // note-master statements of the screen are not touched.
 TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBankDocuments)
 {
-    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
-    ASSERT_NE(bo, nullptr);
-    bo->SetRightsLevel(2);
     const int screenStatements = scalar(QStringLiteral("select count(*) from _ExtrasCont")).toInt();
-    bo->AddMaster();
+    auto bo = savedFinancialStatement(marchDay(14), marchDay(16), "7");
+    ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
-    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(14), QTime()));
-    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(16), QTime()));
-    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("7"));
-    m->post();
-    bo->Save();
     bo->RefreshCandidates();
     const QVariant collection = scalar(QStringLiteral("select min(IdDocumentFinanciar) from _ExtrasOnline where Prelucrat = 1"));
     ASSERT_FALSE(collection.isNull());
@@ -408,17 +421,9 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterTakesTheAccountsBa
 // money in less the money out.
 TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterAddsDocumentsThroughItsDialog)
 {
-    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    auto bo = savedFinancialStatement(marchDay(14), marchDay(16), "8");
     ASSERT_NE(bo, nullptr);
-    bo->SetRightsLevel(2);
-    bo->AddMaster();
     ds::DataSet* m = bo->Master();
-    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
-    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(14), QTime()));
-    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(16), QTime()));
-    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("8"));
-    m->post();
-    bo->Save();
     const int spatiu = m->fieldByName(QStringLiteral("IdSpatiu"))->asInteger();
     auto& con = programConnection();
     // Two bank documents of the account (in 200, out 75), one of another
@@ -613,17 +618,9 @@ TEST_P(StatementScreenTest, TheStatementOverTheFinancialMasterShowsPartnersPoint
     insertBankDocument(con, 99301, 'I', 200, marchDay(15), 99301, 99301);
     insertBankDocument(con, 99302, 'O', 50, marchDay(15), 99301, 987654);
 
-    std::unique_ptr<TFBOExtrasBanca> bo(CreateByClassName<TFBOExtrasBanca>(QStringLiteral("TFBOExtrasBanca"), nullptr, QString()));
+    auto bo = savedFinancialStatement(marchDay(14), marchDay(16), "9");
     ASSERT_NE(bo, nullptr);
-    bo->SetRightsLevel(2);
-    bo->AddMaster();
     ds::DataSet* m = bo->Master();
-    m->fieldByName(QStringLiteral("IdContBanca"))->setValue(101);
-    m->fieldByName(QStringLiteral("DataInitial"))->setValue(QDateTime(marchDay(14), QTime()));
-    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(marchDay(16), QTime()));
-    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("9"));
-    m->post();
-    bo->Save();
     const QString number = scalar(QStringLiteral("select NrCont from _ContBanca where IdContBanca = 101")).toString();
     ASSERT_FALSE(number.isEmpty());
     EXPECT_TRUE(m->fieldByName(QStringLiteral("Cont"))->asString().startsWith(number))
