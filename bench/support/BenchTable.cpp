@@ -85,6 +85,37 @@ qint64 rawRead(Connection& con, const QString& sql)
     return rows;
 }
 
+void touchPostgresRow(const void* result, int row)
+{
+    const PGresult* r = static_cast<const PGresult*>(result);
+    const int columns = PQnfields(r);
+    for (int c = 0; c < columns; ++c) {
+        benchmark::DoNotOptimize(PQgetvalue(r, row, c));
+        benchmark::DoNotOptimize(PQgetlength(r, row, c));
+    }
+}
+
+void touchSqliteRow(void* statement)
+{
+    sqlite3_stmt* st = static_cast<sqlite3_stmt*>(statement);
+    const int columns = sqlite3_column_count(st);
+    for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER:
+            benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+            break;
+        case SQLITE_FLOAT:
+            benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+            break;
+        case SQLITE_NULL:
+            break;
+        default:
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+        }
+    }
+}
+
 qint64 engineRead(Connection& con, const char* sql)
 {
     const QVariant h = con.database().driver()->handle();
@@ -96,12 +127,9 @@ qint64 engineRead(Connection& con, const char* sql)
             PQclear(r);
             throw std::runtime_error(PQerrorMessage(pg));
         }
-        const int n = PQntuples(r), columns = PQnfields(r);
+        const int n = PQntuples(r);
         for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < columns; ++c) {
-                benchmark::DoNotOptimize(PQgetvalue(r, i, c));
-                benchmark::DoNotOptimize(PQgetlength(r, i, c));
-            }
+            touchPostgresRow(r, i);
             ++rows;
         }
         PQclear(r);
@@ -111,23 +139,8 @@ qint64 engineRead(Connection& con, const char* sql)
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(lite, sql, -1, &st, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(lite));
-    const int columns = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-                break;
-            case SQLITE_FLOAT:
-                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-                break;
-            case SQLITE_NULL:
-                break;
-            default:
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
-            }
-        }
+        touchSqliteRow(st);
         ++rows;
     }
     sqlite3_finalize(st);

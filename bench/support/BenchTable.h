@@ -15,6 +15,11 @@ constexpr int BenchRows = 100000;
 // Every column of every row, in Id order.
 extern const QString BenchReadSql;
 
+// Every value of the current row of an engine's own result taken as the
+// engine gives it (what an engine read costs, kept from the optimiser).
+void touchPostgresRow(const void* result, int row);
+void touchSqliteRow(void* statement);
+
 // Applies the schema and fills B on an empty database.
 void fillBenchTable(pv::db::Connection& con);
 

@@ -253,10 +253,7 @@ qint64 RawProductEntries::read(const QString& productName)
         }
         const int n = PQntuples(r), columns = PQnfields(r);
         for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < columns; ++c) {
-                benchmark::DoNotOptimize(PQgetvalue(r, i, c));
-                benchmark::DoNotOptimize(PQgetlength(r, i, c));
-            }
+            touchPostgresRow(r, i);
             if (QByteArray(PQgetvalue(r, i, columns - 2)).toDouble() - QByteArray(PQgetvalue(r, i, columns - 1)).toDouble()
                 > 0)
                 ++rows;
@@ -269,21 +266,7 @@ qint64 RawProductEntries::read(const QString& productName)
     sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     const int columns = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
-                break;
-            case SQLITE_FLOAT:
-                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
-                break;
-            case SQLITE_NULL:
-                break;
-            default:
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-                benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
-            }
-        }
+        touchSqliteRow(st);
         if (sqlite3_column_double(st, columns - 2) - sqlite3_column_double(st, columns - 1) > 0)
             ++rows;
     }
