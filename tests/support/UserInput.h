@@ -30,6 +30,7 @@
 
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
+#include "platform/format/FormatSettings.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -98,16 +99,18 @@ inline bool Pick(QWidget* form, const char* name, const QString& text)
     return true;
 }
 
-// Sets the date of the date box `name` as a pick in its calendar does.
+// Types the date into the date box `name` (over what it shows) and
+// presses Enter, as a user does; a blank date clears the box.
 inline bool PickDate(QWidget* form, const char* name, const QDate& day)
 {
     auto* box = Control<pv::wdg::DBDateEdit>(form, name);
     if (!box)
         return false;
     EXPECT_FALSE(box->readOnly()) << name << " is read-only";
-    box->setValue(day);
-    QCoreApplication::processEvents();
-    return true;
+    box->setFocus();
+    TypeOver(box, day.isValid() ? pv::formatDate(day) : QString());
+    EXPECT_EQ(box->value(), day) << name << " did not take " << day.toString(Qt::ISODate).toStdString();
+    return box->value() == day;
 }
 
 // Clicks a button or a check box.

@@ -187,7 +187,11 @@ TEST_P(CashScreenTest, ARegisterTakesTheDesksDocumentsAndStaysFinalisedWithoutTh
     PickDate(f, "edData", today);
     EXPECT_EQ(text(said), text({QStringLiteral("Alegeti intai o casa!")}));
     said.clear();
+    // The refused date stays in its box to be corrected: Escape drops it.
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_TRUE(date->text().isEmpty()) << date->text().toStdString();
     Pick(f, "cbCasa", QStringLiteral("Casa sediu"));
+    EXPECT_TRUE(said.isEmpty()) << text(said);
     PickDate(f, "edData", today);
     EXPECT_EQ(text(said), text({QStringLiteral("Exista un registru de casa mai vechi nefinalizat. \rSoldul initial al "
                                                "registrului de casa curent se va modifica la finalizarea registrului de "

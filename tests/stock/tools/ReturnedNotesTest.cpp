@@ -139,6 +139,8 @@ TEST_P(ReturnedNotesTest, ANotePickedFromTheOutgoingNotesBringsTheGoodsBack)
     pv::test::PickDate(f, "edDataDocument", QDate::currentDate().addDays(1));
     EXPECT_EQ(said, QStringList{QStringLiteral("Introduceti o data mai mica decat ziua curenta!")});
     EXPECT_EQ(m->fieldByName(QStringLiteral("DataDocument"))->asDate(), QDate::currentDate());
+    // The refused date stays in its box to be corrected: Escape drops it.
+    QTest::keyClick(f->findChild<QWidget*>(QStringLiteral("edDataDocument")), Qt::Key_Escape);
     said.clear();
 
     // The empty work point offers nothing; the other one its note.
