@@ -134,7 +134,7 @@ TEST_P(ConfigurationListsTest, SeriesNeedLettersAStartDateAndAFirstNumberNotNega
         ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
         EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti tipul de document!")});
     }
-    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "TipDocumentNume",
+    ASSERT_TRUE(pv::test::PickInCell(f->DBGrid2(), d->currentRow(), "TipDocumentNume",
                                      QStringLiteral("Factura")));
     EXPECT_EQ(d->fieldByName(QStringLiteral("TipDocumentNume"))->asString(), QStringLiteral("Factura"));
     {
@@ -210,7 +210,7 @@ TEST_P(ConfigurationListsTest, PersonalParametersShowAndWriteTheUsersOwnValues)
     // and a removed one.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
-    ASSERT_TRUE(pv::test::TypeInCell(grid, grid->currentIndex().row(), "Name", QStringLiteral("Limba")));
+    ASSERT_TRUE(pv::test::TypeInCell(grid, m->currentRow(), "Name", QStringLiteral("Limba")));
     ASSERT_TRUE(pv::test::ClickRow(grid, "Name", QStringLiteral("Imprimanta")));
     {
         pv::test::Said said(MessageButton::Yes);
@@ -302,7 +302,7 @@ TEST_P(ConfigurationListsTest, AttributesAndTranslationsAreEditedInTheirLists)
     wdg::DBGrid* grid = a->DBGrid1();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Insert);
-    const int row = grid->currentIndex().row();
+    const int row = grid->dataSet()->currentRow();
     const auto save = [&] {
         pv::test::Said said(MessageButton::Ok);
         EXPECT_TRUE(pv::test::ClickAction(a, "acSalveaza"));

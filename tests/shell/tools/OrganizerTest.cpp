@@ -42,7 +42,7 @@ protected:
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Insert);
         QCoreApplication::processEvents();
-        return grid->currentIndex().row();
+        return grid->dataSet()->currentRow();
     }
 };
 
@@ -101,7 +101,7 @@ TEST_P(OrganizerTest, TasksOfAProjectAndTheTaskList)
     ds::DataSet* d = lines->dataSet();
     EXPECT_EQ(d->fieldByName(QStringLiteral("PROJECTID"))->asInteger(), 10);
     EXPECT_GT(d->fieldByName(QStringLiteral("ID"))->asInteger(), 0);
-    const int row = lines->currentIndex().row();
+    const int row = d->currentRow();
     ASSERT_TRUE(test::TypeInCell(lines, row, "NAME", QStringLiteral("Pagina")));
     ASSERT_TRUE(test::PickInCell(lines, row, "STATUS", QStringLiteral("Neinceput")));
     ASSERT_TRUE(test::TypeInCell(lines, row, "PRIORITY", QStringLiteral("3")));
