@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QLineEdit>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -190,16 +189,11 @@ inline bool ClickAction(QWidget* form, const char* action)
         ADD_FAILURE() << action << (a->isVisible() ? " is disabled" : " is not shown");
         return false;
     }
-    const bool shown = form->isVisible();
-    const QPointer<QWidget> alive(form);
     if (button->isVisibleTo(form) && !button->rect().isEmpty())
         QTest::mouseClick(button, Qt::LeftButton);
     else
         button->click(); // the choice from the bar's overflow arrow
-    // A window the click closed runs no more events of its own (a modal
-    // one's loop ends there; its caller frees it).
-    if (!shown || (alive && form->isVisible()))
-        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     return true;
 }
 

@@ -39,6 +39,7 @@
 #include "shell/MainForm.h"
 #include "tests/cashbank/CashBankScreenTest.h"
 #include "tests/support/MenuInput.h"
+#include "tests/support/PrintCapture.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -273,7 +274,10 @@ TEST_P(OpsScreenTest, TheStatementConfirmsOnlyTheTickedVouchersAtItsDate)
                 const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
             }
-            EXPECT_TRUE(pv::test::ClickAction(v, "acConfirmaExtras"));
+            // "Confirma" clicked; it closes the window, which its caller
+            // frees once the modal run ends (no events are run between).
+            v->ActionList1Update();
+            EXPECT_TRUE(pv::test::PressActionButton(v, v->acConfirmaExtras()));
             return int(QDialog::Accepted);
         });
         mainForm().CatalogueAction(QStringLiteral("acDepunereNumerar"))->trigger();
