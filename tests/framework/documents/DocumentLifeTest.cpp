@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QScopeGuard>
+#include <QTest>
 
 #include "framework/data/ClassRegistry.h"
 #include "framework/documents/database/DocumentKinds.h"
@@ -208,7 +209,7 @@ TEST_P(DocumentLifeTest, ARecipeKindPostsTheValuesItsBaseWritesAndUnconfirmingTa
     // Confirmed again with one line less (the first, "Sterge" on the
     // lines): the values of the deleted line go.
     wdg::DBGrid* lines = screenOf(*in)->DBGrid2();
-    lines->setCurrentIndex(lines->model()->index(0, 0));
+    ASSERT_TRUE(test::ClickCell(lines, 0, 0));
     test::ScreenPress::press(screenOf(*in), "acDeleteDetail");
     pressConfirm(*in);
     EXPECT_EQ(noteLines(id), (QStringList{QStringLiteral("371=401 4.00"), QStringLiteral("4426=401 0.36")}));
@@ -498,12 +499,15 @@ TEST_P(DocumentLifeTest, AFinancialKindStandsOnTheSharedLife)
 
     // A line typed straight into the grid is refused; one added with the
     // lines' "Adauga" is kept, and only the document deletes it.
-    EXPECT_THROW(pay->Detail()->append(), EAbort);
+    f->DBGrid2()->setFocus();
+    QTest::keyClick(f->DBGrid2(), Qt::Key_Insert);
     EXPECT_EQ(pay->Detail()->recordCount(), 0);
+    EXPECT_EQ(f->DBGrid2()->model()->rowCount(), 0);
     test::ScreenPress::press(f, "acAddDetail");
     ASSERT_TRUE(test::TypeInCell(f->DBGrid2(), f->DBGrid2()->currentIndex().row(), "Val1", QStringLiteral("5")));
     pressSave(*pay);
     ASSERT_EQ(numberOf(QStringLiteral("select count(*) from _DocumentXActiune where TipDoc = 'DF'")), 1);
+    // Kept in code: no key of the lines' grid deletes a row by itself.
     EXPECT_THROW(pay->Detail()->deleteRecord(), EAbort);
     EXPECT_EQ(pay->Detail()->recordCount(), 1);
     test::ScreenPress::press(f, "acStergere");

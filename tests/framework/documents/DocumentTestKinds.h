@@ -77,6 +77,7 @@ protected:
         RegisterKind(QStringLiteral("TFFDocTestTransfer"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestRetur"), QStringLiteral("TFFDocIn"));
         RegisterKind(QStringLiteral("TFFDocTestAnulare"), QStringLiteral("TFFDocIn"));
+        RegisterKind(QStringLiteral("TFFDocTestExpirare"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestServ"), QStringLiteral("TFFDoc"));
         RegisterKind(QStringLiteral("TFBODocTestServ"), QStringLiteral("TFBODocServ"));
         registerScreenRights();

@@ -501,6 +501,9 @@ TEST_P(StockModelTest, AReturnToTheSupplierTakesExactlyTheEntryItNames)
         if (rows.value(i, QStringLiteral("Lot")).toString() == QLatin1String("B"))
             b = i;
     ASSERT_GE(b, 0);
+    // Kept in code: the return's line is one the kind copies from the
+    // reception it returns (product, quantity and the entry, no batch),
+    // which no picker makes; its save and confirmation are the base's.
     auto giveBack = [&](double quantity) {
         auto ret = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestReturFurnizor"));
         addPlainLine(*ret, 10, quantity);
@@ -872,13 +875,16 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
                          {product, 5, QStringLiteral("X"), QDate(2026, 6, 30)},
                          {product, 5, QStringLiteral("Y"), QDate(2026, 5, 31)}});
 
-        auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
-        out->FilterStock(QStringLiteral("Ordine %1").arg(product));
+        // The kind's screen: the picker's list as shown.
+        TFBODocOut* out = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestExpirare"), "lcbPartener", 2);
+        ASSERT_NE(out, nullptr);
         QStringList listed;
-        for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
-            listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
+        for (const QString& row : stockListed(*out, QStringLiteral("Ordine %1").arg(product)))
+            listed << row.section(QLatin1Char('|'), 1, 1);
         EXPECT_EQ(listed, c.listed);
 
+        // The kind's stock-out asked for 7 naming no entry, as a copied line
+        // asks it (the picker always names one).
         db::Params p;
         p.set(QStringLiteral("@IdSpatiu"), 1);
         p.set(QStringLiteral("@IdElemDocument"), 990);
@@ -897,8 +903,8 @@ TEST_P(StockModelTest, EntriesAreListedReservedAndTakenInTheOrderTheKindAsks)
         programConnection().callProcedure(QStringLiteral("_StocEliberareRezervare"), release);
 
         addPlainLine(*out, product, 7);
-        out->Save();
-        confirm(*out);
+        pressSave(*out);
+        pressConfirm(*out);
         EXPECT_EQ(rows(QStringLiteral("select Lot, cast(CantUV as integer) from _ElemTranzactie where IdDocument = %1 "
                                       "order by Lot")
                            .arg(out->CurrentIdDocument())),
@@ -1112,20 +1118,19 @@ TEST_P(StockModelTest, AKindsOwnStockListAndStockOutKeepBatchesCloseToExpiryOut)
     receiveOnScreen({{11, 5, QStringLiteral("S"), QDate(2026, 3, 20)},
                      {11, 5, QStringLiteral("L"), QDate(2026, 6, 30)},
                      {11, 5, QStringLiteral("M"), QDate(2026, 4, 30)}});
-    auto out = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestExpirare"));
-    out->spStock()->paramByName(QStringLiteral("Date")).value = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
-    out->FilterStock(QStringLiteral("%"));
-    QStringList listed;
-    for (out->spStock()->first(); !out->spStock()->eof(); out->spStock()->next())
-        listed << out->spStock()->fieldByName(QStringLiteral("Lot"))->asString();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("M"), QStringLiteral("L")}));
+    // Typed on the kind's screen, dated 10/03/2026: its picker lists from
+    // the document's date, not from today.
+    TFBODocOut* out = typeNewDocument<TFBODocOut>(QStringLiteral("TFFDocTestExpirare"), "lcbPartener", 2);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(stockListed(*out, QStringLiteral("%")), (QStringList{QStringLiteral("11|M|5"), QStringLiteral("11|L|5")}));
 
     // A line picked from the list holds the entry picked, through the
     // kind's stock-out.
-    addFromStock(*out, 11, QStringLiteral("L"), 2);
-    out->Save();
-    // Asked for 7 with no batch named, the kind's stock-out takes the
-    // earliest batch it may: all of M, then L; never S.
+    ASSERT_EQ(pickOnScreen(*out, 11, QStringLiteral("L"), 2), QString());
+    pressSave(*out);
+    // Asked for 7 with no batch named (as a copied line asks; the picker
+    // always names one), the kind's stock-out takes the earliest batch it
+    // may: all of M, then L; never S.
     db::Params p;
     p.set(QStringLiteral("@IdSpatiu"), 1);
     p.set(QStringLiteral("@IdElemDocument"), 777);
