@@ -182,6 +182,7 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QLineEdit* editor = nullptr;
@@ -207,6 +208,7 @@ inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QComboBox* editor = nullptr;
