@@ -213,7 +213,11 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
     EXPECT_EQ(d->recordCount(), 2);
     answer = MessageButton::Yes;
     Click(f, "btnCalculBonus");
-    f->BOMD()->CancelChangesWithoutQuestion();
+    const QVariant list = f->BOMD()->Master()->fieldByName(QStringLiteral("IdAcordareBonus"))->value();
+    ClickAction(f, "acAnuleaza"); // its question answered Yes
+    // The list opened again from the list's row.
+    if (!f->InDetailView)
+        ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdAcordareBonus", list));
     EXPECT_EQ(storedLines(QStringLiteral("Martie")), edited);
     // Saved, the recalculation gives back the definitions' percent.
     Click(f, "btnCalculBonus");
