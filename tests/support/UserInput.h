@@ -17,7 +17,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QAbstractSpinBox>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QAction>
@@ -437,6 +440,120 @@ inline bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + qMin(4, r.width() / 2), r.center().y()));
     QCoreApplication::processEvents();
     return tree->currentItem() == item;
+}
+
+// Types over the number of a spin box as a user does (everything selected,
+// the digits typed).
+inline void TypeInSpin(QAbstractSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
+// Steps a date box ("dd/MM/yyyy") to `day` with the arrow keys as a user
+// does: the year at the end, the month in the middle, the day at the
+// start, each moved up or down. False when the box ends on another day.
+inline bool StepDate(QDateEdit* box, const QDate& day)
+{
+    EXPECT_EQ(box->displayFormat(), QStringLiteral("dd/MM/yyyy"));
+    const auto step = [box](int from, int to) {
+        for (; from < to; ++from)
+            QTest::keyClick(box, Qt::Key_Up);
+        for (; from > to; --from)
+            QTest::keyClick(box, Qt::Key_Down);
+    };
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    step(box->date().year(), day.year());
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(box, Qt::Key_Right);
+    step(box->date().month(), day.month());
+    QTest::keyClick(box, Qt::Key_Home);
+    step(box->date().day(), day.day());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString();
+    return box->date() == day;
+}
+
+// Moves the calendar's choice to `day` with the arrow keys as a user does
+// (left and right a day, up and down a week), from the day it shows chosen.
+inline bool ArrowToDay(QCalendarWidget* calendar, const QDate& day)
+{
+    auto* view = calendar->findChild<QAbstractItemView*>();
+    EXPECT_NE(view, nullptr) << "the calendar shows no days";
+    if (!view)
+        return false;
+    view->setFocus();
+    for (qint64 gap = calendar->selectedDate().daysTo(day); gap != 0; gap = calendar->selectedDate().daysTo(day)) {
+        if (gap >= 7)
+            QTest::keyClick(view, Qt::Key_Down);
+        else if (gap <= -7)
+            QTest::keyClick(view, Qt::Key_Up);
+        else
+            QTest::keyClick(view, gap > 0 ? Qt::Key_Right : Qt::Key_Left);
+        if (calendar->selectedDate().daysTo(day) == gap)
+            break; // the calendar refuses to move on (a limit)
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calendar->selectedDate(), day);
+    return calendar->selectedDate() == day;
+}
+
+// Ticks or unticks the box in the cell `row`, `column` of `grid` as a user
+// does: the cell clicked (a click on the box turns it), then Space on it
+// when the click did not. False when the box ends up otherwise (a refused
+// change).
+inline bool TickCell(QAbstractItemView* grid, int row, int column, bool on = true)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    EXPECT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
+    if (!cell.isValid())
+        return false;
+    const auto ticked = [&] { return grid->model()->index(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    grid->setFocus();
+    grid->scrollTo(cell);
+    const QRect r = grid->visualRect(cell);
+    EXPECT_FALSE(r.isEmpty()) << "cell " << row << "," << column << " is not shown";
+    if (r.isEmpty())
+        return false;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.left() + qMin(4, r.width() / 2), r.center().y()));
+    QCoreApplication::processEvents();
+    if (ticked() != on && grid->currentIndex() == grid->model()->index(row, column))
+        QTest::keyClick(grid, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticked(), on) << "cell " << row << "," << column << " refused the tick";
+    return ticked() == on;
+}
+
+// Presses "Adauga" on a screen's list, or "Adauga nou" in its document
+// view, where the list's button is hidden: the one the screen shows.
+inline bool ClickNew(QWidget* form)
+{
+    if (auto* business = qobject_cast<pv::TFFBusinessForm*>(form))
+        business->ActionList1Update();
+    auto* list = form->findChild<QAction*>(QStringLiteral("acNewMaster"));
+    return ClickAction(form, list && list->isVisible() ? "acNewMaster" : "acAddMasterFromDetail");
+}
+
+// Opens the calendar of a date box with a click on its arrow, moves to
+// `day` with the arrow keys and presses Enter, as a user does.
+inline bool PickInCalendar(QDateEdit* box, const QDate& day)
+{
+    EXPECT_TRUE(box->calendarPopup()) << box->objectName().toStdString() << " has no calendar";
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QCoreApplication::processEvents();
+    QCalendarWidget* calendar = box->calendarWidget();
+    EXPECT_TRUE(calendar && calendar->isVisible()) << box->objectName().toStdString() << " opened no calendar";
+    if (!calendar || !calendar->isVisible())
+        return false;
+    ArrowToDay(calendar, day);
+    QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString();
+    return box->date() == day;
 }
 
 } // namespace pv::test
