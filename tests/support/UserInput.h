@@ -24,7 +24,9 @@
 #include <QDialog>
 #include <QCoreApplication>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -33,6 +35,7 @@
 
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/PickDate.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
@@ -482,7 +485,7 @@ inline bool StepDate(QDateEdit* box, const QDate& day)
 // (left and right a day, up and down a week), from the day it shows chosen.
 inline bool ArrowToDay(QCalendarWidget* calendar, const QDate& day)
 {
-    auto* view = calendar->findChild<QAbstractItemView*>();
+    auto* view = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
     EXPECT_NE(view, nullptr) << "the calendar shows no days";
     if (!view)
         return false;
@@ -550,10 +553,21 @@ inline bool PickInCalendar(QDateEdit* box, const QDate& day)
     if (!calendar || !calendar->isVisible())
         return false;
     ArrowToDay(calendar, day);
-    QTest::keyClick(calendar->findChild<QAbstractItemView*>(), Qt::Key_Return);
+    QTest::keyClick(calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview")), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(box->date(), day) << box->objectName().toStdString();
     return box->date() == day;
+}
+
+// Chooses `day` in the calendar window (PickDate's) as a user does: the
+// arrow keys from the day it shows (up a week, left a day), then "OK".
+// False when the calendar did not come to that day.
+inline bool ChooseDay(pv::TFFPickDate& calendar, const QDate& day)
+{
+    if (!ArrowToDay(calendar.Calendar, day))
+        return false;
+    QTest::mouseClick(calendar.btnOK, Qt::LeftButton);
+    return true;
 }
 
 } // namespace pv::test

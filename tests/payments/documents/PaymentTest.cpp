@@ -340,8 +340,7 @@ TEST_P(PaymentTest, APromissoryNoteIsDepositedThenCollectedOnTheDaysChosen)
                 QTest::keyClick(picker, Qt::Key_Escape);
                 return picker->result();
             }
-            ArrowToDay(picker->Calendar, day);
-            QTest::mouseClick(picker->btnOK, Qt::LeftButton);
+            ChooseDay(*picker, day);
             return picker->result();
         };
     };

@@ -245,22 +245,33 @@ TEST_P(InvoiceScreenTest, LinesTakeTheirDefaultCostCentresAndTheirSpreadOverMont
 
     // A spread that no longer adds up to the line refuses the confirmation,
     // short or over.
+    // The first month's value typed over in "Alocare pe perioada", the
+    // dialog closed ("Inchide"), "Confirmat" ticked and saved.
     for (const char* value : {"9.99", "10.01"}) {
         SCOPED_TRACE(value);
-        ds::DataSet* periods = bo->ElemDocXActiune();
-        bo->Detail()->locate(QStringLiteral("IdProdus"), InvProduct);
-        periods->first();
-        periods->edit();
-        periods->fieldByName(QStringLiteral("Val1"))->setAsMoney(*Money::parse(QString::fromLatin1(value)));
-        periods->post();
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(1);
-        bo->Master()->post();
-        EXPECT_THROW(bo->Save(), std::exception);
+        {
+            ScopedModalHook hook([&](QDialog& d) {
+                auto* dialog = qobject_cast<TFFFacturaAlocarePerioada*>(&d);
+                if (!dialog)
+                    return int(QDialog::Rejected);
+                dialog->show();
+                auto* rows = dialog->findChild<wdg::DBGrid*>(QStringLiteral("gridAlocare"));
+                EXPECT_TRUE(rows && TypeInCell(rows, 0, "Val1", QString::fromLatin1(value)));
+                if (rows)
+                    rows->commitEditor();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnInchide")), Qt::LeftButton);
+                dialog->hide();
+                return int(QDialog::Accepted);
+            });
+            ASSERT_TRUE(ClickRow(f->DBGrid2(), "IdProdus", InvProduct));
+            ASSERT_TRUE(ChooseInActions(f, QStringLiteral("Alocare pe perioada")));
+        }
+        said.clear();
+        Tick(f->chkConfirmat());
+        ClickAction(f, "acSalveaza");
+        EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("Valoarea alocata este mai"))) << said.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(document)).toInt(), 0);
-        bo->Master()->edit();
-        bo->Master()->fieldByName(QStringLiteral("IsConfirmat"))->setAsInteger(0);
-        bo->Master()->post();
+        Tick(f->chkConfirmat(), false);
     }
 }
 

@@ -394,7 +394,8 @@ TEST_P(OrderTest, APickingListIsRequestedOnceAndTheNoticesComeInOrder)
     EXPECT_FALSE(f->FindAction(QStringLiteral("acSalveaza"))->isEnabled());
     // A second request reaching the save another way (the same order saved
     // again as a picking list, past the read-only screen) is refused whole
-    // by the order's own guard.
+    // by the order's own guard. In code: the read-only screen lets no user
+    // reach that save.
     ds::DataSet* m = f->Order()->Master();
     m->edit();
     m->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("din nou"));

@@ -24,6 +24,7 @@
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
 using pv::test::Click;
 
 namespace {
@@ -77,11 +78,9 @@ protected:
         previousHandler = SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
-        auto* day = pv::test::Control<wdg::DBDateEdit>(f, "edDataDocument");
-        if (!day)
+        ClickAction(f, "acNewMaster");
+        if (!pv::test::PickDate(f, "edDataDocument", QDate::currentDate()))
             return nullptr;
-        day->setValue(QDate::currentDate());
         return f;
     }
     // "Adauga": in the picker, the invoices `pick` added one by one;
@@ -104,13 +103,13 @@ protected:
             }
             return int(QDialog::Rejected);
         });
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return offered;
     }
     void save(TFFDocModificareStare* f)
     {
         f->ActionList1Update();
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
     }
     QStringList statuses()
     {
@@ -188,7 +187,7 @@ TEST_P(StatusChangeTest, TheDemoCompanyHasAConfirmedStatusChange)
     EXPECT_FALSE(list->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
     // Its page.
     f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    ClickAction(f, "acMasterDetail");
     ASSERT_TRUE(f->InDetailView);
     EXPECT_EQ(list->fieldByName(QStringLiteral("IdDocument"))->asInteger(), demoDocuments);
     ds::DataSet* lines = f->dsDetail()->dataSet();
