@@ -27,6 +27,9 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +42,7 @@
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateLineEdit.h"
 
 namespace pv::test {
 
@@ -119,6 +123,45 @@ inline bool PickDate(QWidget* form, const char* name, const QDate& day)
     return box->value() == day;
 }
 
+// Types the date into the plain date box `box` as a user does: a click
+// in its first part (the day) selects it, the digits are typed (each part,
+// once full, hands on to the next), Enter.
+inline bool TypeDate(QDateEdit* box, const QDate& day)
+{
+    EXPECT_NE(box, nullptr) << "no date box";
+    if (!box)
+        return false;
+    EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString() << " is disabled";
+    box->setFocus();
+    box->setCurrentSectionIndex(0);
+    QTest::keyClick(box, Qt::Key_Home);
+    const int first = box->sectionText(box->sectionAt(0)).size();
+    for (int i = 0; i < first; ++i)
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    QString digits = day.toString(box->displayFormat());
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    QTest::keyClicks(box, digits);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString() << " did not take "
+                                << day.toString(Qt::ISODate).toStdString();
+    return box->date() == day;
+}
+
+// Types the date into the program's date box `box` (over what it shows)
+// and presses Enter; a blank date clears it.
+inline bool TypeDate(pv::wdg::DateLineEdit* box, const QDate& day)
+{
+    EXPECT_NE(box, nullptr) << "no date box";
+    if (!box)
+        return false;
+    box->setFocus();
+    TypeOver(box, day.isValid() ? pv::formatDate(day) : QString());
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString() << " did not take "
+                                << day.toString(Qt::ISODate).toStdString();
+    return box->date() == day;
+}
+
 // Clicks a button or a check box.
 inline bool Click(QWidget* form, const char* name)
 {
@@ -185,6 +228,7 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QLineEdit* editor = nullptr;
@@ -210,6 +254,7 @@ inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QComboBox* editor = nullptr;
@@ -381,6 +426,25 @@ inline bool PickIn(QComboBox* combo, const QString& text, Qt::MatchFlags match =
     return combo->currentIndex() == row;
 }
 
+// Clicks with the mouse the tick box drawn in the cell `row`, `column` of
+// `grid` (a check column), scrolled into view first.
+inline bool ClickTickInCell(QAbstractItemView* grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    EXPECT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
+    if (!cell.isValid())
+        return false;
+    grid->scrollTo(cell);
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.rect = grid->visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // Clicks with the mouse the cell of `grid` on `row`, `column` (an item
 // view: a grid, a table, a tree's top level), scrolled into view first.
 inline bool ClickCell(QAbstractItemView* grid, int row, int column)
@@ -455,32 +519,6 @@ inline void TypeInSpin(QAbstractSpinBox* box, const QString& text)
     QCoreApplication::processEvents();
 }
 
-// Steps a date box ("dd/MM/yyyy") to `day` with the arrow keys as a user
-// does: the year at the end, the month in the middle, the day at the
-// start, each moved up or down. False when the box ends on another day.
-inline bool StepDate(QDateEdit* box, const QDate& day)
-{
-    EXPECT_EQ(box->displayFormat(), QStringLiteral("dd/MM/yyyy"));
-    const auto step = [box](int from, int to) {
-        for (; from < to; ++from)
-            QTest::keyClick(box, Qt::Key_Up);
-        for (; from > to; --from)
-            QTest::keyClick(box, Qt::Key_Down);
-    };
-    box->setFocus();
-    QTest::keyClick(box, Qt::Key_End);
-    step(box->date().year(), day.year());
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(box, Qt::Key_Right);
-    step(box->date().month(), day.month());
-    QTest::keyClick(box, Qt::Key_Home);
-    step(box->date().day(), day.day());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(box->date(), day) << box->objectName().toStdString();
-    return box->date() == day;
-}
-
 // Moves the calendar's choice to `day` with the arrow keys as a user does
 // (left and right a day, up and down a week), from the day it shows chosen.
 inline bool ArrowToDay(QCalendarWidget* calendar, const QDate& day)
@@ -506,24 +544,15 @@ inline bool ArrowToDay(QCalendarWidget* calendar, const QDate& day)
 }
 
 // Ticks or unticks the box in the cell `row`, `column` of `grid` as a user
-// does: the cell clicked (a click on the box turns it), then Space on it
-// when the click did not. False when the box ends up otherwise (a refused
+// does: the box clicked, then Space on the cell when the click did not
+// turn it. False when the box ends up otherwise (a refused
 // change).
 inline bool TickCell(QAbstractItemView* grid, int row, int column, bool on = true)
 {
-    const QModelIndex cell = grid->model()->index(row, column);
-    EXPECT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
-    if (!cell.isValid())
-        return false;
     const auto ticked = [&] { return grid->model()->index(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked; };
     grid->setFocus();
-    grid->scrollTo(cell);
-    const QRect r = grid->visualRect(cell);
-    EXPECT_FALSE(r.isEmpty()) << "cell " << row << "," << column << " is not shown";
-    if (r.isEmpty())
+    if (!ClickTickInCell(grid, row, column))
         return false;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(r.left() + qMin(4, r.width() / 2), r.center().y()));
-    QCoreApplication::processEvents();
     if (ticked() != on && grid->currentIndex() == grid->model()->index(row, column))
         QTest::keyClick(grid, Qt::Key_Space);
     QCoreApplication::processEvents();

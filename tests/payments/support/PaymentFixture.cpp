@@ -158,7 +158,7 @@ void PaymentFixture::inPeriodDialog(QWidget* form, const char* action, int month
         if (!dialog)
             return int(QDialog::Rejected);
         TypeInSpin(dialog->seLuni(), QString::number(months));
-        StepDate(dialog->dtpStart(), start);
+        TypeDate(dialog->dtpStart(), start);
         QTest::mouseClick(dialog->btnAloca(), Qt::LeftButton);
         work(*dialog);
         return int(QDialog::Accepted);

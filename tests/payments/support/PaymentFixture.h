@@ -108,7 +108,7 @@ protected:
     // "Adauga" on the lines opens "Facturi".
     void inDialog(TFFDocFinanciar* f, const std::function<void(TFFIntroducere&)>& work);
     // The button of `action` on `form` opens "Alocare factura pe perioada":
-    // `months` typed, `start` stepped, "Aloca pe " clicked, `work` done on the dialog (the error
+    // `months` and `start` typed, "Aloca pe " clicked, `work` done on the dialog (the error
     // windows shown meanwhile are recorded).
     void inPeriodDialog(QWidget* form, const char* action, int months, const QDate& start,
                         const std::function<void(TFFFacturaAlocarePerioada&)>& work);

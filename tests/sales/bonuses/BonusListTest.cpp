@@ -17,6 +17,7 @@
 #include "sales/bonuses/BonusGroupTree.h"
 #include "sales/bonuses/FAcordareBonus.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -184,9 +185,8 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
         return out;
     };
     EXPECT_EQ(groupTexts(), (QStringList{QStringLiteral("Agent Doi|Total bonus: 1.33|1"), QStringLiteral("Agent Unu|Total bonus: 23.33|1")}));
-    QAction* expandAll = f->findChild<QAction*>(QStringLiteral("acExpandeazaTot"));
-    ASSERT_NE(expandAll, nullptr);
-    expandAll->trigger();
+    // "Expandeaza tot" in the groups' right-click menu.
+    pv::test::ChooseInPopup(groups->viewport(), QPoint(10, 10), QStringLiteral("Expandeaza tot"));
     EXPECT_EQ(groupTexts(),
               (QStringList{QStringLiteral("Agent Doi|Total bonus: 1.33|1|open"), QStringLiteral("Agent Unu|Total bonus: 23.33|1|open")}));
     ASSERT_EQ(groups->topLevelItemCount(), 2);
@@ -213,7 +213,11 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
     EXPECT_EQ(d->recordCount(), 2);
     answer = MessageButton::Yes;
     Click(f, "btnCalculBonus");
-    f->BOMD()->CancelChangesWithoutQuestion();
+    const QVariant list = f->BOMD()->Master()->fieldByName(QStringLiteral("IdAcordareBonus"))->value();
+    ClickAction(f, "acAnuleaza"); // its question answered Yes
+    // The list opened again from the list's row.
+    if (!f->InDetailView)
+        ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdAcordareBonus", list));
     EXPECT_EQ(storedLines(QStringLiteral("Martie")), edited);
     // Saved, the recalculation gives back the definitions' percent.
     Click(f, "btnCalculBonus");

@@ -534,7 +534,11 @@ TEST_P(InvoiceScreenTest, TheInvoicesCollectionsAndItsContractAreShownFromItsHea
     EXPECT_FALSE(f->acContract()->isVisible()) << "an invoice of no contract";
     // The invoice as the contract invoicing makes it.
     con.execute(QStringLiteral("update _FacturaOut set IdContractClient = 94999 where IdDocument = %1").arg(invoice));
-    bo->OpenDocument(1, invoice);
+    // Reopened from the list read again.
+    if (f->InDetailView)
+        ClickAction(f, "acMasterDetail");
+    ClickAction(f, "acReciteste");
+    ASSERT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", invoice));
     f->ActionList1Update();
     ASSERT_TRUE(f->acContract()->isVisible());
     struct ContractHost : DictionaryHost {

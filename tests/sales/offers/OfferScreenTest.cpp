@@ -226,7 +226,7 @@ TEST_P(OfferScreenTest, TheElementChecksFollowTheType)
             EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(stored, c.stored);
         if (!stored)
-            f->Offer()->CancelChangesWithoutQuestion();
+            ClickAction(f, "acAnuleaza"); // its question answered Yes
         if (f->InDetailView)
             ClickAction(f, "acMasterDetail");
     }

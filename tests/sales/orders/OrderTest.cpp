@@ -192,16 +192,23 @@ TEST_P(OrderTest, TwoSessionsAfterTheLastUnitsOneIsServed)
     // The list shows what is free; asking for more than that is refused
     // and the line goes.
     double listed = -1;
+    // What the screen says, made once the main window (with its own error
+    // box) exists.
+    Said shown(MessageButton::Ok);
     addLineOnScreen(f, {Cheese, 2, 2, 0, 0, QString(), QStringLiteral("Cas")}, [&](TFFComandaClientStock* d) {
         ds::DataSet* stock = d->StockGrid()->dataSource()->dataSet();
         listed = stock->isEmpty() ? -1 : num(stock->fieldByName(QStringLiteral("CantUV"))->value());
     });
     EXPECT_EQ(listed, 1);
     EXPECT_EQ(orderLines(f)->model()->rowCount(), 0) << "more than is free was taken";
+    EXPECT_EQ(shown.lines, QStringList{QStringLiteral("Stoc insuficient pentru produsul Cascaval: disponibil 1.000, cerut 2.000!")})
+        << "the refusal says why";
     EXPECT_EQ(reserved(Cheese), 3) << "only the other session's hold";
     said.lines.clear();
+    shown.lines.clear();
     addLineOnScreen(f, {Cheese, 1, 1});
     EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    EXPECT_TRUE(shown.lines.isEmpty()) << shown.text();
     EXPECT_EQ(reserved(Cheese), 4);
     // Now the other session is refused the last one.
     p.set(QStringLiteral("@IdElemDocument"), 990002);

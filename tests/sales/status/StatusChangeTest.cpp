@@ -178,16 +178,12 @@ TEST_P(StatusChangeTest, TheDemoCompanyHasAConfirmedStatusChange)
     ds::DataSet* list = f->BOMD()->Master();
     f->BOMD()->Filter()->SetWarnIfNotFiltered(false);
     // "Reciteste".
-    f->ActionList1Update();
-    QAction* reread = f->FindAction(QStringLiteral("acReciteste"));
-    ASSERT_NE(reread, nullptr);
-    reread->trigger();
-    ASSERT_TRUE(list->locate(QStringLiteral("IdDocument"), demoDocuments)) << "the list read again shows the stored documents";
+    ClickAction(f, "acReciteste");
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocument", demoDocuments)) << "the list read again shows the stored documents";
     EXPECT_EQ(list->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     EXPECT_FALSE(list->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
-    // Its page.
-    f->ActionList1Update();
-    ClickAction(f, "acMasterDetail");
+    // Its page (its row double clicked).
+    ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdDocument", demoDocuments));
     ASSERT_TRUE(f->InDetailView);
     EXPECT_EQ(list->fieldByName(QStringLiteral("IdDocument"))->asInteger(), demoDocuments);
     ds::DataSet* lines = f->dsDetail()->dataSet();
