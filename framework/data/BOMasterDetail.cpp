@@ -130,6 +130,15 @@ void TFBOMasterDetail::SyncMasterDetail() { TBOManager::Fire(BOManager()->_MD_On
 void TFBOMasterDetail::AddMaster() { TBOManager::Fire(BOManager()->_MD_OnAddMaster); }
 void TFBOMasterDetail::BeforeGoToDetail() {}
 void TFBOMasterDetail::AddDetail() { TBOManager::Fire(BOManager()->_MD_OnAddDetail); }
+void TFBOMasterDetail::BOManager_MD_AppendDetail()
+{
+    ds::DataSet* d = Detail();
+    if (!d->isActive())
+        SyncMasterDetail();
+    if (!d->isActive())
+        d->open();
+    d->append();
+}
 void TFBOMasterDetail::DeleteDetail() { TBOManager::Fire(BOManager()->_MD_OnDeleteDetail); }
 void TFBOMasterDetail::ModifyDetail() { TBOManager::Fire(BOManager()->_MD_OnModifyDetail); }
 
