@@ -101,10 +101,6 @@ public:
     static void UnlockDocumentOnServer(int IdSpatiu, int IdDocument, int IdTipDocument = 0) noexcept;
 
     // --- handlers bound by the resource
-    // The add-line step of an object whose lines are plain rows, named in
-    // its description (_MD_OnAddDetail="BOManager_MD_AppendDetail"): a new
-    // line appended (the lines opened first when they are not).
-    Q_INVOKABLE void BOManager_MD_AppendDetail();
     Q_INVOKABLE void MasterAfterInsert(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterBeforePost(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void MasterBeforeInsert(pv::ds::DataSet* DataSet);

@@ -18,12 +18,16 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -36,6 +40,7 @@
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DateLineEdit.h"
 
 namespace pv::test {
 
@@ -116,6 +121,45 @@ inline bool PickDate(QWidget* form, const char* name, const QDate& day)
     return box->value() == day;
 }
 
+// Types the date into the plain date box `box` as a user does: a click
+// in its first part (the day) selects it, the digits are typed (each part,
+// once full, hands on to the next), Enter.
+inline bool TypeDate(QDateEdit* box, const QDate& day)
+{
+    EXPECT_NE(box, nullptr) << "no date box";
+    if (!box)
+        return false;
+    EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString() << " is disabled";
+    box->setFocus();
+    box->setCurrentSectionIndex(0);
+    QTest::keyClick(box, Qt::Key_Home);
+    const int first = box->sectionText(box->sectionAt(0)).size();
+    for (int i = 0; i < first; ++i)
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    QString digits = day.toString(box->displayFormat());
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    QTest::keyClicks(box, digits);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString() << " did not take "
+                                << day.toString(Qt::ISODate).toStdString();
+    return box->date() == day;
+}
+
+// Types the date into the program's date box `box` (over what it shows)
+// and presses Enter; a blank date clears it.
+inline bool TypeDate(pv::wdg::DateLineEdit* box, const QDate& day)
+{
+    EXPECT_NE(box, nullptr) << "no date box";
+    if (!box)
+        return false;
+    box->setFocus();
+    TypeOver(box, day.isValid() ? pv::formatDate(day) : QString());
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString() << " did not take "
+                                << day.toString(Qt::ISODate).toStdString();
+    return box->date() == day;
+}
+
 // Clicks a button or a check box.
 inline bool Click(QWidget* form, const char* name)
 {
@@ -182,6 +226,7 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QLineEdit* editor = nullptr;
@@ -207,6 +252,7 @@ inline bool PickInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     // A click on the cell: a cell still open elsewhere is written first.
     grid->commitEditor();
     const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell); // an editor out of view is hidden
     grid->setCurrentIndex(cell);
     grid->edit(cell);
     QComboBox* editor = nullptr;
@@ -376,6 +422,25 @@ inline bool PickIn(QComboBox* combo, const QString& text, Qt::MatchFlags match =
     }
     QCoreApplication::processEvents();
     return combo->currentIndex() == row;
+}
+
+// Clicks with the mouse the tick box drawn in the cell `row`, `column` of
+// `grid` (a check column), scrolled into view first.
+inline bool ClickTickInCell(QAbstractItemView* grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    EXPECT_TRUE(cell.isValid()) << "no cell " << row << "," << column;
+    if (!cell.isValid())
+        return false;
+    grid->scrollTo(cell);
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.rect = grid->visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.isValid() ? box.center() : option.rect.center());
+    QCoreApplication::processEvents();
+    return true;
 }
 
 // Clicks with the mouse the cell of `grid` on `row`, `column` (an item

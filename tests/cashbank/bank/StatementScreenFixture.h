@@ -38,6 +38,7 @@
 #include "shell/FFEroare.h"
 #include "tests/cashbank/bank/StatementFiles.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
@@ -202,17 +203,10 @@ protected:
     // "Adauga doc  nou", then the item of the add-document menu.
     static void pickFromMenu(TFFExtrasBanca* f, const char* item)
     {
-        f->acModifyDetail()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acModifyDetail"));
         auto* menu = f->findChild<QMenu*>(QStringLiteral("pmAdaugaDocument"));
         ASSERT_NE(menu, nullptr);
-        menu->hide();
-        for (QAction* a : menu->actions())
-            if (a->text() == QLatin1String(item)) {
-                EXPECT_TRUE(a->isEnabled()) << item;
-                a->trigger();
-                return;
-            }
-        ADD_FAILURE() << "no menu item " << item;
+        ChooseInShownMenu(menu, QString::fromLatin1(item));
     }
 
     // A bank payment of the partner saved unconfirmed on the own account.

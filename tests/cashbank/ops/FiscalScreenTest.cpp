@@ -613,7 +613,6 @@ TEST_P(FiscalScreenTest, ASettlementsFiscalReceiptsAreEnteredInOneGridPostedAndS
         EXPECT_EQ(money(m, "ValPlata"), QStringLiteral("100.0000"));
         EXPECT_EQ(money(m, "Pret"), QStringLiteral("100.0000"));
         // The current receipt over two months; the other one like it.
-        m->post();
         EXPECT_TRUE(ClickAction(r, "acAlocaPerioada"));
         // "Aloca pe perioada similar" from the receipt row's menu.
         EXPECT_TRUE(ChooseInPopup(grid->viewport(), InsideRow(grid, grid->currentIndex().row()),

@@ -1676,7 +1676,7 @@ TEST_P(PurchaseInvoiceTest, ALinesValueIsSpreadOverMonthsInThePeriodDialogReadOn
             EXPECT_TRUE(period->btnAloca()->isVisibleTo(period));
             period->seLuni()->selectAll();
             QTest::keyClicks(period->seLuni(), QStringLiteral("3"));
-            period->dtpStart()->setDate(QDate(2026, 1, 15)); // as a pick in its calendar sets it
+            test::TypeDate(period->dtpStart(), QDate(2026, 1, 15));
             QTest::mouseClick(period->btnAloca(), Qt::LeftButton);
             QTest::mouseClick(period->btnInchide(), Qt::LeftButton);
             return period->result();

@@ -24,6 +24,7 @@
 #include "tests/support/UserInput.h"
 
 using namespace pv;
+using pv::test::ClickAction;
 using pv::test::Click;
 
 namespace {
@@ -77,11 +78,9 @@ protected:
         previousHandler = SetApplicationExceptionHandler([this](const ApplicationError& e) { said << e.message; });
         mainForm().show();
         f->show();
-        f->acNewMaster()->trigger();
-        auto* day = pv::test::Control<wdg::DBDateEdit>(f, "edDataDocument");
-        if (!day)
+        ClickAction(f, "acNewMaster");
+        if (!pv::test::PickDate(f, "edDataDocument", QDate::currentDate()))
             return nullptr;
-        day->setValue(QDate::currentDate());
         return f;
     }
     // "Adauga": in the picker, the invoices `pick` added one by one;
@@ -104,13 +103,13 @@ protected:
             }
             return int(QDialog::Rejected);
         });
-        f->acAddDetail()->trigger();
+        ClickAction(f, "acAddDetail");
         return offered;
     }
     void save(TFFDocModificareStare* f)
     {
         f->ActionList1Update();
-        f->acSalveaza()->trigger();
+        ClickAction(f, "acSalveaza");
     }
     QStringList statuses()
     {
@@ -179,16 +178,12 @@ TEST_P(StatusChangeTest, TheDemoCompanyHasAConfirmedStatusChange)
     ds::DataSet* list = f->BOMD()->Master();
     f->BOMD()->Filter()->SetWarnIfNotFiltered(false);
     // "Reciteste".
-    f->ActionList1Update();
-    QAction* reread = f->FindAction(QStringLiteral("acReciteste"));
-    ASSERT_NE(reread, nullptr);
-    reread->trigger();
-    ASSERT_TRUE(list->locate(QStringLiteral("IdDocument"), demoDocuments)) << "the list read again shows the stored documents";
+    ClickAction(f, "acReciteste");
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocument", demoDocuments)) << "the list read again shows the stored documents";
     EXPECT_EQ(list->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     EXPECT_FALSE(list->fieldByName(QStringLiteral("NumarDocument"))->asString().isEmpty());
-    // Its page.
-    f->ActionList1Update();
-    f->acMasterDetail()->trigger();
+    // Its page (its row double clicked).
+    ASSERT_TRUE(pv::test::DoubleClickRow(f->DBGrid1(), "IdDocument", demoDocuments));
     ASSERT_TRUE(f->InDetailView);
     EXPECT_EQ(list->fieldByName(QStringLiteral("IdDocument"))->asInteger(), demoDocuments);
     ds::DataSet* lines = f->dsDetail()->dataSet();
