@@ -581,9 +581,14 @@ TEST_P(ServiceInvoiceTest, ALetterTypedInTheClientBoxOpensTheClientPickerFiltere
         for (clients->first(); !clients->eof(); clients->next())
             listed << clients->fieldByName(QStringLiteral("NUME"))->asString();
         clients->first();
-        clients->locate(QStringLiteral("IDFIRMA"), SrvClient);
-        picker->btnAdauga->click();
-        return int(QDialog::Accepted);
+        // The client's row clicked, "Adauga".
+        d.show();
+        auto* grid = picker->findChild<wdg::DBGrid*>();
+        const bool listed = grid && ClickRow(grid, "IDFIRMA", SrvClient);
+        if (listed)
+            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+        d.hide();
+        return int(listed ? QDialog::Accepted : QDialog::Rejected);
     });
     QWidget* box = f->findChild<QWidget*>(QStringLiteral("lcbClient"));
     ASSERT_NE(box, nullptr);
