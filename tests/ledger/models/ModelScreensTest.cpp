@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 
 #include "framework/data/QivError.h"
 #include "framework/forms/DataSetViewers.h"
@@ -25,6 +26,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSource.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -38,6 +40,36 @@ protected:
     static void set(ds::DataSet* d, const char* field, const QVariant& v)
     {
         d->fieldByName(QLatin1String(field))->setValue(v);
+    }
+
+    // "Modele contare" on a new model: "Adauga", its name typed, its
+    // document type picked when one is named.
+    TFFModelContare* newModel(const QString& name, const QString& type = {})
+    {
+        auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+        if (!f)
+            return nullptr;
+        mainForm().show();
+        f->show();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+        EXPECT_TRUE(pv::test::Type(f, "edDenumire", name));
+        if (!type.isEmpty())
+            EXPECT_TRUE(pv::test::Pick(f, "cbTipDocument", type));
+        return f;
+    }
+
+    // "Adauga" on the elements: the new element's row.
+    static int addElement(TFFModelContare* f)
+    {
+        EXPECT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+        return f->BOMD()->Detail()->recNo() - 1;
+    }
+
+    QString typeName(int id)
+    {
+        return programConnection()
+            .scalar(QStringLiteral("select Denumire from _C_TipDocumentContabil where IdTipDocumentContabil = %1").arg(id))
+            .toString();
     }
 };
 
@@ -157,34 +189,44 @@ TEST_P(ModelScreensTest, TheTemplateEditorSavesCostCentreLinesAndValidatesWhatIt
 
 TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
 {
-    auto* f = openScreen<TFFModelContare>(QStringLiteral("acModelContare"));
+    const int tip = programConnection()
+                        .scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil where IsActiv = 1"))
+                        .toInt();
+    pv::test::Said said;
+    TFFModelContare* f = newModel(QStringLiteral("Avansuri"));
     ASSERT_NE(f, nullptr);
     auto* bo = qobject_cast<TFBOModelContare*>(f->BOMD());
     ASSERT_NE(bo, nullptr);
-    const int tip = programConnection().scalar(QStringLiteral("select min(IdTipDocumentContabil) from _C_TipDocumentContabil")).toInt();
-
-    bo->AddMaster();
     ds::DataSet* m = bo->Master();
-    set(m, "Denumire", QStringLiteral("Avansuri"));
     // Required in order: the type before any element.
-    EXPECT_THROW(bo->Save(), EQivException);
-    set(m, "IdTipDocumentContabil", tip);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(said.lines.size(), 1) << said.text();
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::Pick(f, "cbTipDocument", typeName(tip)));
     ds::DataSet* d = bo->Detail();
-    d->append();
+    // The accounts come from the picker (their cells are not typed): the
+    // element's symbols stand as a picked account leaves them.
+    const int row = addElement(f);
     set(d, "DebitAccountSymbol", QStringLiteral("401"));
     set(d, "CreditAccountSymbol", QStringLiteral("5121"));
-    set(d, "FormulaValoare", QStringLiteral("sum(Valoare)"));
-    d->post();
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), row, "FormulaValoare", QStringLiteral("sum(Valoare)")));
     ds::DataSet* fields = bo->DocFields();
     ASSERT_NE(fields, nullptr);
+    auto* fieldsGrid = f->findChild<wdg::DBGrid*>(QStringLiteral("DBGridFields"));
+    ASSERT_NE(fieldsGrid, nullptr);
     for (const char* cod : {"Valoare", "Contract"}) {
-        fields->append();
-        set(fields, "Nume", QString::fromLatin1(cod));
-        set(fields, "Cod", QString::fromLatin1(cod));
-        set(fields, "Tip", QStringLiteral("numeric"));
-        fields->post();
+        // A click on the grid (the last row's cell written), Insert.
+        if (!fields->isEmpty())
+            pv::test::ClickCell(fieldsGrid, 0, 0);
+        fieldsGrid->setFocus();
+        QTest::keyClick(fieldsGrid, Qt::Key_Insert);
+        const int at = fields->recNo() - 1;
+        ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, at, "Nume", QString::fromLatin1(cod)));
+        ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, at, "Cod", QString::fromLatin1(cod)));
+        ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, at, "Tip", QStringLiteral("numeric")));
     }
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     const int model = m->fieldByName(QStringLiteral("IdModelContare"))->asInteger();
     EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
     const auto versions = [&] {
@@ -198,23 +240,23 @@ TEST_P(ModelScreensTest, SavingAModelMakesANewFieldVersionOnlyWhenFieldsChange)
               1);
 
     // An edit of the element alone keeps the version.
-    d->first();
-    d->edit();
-    set(d, "Explicatie", QStringLiteral("Avans"));
-    d->post();
-    bo->Save();
+    ASSERT_TRUE(pv::test::TypeInCell(f->DBGrid2(), 0, "Explicatie", QStringLiteral("Avans")));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(versions(), 1);
     EXPECT_EQ(count(QStringLiteral("select HasFields from _C_ModelContare where IdModelContare = %1").arg(model)), 1);
 
     // Editing one field and removing the other: a new active version with
     // the edited field only; the old version keeps both.
-    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Valoare")));
-    fields->edit();
-    set(fields, "Nume", QStringLiteral("Valoare avans"));
-    fields->post();
-    ASSERT_TRUE(fields->locate(QStringLiteral("Cod"), QStringLiteral("Contract")));
-    fields->deleteRecord();
-    bo->Save();
+    ASSERT_TRUE(pv::test::TypeInCell(fieldsGrid, pv::test::ShownRowOf(fieldsGrid, "Cod", QStringLiteral("Valoare")), "Nume",
+                                     QStringLiteral("Valoare avans")));
+    fieldsGrid->commitEditor(); // the cell Enter opened is written as the click leaves it
+    ASSERT_TRUE(pv::test::ClickRow(fieldsGrid, "Cod", QStringLiteral("Contract")));
+    QTest::keyClick(fieldsGrid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(said.lines.size(), 1) << said.text(); // the question, answered Yes
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(versions(), 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_DocumentDefField F inner join _C_DocumentDefVersion V "
                                    "on V.IdDocumentDefVersion = F.IdDocumentDefVersion where V.IdModelContare = %1 "
