@@ -270,7 +270,6 @@ TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftO
             if (!picker)
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, name);
-            picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
         });

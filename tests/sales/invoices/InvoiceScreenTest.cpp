@@ -992,7 +992,6 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
             if (!picker)
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Avans"));
-            picker->FilterChanged(picker->edFiltrare1);
             QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
