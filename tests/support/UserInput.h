@@ -17,8 +17,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QAbstractSpinBox>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QAction>
@@ -507,26 +509,91 @@ inline bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
     return tree->currentItem() == item;
 }
 
+// Types over the number of a spin box as a user does (everything selected,
+// the digits typed).
+inline void TypeInSpin(QAbstractSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+    QCoreApplication::processEvents();
+}
+
+// Moves the calendar's choice to `day` with the arrow keys as a user does
+// (left and right a day, up and down a week), from the day it shows chosen.
+inline bool ArrowToDay(QCalendarWidget* calendar, const QDate& day)
+{
+    auto* view = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    EXPECT_NE(view, nullptr) << "the calendar shows no days";
+    if (!view)
+        return false;
+    view->setFocus();
+    for (qint64 gap = calendar->selectedDate().daysTo(day); gap != 0; gap = calendar->selectedDate().daysTo(day)) {
+        if (gap >= 7)
+            QTest::keyClick(view, Qt::Key_Down);
+        else if (gap <= -7)
+            QTest::keyClick(view, Qt::Key_Up);
+        else
+            QTest::keyClick(view, gap > 0 ? Qt::Key_Right : Qt::Key_Left);
+        if (calendar->selectedDate().daysTo(day) == gap)
+            break; // the calendar refuses to move on (a limit)
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calendar->selectedDate(), day);
+    return calendar->selectedDate() == day;
+}
+
+// Ticks or unticks the box in the cell `row`, `column` of `grid` as a user
+// does: the box clicked, then Space on the cell when the click did not
+// turn it. False when the box ends up otherwise (a refused
+// change).
+inline bool TickCell(QAbstractItemView* grid, int row, int column, bool on = true)
+{
+    const auto ticked = [&] { return grid->model()->index(row, column).data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    grid->setFocus();
+    if (!ClickTickInCell(grid, row, column))
+        return false;
+    if (ticked() != on && grid->currentIndex() == grid->model()->index(row, column))
+        QTest::keyClick(grid, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticked(), on) << "cell " << row << "," << column << " refused the tick";
+    return ticked() == on;
+}
+
+// Presses "Adauga" on a screen's list, or "Adauga nou" in its document
+// view, where the list's button is hidden: the one the screen shows.
+inline bool ClickNew(QWidget* form)
+{
+    if (auto* business = qobject_cast<pv::TFFBusinessForm*>(form))
+        business->ActionList1Update();
+    auto* list = form->findChild<QAction*>(QStringLiteral("acNewMaster"));
+    return ClickAction(form, list && list->isVisible() ? "acNewMaster" : "acAddMasterFromDetail");
+}
+
+// Opens the calendar of a date box with a click on its arrow, moves to
+// `day` with the arrow keys and presses Enter, as a user does.
+inline bool PickInCalendar(QDateEdit* box, const QDate& day)
+{
+    EXPECT_TRUE(box->calendarPopup()) << box->objectName().toStdString() << " has no calendar";
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));
+    QCoreApplication::processEvents();
+    QCalendarWidget* calendar = box->calendarWidget();
+    EXPECT_TRUE(calendar && calendar->isVisible()) << box->objectName().toStdString() << " opened no calendar";
+    if (!calendar || !calendar->isVisible())
+        return false;
+    ArrowToDay(calendar, day);
+    QTest::keyClick(calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview")), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->date(), day) << box->objectName().toStdString();
+    return box->date() == day;
+}
+
 // Chooses `day` in the calendar window (PickDate's) as a user does: the
 // arrow keys from the day it shows (up a week, left a day), then "OK".
 // False when the calendar did not come to that day.
 inline bool ChooseDay(pv::TFFPickDate& calendar, const QDate& day)
 {
-    QCalendarWidget* cal = calendar.Calendar;
-    auto* days = cal->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
-    EXPECT_NE(days, nullptr) << "the calendar shows no days";
-    if (!days)
-        return false;
-    days->setFocus();
-    for (qint64 left = day.daysTo(cal->selectedDate()); left != 0 && cal->selectedDate() != day;
-         left = day.daysTo(cal->selectedDate())) {
-        const bool weeks = qAbs(left) >= 7;
-        QTest::keyClick(days, left > 0 ? (weeks ? Qt::Key_Up : Qt::Key_Left) : (weeks ? Qt::Key_Down : Qt::Key_Right));
-        if (left == day.daysTo(cal->selectedDate()))
-            break; // the calendar refuses to go on (beyond its range)
-    }
-    EXPECT_EQ(cal->selectedDate(), day) << "the calendar did not come to " << day.toString(Qt::ISODate).toStdString();
-    if (cal->selectedDate() != day)
+    if (!ArrowToDay(calendar.Calendar, day))
         return false;
     QTest::mouseClick(calendar.btnOK, Qt::LeftButton);
     return true;

@@ -258,10 +258,10 @@ TEST_P(StockTest, ALineIsAddedThroughThePickerWithItsReservation)
         if (!picker)
             return int(QDialog::Rejected);
         // The user asks the server for bread and adds 2 of it.
-        picker->edProdus()->setText(QStringLiteral("Pai"));
-        picker->ApplyStockFilter(picker->edProdus()->text());
-        picker->edCant()->setText(QStringLiteral("2"));
-        picker->AddToDocument();
+        test::TypeInto(picker->edProdus(), QStringLiteral("Pai"));
+        test::Click(picker, "btnCauta");
+        test::TypeInto(picker->edCant(), QStringLiteral("2"));
+        test::Click(picker, "btnAdauga");
         return int(QDialog::Accepted);
     });
     test::ScreenPress::press(f, "acAddDetail");

@@ -122,8 +122,13 @@ TEST_P(ReturnScreensTest, ANewD394CopiesTheIdentificationNotTheDatesAndBringsIts
     EXPECT_TRUE(m->fieldByName(QStringLiteral("EndDate"))->isNull());
     EXPECT_EQ(m->fieldByName(QStringLiteral("Anul"))->asInteger(), scalar(QStringLiteral("select getdate()")).toDate().year());
 
-    // Saving without a period is refused with the header's first check.
-    m->fieldByName(QStringLiteral("Perioada"))->clear();
+    // Saving without a period (Delete pressed in its box) is refused with
+    // the header's first check.
+    auto* period = pv::test::Control<QComboBox>(f, "cbPerioada");
+    ASSERT_NE(period, nullptr);
+    period->setFocus();
+    QTest::keyClick(period, Qt::Key_Delete);
+    EXPECT_TRUE(m->fieldByName(QStringLiteral("Perioada"))->isNull());
     messages.clear();
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_TRUE(messages.join(QLatin1Char('|')).contains(QStringLiteral("Selectati perioada declaratiei!")))

@@ -219,16 +219,6 @@ protected:
         ASSERT_TRUE(found) << "no stock row for " << product;
     }
 
-    // Types into the current line's cells, as the lines grid does.
-    static void typeInLine(TFBOFacturaIesireAlte& bo, const QList<std::pair<QString, QVariant>>& cells)
-    {
-        ds::DataSet* d = bo.Detail();
-        d->edit();
-        for (const auto& [field, value] : cells)
-            d->fieldByName(field)->setValue(value);
-        d->post();
-    }
-
     static void confirm(TFBOFacturaIesireAlte& bo)
     {
         if (bo.Master()->state() == ds::DataSetState::Browse)

@@ -913,6 +913,8 @@ TEST_P(InvoiceScreenTest, AnInvoiceSellingACardOutOfUseOrPartOfACardIsRefused)
         const char* quantity;
         const char* refusal;
     } cases[] = {{9306, -10008, "1", "doar o parte"}, {9307, -10009, "1", "deja scos din uz"}};
+    auto* f = openInvoices();
+    ASSERT_NE(f, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.product);
         const int line = scalar(QStringLiteral("select max(IdElemDocument) from _ElemDocument where IdProdus = %1").arg(c.product)).toInt();
@@ -925,13 +927,23 @@ TEST_P(InvoiceScreenTest, AnInvoiceSellingACardOutOfUseOrPartOfACardIsRefused)
                             .arg(c.state)
                             .arg(line));
         const QStringList stockBefore = stock();
-        auto bo = newDocument();
-        pick(*bo, c.product, QString::fromLatin1(c.quantity).toDouble());
-        try {
-            confirm(*bo);
-            ADD_FAILURE() << "the sale was accepted";
-        } catch (const std::exception& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromLatin1(c.refusal))) << e.what();
+        // Sold on the screen: the card's product picked, "Confirmat" ticked,
+        // saved; then the refused invoice dropped.
+        {
+            Said said(MessageButton::No);
+            newInvoiceFor(f, QStringLiteral("Client Facturi"));
+            addLine(f, c.product, QString::fromLatin1(c.quantity));
+            Tick(f->chkConfirmat());
+            ClickAction(f, "acSalveaza");
+            EXPECT_TRUE(said.lines.join(QLatin1Char('\n')).contains(QString::fromLatin1(c.refusal))) << said.text();
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from _Document where IdTipTran = -1005 and IsConfirmat = 1 "
+                                        "and IdPartener = %1").arg(InvClient)).toInt(),
+                  0)
+            << "the invoice is not confirmed";
+        {
+            Said yes(MessageButton::Yes);
+            ClickAction(f, "acAnuleaza");
         }
         EXPECT_EQ(stock(), stockBefore);
         EXPECT_EQ(scalar(QStringLiteral("select IdFisaIstoric from _MF_Fisa where IdFisaMF = %1").arg(c.product)).toInt(), c.product);

@@ -11,6 +11,8 @@
 #include "platform/widgets/DBEditors.h"
 #include "sales/orders/BOComandaClientOld.h"
 #include "sales/orders/NoticeQueue.h"
+#include "sales/invoices/FFacturaIesireAlte.h"
+#include "framework/data/FilterClientDataset.h"
 #include "tests/sales/orders/OrderFixture.h"
 
 using namespace pv;
@@ -302,13 +304,22 @@ TEST_P(OrderTest, AnOrderMakesItsInvoiceOnceAndTheInvoiceTakesTheOrdersHold)
     p.set(QStringLiteral("@DataFactura"), QDateTime(QDate(2026, 3, 13), QTime(0, 0)));
     EXPECT_THROW(other->callProcedure(QStringLiteral("_C_GenereazaFacturaDinComanda"), p), std::exception);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _FacturaOut where IdComandaClient = %1").arg(order)).toInt(), 1);
-    // The invoice's stock step (its confirmation) takes what the order holds.
+    // The invoice confirmed on its screen (opened from the client invoices'
+    // list, "Confirmat" ticked, saved): its stock step takes what the order
+    // holds.
     EXPECT_EQ(reserved(Milk), 4);
-    programConnection().execute(QStringLiteral("update _Document set IsConfirmat = 1 where IdDocument = %1").arg(invoice));
-    db::Params s;
-    s.set(QStringLiteral("@IdSpatiu"), spatiu);
-    s.set(QStringLiteral("@IdDocument"), invoice);
-    programConnection().callProcedure(QStringLiteral("_DoStocTranOut"), s);
+    auto* invoices = openScreen<TFFFacturaIesireAlte>(QStringLiteral("acFacturaVanzareAlte"));
+    ASSERT_NE(invoices, nullptr);
+    if (!invoices->BOMD()->Master()->isActive()) {
+        invoices->BOMD()->Filter()->SetWarnIfNotFiltered(false);
+        invoices->BOMD()->Master()->open();
+    }
+    invoices->show();
+    ASSERT_TRUE(DoubleClickRow(invoices->DBGrid1(), "IdDocument", invoice));
+    said.lines.clear();
+    Tick(invoices->chkConfirmat());
+    ClickAction(invoices, "acSalveaza");
+    EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _Document where IdDocument = %1").arg(invoice)).toInt(), 1) << said.text();
     EXPECT_EQ(reserved(Milk), 0);
     EXPECT_EQ(num(scalar(QStringLiteral("select sum(ES.CantUV) from _ElemStoc ES inner join _ElemTranzactie ET on "
                                         "ET.IdSpatiu = ES.IdSpatiu and ET.IdElemTran = ES.IdElemTran where ET.IdProdus = 8401"))),
