@@ -169,10 +169,12 @@ TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneI
     });
     int dates = 0;
     ScopedModalHook date([&](QDialog& d) {
-        if (!qobject_cast<TFFPickDate*>(&d))
+        auto* calendar = qobject_cast<TFFPickDate*>(&d);
+        if (!calendar)
             return int(QDialog::Rejected);
         ++dates;
-        return int(QDialog::Accepted);
+        QTest::mouseClick(calendar->btnOK, Qt::LeftButton); // today's date, "OK"
+        return d.result();
     });
     const auto before = mainForm().ChildWindows();
     chooseInList(f, "Check all");

@@ -792,7 +792,8 @@ TEST_P(InvoiceScreenTest, TheInvoiceGeneratedFromAProformaOpensInAnInvoiceWindow
         auto* picker = qobject_cast<TFFPickDate*>(&d);
         if (!picker)
             return int(QDialog::Rejected);
-        return int(QDialog::Accepted);
+        QTest::mouseClick(picker->btnOK, Qt::LeftButton); // today's date, "OK"
+        return d.result();
     });
     const QSet<QObject*> before = [&] {
         QSet<QObject*> s;
