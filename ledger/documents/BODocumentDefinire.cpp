@@ -81,14 +81,6 @@ void TFBODocumentDefinire::BOManager_MD_OnPutDetailId()
     d->fieldByName(QStringLiteral("IsMultiplu"))->setValue(0);
 }
 
-void TFBODocumentDefinire::BOManager_MD_OnAddDetail()
-{
-    ds::DataSet* d = Detail();
-    if (!d->isActive())
-        d->open();
-    d->append();
-}
-
 void TFBODocumentDefinire::BOManager_MD_OnCheckDetail()
 {
     ds::DataSet* d = Detail();

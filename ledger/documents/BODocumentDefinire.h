@@ -46,8 +46,6 @@ public:
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void BOManager_MD_OnCheckDetail();
     Q_INVOKABLE void BOManager_MD_OnPutDetailId();
-    // "Adauga" on the fields: a new field row.
-    Q_INVOKABLE void BOManager_MD_OnAddDetail();
     Q_INVOKABLE void MasterAfterScroll(pv::ds::DataSet* DataSet);
     Q_INVOKABLE void ModelContareAfterInsert(pv::ds::DataSet* DataSet);
 };

@@ -366,6 +366,8 @@ TEST_P(DocumentsTest, OnlyTheRightsLevelTwoConfirms)
         EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +
                         QString::number(in->CurrentIdDocument())),
                   c.confirms ? 1 : 0);
+        // Kept in code: the box is not offered (checked above); the object
+        // refuses a confirmation the user may not make as well.
         if (!c.confirms)
             EXPECT_THROW(confirm(*in), EQivException);
     }

@@ -298,11 +298,14 @@ TEST_P(StockModelTest, ReceiveSellReturnCancelAndTransferKeepEntriesAndWeightedC
     // Sold 12 with no batch named: the earliest best-before first, all of
     // A, then 2 of B. The line keeps the weighted cost before it took and
     // the weighted cost of what it took.
-    auto sale = newDocument<TFBODocOut>(QStringLiteral("TFBODocTestAviz"));
+    // On the delivery note's screen, its line as a kind copies it.
+    TFBODocOut* sale = typeNewDeliveryNote();
+    ASSERT_NE(sale, nullptr);
     addPlainLine(*sale, 10, 12);
-    sale->Save();
+    pressSave(*sale);
     const Money pmpBefore = book.pmp(1);
-    confirm(*sale);
+    pressConfirm(*sale);
+    ASSERT_EQ(sale->Master()->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 1);
     book.find(1, QStringLiteral("A")).quantity -= Money::fromInt(10);
     book.find(1, QStringLiteral("B")).quantity -= Money::fromInt(2);
     check("sold");

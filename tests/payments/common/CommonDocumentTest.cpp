@@ -152,6 +152,8 @@ protected:
         });
         mainForm().show();
         try {
+            // Opened by its key as the document map opens a document (that
+            // window's road, called here).
             mainForm().OpenModalByClass(screen, master, 1, document);
         } catch (...) {
             SetModalRunner(std::move(previous));
@@ -730,7 +732,10 @@ TEST_P(CommonDocumentTest, TheSplitOverCostCentresIsEditedInItsWindow)
     openByKind(master, Document, [&](TFFDocFinanciarCommon& f) {
         inSplit(f, [&](TFFDocFinanciarCentruCost& d) {
             EXPECT_EQ(d.DBGrid1()->dataSource()->dataSet()->recordCount(), 2);
-            d.DBGrid1()->dataSource()->dataSet()->last();
+            // The last share clicked, then "Sterge".
+            wdg::DBGrid* shares = d.DBGrid1();
+            QTest::mouseClick(shares->viewport(), Qt::LeftButton, {}, InsideRow(shares, 1));
+            ASSERT_EQ(shares->dataSource()->dataSet()->recNo(), 2);
             ASSERT_TRUE(Click(&d, "btnSterge"));
         });
         save(f);

@@ -538,6 +538,7 @@ TEST_P(PaymentTest, APaymentsRestCountsItsConfirmedClosingsLinesOnly)
         return int(QDialog::Rejected);
     });
     const auto restore = qScopeGuard([&] { SetModalRunner(previous); });
+    // Opened by its key as the document map opens a document (that window's road).
     mainForm().OpenModalByClass(QStringLiteral("TFFDocFinPlataBanca"), &mainForm(), 1, 9431);
     EXPECT_NEAR(opened, 50, 0.00005);
 }

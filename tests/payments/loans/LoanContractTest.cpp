@@ -88,7 +88,7 @@ protected:
             TypeInCell(f->DBGrid2(), row, "Capital", capital);
         if (!interest.isEmpty())
             TypeInCell(f->DBGrid2(), row, "Dobanda", interest);
-        lines(f)->checkBrowseMode();
+        lines(f)->checkBrowseMode(); // the row written, as leaving it does
     }
     // NrCrt of every row in list order, then NumarRate and Valoare.
     QString shown(TFFContracteImprumut* f)
@@ -123,7 +123,7 @@ TEST_P(LoanContractTest, TheCountAndTheInterestFollowEveryChangeOfTheInstalments
 
     // Editing an instalment's interest changes the contract's value.
     TypeInCell(f->DBGrid2(), 1, "Dobanda", QStringLiteral("25"));
-    lines(f)->checkBrowseMode();
+    lines(f)->checkBrowseMode(); // the row written, as leaving it does
     EXPECT_EQ(shown(f), QStringLiteral("1,2,3 | 3 | 65.0000"));
 
     ASSERT_TRUE(ClickCell(f->DBGrid2(), 1, 0)); // the second instalment

@@ -202,7 +202,7 @@ TEST_P(DocumentMaintenanceTest, LinesAndPaymentsGiveTheRestAndTheDocumentsValues
     ASSERT_TRUE(TypeInCell(lines, 1, "ValoareValuta", QStringLiteral("10")));
     EXPECT_DOUBLE_EQ(num(l, "Valoare"), 45);
     EXPECT_DOUBLE_EQ(num(l, "ValoareCuTva"), 53.55);
-    l->checkBrowseMode();
+    l->checkBrowseMode(); // the row written, as leaving it does
 
     // Two payments against line 1; their value in currency is net of VAT.
     clickRow(lines, 0);
@@ -213,7 +213,7 @@ TEST_P(DocumentMaintenanceTest, LinesAndPaymentsGiveTheRestAndTheDocumentsValues
         ASSERT_TRUE(PickInCell(pays, i, "TipPlata", QStringLiteral("Ordin plata")));
         ASSERT_TRUE(TypeInCell(pays, i, "DataDocument", QStringLiteral("10/03/2026")));
         ASSERT_TRUE(TypeInCell(pays, i, "Valoare", QString::number(paid[i])));
-        b->Plati()->checkBrowseMode();
+        b->Plati()->checkBrowseMode(); // the row written, as leaving it does
         EXPECT_DOUBLE_EQ(num(b->Plati(), "ValoareValuta"), Round4(paid[i] / 1.19 / 4.5));
     }
     EXPECT_EQ(b->Plati()->recordCount(), 2);

@@ -194,8 +194,9 @@ TEST_P(BonusListTest, TheBonusesOfAPeriodAreWorkedFromTheInvoicesAndCollections)
 
     // A percent typed on a line: (333.33 - 100) x 20 % = 46.666.
     ds::DataSet* d = f->dsDetail()->dataSet();
-    ASSERT_TRUE(d->locate(QStringLiteral("Persoana"), QStringLiteral("Agent Unu")));
-    TypeInCell(f->DBGrid2(), d->recNo() - 1, "Procent", QStringLiteral("20"));
+    const int agent = pv::test::ShownRowOf(f->DBGrid2(), "Persoana", QStringLiteral("Agent Unu"));
+    ASSERT_GE(agent, 0);
+    TypeInCell(f->DBGrid2(), agent, "Procent", QStringLiteral("20"));
     f->ActionList1Update();  // as the form's idle update does
     ClickAction(f, "acSalveaza");
     EXPECT_EQ(groupTexts().value(1), QStringLiteral("Agent Unu|Total bonus: 46.67|1|open")) << "the group follows the line";
@@ -274,7 +275,9 @@ TEST_P(BonusListTest, AConfirmedListIsUndoneOrDeletedOnlyWithTheConfirmingRight)
     ds::DataSet* m = f->dsMaster()->dataSet();
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("Descriere"), demo));
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Descriere", demo));
     ClickAction(f, "acDeconfirmare");
     ClickAction(f, "acStergere");
     EXPECT_EQ(said, (QStringList{QStringLiteral("Nu aveti dreptul sa deconfirmati lista de bonusare!"),
@@ -291,11 +294,13 @@ TEST_P(BonusListTest, AConfirmedListIsUndoneOrDeletedOnlyWithTheConfirmingRight)
     m = f->dsMaster()->dataSet();
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("Descriere"), demo));
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Descriere", demo));
     said.clear();
     ClickAction(f, "acDeconfirmare");
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _AcordareBonus where Descriere = 'Bonus luna curenta'")).toInt(), 0);
-    ASSERT_TRUE(m->locate(QStringLiteral("Descriere"), demo));
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "Descriere", demo));
     ClickAction(f, "acStergere");
     EXPECT_EQ(said, (QStringList{QStringLiteral("Doriti deconfirmarea documentului ?"),
                                  QStringLiteral("Doriti stergerea definitiva a documentului?"),

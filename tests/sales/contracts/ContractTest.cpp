@@ -169,10 +169,12 @@ TEST_P(ContractTest, TickedContractsAreInvoicedEachAllOrNothingAndTheFailingOneI
     });
     int dates = 0;
     ScopedModalHook date([&](QDialog& d) {
-        if (!qobject_cast<TFFPickDate*>(&d))
+        auto* calendar = qobject_cast<TFFPickDate*>(&d);
+        if (!calendar)
             return int(QDialog::Rejected);
         ++dates;
-        return int(QDialog::Accepted);
+        QTest::mouseClick(calendar->btnOK, Qt::LeftButton); // today's date, "OK"
+        return d.result();
     });
     const auto before = mainForm().ChildWindows();
     chooseInList(f, "Check all");
@@ -270,7 +272,6 @@ TEST_P(ContractTest, AContractsLinesAreValuedWithBothDiscountsAndEndedLinesLeftO
             if (!picker)
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, name);
-            picker->FilterChanged(picker->edFiltrare1);
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
         });
@@ -560,7 +561,7 @@ TEST_P(ContractTest, ALinesCostCentreRowsAreCorrectedAndDeletedWithTheContract)
     ASSERT_NE(f, nullptr);
     auto* bo = f->Contract();
     ASSERT_TRUE(openContract(f, 94101));
-    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdElemContract"), 941011));
+    ASSERT_TRUE(ClickRow(f->DBGrid2(), "IdElemContract", 941011));
     auto* grid = pv::test::Control<wdg::DBGrid>(f, "grdCentreCostLinie");
     ASSERT_NE(grid, nullptr);
     ds::DataSet* rows = grid->dataSource()->dataSet();
@@ -591,7 +592,7 @@ TEST_P(ContractTest, ALinesCostCentreRowsAreCorrectedAndDeletedWithTheContract)
     EXPECT_EQ(rows->state(), ds::DataSetState::Browse);
     EXPECT_EQ(rows->recordCount(), 1);
     // The second line shows its own row.
-    ASSERT_TRUE(bo->Detail()->locate(QStringLiteral("IdElemContract"), 941012));
+    ASSERT_TRUE(ClickRow(f->DBGrid2(), "IdElemContract", 941012));
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(shown(), QStringLiteral("5.00/5.00"));
     press(f, "acSalveaza");

@@ -70,7 +70,14 @@ TEST_P(InvoiceDocumentsTest, AProformaGivesOneInvoiceOnceAndIsNeitherPostedNorHo
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from _ELEMSTOCREZERVAT where IdDocument = %1").arg(id)).toInt(), 0)
         << "a saved offer holds no stock";
     // "Genereaza factura" on an offer not confirmed yet makes nothing.
-    ScopedModalHook date([](QDialog& d) { return int(qobject_cast<TFFPickDate*>(&d) ? QDialog::Accepted : QDialog::Rejected); });
+    // The calendar's day (today) taken with "OK".
+    ScopedModalHook date([](QDialog& d) {
+        auto* calendar = qobject_cast<TFFPickDate*>(&d);
+        if (!calendar)
+            return int(QDialog::Rejected);
+        QTest::mouseClick(calendar->btnOK, Qt::LeftButton);
+        return d.result();
+    });
     {
         Answering yes(MessageButton::Yes);
         if (ChooseInActions(f, QStringLiteral("Genereaza factura")))

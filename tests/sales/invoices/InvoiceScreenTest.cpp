@@ -316,9 +316,14 @@ TEST_P(InvoiceScreenTest, TheHeadsButtonsTakeAndDropAProformaAndPickTheDelegate)
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
             if (!picker || d.windowTitle() != QLatin1String("Alegeti delegatul"))
                 return int(QDialog::Rejected);
-            picker->dsLookup->dataSet()->locate(QStringLiteral("IdPersoana"), person);
-            QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
-            return int(QDialog::Accepted);
+            d.show();
+            auto* persons = picker->findChild<wdg::DBGrid*>();
+            const bool listed = persons && ClickRow(persons, "IdPersoana", person);
+            EXPECT_TRUE(listed) << "the person is listed";
+            if (listed)
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
+            d.hide();
+            return int(listed ? QDialog::Accepted : QDialog::Rejected);
         });
         f->ActionList1Update();
         Click(f, "btnAlegeDelegat");
@@ -778,13 +783,17 @@ TEST_P(InvoiceScreenTest, TheInvoiceGeneratedFromAProformaOpensInAnInvoiceWindow
     auto* f = openInvoices("acFacturaProforma");
     ASSERT_NE(f, nullptr);
     TFBOFacturaIesireAlte* bo = invoiceOf(f);
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+    // The proforma opened from the list.
+    if (f->InDetailView)
+        ClickAction(f, "acMasterDetail");
+    ASSERT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", id));
     ScopedMessageHook answers([](const MessageRequest&) { return MessageButton::Yes; });
     ScopedModalHook date([](QDialog& d) {
         auto* picker = qobject_cast<TFFPickDate*>(&d);
         if (!picker)
             return int(QDialog::Rejected);
-        return int(QDialog::Accepted);
+        QTest::mouseClick(picker->btnOK, Qt::LeftButton); // today's date, "OK"
+        return d.result();
     });
     const QSet<QObject*> before = [&] {
         QSet<QObject*> s;
@@ -984,7 +993,6 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
             if (!picker)
                 return int(QDialog::Rejected);
             pv::test::TypeInto(picker->edFiltrare1, QStringLiteral("Avans"));
-            picker->FilterChanged(picker->edFiltrare1);
             QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             return int(QDialog::Accepted);
         });
@@ -1051,8 +1059,11 @@ TEST_P(InvoiceScreenTest, AnAdvanceReversedOnAnInvoiceIsTiedToTheOldestOpenAdvan
 
     // Unconfirming the first advance is refused while the reversal holds it.
     auto unconfirm = [&](int id) {
+        // The list read again, the advance opened from it.
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
         ClickAction(f, "acReciteste");
-        EXPECT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
+        EXPECT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", id));
         Said said(MessageButton::Yes);
         f->ActionList1Update();
         ClickAction(f, "acDeconfirmare");

@@ -93,14 +93,17 @@ protected:
             EXPECT_NE(picker, nullptr);
             if (!picker)
                 return int(QDialog::Rejected);
-            ds::DataSet* list = picker->dsLookup->dataSet();
+            // What the list shows; each picked row clicked, "Adauga".
+            d.show();
+            auto* grid = picker->findChild<wdg::DBGrid*>();
             for (int id : look)
-                if (list->locate(QStringLiteral("IdDocument"), id))
+                if (grid && pv::test::ShownRowOf(grid, "IdDocument", id) >= 0)
                     offered << id;
             for (int id : pick) {
-                EXPECT_TRUE(list->locate(QStringLiteral("IdDocument"), id)) << id;
-                picker->btnAdauga->click();
+                EXPECT_TRUE(grid && pv::test::ClickRow(grid, "IdDocument", id)) << id;
+                QTest::mouseClick(picker->btnAdauga, Qt::LeftButton);
             }
+            d.hide();
             return int(QDialog::Rejected);
         });
         ClickAction(f, "acAddDetail");

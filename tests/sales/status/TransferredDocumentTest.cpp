@@ -250,7 +250,6 @@ TEST_P(TransferredDocumentTest, ALineIsAddedFromTheProductPickerAndItsCardOpens)
         // The name typed in the filter box, the product's row clicked, "Adauga".
         d.show();
         pv::test::TypeInto(picker->edFiltrare1, name);
-        picker->FilterChanged(picker->edFiltrare1);
         auto* list = picker->findChild<wdg::DBGrid*>();
         const bool found = list && pv::test::ClickRow(list, "IdProdus", product);
         if (found)
