@@ -48,7 +48,7 @@ public:
     void Unconfirm() override { UnconfirmDocument(); }
 };
 
-// The test consumption's and delivery note's object: an outgoing kind
+// The test consumption's, delivery note's and transfer's object: an outgoing kind
 // that may be unconfirmed.
 class TFBODocTestOut : public TFBODocOut {
     Q_OBJECT
@@ -75,6 +75,9 @@ protected:
         RegisterKind(QStringLiteral("TFFDocTestAviz"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestComanda"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestTransfer"), QStringLiteral("TFFDocOut"));
+        RegisterKind(QStringLiteral("TFFDocTestRetur"), QStringLiteral("TFFDocIn"));
+        RegisterKind(QStringLiteral("TFFDocTestAnulare"), QStringLiteral("TFFDocIn"));
+        RegisterKind(QStringLiteral("TFFDocTestExpirare"), QStringLiteral("TFFDocOut"));
         RegisterKind(QStringLiteral("TFFDocTestServ"), QStringLiteral("TFFDoc"));
         RegisterKind(QStringLiteral("TFBODocTestServ"), QStringLiteral("TFBODocServ"));
         registerScreenRights();
@@ -83,9 +86,10 @@ protected:
         RegisterKinds(QStringLiteral("TFBODocIn"), {QStringLiteral("TFBODocTestRetur"),
                                                     QStringLiteral("TFBODocTestAnulare")});
         RegisterClass<TFBODocTestOut>();
-        RegisterKinds(QStringLiteral("TFBODocTestOut"), {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz")});
+        RegisterKinds(QStringLiteral("TFBODocTestOut"), {QStringLiteral("TFBODocTestConsum"), QStringLiteral("TFBODocTestAviz"),
+                                                         QStringLiteral("TFBODocTestTransfer")});
         RegisterKinds(QStringLiteral("TFBODocOut"),
-                      {QStringLiteral("TFBODocTestTransfer"), QStringLiteral("TFBODocTestComanda"),
+                      {QStringLiteral("TFBODocTestComanda"),
                        QStringLiteral("TFBODocTestExpirare"), QStringLiteral("TFBODocTestReturFurnizor")});
         auto& con = programConnection();
         con.execute(QStringLiteral("insert into _TVA (IdTVA, Valoare) values (1, 19)"));

@@ -316,8 +316,13 @@ TEST_P(DocumentsTest, LinesChangeOnlyWhileTheDocumentIsOpenToChanges)
         EXPECT_EQ(in->CanInsertDetail(), c.changes);
         EXPECT_EQ(in->CanModifyDetail(), c.changes);
         EXPECT_EQ(in->CanDeleteDetail(), c.changes);
-        // Lines never come in behind the base's back.
-        EXPECT_THROW(in->Detail()->append(), EAbort);
+        // Lines never come in behind the base's back: Insert in the lines'
+        // grid adds none.
+        const int shown = f->DBGrid2()->model()->rowCount();
+        f->DBGrid2()->setFocus();
+        QTest::keyClick(f->DBGrid2(), Qt::Key_Insert);
+        EXPECT_EQ(f->DBGrid2()->model()->rowCount(), shown);
+        EXPECT_NE(in->Detail()->state(), ds::DataSetState::Insert);
     }
 }
 
@@ -361,6 +366,8 @@ TEST_P(DocumentsTest, OnlyTheRightsLevelTwoConfirms)
         EXPECT_EQ(count(QStringLiteral("select IsConfirmat from _Document where IdDocument = ") +
                         QString::number(in->CurrentIdDocument())),
                   c.confirms ? 1 : 0);
+        // Kept in code: the box is not offered (checked above); the object
+        // refuses a confirmation the user may not make as well.
         if (!c.confirms)
             EXPECT_THROW(confirm(*in), EQivException);
     }
@@ -389,9 +396,11 @@ TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOut
         EXPECT_FALSE(w.btnAdauga()->isEnabled() && w.btnAdauga()->isVisible()) << "a split row offered";
     });
 
-    // The object keeps the rule for the kinds' screens that leave side rows
-    // open (a document action here): a side row is stored and the document
-    // queued for posting again, without error...
+    // Kept in code: no control of this screen adds a side row to a
+    // confirmed document (its lines are read-only, so their menu is hidden);
+    // the kinds' screens that leave side rows open (a period's document
+    // actions) rely on the object's rule: a side row is stored and the
+    // document queued for posting again, without error...
     programConnection().execute(QStringLiteral("delete from _C_ContareInAsteptare"));
     again->DocumentXActiune()->append();
     again->DocumentXActiune()->fieldByName(QStringLiteral("Val1"))->setAsFloat(7);
@@ -405,7 +414,7 @@ TEST_P(DocumentsTest, AConfirmedDocumentSavesItsSideRowsAndRefusesHeadChangesOut
     EXPECT_EQ(count(QStringLiteral("select count(*) from _C_ContareInAsteptare")), 1);
 
     // ... and a change of the head is not dropped silently: the save says
-    // why.
+    // why (kept in code: the head is read-only here, as checked above).
     again->Master()->edit();
     again->Master()->fieldByName(QStringLiteral("Comentariu"))->setAsString(QStringLiteral("schimbat"));
     again->Master()->post();

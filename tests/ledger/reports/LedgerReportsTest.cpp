@@ -6,6 +6,9 @@
 // anywhere, and the checks of the parameters.
 #include <gtest/gtest.h>
 
+#include <QRadioButton>
+#include <QTest>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -31,6 +34,7 @@
 #include "platform/widgets/DBEditors.h"
 #include "tests/support/FinancialYearFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -106,25 +110,28 @@ protected:
     {
         f->BO()->Fake()->fieldByName(QString::fromLatin1(field))->setValue(v);
     }
+    // "Interval" chosen, the two days typed in their boxes (a blank one
+    // cleared).
     static void interval(TFFRapoarteContabile* f, const QDate& start, const QDate& end)
     {
-        set(f, "StartDate", start.isValid() ? QVariant(QDateTime(start, QTime())) : QVariant());
-        set(f, "EndDate", end.isValid() ? QVariant(QDateTime(end, QTime())) : QVariant());
+        f->show();
+        if (auto* mode = f->findChild<QRadioButton*>(QStringLiteral("rbInterval")); mode && !mode->isChecked())
+            QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(6, mode->height() / 2));
+        EXPECT_TRUE(pv::test::PickDate(f, "edStartDate", start));
+        EXPECT_TRUE(pv::test::PickDate(f, "edEndDate", end));
     }
-    static QString refusal(TFFRapoarteContabile* f)
+    // "Executa" clicked: what the error box says, empty when nothing.
+    QString refusal(TFFRapoarteContabile* f)
     {
-        try {
-            f->acExecutaExecute();
-        } catch (const EQivException& e) {
-            return e.message();
-        }
-        return QString();
+        pv::test::Said said;
+        EXPECT_TRUE(pv::test::Click(f, "btnExecuta"));
+        return said.lines.join(QLatin1Char('\n'));
     }
 
     // The report of the form as PDF, read back.
     QString pdfText(TFFRapoarteContabile* f)
     {
-        f->acExecutaExecute();
+        EXPECT_TRUE(refusal(f).isEmpty());
         EXPECT_NE(f->pnlRaport()->findChild<QWidget*>(QStringLiteral("pnlReportWindow")), nullptr);
         const QString pdf = m_out.filePath(f->objectName() + QStringLiteral(".pdf"));
         f->ExportPdf(pdf);
