@@ -11,6 +11,7 @@
 #include "masterdata/attributes/BOParametriiAtribute.h"
 #include "masterdata/attributes/FParametriiAtribute.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTest>
@@ -21,6 +22,8 @@
 #include "masterdata/persons/FBanca.h"
 #include "masterdata/persons/FPersoana.h"
 #include "platform/widgets/DBEditors.h"
+#include "platform/format/FormatSettings.h"
+#include "framework/forms/FMasterDetail.h"
 #include "platform/widgets/DBGrid.h"
 #include "masterdata/routes/BORutaLivrare.h"
 #include "platform/db/Connection.h"
@@ -37,30 +40,47 @@ class FinancePersonsTest : public pv::test::RestFixture {};
 
 TEST_P(FinancePersonsTest, RatesArePositiveDatedAndReadByTheDictionary)
 {
-    auto* bo = screenBO<TFBOValuta>("acValuta");
+    auto* f = openScreen<TFFMasterDetail>(QStringLiteral("acValuta"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    auto* bo = qobject_cast<TFBOValuta*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
     ds::DataSet* d = bo->Detail();
+    const auto save = [&] {
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    };
 
     // A short name without a long name is refused as a missing name is.
-    bo->AddMaster();
-    F(m, "Nume")->setValue(QStringLiteral("CHF"));
-    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele si numele lung al valutei!"));
-    F(m, "NumeLung")->setValue(QStringLiteral("Franc elvetian"));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    pv::test::Type(f, "edNume", QStringLiteral("CHF"));
+    EXPECT_EQ(save(), QStringLiteral("Introduceti numele si numele lung al valutei!"));
+    pv::test::Type(f, "edNumeLung", QStringLiteral("Franc elvetian"));
 
-    bo->AddDetail();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
     EXPECT_EQ(F(d, "IdValuta")->value(), F(m, "IdValuta")->value());
+    wdg::DBGrid* rates = f->DBGrid2();
+    const int row = rates->currentIndex().row();
     // Zero or less is refused as it is typed, for both rates.
     for (const char* field : {"Curs", "CursReevaluare"})
-        for (double rate : {0.0, -1.5})
-            EXPECT_EQ(raised([&] { F(d, field)->setValue(rate); }), QStringLiteral("Introduceti un curs pozitiv!"))
-                << field << " " << rate;
-    F(d, "Curs")->setValue(5.1234);
-    F(d, "CursReevaluare")->setValue(5.2);
-    EXPECT_EQ(raised([&] { d->post(); }), QStringLiteral("Introduceti data cursului!"));
-    F(d, "Data")->setValue(QDateTime(QDate(2026, 3, 2), QTime()));
-    d->post();
-    EXPECT_EQ(saveMessage(bo), QString());
+        for (const char* rate : {"0", "-1.5"}) {
+            pv::test::Said said;
+            pv::test::TypeInCell(rates, row, field, QString::fromLatin1(rate));
+            EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti un curs pozitiv!")}) << field << " " << rate;
+            EXPECT_TRUE(F(d, field)->isNull()) << field << " " << rate;
+            // The refused text dropped with Escape.
+            for (QLineEdit* e : rates->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    QTest::keyClick(e, Qt::Key_Escape);
+        }
+    pv::test::TypeInCell(rates, row, "Curs", QStringLiteral("5.1234"));
+    pv::test::TypeInCell(rates, row, "CursReevaluare", QStringLiteral("5.2"));
+    EXPECT_EQ(save(), QStringLiteral("Introduceti data cursului!"));
+    pv::test::TypeInCell(rates, row, "Data", pv::formatDate(QDate(2026, 3, 2)));
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(rows(QStringLiteral("select V.Nume, cast(round(C.Curs * 10000) as integer), "
                                   "cast(round(C.CursReevaluare * 10000) as integer) from _CursValutar C "
                                   "join _Valuta V on V.IdValuta = C.IdValuta where V.Nume = 'CHF'")),
@@ -125,18 +145,38 @@ TEST_P(FinancePersonsTest, TheAccessLevelNeedsItsOwnRight)
 {
     addUser(50, QStringLiteral("Operator"));
     setRight(QStringLiteral("acPersoana"), pv::test::Right::Modify, 50);
-    startProgram(50);
-    auto* bo = screenBO<TFBOPersoana>("acPersoana");
-    ASSERT_NE(bo, nullptr);
-    ds::DataSet* m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
+    // The person 101 opened on its record page, as a user of `user` does.
+    TFFPersoana* f = nullptr;
+    const auto enter = [&](int user) {
+        startProgram(user);
+        f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
+        ASSERT_NE(f, nullptr);
+        mainForm().show();
+        f->show();
+        ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdPersoana", 101));
+        ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+        ASSERT_TRUE(f->InRecordView);
+    };
+    const auto save = [&] {
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    ASSERT_NO_FATAL_FAILURE(enter(50));
+    ds::DataSet* m = f->Persoana()->Master();
 
     // Editing a person is allowed; raising the level is not.
-    m->edit();
-    F(m, "NumeFamilie")->setValue(QStringLiteral("Popa"));
+    pv::test::Type(f, "edtNumeFamilie", QStringLiteral("Popa"));
     EXPECT_EQ(F(m, "Nume")->asString(), QStringLiteral("Popa Andrei"));
-    EXPECT_FALSE(raised([&] { F(m, "NivAccesConta")->setValue(9); }).isEmpty());
-    EXPECT_EQ(saveMessage(bo), QString());
+    {
+        pv::test::Said said;
+        pv::test::Type(f, "edtNivAccesConta", QStringLiteral("9"));
+        EXPECT_FALSE(said.lines.isEmpty());
+        EXPECT_EQ(F(m, "NivAccesConta")->asInteger(), 0);
+        // The refused number dropped with Escape.
+        QTest::keyClick(pv::test::Control<QLineEdit>(f, "edtNivAccesConta"), Qt::Key_Escape);
+    }
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(scalar(QStringLiteral("select NivAccesConta from _Persoana where IdPersoana = 101")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select Nume from _Persoana where IdPersoana = 101")).toString(),
         QStringLiteral("Popa Andrei"));
@@ -147,36 +187,43 @@ TEST_P(FinancePersonsTest, TheAccessLevelNeedsItsOwnRight)
                         "select 1050, IdActiune, (select min(IdDrept) from _Drept where Rang = 1) from _Actiune "
                         "where DelphiTag = %1")
              .arg(TFBOPersoana::AccessLevelRight));
-    startProgram(50);
-    bo = screenBO<TFBOPersoana>("acPersoana");
-    ASSERT_NE(bo, nullptr);
-    m = bo->Master();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdPersoana"), 101));
-    m->edit();
-    F(m, "NivAccesConta")->setValue(3);
-    EXPECT_EQ(saveMessage(bo), QString());
+    ASSERT_NO_FATAL_FAILURE(enter(50));
+    pv::test::Type(f, "edtNivAccesConta", QStringLiteral("3"));
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(scalar(QStringLiteral("select NivAccesConta from _Persoana where IdPersoana = 101")).toInt(), 3);
 }
 
 TEST_P(FinancePersonsTest, ANewPersonNeedsANameAndKeepsItsBankAccounts)
 {
-    auto* bo = screenBO<TFBOPersoana>("acPersoana");
-    ASSERT_NE(bo, nullptr);
+    // An account of the company's own for the person's salary.
+    exec(QStringLiteral("insert into _Banca (IdBanca, Nume, IsActiv) values (9901, 'Banca Proprie', 1)"));
+    exec(QStringLiteral("insert into _ContBanca (IdContBanca, IdFirma, IdBanca, IdValuta, NrCont) values "
+                        "(99001, (select cast(Valoare as integer) from _Initializari where Nume = 'HostIdFirma'), "
+                        "9901, null, 'RO49AAAA1B31007593840000')"));
+    auto* f = openScreen<TFFPersoana>(QStringLiteral("acPersoana"));
+    ASSERT_NE(f, nullptr);
+    mainForm().show();
+    f->show();
+    TFBOPersoana* bo = f->Persoana();
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
+    const auto save = [&] {
+        pv::test::Said said;
+        pv::test::ClickAction(f, "acSalveaza");
+        return said.lines.join(QLatin1Char('\n'));
+    };
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    ASSERT_TRUE(f->InRecordView);
     EXPECT_EQ(F(m, "IsActiv")->asInteger(), 1);
     EXPECT_EQ(F(m, "NivAccesConta")->asInteger(), 0);
-    EXPECT_EQ(saveMessage(bo), QStringLiteral("Introduceti numele persoanei!"));
-    F(m, "NumeFamilie")->setValue(QStringLiteral("Pop"));
-    auto* iban = bo->Component<ds::DataSet>(QStringLiteral("IBAN"));
-    ASSERT_NE(iban, nullptr);
-    m->post();
-    if (!iban->isActive())
-        bo->MasterAfterScroll(m);
-    iban->append();
-    F(iban, "IBAN")->setValue(QStringLiteral("RO49AAAA1B31007593840000"));
-    iban->post();
-    EXPECT_EQ(saveMessage(bo), QString());
+    EXPECT_EQ(save(), QStringLiteral("Introduceti numele persoanei!"));
+    pv::test::Type(f, "edtNumeFamilie", QStringLiteral("Pop"));
+    // The account chosen in a new row of the accounts' grid.
+    wdg::DBGrid* accounts = f->DBGridIBAN;
+    accounts->setFocus();
+    QTest::keyClick(accounts, Qt::Key_Insert);
+    ASSERT_TRUE(pv::test::PickInCell(accounts, accounts->currentIndex().row(), "NrCont",
+                                     QStringLiteral("RO49AAAA1B31007593840000")));
+    EXPECT_EQ(save(), QString());
     EXPECT_EQ(rows(QStringLiteral(
                   "select P.Nume, X.IBAN from _PersoanaEx X join _Persoana P on P.IdPersoana = X.IdPersoana")),
         QStringList{QStringLiteral("Pop |RO49AAAA1B31007593840000")});
