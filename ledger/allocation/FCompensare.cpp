@@ -61,6 +61,8 @@ void TFFCompensare::ShowDetailView()
     UpdateStateControls();
 }
 
+void TFFCompensare::SetDetailEditable() {}
+
 void TFFCompensare::UpdateStateControls()
 {
     TFBOCompensare* bo = Compensare();
@@ -68,6 +70,8 @@ void TFFCompensare::UpdateStateControls()
         return; // the head is built in FormCreate
     const allocation::DocumentState st = allocation::documentState(bo->Master());
     const bool editable = st.has && bo->IsEditable();
+    // Neither confirmed nor cancelled, and a user allowed to change it.
+    SetEditable(pnlDetail(), editable && RightsMatch());
     chkAnulat->setVisible(bo->Master()->isActive() && st.saved);
     chkAnulat->setEnabled(editable);
     chkConfirmat->setEnabled(editable && bo->RightsLevel() == 2);

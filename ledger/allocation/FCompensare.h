@@ -32,8 +32,12 @@ public:
     // The head's state boxes, found once the head is built.
     void HeadBuilt() override;
     void AddDetail() override;
-    // Shows the page, then the state boxes and the lines for the row shown.
+    // Shows the page, then the state boxes and the page's editability for
+    // the row shown.
     void ShowDetailView() override;
+    // Nothing: the page's editability follows the compensation's state,
+    // set with the state boxes.
+    void SetDetailEditable() override;
     void UpdateStateControls();
 
 private:

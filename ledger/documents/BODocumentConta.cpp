@@ -74,6 +74,17 @@ void TFBODocumentConta::BOManager__AfterUpdatesTran()
     GenerateNote();
 }
 
+void TFBODocumentConta::BOManager__AfterUpdates()
+{
+    ds::DataSet* m = Master();
+    ds::DataSet* d = Detail();
+    if (!InDetail || !m->isActive() || m->isEmpty() || m->state() != ds::DataSetState::Browse
+        || m->fieldByName(QStringLiteral("IdDocumentDefVersion"))->isNull() || (d->isActive() && !d->isEmpty()))
+        return;
+    d->close();
+    SyncMasterDetail();
+}
+
 void TFBODocumentConta::EditLines()
 {
     ds::DataSet* m = Master();

@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE void BOManagerInitializeDictionary();
     Q_INVOKABLE void BOManager__BeforeUpdatesTran() {}
     Q_INVOKABLE void BOManager__AfterUpdatesTran();
+    // A document saved for the first time shows its definition's value rows
+    // (they are read from the stored document): read them now.
+    Q_INVOKABLE void BOManager__AfterUpdates();
     Q_INVOKABLE void BOManager_M_OnCheckMaster();
     Q_INVOKABLE void BOManager_M_OnPutMasterId();
     Q_INVOKABLE void MasterIdDocumentContChange(pv::ds::Field* Sender);

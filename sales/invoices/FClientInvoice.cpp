@@ -199,9 +199,14 @@ void TFFClientInvoice::ChooseClient(const QString& Typed)
     sales::ClientInvoiceRuns* runs = Runs();
     if (!bo || !runs || !sales::steps::ChooseClient(*bo, runs->Client(), m_clientPicker, ClientPickerCaption, Typed))
         return;
+    OfferSourcesOfChosenClient();
+}
+
+void TFFClientInvoice::OfferSourcesOfChosenClient()
+{
     // The client's open delivery notes and proformas are offered as he is
     // chosen.
-    if (auto* invoice = dynamic_cast<TFBOFacturaIesireAlte*>(bo))
+    if (auto* invoice = dynamic_cast<TFBOFacturaIesireAlte*>(BODoc()))
         invoice->OfferPendingSource();
 }
 

@@ -38,6 +38,10 @@ public:
     // The client picker, with Typed (a character typed into the client
     // box) as its first filter text.
     void ChooseClient(const QString& Typed);
+    // What the invoice offers as its client is chosen on the screen (his
+    // open delivery notes and proformas): on the screen the head is posted
+    // only by the save, which drops such an offer.
+    virtual void OfferSourcesOfChosenClient();
     Q_INVOKABLE void acCreeazaMachetaExecute();
 
 protected:

@@ -275,6 +275,9 @@ void TFBODocServClient::BeforeConfirm() { sales::steps::CheckLineCostCentres(*th
 
 void TFBODocServClient::BOManager__BeforeUpdatesServClient()
 {
+    // The save posts the head as a step of its own: it offers no proforma
+    // (the user saving did not ask for one).
+    m_offerProforma = false;
     TFBODocServ::BOManager__BeforeUpdates();
     PostCollections();
     ds::DataSet* m = Master();
@@ -363,6 +366,14 @@ bool TFBODocServClient::ChooseProforma()
         return false;
     TakeProforma(list->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), list->fieldByName(QStringLiteral("IdDocument"))->asInteger());
     return true;
+}
+
+bool TFBODocServClient::OfferPendingProforma()
+{
+    if (!m_offerProforma)
+        return false;
+    m_offerProforma = false;
+    return ChooseProforma();
 }
 
 void TFBODocServClient::TakeProforma(int IdSpatiu, int IdDocument)

@@ -37,6 +37,10 @@ public:
     // one's lines and cost centres are appended and it is linked at save.
     bool ChooseProforma();
     void TakeProforma(int IdSpatiu, int IdDocument);
+    // The offer a client's choice left pending, made at once: the screen
+    // runs it right after its client picker (its head is posted only by the
+    // save, which drops the offer). False when none was pending or taken.
+    bool OfferPendingProforma();
     // A similar invoice of the current list row at Date; a Rate above 0
     // prices its currency lines again at it. Returns its id (0: none).
     int CloneInvoiceOnDate(Money Rate, const QDate& Date);

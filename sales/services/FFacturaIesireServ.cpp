@@ -74,6 +74,12 @@ QAction* TFFFacturaIesireServ::action(const char* name) const { return findChild
 
 TFBODocServClient* TFFFacturaIesireServ::Invoice() const { return qobject_cast<TFBODocServClient*>(BODoc()); }
 
+void TFFFacturaIesireServ::OfferSourcesOfChosenClient()
+{
+    if (TFBODocServClient* bo = Invoice())
+        bo->OfferPendingProforma();
+}
+
 void TFFFacturaIesireServ::FormCreate()
 {
     TFFDocOut::FormCreate();

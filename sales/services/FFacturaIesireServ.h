@@ -27,6 +27,7 @@ public:
     QAction* action(const char* name) const;
 
     void ShowGeneratedInvoices(const QDate& Date);
+    void OfferSourcesOfChosenClient() override;
 
     Q_INVOKABLE void acCloneazaMultipluExecute();
     Q_INVOKABLE void acTiparireMultiplaExecute();

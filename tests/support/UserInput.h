@@ -21,7 +21,9 @@
 #include <QDialog>
 #include <QCoreApplication>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,6 +32,7 @@
 
 #include "framework/forms/DataSetViewers.h"
 #include "framework/forms/FBusinessForm.h"
+#include "framework/forms/PickDate.h"
 #include "platform/format/FormatSettings.h"
 #include "platform/widgets/DBEditors.h"
 #include "platform/widgets/DBGrid.h"
@@ -453,6 +456,31 @@ inline bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + qMin(4, r.width() / 2), r.center().y()));
     QCoreApplication::processEvents();
     return tree->currentItem() == item;
+}
+
+// Chooses `day` in the calendar window (PickDate's) as a user does: the
+// arrow keys from the day it shows (up a week, left a day), then "OK".
+// False when the calendar did not come to that day.
+inline bool ChooseDay(pv::TFFPickDate& calendar, const QDate& day)
+{
+    QCalendarWidget* cal = calendar.Calendar;
+    auto* days = cal->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    EXPECT_NE(days, nullptr) << "the calendar shows no days";
+    if (!days)
+        return false;
+    days->setFocus();
+    for (qint64 left = day.daysTo(cal->selectedDate()); left != 0 && cal->selectedDate() != day;
+         left = day.daysTo(cal->selectedDate())) {
+        const bool weeks = qAbs(left) >= 7;
+        QTest::keyClick(days, left > 0 ? (weeks ? Qt::Key_Up : Qt::Key_Left) : (weeks ? Qt::Key_Down : Qt::Key_Right));
+        if (left == day.daysTo(cal->selectedDate()))
+            break; // the calendar refuses to go on (beyond its range)
+    }
+    EXPECT_EQ(cal->selectedDate(), day) << "the calendar did not come to " << day.toString(Qt::ISODate).toStdString();
+    if (cal->selectedDate() != day)
+        return false;
+    QTest::mouseClick(calendar.btnOK, Qt::LeftButton);
+    return true;
 }
 
 } // namespace pv::test

@@ -5,6 +5,10 @@
 // line; a posting refused by the database rolling the save back.
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <functional>
+
+#include "framework/data/ModalRun.h"
 #include "framework/data/QivClientDataSet.h"
 #include "framework/data/QivError.h"
 #include "ledger/allocation/BOCompensare.h"
@@ -16,6 +20,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "tests/ledger/allocation/AllocationFixture.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
 using namespace pv;
@@ -26,47 +31,46 @@ namespace {
 
 class CompensationTest : public pv::test::ScreenTest {
 protected:
+    // "Adauga" on the screen, today's date typed and the partner picked.
     TFBOCompensare* newCompensation(int partner)
     {
-        auto* f = openScreen<TFFCompensare>(QStringLiteral("acCompensareNota"));
+        f = openScreen<TFFCompensare>(QStringLiteral("acCompensareNota"));
         TFBOCompensare* bo = f ? f->Compensare() : nullptr;
         if (!bo)
             return nullptr;
-        bo->AddMaster();
-        ds::DataSet* m = bo->Master();
-        m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(programConnection().serverTime().date(), QTime()));
-        m->fieldByName(QStringLiteral("IdPartener"))->setValue(partner);
-        m->post();
-        bo->ReloadInvoices();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+        EXPECT_TRUE(pv::test::PickDate(f, "edData", programConnection().serverTime().date()));
+        EXPECT_TRUE(pv::test::Pick(f, "cbPartener", QStringLiteral("Partener %1 SRL").arg(partner)));
+        EXPECT_EQ(bo->Master()->fieldByName(QStringLiteral("IdPartener"))->asInteger(), partner);
         return bo;
     }
 
-    static void choose(TFBOCompensare* bo, int note)
+    // The lines' "Adauga": in "Adaugare documente " the invoice `note`
+    // clicked, `look` run on it, then `button` clicked ("btnAdaugaDocument",
+    // "btnAdaugaInchidere" or "btnInchide").
+    void add(int note, const char* button, const std::function<void(wdg::DBGrid*)>& look = {})
     {
-        ASSERT_TRUE(bo->spDeAlocat()->locate(QStringLiteral("IdAccountingNote"), note));
+        bool shown = false;
+        ScopedModalHook chooser([&](QDialog& d) {
+            shown = true;
+            auto* grid = d.findChild<wdg::DBGrid*>(QStringLiteral("DBGrid1"));
+            EXPECT_TRUE(pv::test::ClickRow(grid, "IdAccountingNote", note)) << note;
+            if (look)
+                look(grid);
+            pv::test::Click(&d, button);
+            return d.result();
+        });
+        ASSERT_TRUE(pv::test::ClickAction(f, "acAddDetail"));
+        EXPECT_TRUE(shown);
     }
 
     static Money total(TFBOCompensare* bo) { return bo->Master()->fieldByName(QStringLiteral("Valoare"))->asMoney(); }
 
-    static void confirm(TFBOCompensare* bo)
+    // "Confirmat" ticked, "Salveaza".
+    void confirm()
     {
-        ds::DataSet* m = bo->Master();
-        m->edit();
-        m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
-        m->post();
-        bo->Save();
-    }
-
-    static QString errorOf(const std::function<void()>& step)
-    {
-        try {
-            step();
-        } catch (const EQivException& e) {
-            return e.message();
-        } catch (const db::DbError& e) {
-            return e.message();
-        }
-        return QString();
+        ASSERT_TRUE(pv::test::Tick(f->chkConfirmat));
+        pv::test::ClickAction(f, "acSalveaza");
     }
 
     int savedLines(TFBOCompensare* bo)
@@ -75,6 +79,8 @@ protected:
                           .arg(bo->Master()->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()))
             .toInt();
     }
+
+    TFFCompensare* f = nullptr;
 };
 
 } // namespace
@@ -82,44 +88,58 @@ protected:
 TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTheirNote)
 {
     PartnerNotes notes(programConnection(), 9801);
+    PartnerNotes other(programConnection(), 9802);
     const int sale = notes.customerInvoice(QStringLiteral("FC-1"), 1, 1000);
     const int first = notes.supplierInvoice(QStringLiteral("F-1"), 2, 600);
     const int second = notes.supplierInvoice(QStringLiteral("F-2"), 3, 700);
     TFBOCompensare* bo = newCompensation(notes.Partner);
     ASSERT_NE(bo, nullptr);
+    pv::test::Said said;
     EXPECT_TRUE(bo->CanInsertDetail());
-    EXPECT_EQ(bo->spDeAlocat()->recordCount(), 3);
-    choose(bo, first);
-    EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("Disponibil"))->asMoney(), Money::fromInt(-600));
 
     // Closing with nothing to close adds nothing.
-    choose(bo, sale);
-    bo->AddClosingDocument();
+    add(sale, "btnAdaugaInchidere", [&](wdg::DBGrid* grid) {
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+        ASSERT_TRUE(pv::test::ClickRow(grid, "IdAccountingNote", first));
+        EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("Disponibil"))->asMoney(), Money::fromInt(-600));
+        ASSERT_TRUE(pv::test::ClickRow(grid, "IdAccountingNote", sale));
+    });
     EXPECT_TRUE(bo->Detail()->isEmpty());
-    bo->AddDocument();
-    EXPECT_EQ(total(bo), Money::fromInt(1000));
-    EXPECT_FALSE(bo->spDeAlocat()->locate(QStringLiteral("IdAccountingNote"), sale)); // nothing left of it
-    choose(bo, first);
-    bo->AddClosingDocument(); // smaller than the total: whole, with its sign
+    add(sale, "btnAdaugaInchidere", [&](wdg::DBGrid* grid) {
+        pv::test::Click(grid->window(), "btnAdaugaDocument");
+        EXPECT_EQ(total(bo), Money::fromInt(1000));
+        EXPECT_EQ(pv::test::ShownRowOf(grid, "IdAccountingNote", sale), -1); // nothing left of it
+        // smaller than the total: whole, with its sign
+        ASSERT_TRUE(pv::test::ClickRow(grid, "IdAccountingNote", first));
+    });
     EXPECT_EQ(total(bo), Money::fromInt(400));
-    choose(bo, second);
-    bo->AddClosingDocument(); // larger: only what closes the total
+    add(second, "btnAdaugaInchidere"); // larger: only what closes the total
     EXPECT_EQ(total(bo), Money());
     EXPECT_EQ(savedLines(bo), 3);
-    choose(bo, second);
-    bo->AddClosingDocument(); // the total is 0: nothing
+    add(second, "btnAdaugaInchidere"); // the total is 0: nothing
     EXPECT_EQ(savedLines(bo), 3);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
 
+    // Another partner is refused while the compensation has invoices.
+    pv::test::Pick(f, "cbPartener", QStringLiteral("Partener 9802 SRL"));
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti modifica partenerul daca aveti facturi in document!")});
     ds::DataSet* m = bo->Master();
-    m->edit();
-    EXPECT_EQ(errorOf([&] { m->fieldByName(QStringLiteral("IdPartener"))->setValue(9802); }),
-              QStringLiteral("Nu puteti modifica partenerul daca aveti facturi in document!"));
-    m->cancel();
+    EXPECT_EQ(m->fieldByName(QStringLiteral("IdPartener"))->asInteger(), notes.Partner);
+    said.lines.clear();
 
-    confirm(bo);
-    // Confirmed: its lines are frozen.
+    // Open, its head takes typing.
+    ASSERT_TRUE(pv::test::Type(f, "edComment", QStringLiteral("Compensare FC-1")));
+    EXPECT_EQ(m->fieldByName(QStringLiteral("Comment"))->asString(), QStringLiteral("Compensare FC-1"));
+    confirm();
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    // Confirmed: its lines are frozen and its head read-only.
     EXPECT_FALSE(bo->CanInsertDetail());
     EXPECT_FALSE(bo->CanDeleteDetail());
+    if (f->InDetailView) {
+        EXPECT_FALSE(f->chkAnulat->isEnabled());
+        pv::test::Type(f, "edComment", QStringLiteral("Alt comentariu"));
+        EXPECT_EQ(m->fieldByName(QStringLiteral("Comment"))->asString(), QStringLiteral("Compensare FC-1"));
+    }
     const QVariant note = scalar(QStringLiteral("select IdAccountingNote from _C_AccountingNoteMaster where "
                                                 "IdAccountingNoteMaster = %1")
                                      .arg(m->fieldByName(QStringLiteral("IdAccountingNoteMaster"))->asInteger()));
@@ -142,27 +162,34 @@ TEST_P(CompensationTest, InvoicesOfOppositeSignsCloseToZeroAndThePostingWritesTh
     ASSERT_EQ(bo->spDeAlocat()->recordCount(), 1);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), second);
     EXPECT_EQ(bo->spDeAlocat()->fieldByName(QStringLiteral("Disponibil"))->asMoney(), Money::fromInt(-300));
-    // Saving a compensated note keeps the compensation's lines.
+    // Saving a compensated note keeps the compensation's lines: the note
+    // opened as another screen opens it, its comment typed, "Salveaza".
     auto* notesScreen = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
     ASSERT_NE(notesScreen, nullptr);
     notesScreen->OpenDocument(-1, sale);
     TFBONotaContabila* nota = notesScreen->Nota();
     ASSERT_EQ(nota->Master()->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), sale);
-    nota->Master()->edit();
-    nota->Master()->fieldByName(QStringLiteral("Comment"))->setValue(QStringLiteral("Factura compensata"));
-    nota->Master()->post();
-    nota->Save();
+    ASSERT_TRUE(pv::test::Type(notesScreen, "edtComment", QStringLiteral("Factura compensata")));
+    ASSERT_TRUE(pv::test::ClickAction(notesScreen, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(scalar(QStringLiteral("select Comment from _C_AccountingNote_All where IdAccountingNote = %1").arg(sale))
                   .toString(),
               QStringLiteral("Factura compensata"));
     EXPECT_EQ(savedLines(bo), 3);
-    // A compensated note cannot be removed behind its compensation.
-    EXPECT_FALSE(errorOf([&] {
-                     db::Params p;
-                     p.set(QStringLiteral("@IdSpatiu"), -1);
-                     p.set(QStringLiteral("@IdAccountingNote"), sale);
-                     programConnection().callProcedure(QStringLiteral("_C_Delete_AccountingNote"), p);
-                 }).isEmpty());
+    // A compensated note cannot be removed behind its compensation (the
+    // database's own check, as another program's delete would meet it).
+    bool refused = false;
+    try {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), -1);
+        p.set(QStringLiteral("@IdAccountingNote"), sale);
+        programConnection().callProcedure(QStringLiteral("_C_Delete_AccountingNote"), p);
+    } catch (const db::DbError&) {
+        refused = true;
+    } catch (const EQivException&) {
+        refused = true;
+    }
+    EXPECT_TRUE(refused);
 }
 
 TEST_P(CompensationTest, RefusalsAndFailedSavesLeaveNoPendingLine)
@@ -172,32 +199,34 @@ TEST_P(CompensationTest, RefusalsAndFailedSavesLeaveNoPendingLine)
     const int purchase = notes.supplierInvoice(QStringLiteral("F-7"), 2, 300);
     TFBOCompensare* bo = newCompensation(notes.Partner);
     ASSERT_NE(bo, nullptr);
+    pv::test::Said said;
     ds::DataSet* m = bo->Master();
-    choose(bo, purchase);
-    bo->AddDocument();
+    add(purchase, "btnAdaugaInchidere"); // the first line closes nothing: nothing
+    EXPECT_EQ(total(bo), Money());
+    add(purchase, "btnAdaugaDocument");
     EXPECT_EQ(total(bo), Money::fromInt(-300));
 
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
-    EXPECT_EQ(errorOf([&] { m->post(); }),
-              QStringLiteral("Nu puteti confirma compensarea daca are valoarea diferita de 0!"));
-    m->cancel();
+    confirm();
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Nu puteti confirma compensarea daca are valoarea diferita de 0!")});
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::Tick(f->chkConfirmat, false));
 
-    choose(bo, sale);
-    bo->AddClosingDocument();
+    add(sale, "btnAdaugaInchidere");
     EXPECT_EQ(total(bo), Money());
     // The sale still has 700 to settle; a second line for it in the same
     // compensation is refused by the database's key: the save fails and the
     // line does not stay behind in the client.
-    choose(bo, sale);
-    EXPECT_FALSE(errorOf([&] { bo->AddDocument(); }).isEmpty());
+    add(sale, "btnAdaugaDocument");
+    EXPECT_FALSE(said.lines.isEmpty());
+    said.lines.clear();
     EXPECT_EQ(bo->Detail()->recordCount(), 2);
     EXPECT_EQ(bo->Detail()->changeCount(), 0);
     EXPECT_EQ(savedLines(bo), 2);
     EXPECT_EQ(total(bo), Money());
 
-    // Meanwhile another compensation took part of the purchase: the
-    // database refuses the posting and the confirmation is rolled back.
+    // Meanwhile another compensation (another user's) took part of the
+    // purchase: the database refuses the posting and the confirmation is
+    // rolled back.
     auto& con = programConnection();
     con.execute(QStringLiteral("insert into _C_Document (IdDocumentC, IsAnulat, IsConfirmat, IdTipDocument) "
                                "values (987001, 0, 0, -120009)"));
@@ -206,8 +235,8 @@ TEST_P(CompensationTest, RefusalsAndFailedSavesLeaveNoPendingLine)
     con.execute(QStringLiteral("insert into _C_AccountingNoteMasterDetail (IdSpatiu, IdAccountingNote, "
                                "IdAccountingNoteMaster, Valoare) values (-1, %1, 987001, -100)")
                     .arg(purchase));
-    EXPECT_EQ(errorOf([&] { confirm(bo); }),
-              QStringLiteral("Valoarea compensata depaseste restul de plata al documentului F-7!"));
+    confirm();
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Valoarea compensata depaseste restul de plata al documentului F-7!")});
     const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
     EXPECT_EQ(scalar(QStringLiteral("select IsConfirmat from _C_Document where IdDocumentC = %1").arg(id)).toInt(), 0);
     EXPECT_TRUE(scalar(QStringLiteral("select IdAccountingNote from _C_AccountingNoteMaster where IdDocumentC = %1")
@@ -217,17 +246,19 @@ TEST_P(CompensationTest, RefusalsAndFailedSavesLeaveNoPendingLine)
 
 TEST_P(CompensationTest, TheFlagsReadAndAreTypedAsDaOrNu)
 {
-    auto* f = openScreen<TFFCompensare>(QStringLiteral("acCompensareNota"));
-    ASSERT_NE(f, nullptr);
-    TFBOCompensare* bo = newCompensation(9804);
+    PartnerNotes notes(programConnection(), 9804);
+    TFBOCompensare* bo = newCompensation(notes.Partner);
     ASSERT_NE(bo, nullptr);
+    pv::test::Said said;
     ds::DataSet* m = bo->Master();
     ds::Field* anulat = m->fieldByName(QStringLiteral("IsAnulat"));
     EXPECT_EQ(anulat->displayText(), QStringLiteral("nu"));
     // Saved, the compensation is reopened from its row of the list, where
     // "Anulat" shows and can be ticked.
-    bo->Save();
-    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // leaves the new document
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
+    if (f->InDetailView)
+        ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail")); // leaves the new document
     ASSERT_FALSE(bo->InDetail);
     const QVariant id = m->fieldByName(QStringLiteral("IdDocumentC"))->value();
     ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocumentC", id));
@@ -236,17 +267,18 @@ TEST_P(CompensationTest, TheFlagsReadAndAreTypedAsDaOrNu)
     f->pnlDetail()->window()->show();
     ASSERT_TRUE(f->chkAnulat->isVisible());
     ASSERT_TRUE(f->chkAnulat->isEnabled());
-    m->edit();
-    anulat->setText(QStringLiteral("da"));
+    ASSERT_TRUE(pv::test::Tick(f->chkAnulat));
     EXPECT_EQ(anulat->asInteger(), 1);
     EXPECT_EQ(anulat->displayText(), QStringLiteral("DA"));
-    anulat->setText(QStringLiteral("nu"));
+    ASSERT_TRUE(pv::test::Tick(f->chkAnulat, false));
     EXPECT_EQ(anulat->asInteger(), 0);
     EXPECT_EQ(anulat->displayText(), QStringLiteral("nu"));
-    m->post();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     // The list shows the texts, not check boxes.
     wdg::DBGrid* grid = f->DBGrid1();
-    const int row = m->recNo() - 1;
+    const int row = pv::test::ShownRowOf(grid, "IdDocumentC", id);
+    ASSERT_GE(row, 0);
     for (const char* name : {"IsAnulat", "IsConfirmat"}) {
         const int column = grid->columns().indexOf(QLatin1String(name));
         ASSERT_GE(column, 0) << name;

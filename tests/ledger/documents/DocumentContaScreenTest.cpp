@@ -18,6 +18,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataAwareControl.h"
 #include "tests/ledger/documents/UserDocumentsFixture.h"
+#include "tests/support/Said.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/UserInput.h"
 
@@ -40,14 +41,22 @@ protected:
     }
 };
 
-void expectRefusal(const std::function<void()>& post, const char* text)
+// "Adauga", the number typed, the day typed, the definition "Avize" and the
+// accounting type "Diverse" picked in the head.
+void newDocument(TFFDocumentConta* f, const QString& number, const QDate& day)
 {
-    try {
-        post();
-        ADD_FAILURE() << "posted without: " << text;
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8(text));
-    }
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
+    ASSERT_TRUE(pv::test::Type(f, "edNumar", number));
+    ASSERT_TRUE(pv::test::PickDate(f, "edData", day));
+    ASSERT_TRUE(pv::test::Pick(f, "cbDefinitie", QStringLiteral("Avize")));
+    ASSERT_TRUE(pv::test::Pick(f, "cbTipDocument", QStringLiteral("Diverse")));
+}
+
+// "Confirmat" ticked or unticked, "Salveaza".
+void confirm(TFFDocumentConta* f, bool confirmed)
+{
+    ASSERT_TRUE(pv::test::Tick(f->chkConfirmat, confirmed));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
 }
 
 } // namespace
@@ -59,44 +68,50 @@ TEST_P(DocumentContaScreenTest, AConfirmedDocumentPostsItsValuesInTheSave)
     auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
+    pv::test::Said said;
 
-    bo->AddMaster();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acNewMaster"));
     EXPECT_FALSE(m->fieldByName(QStringLiteral("IdDocumentC"))->isNull());
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsConfirmat"))->asInteger(), 0);
     EXPECT_EQ(m->fieldByName(QStringLiteral("IsAnulat"))->asInteger(), 0);
-    expectRefusal([&] { m->post(); }, "Introduceti numarul documentului!");
-    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("12"));
-    expectRefusal([&] { m->post(); }, "Introduceti data documentului!");
-    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 6), QTime(0, 0)));
-    m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->setValue(905);
-    m->fieldByName(QStringLiteral("IdDocumentCont"))->setValue(901);
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti numarul documentului!")});
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("12")));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_EQ(said.lines, QStringList{QStringLiteral("Introduceti data documentului!")});
+    said.lines.clear();
+    ASSERT_TRUE(pv::test::PickDate(f, "edData", QDate(2025, 5, 6)));
+    ASSERT_TRUE(pv::test::Pick(f, "cbDefinitie", QStringLiteral("Avize")));
+    ASSERT_TRUE(pv::test::Pick(f, "cbTipDocument", QStringLiteral("Diverse")));
     // The document keeps its definition's fields version.
     EXPECT_EQ(m->fieldByName(QStringLiteral("IdDocumentDefVersion"))->asInteger(), 900);
-    m->post();
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
     const QString notes = QStringLiteral("select count(*) from _C_DocumentXAccountingNote where IdDocumentC = %1").arg(id);
     EXPECT_EQ(rows(notes), QStringList{QStringLiteral("0")});
     EXPECT_FALSE(f->acNoteGenerate->isEnabled());
 
-    // The header fields of the definition, one row each; rows are neither
-    // added nor removed here.
-    bo->SyncMasterDetail();
+    // The header fields of the definition, one row each, on the document's
+    // page; rows are neither added nor removed here.
+    mainForm().show();
+    f->show();
+    for (int presses = 0; presses < 2 && !f->InDetailView; ++presses)
+        ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
     ds::DataSet* d = bo->Detail();
     ASSERT_TRUE(d->isActive());
     EXPECT_EQ(d->recordCount(), 2);
     EXPECT_FALSE(bo->CanInsertDetail());
     EXPECT_FALSE(bo->CanDeleteDetail());
     ASSERT_TRUE(bo->CanModifyDetail());
-    ASSERT_TRUE(d->locate(QStringLiteral("Cod"), QStringLiteral("Suma")));
-    d->edit();
-    d->fieldByName(QStringLiteral("Valoare"))->setValue(QStringLiteral("250.5"));
-    d->post();
+    wdg::DBGrid* grid = f->DBGrid2();
+    const int sum = pv::test::ShownRowOf(grid, "Cod", QStringLiteral("Suma"));
+    ASSERT_GE(sum, 0);
+    ASSERT_TRUE(pv::test::TypeInCell(grid, sum, "Valoare", QStringLiteral("250.5")));
     // Confirmed in the same save: the note is made from the stored value.
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
-    m->post();
-    bo->Save();
+    confirm(f, true);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(QStringLiteral("select A.Symbol, C.Symbol, case when L.DebitValue = 250.5 then '250.5' end, N.DocumentNumber "
                                   "from _C_DocumentXAccountingNote X inner join _C_AccountingNote_All N "
                                   "on N.IdSpatiu = X.IdSpatiu and N.IdAccountingNote = X.IdAccountingNote "
@@ -112,10 +127,8 @@ TEST_P(DocumentContaScreenTest, AConfirmedDocumentPostsItsValuesInTheSave)
     EXPECT_FALSE(f->chkConfirmat->isHidden());
 
     // Taken back to unconfirmed, the document loses its note.
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(0);
-    m->post();
-    bo->Save();
+    confirm(f, false);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(notes), QStringList{QStringLiteral("0")});
 }
 
@@ -131,16 +144,10 @@ TEST_P(DocumentContaScreenTest, TheHeadDescribedInTheResourceEditsTheDocument)
     for (const char* name : {"edData", "edNumar", "cbDefinitie", "cbTipDocument", "chkConfirmat", "chkAnulat"})
         EXPECT_NE(head->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     ASSERT_TRUE(f->chkConfirmat && f->chkAnulat);
-    f->acNewMasterExecute();
-    if (!f->InDetailView)
-        f->GoToDetail();
-    auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
-    ASSERT_NE(bo, nullptr);
-    bo->Master()->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 9), QTime(0, 0)));
-    ASSERT_TRUE(pv::test::Type(f, "edNumar", QStringLiteral("31")));
-    ASSERT_TRUE(pv::test::Pick(f, "cbDefinitie", QStringLiteral("Avize")));
-    ASSERT_TRUE(pv::test::Pick(f, "cbTipDocument", QStringLiteral("Diverse")));
-    f->acSalveazaExecute();
+    pv::test::Said said;
+    newDocument(f, QStringLiteral("31"), QDate(2025, 5, 9));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(QStringLiteral("select IdDocumentCont, IdTipDocumentContabil, IsConfirmat from _C_Document "
                                   "where Numar = '31'")),
               QStringList{QStringLiteral("901|905|0")});
@@ -164,15 +171,10 @@ TEST_P(DocumentContaScreenTest, AHeaderFieldOfALookupShowsAndTakesTheListsTexts)
     auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
-    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("14"));
-    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 8), QTime(0, 0)));
-    m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->setValue(905);
-    m->fieldByName(QStringLiteral("IdDocumentCont"))->setValue(901);
-    m->post();
-    bo->Save();
+    newDocument(f, QStringLiteral("14"), QDate(2025, 5, 8));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
-    // A value stored earlier, read with the document.
+    // A value stored earlier (by another session), read with the document.
     con.execute(QStringLiteral("insert into _C_DocumentFieldValue (IdDocumentC, IdElemDocumentC, IdField, Valoare) "
                                "values (%1, 0, 1, '906')").arg(id));
     bo->Detail()->close();
@@ -240,7 +242,7 @@ TEST_P(DocumentContaScreenTest, AHeaderFieldOfALookupShowsAndTakesTheListsTexts)
     typeIn(sumRow, QStringLiteral("12.5"));
     EXPECT_EQ(grid->cellText(sumRow, column), QStringLiteral("12.5"));
     EXPECT_EQ(grid->cellText(row, column), QStringLiteral("Diverse")); // the other rows keep their own text
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
     EXPECT_EQ(rows(QStringLiteral("select F.Cod, V.Valoare from _C_DocumentFieldValue V inner join _C_DocumentDefField F "
                                   "on F.IdField = V.IdField and F.IdDocumentDefVersion = 900 where V.IdDocumentC = %1 "
                                   "and V.IdElemDocumentC = 0 order by F.IdField")
@@ -257,11 +259,8 @@ TEST_P(DocumentContaScreenTest, LineFieldsAreEnteredInTheLinesDialogAndPostWithT
     auto* bo = qobject_cast<TFBODocumentConta*>(f->BO);
     ASSERT_NE(bo, nullptr);
     ds::DataSet* m = bo->Master();
-    bo->AddMaster();
-    m->fieldByName(QStringLiteral("Numar"))->setValue(QStringLiteral("13"));
-    m->fieldByName(QStringLiteral("Data"))->setValue(QDateTime(QDate(2025, 5, 7), QTime(0, 0)));
-    m->fieldByName(QStringLiteral("IdTipDocumentContabil"))->setValue(905);
-    m->fieldByName(QStringLiteral("IdDocumentCont"))->setValue(901);
+    pv::test::Said said;
+    newDocument(f, QStringLiteral("13"), QDate(2025, 5, 7));
     // "Linii document" shows the line fields (Valoare, Tva) as the columns
     // of its grid; the lines typed there wait for the document's save.
     auto typeLines = [&](const QList<QPair<QString, QString>>& lines) {
@@ -270,21 +269,22 @@ TEST_P(DocumentContaScreenTest, LineFieldsAreEnteredInTheLinesDialogAndPostWithT
             if (!fields || fields->Lines()->columnCount() != 2)
                 return int(QDialog::Rejected);
             while (fields->Lines()->rowCount() > 0) {
-                fields->Lines()->setCurrentCell(0, 0);
-                fields->DeleteLine();
+                pv::test::ClickCell(fields->Lines(), 0, 0);
+                pv::test::Click(fields, "btnStergeLinie");
             }
             for (const auto& l : lines) {
-                fields->AddLine();
+                pv::test::Click(fields, "btnAdaugaLinie");
                 const int r = fields->Lines()->rowCount() - 1;
                 pv::test::TypeInTable(fields->Lines(), r, 0, l.first);
                 pv::test::TypeInTable(fields->Lines(), r, 1, l.second);
             }
-            return int(QDialog::Accepted);
+            pv::test::Click(fields, "btnAplica");
+            return fields->result();
         });
     };
     {
         auto hook = typeLines({{QStringLiteral("100"), QStringLiteral("19")}, {QStringLiteral("50"), QStringLiteral("9.5")}});
-        f->acLiniiDocument->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acLiniiDocument"));
     }
     const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
     const QString stored =
@@ -293,21 +293,19 @@ TEST_P(DocumentContaScreenTest, LineFieldsAreEnteredInTheLinesDialogAndPostWithT
                        "and V.IdElemDocumentC <> 0 order by V.IdElemDocumentC, F.IdField")
             .arg(id);
     EXPECT_TRUE(rows(stored).isEmpty());
-    m->post();
-    bo->Save();
+    ASSERT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Valoare|100"), QStringLiteral("Tva|19"),
                                          QStringLiteral("Valoare|50"), QStringLiteral("Tva|9.5")}));
     // A saved document has its lines replaced at once; confirmed, it posts
     // them.
     {
         auto hook = typeLines({{QStringLiteral("200"), QStringLiteral("38")}});
-        f->acLiniiDocument->trigger();
+        EXPECT_TRUE(pv::test::ClickAction(f, "acLiniiDocument"));
     }
     EXPECT_EQ(rows(stored), (QStringList{QStringLiteral("Valoare|200"), QStringLiteral("Tva|38")}));
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
-    m->post();
-    bo->Save();
+    confirm(f, true);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(QStringLiteral("select A.Symbol, case when L.DebitValue = 38 then '38' end from _C_DocumentXAccountingNote X "
                                   "inner join _C_AccountingNoteDetail L on L.IdSpatiu = X.IdSpatiu "
                                   "and L.IdAccountingNote = X.IdAccountingNote "
@@ -330,18 +328,23 @@ TEST_P(DocumentContaScreenTest, TheDemoExpenseReportPostsItsLinesWhenConfirmed)
     ASSERT_FALSE(definition.isNull());
     if (!m->isActive())
         m->open();
-    ASSERT_TRUE(m->locate(QStringLiteral("IdDocumentCont"), definition));
-    const int id = m->fieldByName(QStringLiteral("IdDocumentC"))->asInteger();
-    m->edit();
-    m->fieldByName(QStringLiteral("IsConfirmat"))->setValue(1);
-    m->post();
-    bo->Save();
+    const QVariant id = programConnection().scalar(
+        QStringLiteral("select min(IdDocumentC) from _C_Document where IdDocumentCont = :D"),
+        db::params({{QStringLiteral("D"), definition}}));
+    // Its row clicked in the list, its page opened, "Confirmat", "Salveaza".
+    mainForm().show();
+    f->show();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid1(), "IdDocumentC", id));
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    pv::test::Said said;
+    confirm(f, true);
+    EXPECT_TRUE(said.lines.isEmpty()) << said.text();
     EXPECT_EQ(rows(QStringLiteral("select A.Symbol, C.Symbol, case when L.DebitValue = 205.5 then '205.5' end "
                                   "from _C_DocumentXAccountingNote X inner join _C_AccountingNoteDetail L "
                                   "on L.IdSpatiu = X.IdSpatiu and L.IdAccountingNote = X.IdAccountingNote "
                                   "inner join _C_Account A on A.IdAccount = L.IdDebitAccount "
                                   "inner join _C_Account C on C.IdAccount = L.IdCreditAccount where X.IdDocumentC = %1")
-                       .arg(id)),
+                       .arg(id.toInt())),
               QStringList{QStringLiteral("628|542|205.5")});
 }
 

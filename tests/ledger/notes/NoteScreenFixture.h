@@ -11,6 +11,7 @@
 #include "ledger/notes/FNotaContabila.h"
 #include "platform/dataset/DataSet.h"
 #include "tests/support/ScreenTest.h"
+#include "tests/support/UserInput.h"
 
 namespace pv::test {
 
@@ -76,9 +77,9 @@ protected:
         bo->Filter()->SetActive(false);
         bo->Master()->close();
         bo->Master()->open();
-        if (!bo->Master()->locate(QStringLiteral("IdAccountingNote"), id))
+        // The note's row clicked, then its page opened.
+        if (!pv::test::ClickRow(f->DBGrid1(), "IdAccountingNote", id) || !pv::test::ClickAction(f, "acMasterDetail"))
             return nullptr;
-        f->acMasterDetail()->trigger();
         return f;
     }
 };

@@ -56,6 +56,18 @@ struct ErrorsSaid {
 
 class NoteScreenTest : public pv::test::NoteScreenFixture {
 protected:
+    // In "Atribut cont nota contabila": a new row (Insert), its attribute
+    // picked and its value typed.
+    static void addAttribute(TFFNotaAtribut* a, const char* attribute, const char* value)
+    {
+        wdg::DBGrid* grid = a->Grid();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        const int row = grid->dataSource()->dataSet()->recNo() - 1;
+        EXPECT_TRUE(pv::test::PickInCell(grid, row, "AtributLK", QString::fromLatin1(attribute)));
+        EXPECT_TRUE(pv::test::TypeInCell(grid, row, "Value", QString::fromLatin1(value)));
+    }
+
     void SetUp() override
     {
         NoteScreenFixture::SetUp();
@@ -272,12 +284,12 @@ TEST_P(NoteScreenTest, DeletingFromTheViewerRemovesOnlyCancelledNotesAndClosesTh
     });
     v->show();
     v->LoadNote(generated);
-    v->acDeleteExecute();
+    ASSERT_TRUE(pv::test::Click(v.get(), "btnSterge"));
     EXPECT_TRUE(seen.contains(QStringLiteral("Se pot sterge DOAR note anulate!")));
     EXPECT_FALSE(v->isVisible());
     v->show();
     v->LoadNote(cancelled);
-    v->acDeleteExecute();
+    ASSERT_TRUE(pv::test::Click(v.get(), "btnSterge"));
     EXPECT_FALSE(v->isVisible());
     const auto count = [&](int id) {
         return programConnection()
@@ -318,37 +330,50 @@ TEST_P(NoteScreenTest, TheSelectedCellDecidesTheSplitAndAttributeActionsAndTheAt
     const int valueColumn = f->DBGrid2()->columns().indexOf(QStringLiteral("DebitValue"));
     ASSERT_GE(valueColumn, 0);
     EXPECT_EQ(f->DBGrid2()->footerValue(valueColumn).value<Money>(), Money::fromInt(42));
-    f->ShowColumnActions(QStringLiteral("ContD"));
+    wdg::DBGrid* lines = f->DBGrid2();
+    const auto clickCell = [&](const char* field) {
+        ASSERT_TRUE(pv::test::ClickCell(lines, 0, lines->columns().indexOf(QLatin1String(field)))) << field;
+    };
+    clickCell("ContD");
     EXPECT_TRUE(f->acCentruCost()->isVisible());
     EXPECT_FALSE(f->acAtribute()->isVisible());
-    f->ShowColumnActions(QStringLiteral("ContC"));
+    clickCell("ContC");
     EXPECT_FALSE(f->acCentruCost()->isVisible());
     EXPECT_TRUE(f->acAtribute()->isVisible());
-    f->ShowColumnActions(QStringLiteral("DebitValue"));
+    clickCell("DebitValue");
     EXPECT_FALSE(f->acCentruCost()->isVisible());
     EXPECT_FALSE(f->acAtribute()->isVisible());
 
     // "Atribute" on the credit cell: the account's two active attributes,
     // and a new row filled from the line.
     QStringList offered;
-    bo->OnShowAttributes = [&] {
+    QStringList said;
+    const ErrorsSaid errors(said);
+    bool shown = false;
+    ScopedModalHook dialog([&](QDialog& dlg) {
+        auto* a = qobject_cast<TFFNotaAtribut*>(&dlg);
+        if (!a)
+            return 0;
+        shown = true;
         ds::DataSet* q = bo->Component<ds::DataSet>(QStringLiteral("qAtribut"));
         for (q->first(); !q->eof(); q->next())
             offered << q->fieldByName(QStringLiteral("Atribut"))->asString();
-        ds::DataSet* rows = bo->NotaXAtribut();
-        rows->append();
-        rows->fieldByName(QStringLiteral("IdAttribute"))->setValue(801);
-        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("BCR"));
-        rows->post();
-    };
-    bo->ShowLineAttributes(QStringLiteral("ContC"));
+        addAttribute(a, "Banca", "BCR");
+        pv::test::Click(a, "btnOK");
+        return a->result();
+    });
+    clickCell("ContC");
+    ASSERT_TRUE(pv::test::Click(f, "btnAtribute"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     offered.sort();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("Banca"), QStringLiteral("Cont IBAN")}));
     ds::DataSet* rows = bo->NotaXAtribut();
     EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccount"))->asInteger(), bank);
     EXPECT_EQ(rows->fieldByName(QStringLiteral("IdAccountingNote"))->asInteger(), id);
     EXPECT_EQ(rows->fieldByName(QStringLiteral("IdSpatiu"))->asInteger(), -1);
-    bo->Save();
+    EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(con.scalar(QStringLiteral("select Value from _C_AccountingNoteDetailXAttribute where IdAccountingNote = :N "
                                         "and IdAccount = :A"),
                          db::params({{QStringLiteral("N"), id}, {QStringLiteral("A"), bank}}))
@@ -375,17 +400,17 @@ TEST_P(NoteScreenTest, ThePrimaryDocumentOpensInTheWindowOfItsTransactionType)
     login();
     auto* f = openScreen<TFFNotaContabila>(QStringLiteral("acNotaContabila"));
     ASSERT_NE(f, nullptr);
-    TFBONotaContabila* bo = f->Nota();
-    bo->OpenDocument(-1, alone);
-    EXPECT_NO_THROW(bo->ShowPrimaryDocument());
+    QStringList said;
+    const ErrorsSaid errors(said);
+    // "Doc primar" on the lines' bar of each note's page.
+    f->OpenDocument(-1, alone);
+    EXPECT_TRUE(pv::test::ClickAction(f, "acDocument"));
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(modals.isEmpty());
-    bo->OpenDocument(-1, posted);
-    try {
-        bo->ShowPrimaryDocument();
-        FAIL();
-    } catch (const EQivException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Nu exista initializata forma!"));
-    }
+    ASSERT_TRUE(pv::test::ClickAction(f, "acMasterDetail"));
+    f->OpenDocument(-1, posted);
+    EXPECT_TRUE(pv::test::ClickAction(f, "acDocument"));
+    EXPECT_EQ(said, QStringList{QStringLiteral("Nu exista initializata forma!")});
 }
 
 TEST_P(NoteScreenTest, AValueDroppedOnALineCellGoesIntoItsField)
@@ -401,6 +426,8 @@ TEST_P(NoteScreenTest, AValueDroppedOnALineCellGoesIntoItsField)
         return grid->model()->index(0, grid->columns().indexOf(QLatin1String(field)));
     };
     wdg::DBEdit edit;
+    // Called as the lines' drop handler is: a drag runs Qt's own loop, which
+    // test events cannot drive.
     // From an edit: its text.
     EXPECT_TRUE(f->DropOnLines(&edit, cell("Explicatie"), QStringLiteral("Chirie martie")));
     EXPECT_EQ(d->fieldByName(QStringLiteral("Explicatie"))->asString(), QStringLiteral("Chirie martie"));
@@ -438,18 +465,17 @@ TEST_P(NoteScreenTest, EachSideOfALineKeepsItsOwnPartnerAndCurrency)
     ASSERT_NE(f, nullptr);
     ASSERT_FALSE(f->ReadOnlyNote);
     ds::DataSet* d = f->Nota()->Detail();
-    d->first();
+    ASSERT_TRUE(pv::test::ClickRow(f->DBGrid2(), "IdAccountingNoteDetail",
+                                   d->value(0, d->fieldByName(QStringLiteral("IdAccountingNoteDetail")))));
 
     // "..." shows the sides of the current line.
     EXPECT_FALSE(f->LineSides()->isVisibleTo(f));
-    f->btnLineSides()->click();
+    QTest::mouseClick(f->btnLineSides(), Qt::LeftButton);
     EXPECT_TRUE(f->LineSides()->isVisibleTo(f));
     const auto pick = [&](const char* combo, const QString& text) {
         auto* c = f->findChild<wdg::DBLookupCombo*>(QLatin1String(combo));
         ASSERT_NE(c, nullptr) << combo;
-        const int row = c->findText(text);
-        ASSERT_GE(row, 0) << combo;
-        c->activated(row);
+        ASSERT_TRUE(pv::test::PickIn(c, text, Qt::MatchExactly)) << combo;
     };
     const auto type = [&](QWidget* parent, const char* edit, const QString& text) {
         auto* e = parent->findChild<wdg::DBEdit*>(QLatin1String(edit));
@@ -706,28 +732,29 @@ TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
     d->cancel();
 
     // The attributes of the bank account's line: only the allowed values.
-    d->first();
-    f->ShowColumnActions(QStringLiteral("ContC"));
+    ASSERT_TRUE(pv::test::ClickCell(f->DBGrid2(), 0, f->DBGrid2()->columns().indexOf(QStringLiteral("ContC"))));
     bool shown = false;
     ScopedModalHook attributes([&](QDialog& dlg) {
         auto* a = qobject_cast<TFFNotaAtribut*>(&dlg);
         if (!a)
             return 0;
         shown = true;
-        ds::DataSet* rows = bo->NotaXAtribut();
-        rows->append();
-        rows->fieldByName(QStringLiteral("IdAttribute"))->setValue(801);
+        addAttribute(a, "Banca", "ING");
         wdg::GridColumn* value = a->Grid()->columns().find(QStringLiteral("Value"));
         EXPECT_NE(value, nullptr);
         if (value)
             EXPECT_EQ(value->pickList(), (QStringList{QStringLiteral("BCR"), QStringLiteral("BRD")}));
-        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("ING"));
-        EXPECT_THROW(rows->post(), EQivException);
-        rows->fieldByName(QStringLiteral("Value"))->setValue(QStringLiteral("BRD"));
-        rows->post();
-        return int(QDialog::Accepted);
+        // "OK" refuses a value its attribute does not allow.
+        said.clear();
+        pv::test::Click(a, "btnOK");
+        EXPECT_FALSE(said.isEmpty());
+        EXPECT_NE(a->result(), int(QDialog::Accepted));
+        said.clear();
+        EXPECT_TRUE(pv::test::TypeInCell(a->Grid(), 0, "Value", QStringLiteral("BRD")));
+        pv::test::Click(a, "btnOK");
+        return a->result();
     });
-    f->acAtribute()->trigger();
+    ASSERT_TRUE(pv::test::Click(f, "btnAtribute"));
     EXPECT_TRUE(shown);
     f->ActionList1Update();
     EXPECT_TRUE(pv::test::ClickAction(f, "acSalveaza"));
@@ -739,7 +766,7 @@ TEST_P(NoteScreenTest, ModelsAndAttributeValuesAreReachedFromTheNotesPage)
 
     // "Salveaza model": the models screen, on a new model of the note's line.
     said.clear();
-    f->acSalveazaModel()->trigger();
+    ASSERT_TRUE(pv::test::Click(f, "btnSalveazaModel"));
     TFFModelContare* models = mainForm().findChild<TFFModelContare*>();
     ASSERT_NE(models, nullptr);
     ds::DataSet* m = models->BOMD()->Master();

@@ -123,8 +123,12 @@ protected:
                     return int(QDialog::Rejected);
                 const auto items = menu->lbTipuri->findItems(name, Qt::MatchExactly);
                 listed = !items.isEmpty();
-                if (listed)
-                    emit menu->lbTipuri->itemClicked(items.first());
+                if (listed) { // the type's name clicked in the shown list
+                    menu->show();
+                    QListWidget* list = menu->lbTipuri;
+                    list->scrollToItem(items.first());
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+                }
                 return menu->result();
             });
             Said said;
@@ -298,7 +302,7 @@ TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
     ASSERT_TRUE(d->acNewMaster()->isVisible()) << db->RightsLevel() << " " << d->RightsLevel << " " << d->parent()->objectName().toStdString() << d->parent()->metaObject()->className();
     press(d, "acNewMaster");
     ASSERT_TRUE(Type(d, "edNumar", QStringLiteral("PV-1")));
-    Control<wdg::DBDateEdit>(d, "edData")->setValue(scalar(QStringLiteral("select getdate()")).toDate());
+    ASSERT_TRUE(PickDate(d, "edData", scalar(QStringLiteral("select getdate()")).toDate()));
     ASSERT_TRUE(Type(d, "edReferinta", QStringLiteral("Sectia 2")));
     said.lines.clear();
     press(d, "acSalveaza");
@@ -315,10 +319,14 @@ TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
                                                    "and EndDate >= :d"),
                                     key("d", closed.startOfDay()));
         said.lines.clear();
-        Control<wdg::DBDateEdit>(d, "edData")->setValue(closed);
+        auto* box = Control<wdg::DBDateEdit>(d, "edData");
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        TypeOver(box, pv::formatDate(closed));
         EXPECT_TRUE(said.lines.contains(QStringLiteral("Perioada financiara a datei introduse este inchisa operational!")))
             << said.text();
-        Control<wdg::DBDateEdit>(d, "edData")->setValue(today);
+        QTest::keyClick(box, Qt::Key_Escape); // the refused date dropped
+        ASSERT_TRUE(PickDate(d, "edData", today));
     }
     said.lines.clear();
     press(d, "acSalveaza");
@@ -375,7 +383,7 @@ TEST_P(UserDocsTest, ATypeWithTwoVersionsKeepsEachDocumentOnItsOwn)
     press(d, "acNewMaster");
     EXPECT_EQ(db->Version(), v2);
     ASSERT_TRUE(Type(d, "edNumar", QStringLiteral("PV-2")));
-    Control<wdg::DBDateEdit>(d, "edData")->setValue(scalar(QStringLiteral("select getdate()")).toDate());
+    ASSERT_TRUE(PickDate(d, "edData", scalar(QStringLiteral("select getdate()")).toDate()));
     ASSERT_TRUE(Type(d, "edReferinta", QStringLiteral("Sectia 2")));
     press(d, "acAddDetail");
     ASSERT_TRUE(cell(d->DBGrid2(), 0, "ContDebit", QStringLiteral("602")));
@@ -500,9 +508,8 @@ TEST_P(UserDocsTest, DatesAreTypedThroughTheMaskAndATypeWithDocumentsStays)
     press(d, "acNewMaster");
     ASSERT_TRUE(Type(d, "edNumar", QStringLiteral("AV-1")));
     const QDate today = scalar(QStringLiteral("select getdate()")).toDate();
-    Control<wdg::DBDateEdit>(d, "edData")->setValue(today);
-    ASSERT_NE(Control<wdg::DBDateEdit>(d, "edDataContract"), nullptr);
-    Control<wdg::DBDateEdit>(d, "edDataContract")->setValue(QDate(2026, 3, 2));
+    ASSERT_TRUE(PickDate(d, "edData", today));
+    ASSERT_TRUE(PickDate(d, "edDataContract", QDate(2026, 3, 2)));
     EXPECT_EQ(db->Document()->fieldByName(QStringLiteral("DataContract"))->property("EditMask").toString(),
               QStringLiteral("!99/99/0000;1;_"));
     // The line's date cell takes digits in the mask's places: what the user

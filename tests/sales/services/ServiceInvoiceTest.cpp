@@ -7,6 +7,8 @@
 // the tolerance between a typed and the computed value; the collections
 // entered on it; a proforma taken over once; the list's PDF export and
 // PDF for e-mail.
+#include <source_location>
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLineEdit>
 
 #include "framework/data/DataModuleServices.h"
 #include "framework/data/FilterClientDataset.h"
@@ -31,6 +35,7 @@
 #include "tests/sales/services/ServiceFixture.h"
 #include "platform/report/ReportEngine.h"
 #include "shell/FBCommon.h"
+#include "tests/support/MenuInput.h"
 #include "tests/support/Said.h"
 #include "tests/support/UserInput.h"
 
@@ -58,14 +63,43 @@ protected:
         }
         return f;
     }
-    // The screen's buttons: an error goes to the screen's message, as the
-    // user sees it.
-    static void press(TFFFacturaIesireServ* f, const char* action)
+    // The screen's buttons, clicked: an error goes to the screen's
+    // message, as the user sees it.
+    static void press(TFFFacturaIesireServ* f, const char* action, std::source_location at = std::source_location::current())
     {
-        f->ActionList1Update();
-        QAction* a = f->FindAction(QString::fromLatin1(action));
-        ASSERT_NE(a, nullptr) << action;
-        a->trigger();
+        SCOPED_TRACE(testing::Message() << "pressed at line " << at.line());
+        ClickAction(f, action);
+    }
+    // Back from the invoice to the list ("Lista").
+    static void toList(TFFFacturaIesireServ* f)
+    {
+        if (f->InDetailView)
+            ClickAction(f, "acMasterDetail");
+        ASSERT_FALSE(f->InDetailView);
+    }
+    // The list's rows of these invoices selected: the first clicked, the
+    // others Ctrl+clicked.
+    static void selectRows(TFFFacturaIesireServ* f, const QList<int>& invoices)
+    {
+        wdg::DBGrid* list = f->DBGrid1();
+        for (int id : invoices) {
+            const int row = ShownRowOf(list, "IdDocument", id);
+            ASSERT_GE(row, 0) << id;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, id == invoices.first() ? Qt::NoModifier : Qt::ControlModifier,
+                              InsideRow(list, row));
+        }
+    }
+    // The list's right-click menu, `item` chosen in it.
+    static bool chooseInList(TFFFacturaIesireServ* f, const QString& item)
+    {
+        wdg::DBGrid* list = f->DBGrid1();
+        return ChooseInPopup(list->viewport(), InsideRow(list, 0), item);
+    }
+    // "Adauga" and today's date typed.
+    void newHead(TFFFacturaIesireServ* f)
+    {
+        ClickAction(f, f->InDetailView ? "acAddMasterFromDetail" : "acNewMaster");
+        PickDate(f, "edDataDocument", today().date());
     }
     static TFBODocServClient* invoiceOf(TFFFacturaIesireServ* f) { return qobject_cast<TFBODocServClient*>(f->BO); }
 
@@ -73,9 +107,7 @@ protected:
     // the picker's box).
     void newInvoice(TFFFacturaIesireServ* f)
     {
-        f->acNewMasterExecute();
-        f->edDataDocument()->setValue(today().date());
-        f->ActionList1Update();
+        newHead(f);
         bool offered = false;
         ScopedModalHook hook([&](QDialog& d) {
             auto* picker = qobject_cast<TFFLookupForm*>(&d);
@@ -105,8 +137,7 @@ protected:
             picker->btnAdauga->click();
             return int(QDialog::Accepted);
         });
-        f->ActionList1Update();
-        f->acAddDetailExecute();
+        ClickAction(f, "acAddDetail");
         EXPECT_TRUE(chosen) << "the service picker opened";
     }
 
@@ -160,8 +191,11 @@ TEST_P(ServiceInvoiceTest, TheInvoiceDiscountEntersTheTotalsButNotTheLinesOwnVat
     EXPECT_EQ(moneyOf(QStringLiteral("select ValTVA from _Factura where ") + key), *Money::parse(QStringLiteral("17.10")));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDePlata from _Factura where ") + key), *Money::parse(QStringLiteral("107.10")));
     EXPECT_EQ(moneyOf(QStringLiteral("select ValDocument from _Document where ") + key), *Money::parse(QStringLiteral("107.10")));
-    // Read back, the line still shows its own VAT.
+    // Read back (the list read again, the invoice opened from it), the
+    // line still shows its own VAT.
+    toList(f);
     press(f, "acReciteste");
+    ASSERT_TRUE(DoubleClickRow(f->DBGrid1(), "IdDocument", id));
     ASSERT_EQ(bo->CurrentIdDocument(), id);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("ValTVA"))->asMoney(), Money::fromInt(19));
 }
@@ -314,14 +348,11 @@ TEST_P(ServiceInvoiceTest, AProformaIsTakenOverByOneInvoiceOnly)
         }
         return int(QDialog::Rejected);
     });
-    // The client chosen on a new invoice; the head left (posted) offers
-    // the client's open proformas.
+    // The client chosen on a new invoice with "...": his open proformas
+    // are offered at once.
     auto chooseClient = [&] {
-        f->acNewMasterExecute();
-        f->edDataDocument()->setValue(today().date());
-        f->ActionList1Update();
+        newHead(f);
         Click(f, "btnAlegeClient");
-        bo->Master()->post();
     };
     chooseClient();
     EXPECT_EQ(offers, 1);
@@ -496,23 +527,28 @@ TEST_P(ServiceInvoiceTest, ACollectionTypedOnTheInvoiceBecomesOnePostedCollectio
     };
     expectRestAndBalance(first);
 
-    // Saved again: each collection keeps one document, posted once.
-    press(f, "acSalveaza");
+    // Saved again: each collection keeps one document, posted once. In
+    // code: a confirmed invoice's screen takes no change, so the save's
+    // collection step is run again as a later save of it runs it.
+    const auto collectionStep = [&] {
+        db::Params p;
+        p.set(QStringLiteral("@IdSpatiu"), spatiu);
+        p.set(QStringLiteral("@IdDocument"), id);
+        programConnection().callProcedure(QStringLiteral("_DoDocFinanciarIncasare"), p);
+    };
+    collectionStep();
     EXPECT_EQ(text(documents), (QStringList{document(typed[0]), document(typed[1])})) << said.text();
     expectPosted();
     expectRestAndBalance(first);
 
     // A collection no longer on the invoice (the step runs at every
-    // confirmed save): its document and notes go, the other stays.
+    // confirmed save): its document and notes go, the other stays. In code:
+    // a confirmed invoice's collections grid takes no deletion, the row goes
+    // underneath as another session's change would.
     programConnection().execute(QStringLiteral("delete from _FacturaXIncasare where IdSpatiu = %1 and IdDocumentFinanciar = %2")
                                     .arg(spatiu)
                                     .arg(first));
-    {
-        db::Params p;
-        p.set(QStringLiteral("@IdSpatiu"), spatiu);
-        p.set(QStringLiteral("@IdDocument"), id);
-        programConnection().callProcedure(QStringLiteral("_DoDocFinanciarIncasare"), p);
-    }
+    collectionStep();
     EXPECT_EQ(text(documents), QStringList{document(typed[1])});
     EXPECT_TRUE(notesOf(first).isEmpty());
     EXPECT_EQ(notesOf(second), QStringList{QStringLiteral("5311=411 25.5")});
@@ -530,9 +566,7 @@ TEST_P(ServiceInvoiceTest, ALetterTypedInTheClientBoxOpensTheClientPickerFiltere
     auto* f = openInvoices();
     ASSERT_NE(f, nullptr);
     TFBODocServClient* bo = invoiceOf(f);
-    f->acNewMasterExecute();
-    f->edDataDocument()->setValue(today().date());
-    f->ActionList1Update();
+    newHead(f);
     int opened = 0;
     QString filter;
     QStringList listed;
@@ -594,31 +628,23 @@ TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQue
     QFile::copy(QStringLiteral(PV_SOURCE_DIR "/app/Rapoarte/FBODocServClient.rpt"),
                 QDir(DataModuleReportFolder()).filePath(QStringLiteral("FBODocServClient.rpt")));
     // Back to the list, read again.
-    if (f->InDetailView) {
-        f->ActionList1Update();
-        f->acMasterDetail()->trigger();
-    }
-    ASSERT_FALSE(f->InDetailView);
+    toList(f);
     press(f, "acReciteste");
     wdg::DBGrid* list = f->DBGrid1();
-    // Without a selection nothing is asked.
-    list->selectionModel()->clearSelection();
+    // Without a selection nothing is asked: the row clicked, then
+    // Ctrl+clicked off again.
+    ASSERT_TRUE(ClickRow(list, "IdDocument", invoices[0]));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, InsideRow(list, list->currentIndex().row()));
+    ASSERT_TRUE(f->SelectedInvoices().isEmpty());
     said.clear();
-    f->action("acExportPDF")->trigger();
+    chooseInList(f, QStringLiteral("Exporta PDF"));
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
-    QList<int> rows;
-    for (int id : invoices) {
-        ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), id));
-        rows << bo->Master()->recNo() - 1;
-    }
     // Ctrl+click on both rows.
-    auto selectBoth = [&] {
-        for (int r : rows)
-            list->selectionModel()->select(list->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    };
+    auto selectBoth = [&] { selectRows(f, invoices); };
     selectBoth();
     EXPECT_EQ(f->SelectedInvoices(), invoices);
-    f->action("acExportPDF")->trigger();
+    EXPECT_EQ(bo->Master()->state(), ds::DataSetState::Browse);
+    chooseInList(f, QStringLiteral("Exporta PDF"));
     const QStringList files = QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList{QStringLiteral("SRV 7.pdf"), QStringLiteral("SRV 7_%1.pdf").arg(invoices[1])}))
         << said.join(QLatin1Char('\n')).toStdString();
@@ -630,7 +656,8 @@ TEST_P(ServiceInvoiceTest, SelectedInvoicesOfOneNumberGoToTwoPdfFilesAndEmailQue
                                                "('EMAIL_ATTACH_PATH', null, :a, 'C:/mail'), ('EMAIL_PROFILE_CLIENT', 'facturi', null, null)"),
                                 db::params({{QStringLiteral("a"), attach}}));
     selectBoth();
-    f->action("acTrimitePDFemail")->trigger();
+    ASSERT_EQ(f->SelectedInvoices(), invoices);
+    chooseInList(f, QStringLiteral("Trimite PDF email"));
     EXPECT_EQ(QDir(attach).entryList(QDir::Files, QDir::Name),
               (QStringList{QStringLiteral("SRV7.pdf"), QStringLiteral("SRV7_%1.pdf").arg(invoices[1])}))
         << said.join(QLatin1Char('\n')).toStdString();
@@ -674,19 +701,13 @@ TEST_P(ServiceInvoiceTest, PrintAndPdfExportUseTheClientsOwnReportFile)
     EXPECT_EQ(previewed, QStringList{QStringLiteral("FBODocServClientBen")}) << said.text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Factura client Beneficiar"))) << texts.join(QLatin1Char('|')).toStdString();
 
-    // The export of the list's row: the same file makes the PDF.
-    if (f->InDetailView) {
-        f->ActionList1Update();
-        f->acMasterDetail()->trigger();
-    }
+    // The export of the list's row (clicked): the same file makes the PDF.
+    toList(f);
     press(f, "acReciteste");
-    wdg::DBGrid* list = f->DBGrid1();
-    ASSERT_TRUE(invoiceOf(f)->Master()->locate(QStringLiteral("IdDocument"), id));
-    list->selectionModel()->clearSelection();
-    list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", id));
     ASSERT_EQ(f->SelectedInvoices(), QList<int>{id});
     said.lines.clear();
-    f->action("acExportPDF")->trigger();
+    chooseInList(f, QStringLiteral("Exporta PDF"));
     EXPECT_EQ(QDir(TFFFacturaIesireAlte::ExportFolder()).entryList(QDir::Files), QStringList{QStringLiteral("SRV 9.pdf")})
         << said.text();
     QFile::remove(own.fileName());
@@ -713,26 +734,24 @@ TEST_P(ServiceInvoiceTest, SimilarInvoicesOfTheSelectionTakeTheDateAndTheRateTyp
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("PretDoc"))->asMoney(), Money::fromInt(10));
     press(f, "acSalveaza");
     const int source = bo->CurrentIdDocument();
-    if (f->InDetailView) {
-        f->ActionList1Update();
-        f->acMasterDetail()->trigger();
-    }
-    ASSERT_TRUE(bo->Master()->locate(QStringLiteral("IdDocument"), source));
-    f->DBGrid1()->selectionModel()->select(f->DBGrid1()->model()->index(bo->Master()->recNo() - 1, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    toList(f);
+    ASSERT_TRUE(ClickRow(f->DBGrid1(), "IdDocument", source));
     const QDate day = today().date().addDays(-3);
     ScopedModalHook hook([&](QDialog& d) {
-        if (auto* calendar = qobject_cast<TFFPickDate*>(&d)) {
-            calendar->Calendar->setSelectedDate(day);
-            return int(QDialog::Accepted);
-        }
+        if (auto* calendar = qobject_cast<TFFPickDate*>(&d))
+            return int(ChooseDay(*calendar, day) ? QDialog::Accepted : QDialog::Rejected);
         if (d.objectName() == QLatin1String("InputCurs")) {
-            static_cast<QInputDialog&>(d).setTextValue(QStringLiteral("4.9"));
-            return int(QDialog::Accepted);
+            auto* rate = d.findChild<QLineEdit*>();
+            auto* buttons = d.findChild<QDialogButtonBox*>();
+            if (!rate || !buttons)
+                return int(QDialog::Rejected);
+            TypeInto(rate, QStringLiteral("4.9"));
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return d.result();
         }
         return int(QDialog::Rejected);
     });
-    f->action("acCloneazaMultiplu")->trigger();
+    chooseInList(f, QStringLiteral("Creaza facturi similare (multiplu)"));
     const auto copy = programConnection().select(
         QStringLiteral("select D.DataDocument, D.Curs, E.PretDoc, X.PretValuta, X.Curs, D.IsConfirmat from _Document D "
                        "inner join _ElemDocument E on E.IdSpatiu = D.IdSpatiu and E.IdDocument = D.IdDocument "
