@@ -242,6 +242,26 @@ inline bool TypeInCell(pv::wdg::DBGrid* grid, int row, const char* field, const 
     return true;
 }
 
+// Leaves the row being typed in `grid` as a user does to have it stored:
+// Down (onto the next row; past the last one a new row, which Escape gives
+// up at once), then back Up when it went on to another row.
+inline void LeaveRow(pv::wdg::DBGrid* grid)
+{
+    grid->commitEditor(); // the cell still open written first
+    pv::ds::DataSet* data = grid->dataSet();
+    EXPECT_NE(data, nullptr) << "the grid shows no list";
+    if (!data)
+        return;
+    const int row = grid->currentIndex().row();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    if (data->state() == pv::ds::DataSetState::Insert && !data->modified())
+        QTest::keyClick(grid, Qt::Key_Escape);
+    else if (grid->currentIndex().row() != row)
+        QTest::keyClick(grid, Qt::Key_Up);
+    QCoreApplication::processEvents();
+}
+
 // Starts editing the cell of `field` on `row` of `grid`, a drop-down (a
 // lookup column), opens it, picks the first item that starts with `text`
 // and presses Enter.

@@ -135,12 +135,11 @@ protected:
             said << r.text;
             return MessageButton::Ok;
         });
-        f->acNewMaster()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acNewMaster"));
         Pick(f, "cbCont", demoOwnAccount());
-        if (auto* d = Control<wdg::DBDateEdit>(f, "edDataInitial"))
-            d->setValue(start);
+        PickDate(f, "edDataInitial", start);
         Type(f, "edNumar", QStringLiteral("53"));
-        f->acSalveaza()->trigger();
+        EXPECT_TRUE(ClickAction(f, "acSalveaza"));
         EXPECT_EQ(text(said), text({QStringLiteral("Exista un extras de cont mai vechi nefinalizat. \rSoldul initial al "
                                                    "extrasului curent se va modifica la finalizarea extrasului anterior! ")}));
     }

@@ -177,7 +177,7 @@ TEST_P(FiscalScreenTest, TheObligationsOfTheStateBudgetAreTypedAndOnlyActiveOnes
     said.removeDuplicates();
     EXPECT_EQ(lines(said), lines({QStringLiteral("Introduceti denumirea!")}));
     said.clear();
-    qobject_cast<TFBOMaster*>(f->BO)->Master()->cancel();
+    QTest::keyClick(f->DBGrid1(), Qt::Key_Escape); // the refused row given up
     typeRow(f, {{"Denumire", QStringLiteral("Amenzi")}, {"IsActiv", QStringLiteral("nu")}, {"Cod", QStringLiteral("AM")}},
             {QStringLiteral("IsActiv")});
     EXPECT_TRUE(said.isEmpty()) << lines(said);

@@ -750,7 +750,7 @@ TEST_P(OpsScreenTest, AnAdvanceTakesItsEmployeesSettlementAndTheDifferenceIsPaid
     EXPECT_EQ(joined(said), joined({QStringLiteral("Alegeti salariatul"), QStringLiteral("Decontul nu este al salariatului!"),
                                     QStringLiteral("Nu puteti modifica salariatul daca documentul este atasat la un avans!")}));
     said.clear();
-    m->cancel();
+    EXPECT_TRUE(ClickAction(f, "acAnuleaza"));
 
     // The two payments share their kind: each list holds the documents of
     // its own operation (the demo's advance AV-1, the difference DIF-1).

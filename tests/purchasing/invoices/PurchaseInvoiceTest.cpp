@@ -1259,11 +1259,7 @@ TEST_P(PurchaseInvoiceTest, TheListIsFilteredByTheInvoicesStateAndByWhatTheirLin
             QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(found.first()).center());
             if (fd.LookupBox()->isVisibleTo(&fd)) {
                 EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("="), Qt::MatchExactly));
-                const int item = fd.LookupBox()->findText(c.value, Qt::MatchExactly);
-                EXPECT_GE(item, 0) << c.value.toStdString();
-                fd.LookupBox()->showPopup();
-                fd.LookupBox()->view()->setCurrentIndex(fd.LookupBox()->model()->index(item, 0));
-                QTest::keyClick(fd.LookupBox()->view(), Qt::Key_Return);
+                EXPECT_TRUE(test::PickIn(fd.LookupBox(), c.value, Qt::MatchExactly)) << c.value.toStdString();
             } else {
                 EXPECT_TRUE(test::PickIn(fd.OperandBox(), QStringLiteral("starts with"), Qt::MatchExactly));
                 fd.ValueEdit()->clear();

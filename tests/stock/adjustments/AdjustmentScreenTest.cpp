@@ -233,7 +233,7 @@ TEST_P(AdjustmentScreenTest, ALocationChangeMovesGoodsToAnotherOwnLocationAndBac
     ASSERT_NE(grid, nullptr);
     ASSERT_TRUE(pv::test::PickInCell(grid, 0, "GestiuneNoua", QStringLiteral("Magazie Arad")));
     ASSERT_TRUE(pv::test::PickInCell(grid, 0, "LocatieNoua", QStringLiteral("Depozit Arad")));
-    PostIfEditing(*bo->Detail());
+    pv::test::LeaveRow(grid);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdGestiuneNou"))->asInteger(), 7703);
     EXPECT_EQ(bo->Detail()->fieldByName(QStringLiteral("IdLocatieNou"))->asInteger(), 2);
 
