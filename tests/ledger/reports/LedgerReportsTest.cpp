@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRadioButton>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <QApplication>
@@ -185,8 +186,9 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
 
     // Validated notes only, at the level of three digits: the draft goes,
     // and 401.00001 is shown as 401 with the chart's name.
-    set(f, "Valide", 1);
-    set(f, "Nivel", 3);
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkValide"))));
+    ASSERT_TRUE(pv::test::PickIn(f->findChild<QComboBox*>(QStringLiteral("cbNivel")), QStringLiteral("3"),
+                                 Qt::MatchExactly));
     const QString valid = pdfText(f);
     EXPECT_EQ(amountsOn(valid, QStringLiteral("Total balanta")),
               (QStringList{"1 690.00", "1 690.00", "0.00", "0.00", "1 690.00", "1 690.00", "1 690.00", "1 690.00"}));
@@ -196,8 +198,8 @@ TEST_P(LedgerReportsTest, TheTrialBalanceHasEqualDebitAndCreditTotalsFromTheNote
 
     // A total after each class and group; the balance's totals stay those
     // of the accounts.
-    set(f, "Grupat1", 1);
-    set(f, "Grupat2", 1);
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkGrupat1"))));
+    ASSERT_TRUE(pv::test::Tick(f->findChild<QAbstractButton*>(QStringLiteral("chkGrupat2"))));
     const QString grouped = pdfText(f);
     EXPECT_EQ(amountsOn(grouped, QStringLiteral("Total clasa 4")),
               (QStringList{"190.00", "1 690.00", "0.00", "0.00", "190.00", "1 690.00", "190.00", "1 690.00"}))
@@ -370,7 +372,11 @@ TEST_P(LedgerReportsTest, TheJournalRegisterListsTheLinesOfItsJournal)
     EXPECT_EQ(amountsOn(all, QStringLiteral("Total registru jurnal")), (QStringList{"2 430.00", "2 430.00"}))
         << all.toStdString();
 
-    set(f, "IdJurnal", 77);
+    f->show();
+    auto* journal = f->findChild<QComboBox*>(QStringLiteral("cbJurnal"));
+    ASSERT_NE(journal, nullptr);
+    ASSERT_TRUE(pv::test::PickIn(journal, QStringLiteral("JC")));
+    ASSERT_EQ(f->BO()->Fake()->fieldByName(QStringLiteral("IdJurnal"))->asInteger(), 77);
     const QString one = pdfText(f);
     EXPECT_TRUE(one.contains(QStringLiteral("JC - Jurnal cumparari")));
     EXPECT_EQ(amountsOn(one, QStringLiteral("Total registru jurnal")), (QStringList{"1 190.00", "1 190.00"}));
